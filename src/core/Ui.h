@@ -1,0 +1,45 @@
+#pragma once
+// The engine's only way to the user. The windows implement it; tests implement it with scripted
+// answers and a record of every text shown. Modal dialogs keep the exchange protocol: the caller
+// fills the cells of DialogExchange, shows the dialog, and reads the answer cell afterwards.
+
+#include <string>
+
+#include "core/State.h"
+
+namespace dorvane {
+
+class Ui {
+public:
+    virtual ~Ui() = default;
+
+    // Message dialog: reads MessageText and MessageButtons, answers in MessageAnswer
+    // (1 OK or Yes, 2 No; left as the caller reset it when the window is closed otherwise).
+    virtual void ShowMessageForm(DialogExchange& cells) = 0;
+    // The platform's message box with the information icon (or the critical icon).
+    virtual void ShowInfoBox(const std::string& title, const std::string& text, bool critical = false) = 0;
+    // Entry dialog: reads EnterMode, EnterPrompt and EnterInitialText, answers in EnterText.
+    virtual void ShowEnterForm(DialogExchange& cells) = 0;
+
+    // Wait window: reads WaitText, WaitStyle, WaitCentreX and WaitCentreY; shown modeless.
+    virtual void ShowWaitForm(const DialogExchange& cells) = 0;
+    // Shows a percentage already scaled by the caller (see WaitPercentageValue).
+    virtual void ShowWaitPercentage(long percent) = 0;
+    virtual void UnloadWaitForm() = 0;
+
+    // The segmented progress bar of the window that started the work.
+    virtual void PaintBar(int barType, Color barColor, long value, long maximum) = 0;
+
+    // Hourglass pointer on (true) or back to normal (false).
+    virtual void SetBusy(bool busy) = 0;
+    virtual void Beep() = 0;
+    // Gives the event loop a turn so progress displays paint and the user can cancel.
+    virtual void LetEventsRun() = 0;
+    // Blocks for the given milliseconds (settle waits of the wiping routine and others).
+    virtual void Sleep(int milliseconds) = 0;
+
+    // Unloads every window and ends the process. Never returns; tests throw instead.
+    [[noreturn]] virtual void EndProcess(int exitCode) = 0;
+};
+
+}  // namespace dorvane

@@ -1,0 +1,42 @@
+#include "support/ScriptedUi.h"
+
+namespace dorvane::testing {
+
+void ScriptedUi::ShowMessageForm(DialogExchange& cells) {
+    messages.push_back(cells.MessageText);
+    messageButtons.push_back(cells.MessageButtons);
+    if (!messageAnswers.empty()) {
+        cells.MessageAnswer = messageAnswers.front();
+        messageAnswers.pop_front();
+    }
+}
+
+void ScriptedUi::ShowInfoBox(const std::string& title, const std::string& text, bool) {
+    infoBoxes.push_back(title + "|" + text);
+}
+
+void ScriptedUi::ShowEnterForm(DialogExchange& cells) {
+    enterPrompts.push_back(cells.EnterPrompt);
+    if (enterAnswers.empty()) {
+        cells.EnterText.clear();
+    } else {
+        cells.EnterText = enterAnswers.front();
+        enterAnswers.pop_front();
+    }
+}
+
+void ScriptedUi::ShowWaitForm(const DialogExchange& cells) {
+    waitTexts.push_back(cells.WaitText);
+    waitShown = true;
+}
+
+void ScriptedUi::ShowWaitPercentage(long percent) { percentages.push_back(percent); }
+void ScriptedUi::UnloadWaitForm() { waitShown = false; }
+void ScriptedUi::PaintBar(int, Color, long value, long) { barValues.push_back(value); }
+void ScriptedUi::SetBusy(bool busy) { busyDepth += busy ? 1 : -1; }
+void ScriptedUi::Beep() { ++beeps; }
+void ScriptedUi::LetEventsRun() { ++eventTurns; }
+void ScriptedUi::Sleep(int milliseconds) { sleeps.push_back(milliseconds); }
+void ScriptedUi::EndProcess(int exitCode) { throw ProcessEnded(exitCode); }
+
+}  // namespace dorvane::testing
