@@ -1,0 +1,43 @@
+#pragma once
+// The file attributes and times the program stores and restores.
+
+#include <cstdint>
+#include <string>
+
+namespace dorvane {
+
+enum FileAttributeBits : long {
+    AttrReadOnly = 1,
+    AttrDirectory = 16,
+    AttrArchive = 32,
+};
+
+// 32 for a file, 16 for a directory, plus 1 when the owner has no write bit. Never follows a
+// symlink. Throws RuntimeError when the path does not exist.
+long GetFileAttributes(const std::string& path);
+// Applies only the read-only bit, to a regular file, without following links: returns false when
+// the path is not a regular file or the change fails. 160 (normal + archive) makes the file
+// owner-writable.
+bool SetFileAttributes(const std::string& path, long attributes);
+
+// FILETIME: 100-ns ticks since 1601-01-01 UTC.
+using FileTime = std::int64_t;
+FileTime FileTimeFromUnix(std::int64_t seconds, long nanoseconds);
+void FileTimeToUnix(FileTime time, std::int64_t& seconds, long& nanoseconds);
+
+struct FileTimes {
+    FileTime creation = 0;  // statx birth time, or the modification time where there is none
+    FileTime access = 0;
+    FileTime write = 0;
+};
+FileTimes GetFileTimes(const std::string& path);
+// Sets access and modification times (creation cannot be set here); never follows a symlink.
+void SetFileTimes(const std::string& path, FileTime access, FileTime write);
+
+// The calendar fields of a FILETIME, without time-zone conversion.
+struct SystemTime {
+    int year = 0, month = 0, dayOfWeek = 0, day = 0, hour = 0, minute = 0, second = 0, milliseconds = 0;
+};
+SystemTime FileTimeToSystemTime(FileTime time);
+
+}  // namespace dorvane

@@ -1,0 +1,42 @@
+#pragma once
+// What the program takes from the desktop session and the system: autostart, host name, the
+// single-instance lock and Windows-1252 text.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dorvane {
+
+// $XDG_CONFIG_HOME/autostart/dorvane.desktop (default ~/.config/autostart/dorvane.desktop).
+std::string AutostartFilePath();
+// Writes the per-user autostart entry starting programPath (its Exec quoted); errors are ignored.
+void AddAutostartEntry(const std::string& programPath);
+// Removes it; errors are ignored.
+void RemoveAutostartEntry();
+
+// The host name; a fixed non-empty fallback when there is none.
+std::string ComputerName();
+
+// An exclusive lock on a file in the data directory, held while the object lives.
+class InstanceLock {
+public:
+    InstanceLock() = default;
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+    // false when another process holds it.
+    bool TryAcquire(const std::string& lockPath);
+    bool Held() const { return fd_ >= 0; }
+    void Release();
+
+private:
+    int fd_ = -1;
+};
+
+// Windows-1252 at the boundary between windows (UTF-8) and byte strings. A character without a
+// Windows-1252 byte makes the conversion fail: it is never replaced.
+std::optional<std::string> Utf8ToCp1252(std::string_view utf8);
+std::string Cp1252ToUtf8(std::string_view bytes);
+
+}  // namespace dorvane

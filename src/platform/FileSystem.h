@@ -1,0 +1,72 @@
+#pragma once
+// File operations with the guarantees the program relies on: renames that never replace, atomic
+// replacement, exclusive creation, checks that never follow symlinks, and a small RAII file handle.
+// Failures throw RuntimeError with the runtime's error number (see RuntimeError.h).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dorvane {
+
+// lstat-based: a symlink is never a regular file or a directory here.
+bool PathExists(const std::string& path);  // anything, a dangling symlink included
+bool IsRegularFile(const std::string& path);
+bool IsDirectory(const std::string& path);
+bool IsSymlink(const std::string& path);
+std::int64_t FileLength(const std::string& path);  // of a regular file; throws otherwise
+
+// Rename that fails with ErrFileAlreadyExists when `to` exists (renameat2 RENAME_NOREPLACE, else
+// link + unlink where the file system refuses the flag).
+void RenameNoReplace(const std::string& from, const std::string& to);
+// Writes bytes to a temporary file in the same directory, fsyncs it, renames it over path and
+// fsyncs the directory: path holds either the old or the new bytes, whatever happens.
+void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+void FsyncDirectory(const std::string& directory);
+// Deletes a directory entry that is not a directory (never follows a symlink).
+void UnlinkFile(const std::string& path);
+
+// Directory entries' bare names (no "." or ".."), sorted bytewise.
+struct DirEntry {
+    std::string name;
+    bool isDirectory = false;  // a real directory, not a symlink to one
+    bool isRegular = false;
+};
+std::vector<DirEntry> ListDirectory(const std::string& directory);
+
+// An open file descriptor, closed on destruction.
+class FileHandle {
+public:
+    enum class Mode { Read, ReadWrite, CreateExclusive, CreateOrTruncate, Append };
+
+    FileHandle() = default;
+    // Never follows a symlink in the last component; Read and ReadWrite open regular files only.
+    // CreateExclusive: O_CREAT|O_EXCL|O_NOFOLLOW, mode 0600.
+    static FileHandle Open(const std::string& path, Mode mode);
+    ~FileHandle();
+    FileHandle(FileHandle&& other) noexcept;
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    int Fd() const { return fd_; }
+    std::int64_t Size() const;
+    // Reads up to size bytes at offset (0-based); returns the count read (short only at the end).
+    std::size_t ReadAt(std::int64_t offset, char* buffer, std::size_t size) const;
+    std::string ReadAt(std::int64_t offset, std::size_t size) const;
+    void WriteAt(std::int64_t offset, std::string_view bytes);
+    // Writes at the current end position (sequential writers).
+    void Append(std::string_view bytes);
+    void Truncate(std::int64_t length);
+    void Sync();          // fsync
+    void SyncData();      // fdatasync
+    void Close();         // reports a failing close (lost delayed write) as an error
+
+private:
+    explicit FileHandle(int fd) : fd_(fd) {}
+    int fd_ = -1;
+};
+
+}  // namespace dorvane
