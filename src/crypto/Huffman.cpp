@@ -23,19 +23,19 @@ struct Node {
     std::uint64_t weight = 0;
 };
 
-// Appends bits least significant first; a section starts on a fresh byte.
+// Writes bits least significant first into a section allocated beforehand; a section starts on a
+// fresh byte.
 class BitPacker {
   public:
-    explicit BitPacker(std::string& out) : out_(out) {}
+    explicit BitPacker(char* section) : out_(reinterpret_cast<std::uint8_t*>(section)) {}
     void Put(std::uint8_t bit) {
-        if (used_ == 0) out_.push_back('\0');
-        if (bit) out_.back() = static_cast<char>(static_cast<std::uint8_t>(out_.back()) | 1u << used_);
-        used_ = (used_ + 1) & 7;
+        if (bit) out_[count_ / 8] = static_cast<std::uint8_t>(out_[count_ / 8] | 1u << (count_ % 8));
+        ++count_;
     }
 
   private:
-    std::string& out_;
-    int used_ = 0;
+    std::uint8_t* out_;
+    std::size_t count_ = 0;
 };
 
 std::string Stored(std::string_view text) {
@@ -143,25 +143,28 @@ std::string EncodeData2(std::string_view text) {
     if (payloadBytes == 0 || payloadBytes > n) return Stored(text);
     if (n > INT32_MAX) throw InvalidCipherArgument("EncodeData2: text too long");
 
-    std::string out(CodedTag);
-    out.push_back(static_cast<char>(checksum));
-    for (int k = 0; k < 4; ++k) out.push_back(static_cast<char>((n >> (8 * k)) & 0xFF));
-    out.push_back(static_cast<char>(symbols & 0xFF));
-    out.push_back(static_cast<char>(symbols >> 8));
+    std::size_t codeBits = 0;
+    for (const auto& code : codes) codeBits += code.size();
+    const std::size_t tableLength = HeaderLength + 2 * static_cast<std::size_t>(symbols);
+    const std::size_t codeLength = (codeBits + 7) / 8;
+    std::string out(tableLength + codeLength + payloadBytes, '\0');
+    out.replace(0, CodedTag.size(), CodedTag);
+    out[4] = static_cast<char>(checksum);
+    for (int k = 0; k < 4; ++k) out[5 + k] = static_cast<char>((n >> (8 * k)) & 0xFF);
+    out[9] = static_cast<char>(symbols & 0xFF);
+    out[10] = static_cast<char>(symbols >> 8);
+    std::size_t at = HeaderLength;
     for (int symbol = 0; symbol < 256; ++symbol) {
         if (frequency[symbol] == 0) continue;
-        out.push_back(static_cast<char>(symbol));
-        out.push_back(static_cast<char>(codes[symbol].size()));
+        out[at++] = static_cast<char>(symbol);
+        out[at++] = static_cast<char>(codes[symbol].size());
     }
-    out.reserve(out.size() + 256 * 32 + payloadBytes);
-    {
-        BitPacker packer(out);
-        for (int symbol = 0; symbol < 256; ++symbol)
-            for (std::uint8_t bit : codes[symbol]) packer.Put(bit);
-    }
-    BitPacker packer(out);
+    BitPacker table(out.data() + tableLength);
+    for (const auto& code : codes)
+        for (std::uint8_t bit : code) table.Put(bit);
+    BitPacker payload(out.data() + tableLength + codeLength);
     for (char c : text)
-        for (std::uint8_t bit : codes[static_cast<std::uint8_t>(c)]) packer.Put(bit);
+        for (std::uint8_t bit : codes[static_cast<std::uint8_t>(c)]) payload.Put(bit);
     return out;
 }
 
