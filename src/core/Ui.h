@@ -10,7 +10,7 @@
 namespace dorvane {
 
 class Ui {
-  public:
+public:
     virtual ~Ui() = default;
 
     // Message dialog: reads MessageText and MessageButtons, answers in MessageAnswer
