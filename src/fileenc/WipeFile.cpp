@@ -13,7 +13,6 @@ namespace dorvane {
 
 namespace {
 
-constexpr std::int64_t WipeBlockSize = 512000;
 constexpr int MaxRenameAttempts = 1000;
 
 void ReportAccessDenied(State& st, Ui& ui, const std::string& path) {
@@ -25,22 +24,15 @@ void ReportAccessDenied(State& st, Ui& ui, const std::string& path) {
 }
 
 void Overwrite(Ui& ui, FileHandle& file, int passes) {
-    const std::int64_t length = file.Size();
-    const std::size_t bufferSize = static_cast<std::size_t>(std::min(length, WipeBlockSize));
-    const std::string patterns[] = {std::string(bufferSize, '\x55'), std::string(bufferSize, '\xAA'),
-                                    std::string(bufferSize, '\x00')};
     ui.LetEventsRun();
-    for (int pass = 0; pass < passes; ++pass) {
-        for (std::int64_t offset = 0; offset < length; offset += WipeBlockSize) {
-            const std::size_t size = static_cast<std::size_t>(std::min(WipeBlockSize, length - offset));
-            for (const std::string& pattern : patterns) {
-                file.WriteAt(offset, std::string_view(pattern).substr(0, size));
-                // Without the flush the page cache would keep only the last pattern.
-                file.SyncData();
-            }
-            ui.LetEventsRun();
-        }
-    }
+    ForEachWipeWrite(
+        file.Size(), passes,
+        [&file](std::int64_t offset, std::string_view pattern) {
+            file.WriteAt(offset, pattern);
+            // Without the flush the page cache would keep only the last pattern.
+            file.SyncData();
+        },
+        [&ui] { ui.LetEventsRun(); });
     file.Close();
     ui.LetEventsRun();
 }
@@ -81,6 +73,23 @@ int SettleWaitMs(int erasingStandard) {
 }
 
 }  // namespace
+
+void ForEachWipeWrite(std::int64_t length, int passes,
+                      const std::function<void(std::int64_t offset, std::string_view pattern)>& write,
+                      const std::function<void()>& blockDone) {
+    const std::size_t bufferSize =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(length, 0, WipeBlockSize));
+    const std::string patterns[] = {std::string(bufferSize, '\x55'), std::string(bufferSize, '\xAA'),
+                                    std::string(bufferSize, '\x00')};
+    for (int pass = 0; pass < passes; ++pass) {
+        for (std::int64_t offset = 0; offset < length; offset += WipeBlockSize) {
+            const std::size_t size = static_cast<std::size_t>(std::min(WipeBlockSize, length - offset));
+            for (const std::string& pattern : patterns)
+                write(offset, std::string_view(pattern).substr(0, size));
+            blockDone();
+        }
+    }
+}
 
 void WipeFile(State& st, Ui& ui, const std::string& path, int mode) {
     try {

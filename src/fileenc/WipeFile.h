@@ -1,7 +1,10 @@
 #pragma once
 // The one routine that overwrites a file's contents before the file is deleted.
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "core/State.h"
 #include "core/Ui.h"
@@ -9,6 +12,15 @@
 namespace dorvane {
 
 enum WipeMode : int { WipeAndDelete = 1, WipeOnly = 2 };
+
+constexpr std::int64_t WipeBlockSize = 512000;
+
+// The overwrite order of a file of length bytes: for each pass, for each 512000-byte block (the
+// last one the remainder), the 0x55, 0xAA and 0x00 patterns in turn at that block's offset;
+// blockDone runs after the third pattern of every block.
+void ForEachWipeWrite(std::int64_t length, int passes,
+                      const std::function<void(std::int64_t offset, std::string_view pattern)>& write,
+                      const std::function<void()>& blockDone);
 
 // Makes the regular file writable and, ErasingStandard times (0 to 3), overwrites every 512000-byte
 // block with 0x55, 0xAA and 0x00 in turn, each pattern flushed to the disk before the next. With
