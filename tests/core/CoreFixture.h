@@ -21,7 +21,7 @@ namespace dorvane::testing {
 inline const LocalDateTime FixedNow{2005, 3, 7, 14, 5, 9};
 
 class CoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SetClockForTests(FixedNow);
         st.Paths.WinDir = WinDir();

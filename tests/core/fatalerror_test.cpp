@@ -3,7 +3,9 @@
 #include "CoreFixture.h"
 #include "core/FatalError.h"
 #include "core/Messages.h"
+#include "platform/Desktop.h"
 #include "platform/RuntimeError.h"
+#include "support/ScopedEnv.h"
 
 namespace dorvane {
 namespace {
@@ -45,11 +47,26 @@ TEST_F(FatalErrorTest, LogsTellsDeletesAndEnds) {
         EXPECT_EQ(caseUi.messageButtons, (std::vector<int>{ButtonsOk}));
         EXPECT_EQ(PathExists(InWinDir("Dorvane.ini")), c.keepsSettings) << c.code;
         EXPECT_FALSE(PathExists(InWinDir("Dorvane.tmp"))) << c.code;
-        if (!c.keepsSettings) EXPECT_EQ(st.Look.BackgroundColor, Rgb(167, 187, 184));
+        if (!c.keepsSettings) {
+            EXPECT_EQ(st.Look.BackgroundColor, Rgb(167, 187, 184));
+        }
         EXPECT_TRUE(caseUi.sleeps.empty());
-        // Only the log and, for a newer file, the settings remain.
-        EXPECT_EQ(NamesIn(st.Paths.WinDir).size(), c.keepsSettings ? 2u : 1u) << c.code;
+        // Only the log and, for a newer file, the settings remain beside the work directory.
+        const std::vector<std::string> left =
+            c.keepsSettings ? std::vector<std::string>{"Dorvane.ini", "Dorvane.log", "tmp"}
+                            : std::vector<std::string>{"Dorvane.log", "tmp"};
+        EXPECT_EQ(NamesIn(st.Paths.WinDir), left) << c.code;
     }
+}
+
+TEST_F(FatalErrorTest, InTrayModeLeavesNoAutostartEntry) {
+    testing::ScopedEnv config("XDG_CONFIG_HOME", home.Path("config"));
+    AddAutostartEntry("/usr/bin/dorvane");
+    ASSERT_TRUE(PathExists(AutostartFilePath()));
+    st.Settings.StayOnTray = 1;
+    EXPECT_THROW(FatalError(st, ui, 99904), testing::ProcessEnded);
+    EXPECT_FALSE(PathExists(AutostartFilePath()));
+    EXPECT_EQ(ui.sleeps, (std::vector<int>{500}));
 }
 
 TEST_F(FatalErrorTest, TouchesNoFileBeforeTheDataDirectoryIsKnown) {

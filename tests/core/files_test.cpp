@@ -8,6 +8,7 @@
 #include "CoreFixture.h"
 #include "core/Files.h"
 #include "core/Messages.h"
+#include "support/ScopedEnv.h"
 
 namespace dorvane {
 namespace {
@@ -26,8 +27,13 @@ TEST_F(FilesTest, FileExistsOnlyForReadableRegularFiles) {
         std::string path;
         int expected;
     } cases[] = {
-        {dir + "/plain", -1}, {dir + "/empty", -1}, {dir + "/missing", 0}, {dir + "/sub", 0},
-        {dir + "/link", 0},   {dir + "/fifo", 0},   {"", 0},
+        {dir + "/plain", -1},
+        {dir + "/empty", -1},
+        {dir + "/missing", 0},
+        {dir + "/sub", 0},
+        {dir + "/link", 0},
+        {dir + "/fifo", 0},
+        {"", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(FileExists(c.path), c.expected) << c.path;
 }
@@ -129,6 +135,28 @@ TEST_F(FilesTest, CheckDriveRefusesAFullDiskAndRemovesItsProbe) {
     EXPECT_EQ(result, "");
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n\nERROR:  DISK FULL !"}));
     EXPECT_TRUE(NamesIn(root).empty());
+}
+
+TEST_F(FilesTest, CheckDriveAsksThePlatformForTheDriveType) {
+    const std::string root = Folder("root") + "/";
+    const DriveType type = GetDriveType(root);
+    ASSERT_NE(type, DriveCdRom);
+    EXPECT_EQ(CheckDrive(st, ui, root), root);
+    EXPECT_EQ(ui.messages, type == DriveRamDisk ? std::vector<std::string>{"\n\nWARNING:  RAM DISK !"}
+                                                : std::vector<std::string>{});
+    EXPECT_EQ(NamesIn(root), std::vector<std::string>{});
+}
+
+TEST_F(FilesTest, QueryRecycleBinCountsTrashItemsAndAnswersOneOnFailure) {
+    testing::ScopedEnv data("XDG_DATA_HOME", home.Path("data"));
+    Folder("data");
+    EXPECT_EQ(QueryRecycleBin(), 1);  // no Trash at all
+    Folder("data/Trash");
+    Folder("data/Trash/files");
+    EXPECT_EQ(QueryRecycleBin(), 0);
+    Write(home.Path("data/Trash/files/one.txt"), "1");
+    Folder("data/Trash/files/folder");
+    EXPECT_EQ(QueryRecycleBin(), 2);
 }
 
 }  // namespace

@@ -39,11 +39,12 @@ TEST(FileSpec, WildcardRules) {
         {"x", "?", true},
         {"", "?", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(MatchesFileSpec(c.name, c.spec), c.matches) << c.name << " " << c.spec;
+    for (const auto& c : cases)
+        EXPECT_EQ(MatchesFileSpec(c.name, c.spec), c.matches) << c.name << " " << c.spec;
 }
 
 class FindFileTree : public FindFileTest {
-protected:
+  protected:
     void SetUp() override {
         FindFileTest::SetUp();
         root = Folder("tree") + "/";

@@ -13,7 +13,8 @@ constexpr const char* Tail = "    Date: 03-07-2005  -  Time: 14:05:09";
 
 TEST_F(LogsTest, LogLinePadsTheMessageTo33Characters) {
     EXPECT_EQ(LogLine("CLOSING FOLDER"), "CLOSING FOLDER" + std::string(19, ' ') + Tail);
-    EXPECT_EQ(LogLine("ATTEMPT RECOVERING AN OLD SESSION"), std::string("ATTEMPT RECOVERING AN OLD SESSION") + Tail);
+    EXPECT_EQ(LogLine("ATTEMPT RECOVERING AN OLD SESSION"),
+              std::string("ATTEMPT RECOVERING AN OLD SESSION") + Tail);
     EXPECT_EQ(LogLine(""), std::string(33, ' ') + Tail);
     EXPECT_THROW(LogLine(std::string(34, 'X')), RuntimeError);
 }
@@ -52,7 +53,8 @@ TEST_F(LogsTest, LogAttemptWritesToEveryFolderLogAndNothingElse) {
     LogAttempt(st, ui, 6);
     LogAttempt(st, ui, 11);  // no such attempt
     for (const char* name : logs)
-        EXPECT_EQ(Read(InWinDir(name)), untouched + "ATTEMPT RECOVERING AN OLD SESSION" + Tail + "\r\n") << name;
+        EXPECT_EQ(Read(InWinDir(name)), untouched + "ATTEMPT RECOVERING AN OLD SESSION" + Tail + "\r\n")
+            << name;
     for (const char* name : others) EXPECT_EQ(Read(InWinDir(name)), untouched) << name;
     EXPECT_TRUE(IsDirectory(InWinDir("(dddddddd).log")));
     EXPECT_EQ(ui.busyDepth, 0);

@@ -33,8 +33,16 @@ TEST_F(SessionsTest, RotationMovesExactlyWhatTheSettingKeeps) {
         {1, {{".old", ".dat"}}},
         {2, {{".old", ".dat"}, {".ol1", ".old"}, {".ol2", ".ol1"}, {".ol3", ".ol2"}, {".ol4", ".ol3"}}},
         {3,
-         {{".old", ".dat"}, {".ol1", ".old"}, {".ol2", ".ol1"}, {".ol3", ".ol2"}, {".ol4", ".ol3"}, {".ol5", ".ol4"},
-          {".ol6", ".ol5"}, {".ol7", ".ol6"}, {".ol8", ".ol7"}, {".ol9", ".ol8"}}},
+         {{".old", ".dat"},
+          {".ol1", ".old"},
+          {".ol2", ".ol1"},
+          {".ol3", ".ol2"},
+          {".ol4", ".ol3"},
+          {".ol5", ".ol4"},
+          {".ol6", ".ol5"},
+          {".ol7", ".ol6"},
+          {".ol8", ".ol7"},
+          {".ol9", ".ol8"}}},
     };
     for (const auto& c : cases) {
         const std::string folder = Folder("loc" + std::to_string(c.oldFilesCount));

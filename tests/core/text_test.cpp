@@ -57,8 +57,8 @@ TEST(Text, SystemExtensionsAreASubstringSearch) {
         const char* ext;
         int expected;
     } cases[] = {
-        {"dll", -1}, {"vxd", -1}, {"pwa", -1}, {"386", -1}, {"", -1}, {"ll", -1},
-        {"t*d", -1},  // spans two entries
+        {"dll", -1}, {"vxd", -1}, {"pwa", -1}, {"386", -1},
+        {"", -1},    {"ll", -1},  {"t*d", -1},  // spans two entries
         {"DLL", 0},  {"exe", 0},  {"txt", 0},  {"dlls", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(IsSystemExtension(c.ext), c.expected) << c.ext;
@@ -89,8 +89,12 @@ TEST(Text, FormatThousandsTrimsInPlaceAndGroupsByThree) {
         const char* result;
         const char* trimmed;
     } cases[] = {
-        {"1234567", "1,234,567", "1234567"}, {"1000", "1,000", "1000"},  {"123456", "123,456", "123456"},
-        {" 12345 ", "12,345", "12345"},      {"  999", "999", "999"},    {"0", "0", "0"},
+        {"1234567", "1,234,567", "1234567"},
+        {"1000", "1,000", "1000"},
+        {"123456", "123,456", "123456"},
+        {" 12345 ", "12,345", "12345"},
+        {"  999", "999", "999"},
+        {"0", "0", "0"},
         {"", "", ""},
     };
     for (const auto& c : cases) {

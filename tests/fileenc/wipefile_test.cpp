@@ -14,7 +14,7 @@ namespace {
 
 // Remembers the folder's names at every event-loop turn, so a test sees the rename.
 class WatchingUi : public testing::ScriptedUi {
-public:
+  public:
     std::string folder;
     std::set<std::string> namesSeen;
     void LetEventsRun() override {
@@ -25,7 +25,7 @@ public:
 };
 
 class WipeFileTest : public testing::CoreTest {
-protected:
+  protected:
     std::string Content(std::size_t size) {
         std::string bytes(size, '\0');
         for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 23);
@@ -46,7 +46,8 @@ std::vector<PatternWrite> Schedule(std::int64_t length, int passes, int* blocks 
     ForEachWipeWrite(
         length, passes,
         [&](std::int64_t offset, std::string_view pattern) {
-            const bool uniform = pattern.find_first_not_of(pattern.empty() ? '\0' : pattern[0]) == std::string::npos;
+            const bool uniform =
+                pattern.find_first_not_of(pattern.empty() ? '\0' : pattern[0]) == std::string::npos;
             EXPECT_TRUE(uniform);
             writes.push_back({offset, pattern.size(), pattern.empty() ? '\0' : pattern[0]});
         },
@@ -63,7 +64,8 @@ TEST(WipeSchedule, ThreePatternsPerBlockAtTheSameOffsetForEveryPass) {
     for (int pass = 0; pass < 2; ++pass)
         for (std::int64_t offset : {std::int64_t{0}, WipeBlockSize, 2 * WipeBlockSize})
             for (char p : patterns)
-                expected.push_back({offset, offset == 2 * WipeBlockSize ? 1u : std::size_t(WipeBlockSize), p});
+                expected.push_back(
+                    {offset, offset == 2 * WipeBlockSize ? 1u : std::size_t(WipeBlockSize), p});
     int blocks = 0;
     EXPECT_EQ(Schedule(length, 2, &blocks), expected);
     EXPECT_EQ(blocks, 6);
@@ -74,7 +76,8 @@ TEST(WipeSchedule, ThreePatternsPerBlockAtTheSameOffsetForEveryPass) {
         for (char p : patterns) oneBlock.push_back({0, std::size_t(WipeBlockSize), p});
     EXPECT_EQ(Schedule(WipeBlockSize, 3), oneBlock);
 
-    EXPECT_EQ(Schedule(10, 1), (std::vector<PatternWrite>{{0, 10, '\x55'}, {0, 10, '\xAA'}, {0, 10, '\x00'}}));
+    EXPECT_EQ(Schedule(10, 1),
+              (std::vector<PatternWrite>{{0, 10, '\x55'}, {0, 10, '\xAA'}, {0, 10, '\x00'}}));
     EXPECT_TRUE(Schedule(0, 3).empty());
     EXPECT_TRUE(Schedule(10, 0).empty());
 }
