@@ -20,6 +20,9 @@ std::int64_t FileLength(const std::string& path);  // of a regular file; throws 
 // Rename that fails with ErrFileAlreadyExists when `to` exists (renameat2 RENAME_NOREPLACE, else
 // link + unlink where the file system refuses the flag).
 void RenameNoReplace(const std::string& from, const std::string& to);
+// The fallback of RenameNoReplace where the file system refuses the flag: link, then unlink (so
+// not for directories). Never replaces.
+void RenameNoReplaceByLink(const std::string& from, const std::string& to);
 // Writes bytes to a temporary file in the same directory, fsyncs it, renames it over path and
 // fsyncs the directory: path holds either the old or the new bytes, whatever happens.
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
@@ -37,7 +40,7 @@ std::vector<DirEntry> ListDirectory(const std::string& directory);
 
 // An open file descriptor, closed on destruction.
 class FileHandle {
-public:
+  public:
     enum class Mode { Read, ReadWrite, CreateExclusive, CreateOrTruncate, Append };
 
     FileHandle() = default;
@@ -60,11 +63,11 @@ public:
     // Writes at the current end position (sequential writers).
     void Append(std::string_view bytes);
     void Truncate(std::int64_t length);
-    void Sync();          // fsync
-    void SyncData();      // fdatasync
-    void Close();         // reports a failing close (lost delayed write) as an error
+    void Sync();      // fsync
+    void SyncData();  // fdatasync
+    void Close();     // reports a failing close (lost delayed write) as an error
 
-private:
+  private:
     explicit FileHandle(int fd) : fd_(fd) {}
     int fd_ = -1;
 };

@@ -13,7 +13,8 @@ constexpr std::uint32_t Mask24 = 0xFFFFFF;
 }
 
 void RuntimeRandom::Advance() {
-    state_ = static_cast<std::uint32_t>((static_cast<std::uint64_t>(state_) * 1140671485u + 12820163u) & Mask24);
+    state_ =
+        static_cast<std::uint32_t>((static_cast<std::uint64_t>(state_) * 1140671485u + 12820163u) & Mask24);
 }
 
 float RuntimeRandom::Next() {
@@ -72,9 +73,12 @@ double Val(std::string_view text) {
         for (; pos < s.size(); ++pos) {
             int d;
             const char c = s[pos];
-            if (c >= '0' && c <= '9') d = c - '0';
-            else if (base == 16 && (c | 0x20) >= 'a' && (c | 0x20) <= 'f') d = (c | 0x20) - 'a' + 10;
-            else break;
+            if (c >= '0' && c <= '9')
+                d = c - '0';
+            else if (base == 16 && (c | 0x20) >= 'a' && (c | 0x20) <= 'f')
+                d = (c | 0x20) - 'a' + 10;
+            else
+                break;
             if (d >= base) break;
             v = v * base + d;
             any = true;
@@ -91,10 +95,16 @@ double Val(std::string_view text) {
     std::string number;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) number.push_back(s[i++]);
     bool digits = false;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') { number.push_back(s[i++]); digits = true; }
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+        number.push_back(s[i++]);
+        digits = true;
+    }
     if (i < s.size() && s[i] == '.') {
         number.push_back(s[i++]);
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') { number.push_back(s[i++]); digits = true; }
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+            number.push_back(s[i++]);
+            digits = true;
+        }
     }
     if (!digits) return 0;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
@@ -102,7 +112,10 @@ double Val(std::string_view text) {
         std::string exponent = "e";
         if (j < s.size() && (s[j] == '+' || s[j] == '-')) exponent.push_back(s[j++]);
         bool expDigits = false;
-        while (j < s.size() && s[j] >= '0' && s[j] <= '9') { exponent.push_back(s[j++]); expDigits = true; }
+        while (j < s.size() && s[j] >= '0' && s[j] <= '9') {
+            exponent.push_back(s[j++]);
+            expDigits = true;
+        }
         if (expDigits) number += exponent;
     }
     const char* first = number.data();

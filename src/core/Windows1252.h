@@ -1,0 +1,15 @@
+#pragma once
+// The code page of the program's byte strings. Windows convert between their Unicode text and
+// these bytes here, at the boundary; a character without a byte is never replaced silently.
+
+#include <optional>
+
+namespace dorvane {
+
+// The Unicode code point of a byte. The five bytes the code page leaves undefined map to the C1
+// control of the same value, so every byte string survives a round trip.
+char32_t Windows1252ToUnicode(unsigned char byte);
+// The byte of a code point, or nothing when the code page has none.
+std::optional<unsigned char> UnicodeToWindows1252(char32_t codePoint);
+
+}  // namespace dorvane

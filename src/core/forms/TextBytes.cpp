@@ -1,0 +1,34 @@
+#include "core/forms/TextBytes.h"
+
+#include "core/Windows1252.h"
+
+namespace dorvane {
+
+QString BytesToQString(const std::string& bytes) {
+    QString text;
+    text.reserve(static_cast<qsizetype>(bytes.size()));
+    for (unsigned char byte : bytes) {
+        text.append(QChar(static_cast<char16_t>(Windows1252ToUnicode(byte))));
+    }
+    return text;
+}
+
+bool QStringToBytes(const QString& text, std::string& out) {
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(text.size()));
+    for (QChar ch : text) {
+        // A surrogate half has no byte, so a character outside the basic plane is refused too.
+        const auto byte = ch.isSurrogate() ? std::nullopt : UnicodeToWindows1252(ch.unicode());
+        if (!byte) return false;
+        bytes.push_back(static_cast<char>(*byte));
+    }
+    out = std::move(bytes);
+    return true;
+}
+
+QValidator::State Windows1252Validator::validate(QString& input, int&) const {
+    std::string ignored;
+    return QStringToBytes(input, ignored) ? Acceptable : Invalid;
+}
+
+}  // namespace dorvane

@@ -1,0 +1,101 @@
+#include "platform/DataDirs.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/RuntimeError.h"
+#include "platform/XdgDirs.h"
+
+namespace dorvane {
+
+namespace {
+
+// An environment value, or "" when unset or empty.
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+// mkdir -p with mode 0700 for every directory it creates; existing ones are left as they are.
+void MakeDirectories(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0) {
+        if (!S_ISDIR(info.st_mode)) throw RuntimeError(ErrPathFileAccess, path + " is not a directory");
+        return;
+    }
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string part = slash == std::string::npos ? path : path.substr(0, slash);
+        if (!part.empty() && part.back() != '/' && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+            ThrowErrno(errno, "mkdir " + part);
+        }
+        if (slash == std::string::npos) break;
+    }
+    if (::stat(path.c_str(), &info) != 0) ThrowErrno(errno, "stat " + path);
+    if (!S_ISDIR(info.st_mode)) throw RuntimeError(ErrPathFileAccess, path + " is not a directory");
+}
+
+}  // namespace
+
+void SetPrivateUmask() {
+    ::umask(077);
+}
+
+std::string HomeDir() {
+    std::string home = Env("HOME");
+    if (home.empty()) {
+        std::vector<char> buffer(16384);
+        passwd entry{};
+        passwd* found = nullptr;
+        if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+            found->pw_dir) {
+            home = found->pw_dir;
+        }
+    }
+    if (home.empty()) throw RuntimeError(ErrPathNotFound, "no home directory");
+    home = WithoutTrailingSlashes(home);
+    return home == "/" ? home : home + "/";
+}
+
+std::string WinDir() {
+    std::string dir = WithoutTrailingSlashes(Env("DORVANE_HOME"));
+    if (dir.empty()) dir = XdgBaseDir("XDG_DATA_HOME", ".local/share") + "/dorvane";
+    MakeDirectories(dir);
+    return dir;
+}
+
+std::string TempDir() {
+    std::string dir;
+    const std::string home = WithoutTrailingSlashes(Env("DORVANE_HOME"));
+    if (!home.empty()) {
+        dir = (home == "/" ? "" : home) + "/tmp";
+    } else {
+        dir = XdgBaseDir("XDG_CACHE_HOME", ".cache") + "/dorvane/tmp";
+    }
+    const auto slash = dir.rfind('/');
+    if (slash != std::string::npos && slash > 0) MakeDirectories(dir.substr(0, slash));
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) ThrowErrno(errno, "mkdir " + dir);
+
+    // Checked and fixed through one descriptor, so the name cannot be swapped in between.
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ELOOP || err == ENOTDIR) {
+            throw RuntimeError(ErrPathFileAccess, dir + " is not a private directory");
+        }
+        ThrowErrno(err, "open " + dir);
+    }
+    struct stat info;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
+    if (ok && (info.st_mode & 07777) != 0700) ok = ::fchmod(fd, 0700) == 0;
+    ::close(fd);
+    if (!ok) throw RuntimeError(ErrPathFileAccess, dir + " is not a private directory");
+    return dir + "/";
+}
+
+}  // namespace dorvane

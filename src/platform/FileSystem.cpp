@@ -1,0 +1,345 @@
+#include "platform/FileSystem.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <limits>
+
+#include "platform/RuntimeError.h"
+
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
+
+namespace dorvane {
+
+namespace {
+
+bool LStat(const std::string& path, struct stat& info) {
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string DirectoryOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+int RenameAt2NoReplace(const std::string& from, const std::string& to) {
+#ifdef SYS_renameat2
+    return static_cast<int>(
+        ::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE));
+#else
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+void CloseQuietly(int fd) {
+    if (fd >= 0) ::close(fd);
+}
+
+void WriteAll(int fd, std::string_view bytes, const char* what) {
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ThrowErrno(errno, what);
+        }
+        if (n == 0) ThrowErrno(ENOSPC, what);
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+// A name for a work file beside the one being replaced; it is created exclusively, so a clash
+// only means drawing again.
+std::string RandomSuffix() {
+    static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char random[12];
+    std::size_t got = 0;
+    while (got < sizeof random) {
+        const ssize_t n = ::getrandom(random + got, sizeof random - got, 0);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ThrowErrno(errno, "getrandom");
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    std::string suffix(sizeof random, 'a');
+    for (std::size_t i = 0; i < sizeof random; ++i) suffix[i] = kAlphabet[random[i] % (sizeof kAlphabet - 1)];
+    return suffix;
+}
+
+}  // namespace
+
+bool PathExists(const std::string& path) {
+    struct stat info;
+    return LStat(path, info);
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat info;
+    return LStat(path, info) && S_ISREG(info.st_mode);
+}
+
+bool IsDirectory(const std::string& path) {
+    struct stat info;
+    return LStat(path, info) && S_ISDIR(info.st_mode);
+}
+
+bool IsSymlink(const std::string& path) {
+    struct stat info;
+    return LStat(path, info) && S_ISLNK(info.st_mode);
+}
+
+std::int64_t FileLength(const std::string& path) {
+    struct stat info;
+    if (!LStat(path, info)) ThrowErrno(errno, "lstat " + path);
+    if (!S_ISREG(info.st_mode)) throw RuntimeError(ErrPathFileAccess, path + " is not a regular file");
+    return info.st_size;
+}
+
+void RenameNoReplaceByLink(const std::string& from, const std::string& to) {
+    // link() never replaces and never follows a symlink named by `from`.
+    if (::link(from.c_str(), to.c_str()) != 0) ThrowErrno(errno, "link " + from + " to " + to);
+    if (::unlink(from.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(to.c_str());
+        ThrowErrno(err, "unlink " + from);
+    }
+}
+
+void RenameNoReplace(const std::string& from, const std::string& to) {
+    if (RenameAt2NoReplace(from, to) == 0) return;
+    const int err = errno;
+    // File systems that cannot honour the flag (NFS, some FUSE) answer EINVAL; old kernels ENOSYS.
+    if (err == EINVAL || err == ENOSYS) {
+        RenameNoReplaceByLink(from, to);
+        return;
+    }
+    ThrowErrno(err, "rename " + from + " to " + to);
+}
+
+void FsyncDirectory(const std::string& directory) {
+    int fd;
+    do fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) ThrowErrno(errno, "open directory " + directory);
+    // Some file systems cannot sync a directory at all (EINVAL): nothing more can be done there.
+    if (::fsync(fd) != 0 && errno != EINVAL) {
+        const int err = errno;
+        ::close(fd);
+        ThrowErrno(err, "fsync directory " + directory);
+    }
+    ::close(fd);
+}
+
+void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
+    const std::string directory = DirectoryOf(path);
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        temp = (directory == "/" ? "" : directory) + "/.dorvane-" + RandomSuffix() + ".tmp";
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && (errno != EEXIST || attempt >= 16)) ThrowErrno(errno, "create " + temp);
+    }
+    try {
+        WriteAll(fd, bytes, ("write " + temp).c_str());
+        if (::fsync(fd) != 0) ThrowErrno(errno, "fsync " + temp);
+        const int closed = ::close(fd);
+        fd = -1;
+        if (closed != 0) ThrowErrno(errno, "close " + temp);
+        if (::rename(temp.c_str(), path.c_str()) != 0) ThrowErrno(errno, "rename " + temp + " to " + path);
+    } catch (...) {
+        CloseQuietly(fd);
+        ::unlink(temp.c_str());
+        throw;
+    }
+    FsyncDirectory(directory);
+}
+
+void UnlinkFile(const std::string& path) {
+    if (::unlink(path.c_str()) != 0) ThrowErrno(errno, "unlink " + path);
+}
+
+std::vector<DirEntry> ListDirectory(const std::string& directory) {
+    DIR* dir = ::opendir(directory.c_str());
+    if (!dir) ThrowErrno(errno, "open directory " + directory);
+    std::vector<DirEntry> entries;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            const int err = errno;
+            ::closedir(dir);
+            if (err != 0) ThrowErrno(err, "read directory " + directory);
+            break;
+        }
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        DirEntry item;
+        item.name = name;
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat info;
+            if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+                type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
+            }
+        }
+        item.isDirectory = type == DT_DIR;
+        item.isRegular = type == DT_REG;
+        entries.push_back(std::move(item));
+    }
+    // std::string compares as unsigned bytes: one order whatever the locale.
+    std::sort(entries.begin(), entries.end(),
+              [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    return entries;
+}
+
+FileHandle FileHandle::Open(const std::string& path, Mode mode) {
+    // O_NONBLOCK keeps a planted FIFO from blocking the open; it is refused right after.
+    int flags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    bool mustBeRegular = true;
+    bool truncate = false;
+    switch (mode) {
+        case Mode::Read:
+            flags |= O_RDONLY;
+            break;
+        case Mode::ReadWrite:
+            flags |= O_RDWR;
+            break;
+        case Mode::CreateExclusive:
+            flags |= O_RDWR | O_CREAT | O_EXCL;
+            mustBeRegular = false;
+            break;
+        case Mode::CreateOrTruncate:
+            // Truncated only once it is known to be a regular file.
+            flags |= O_RDWR | O_CREAT;
+            truncate = true;
+            break;
+        case Mode::Append:
+            flags |= O_WRONLY | O_CREAT | O_APPEND;
+            break;
+    }
+    int fd;
+    do fd = ::open(path.c_str(), flags, 0600);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) ThrowErrno(errno, "open " + path);
+    FileHandle handle(fd);
+    if (mustBeRegular) {
+        struct stat info;
+        if (::fstat(fd, &info) != 0) ThrowErrno(errno, "fstat " + path);
+        if (!S_ISREG(info.st_mode)) throw RuntimeError(ErrPathFileAccess, path + " is not a regular file");
+    }
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) ThrowErrno(errno, "fcntl " + path);
+    if (truncate) handle.Truncate(0);
+    return handle;
+}
+
+FileHandle::~FileHandle() {
+    CloseQuietly(fd_);
+}
+
+FileHandle::FileHandle(FileHandle&& other) noexcept : fd_(other.fd_) {
+    other.fd_ = -1;
+}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+        CloseQuietly(fd_);
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+std::int64_t FileHandle::Size() const {
+    struct stat info;
+    if (::fstat(fd_, &info) != 0) ThrowErrno(errno, "fstat");
+    return info.st_size;
+}
+
+std::size_t FileHandle::ReadAt(std::int64_t offset, char* buffer, std::size_t size) const {
+    if (offset < 0) throw RuntimeError(ErrInvalidCall, "negative file offset");
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd_, buffer + done, size - done,
+                                  static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ThrowErrno(errno, "read");
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+std::string FileHandle::ReadAt(std::int64_t offset, std::size_t size) const {
+    if (offset < 0) throw RuntimeError(ErrInvalidCall, "negative file offset");
+    // Sized by what the file holds, never by the request alone.
+    const std::int64_t length = Size();
+    if (offset >= length) return {};
+    const auto available = static_cast<std::uint64_t>(length - offset);
+    std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size, available)), '\0');
+    bytes.resize(ReadAt(offset, bytes.data(), bytes.size()));
+    return bytes;
+}
+
+void FileHandle::WriteAt(std::int64_t offset, std::string_view bytes) {
+    if (offset < 0) throw RuntimeError(ErrInvalidCall, "negative file offset");
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                                   static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ThrowErrno(errno, "write");
+        }
+        if (n == 0) ThrowErrno(ENOSPC, "write");
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void FileHandle::Append(std::string_view bytes) {
+    if (::lseek(fd_, 0, SEEK_END) < 0) ThrowErrno(errno, "seek");
+    WriteAll(fd_, bytes, "write");
+}
+
+void FileHandle::Truncate(std::int64_t length) {
+    if (length < 0) throw RuntimeError(ErrInvalidCall, "negative file length");
+    int result;
+    do result = ::ftruncate(fd_, static_cast<off_t>(length));
+    while (result != 0 && errno == EINTR);
+    if (result != 0) ThrowErrno(errno, "truncate");
+}
+
+void FileHandle::Sync() {
+    if (::fsync(fd_) != 0) ThrowErrno(errno, "fsync");
+}
+
+void FileHandle::SyncData() {
+    if (::fdatasync(fd_) != 0) ThrowErrno(errno, "fdatasync");
+}
+
+void FileHandle::Close() {
+    if (fd_ < 0) return;
+    const int fd = fd_;
+    fd_ = -1;
+    // Linux releases the descriptor even when close fails, so it is never retried.
+    if (::close(fd) != 0 && errno != EINTR) ThrowErrno(errno, "close");
+}
+
+}  // namespace dorvane

@@ -1,0 +1,205 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QtTest>
+
+#include "core/forms/TextBytes.h"
+#include "core/forms/WindowFramework.h"
+
+using namespace dorvane;
+
+namespace {
+
+bool OnTop(const QWidget& window) {
+    return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void MoveMouse(QWidget* target, QPoint position) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(position), QPointF(target->mapToGlobal(position)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+}
+
+}  // namespace
+
+class WindowFrameworkTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void topmostActsOnlyOnTheWindowOfItsCode() {
+        QWidget message;
+        message.setObjectName("FormMessage");
+        QWidget enter;
+        enter.setObjectName("FormEnter");
+
+        for (int code : {9, 24, 0, -1, 12345}) SetFormTopmost(code, -1);
+        SetFormTopmost(15, 0);
+        QVERIFY(!OnTop(message));
+        QVERIFY(!OnTop(enter));
+
+        SetFormTopmost(15, -1);
+        QVERIFY(OnTop(message));
+        QVERIFY(!OnTop(enter));
+
+        // Off on a shown window would re-create it: it keeps its place until it is hidden.
+        message.show();
+        SetFormTopmost(15, 0);
+        QVERIFY(OnTop(message));
+        QVERIFY(message.isVisible());
+        message.hide();
+        SetFormTopmost(15, 0);
+        QVERIFY(!OnTop(message));
+
+        // On for a window already shown re-creates it on top and keeps it shown.
+        enter.show();
+        SetFormTopmost(12, -1);
+        QVERIFY(OnTop(enter));
+        QVERIFY(enter.isVisible());
+    }
+
+    void cursorTestsCountTheCaptionOfMainSizeWindowsAsOutside() {
+        QWidget window;
+        window.setGeometry(100, 200, 300, 150);
+        window.show();
+        const QRect frame = window.frameGeometry();
+        const QPoint topLeft = frame.topLeft();
+        const int width = frame.width();
+        const int height = frame.height();
+        struct Case {
+            QPoint cursor;
+            bool overDialog;
+            bool overForm;
+        };
+        const Case cases[] = {
+            {topLeft, true, false},
+            {topLeft + QPoint(10, 46), true, false},
+            {topLeft + QPoint(10, 47), true, true},
+            {topLeft + QPoint(width, height), true, true},
+            {topLeft + QPoint(width + 1, 60), false, false},
+            {topLeft + QPoint(-1, 60), false, false},
+            {topLeft + QPoint(10, height + 1), false, false},
+        };
+        for (const Case& c : cases) {
+            QCOMPARE(IsCursorOverDialog(&window, c.cursor), c.overDialog);
+            QCOMPARE(IsCursorOverForm(&window, c.cursor), c.overForm);
+        }
+    }
+
+    void hoverPaintsOneButtonAndResetsTheOthers() {
+        const Color rest = Rgb(240, 240, 240);
+        const Color hover = Rgb(255, 255, 248);
+        QWidget window;
+        window.setGeometry(50, 50, 300, 200);
+        auto* yes = new QPushButton("Yes", &window);
+        yes->setGeometry(10, 150, 80, 25);
+        auto* no = new QPushButton("No", &window);
+        no->setGeometry(200, 150, 80, 25);
+        auto* label = new QLabel("text", &window);
+        label->setGeometry(10, 10, 280, 100);
+        HoverGroup hover_(&window, rest, hover);
+        hover_.AddButton(yes);
+        hover_.AddButton(no);
+        hover_.AddResetArea(label);
+        QCOMPARE(hover_.Timer1().interval(), 500);
+        QVERIFY(hover_.Timer1().isActive());
+        window.show();
+        hover_.ResetAll();
+        QCOMPARE(ButtonColor(yes), rest);
+
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(yes, &enter);
+        QCOMPARE(ButtonColor(yes), hover);
+        QCOMPARE(ButtonColor(no), rest);
+
+        // A move that reaches the window over the other button moves the highlight there.
+        MoveMouse(&window, no->geometry().center());
+        QCOMPARE(ButtonColor(yes), rest);
+        QCOMPARE(ButtonColor(no), hover);
+
+        MoveMouse(label, QPoint(20, 20));
+        QCOMPARE(ButtonColor(no), rest);
+
+        hover_.HoverOver(yes);
+        MoveMouse(&window, QPoint(150, 130));  // the bare background
+        QCOMPARE(ButtonColor(yes), rest);
+
+        // The timer's check leaves the highlight while the cursor is inside, and resets it outside.
+        hover_.HoverOver(no);
+        hover_.ResetIfCursorOutside(window.frameGeometry().center());
+        QCOMPARE(ButtonColor(no), hover);
+        hover_.ResetIfCursorOutside(window.frameGeometry().bottomRight() + QPoint(5, 5));
+        QCOMPARE(ButtonColor(no), rest);
+    }
+
+    void buttonColourIsWrittenOnlyWhenItChanges() {
+        QPushButton button("OK");
+        QVERIFY(PaintButtonColor(&button, Rgb(1, 2, 3)));
+        QVERIFY(!PaintButtonColor(&button, Rgb(1, 2, 3)));
+        QVERIFY(PaintButtonColor(&button, Rgb(1, 2, 4)));
+        QCOMPARE(ButtonColor(&button), Rgb(1, 2, 4));
+        // A picture button (any other widget) fills its background instead.
+        QLabel picture;
+        QVERIFY(PaintButtonColor(&picture, Rgb(9, 8, 7)));
+        QVERIFY(picture.autoFillBackground());
+        QCOMPARE(picture.palette().color(QPalette::Window), QColor(9, 8, 7));
+    }
+
+    void windowColoursUseTheRedLowByte() {
+        QWidget window;
+        QLabel label(&window);
+        PaintWindow(&window, Rgb(167, 187, 184));
+        PaintText(&label, Rgb(255, 255, 255));
+        QCOMPARE(window.palette().color(QPalette::Window), QColor(167, 187, 184));
+        QCOMPARE(label.palette().color(QPalette::WindowText), QColor(255, 255, 255));
+        QCOMPARE(FromQColor(QColor(1, 2, 3)), Rgb(1, 2, 3));
+    }
+
+    void placementIsInTwips() {
+        QWidget parent;
+        QWidget child(&parent);
+        PlaceTwips(&child, 30, -1000, 4140, 435);
+        QCOMPARE(child.geometry(), QRect(2, -67, 276, 29));
+    }
+
+    void lockDisablesTheControlsAndRestoresThem() {
+        QWidget window;
+        auto* ok = new QPushButton("OK", &window);
+        auto* off = new QPushButton("Off", &window);
+        off->setEnabled(false);
+        auto* edit = new QLineEdit(&window);
+        {
+            ControlsLock lock(&window);
+            QVERIFY(!ok->isEnabled());
+            QVERIFY(!edit->isEnabled());
+            QVERIFY(!window.isEnabled());
+        }
+        QVERIFY(window.isEnabled());
+        QVERIFY(ok->isEnabled());
+        QVERIFY(edit->isEnabled());
+        QVERIFY(!off->isEnabled());
+    }
+
+    void textCrossesToBytesInWindows1252() {
+        const std::string bytes = "caf\xE9 \x80 \x81";
+        const QString text = BytesToQString(bytes);
+        QCOMPARE(text, QString::fromUtf8("caf\u00E9 \u20AC \u0081"));
+        std::string back = "untouched";
+        QVERIFY(QStringToBytes(text, back));
+        QCOMPARE(back, bytes);
+        back = "untouched";
+        QVERIFY(!QStringToBytes(QString::fromUtf8("\u0100"), back));
+        QVERIFY(!QStringToBytes(QString::fromUtf8("a\U0001F600"), back));
+        QCOMPARE(back, std::string("untouched"));
+
+        Windows1252Validator validator;
+        QString typed = QString::fromUtf8("na\u00EFve");
+        int pos = 0;
+        QCOMPARE(validator.validate(typed, pos), QValidator::Acceptable);
+        typed = QString::fromUtf8("\u03A9");
+        QCOMPARE(validator.validate(typed, pos), QValidator::Invalid);
+    }
+};
+
+QTEST_MAIN(WindowFrameworkTest)
+#include "window_framework_test.moc"

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <time.h>
+
+#include "platform/Clock.h"
+
+namespace dorvane {
+namespace {
+
+class ClockTest : public ::testing::Test {
+  protected:
+    void TearDown() override { SetClockForTests(std::nullopt); }
+};
+
+TEST_F(ClockTest, FixedClockGivesPaddedTexts) {
+    struct Case {
+        LocalDateTime at;
+        const char* date;
+        const char* time;
+        double timer;
+    };
+    const Case cases[] = {
+        {{2004, 3, 7, 9, 5, 1}, "03-07-2004", "09:05:01", 32701},
+        {{1999, 12, 31, 23, 59, 59}, "12-31-1999", "23:59:59", 86399},
+        {{2024, 1, 1, 0, 0, 0}, "01-01-2024", "00:00:00", 0},
+    };
+    for (const Case& c : cases) {
+        SetClockForTests(c.at);
+        EXPECT_EQ(DateText(), c.date);
+        EXPECT_EQ(TimeText(), c.time);
+        EXPECT_EQ(Timer(), c.timer);
+        EXPECT_EQ(Now().year, c.at.year);
+        EXPECT_EQ(Now().second, c.at.second);
+    }
+}
+
+TEST_F(ClockTest, ReleasedClockFollowsLocalTime) {
+    SetClockForTests(LocalDateTime{1990, 1, 1, 0, 0, 0});
+    SetClockForTests(std::nullopt);
+
+    const time_t before = time(nullptr);
+    const LocalDateTime now = Now();
+    const double timer = Timer();
+    const time_t after = time(nullptr);
+
+    bool matched = false;
+    for (time_t t = before; t <= after; ++t) {
+        tm fields{};
+        localtime_r(&t, &fields);
+        if (now.year == fields.tm_year + 1900 && now.month == fields.tm_mon + 1 &&
+            now.day == fields.tm_mday && now.hour == fields.tm_hour && now.minute == fields.tm_min &&
+            now.second == fields.tm_sec) {
+            matched = true;
+        }
+    }
+    EXPECT_TRUE(matched);
+    const double nowSeconds = now.hour * 3600.0 + now.minute * 60.0 + now.second;
+    // Within two seconds of Now (or just past midnight).
+    EXPECT_TRUE((timer >= nowSeconds && timer < nowSeconds + 2) || timer < 2) << timer;
+}
+
+}  // namespace
+}  // namespace dorvane
