@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "CryptoState.h"
 #include "TestBytes.h"
@@ -10,6 +11,7 @@
 #include "crypto/CryptoErrors.h"
 #include "crypto/FileHeader.h"
 #include "crypto/Scramble.h"
+#include "support/ScopedEnv.h"
 #include "support/TempHome.h"
 
 namespace dorvane {
@@ -99,13 +101,10 @@ class DecimalCommaLocale {
         std::filesystem::create_directories(dir);
         const std::string command = "localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
         if (std::system(command.c_str()) != 0) return;
-        setenv("LOCPATH", dir.c_str(), 1);
+        localePath_ = std::make_unique<testing::ScopedEnv>("LOCPATH", dir);
         Try("de_DE.UTF-8");
     }
-    ~DecimalCommaLocale() {
-        std::setlocale(LC_ALL, "C");
-        unsetenv("LOCPATH");
-    }
+    ~DecimalCommaLocale() { std::setlocale(LC_ALL, "C"); }
     bool Active() const { return active_; }
 
   private:
@@ -116,6 +115,7 @@ class DecimalCommaLocale {
         return active_;
     }
     testing::TempHome home_;
+    std::unique_ptr<testing::ScopedEnv> localePath_;
     bool active_ = false;
 };
 
