@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/RuntimeError.h"
+#include "platform/XdgDirs.h"
 
 namespace dorvane {
 
@@ -19,17 +20,6 @@ namespace {
 std::string Env(const char* name) {
     const char* value = std::getenv(name);
     return value ? std::string(value) : std::string();
-}
-
-// XDG base directories count only when absolute; relative ones are to be ignored.
-std::string XdgDir(const char* name) {
-    std::string value = Env(name);
-    return !value.empty() && value[0] == '/' ? value : std::string();
-}
-
-std::string WithoutTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
 }
 
 // mkdir -p with mode 0700 for every directory it creates; existing ones are left as they are.
@@ -74,11 +64,7 @@ std::string HomeDir() {
 
 std::string WinDir() {
     std::string dir = WithoutTrailingSlashes(Env("DORVANE_HOME"));
-    if (dir.empty()) {
-        const std::string dataHome = XdgDir("XDG_DATA_HOME");
-        dir = dataHome.empty() ? HomeDir() + ".local/share/dorvane"
-                               : WithoutTrailingSlashes(dataHome) + "/dorvane";
-    }
+    if (dir.empty()) dir = XdgBaseDir("XDG_DATA_HOME", ".local/share") + "/dorvane";
     MakeDirectories(dir);
     return dir;
 }
@@ -89,12 +75,10 @@ std::string TempDir() {
     if (!home.empty()) {
         dir = (home == "/" ? "" : home) + "/tmp";
     } else {
-        const std::string cacheHome = XdgDir("XDG_CACHE_HOME");
-        dir = cacheHome.empty() ? HomeDir() + ".cache/dorvane/tmp"
-                                : WithoutTrailingSlashes(cacheHome) + "/dorvane/tmp";
+        dir = XdgBaseDir("XDG_CACHE_HOME", ".cache") + "/dorvane/tmp";
     }
     const auto slash = dir.rfind('/');
-    if (slash > 0) MakeDirectories(dir.substr(0, slash));
+    if (slash != std::string::npos && slash > 0) MakeDirectories(dir.substr(0, slash));
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) ThrowErrno(errno, "mkdir " + dir);
 
     // Checked and fixed through one descriptor, so the name cannot be swapped in between.

@@ -25,7 +25,9 @@ public:
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
-    // false when another process holds it.
+    // false when another holder has it (another process, or another open of the same file);
+    // throws RuntimeError when the lock file cannot be opened as a regular file (never through a
+    // symlink).
     bool TryAcquire(const std::string& lockPath);
     bool Held() const { return fd_ >= 0; }
     void Release();

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace dorvane {
 
@@ -22,6 +24,18 @@ std::string MountPointOf(const std::string& path);
 DriveType GetDriveType(const std::string& root);
 // Bytes free for the user (statvfs); throws RuntimeError when the root cannot be queried.
 std::uint64_t FreeBytes(const std::string& root);
+
+// One line of /proc/self/mountinfo: the mount point (escapes decoded), the file system type and
+// the device numbers.
+struct MountEntry {
+    std::string mountPoint;
+    std::string fsType;
+    unsigned major = 0, minor = 0;
+};
+std::vector<MountEntry> ParseMountInfo(std::string_view text);
+// The drive type a file system type alone decides (CD-ROM, RAM disk, remote); DriveUnknown when
+// the device has to tell (removable or fixed).
+DriveType DriveTypeOfFileSystem(std::string_view fsType);
 
 // The freedesktop home Trash ($XDG_DATA_HOME/Trash, default ~/.local/share/Trash), no trailing "/".
 std::string TrashDir();

@@ -8,34 +8,14 @@
 
 #include "platform/DataDirs.h"
 #include "platform/RuntimeError.h"
+#include "support/ScopedEnv.h"
 #include "support/TempHome.h"
 
 namespace dorvane {
 namespace {
 
+using testing::ScopedEnv;
 using testing::TempHome;
-
-// Sets (or, with nullopt, removes) an environment variable for one scope.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 mode_t ModeOf(const std::string& path) {
     struct stat info;

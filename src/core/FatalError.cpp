@@ -1,0 +1,81 @@
+#include "core/FatalError.h"
+
+#include <cstdlib>
+#include <exception>
+
+#include "core/Files.h"
+#include "core/Logs.h"
+#include "core/Messages.h"
+#include "platform/Desktop.h"
+#include "platform/FileSystem.h"
+#include "platform/RuntimeError.h"
+
+namespace dorvane {
+
+namespace {
+constexpr long FirstInternalCode = 99901;
+constexpr long LastNumberedInternalCode = 99908;
+constexpr int FatalExitCode = 1;
+
+constexpr const char* GeneralMessage = "\nDorvne ERROR !\n\nCheck Dorvane.log file for details.";
+constexpr const char* NewerVersionMessage =
+    "\n\nDorvane ISN'T ABLE TO MANAGE A FILE.\n\nDOWNLOAD THE LAST Dorvane VERSION !";
+constexpr const char* NewerVersionLogText =
+    "Dorvane isn't able to manage a file. Download the last Dorvane version !";
+}  // namespace
+
+std::string ErrorLogText(long code) {
+    if (code >= FirstInternalCode && code <= LastNumberedInternalCode)
+        return "Dorvane internal error (" + std::to_string(code - FirstInternalCode + 1) + ")";
+    if (code == ErrNewerFileVersion) return NewerVersionLogText;
+    return RuntimeErrorText(code);
+}
+
+void FatalError(State& st, Ui& ui, long code) {
+    const std::string& winDir = st.Paths.WinDir;
+    const bool haveWinDir = !winDir.empty();
+
+    if (code == ErrNewerFileVersion) {
+        ui.SetBusy(false);
+        ShowMessage(st, ui, NewerVersionMessage);
+    }
+
+    if (haveWinDir) {
+        // The program ends in any case: a log that cannot be written must not stop the steps the
+        // user relies on.
+        try {
+            FileHandle log = FileHandle::Open(winDir + "/Dorvane.log", FileHandle::Mode::Append);
+            log.Append(ErrorLogText(code) + LogDateTail() + "\r\n");
+            log.Close();
+        } catch (const std::exception&) {
+        }
+    }
+
+    if (code != ErrNewerFileVersion) {
+        if (haveWinDir) KillFileSafe(st, ui, winDir + "/Dorvane.ini");
+        ui.SetBusy(false);
+        st.Look.BackgroundColor =
+            Rgb(st.Look.DefaultBackgroundRed, st.Look.DefaultBackgroundGreen, st.Look.DefaultBackgroundBlue);
+        ShowMessage(st, ui, GeneralMessage);
+    }
+
+    if (haveWinDir) {
+        KillFileSafe(st, ui, winDir + "/Dorvane.tmp");
+        if (st.Settings.StayOnTray == 1) {
+            RemoveAutostartEntry();
+            ui.Sleep(500);
+        }
+    }
+    UnloadAllForms(ui, FatalExitCode);
+}
+
+void UnloadAllForms(Ui& ui, int exitCode) {
+    ui.EndProcess(exitCode);
+    std::abort();  // a Ui whose EndProcess returned: never run on
+}
+
+void ExitIfStartedWithFiles(State& st, Ui& ui) {
+    if (st.Process.StartedWithFileArgs == -1) UnloadAllForms(ui);
+}
+
+}  // namespace dorvane

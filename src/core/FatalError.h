@@ -1,0 +1,25 @@
+#pragma once
+// The end of the program after an internal error, and the other ways the engine ends it.
+
+#include <string>
+
+#include "core/State.h"
+#include "core/Ui.h"
+
+namespace dorvane {
+
+// The text FatalError logs for code: "Dorvane internal error (n)" for 99901..99908, the newer
+// version text for 99909, the runtime's message for any other number.
+std::string ErrorLogText(long code);
+
+// Logs the error with date and time to WinDir/Dorvane.log, tells the user, deletes the settings
+// file (not for 99909, a file of a newer version) and the closing marker, removes the autostart
+// entry in tray mode, and ends the process. Before WinDir is known it touches no file at all.
+[[noreturn]] void FatalError(State& st, Ui& ui, long code);
+
+// Unloads every window and ends the process.
+[[noreturn]] void UnloadAllForms(Ui& ui, int exitCode = 0);
+// Ends the process when the program was started with files on its command line.
+void ExitIfStartedWithFiles(State& st, Ui& ui);
+
+}  // namespace dorvane

@@ -1,0 +1,141 @@
+#include "core/Files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <exception>
+
+#include "core/Messages.h"
+#include "platform/Attributes.h"
+#include "platform/FileSystem.h"
+#include "platform/RuntimeError.h"
+
+namespace dorvane {
+
+int FileExists(const std::string& path) {
+    try {
+        if (path.empty() || !IsRegularFile(path)) return 0;
+        FileHandle file = FileHandle::Open(path, FileHandle::Mode::Read);
+        file.Close();
+        return -1;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+int FolderExists(const std::string& path) {
+    if (path.empty() || mkdir(path.c_str(), 0700) != 0) return -1;
+    return rmdir(path.c_str()) == 0 ? 0 : -1;
+}
+
+void KillFileSafe(State& st, Ui& ui, const std::string& path) {
+    try {
+        if (!SetFileAttributes(path, st.Look.PlainFileAttributes)) return;
+        const auto slash = path.rfind('/');
+        if (slash == std::string::npos) return;
+        const std::size_t nameLength = path.size() - slash - 1;
+        const std::string filler = st.Paths.FillerText.substr(0, nameLength);
+        if (filler.size() != nameLength) return;
+        const std::string fillerPath = path.substr(0, slash + 1) + filler;
+
+        ui.LetEventsRun();
+        RenameNoReplace(path, fillerPath);
+        ui.LetEventsRun();
+        try {
+            UnlinkFile(fillerPath);
+        } catch (const std::exception&) {
+            // The file must not vanish under a name the user never gave it.
+            try {
+                RenameNoReplace(fillerPath, path);
+            } catch (const std::exception&) {
+            }
+            return;
+        }
+        ui.LetEventsRun();
+    } catch (const std::exception&) {
+    }
+}
+
+namespace {
+
+constexpr const char* CdromMessage = "\n\nERROR:  CDROM DRIVE !";
+constexpr const char* RamDiskMessage = "\n\nWARNING:  RAM DISK !";
+constexpr const char* DiskFullMessage = "\n\nERROR:  DISK FULL !";
+constexpr const char* NotReadyMessage = "\n\nERROR:  DISK NOT READY !";
+
+// Writes and removes a probe file of our own in root: created exclusively, never through a link,
+// so no file of the user's is truncated or followed. Throws RuntimeError when the drive refuses.
+void ProbeDrive(const std::string& root) {
+    if (root.empty()) throw RuntimeError(ErrPathNotFound);
+    const std::string folder = root.back() == '/' ? root : root + "/";
+    static unsigned long counter = 0;
+    for (int attempt = 0;; ++attempt) {
+        const std::string probe =
+            folder + "~" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".tmp";
+        FileHandle file;
+        try {
+            file = FileHandle::Open(probe, FileHandle::Mode::CreateExclusive);
+        } catch (const RuntimeError& e) {
+            if (e.Number() == ErrFileAlreadyExists && attempt < 100) continue;
+            throw;
+        }
+        try {
+            file.Append("A\r\n");
+            file.Close();
+        } catch (...) {
+            try {
+                UnlinkFile(probe);
+            } catch (const std::exception&) {
+            }
+            throw;
+        }
+        UnlinkFile(probe);
+        return;
+    }
+}
+
+}  // namespace
+
+std::string CheckDriveOfType(State& st, Ui& ui, const std::string& root, DriveType type) {
+    if (type == DriveCdRom) {
+        if (st.Dialog.AllowCdromDrive != 0) {
+            st.Dialog.AllowCdromDrive = 0;
+            return root;
+        }
+        ShowMessage(st, ui, CdromMessage);
+        return {};
+    }
+    if (type == DriveRamDisk) {
+        ShowMessage(st, ui, RamDiskMessage);
+        return root;
+    }
+    try {
+        ProbeDrive(root);
+        return root;
+    } catch (const RuntimeError& e) {
+        // There are no floppy drive letters here, so a full drive is always refused.
+        ShowMessage(st, ui, e.Number() == ErrDiskFull ? DiskFullMessage : NotReadyMessage);
+    } catch (const std::exception&) {
+        ShowMessage(st, ui, NotReadyMessage);
+    }
+    return {};
+}
+
+std::string CheckDrive(State& st, Ui& ui, const std::string& root) {
+    DriveType type = DriveUnknown;
+    try {
+        type = GetDriveType(root);
+    } catch (const std::exception&) {
+    }
+    return CheckDriveOfType(st, ui, root, type);
+}
+
+long QueryRecycleBin() {
+    try {
+        return TrashItemCount();
+    } catch (const std::exception&) {
+        return 1;
+    }
+}
+
+}  // namespace dorvane

@@ -1,0 +1,34 @@
+#pragma once
+// The routines every feature uses to test and delete files and to check a drive before use.
+// They never throw: each answers with a neutral value when the outside world fails.
+
+#include <string>
+
+#include "core/State.h"
+#include "core/Ui.h"
+#include "platform/Drives.h"
+
+namespace dorvane {
+
+// -1 when path is a regular file that can be opened for reading (never through a symlink), else 0.
+int FileExists(const std::string& path);
+// Makes the directory and removes it again: 0 when both succeed (it did not exist), -1 on any
+// failure. Callers read -1 as "exists".
+int FolderExists(const std::string& path);
+
+// Every deletion of the program: makes the regular file writable, renames it in its folder to a
+// filler name of the same length (so the entry no longer shows the name), then deletes it. The
+// rename never replaces an existing file; a file that cannot be renamed stays, and one that cannot
+// be deleted after the rename gets its name back. Anything but a regular file is left alone.
+void KillFileSafe(State& st, Ui& ui, const std::string& path);
+
+// root (a drive root with its trailing "/") when the drive can be used, "" after telling the user
+// why not. A CD-ROM is accepted once after AllowCdromDrive is set; a RAM disk is warned about.
+std::string CheckDrive(State& st, Ui& ui, const std::string& root);
+// The same for a drive whose type the caller already knows.
+std::string CheckDriveOfType(State& st, Ui& ui, const std::string& root, DriveType type);
+
+// Items in the recycle bin (the home Trash); 1 when it cannot be read.
+long QueryRecycleBin();
+
+}  // namespace dorvane

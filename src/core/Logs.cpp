@@ -1,0 +1,90 @@
+#include "core/Logs.h"
+
+#include <array>
+#include <exception>
+
+#include "core/FatalError.h"
+#include "core/FindFile.h"
+#include "core/Text.h"
+#include "platform/Clock.h"
+#include "platform/FileSystem.h"
+#include "platform/RuntimeError.h"
+
+namespace dorvane {
+
+namespace {
+constexpr std::size_t LogMessageWidth = 33;
+constexpr std::size_t FolderLogNameLength = 14;  // "(" + 8 + ").log"
+constexpr std::size_t FolderBaseLength = 10;
+}  // namespace
+
+std::string LogDateTail() {
+    return "    Date: " + Trim(DateText()) + "  -  " + "Time: " + Trim(TimeText());
+}
+
+std::string LogLine(const std::string& message) {
+    if (message.size() > LogMessageWidth) throw RuntimeError(ErrInvalidCall, "log message longer than 33");
+    return message + std::string(LogMessageWidth - message.size(), ' ') + LogDateTail();
+}
+
+void WriteLogLine(State& st, Ui& ui, const std::string& message, const std::string& logName) {
+    if (st.Settings.LogFileOn == 0) return;
+    try {
+        if (st.Paths.WinDir.empty()) throw RuntimeError(ErrPathNotFound, "no data directory");
+        const std::string line = LogLine(message) + "\r\n";
+        FileHandle log = FileHandle::Open(st.Paths.WinDir + "/" + logName + ".log", FileHandle::Mode::Append);
+        log.Append(line);
+        log.Close();
+    } catch (const RuntimeError& e) {
+        FatalError(st, ui, e.Number());
+    } catch (const std::exception&) {
+        FatalError(st, ui, ErrPathFileAccess);
+    }
+}
+
+std::string AttemptText(int code) {
+    static constexpr std::array<const char*, 10> texts{
+        "ATTEMPT LISTING FOLDER",        "ATTEMPT OPENING FOLDER",
+        "ATTEMPT MAKING BACKUP",         "ATTEMPT RESTORING BACKUP",
+        "ATTEMPT MANAGING LOG FILE",     "ATTEMPT RECOVERING AN OLD SESSION",
+        "ATTEMPT DELETING FOLDER",       "ATTEMPT OPENING PASSWORD MANAGER",
+        "ATTEMPT OPENING PASSWORD MEMO", "ATTEMPT CHANGING MEMO PASSWORD",
+    };
+    if (code < 1 || code > 10) return {};
+    return texts[static_cast<std::size_t>(code - 1)];
+}
+
+void LogAttempt(State& st, Ui& ui, int code) {
+    if (st.Settings.LogFileOn == 0) return;
+    const std::string text = AttemptText(code);
+    if (text.empty() || st.Paths.WinDir.empty()) return;
+
+    ui.SetBusy(true);
+    ui.LetEventsRun();
+    struct BusyEnd {
+        Ui& ui;
+        ~BusyEnd() {
+            ui.SetBusy(false);
+            ui.LetEventsRun();
+        }
+    } busyEnd{ui};
+
+    ModFindFile finder(ui);
+    finder.SetPath(st.Paths.WinDir + "/");
+    finder.SetFileSpec(
+        "(????????"
+        ").log");  // split: "??)" reads as a trigraph
+    std::vector<std::string> found;
+    if (!finder.FindAllFiles(found)) return;
+
+    for (const std::string& raw : found) {
+        const std::string entry = Trim(raw);
+        if (entry.size() <= 1 || entry.back() == '.') continue;
+        const std::string name = entry.substr(entry.rfind('/') + 1);
+        if (name.size() != FolderLogNameLength || !IsRegularFile(entry)) continue;
+        // A log found in a subfolder is written to the data directory's log of the same name.
+        WriteLogLine(st, ui, text, name.substr(0, FolderBaseLength));
+    }
+}
+
+}  // namespace dorvane

@@ -1,0 +1,88 @@
+#include "core/Sessions.h"
+
+#include "core/Files.h"
+#include "core/FindFile.h"
+#include "core/Text.h"
+#include "platform/FileSystem.h"
+#include "platform/RuntimeError.h"
+
+namespace dorvane {
+
+namespace {
+
+// Session extensions from the newest to the oldest.
+const std::string& SessionExtension(int age) {
+    static const std::string extensions[] = {".dat", ".old", ".ol1", ".ol2", ".ol3", ".ol4",
+                                             ".ol5", ".ol6", ".ol7", ".ol8", ".ol9"};
+    return extensions[age];
+}
+
+}  // namespace
+
+void RotateOldSessions(State& st, Ui& ui, const std::string& base) {
+    // Sessions kept: ages 1..keep (".old" is age 1, ".ol9" age 10).
+    int keep;
+    switch (st.Settings.OldFilesCount) {
+        case 1:
+            keep = 1;
+            break;
+        case 2:
+            keep = 5;
+            break;
+        case 3:
+            keep = 10;
+            break;
+        default:
+            return;
+    }
+    const std::string stem = st.Settings.PrivateFolderLocation + "/" + base;
+    constexpr int oldest = 10;
+    for (int age = oldest; age >= keep; --age) KillFileSafe(st, ui, stem + SessionExtension(age));
+    for (int age = keep - 1; age >= 0; --age) {
+        const std::string from = stem + SessionExtension(age);
+        if (FileExists(from)) RenameNoReplace(from, stem + SessionExtension(age + 1));
+    }
+}
+
+void ListFolderFiles(State& st, Ui& ui, const std::string& folder, const std::string& spec) {
+    Lists& lists = st.Lists;
+    const std::size_t capacity = static_cast<std::size_t>(st.Look.MaxFolderFiles);
+    lists.SessionFiles.assign(capacity + 1, std::string());
+    lists.SessionFileCount = 0;
+    ui.SetBusy(true);
+
+    DialogExchange& cells = st.Dialog;
+    cells.WaitText = "Working. Wait.....";
+    cells.WaitStyle = 2;
+    // The main window starts centred on the screen, so its start position gives the centre.
+    cells.WaitCentreX = st.Look.MainFormLeft + st.Look.MainFormWidth / 2;
+    cells.WaitCentreY = st.Look.MainFormTop + st.Look.MainFormHeight / 2;
+    ui.ShowWaitForm(cells);
+    ui.LetEventsRun();
+    struct WaitEnd {
+        Ui& ui;
+        ~WaitEnd() {
+            ui.UnloadWaitForm();
+            ui.SetBusy(false);
+            ui.LetEventsRun();
+        }
+    } waitEnd{ui};
+
+    ModFindFile finder(ui);
+    finder.SetPath(folder + "/");
+    finder.SetFileSpec(spec);
+    std::vector<std::string> found;
+    finder.FindAllFiles(found);
+
+    long count = 0;
+    for (const std::string& raw : found) {
+        const std::string entry = Trim(raw);
+        if (entry.size() < 2 || entry.back() == '.') continue;
+        if (static_cast<std::size_t>(count) >= capacity)
+            throw RuntimeError(ErrSubscript, "too many session files");
+        lists.SessionFiles[static_cast<std::size_t>(++count)] = entry.substr(entry.rfind('/') + 1);
+    }
+    lists.SessionFileCount = count;
+}
+
+}  // namespace dorvane

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "CoreFixture.h"
+#include "core/Files.h"
+#include "core/Messages.h"
+#include "support/ScopedEnv.h"
+
+namespace dorvane {
+namespace {
+
+using FilesTest = testing::CoreTest;
+
+TEST_F(FilesTest, FileExistsOnlyForReadableRegularFiles) {
+    const std::string dir = Folder("d");
+    Write(dir + "/plain", "x");
+    Write(dir + "/empty", "");
+    ::symlink((dir + "/plain").c_str(), (dir + "/link").c_str());
+    ::mkfifo((dir + "/fifo").c_str(), 0600);
+    Folder("d/sub");
+
+    const struct {
+        std::string path;
+        int expected;
+    } cases[] = {
+        {dir + "/plain", -1},
+        {dir + "/empty", -1},
+        {dir + "/missing", 0},
+        {dir + "/sub", 0},
+        {dir + "/link", 0},
+        {dir + "/fifo", 0},
+        {"", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FileExists(c.path), c.expected) << c.path;
+}
+
+TEST_F(FilesTest, FolderExistsProbesByMakingAndRemoving) {
+    const std::string dir = Folder("d");
+    Folder("d/there");
+    Write(dir + "/file", "x");
+
+    EXPECT_EQ(FolderExists(dir + "/there"), -1);
+    EXPECT_TRUE(IsDirectory(dir + "/there"));
+    EXPECT_EQ(FolderExists(dir + "/new"), 0);
+    EXPECT_FALSE(PathExists(dir + "/new"));
+    EXPECT_EQ(FolderExists(dir + "/file"), -1);
+    EXPECT_EQ(FolderExists(dir + "/no/such/parent"), -1);
+    EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{"file", "there"}));
+}
+
+TEST_F(FilesTest, KillFileSafeDeletesReadOnlyFilesWithoutLeavingAnything) {
+    const std::string dir = Folder("d");
+    Write(dir + "/secret.txt", "data");
+    ::chmod((dir + "/secret.txt").c_str(), 0400);
+    KillFileSafe(st, ui, dir + "/secret.txt");
+    EXPECT_TRUE(NamesIn(dir).empty());
+
+    KillFileSafe(st, ui, dir + "/missing.txt");  // nothing to do, nothing reported
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(FilesTest, KillFileSafeNeverReplacesAFileCarryingTheFillerName) {
+    const std::string dir = Folder("d");
+    const std::string filler = st.Paths.FillerText.substr(0, 6);
+    Write(dir + "/victim", "mine");
+    Write(dir + "/" + filler, "someone else's");
+
+    KillFileSafe(st, ui, dir + "/victim");
+    EXPECT_EQ(Read(dir + "/" + filler), "someone else's");
+    EXPECT_EQ(Read(dir + "/victim"), "mine");
+}
+
+TEST_F(FilesTest, KillFileSafeLeavesAllButRegularFilesAlone) {
+    const std::string dir = Folder("d");
+    Write(dir + "/target", "kept");
+    ::symlink((dir + "/target").c_str(), (dir + "/link").c_str());
+    Folder("d/folder");
+
+    for (const char* name : {"link", "folder"}) KillFileSafe(st, ui, dir + "/" + name);
+    EXPECT_TRUE(IsSymlink(dir + "/link"));
+    EXPECT_TRUE(IsDirectory(dir + "/folder"));
+    EXPECT_EQ(Read(dir + "/target"), "kept");
+    EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{"folder", "link", "target"}));
+}
+
+TEST_F(FilesTest, CheckDriveByTypeRefusesCdromsUnlessAllowedOnceAndWarnsAboutRamDisks) {
+    const std::string root = Folder("root") + "/";
+
+    EXPECT_EQ(CheckDriveOfType(st, ui, root, DriveCdRom), "");
+    st.Dialog.AllowCdromDrive = -1;
+    EXPECT_EQ(CheckDriveOfType(st, ui, root, DriveCdRom), root);
+    EXPECT_EQ(st.Dialog.AllowCdromDrive, 0);
+    EXPECT_EQ(CheckDriveOfType(st, ui, root, DriveCdRom), "");
+    EXPECT_EQ(CheckDriveOfType(st, ui, root, DriveRamDisk), root);
+
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n\nERROR:  CDROM DRIVE !", "\n\nERROR:  CDROM DRIVE !",
+                                                     "\n\nWARNING:  RAM DISK !"}));
+    EXPECT_EQ(ui.messageButtons, (std::vector<int>{ButtonsOk, ButtonsOk, ButtonsOk}));
+}
+
+TEST_F(FilesTest, CheckDriveProbesWithAFileOfItsOwnAndRemovesIt) {
+    const std::string root = Folder("root") + "/";
+    // A file of the user's with the name a fixed probe would use stays as it is.
+    Write(root + "~a1b2c3d4e5f6g7h8.tmp", "user data");
+
+    EXPECT_EQ(CheckDriveOfType(st, ui, root, DriveFixed), root);
+    EXPECT_EQ(CheckDriveOfType(st, ui, root, DriveRemovable), root);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(NamesIn(root), (std::vector<std::string>{"~a1b2c3d4e5f6g7h8.tmp"}));
+    EXPECT_EQ(Read(root + "~a1b2c3d4e5f6g7h8.tmp"), "user data");
+
+    EXPECT_EQ(CheckDriveOfType(st, ui, home.Path("no-such-root") + "/", DriveFixed), "");
+    EXPECT_EQ(CheckDriveOfType(st, ui, "", DriveUnknown), "");
+    EXPECT_EQ(ui.messages,
+              (std::vector<std::string>{"\n\nERROR:  DISK NOT READY !", "\n\nERROR:  DISK NOT READY !"}));
+}
+
+TEST_F(FilesTest, CheckDriveRefusesAFullDiskAndRemovesItsProbe) {
+    const std::string root = Folder("root") + "/";
+    // A file size limit of 0 makes the probe's write fail as on a full disk.
+    struct rlimit old;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit none = old;
+    none.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+    const std::string result = CheckDriveOfType(st, ui, root, DriveFixed);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(result, "");
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n\nERROR:  DISK FULL !"}));
+    EXPECT_TRUE(NamesIn(root).empty());
+}
+
+TEST_F(FilesTest, CheckDriveAsksThePlatformForTheDriveType) {
+    const std::string root = Folder("root") + "/";
+    const DriveType type = GetDriveType(root);
+    ASSERT_NE(type, DriveCdRom);
+    EXPECT_EQ(CheckDrive(st, ui, root), root);
+    EXPECT_EQ(ui.messages, type == DriveRamDisk ? std::vector<std::string>{"\n\nWARNING:  RAM DISK !"}
+                                                : std::vector<std::string>{});
+    EXPECT_EQ(NamesIn(root), std::vector<std::string>{});
+}
+
+TEST_F(FilesTest, QueryRecycleBinCountsTrashItemsAndAnswersOneOnFailure) {
+    testing::ScopedEnv data("XDG_DATA_HOME", home.Path("data"));
+    Folder("data");
+    EXPECT_EQ(QueryRecycleBin(), 1);  // no Trash at all
+    Folder("data/Trash");
+    Folder("data/Trash/files");
+    EXPECT_EQ(QueryRecycleBin(), 0);
+    Write(home.Path("data/Trash/files/one.txt"), "1");
+    Folder("data/Trash/files/folder");
+    EXPECT_EQ(QueryRecycleBin(), 2);
+}
+
+}  // namespace
+}  // namespace dorvane

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <set>
+
+#include "../core/CoreFixture.h"
+#include "core/Messages.h"
+#include "fileenc/WipeFile.h"
+
+namespace dorvane {
+namespace {
+
+// Remembers the folder's names at every event-loop turn, so a test sees the rename.
+class WatchingUi : public testing::ScriptedUi {
+  public:
+    std::string folder;
+    std::set<std::string> namesSeen;
+    void LetEventsRun() override {
+        ScriptedUi::LetEventsRun();
+        if (folder.empty()) return;
+        for (const auto& entry : ListDirectory(folder)) namesSeen.insert(entry.name);
+    }
+};
+
+class WipeFileTest : public testing::CoreTest {
+  protected:
+    std::string Content(std::size_t size) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 23);
+        return bytes;
+    }
+};
+
+struct PatternWrite {
+    std::int64_t offset;
+    std::size_t size;
+    char pattern;
+    bool operator==(const PatternWrite&) const = default;
+};
+
+std::vector<PatternWrite> Schedule(std::int64_t length, int passes, int* blocks = nullptr) {
+    std::vector<PatternWrite> writes;
+    int done = 0;
+    ForEachWipeWrite(
+        length, passes,
+        [&](std::int64_t offset, std::string_view pattern) {
+            const bool uniform =
+                pattern.find_first_not_of(pattern.empty() ? '\0' : pattern[0]) == std::string::npos;
+            EXPECT_TRUE(uniform);
+            writes.push_back({offset, pattern.size(), pattern.empty() ? '\0' : pattern[0]});
+        },
+        [&] { ++done; });
+    if (blocks) *blocks = done;
+    return writes;
+}
+
+TEST(WipeSchedule, ThreePatternsPerBlockAtTheSameOffsetForEveryPass) {
+    const char patterns[] = {'\x55', '\xAA', '\x00'};
+    // One byte past two full blocks: two full blocks and a 1-byte remainder per pass.
+    const std::int64_t length = 2 * WipeBlockSize + 1;
+    std::vector<PatternWrite> expected;
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::int64_t offset : {std::int64_t{0}, WipeBlockSize, 2 * WipeBlockSize})
+            for (char p : patterns)
+                expected.push_back(
+                    {offset, offset == 2 * WipeBlockSize ? 1u : std::size_t(WipeBlockSize), p});
+    int blocks = 0;
+    EXPECT_EQ(Schedule(length, 2, &blocks), expected);
+    EXPECT_EQ(blocks, 6);
+
+    // Exactly one block: written whole at offset 0, once per pass.
+    std::vector<PatternWrite> oneBlock;
+    for (int pass = 0; pass < 3; ++pass)
+        for (char p : patterns) oneBlock.push_back({0, std::size_t(WipeBlockSize), p});
+    EXPECT_EQ(Schedule(WipeBlockSize, 3), oneBlock);
+
+    EXPECT_EQ(Schedule(10, 1),
+              (std::vector<PatternWrite>{{0, 10, '\x55'}, {0, 10, '\xAA'}, {0, 10, '\x00'}}));
+    EXPECT_TRUE(Schedule(0, 3).empty());
+    EXPECT_TRUE(Schedule(10, 0).empty());
+}
+
+TEST_F(WipeFileTest, OverwritesWithZerosLastAndKeepsTheFileInWipeOnlyMode) {
+    const std::string dir = Folder("d");
+    const std::string path = dir + "/big.bin";
+    const std::size_t size = static_cast<std::size_t>(WipeBlockSize) + 1;
+    for (int standard : {1, 3}) {
+        Write(path, Content(size));
+        ::chmod(path.c_str(), 0400);  // read-only: step one makes it writable
+        st.Settings.ErasingStandard = standard;
+        WipeFile(st, ui, path, WipeOnly);
+        EXPECT_EQ(Read(path), std::string(size, '\0')) << standard;
+    }
+    EXPECT_TRUE(ui.sleeps.empty());
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(WipeFileTest, DeleteModeWaitsRenamesToASameLengthNameInTheFolderAndDeletes) {
+    const struct {
+        int standard;
+        int waitMs;
+    } cases[] = {{1, 1800}, {2, 2800}, {3, 3800}};
+    for (const auto& c : cases) {
+        const std::string dir = Folder("d" + std::to_string(c.standard));
+        const std::string name = "report-" + std::to_string(c.standard) + ".txt";
+        Write(dir + "/" + name, Content(1000));
+        Write(dir + "/neighbour", "stays");
+        st.Settings.ErasingStandard = c.standard;
+        WatchingUi wui;
+        wui.folder = dir;
+
+        WipeFile(st, wui, dir + "/" + name, WipeAndDelete);
+        EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{"neighbour"}));
+        EXPECT_EQ(Read(dir + "/neighbour"), "stays");
+        EXPECT_EQ(wui.sleeps, (std::vector<int>{c.waitMs}));
+
+        std::set<std::string> others = wui.namesSeen;
+        others.erase(name);
+        others.erase("neighbour");
+        ASSERT_EQ(others.size(), 1u) << "one random name was seen";
+        const std::string random = *others.begin();
+        EXPECT_EQ(random.size(), name.size());
+        for (char ch : random) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(ch))) << random;
+    }
+}
+
+TEST_F(WipeFileTest, EmptyFileIsStillRenamedAndDeleted) {
+    const std::string dir = Folder("d");
+    Write(dir + "/empty", "");
+    WipeFile(st, ui, dir + "/empty", WipeAndDelete);
+    EXPECT_TRUE(NamesIn(dir).empty());
+}
+
+TEST_F(WipeFileTest, StandardZeroTouchesNothing) {
+    const std::string dir = Folder("d");
+    st.Settings.ErasingStandard = 0;
+    for (int mode : {WipeAndDelete, WipeOnly}) {
+        Write(dir + "/keep", "contents");
+        WipeFile(st, ui, dir + "/keep", mode);
+        EXPECT_EQ(Read(dir + "/keep"), "contents") << mode;
+    }
+    EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{"keep"}));
+    EXPECT_TRUE(ui.sleeps.empty());
+}
+
+TEST_F(WipeFileTest, NeverActsThroughASymlinkAndReportsAccessDenied) {
+    const std::string dir = Folder("d");
+    Write(dir + "/target", "precious");
+    ::symlink((dir + "/target").c_str(), (dir + "/link").c_str());
+
+    WipeFile(st, ui, dir + "/link", WipeAndDelete);
+    EXPECT_EQ(Read(dir + "/target"), "precious");
+    EXPECT_TRUE(IsSymlink(dir + "/link"));
+    std::string upper = dir + "/link";
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n---> " + upper +
+                                                     "\nACCESS DENIED.\nREAD ONLY DEVICE OR FILE OPEN BY "
+                                                     "ANOTHER PROGRAM."}));
+    EXPECT_EQ(ui.messageButtons, (std::vector<int>{ButtonsOk}));
+
+    WipeFile(st, ui, dir + "/missing", WipeAndDelete);  // silently nothing
+    EXPECT_EQ(ui.messages.size(), 1u);
+}
+
+TEST_F(WipeFileTest, RandomRenameNeverReplacesAFile) {
+    // Every one-character name but one is taken: the rename must find the free one.
+    const std::string dir = Folder("d");
+    const std::string alnum = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    for (char ch : alnum)
+        if (ch != 'q' && ch != 'Z') Write(dir + "/" + std::string(1, ch), std::string(1, ch));
+    Write(dir + "/q", "to wipe");
+
+    WipeFile(st, ui, dir + "/q", WipeAndDelete);
+    const auto names = NamesIn(dir);
+    EXPECT_EQ(names.size(), alnum.size() - 2);
+    for (const std::string& name : names) EXPECT_EQ(Read(dir + "/" + name), name);
+}
+
+}  // namespace
+}  // namespace dorvane
