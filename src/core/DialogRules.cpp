@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/Text.h"
 #include "platform/Runtime.h"
 
 namespace dorvane {
@@ -45,14 +46,7 @@ long MessageButtonTop(long windowHeight, long buttonHeight) {
 
 std::string EnterCountText(long count) {
     if (count < 1) return {};
-    return "(" + std::to_string(count) + " character" + (count == 1 ? "" : "s") + ")";
-}
-
-std::string TrimBlanks(std::string_view text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const size_t last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
+    return "(" + std::to_string(count) + " character" + PluralS(count) + ")";
 }
 
 long WaitPercentageValue(const State& state, long& percent) {

@@ -29,8 +29,6 @@ long MessageButtonTop(long windowHeight, long buttonHeight);
 
 // Entry window: the character count "(n character[s])", empty when there is nothing to count.
 std::string EnterCountText(long count);
-// Blanks (code 32 only) cut from both ends.
-std::string TrimBlanks(std::string_view text);
 
 // Wait window: the percentage shown for a phase that reaches percent. With no wiping to follow
 // (ErasingStandard 0) the phase reaches 100, and the caller's percent becomes 100 too. The value

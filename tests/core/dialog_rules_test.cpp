@@ -66,13 +66,6 @@ TEST(EnterRules, CharacterCountText) {
     EXPECT_EQ(EnterCountText(128), "(128 characters)");
 }
 
-TEST(EnterRules, TrimCutsBlanksOnly) {
-    EXPECT_EQ(TrimBlanks("  a b  "), "a b");
-    EXPECT_EQ(TrimBlanks("\ta\t"), "\ta\t");
-    EXPECT_EQ(TrimBlanks("    "), "");
-    EXPECT_EQ(TrimBlanks(""), "");
-}
-
 TEST(WaitRules, PercentageIsScaledAndRoundedHalfToEven) {
     struct Case {
         int erasing;

@@ -9,6 +9,7 @@
 
 #include "core/DialogRules.h"
 #include "core/FolderNameRule.h"
+#include "core/Text.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
 
@@ -122,9 +123,9 @@ void FormEnter::Command2_Click() {
     std::string typed;
     QStringToBytes(Text1->text(), typed);  // the validator lets in only characters that have a byte
     if (cells_.EnterMode == 0 || cells_.EnterMode == 1) {
-        cells_.EnterText = TrimBlanks(typed);
+        cells_.EnterText = Trim(typed);
     } else if (cells_.EnterMode == 2) {
-        cells_.EnterText = CheckFolderName(TrimBlanks(typed));
+        cells_.EnterText = CheckFolderName(Trim(typed));
     }
     accept();
 }
