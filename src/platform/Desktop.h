@@ -1,6 +1,6 @@
 #pragma once
 // What the program takes from the desktop session and the system: autostart, host name, the
-// single-instance lock and Windows-1252 text.
+// single-instance lock.
 
 #include <optional>
 #include <string>
@@ -36,9 +36,5 @@ private:
     int fd_ = -1;
 };
 
-// Windows-1252 at the boundary between windows (UTF-8) and byte strings. A character without a
-// Windows-1252 byte makes the conversion fail: it is never replaced.
-std::optional<std::string> Utf8ToCp1252(std::string_view utf8);
-std::string Cp1252ToUtf8(std::string_view bytes);
 
 }  // namespace dorvane

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Windows1252.h"
+#include "platform/Windows1252.h"
 
 namespace dorvane {
 namespace {

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/Desktop.h"
+#include "platform/Windows1252.h"
 #include "platform/RuntimeError.h"
 #include "support/ScopedEnv.h"
 #include "support/TempHome.h"

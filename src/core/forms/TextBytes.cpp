@@ -1,6 +1,6 @@
 #include "core/forms/TextBytes.h"
 
-#include "core/Windows1252.h"
+#include "platform/Windows1252.h"
 
 namespace dorvane {
 

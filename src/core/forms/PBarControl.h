@@ -1,0 +1,33 @@
+#pragma once
+// The segmented progress bar the archive and Private Folder windows place along their bottom
+// edge: two rows of 50 cells that are only ever shown, never repainted, as work progresses. The
+// host sets BarWidth and BarSegmentHeight, sizes and places the control, and calls Initialize.
+
+#include <QWidget>
+#include <array>
+
+#include "core/DialogRules.h"
+#include "core/State.h"
+
+namespace dorvane {
+
+class PBarControl : public QWidget {
+    Q_OBJECT
+  public:
+    explicit PBarControl(const Look& look, QWidget* parent = nullptr);
+
+    void Initialize();
+    void PaintBar(int barType, Color barColor, long value, long maximum);
+
+    int CurrentBarType() const { return progress_.CurrentBarType; }
+    long LitCount() const { return progress_.LitCount; }
+
+    std::array<QWidget*, BarCellTotal> Picture1{};
+    std::array<QWidget*, BarCellTotal> Picture2{};
+
+  private:
+    const Look& look_;
+    BarProgress progress_;
+};
+
+}  // namespace dorvane

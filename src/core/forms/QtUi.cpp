@@ -1,0 +1,132 @@
+#include "core/forms/QtUi.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDeadlineTimer>
+#include <QMessageBox>
+#include <QThread>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/forms/FormEnter.h"
+#include "core/forms/FormMessage.h"
+#include "core/forms/FormWait.h"
+#include "core/forms/PBarControl.h"
+#include "core/forms/TextBytes.h"
+#include "core/forms/WindowFramework.h"
+
+namespace dorvane {
+
+namespace {
+
+bool processEnding = false;
+// Per-file loops ask for a turn far more often than a window needs painting.
+constexpr qint64 EventTurnMilliseconds = 20;
+
+}  // namespace
+
+QtUi::QtUi(State& state) : state_(state) {}
+
+QtUi::~QtUi() {
+    delete wait_;
+    while (busyDepth_ > 0) SetBusy(false);
+}
+
+bool QtUi::IsProcessEnding() {
+    return processEnding;
+}
+
+FormWait* QtUi::WaitForm() const {
+    return wait_;
+}
+
+void QtUi::ShowMessageForm(DialogExchange& cells) {
+    // The window that asked stays locked until the message is answered.
+    ControlsLock lock(QApplication::activeWindow());
+    FormMessage form(state_.Look, cells);
+    form.exec();
+}
+
+void QtUi::ShowInfoBox(const std::string& title, const std::string& text, bool critical) {
+    QMessageBox box(critical ? QMessageBox::Critical : QMessageBox::Information, BytesToQString(title),
+                    BytesToQString(text), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void QtUi::ShowEnterForm(DialogExchange& cells) {
+    ControlsLock lock(QApplication::activeWindow());
+    FormEnter form(state_, cells,
+                   [this](const std::string& title, const std::string& text) { ShowInfoBox(title, text); });
+    form.exec();
+}
+
+void QtUi::ShowWaitForm(const DialogExchange& cells) {
+    delete wait_;
+    wait_ = new FormWait(state_, cells);
+    wait_->setAttribute(Qt::WA_DeleteOnClose);
+    wait_->show();
+    QCoreApplication::processEvents();
+}
+
+void QtUi::ShowWaitPercentage(long percent) {
+    if (wait_) wait_->ShowPercentageValue(percent);
+}
+
+void QtUi::UnloadWaitForm() {
+    if (wait_) wait_->close();
+    delete wait_;
+}
+
+void QtUi::SetProgressBar(PBarControl* bar) {
+    bar_ = bar;
+}
+
+void QtUi::PaintBar(int barType, Color barColor, long value, long maximum) {
+    if (bar_) bar_->PaintBar(barType, barColor, value, maximum);
+}
+
+void QtUi::SetBusy(bool busy) {
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ++busyDepth_;
+    } else if (busyDepth_ > 0) {
+        QApplication::restoreOverrideCursor();
+        --busyDepth_;
+    }
+}
+
+void QtUi::Beep() {
+    FormBeep();
+}
+
+void QtUi::LetEventsRun() {
+    if (lastTurn_.isValid() && lastTurn_.elapsed() < EventTurnMilliseconds) return;
+    QCoreApplication::processEvents();
+    lastTurn_.start();
+}
+
+void QtUi::Sleep(int milliseconds) {
+    // Windows keep painting, but nothing the user does is taken up during the wait.
+    const QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(10, deadline.remainingTime())));
+    }
+}
+
+void QtUi::EndProcess(int exitCode) {
+    if (!processEnding) {
+        processEnding = true;
+        delete wait_;
+        const QList<QWidget*> windows = QApplication::topLevelWidgets();
+        QList<QPointer<QWidget>> guarded(windows.begin(), windows.end());
+        for (const QPointer<QWidget>& window : guarded) {
+            if (window) window->close();
+        }
+    }
+    std::fflush(nullptr);
+    std::exit(exitCode);
+}
+
+}  // namespace dorvane

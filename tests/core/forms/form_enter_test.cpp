@@ -1,0 +1,237 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <functional>
+
+#include "core/forms/FormEnter.h"
+#include "core/forms/QtUi.h"
+#include "core/forms/TextBytes.h"
+#include "core/forms/WindowFramework.h"
+
+using namespace dorvane;
+
+namespace {
+
+struct InfoBoxes {
+    std::vector<std::string> shown;  // "title|text"
+    FormEnter::InfoBox Recorder() {
+        return [this](const std::string& title, const std::string& text) {
+            shown.push_back(title + "|" + text);
+        };
+    }
+};
+
+// Types any text, also characters beyond Latin-1 that QTest::keyClicks does not take.
+void TypeText(QWidget* widget, const QString& text) {
+    for (QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &press);
+    }
+}
+
+}  // namespace
+
+class FormEnterTest : public QObject {
+    Q_OBJECT
+
+    State state;
+    int beeps = 0;
+
+  private slots:
+    void init() {
+        state = State();
+        beeps = 0;
+        SetBeepHandler([this] { ++beeps; });
+    }
+    void cleanup() { SetBeepHandler(nullptr); }
+
+    void okAnswersTheTrimmedEntry_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("infoBoxes");
+        QTest::newRow("plain, blanks around") << 1 << "  30  "
+                                              << "30" << 0;
+        QTest::newRow("plain, tab kept") << 1 << "\tx "
+                                         << "\tx" << 0;
+        QTest::newRow("masked") << 0 << " pass word "
+                                << "pass word" << 0;
+        QTest::newRow("folder") << 2 << "  My Folder "
+                                << "My Folder" << 0;
+        QTest::newRow("folder with colon") << 2 << "a:b"
+                                           << "" << 1;
+        QTest::newRow("folder with two forbidden") << 2 << "a*b?c"
+                                                   << "" << 1;
+        QTest::newRow("folder dot dot") << 2 << ".."
+                                        << "" << 1;
+        QTest::newRow("folder of blanks") << 2 << "   "
+                                          << "" << 0;
+        QTest::newRow("non-Latin-1 byte")
+            << 1 << QString::fromUtf8("\u20AC 5") << QString::fromUtf8("\u20AC 5") << 0;
+    }
+    void okAnswersTheTrimmedEntry() {
+        QFETCH(int, mode);
+        QFETCH(QString, typed);
+        QFETCH(QString, answer);
+        QFETCH(int, infoBoxes);
+        InfoBoxes boxes;
+        state.Dialog.EnterMode = mode;
+        FormEnter form(state, state.Dialog, boxes.Recorder());
+        form.Text1->setText(typed);
+        form.Command2_Click();
+        std::string expected;
+        QVERIFY(QStringToBytes(answer, expected));
+        QCOMPARE(state.Dialog.EnterText, expected);
+        QCOMPARE(static_cast<int>(boxes.shown.size()), infoBoxes);
+        QCOMPARE(beeps, infoBoxes);
+        QCOMPARE(form.result(), static_cast<int>(QDialog::Accepted));
+    }
+
+    void refusedFolderNamesNameTheirReason() {
+        InfoBoxes boxes;
+        state.Dialog.EnterMode = 2;
+        FormEnter form(state, state.Dialog, boxes.Recorder());
+        QCOMPARE(form.CheckFolderName("a*b:c"), std::string());
+        QCOMPARE(form.CheckFolderName("."), std::string());
+        QCOMPARE(form.CheckFolderName("tab\there"), std::string());
+        QCOMPARE(form.CheckFolderName("Good name"), std::string("Good name"));
+        QCOMPARE(form.CheckFolderName(""), std::string());
+        const std::vector<std::string> expected{
+            "Private Folder|< * > character is not allowed in folder name !",
+            "Private Folder|< . > is not allowed as folder name !",
+            "Private Folder|< 9 > character is not allowed in folder name !",
+        };
+        QCOMPARE(boxes.shown, expected);
+        QCOMPARE(beeps, 3);
+    }
+
+    void cancelAndCloseAnswerEmpty_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("Cancel") << "cancel";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("close box") << "close";
+    }
+    void cancelAndCloseAnswerEmpty() {
+        QFETCH(QString, action);
+        QtUi ui(state);
+        state.Dialog.EnterMode = 1;
+        state.Dialog.EnterInitialText = "30";
+        state.Dialog.EnterText = "an earlier answer";
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<FormEnter*>(QApplication::activeModalWidget());
+            if (!form) {
+                QFAIL("no entry window");
+                return;
+            }
+            shown = true;
+            QCOMPARE(form->Text1->text(), QString("30"));
+            form->Text1->setText("typed text");
+            if (action == "cancel") QTest::mouseClick(form->Command1, Qt::LeftButton);
+            if (action == "escape") QTest::keyClick(form, Qt::Key_Escape);
+            if (action == "close") form->close();
+            if (form->isVisible()) form->Command1_Click();
+        });
+        ui.ShowEnterForm(state.Dialog);
+        QVERIFY(shown);
+        QCOMPARE(state.Dialog.EnterText, std::string());
+    }
+
+    void returnKeyIsOk() {
+        QtUi ui(state);
+        state.Dialog.EnterMode = 1;
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<FormEnter*>(QApplication::activeModalWidget());
+            if (!form) {
+                QFAIL("no entry window");
+                return;
+            }
+            QTest::keyClicks(form->Text1, " 45 ");
+            QTest::keyClick(form->Text1, Qt::Key_Return);
+            if (form->isVisible()) form->Command1_Click();
+        });
+        ui.ShowEnterForm(state.Dialog);
+        QCOMPARE(state.Dialog.EnterText, std::string("45"));
+    }
+
+    void maskedModeCountsAndToggles() {
+        state.Settings.MaskPasswords = 1;
+        state.Dialog.EnterMode = 0;
+        FormEnter form(state, state.Dialog, nullptr);
+        form.show();
+        QCOMPARE(form.PasswordMasked, 1);
+        QCOMPARE(form.Command3->text(), QString("Unmask"));
+        QCOMPARE(form.Command3->toolTip(), QString(" Unmask password "));
+        QCOMPARE(form.Text1->echoMode(), QLineEdit::Password);
+        QVERIFY(!form.Command3->isHidden());
+        QVERIFY(form.Label2->isHidden());
+
+        QTest::keyClicks(form.Text1, "a");
+        QVERIFY(!form.Label2->isHidden());
+        QCOMPARE(form.Label2->text(), QString("(1 character)"));
+        QTest::keyClicks(form.Text1, "b");
+        QCOMPARE(form.Label2->text(), QString("(2 characters)"));
+        form.Text1->clear();
+        QVERIFY(form.Label2->isHidden());
+
+        form.Command3_Click();
+        QCOMPARE(form.PasswordMasked, 0);
+        QCOMPARE(form.Command3->text(), QString("Mask"));
+        QCOMPARE(form.Command3->toolTip(), QString(" Mask password "));
+        QCOMPARE(form.Text1->echoMode(), QLineEdit::Normal);
+        QCOMPARE(form.focusWidget(), form.Text1);
+        form.Command3_Click();
+        QCOMPARE(form.Text1->echoMode(), QLineEdit::Password);
+
+        state.Settings.MaskPasswords = 0;
+        FormEnter unmasked(state, state.Dialog, nullptr);
+        QCOMPARE(unmasked.PasswordMasked, 0);
+        QCOMPARE(unmasked.Command3->text(), QString("Mask"));
+        QCOMPARE(unmasked.Text1->echoMode(), QLineEdit::Normal);
+    }
+
+    void plainAndFolderModesHaveNoMaskOrCount() {
+        for (int mode : {1, 2}) {
+            state.Dialog.EnterMode = mode;
+            FormEnter form(state, state.Dialog, nullptr);
+            form.show();
+            QTest::keyClicks(form.Text1, "abc");
+            QVERIFY(form.Command3->isHidden());
+            QVERIFY(form.Label2->isHidden());
+            QCOMPARE(form.Text1->echoMode(), QLineEdit::Normal);
+        }
+    }
+
+    void charactersWithoutAByteCannotBeTyped() {
+        state.Dialog.EnterMode = 1;
+        FormEnter form(state, state.Dialog, nullptr);
+        form.show();
+        TypeText(form.Text1, QString::fromUtf8("a\u03A9b\u00E9"));
+        QCOMPARE(form.Text1->text(), QString::fromUtf8("ab\u00E9"));
+        form.Command2_Click();
+        QCOMPARE(state.Dialog.EnterText, std::string("ab\xE9"));
+    }
+
+    void colours() {
+        state.Look.BackgroundColor = Rgb(10, 20, 30);
+        state.Look.BackgroundTextColor = Rgb(255, 255, 255);
+        state.Look.ControlBackColor = Rgb(250, 250, 240);
+        state.Dialog.EnterPrompt = "Automatic memory clearing timer (minutes)";
+        FormEnter form(state, state.Dialog, nullptr);
+        QCOMPARE(form.Label1->text(), QString("Automatic memory clearing timer (minutes)"));
+        QCOMPARE(form.palette().color(QPalette::Window), QColor(10, 20, 30));
+        QCOMPARE(form.Label1->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+        QCOMPARE(form.Label2->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+        QCOMPARE(form.Text1->palette().color(QPalette::Base), QColor(250, 250, 240));
+        QVERIFY(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+        form.Hover->HoverOver(form.Command2);
+        QCOMPARE(ButtonColor(form.Command2), state.Look.HoverColor);
+        form.CommandsOff();
+        QCOMPARE(ButtonColor(form.Command2), state.Look.ButtonFaceColor);
+    }
+};
+
+QTEST_MAIN(FormEnterTest)
+#include "form_enter_test.moc"

@@ -1,0 +1,190 @@
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+#include <functional>
+
+#include "core/DialogRules.h"
+#include "core/forms/FormMessage.h"
+#include "core/forms/QtUi.h"
+#include "core/forms/WindowFramework.h"
+
+using namespace dorvane;
+
+namespace {
+
+// Runs action on the message window once it is up; a window that never comes up fails the test
+// instead of hanging it.
+void WhenMessageShown(std::function<void(FormMessage*)> action) {
+    QTimer::singleShot(0, [action] {
+        auto* form = qobject_cast<FormMessage*>(QApplication::activeModalWidget());
+        if (!form) {
+            QFAIL("no message window");
+            return;
+        }
+        action(form);
+        if (form->isVisible()) form->Command1_Click();
+    });
+}
+
+int LineSpacing(const FormMessage& form) {
+    return QFontMetrics(form.Label1->font()).lineSpacing();
+}
+
+}  // namespace
+
+class FormMessageTest : public QObject {
+    Q_OBJECT
+
+    State state;
+    int beeps = 0;
+
+  private slots:
+    void init() {
+        state = State();
+        state.Look.BackgroundColor = Rgb(20, 40, 60);
+        state.Look.BackgroundTextColor = Rgb(255, 255, 255);
+        beeps = 0;
+        SetBeepHandler([this] { ++beeps; });
+    }
+    void cleanup() { SetBeepHandler(nullptr); }
+
+    void answers_data() {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("earlier");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Yes") << 2 << 2 << "first" << 1;
+        QTest::newRow("No") << 2 << 1 << "second" << 2;
+        // Closing without the buttons is never an earlier Yes.
+        QTest::newRow("Escape after Yes") << 2 << 1 << "escape" << 2;
+        QTest::newRow("close box after Yes") << 2 << 1 << "close" << 2;
+        QTest::newRow("OK") << 1 << 2 << "first" << 1;
+        QTest::newRow("OK only, Escape") << 1 << 2 << "escape" << 1;
+        QTest::newRow("OK only, close box") << 1 << 0 << "close" << 1;
+    }
+    void answers() {
+        QFETCH(int, buttons);
+        QFETCH(int, earlier);
+        QFETCH(QString, action);
+        QFETCH(int, answer);
+        QtUi ui(state);
+        state.Dialog.MessageText = "\n\nDO YOU WANT TO DELETE INPUT FILES ?";
+        state.Dialog.MessageButtons = buttons;
+        state.Dialog.MessageAnswer = earlier;
+        bool shown = false;
+        WhenMessageShown([&](FormMessage* form) {
+            shown = true;
+            if (action == "first") QTest::mouseClick(form->Command1, Qt::LeftButton);
+            if (action == "second") QTest::mouseClick(form->Command2, Qt::LeftButton);
+            if (action == "escape") QTest::keyClick(form, Qt::Key_Escape);
+            if (action == "close") form->close();
+        });
+        ui.ShowMessageForm(state.Dialog);
+        QVERIFY(shown);
+        QCOMPARE(state.Dialog.MessageAnswer, answer);
+    }
+
+    void buttonsFollowTheKind() {
+        state.Dialog.MessageText = "\n\nA QUESTION OF SOME LENGTH FOR THE BUTTONS";
+        state.Dialog.MessageButtons = 2;
+        FormMessage yesNo(state.Look, state.Dialog);
+        QCOMPARE(yesNo.Command1->text(), QString("Yes"));
+        QCOMPARE(yesNo.Command2->text(), QString("No"));
+        QVERIFY(!yesNo.Command2->isHidden());
+        const int width = yesNo.width();
+        QVERIFY(qAbs(yesNo.Command1->geometry().center().x() - width / 3) <= 1);
+        QVERIFY(qAbs(yesNo.Command2->geometry().center().x() - width * 2 / 3) <= 1);
+        QCOMPARE(yesNo.Command1->y(), TwipsToPixels(MessageButtonTop(1850, 390)));
+
+        state.Dialog.MessageButtons = 1;
+        FormMessage ok(state.Look, state.Dialog);
+        QCOMPARE(ok.Command1->text(), QString("OK"));
+        QVERIFY(ok.Command2->isHidden());
+        QVERIFY(qAbs(ok.Command1->geometry().center().x() - ok.width() / 2) <= 1);
+        // The button that holds the focus lies outside the window.
+        QVERIFY(ok.Command3->geometry().right() < 0);
+    }
+
+    void widthFollowsTheWidestLineIncludingTheLast() {
+        auto widthOf = [this](const char* text) {
+            state.Dialog.MessageText = text;
+            FormMessage form(state.Look, state.Dialog);
+            return form.width();
+        };
+        const int lastAlone = widthOf("A MUCH WIDER LAST LINE OF TEXT");
+        QCOMPARE(widthOf("\n\nSHORT\n\nA MUCH WIDER LAST LINE OF TEXT"), lastAlone);
+        QVERIFY(widthOf("SHORT") < lastAlone);
+
+        state.Dialog.MessageText = "ONE LINE";
+        FormMessage form(state.Look, state.Dialog);
+        const int textWidth = QFontMetrics(form.Label1->font()).horizontalAdvance("ONE LINE");
+        QCOMPARE(form.width(), TwipsToPixels(PixelsToTwips(textWidth) + 800));
+    }
+
+    void heightGrowsSoTheTextStaysAboveTheButtons() {
+        state.Dialog.MessageText = "\n\nSHORT";
+        FormMessage shortText(state.Look, state.Dialog);
+        QCOMPARE(shortText.height(), TwipsToPixels(1850));
+
+        const std::string text = "\nONE\n\nTWO\n\nTHREE\n\nFOUR\n\nFIVE";
+        const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+        state.Dialog.MessageText = text;
+        state.Dialog.MessageButtons = 2;
+        FormMessage longText(state.Look, state.Dialog);
+        QVERIFY(longText.height() > TwipsToPixels(1850));
+        const int textBottom = longText.Label1->y() + lines * LineSpacing(longText);
+        QVERIFY2(textBottom <= longText.Command1->y(),
+                 qPrintable(
+                     QString("text ends at %1, buttons at %2").arg(textBottom).arg(longText.Command1->y())));
+        QVERIFY(longText.Label1->height() >= lines * LineSpacing(longText));
+    }
+
+    void coloursAndFocus() {
+        QtUi ui(state);
+        state.Dialog.MessageText = "\n\nCOLOURS";
+        state.Dialog.MessageButtons = 2;
+        WhenMessageShown([&](FormMessage* form) {
+            QCOMPARE(form->palette().color(QPalette::Window), QColor(20, 40, 60));
+            // The message text is black whatever the background.
+            QCOMPARE(form->Label1->palette().color(QPalette::WindowText), QColor(Qt::black));
+            QCOMPARE(ButtonColor(form->Command1), state.Look.ButtonFaceColor);
+            QCOMPARE(form->focusWidget(), form->Command3);
+            QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+            QVERIFY(form->windowFlags().testFlag(Qt::FramelessWindowHint));
+
+            form->Hover->HoverOver(form->Command2);
+            QCOMPARE(ButtonColor(form->Command2), state.Look.DialogHoverColor);
+            QCOMPARE(ButtonColor(form->Command1), state.Look.ButtonFaceColor);
+        });
+        ui.ShowMessageForm(state.Dialog);
+    }
+
+    void beepsOnceEachTimeShown() {
+        QtUi ui(state);
+        state.Dialog.MessageText = "\n\nBEEP";
+        for (int buttons : {1, 2, 0}) {
+            state.Dialog.MessageButtons = buttons;
+            WhenMessageShown([](FormMessage*) {});
+            ui.ShowMessageForm(state.Dialog);
+        }
+        QCOMPARE(beeps, 3);
+    }
+
+    void theAskingWindowIsLockedWhileTheMessageIsUp() {
+        QWidget window;
+        auto* button = new QPushButton("Go", &window);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QtUi ui(state);
+        state.Dialog.MessageText = "\n\nLOCKED";
+        bool lockedMeanwhile = false;
+        WhenMessageShown([&](FormMessage*) { lockedMeanwhile = !button->isEnabled(); });
+        ui.ShowMessageForm(state.Dialog);
+        QVERIFY(lockedMeanwhile);
+        QVERIFY(button->isEnabled());
+    }
+};
+
+QTEST_MAIN(FormMessageTest)
+#include "form_message_test.moc"
