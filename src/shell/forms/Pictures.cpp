@@ -5,7 +5,6 @@
 #include <QPainterPath>
 #include <string>
 
-#include "core/State.h"
 #include "shell/MemoryIndicator.h"
 
 namespace dorvane {
@@ -118,19 +117,6 @@ void DrawHelp(QPainter& p, QSizeF s) {
     p.drawText(circle, Qt::AlignCenter, "?");
 }
 
-// Which passwords a picture index stands for: bits 0..3 for the memo, file, folder and manager.
-int SlotsOfPicture(int index) {
-    for (int held = 0; held < 16; ++held) {
-        Memory memory;
-        if (held & 1) memory.RememberedMemoPassword = "-";
-        if (held & 2) memory.RememberedFilePassword = "-";
-        if (held & 4) memory.RememberedFolderPassword = "-";
-        if (held & 8) memory.RememberedManagerPassword = "-";
-        if (MemoryPictureIndex(MemoryIndicatorKey(memory)) == index) return held;
-    }
-    return 0;
-}
-
 }  // namespace
 
 QPixmap DrawButtonPicture(ButtonPicture picture, QSize size) {
@@ -176,7 +162,7 @@ QPixmap DrawMemoryPicture(int index, QSize size) {
     p.setPen(QPen(QColor(20, 20, 20), 1));
     p.setBrush(QColor(55, 60, 70));
     p.drawRoundedRect(chip, 1.5, 1.5);
-    const int held = SlotsOfPicture(index);
+    const std::string key = MemoryPictureKey(index);
     const QColor lit[4] = {QColor(255, 210, 40), QColor(60, 220, 90), QColor(255, 80, 70),
                            QColor(80, 170, 255)};
     const qreal cell = chip.width() / 4.0;
@@ -184,7 +170,8 @@ QPixmap DrawMemoryPicture(int index, QSize size) {
         const QRectF box(chip.left() + slot * cell + cell * 0.18, chip.top() + chip.height() * 0.3,
                          cell * 0.64, chip.height() * 0.4);
         p.setPen(Qt::NoPen);
-        p.setBrush((held >> slot) & 1 ? lit[slot] : QColor(95, 100, 110));
+        const bool held = key.find(static_cast<char>('1' + slot)) != std::string::npos;
+        p.setBrush(held ? lit[slot] : QColor(95, 100, 110));
         p.drawRect(box);
     }
     return pixmap;
