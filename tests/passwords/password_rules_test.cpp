@@ -44,6 +44,16 @@ class PasswordOkTest : public ::testing::Test {
         return PasswordOk(st, ui, text1, text2);
     }
 
+    // OK on the state of SetUp, for a kind and action.
+    PasswordOkResult OkFromTheStart(int kind, int action, std::u32string_view text1,
+                                    std::u32string_view text2) {
+        st = before;
+        ui = {};
+        st.Dialog.PasswordKind = kind;
+        st.Dialog.EncryptionAction = action;
+        return Ok(text1, text2);
+    }
+
     State st;
     State before;
     testing::ScriptedUi ui;
@@ -76,11 +86,7 @@ TEST_F(PasswordOkTest, EachRefusalShowsItsMessageAndChangesNothingElse) {
     for (int kind : {PasswordKindFile, PasswordKindFolder, PasswordKindMemo}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " kind " + std::to_string(kind));
-            st = before;
-            ui = {};
-            st.Dialog.PasswordKind = kind;
-            st.Dialog.EncryptionAction = c.action;
-            const PasswordOkResult result = Ok(c.text1, c.text2);
+            const PasswordOkResult result = OkFromTheStart(kind, c.action, c.text1, c.text2);
             EXPECT_EQ(result.Verdict, PasswordOkVerdict::Refused);
             EXPECT_EQ(result.ClearBoxes, c.clearBoxes);
             ASSERT_EQ(ui.messages.size(), 1u);
@@ -115,11 +121,7 @@ TEST_F(PasswordOkTest, AcceptsTheTrimmedPasswordAtTheLimits) {
     for (int kind : {PasswordKindFile, PasswordKindFolder, PasswordKindManager, PasswordKindMemo}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " kind " + std::to_string(kind));
-            st = before;
-            ui = {};
-            st.Dialog.PasswordKind = kind;
-            st.Dialog.EncryptionAction = c.action;
-            const PasswordOkResult result = Ok(c.text1, c.text2);
+            const PasswordOkResult result = OkFromTheStart(kind, c.action, c.text1, c.text2);
             EXPECT_EQ(result.Verdict, PasswordOkVerdict::Accepted);
             EXPECT_TRUE(ui.messages.empty());
             EXPECT_EQ(ui.beeps, 0);
