@@ -3,6 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,16 +27,33 @@ std::uint64_t Next(std::uint64_t& state) {
     return z ^ (z >> 31);
 }
 
+// Prose-like text: 5000 made-up words drawn by Zipf's law (the word of rank r with weight 1 / r),
+// with commas and line ends. It compresses about as well as English prose (to about half).
 std::string TextLikeBlock() {
-    static constexpr std::string_view Words[] = {
-        "the ",      "folder ",  "private ", "file ",    "of ",      "and ",     "password ", "encrypted ",
-        "data ",     "to ",      "in ",      "is ",      "closing ", "opening ", "archive ",  "session ",
-        "backup ",   "log ",     "drive ",   "a ",       "with ",    "for ",     "memo ",     "key ",
-        "\r\n",      "1998 ",    "2005 ",    "window ",  "list ",    "wipe ",    "restore ",  "name ",
-        "settings ", "program ", "user ",    "message ", "error ",   "time ",    "date ",     "size "};
+    static constexpr std::string_view Letters = "etaoinshrdlcumwfgypbvkjxqz";
+    constexpr int Vocabulary = 5000;
     std::uint64_t state = 1;
+    std::vector<std::string> words;
+    std::vector<double> cumulative;
+    double total = 0;
+    for (int rank = 1; rank <= Vocabulary; ++rank) {
+        std::string word;
+        const int length = 2 + static_cast<int>(Next(state) % 8);
+        // Products of two uniform draws favour the common letters at the front.
+        for (int k = 0; k < length; ++k)
+            word.push_back(Letters[(Next(state) % 26) * (Next(state) % 26) / 26]);
+        words.push_back(word);
+        total += 1.0 / rank;
+        cumulative.push_back(total);
+    }
     std::string out;
-    while (out.size() < BlockSize) out.append(Words[Next(state) % std::size(Words)]);
+    while (out.size() < BlockSize) {
+        const double u = static_cast<double>(Next(state) >> 11) / 9007199254740992.0 * total;
+        const auto k = std::lower_bound(cumulative.begin(), cumulative.end(), u) - cumulative.begin();
+        out += words[static_cast<std::size_t>(k)];
+        const std::uint64_t p = Next(state) % 20;
+        out += p == 0 ? ".\r\n" : p == 1 ? ", " : " ";
+    }
     out.resize(BlockSize);
     return out;
 }

@@ -63,15 +63,15 @@ constexpr const char* RamDiskMessage = "\n\nWARNING:  RAM DISK !";
 constexpr const char* DiskFullMessage = "\n\nERROR:  DISK FULL !";
 constexpr const char* NotReadyMessage = "\n\nERROR:  DISK NOT READY !";
 
-// Writes and removes a probe file of our own in root: created exclusively, never through a link,
-// so no file of the user's is truncated or followed. Throws RuntimeError when the drive refuses.
-void ProbeDrive(const std::string& root) {
-    if (root.empty()) throw RuntimeError(ErrPathNotFound);
-    const std::string folder = root.back() == '/' ? root : root + "/";
+}  // namespace
+
+void ProbeWriteFile(const std::string& folder) {
+    if (folder.empty()) throw RuntimeError(ErrPathNotFound);
+    const std::string prefix = folder.back() == '/' ? folder : folder + "/";
     static unsigned long counter = 0;
     for (int attempt = 0;; ++attempt) {
         const std::string probe =
-            folder + "~" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".tmp";
+            prefix + "~" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".tmp";
         FileHandle file;
         try {
             file = FileHandle::Open(probe, FileHandle::Mode::CreateExclusive);
@@ -94,8 +94,6 @@ void ProbeDrive(const std::string& root) {
     }
 }
 
-}  // namespace
-
 std::string CheckDriveOfType(State& st, Ui& ui, const std::string& root, DriveType type) {
     if (type == DriveCdRom) {
         if (st.Dialog.AllowCdromDrive != 0) {
@@ -110,7 +108,7 @@ std::string CheckDriveOfType(State& st, Ui& ui, const std::string& root, DriveTy
         return root;
     }
     try {
-        ProbeDrive(root);
+        ProbeWriteFile(root);
         return root;
     } catch (const RuntimeError& e) {
         // There are no floppy drive letters here, so a full drive is always refused.

@@ -22,6 +22,10 @@ int FolderExists(const std::string& path);
 // be deleted after the rename gets its name back. Anything but a regular file is left alone.
 void KillFileSafe(State& st, Ui& ui, const std::string& path);
 
+// Writes and removes a probe file of our own in folder: created exclusively, never through a link,
+// so no file of the user's is truncated or followed. Throws RuntimeError when folder refuses.
+void ProbeWriteFile(const std::string& folder);
+
 // root (a drive root with its trailing "/") when the drive can be used, "" after telling the user
 // why not. A CD-ROM is accepted once after AllowCdromDrive is set; a RAM disk is warned about.
 std::string CheckDrive(State& st, Ui& ui, const std::string& root);

@@ -12,14 +12,14 @@ char FoldCase(char c) {
 }
 
 // Iterative match with one backtracking point per "*": linear in practice, never exponential.
-bool MatchPlain(std::string_view name, std::string_view spec) {
+bool MatchPlain(std::string_view name, std::string_view pattern) {
     std::size_t n = 0, s = 0;
     std::size_t starSpec = std::string_view::npos, starName = 0;
     while (n < name.size()) {
-        if (s < spec.size() && spec[s] == '*') {
+        if (s < pattern.size() && pattern[s] == '*') {
             starSpec = s++;
             starName = n;
-        } else if (s < spec.size() && (spec[s] == '?' || FoldCase(spec[s]) == FoldCase(name[n]))) {
+        } else if (s < pattern.size() && (pattern[s] == '?' || FoldCase(pattern[s]) == FoldCase(name[n]))) {
             ++s;
             ++n;
         } else if (starSpec != std::string_view::npos) {
@@ -29,16 +29,16 @@ bool MatchPlain(std::string_view name, std::string_view spec) {
             return false;
         }
     }
-    while (s < spec.size() && spec[s] == '*') ++s;
-    return s == spec.size();
+    while (s < pattern.size() && pattern[s] == '*') ++s;
+    return s == pattern.size();
 }
 
 }  // namespace
 
-bool MatchesFileSpec(std::string_view name, std::string_view spec) {
-    if (MatchPlain(name, spec)) return true;
-    return spec.size() >= 2 && spec.substr(spec.size() - 2) == ".*" &&
-           MatchPlain(name, spec.substr(0, spec.size() - 2));
+bool MatchesFileSpec(std::string_view name, std::string_view pattern) {
+    if (MatchPlain(name, pattern)) return true;
+    return pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
+           MatchPlain(name, pattern.substr(0, pattern.size() - 2));
 }
 
 bool ModFindFile::FindAllFiles(std::vector<std::string>& fileList) {

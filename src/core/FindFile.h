@@ -13,7 +13,7 @@ namespace dorvane {
 // The wildcard rules of the file search: "*" any run of characters, "?" exactly one, letters
 // compared without case, and a pattern ending in ".*" also matches the name without that part
 // (so "*.*" matches names without a dot).
-bool MatchesFileSpec(std::string_view name, std::string_view spec);
+bool MatchesFileSpec(std::string_view name, std::string_view pattern);
 
 class ModFindFile {
   public:
@@ -22,7 +22,7 @@ class ModFindFile {
     // The folder to search, ending in "/".
     void SetPath(std::string path) { path_ = std::move(path); }
     const std::string& Path() const { return path_; }
-    void SetFileSpec(std::string spec) { fileSpec_ = std::move(spec); }
+    void SetFileSpec(std::string pattern) { fileSpec_ = std::move(pattern); }
     const std::string& FileSpec() const { return fileSpec_; }
     bool PerformingSearch() const { return performingSearch_; }
 

@@ -44,7 +44,7 @@ void RotateOldSessions(State& st, Ui& ui, const std::string& base) {
     }
 }
 
-void ListFolderFiles(State& st, Ui& ui, const std::string& folder, const std::string& spec) {
+void ListFolderFiles(State& st, Ui& ui, const std::string& folder, const std::string& pattern) {
     Lists& lists = st.Lists;
     const std::size_t capacity = static_cast<std::size_t>(st.Look.MaxFolderFiles);
     lists.SessionFiles.assign(capacity + 1, std::string());
@@ -70,7 +70,7 @@ void ListFolderFiles(State& st, Ui& ui, const std::string& folder, const std::st
 
     ModFindFile finder(ui);
     finder.SetPath(folder + "/");
-    finder.SetFileSpec(spec);
+    finder.SetFileSpec(pattern);
     std::vector<std::string> found;
     finder.FindAllFiles(found);
 

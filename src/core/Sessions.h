@@ -15,8 +15,8 @@ namespace dorvane {
 void RotateOldSessions(State& st, Ui& ui, const std::string& base);
 
 // Fills SessionFiles(1..n) with the bare names of the files under folder (its subfolders too)
-// that match spec, and SessionFileCount with n, under the wait window. More than MaxFolderFiles
+// that match pattern, and SessionFileCount with n, under the wait window. More than MaxFolderFiles
 // matches raise RuntimeError.
-void ListFolderFiles(State& st, Ui& ui, const std::string& folder, const std::string& spec);
+void ListFolderFiles(State& st, Ui& ui, const std::string& folder, const std::string& pattern);
 
 }  // namespace dorvane

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -21,31 +22,49 @@ constexpr int StartWidth = 9;
 constexpr int MaxWidth = 12;
 constexpr std::uint32_t StartThreshold = 512;
 
-// The encoder's open-addressing table; its size is prime.
-constexpr int HashSize = 6577;
+// The encoder finds (prefix, byte) pairs in an open-addressing table with linear probing. Each slot
+// packs the pair's key (prefix * 256 + byte, 20 bits: prefixes stay below 4096) with its code in the
+// 12 bits above. No entry packs to the empty value: that would need prefix 4095 in entry 4095. The
+// table only speeds up the lookup: the stream depends on the dictionary, not on where entries sit.
+constexpr int HashBits = 13;
+constexpr std::uint32_t HashSize = 1u << HashBits;  // at most 3838 entries: under half full
+constexpr int KeyBits = 20;
+constexpr std::uint32_t KeyMask = (1u << KeyBits) - 1;
 constexpr std::uint32_t EmptySlot = 0xFFFFFFFF;
 
 // What a truncated earlier chunk has always been padded to, and the old output buffer's ratio.
 constexpr std::size_t TruncatedChunkLength = 16000;
 constexpr std::size_t OldBufferRatio = 200;
 
-// Sorts the collected entries of a pruning by prefix * 4096 + suffix and gives the entry of rank r
-// the code 259 + r. Keys are unique, so the order is the plain ascending one. Returns the number
-// collected; newCode maps old entry codes to new ones (0 for an entry that was dropped).
+// Gives the entries collected by a pruning (use count at least 1) their new codes: the entry of
+// rank r in ascending order of prefix * 4096 + suffix gets 259 + r. Keys are unique; the order is
+// made by two stable counting passes, by suffix and then by prefix. Returns the number collected;
+// newCode maps old entry codes to new ones (0 for an entry that was dropped).
 template <typename Prefix, typename Suffix, typename Count>
 std::uint32_t RankCollected(std::uint32_t nextCode, const Prefix& prefix, const Suffix& suffix,
                             const Count& count, std::array<std::uint16_t, LastEntry + 1>& newCode) {
-    std::array<std::uint64_t, LastEntry + 1> keys;
+    std::array<std::uint16_t, LastEntry + 1> used;
     std::uint32_t collected = 0;
     for (std::uint32_t code = FirstEntry; code < nextCode; ++code) {
-        newCode[code] = 0;
-        if (count[code] == 0) continue;
-        const std::uint64_t key = static_cast<std::uint64_t>(prefix[code]) * 4096 + suffix[code];
-        keys[collected++] = key << 13 | code;
+        used[collected] = static_cast<std::uint16_t>(code);
+        collected += count[code] != 0;
     }
-    std::sort(keys.begin(), keys.begin() + collected);
+    std::array<std::uint32_t, 257> bySuffix{};
+    std::array<std::uint32_t, LastEntry + 2> byPrefix{};
+    for (std::uint32_t i = 0; i < collected; ++i) {
+        ++bySuffix[suffix[used[i]] + 1u];
+        ++byPrefix[prefix[used[i]] + 1u];
+    }
+    for (std::size_t i = 1; i < bySuffix.size(); ++i) bySuffix[i] += bySuffix[i - 1];
+    for (std::size_t i = 1; i < byPrefix.size(); ++i) byPrefix[i] += byPrefix[i - 1];
+    std::array<std::uint16_t, LastEntry + 1> suffixOrder;
+    for (std::uint32_t i = 0; i < collected; ++i) suffixOrder[bySuffix[suffix[used[i]]]++] = used[i];
+    std::array<std::uint16_t, LastEntry + 1> keyOrder;
+    for (std::uint32_t i = 0; i < collected; ++i)
+        keyOrder[byPrefix[prefix[suffixOrder[i]]]++] = suffixOrder[i];
+    std::fill(newCode.begin() + FirstEntry, newCode.begin() + nextCode, 0);
     for (std::uint32_t rank = 0; rank < collected; ++rank)
-        newCode[keys[rank] & 0x1FFF] = static_cast<std::uint16_t>(FirstEntry + rank);
+        newCode[keyOrder[rank]] = static_cast<std::uint16_t>(FirstEntry + rank);
     return collected;
 }
 
@@ -53,116 +72,118 @@ class LzwEncoder {
   public:
     explicit LzwEncoder(std::string_view text) : text_(text) {
         // Every input byte gives at most one data code; widenings and prunings add at most four
-        // codes per 3838 entries assigned, plus the codes of the end.
+        // codes per 3838 entries assigned, plus the codes of the end. Eight spare bytes let the
+        // writer store a whole word at a time.
         const std::size_t codes = text.size() + 4 * (text.size() / 3838 + 1) + 8;
-        out_.resize(codes * MaxWidth / 8 + 8);
-        slotKey_.fill(EmptySlot);
+        out_.resize(codes * MaxWidth / 8 + 16);
+        slots_.fill(EmptySlot);
     }
 
     std::string Run() {
+        // The coder state lives in locals so that it stays in registers across the table stores.
         const auto* in = reinterpret_cast<const std::uint8_t*>(text_.data());
         const std::size_t n = text_.size();
+        char* out = out_.data();
+        std::size_t written = 0;
+        std::uint64_t accumulator = 0;
+        int pending = 0;
+        int width = StartWidth;
+        std::uint32_t threshold = StartThreshold;
+        std::uint32_t nextCode = FirstEntry;
+
+        // Codes go above the pending bits; whole bytes leave from the low end.
+        const auto emit = [&](std::uint32_t code) {
+            accumulator |= static_cast<std::uint64_t>(code) << pending;
+            pending += width;
+            std::uint64_t word = accumulator;
+            if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+            std::memcpy(out + written, &word, 8);
+            const int bytes = pending >> 3;
+            written += static_cast<std::size_t>(bytes);
+            accumulator >>= 8 * bytes;
+            pending &= 7;
+        };
+        // Widths follow the code actually sent, so one code may need several widenings.
+        const auto widenFor = [&](std::uint32_t code) {
+            while (code >= threshold && width < MaxWidth) {
+                emit(WidenCode);
+                threshold *= 2;
+                ++width;
+            }
+        };
+
         std::uint32_t w = in[0];
         for (std::size_t i = 1; i < n; ++i) {
             const std::uint32_t c = in[i];
             const std::uint32_t key = w << 8 | c;
-            int slot = Find(key);
-            if (slotKey_[slot] == key) {
-                w = slotCode_[slot];
+            const std::uint32_t slot = Find(key);
+            if (slots_[slot] != EmptySlot) {
+                w = slots_[slot] >> KeyBits;
                 ++count_[w];
                 continue;
             }
-            WidenFor(w);
-            Emit(w);
-            slotKey_[slot] = key;
-            slotCode_[slot] = static_cast<std::uint16_t>(nextCode_);
-            prefix_[nextCode_] = static_cast<std::uint16_t>(w);
-            suffix_[nextCode_] = static_cast<std::uint8_t>(c);
-            count_[nextCode_] = 0;
-            ++nextCode_;
+            widenFor(w);
+            emit(w);
+            // Entry 4096 is pruned at once and never looked up (nor does it fit 12 bits).
+            if (nextCode < LastEntry) slots_[slot] = key | nextCode << KeyBits;
+            prefix_[nextCode] = static_cast<std::uint16_t>(w);
+            suffix_[nextCode] = static_cast<std::uint8_t>(c);
+            count_[nextCode] = 0;
+            ++nextCode;
             w = c;
-            if (nextCode_ == LastEntry + 1) {
-                Emit(PruneCode);
-                Prune();
-                width_ = StartWidth;
-                threshold_ = StartThreshold;
+            if (nextCode == LastEntry + 1) {
+                emit(PruneCode);
+                nextCode = Prune(nextCode);
+                width = StartWidth;
+                threshold = StartThreshold;
             }
         }
-        // The last code may need several widenings after a pruning, like any other.
-        WidenFor(w);
-        if (w >= threshold_) throw CryptoError(ErrLzwCodeWidth, "LZW code wider than 12 bits");
-        Emit(w);
-        Emit(EndCode);
-        Emit(0);
-        Emit(0);
-        out_.resize(written_);  // the bits of an incomplete last byte are dropped
+        widenFor(w);
+        if (w >= threshold) throw CryptoError(ErrLzwCodeWidth, "LZW code wider than 12 bits");
+        emit(w);
+        emit(EndCode);
+        emit(0);
+        emit(0);
+        out_.resize(written);  // the bits of an incomplete last byte are dropped
         return std::move(out_);
     }
 
   private:
-    int Find(std::uint32_t key) const {
-        int h = static_cast<int>(key % HashSize);
-        const int step = h == 0 ? 1 : HashSize - h;
-        while (slotKey_[h] != EmptySlot && slotKey_[h] != key) {
-            h -= step;
-            if (h < 0) h += HashSize;
-        }
+    // The slot that holds key, or the empty slot where it belongs.
+    std::uint32_t Find(std::uint32_t key) const {
+        std::uint32_t h = (key * 0x9E3779B1u) >> (32 - HashBits);
+        while (slots_[h] != EmptySlot && (slots_[h] & KeyMask) != key) h = (h + 1) & (HashSize - 1);
         return h;
     }
 
-    void WidenFor(std::uint32_t code) {
-        while (code >= threshold_ && width_ < MaxWidth) {
-            Emit(WidenCode);
-            threshold_ *= 2;
-            ++width_;
-        }
-    }
-
-    void Emit(std::uint32_t code) {
-        accumulator_ |= static_cast<std::uint64_t>(code) << pending_;
-        pending_ += width_;
-        while (pending_ >= 8) {
-            out_[written_++] = static_cast<char>(accumulator_ & 0xFF);
-            accumulator_ >>= 8;
-            pending_ -= 8;
-        }
-    }
-
-    void Prune() {
+    // Returns the next free code after the pruning.
+    std::uint32_t Prune(std::uint32_t nextCode) {
         std::array<std::uint16_t, LastEntry + 1> newCode;
-        const std::uint32_t collected = RankCollected(nextCode_, prefix_, suffix_, count_, newCode);
+        const std::uint32_t collected = RankCollected(nextCode, prefix_, suffix_, count_, newCode);
         std::array<std::uint16_t, LastEntry + 1> prefix;
         std::array<std::uint8_t, LastEntry + 1> suffix;
-        for (std::uint32_t code = FirstEntry; code < nextCode_; ++code) {
+        for (std::uint32_t code = FirstEntry; code < nextCode; ++code) {
             const std::uint16_t target = newCode[code];
             if (target == 0) continue;
             const std::uint16_t p = prefix_[code];
             prefix[target] = p >= FirstEntry ? newCode[p] : p;
             suffix[target] = suffix_[code];
         }
-        slotKey_.fill(EmptySlot);
-        nextCode_ = FirstEntry + collected;
-        for (std::uint32_t code = FirstEntry; code < nextCode_; ++code) {
+        slots_.fill(EmptySlot);
+        const std::uint32_t next = FirstEntry + collected;
+        for (std::uint32_t code = FirstEntry; code < next; ++code) {
             prefix_[code] = prefix[code];
             suffix_[code] = suffix[code];
             count_[code] = 0;
             const std::uint32_t key = static_cast<std::uint32_t>(prefix[code]) << 8 | suffix[code];
-            const int slot = Find(key);
-            slotKey_[slot] = key;
-            slotCode_[slot] = static_cast<std::uint16_t>(code);
+            slots_[Find(key)] = key | code << KeyBits;
         }
+        return next;
     }
 
     std::string_view text_;
     std::string out_;
-    std::size_t written_ = 0;
-    std::uint64_t accumulator_ = 0;
-    int pending_ = 0;
-    int width_ = StartWidth;
-    std::uint32_t threshold_ = StartThreshold;
-    std::uint32_t nextCode_ = FirstEntry;
-    std::array<std::uint32_t, HashSize> slotKey_;
-    std::array<std::uint16_t, HashSize> slotCode_;
+    std::array<std::uint32_t, HashSize> slots_;
     std::array<std::uint16_t, LastEntry + 1> prefix_{};
     std::array<std::uint8_t, LastEntry + 1> suffix_{};
     std::array<std::uint32_t, LastEntry + 1> count_{};
@@ -174,8 +195,8 @@ class LzwDecoder {
         : in_(reinterpret_cast<const std::uint8_t*>(stream.data())),
           size_(stream.size()),
           // Entries record their offsets in 32 bits.
-          max_(std::min<std::size_t>(maxOutput, UINT32_MAX)) {
-        out_.resize(std::min(max_, std::max<std::size_t>(4096, stream.size() * 4)));
+          max_(std::min<std::size_t>(maxOutput, UINT32_MAX - Slack)) {
+        Grow(std::min(max_, std::max<std::size_t>(4096, stream.size() * 4)));
     }
 
     // Decodes into out_; returns false when the stream ended before its end code.
@@ -183,16 +204,36 @@ class LzwDecoder {
         std::uint32_t code;
         if (!Read(code)) throw DamagedDataError("LZW stream too short");
         if (code > 255) throw DamagedDataError("LZW stream does not start with a byte");
-        Reserve(1);
+        if (max_ == 0) throw DamagedDataError("LZW stream decodes to more than the caller allows");
         out_[0] = static_cast<char>(code);
-        written_ = 1;
-        previous_ = code;
+        std::size_t at = 1;
+        std::uint32_t previous = code;
         std::uint32_t prevPos = 0;
         std::uint32_t prevLen = 1;
         bool skip = false;
         for (;;) {
-            if (!Read(code)) return false;
-            if (code == EndCode) return true;
+            if (!Read(code)) {
+                written_ = at;
+                return false;
+            }
+            if (code < 256) {
+                if (at >= limit_) Reserve(at, 1);
+                out_[at] = static_cast<char>(code);
+                if (skip) {
+                    skip = false;
+                } else {
+                    AddEntry(previous, prevPos, prevLen + 1);
+                }
+                previous = code;
+                prevPos = static_cast<std::uint32_t>(at);
+                prevLen = 1;
+                ++at;
+                continue;
+            }
+            if (code == EndCode) {
+                written_ = at;
+                return true;
+            }
             if (code == WidenCode) {
                 if (width_ == MaxWidth) throw DamagedDataError("LZW code wider than 12 bits");
                 ++width_;
@@ -205,48 +246,40 @@ class LzwDecoder {
                 continue;
             }
 
-            std::uint32_t from = 0;
-            std::uint32_t length = 1;
-            if (code >= 256) {
-                if (code < nextCode_) {
-                    from = offset_[code];
-                    length = length_[code];
-                } else if (code == nextCode_ && !skip) {
-                    // The previous string followed by its own first byte.
-                    from = prevPos;
-                    length = prevLen + 1;
-                } else {
-                    throw DamagedDataError("LZW code beyond the dictionary");
-                }
-                ++count_[code];
-            }
-
-            Reserve(length);
-            char* out = out_.data();
-            const std::size_t at = written_;
-            if (code < 256) {
-                out[at] = static_cast<char>(code);
-            } else if (from + length <= at) {
-                std::memcpy(out + at, out + from, length);
+            std::uint32_t from;
+            std::uint32_t length;
+            if (code < nextCode_) {
+                from = entries_[code].offset;
+                length = entries_[code].length;
+            } else if (code == nextCode_ && !skip) {
+                // The previous string followed by its own first byte: the copy overlaps by one byte.
+                from = prevPos;
+                length = prevLen + 1;
             } else {
-                for (std::uint32_t k = 0; k < length; ++k) out[at + k] = out[from + k];
+                throw DamagedDataError("LZW code beyond the dictionary");
             }
-
+            ++count_[code];
+            if (at + length > limit_) Reserve(at, length);
+            char* out = out_.data();
+            if (from + length > at) {
+                for (std::uint32_t k = 0; k < length; ++k) out[at + k] = out[from + k];
+            } else if (length <= Slack) {
+                // The buffer keeps Slack spare bytes, so short strings are copied in one move; the
+                // bytes past the string are overwritten later.
+                std::memmove(out + at, out + from, Slack);
+            } else {
+                std::memcpy(out + at, out + from, length);
+            }
             if (skip) {
                 // The encoder's pending entry was pruned: no entry for the first code after a pruning.
                 skip = false;
             } else {
-                if (nextCode_ >= LastEntry) throw DamagedDataError("LZW dictionary overflow");
-                prefix_[nextCode_] = static_cast<std::uint16_t>(previous_);
-                suffix_[nextCode_] = static_cast<std::uint8_t>(out[at]);
-                offset_[nextCode_] = prevPos;
-                length_[nextCode_] = prevLen + 1;
-                ++nextCode_;
+                AddEntry(previous, prevPos, prevLen + 1);
             }
-            previous_ = code;
+            previous = code;
             prevPos = static_cast<std::uint32_t>(at);
             prevLen = length;
-            written_ += length;
+            at += length;
         }
     }
 
@@ -268,11 +301,40 @@ class LzwDecoder {
     }
 
   private:
+    static constexpr std::size_t Slack = 16;
+
+    struct Entry {
+        std::uint32_t offset;  // where the entry's string stands in the output
+        std::uint16_t length;
+        std::uint16_t prefix;
+    };
+
+    void AddEntry(std::uint32_t prefix, std::uint32_t offset, std::uint32_t length) {
+        if (nextCode_ >= LastEntry) throw DamagedDataError("LZW dictionary overflow");
+        if (length > UINT16_MAX) throw DamagedDataError("LZW string too long");
+        entries_[nextCode_] = {offset, static_cast<std::uint16_t>(length),
+                               static_cast<std::uint16_t>(prefix)};
+        ++nextCode_;
+    }
+
     bool Read(std::uint32_t& code) {
-        while (available_ < width_) {
-            if (position_ == size_) return false;
-            bits_ |= static_cast<std::uint64_t>(in_[position_++]) << available_;
-            available_ += 8;
+        if (available_ < width_) {
+            if (size_ - position_ >= 8) {
+                // Loads a whole word; the bits of a partly taken byte are loaded again, unchanged,
+                // by the next refill.
+                std::uint64_t word;
+                std::memcpy(&word, in_ + position_, 8);
+                if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+                bits_ |= word << available_;
+                position_ += static_cast<std::size_t>(63 - available_) >> 3;
+                available_ |= 56;
+            } else {
+                while (available_ < width_) {
+                    if (position_ == size_) return false;
+                    bits_ |= static_cast<std::uint64_t>(in_[position_++]) << available_;
+                    available_ += 8;
+                }
+            }
         }
         code = static_cast<std::uint32_t>(bits_ & ((1u << width_) - 1));
         bits_ >>= width_;
@@ -280,44 +342,44 @@ class LzwDecoder {
         return true;
     }
 
-    void Reserve(std::size_t length) {
-        const std::size_t need = written_ + length;
+    void Grow(std::size_t size) {
+        limit_ = size;
+        out_.resize(size + Slack);
+    }
+
+    void Reserve(std::size_t at, std::size_t length) {
+        const std::size_t need = at + length;
         if (need > max_) throw DamagedDataError("LZW stream decodes to more than the caller allows");
-        if (need > out_.size()) out_.resize(std::min(max_, std::max(need, out_.size() * 2)));
+        Grow(std::min(max_, std::max(need, limit_ * 2)));
     }
 
     // Use counts are kept per decoded code; a walk through an entry's string also passes every
     // entry on its prefix chain, so the chains' counts are added up here, children before parents
-    // (a prefix is always a smaller code).
+    // (a prefix is always a smaller code). Byte prefixes collect counts nobody reads.
     void Prune() {
-        for (std::uint32_t code = nextCode_; code-- > FirstEntry;) {
-            const std::uint16_t p = prefix_[code];
-            if (p >= FirstEntry) count_[p] += count_[code];
-        }
-        std::array<std::uint16_t, LastEntry + 1> newCode;
-        const std::uint32_t collected = RankCollected(nextCode_, prefix_, suffix_, count_, newCode);
+        for (std::uint32_t code = nextCode_; code-- > FirstEntry;)
+            count_[entries_[code].prefix] += count_[code];
         std::array<std::uint16_t, LastEntry + 1> prefix;
         std::array<std::uint8_t, LastEntry + 1> suffix;
-        std::array<std::uint32_t, LastEntry + 1> offset;
-        std::array<std::uint32_t, LastEntry + 1> length;
+        for (std::uint32_t code = FirstEntry; code < nextCode_; ++code) {
+            prefix[code] = entries_[code].prefix;
+            suffix[code] =
+                static_cast<std::uint8_t>(out_[entries_[code].offset + entries_[code].length - 1u]);
+        }
+        std::array<std::uint16_t, LastEntry + 1> newCode;
+        const std::uint32_t collected = RankCollected(nextCode_, prefix, suffix, count_, newCode);
+        std::array<Entry, LastEntry + 1> renumbered;
         for (std::uint32_t code = FirstEntry; code < nextCode_; ++code) {
             const std::uint16_t target = newCode[code];
             if (target == 0) continue;
-            const std::uint16_t p = prefix_[code];
-            prefix[target] = p >= FirstEntry ? newCode[p] : p;
-            suffix[target] = suffix_[code];
-            offset[target] = offset_[code];
-            length[target] = length_[code];
+            const std::uint16_t p = prefix[code];
+            renumbered[target] = {entries_[code].offset, entries_[code].length,
+                                  p >= FirstEntry ? newCode[p] : p};
         }
-        if (previous_ >= FirstEntry) previous_ = newCode[previous_];
         std::fill(count_.begin(), count_.end(), 0);
         nextCode_ = FirstEntry + collected;
-        for (std::uint32_t code = FirstEntry; code < nextCode_; ++code) {
-            prefix_[code] = prefix[code];
-            suffix_[code] = suffix[code];
-            offset_[code] = offset[code];
-            length_[code] = length[code];
-        }
+        std::copy(renumbered.begin() + FirstEntry, renumbered.begin() + nextCode_,
+                  entries_.begin() + FirstEntry);
     }
 
     const std::uint8_t* in_;
@@ -327,14 +389,11 @@ class LzwDecoder {
     int available_ = 0;
     int width_ = StartWidth;
     std::size_t max_;
+    std::size_t limit_ = 0;  // bytes of out_ in use, not counting the slack
     std::string out_;
     std::size_t written_ = 0;
     std::uint32_t nextCode_ = FirstEntry;
-    std::uint32_t previous_ = 0;
-    std::array<std::uint16_t, LastEntry + 1> prefix_{};
-    std::array<std::uint8_t, LastEntry + 1> suffix_{};
-    std::array<std::uint32_t, LastEntry + 1> offset_{};
-    std::array<std::uint32_t, LastEntry + 1> length_{};
+    std::array<Entry, LastEntry + 1> entries_{};
     std::array<std::uint32_t, LastEntry + 1> count_{};
 };
 

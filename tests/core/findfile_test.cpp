@@ -16,7 +16,7 @@ using FindFileTest = testing::CoreTest;
 TEST(FileSpec, WildcardRules) {
     const struct {
         const char* name;
-        const char* spec;
+        const char* pattern;
         bool matches;
     } cases[] = {
         {"README", "*.*", true},  // "*.*" also takes names without a dot
@@ -40,7 +40,7 @@ TEST(FileSpec, WildcardRules) {
         {"", "?", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(MatchesFileSpec(c.name, c.spec), c.matches) << c.name << " " << c.spec;
+        EXPECT_EQ(MatchesFileSpec(c.name, c.pattern), c.matches) << c.name << " " << c.pattern;
 }
 
 class FindFileTree : public FindFileTest {

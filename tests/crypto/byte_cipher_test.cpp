@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 
 #include "CryptoState.h"
 #include "TestBytes.h"
@@ -11,8 +8,7 @@
 #include "crypto/CryptoErrors.h"
 #include "crypto/FileHeader.h"
 #include "crypto/Scramble.h"
-#include "support/ScopedEnv.h"
-#include "support/TempHome.h"
+#include "support/DecimalCommaLocale.h"
 
 namespace dorvane {
 namespace {
@@ -90,35 +86,6 @@ TEST(PasswordDigest, IsFrozenPerKindAndRefusesOtherKinds) {
     for (int kind : {0, 3, 255}) EXPECT_THROW(PasswordDigest(cells, "Secret-7", kind), InvalidCipherArgument);
 }
 
-// Builds a locale with a decimal comma in a temporary directory when the system has none installed.
-class DecimalCommaLocale {
-  public:
-    DecimalCommaLocale() {
-        for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE.utf8"}) {
-            if (Try(name)) return;
-        }
-        const std::string dir = home_.Path("locale");
-        std::filesystem::create_directories(dir);
-        const std::string command = "localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0) return;
-        localePath_ = std::make_unique<testing::ScopedEnv>("LOCPATH", dir);
-        Try("de_DE.UTF-8");
-    }
-    ~DecimalCommaLocale() { std::setlocale(LC_ALL, "C"); }
-    bool Active() const { return active_; }
-
-  private:
-    bool Try(const char* name) {
-        if (!std::setlocale(LC_ALL, name)) return false;
-        active_ = std::string(std::localeconv()->decimal_point) == ",";
-        if (!active_) std::setlocale(LC_ALL, "C");
-        return active_;
-    }
-    testing::TempHome home_;
-    std::unique_ptr<testing::ScopedEnv> localePath_;
-    bool active_ = false;
-};
-
 TEST(PasswordDigest, IsTheSameUnderADecimalCommaLocale) {
     const CipherState& cells = testing::TablesState().Cipher;
     ASSERT_TRUE(std::setlocale(LC_ALL, "C"));
@@ -128,7 +95,7 @@ TEST(PasswordDigest, IsTheSameUnderADecimalCommaLocale) {
     Headers headers;
     InitFileHeaders(headers);
 
-    DecimalCommaLocale locale;
+    testing::DecimalCommaLocale locale;
     if (!locale.Active()) GTEST_SKIP() << "no locale with a decimal comma can be made here";
     EXPECT_EQ(PasswordDigest(cells, "Secret-7", 1), memo);
     EXPECT_EQ(PasswordDigest(cells, "Secret-7", 2), manager);

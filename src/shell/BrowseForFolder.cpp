@@ -1,0 +1,59 @@
+#include "shell/BrowseForFolder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <exception>
+
+#include "core/Files.h"
+#include "platform/DataDirs.h"
+#include "platform/Drives.h"
+
+namespace dorvane {
+
+namespace {
+
+bool WritableOnDevice(const std::string& folder, dev_t device) {
+    struct stat info;
+    return !folder.empty() && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_dev == device && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+}  // namespace
+
+std::string DriveProbeFolder(const std::string& folder, const std::string& mountPoint) {
+    struct stat info;
+    if (::stat(folder.c_str(), &info) != 0) return mountPoint;
+    std::string home;
+    try {
+        home = HomeDir();
+    } catch (const std::exception&) {
+    }
+    for (const std::string& candidate : {mountPoint, home, folder}) {
+        if (WritableOnDevice(candidate, info.st_dev)) return candidate;
+    }
+    return mountPoint;
+}
+
+std::string BrowseForFolder(State& st, Ui& ui, FolderPicker& picker, const std::string& title) {
+    const std::string pick = picker.PickFolder(title, st.Dialog.BrowseFolder);
+    st.Dialog.BrowseFolder = pick;
+    if (pick.empty()) return {};
+
+    std::string folder = pick;
+    if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+
+    std::string mountPoint;
+    DriveType type = DriveUnknown;
+    try {
+        mountPoint = MountPointOf(folder);
+        type = GetDriveType(mountPoint);
+    } catch (const std::exception&) {
+        type = DriveNoRootDir;
+    }
+    const std::string probe = mountPoint.empty() ? folder : DriveProbeFolder(folder, mountPoint);
+    if (CheckDriveOfType(st, ui, probe, type).empty()) return {};
+    return folder;
+}
+
+}  // namespace dorvane

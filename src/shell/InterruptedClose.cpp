@@ -1,0 +1,138 @@
+#include "shell/InterruptedClose.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+
+#include "core/DecodeFolderName.h"
+#include "core/Files.h"
+#include "core/Messages.h"
+#include "fileenc/WipeFile.h"
+#include "platform/FileSystem.h"
+#include "platform/RuntimeError.h"
+
+namespace dorvane {
+
+namespace {
+
+constexpr std::size_t BaseNameLength = 10;
+// The marker holds a base name; anything much longer is not one and need not be read whole.
+constexpr std::size_t MarkerReadLimit = 64;
+// The longest coded folder name: its length byte counts at most 255.
+constexpr std::size_t MaxCodedNameLength = 256;
+
+constexpr const char* StillOpenMessage =
+    "\nWARNING: LAST CLOSING PROCEDURE HAS BEEN STOPPED,\nSO PRIVATE FOLDER IS STILL OPEN ON HARD DISK.\n"
+    "\nBEFORE CLOSING IT AGAIN, VERIFY ITS INTEGRITY BY EPLORER,\nOTHERWISE DELETE IT !";
+
+// The marker's bytes, or "" when it is not a regular file that can be read.
+std::string ReadMarker(const std::string& path) {
+    try {
+        if (!IsRegularFile(path)) return {};
+        FileHandle file = FileHandle::Open(path, FileHandle::Mode::Read);
+        return file.ReadAt(0, MarkerReadLimit);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// Puts a copy of old in place of dat in one step, streamed through a new file beside it: dat holds
+// either what it held or the whole copy, never a part.
+void RestorePreviousSession(const std::string& oldPath, const std::string& datPath) {
+    constexpr std::size_t ChunkSize = 1 << 20;
+    FileHandle old = FileHandle::Open(oldPath, FileHandle::Mode::Read);
+    std::string copyPath;
+    FileHandle copy;
+    for (int attempt = 0; !copy.IsOpen(); ++attempt) {
+        copyPath = datPath + ".restore" + std::to_string(attempt);
+        try {
+            copy = FileHandle::Open(copyPath, FileHandle::Mode::CreateExclusive);
+        } catch (const RuntimeError& e) {
+            if (e.Number() != ErrFileAlreadyExists || attempt >= 99) throw;
+        }
+    }
+    try {
+        std::string chunk(ChunkSize, '\0');
+        for (std::int64_t offset = 0;;) {
+            const std::size_t got = old.ReadAt(offset, chunk.data(), chunk.size());
+            if (got == 0) break;
+            copy.WriteAt(offset, std::string_view(chunk.data(), got));
+            offset += static_cast<std::int64_t>(got);
+        }
+        copy.Sync();
+        copy.Close();
+        if (std::rename(copyPath.c_str(), datPath.c_str()) != 0) ThrowErrno(errno, "rename " + copyPath);
+    } catch (...) {
+        try {
+            UnlinkFile(copyPath);
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+    FsyncDirectory(datPath.substr(0, datPath.rfind('/')));
+}
+
+// The folder name coded at the head of a data file, or "" when it cannot be read.
+std::string CodedFolderName(State& st, const std::string& datPath) {
+    try {
+        if (!IsRegularFile(datPath)) return {};
+        FileHandle file = FileHandle::Open(datPath, FileHandle::Mode::Read);
+        const std::int64_t size = file.Size();
+        if (size <= 2) return {};
+        const std::string lengthByte = file.ReadAt(1, 1);
+        const std::size_t codedLength = static_cast<unsigned char>(lengthByte.at(0)) + 1u;
+        if (static_cast<std::int64_t>(codedLength) > size || codedLength > MaxCodedNameLength) return {};
+        const std::string name = DecodeFolderName(st.Cipher, file.ReadAt(0, codedLength));
+        // A name of the drive's own folder: one component, never one that leaves it.
+        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+            name.find('\0') != std::string::npos)
+            return {};
+        return name;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+}  // namespace
+
+std::string InterruptedCloseMarkerPath(const State& st) {
+    return st.Paths.WinDir + "/Dorvane.tmp";
+}
+
+bool IsFolderBaseName(std::string_view text) {
+    return text.size() == BaseNameLength && text.front() == '(' && text.back() == ')' &&
+           std::all_of(text.begin() + 1, text.end() - 1, [](char c) { return c >= 'a' && c <= 'j'; });
+}
+
+void RepairInterruptedClose(State& st, Ui& ui) {
+    const std::string marker = InterruptedCloseMarkerPath(st);
+    if (!PathExists(marker)) return;
+
+    const std::string base = ReadMarker(marker);
+    if (IsFolderBaseName(base)) {
+        st.Keys.FolderFileBase = base;
+        const std::string stem = st.Settings.PrivateFolderLocation + "/" + base;
+        const std::string datPath = stem + ".dat";
+        const std::string oldPath = stem + ".old";
+        // The half-written data file goes only when the previous session can take its place.
+        if (FileExists(oldPath) != 0) {
+            ui.SetBusy(true);
+            try {
+                RestorePreviousSession(oldPath, datPath);
+            } catch (const std::exception&) {
+                // The incomplete file stays; the user is warned below when the folder is open.
+            }
+            ui.SetBusy(false);
+        }
+        const std::string name = CodedFolderName(st, datPath);
+        if (!name.empty() && IsDirectory(st.Settings.PrivateFolderDrive + name)) {
+            ui.Beep();
+            ShowMessage(st, ui, StillOpenMessage);
+        }
+    }
+    WipeFile(st, ui, marker, WipeOnly);
+    KillFileSafe(st, ui, marker);
+}
+
+}  // namespace dorvane

@@ -1,0 +1,24 @@
+#pragma once
+// Start-up's repair of a Private Folder closing that was cut short: the closing marker in the data
+// directory names the folder whose data file was being written and is not complete.
+
+#include <string>
+#include <string_view>
+
+#include "core/State.h"
+#include "core/Ui.h"
+
+namespace dorvane {
+
+std::string InterruptedCloseMarkerPath(const State& st);
+
+// True for "(" + 8 letters a-j + ")", the shape of every folder base name.
+bool IsFolderBaseName(std::string_view text);
+
+// When the marker names a folder: the previous session (.old) replaces the incomplete data file
+// (a data file without one to replace it stays), and when the data file names a folder whose plain
+// tree is still on the Private Folder drive the user is warned. Then the marker is wiped and
+// deleted, whatever it held. Only the holder of the instance lock may run this.
+void RepairInterruptedClose(State& st, Ui& ui);
+
+}  // namespace dorvane

@@ -1,0 +1,84 @@
+#include "shell/MemoryIndicator.h"
+
+#include <array>
+#include <string_view>
+
+#include "core/Messages.h"
+
+namespace dorvane {
+
+namespace {
+
+constexpr const char* MemoryClearedMessage = "\n\nDorvane MEMORY HAS BEEN CLEARED !";
+
+bool AnyRemembered(const Memory& m) {
+    return !m.RememberedMemoPassword.empty() || !m.RememberedFilePassword.empty() ||
+           !m.RememberedFolderPassword.empty() || !m.RememberedManagerPassword.empty();
+}
+
+void ForgetPasswords(State& st, MemoryDisplay& display) {
+    Memory& m = st.Memory;
+    m.RememberedMemoPassword.clear();
+    m.RememberedFilePassword.clear();
+    m.RememberedFolderPassword.clear();
+    m.RememberedManagerPassword.clear();
+    m.MemoryElapsed = 0;
+    st.Memo.MemoOpen = 0;
+    m.MemoryTimerRunning = 0;
+    display.StopMemoryTimer();
+}
+
+}  // namespace
+
+std::string MemoryIndicatorKey(const Memory& m) {
+    std::string key;
+    if (!m.RememberedMemoPassword.empty()) key += '1';
+    if (!m.RememberedFilePassword.empty()) key += '2';
+    if (!m.RememberedFolderPassword.empty()) key += '3';
+    if (!m.RememberedManagerPassword.empty()) key += '4';
+    return key;
+}
+
+int MemoryPictureIndex(const std::string& key) {
+    static constexpr std::array<std::string_view, 16> keys{
+        "", "1", "2", "3", "4", "12", "13", "14", "23", "24", "34", "123", "124", "134", "234", "1234",
+    };
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        if (keys[k] == key) return static_cast<int>(k);
+    }
+    return -1;
+}
+
+void UpdateMemoryIndicator(State& st, Ui& ui, MemoryDisplay& display) {
+    Memory& m = st.Memory;
+    if (!AnyRemembered(m)) return;
+    if (m.MemoryInUse == 0 && st.Settings.StayOnTray == 0) display.SetIconMemory();
+    m.MemoryInUse = 1;
+    if (m.MemoryTimerRunning != 0) return;
+    m.MemoryTimerRunning = -1;
+    display.StartMemoryTimer();
+    ui.LetEventsRun();
+}
+
+void MemoryTimerTick(State& st, MemoryDisplay& display) {
+    Memory& m = st.Memory;
+    ++m.MemoryElapsed;
+    // At or past the limit: a limit lowered below the minutes already counted still clears.
+    if (m.MemoryElapsed < st.Settings.MemoryClearMinutes) return;
+    ForgetPasswords(st, display);
+    if (m.MemoryInUse == 1) {
+        m.MemoryInUse = 0;
+        display.SetIconMemory();
+    }
+}
+
+bool ClearMemory(State& st, Ui& ui, MemoryDisplay& display) {
+    if (!AnyRemembered(st.Memory)) return false;
+    ForgetPasswords(st, display);
+    st.Memory.MemoryInUse = 0;
+    display.SetIconMemory();
+    ShowMessage(st, ui, MemoryClearedMessage);
+    return true;
+}
+
+}  // namespace dorvane

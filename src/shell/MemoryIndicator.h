@@ -1,0 +1,39 @@
+#pragma once
+// The program memory: the four remembered passwords, the picture that shows which are held, and
+// the countdown that clears them. One countdown serves the whole program, whichever window is up.
+
+#include <string>
+
+#include "core/State.h"
+#include "core/Ui.h"
+
+namespace dorvane {
+
+// What the memory needs of the windows: the indicator picture and the one-minute timer.
+class MemoryDisplay {
+  public:
+    virtual ~MemoryDisplay() = default;
+    // Shows the picture of the current memory key wherever the indicator is drawn.
+    virtual void SetIconMemory() = 0;
+    virtual void StartMemoryTimer() = 0;
+    virtual void StopMemoryTimer() = 0;
+};
+
+// "1" memo, "2" file, "3" folder, "4" manager, in that order, for each slot that is not empty.
+std::string MemoryIndicatorKey(const Memory& memory);
+// The indicator picture of a key (0 for the empty key, 15 for "1234"); -1 for a key no slot
+// combination gives.
+int MemoryPictureIndex(const std::string& key);
+
+// After a password was remembered: shows the memory picture and starts the countdown once.
+void UpdateMemoryIndicator(State& st, Ui& ui, MemoryDisplay& display);
+
+// One minute of the countdown. At the limit the four passwords are forgotten, the countdown stops
+// and the picture shows an empty memory; nothing is said.
+void MemoryTimerTick(State& st, MemoryDisplay& display);
+
+// The memory's Clear command: forgets the four passwords and says so. With nothing remembered it
+// does nothing and says nothing; returns whether it cleared.
+bool ClearMemory(State& st, Ui& ui, MemoryDisplay& display);
+
+}  // namespace dorvane

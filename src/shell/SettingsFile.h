@@ -1,0 +1,43 @@
+#pragma once
+// The settings file Dorvane.ini in the data directory: the file header, the computer name in plain,
+// then the settings record, Huffman-coded and enciphered under that computer name. Also reads the
+// older plain-text form once and converts it.
+
+#include <string>
+#include <string_view>
+
+#include "core/State.h"
+#include "core/Ui.h"
+
+namespace dorvane {
+
+// Fixed part of the record: twelve switches and colours, the two path lengths, the personal seed
+// and 128 reserved NULs. The drive and the location follow it.
+constexpr std::size_t SettingsRecordFixedLength = 174;
+
+std::string SettingsFilePath(const State& st);
+
+// The record of the settings: 174 + the lengths of the drive and the location. A path too long for
+// its 16-bit length field throws RuntimeError (overflow).
+std::string BuildSettingsRecord(const Settings& settings);
+// Takes every field of a record into settings. A record too short for its fixed part or for the
+// path lengths it announces throws DamagedDataError.
+void ParseSettingsRecord(std::string_view record, Settings& settings);
+
+// The whole file as SaveSettings writes it.
+std::string BuildSettingsFile(const State& st);
+
+// Writes the settings file (replaced atomically). Any failure ends the program in FatalError.
+void SaveSettings(State& st, Ui& ui);
+
+// Start-up: reads, validates, converts or creates the settings file over the defaults already in
+// the state, and decides TrayModeActive. A damaged or truncated file throws (RuntimeError or one of
+// the coders' errors; a newer file's header NewerFileVersionError): the caller hands the number to
+// FatalError, which deletes the file so the next start creates it anew.
+void ReadSettings(State& st, Ui& ui);
+
+// Repairs values outside their ranges as start-up does after reading; returns true when the file
+// has to be written again.
+bool ValidateSettings(State& st);
+
+}  // namespace dorvane

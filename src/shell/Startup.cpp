@@ -1,0 +1,245 @@
+#include "shell/Startup.h"
+
+#include <exception>
+#include <new>
+#include <stdexcept>
+
+#include "core/FatalError.h"
+#include "core/Files.h"
+#include "core/Messages.h"
+#include "core/Text.h"
+#include "core/WindowRules.h"
+#include "crypto/CipherTables.h"
+#include "crypto/FileHeader.h"
+#include "crypto/MixTables.h"
+#include "fileenc/WipeFile.h"
+#include "platform/Clock.h"
+#include "platform/DataDirs.h"
+#include "platform/Drives.h"
+#include "platform/FileSystem.h"
+#include "platform/Runtime.h"
+#include "platform/RuntimeError.h"
+#include "shell/ErrorNumber.h"
+#include "shell/InterruptedClose.h"
+#include "shell/SettingsFile.h"
+
+namespace dorvane {
+
+namespace {
+
+constexpr const char* ProgramName = "Dorvane";
+constexpr int MaxProgramWindows = 6;
+constexpr long LastDayOfTheVersion = 732186;  // 31 December 2005
+constexpr int SplashMilliseconds = 1000;
+constexpr int FillerTextLength = 512;
+
+constexpr const char* VeryOldMessage =
+    "\nWARNING: THIS Dorvane VERSION IS VERY OLD!\nI SUGGEST DOWNLOADING A NEW PROGRAM VERSION.\n"
+    "REMEMBER IMPORTANCE OF YOUR PRIVACY!\nDO YOU WANT TO CONTINUE ANYWAY?";
+constexpr const char* AlreadyRunningMessage = "An instance of Dorvane is running already !";
+
+int Digit(char c) {
+    return c >= '0' && c <= '9' ? c - '0' : 0;
+}
+
+// The runtime's Mid$ for the two-digit fields of the clock texts (1-based).
+int TwoDigits(const std::string& text, std::size_t position) {
+    if (text.size() < position + 1) return 0;
+    return Digit(text[position - 1]) * 10 + Digit(text[position]);
+}
+
+}  // namespace
+
+void EstablishFolders(State& st) {
+    Paths& p = st.Paths;
+    p.WinDir = WinDir();
+    p.TempDir = TempDir();
+    st.Settings.PrivateFolderDrive = HomeDir();
+    st.Dialog.BrowseFolder = st.Settings.PrivateFolderDrive;
+    p.PasswordManagerPath = p.WinDir + "/Dorvane.pwa";
+    p.PasswordMemoFile = p.WinDir + "/Dorvane.mem";
+    p.PasswordMemoBackup = p.WinDir + "/Dorvane.mbk";
+}
+
+void SetStartupValues(State& st, Color buttonFace, long screenWidthTwips, long screenHeightTwips) {
+    Look& look = st.Look;
+    look.PlainFileAttributes = 160;
+    look.ButtonFaceColor = buttonFace;
+    look.DefaultBackgroundRed = 167;
+    look.DefaultBackgroundGreen = 187;
+    look.DefaultBackgroundBlue = 184;
+    look.HoverColor = Rgb(255, 255, 255);
+    look.DialogHoverColor = Rgb(255, 255, 248);
+    look.ControlBackColor = Rgb(255, 255, 255);
+    look.SaveBarColor = Rgb(220, 0, 0);
+    look.RestoreBarColor = Rgb(30, 150, 100);
+    look.ArchiveBarColor = Rgb(0, 0, 128);
+    look.ListBarColor = Rgb(255, 220, 90);
+
+    InitFileHeaders(st.Headers);
+    st.Paths.SystemExtensionsText =
+        " System files extensions: 386/dat/dll/drv/ini/lnk/oca/ocx/old/pwa/pwl/pif/scf/sys/vxd ";
+
+    look.MainFormHeight = 5000;
+    look.MainFormWidth = 8670;
+    look.MaxFolderFiles = 16000;
+    look.MaxFolderDirs = 600;
+    st.Lists.SelectedFileCount = 0;
+
+    InitFolderSizes(st);
+
+    st.Help.HelpTopicTitles.fill({});
+    st.Help.HelpTopicTexts.fill({});
+    st.Manager.ManagerLocations.fill({});
+    st.Manager.ManagerPasswords.fill({});
+    st.Manager.ManagerFolderNames.fill({});
+    st.Memo.MemoPasswords.fill({});
+    st.Memo.MemoDescriptions.fill({});
+    st.Memo.MemoAccounts.fill({});
+    st.Process.EncryptionFormActive = 0;
+    st.Process.FoldersFormActive = 0;
+    st.Process.ManagerUnlocked = 0;
+    look.MainFormTop = static_cast<int>(RoundHalfEven(static_cast<double>(screenHeightTwips) / 2 -
+                                                      static_cast<double>(look.MainFormHeight) / 2));
+    look.MainFormLeft = static_cast<int>(RoundHalfEven(static_cast<double>(screenWidthTwips) / 2 -
+                                                       static_cast<double>(look.MainFormWidth) / 2));
+    look.LastWindowLeft = 0;
+    st.Paths.PrivateFolderTitle = "Private Folder";
+    st.Paths.WarningTitleSuffix = " Warning";
+}
+
+void MakeTempFileNames(State& st) {
+    const std::string date = DateText();
+    const std::string time = TimeText();
+    auto letter = [](char digit, int base) { return static_cast<char>(base + Digit(digit)); };
+    std::string letters;
+    letters += letter(date.at(3), 97);
+    letters += letter(date.at(4), 97);
+    std::string tail;
+    tail += letter(time.at(3), 102);
+    tail += letter(time.at(4), 102);
+    tail += letter(time.at(time.size() - 2), 107);
+    tail += letter(time.at(time.size() - 1), 107);
+    st.Paths.TempFileName1 = "~" + letters + "1" + tail + ".tmp";
+    st.Paths.TempFileName2 = "~" + letters + "2" + tail + ".tmp";
+}
+
+void SetSettingDefaults(State& st) {
+    Settings& s = st.Settings;
+    s.LogFileOn = 0;
+    s.AutoShutdown = 1;
+    s.ReadOnlyFolder = 0;
+    s.OldFilesCount = 2;
+    st.Memory.MemoryTimerRunning = 0;
+    s.DefaultSeed = "000000000000";
+    s.PersonalSeed = s.DefaultSeed;
+    s.MemoryClearMinutes = 30;
+    st.Look.ButtonSpacing = 700;
+    s.PrivateFolderLocation = st.Paths.WinDir;
+}
+
+long VersionDayCount(const std::string& dateText) {
+    const long month = TwoDigits(dateText, 1);
+    const long day = TwoDigits(dateText, 4);
+    const std::string year = dateText.size() >= 4 ? dateText.substr(dateText.size() - 4) : dateText;
+    return day + month * 30 - 30 + static_cast<long>(Val(year)) * 365;
+}
+
+bool VersionIsVeryOld(const std::string& dateText) {
+    return VersionDayCount(dateText) > LastDayOfTheVersion;
+}
+
+void DetectPlatform(State& st) {
+    st.Look.WindowsPlatform = 2;
+    st.Process.RecycleWipeOn = 0;
+    st.Paths.RecycleFolderName.clear();
+    try {
+        const std::string trash = TrashDir();
+        if (IsDirectory(trash)) {
+            st.Process.RecycleWipeOn = -1;
+            st.Paths.RecycleFolderName = trash;
+        }
+    } catch (const std::exception&) {
+    }
+    st.Process.StartedWithFileArgs = 0;
+}
+
+std::string InstanceLockPath(const State& st) {
+    return st.Paths.WinDir + "/Dorvane.lock";
+}
+
+void WipeTempLeftovers(State& st, Ui& ui) {
+    std::vector<DirEntry> entries;
+    try {
+        entries = ListDirectory(st.Paths.TempDir);
+    } catch (const std::exception&) {
+        return;
+    }
+    for (const DirEntry& entry : entries) {
+        if (!entry.isRegular) continue;
+        const std::string path = st.Paths.TempDir + entry.name;
+        WipeFile(st, ui, path, WipeOnly);
+        KillFileSafe(st, ui, path);
+    }
+}
+
+void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock) {
+    try {
+        // The program's own folders come first, so that whatever fails later is logged there and
+        // nothing is written anywhere else.
+        EstablishFolders(st);
+        ProbeWriteFile(st.Paths.WinDir);
+        InitCipherTables();
+
+        st.Dialog.TitleWindowCount = host.CountProgramWindows(ProgramName);
+        if (st.Dialog.TitleWindowCount > MaxProgramWindows) UnloadAllForms(ui, 0);
+        st.Dialog.TitleWindowCount = 0;
+
+        host.ShowSplash();
+        ui.LetEventsRun();
+
+        long screenWidth = 0, screenHeight = 0;
+        host.ScreenSizeTwips(screenWidth, screenHeight);
+        SetStartupValues(st, host.SystemButtonFace(), screenWidth, screenHeight);
+        MakeTempFileNames(st);
+        SetSettingDefaults(st);
+        InitMixTables(st);
+        st.Paths.ComputerKey = LCase(ComputerName());
+        st.Paths.FillerText = RandomAlnum(st, FillerTextLength, 0);
+
+        ReadSettings(st, ui);
+        SetBackgroundColors(st.Settings, st.Look);
+
+        if (VersionIsVeryOld(DateText())) {
+            host.HideSplash();
+            if (ShowMessage(st, ui, VeryOldMessage, ButtonsYesNo) != AnswerYes) ui.EndProcess(0);
+            host.ShowSplash();
+        }
+
+        DetectPlatform(st);
+
+        ui.Sleep(SplashMilliseconds);
+        host.UnloadSplash();
+        ui.LetEventsRun();
+
+        // The lock before the repair: a second instance must never touch a closing that the first
+        // one may still be writing.
+        if (!lock.TryAcquire(InstanceLockPath(st))) {
+            host.UnloadSplash();
+            ui.ShowInfoBox(ProgramName, AlreadyRunningMessage, true);
+            UnloadAllForms(ui, 0);
+        }
+        RepairInterruptedClose(st, ui);
+        if (!host.OtherInstancesRunning()) WipeTempLeftovers(st, ui);
+
+        if (st.Look.TrayModeActive != 0 && !host.ShowTray()) st.Look.TrayModeActive = 0;
+    } catch (const RuntimeError& e) {
+        FatalError(st, ui, e.Number());
+    } catch (const std::bad_alloc& e) {
+        FatalError(st, ui, ErrorNumberOf(e));
+    } catch (const std::logic_error& e) {
+        FatalError(st, ui, ErrorNumberOf(e));
+    }
+}
+
+}  // namespace dorvane

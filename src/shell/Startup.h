@@ -1,0 +1,67 @@
+#pragma once
+// The start-up of the program, step by step: its folders, tables, defaults and settings, the
+// version warning, the single-instance check and the repair of an interrupted closing. The steps
+// are plain functions on the state; RunStartup calls them in their order.
+
+#include <string>
+
+#include "core/State.h"
+#include "core/Ui.h"
+#include "platform/Desktop.h"
+
+namespace dorvane {
+
+// What the start-up needs of the windows and of the program's other running instances.
+class StartupHost {
+  public:
+    virtual ~StartupHost() = default;
+    // Top-level windows whose title holds text (ignoring case), in this instance and in every other
+    // running instance of Dorvane; no other program's windows.
+    virtual int CountProgramWindows(const std::string& text) = 0;
+    // True while another instance of Dorvane runs (a command-line job, for one).
+    virtual bool OtherInstancesRunning() = 0;
+    // The splash window. Its first showing loads it, and loading writes a probe file into WinDir
+    // (which may throw); showing it again after hiding only shows it.
+    virtual void ShowSplash() = 0;
+    virtual void HideSplash() = 0;
+    virtual void UnloadSplash() = 0;
+    virtual Color SystemButtonFace() = 0;
+    virtual void ScreenSizeTwips(long& width, long& height) = 0;
+    // Puts the program in the notification area; false when there is none to go to.
+    virtual bool ShowTray() = 0;
+};
+
+// The program's folders and the paths of its files: WinDir and TempDir (created private), the
+// default Private Folder drive (the home directory), BrowseFolder and the memo and manager files.
+void EstablishFolders(State& st);
+
+// Fixed colours (the button face from the desktop) and sizes, header list, limits, Private Folder
+// sizes, emptied tables and flags, the centred window position and the titles.
+void SetStartupValues(State& st, Color buttonFace, long screenWidthTwips, long screenHeightTwips);
+
+// "~" + day letters + digit + minute letters + second letters + ".tmp" from the clock.
+void MakeTempFileNames(State& st);
+
+// The settings' start-up defaults, before the settings file is read over them.
+void SetSettingDefaults(State& st);
+
+// The day count of a "MM-DD-YYYY" date text: day + month x 30 - 30 + year x 365.
+long VersionDayCount(const std::string& dateText);
+// True from 1 January 2006 on.
+bool VersionIsVeryOld(const std::string& dateText);
+
+// The platform family and the recycle folder (the home Trash, when it exists).
+void DetectPlatform(State& st);
+
+std::string InstanceLockPath(const State& st);
+
+// Wipes and deletes the work files a crashed instance left in TempDir. Only the holder of the
+// instance lock runs it, and only while no other instance could be using them.
+void WipeTempLeftovers(State& st, Ui& ui);
+
+// The whole start-up. Returns when the program is to go on: TrayModeActive says whether the main
+// window is shown (0) or the program lives in the tray. Ends the process on a declined version
+// warning, a second instance or too many program windows, and through FatalError on any error.
+void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock);
+
+}  // namespace dorvane

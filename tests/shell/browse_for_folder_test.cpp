@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "ShellFixture.h"
+#include "platform/Drives.h"
+#include "shell/BrowseForFolder.h"
+
+namespace dorvane {
+namespace {
+
+// Answers the browser with a fixed pick and records what it was shown.
+struct FixedPicker : FolderPicker {
+    std::string pick;
+    std::string title;
+    std::string preselect;
+    std::string PickFolder(const std::string& shownTitle, const std::string& shownPreselect) override {
+        title = shownTitle;
+        preselect = shownPreselect;
+        return pick;
+    }
+};
+
+using BrowseForFolderTest = testing::ShellTest;
+
+TEST_F(BrowseForFolderTest, ThePickComesBackWithoutItsTrailingSlash) {
+    const std::string folder = home.Path("user");
+    const struct {
+        std::string pick;
+        std::string result;
+    } cases[] = {
+        {folder + "/", folder},
+        {folder, folder},
+        {"/", "/"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        FixedPicker picker;
+        picker.pick = c.pick;
+        st.Dialog.BrowseFolder = "/preselected";
+        EXPECT_EQ(BrowseForFolder(st, ui, picker, "Please select a folder."), c.result) << c.pick;
+        EXPECT_EQ(picker.title, "Please select a folder.");
+        EXPECT_EQ(picker.preselect, "/preselected");
+        EXPECT_EQ(st.Dialog.BrowseFolder, c.pick) << "the raw pick is kept";
+    }
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(BrowseForFolderTest, AFolderWhoseDriveCannotBeWrittenIsRefused) {
+    // A folder of the kernel's own file system: nobody can create a file on that drive.
+    FixedPicker picker;
+    picker.pick = "/proc/sys";
+    EXPECT_EQ(BrowseForFolder(st, ui, picker, "Please select a folder."), "");
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n\nERROR:  DISK NOT READY !"}));
+    EXPECT_EQ(st.Dialog.BrowseFolder, "/proc/sys");
+}
+
+TEST_F(BrowseForFolderTest, TheDriveIsProbedWhereTheUserMayWrite) {
+    const std::string folder = home.Path("user");
+    const std::string mount = MountPointOf(folder);
+    if (::geteuid() == 0) {
+        // Every folder is writable for the superuser: the mount point is always the probe folder.
+        EXPECT_EQ(DriveProbeFolder(folder, mount), mount);
+        return;
+    }
+    const std::string expected = ::access(mount.c_str(), W_OK) == 0 ? mount : folder;
+    EXPECT_EQ(DriveProbeFolder(folder, mount), expected);
+    EXPECT_EQ(DriveProbeFolder(home.Path("vanished"), mount), mount);
+}
+
+}  // namespace
+}  // namespace dorvane

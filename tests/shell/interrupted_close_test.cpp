@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ShellFixture.h"
+#include "crypto/Lzw.h"
+#include "shell/InterruptedClose.h"
+
+namespace dorvane {
+namespace {
+
+constexpr const char* Base = "(abcdefgh)";
+constexpr const char* StillOpen =
+    "\nWARNING: LAST CLOSING PROCEDURE HAS BEEN STOPPED,\nSO PRIVATE FOLDER IS STILL OPEN ON HARD DISK.\n"
+    "\nBEFORE CLOSING IT AGAIN, VERIFY ITS INTEGRITY BY EPLORER,\nOTHERWISE DELETE IT !";
+
+// The head of a data file: the coded folder name (first character of the reversed stream, its
+// length, the rest), then whatever the body holds.
+std::string DataFile(const std::string& folderName, const std::string& body) {
+    std::string r = LzwCompress(folderName);
+    std::reverse(r.begin(), r.end());
+    return r.substr(0, 1) + static_cast<char>(r.size()) + r.substr(1) + body;
+}
+
+class InterruptedCloseTest : public testing::ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        location = home.Path("vault");
+        ::mkdir(location.c_str(), 0700);
+        st.Settings.PrivateFolderLocation = location;
+    }
+    std::string Dat(const std::string& base = Base) const { return location + "/" + base + ".dat"; }
+    std::string Old(const std::string& base = Base) const { return location + "/" + base + ".old"; }
+    std::string Marker() const { return InWinDir("Dorvane.tmp"); }
+
+    std::string location;
+};
+
+TEST_F(InterruptedCloseTest, ThePreviousSessionReplacesTheIncompleteDataFile) {
+    Write(Marker(), Base);
+    Write(Dat(), DataFile("notes", "half written"));
+    Write(Old(), DataFile("notes", "the whole previous session"));
+    RepairInterruptedClose(st, ui);
+    EXPECT_EQ(Read(Dat()), DataFile("notes", "the whole previous session"));
+    EXPECT_EQ(Read(Old()), DataFile("notes", "the whole previous session"));
+    EXPECT_FALSE(PathExists(Marker()));
+    EXPECT_EQ(st.Keys.FolderFileBase, Base);
+    EXPECT_TRUE(ui.messages.empty()) << "the folder is not on the drive";
+    EXPECT_EQ(ListDirectory(location).size(), 2u) << "no copy left beside them";
+}
+
+TEST_F(InterruptedCloseTest, ADataFileWithoutAPreviousSessionStays) {
+    Write(Marker(), Base);
+    Write(Dat(), DataFile("notes", "the only copy"));
+    RepairInterruptedClose(st, ui);
+    EXPECT_EQ(Read(Dat()), DataFile("notes", "the only copy"));
+    EXPECT_FALSE(PathExists(Old()));
+    EXPECT_FALSE(PathExists(Marker()));
+}
+
+TEST_F(InterruptedCloseTest, WarnsWhenTheFolderIsStillOpenOnTheDrive) {
+    ::mkdir((st.Settings.PrivateFolderDrive + "notes").c_str(), 0700);
+    Write(Marker(), Base);
+    Write(Dat(), DataFile("notes", "half"));
+    Write(Old(), DataFile("notes", "previous"));
+    RepairInterruptedClose(st, ui);
+    EXPECT_EQ(ui.beeps, 1);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{StillOpen}));
+    EXPECT_EQ(ui.messageButtons, (std::vector<int>{1}));
+    EXPECT_TRUE(IsDirectory(st.Settings.PrivateFolderDrive + "notes"))
+        << "the plain folder is left to the user";
+}
+
+TEST_F(InterruptedCloseTest, AnUnreadableFolderNameSkipsTheWarning) {
+    ::mkdir((st.Settings.PrivateFolderDrive + "notes").c_str(), 0700);
+    for (const std::string& head :
+         {std::string("\x41\xF0garbage that is no name"), std::string("ab"), std::string("\x41\x40short")}) {
+        testing::ScriptedUi caseUi;
+        Write(Marker(), Base);
+        Write(Dat(), head);
+        RepairInterruptedClose(st, caseUi);
+        EXPECT_TRUE(caseUi.messages.empty());
+        EXPECT_FALSE(PathExists(Marker()));
+        EXPECT_EQ(Read(Dat()), head);
+    }
+}
+
+TEST_F(InterruptedCloseTest, AMarkerThatIsNoBaseNameIsOnlyWipedAndDeleted) {
+    const std::string lookalike = "(abcdefgz)";
+    for (const std::string& content : {lookalike, std::string("../vault/x"), std::string("(abcdefg)"),
+                                       std::string("(abcdefghi)"), std::string()}) {
+        for (const std::string& base : {std::string(Base), lookalike}) {
+            Write(Dat(base), "data of " + base);
+            Write(Old(base), "previous session of " + base);
+        }
+        Write(Marker(), content);
+        st.Keys.FolderFileBase.clear();
+        RepairInterruptedClose(st, ui);
+        EXPECT_FALSE(PathExists(Marker())) << content;
+        for (const std::string& base : {std::string(Base), lookalike})
+            EXPECT_EQ(Read(Dat(base)), "data of " + base) << content;
+        EXPECT_TRUE(st.Keys.FolderFileBase.empty()) << content;
+    }
+}
+
+TEST_F(InterruptedCloseTest, WithoutAMarkerNothingHappens) {
+    Write(Dat(), "data");
+    Write(Old(), "old");
+    RepairInterruptedClose(st, ui);
+    EXPECT_EQ(Read(Dat()), "data");
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST(FolderBaseName, HasTheShapeOfADerivedName) {
+    EXPECT_TRUE(IsFolderBaseName("(abcdefgh)"));
+    EXPECT_TRUE(IsFolderBaseName("(jjjjaaaa)"));
+    for (const char* text :
+         {"(abcdefgk)", "(ABCDEFGH)", "abcdefghij", "(abcdefg)", "(abcdefghi)", "(abc/efgh)", ""})
+        EXPECT_FALSE(IsFolderBaseName(text)) << text;
+}
+
+}  // namespace
+}  // namespace dorvane

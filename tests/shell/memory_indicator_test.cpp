@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/MemoryIndicator.h"
+#include "support/ScriptedUi.h"
+
+namespace dorvane {
+namespace {
+
+// Records what the memory asks of the windows.
+struct RecordingDisplay : MemoryDisplay {
+    std::vector<std::string> calls;
+    const State* state = nullptr;
+    void SetIconMemory() override { calls.push_back("icon " + MemoryIndicatorKey(state->Memory)); }
+    void StartMemoryTimer() override { calls.push_back("start"); }
+    void StopMemoryTimer() override { calls.push_back("stop"); }
+};
+
+class MemoryIndicatorTest : public ::testing::Test {
+  protected:
+    MemoryIndicatorTest() { display.state = &st; }
+    void RememberAll() {
+        st.Memory.RememberedMemoPassword = "m";
+        st.Memory.RememberedFilePassword = "f";
+        st.Memory.RememberedFolderPassword = "p";
+        st.Memory.RememberedManagerPassword = "g";
+    }
+    bool AllForgotten() const {
+        return st.Memory.RememberedMemoPassword.empty() && st.Memory.RememberedFilePassword.empty() &&
+               st.Memory.RememberedFolderPassword.empty() && st.Memory.RememberedManagerPassword.empty();
+    }
+
+    State st;
+    testing::ScriptedUi ui;
+    RecordingDisplay display;
+};
+
+TEST_F(MemoryIndicatorTest, EachCombinationOfSlotsHasItsPicture) {
+    // Slots M, F, P, G as bits 1, 2, 4, 8 of the row number, with the picture the row shows.
+    const int pictureOfMask[16] = {0, 1, 2, 5, 3, 6, 8, 11, 4, 7, 9, 12, 10, 13, 14, 15};
+    for (int mask = 0; mask < 16; ++mask) {
+        Memory m;
+        if (mask & 1) m.RememberedMemoPassword = "memo";
+        if (mask & 2) m.RememberedFilePassword = "file";
+        if (mask & 4) m.RememberedFolderPassword = "folder";
+        if (mask & 8) m.RememberedManagerPassword = "manager";
+        EXPECT_EQ(MemoryPictureIndex(MemoryIndicatorKey(m)), pictureOfMask[mask]) << "slots " << mask;
+    }
+    Memory memoAndFolder;
+    memoAndFolder.RememberedMemoPassword = "m";
+    memoAndFolder.RememberedFolderPassword = "p";
+    EXPECT_EQ(MemoryIndicatorKey(memoAndFolder), "13");
+    EXPECT_EQ(MemoryPictureIndex("13"), 6);
+    EXPECT_EQ(MemoryPictureIndex("31"), -1);
+}
+
+TEST_F(MemoryIndicatorTest, RememberingShowsThePictureAndStartsTheCountdownOnce) {
+    UpdateMemoryIndicator(st, ui, display);
+    EXPECT_TRUE(display.calls.empty()) << "nothing remembered, nothing changes";
+    EXPECT_EQ(st.Memory.MemoryInUse, 0);
+
+    st.Memory.RememberedFilePassword = "secret";
+    UpdateMemoryIndicator(st, ui, display);
+    st.Memory.RememberedMemoPassword = "other";
+    UpdateMemoryIndicator(st, ui, display);
+    EXPECT_EQ(display.calls, (std::vector<std::string>{"icon 2", "start"}));
+    EXPECT_EQ(st.Memory.MemoryInUse, 1);
+    EXPECT_EQ(st.Memory.MemoryTimerRunning, -1);
+}
+
+TEST_F(MemoryIndicatorTest, InTrayModeOnlyTheCountdownStarts) {
+    st.Settings.StayOnTray = 1;
+    st.Memory.RememberedFolderPassword = "secret";
+    UpdateMemoryIndicator(st, ui, display);
+    EXPECT_EQ(display.calls, (std::vector<std::string>{"start"}));
+}
+
+TEST_F(MemoryIndicatorTest, TheCountdownClearsAtTheLimitWithoutAWord) {
+    for (const int limit : {1, 3}) {
+        st = State();
+        display.calls.clear();
+        st.Settings.MemoryClearMinutes = limit;
+        RememberAll();
+        st.Memo.MemoOpen = -1;
+        UpdateMemoryIndicator(st, ui, display);
+        for (int minute = 1; minute < limit; ++minute) MemoryTimerTick(st, display);
+        EXPECT_FALSE(AllForgotten()) << limit;
+        MemoryTimerTick(st, display);
+        EXPECT_TRUE(AllForgotten()) << limit;
+        EXPECT_EQ(st.Memory.MemoryElapsed, 0);
+        EXPECT_EQ(st.Memory.MemoryTimerRunning, 0);
+        EXPECT_EQ(st.Memory.MemoryInUse, 0);
+        EXPECT_EQ(st.Memo.MemoOpen, 0);
+        EXPECT_EQ(display.calls, (std::vector<std::string>{"icon 1234", "start", "stop", "icon "})) << limit;
+    }
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(MemoryIndicatorTest, ALimitLoweredBelowTheMinutesCountedClearsAtTheNextTick) {
+    RememberAll();
+    UpdateMemoryIndicator(st, ui, display);
+    for (int minute = 0; minute < 20; ++minute) MemoryTimerTick(st, display);
+    st.Settings.MemoryClearMinutes = 5;
+    MemoryTimerTick(st, display);
+    EXPECT_TRUE(AllForgotten());
+}
+
+TEST_F(MemoryIndicatorTest, ClearForgetsAndSaysSoOnlyWhenSomethingIsRemembered) {
+    EXPECT_FALSE(ClearMemory(st, ui, display));
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(display.calls.empty());
+
+    st.Memory.RememberedManagerPassword = "g";
+    UpdateMemoryIndicator(st, ui, display);
+    MemoryTimerTick(st, display);
+    EXPECT_TRUE(ClearMemory(st, ui, display));
+    EXPECT_TRUE(AllForgotten());
+    EXPECT_EQ(st.Memory.MemoryElapsed, 0);
+    EXPECT_EQ(st.Memory.MemoryInUse, 0);
+    EXPECT_EQ(st.Memory.MemoryTimerRunning, 0);
+    EXPECT_EQ(display.calls, (std::vector<std::string>{"icon 4", "start", "stop", "icon "}));
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n\nDorvane MEMORY HAS BEEN CLEARED !"}));
+    EXPECT_EQ(ui.messageButtons, (std::vector<int>{1}));
+}
+
+}  // namespace
+}  // namespace dorvane
