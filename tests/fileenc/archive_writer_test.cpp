@@ -6,6 +6,8 @@
 
 #include "ArchiveFixture.h"
 #include "crypto/Lzw.h"
+#include "crypto/MixTables.h"
+#include "passwords/KeyMaterial.h"
 #include "platform/FileSystem.h"
 
 namespace dorvane {
@@ -52,6 +54,38 @@ TEST_F(ArchiveWriterTest, OneEmptyFileGivesItsRecordAndNoBlocks) {
     EXPECT_TRUE(testing::SameBytes(
         Read(arch + "/one.drx"),
         ReferenceBody(stream, st.Keys.NormalKey) + Trailer(1, st.Keys.NormalVerifier, 1, "DORVA")));
+    EXPECT_TRUE(ui.infoBoxes.empty());
+}
+
+TEST_F(ArchiveWriterTest, NormalArchiveUnderAShortPasswordEndsInCountVerifierStartAndMarker) {
+    InitMixTables(st);
+    const auto material = DeriveKeyMaterial(st.Cipher, "abc", PasswordKindFile);
+    ASSERT_TRUE(material);
+    CommitAcceptedPassword(st.Keys, *material);
+    // The Normal key is the password shifted by position; its verifier the reversed code stream of
+    // that key: codes 98, 100, 102, 256, 0, 0 of 9 bits.
+    ASSERT_EQ(st.Keys.NormalKey, "bdf");
+    const std::string verifier("\x00\x08\x01\x98\xC8\x62", 6);
+    ASSERT_EQ(st.Keys.NormalVerifier, verifier);
+
+    const std::string content = "Hello, archive.\r\n";
+    Input("hello.txt", content);
+    Select({"hello.txt"});
+    const std::string stream = ExpectedOne("hello.txt", content, 32);
+    ASSERT_EQ(Encode(false, 1, "hello"), ArchiveWriteResult::Written);
+    const std::string archive = Read(arch + "/hello.drx");
+    EXPECT_EQ(archive.substr(archive.size() - 17),
+              std::string("\x01\x00", 2) + verifier + std::string("\x01\x00\x00\x00", 4) + "DORVA");
+    EXPECT_TRUE(
+        testing::SameBytes(archive, ReferenceBody(stream, "bdf") + archive.substr(archive.size() - 17)));
+
+    // Both standards round trip under the derived key set.
+    ASSERT_EQ(Encode(false, 2, "strong"), ArchiveWriteResult::Written);
+    for (const char* name : {"hello.drx", "strong.drx"}) {
+        const std::string folder = Folder(std::string("out-") + name);
+        Decode(name, folder);
+        EXPECT_EQ(Read(folder + "/hello.txt"), content) << name;
+    }
     EXPECT_TRUE(ui.infoBoxes.empty());
 }
 
