@@ -1,0 +1,300 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <functional>
+#include <optional>
+
+#include "core/WindowRules.h"
+#include "crypto/CryptoState.h"
+#include "passwords/KeyMaterial.h"
+#include "passwords/forms/FormPassw.h"
+#include "support/ScriptedUi.h"
+#include "support/TempHome.h"
+
+using namespace dorvane;
+
+namespace {
+
+// Runs the dialog the way callers do and lets act drive it while it is up. Answers whether it
+// accepted a password, or nothing when the dialog never came up.
+std::optional<bool> RunDialog(State& state, Ui& ui, const std::function<void(FormPassw&)>& act) {
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<FormPassw*>(QApplication::activeModalWidget());
+        if (!form) return;
+        shown = true;
+        act(*form);
+        if (form->isVisible()) form->reject();  // never leave the test hanging
+    });
+    const bool accepted = ShowPasswordDialog(state, ui);
+    if (!shown) return std::nullopt;
+    return accepted;
+}
+
+}  // namespace
+
+class FormPasswTest : public QObject {
+    Q_OBJECT
+
+    State state;
+    testing::ScriptedUi ui;
+
+    // A folder password accepted earlier, and a remembered password of every kind.
+    void SetEarlierUse() {
+        CommitAcceptedPassword(state.Keys, *DeriveKeyMaterial(state.Cipher, "earlier", PasswordKindFolder));
+        state.Keys.StrongTrailerLen = 40;
+        state.Keys.NormalTrailerLen = 20;
+        state.Memory.RememberedFilePassword = "file slot";
+        state.Memory.RememberedFolderPassword = "folder slot";
+        state.Memory.RememberedManagerPassword = "manager slot";
+    }
+
+  private slots:
+    void init() {
+        state = State();
+        state.Cipher = testing::FreshCipherCells();
+        ui = {};
+        state.Dialog.DialogCaption = "Encode";
+        state.Dialog.PasswordPrompt = "Enter a password";
+        state.Dialog.EncryptionAction = 1;
+        state.Dialog.PasswordKind = PasswordKindFile;
+        SetEarlierUse();
+    }
+    void cleanup() { FormPassw::SetMemoPick(nullptr); }
+
+    void typedPasswordIsAcceptedByOk() {
+        const std::optional<bool> accepted = RunDialog(state, ui, [](FormPassw& form) {
+            QTest::keyClicks(form.Text1, " Tea for 2");
+            QTest::keyClicks(form.Text2, " Tea for 2");
+            QTest::mouseClick(form.Command1, Qt::LeftButton);
+        });
+        QCOMPARE(accepted, std::optional<bool>(true));
+        const KeyMaterial expected = *DeriveKeyMaterial(state.Cipher, "Tea for 2", PasswordKindFile);
+        QCOMPARE(state.Keys.EnteredPassword, std::string("Tea for 2"));
+        QCOMPARE(state.Keys.StrongKey, expected.StrongKey);
+        QCOMPARE(state.Keys.NormalVerifier, expected.NormalVerifier);
+        QCOMPARE(state.Keys.StrongTrailerLen, static_cast<int>(expected.StrongVerifier.size()) + 11);
+        QCOMPARE(state.Memory.RememberedFilePassword, std::string("Tea for 2"));
+        QVERIFY(ui.messages.empty());
+    }
+
+    void everyOtherWayOutIsCancel_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Cancel") << "cancel";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("close box") << "close";
+        QTest::newRow("close after a refusal") << "refused";
+    }
+    void everyOtherWayOutIsCancel() {
+        QFETCH(QString, way);
+        const State before = state;
+        const std::optional<bool> accepted = RunDialog(state, ui, [&](FormPassw& form) {
+            QTest::keyClicks(form.Text1, "typed but never accepted");
+            QTest::keyClicks(form.Text2, "typed but never accepted");
+            if (way == "cancel") QTest::mouseClick(form.Command2, Qt::LeftButton);
+            if (way == "escape") QTest::keyClick(&form, Qt::Key_Escape);
+            if (way == "close") form.close();
+            if (way == "refused") {
+                form.Text2->setText("typed differently");
+                QTest::mouseClick(form.Command1, Qt::LeftButton);
+                QVERIFY(form.isVisible());
+                form.close();
+            }
+        });
+        QCOMPARE(accepted, std::optional<bool>(false));
+        // The caller reads Cancel, not the keys of the earlier use.
+        for (const std::string* cell :
+             {&state.Keys.EnteredPassword, &state.Keys.TypedPassword, &state.Keys.StrongKey,
+              &state.Keys.StrongVerifier, &state.Keys.NormalKey, &state.Keys.NormalVerifier})
+            QCOMPARE(*cell, std::string());
+        for (int length : {state.Keys.StrongKeyLen, state.Keys.StrongVerifierLen, state.Keys.NormalKeyLen,
+                           state.Keys.NormalVerifierLen})
+            QCOMPARE(length, 0);
+        // What Cancel never touches.
+        QCOMPARE(state.Keys.StrongTrailerLen, 40);
+        QCOMPARE(state.Keys.NormalTrailerLen, 20);
+        QCOMPARE(state.Keys.MemoPassword, before.Keys.MemoPassword);
+        QCOMPARE(state.Memory.RememberedFilePassword, std::string("file slot"));
+        const std::string folderBase = way == "refused" ? std::string() : before.Keys.FolderFileBase;
+        QCOMPARE(state.Keys.FolderFileBase, folderBase);  // a mismatch empties it
+    }
+
+    void refusalKeepsTheDialogOpenUntilAGoodPassword() {
+        state.Dialog.EncryptionAction = 2;
+        const std::optional<bool> accepted = RunDialog(state, ui, [&](FormPassw& form) {
+            const QString tooLong(33, QChar('x'));
+            QTest::keyClicks(form.Text1, tooLong);
+            QTest::mouseClick(form.Command1, Qt::LeftButton);
+            QVERIFY(form.isVisible());
+            QVERIFY(form.isEnabled());
+            QCOMPARE(form.Text1->text(), QString());  // emptied by the length refusal
+            form.Text1->insert(QString::fromUtf8("ab\u00E0"));
+            QTest::mouseClick(form.Command1, Qt::LeftButton);
+            QVERIFY(form.isVisible());
+            QCOMPARE(form.Text1->text(), QString::fromUtf8("ab\u00E0"));  // left as typed
+            form.Text1->setText("fine");
+            QTest::keyClick(form.Text1, Qt::Key_Return);
+        });
+        QCOMPARE(accepted, std::optional<bool>(true));
+        const std::vector<std::string> messages{"\n\nSORRY:  MAX. 32 CHARACTERS !",
+                                                "\nYOU HAVE TYPED A CHARACTER THAT IS NOT ALLOWED IN Dorvane "
+                                                "PASSWORD NAME !\n\nCHANGE PASSWORD !"};
+        QCOMPARE(ui.messages, messages);
+        QCOMPARE(ui.beeps, 1);
+        QCOMPARE(state.Keys.EnteredPassword, std::string("fine"));
+    }
+
+    void hiddenEntryPrintsItsMessageAndAcceptsNothing() {
+        const PasswordKeySet keys = state.Keys;
+        FormPassw form(state, ui);
+        form.show();
+        QTest::keyClicks(form.Text1, "Dorvane~crew");
+        form.Command1_Click();
+        QCOMPARE(form.HiddenText, QString("Made with care by the Dorvane crew."));
+        QVERIFY(form.isVisible());
+        QVERIFY(ui.messages.empty());
+        QCOMPARE(state.Keys.StrongKey, keys.StrongKey);
+        QCOMPARE(state.Keys.EnteredPassword, keys.EnteredPassword);
+    }
+
+    void countersAndCaptionWarning() {
+        FormPassw form(state, ui);
+        form.show();
+        QVERIFY(form.Label3->isHidden());
+        QTest::keyClicks(form.Text1, "a");
+        QVERIFY(!form.Label3->isHidden());
+        QCOMPARE(form.Label3->text(), QString("(1 character)"));
+        QTest::keyClicks(form.Text1, "bcdefghijkl");
+        QCOMPARE(form.Label3->text(), QString("(12 characters)"));
+        form.Text1->clear();
+        QVERIFY(form.Label3->isHidden());
+
+        const QString warned = "Encode   *** Warning: text exceeds 32 characters ***";
+        form.Text1->setText(QString(33, QChar('x')));
+        QCOMPARE(form.windowTitle(), warned);
+        form.Text2->setText(QString(33, QChar('y')));
+        QCOMPARE(form.Label4->text(), QString("(33 characters)"));
+        form.Text1->setText(QString(32, QChar('x')));
+        QCOMPARE(form.windowTitle(), warned);  // the confirmation is still too long
+        form.Text2->setText(QString(32, QChar('y')));
+        QCOMPARE(form.windowTitle(), QString("Encode"));
+    }
+
+    void layoutFollowsTheAction() {
+        const struct {
+            int action;
+            long labelTop;
+            long boxTop;
+        } cases[] = {{1, 240, 480}, {2, 600, 840}};
+        for (const auto& c : cases) {
+            state.Dialog.EncryptionAction = c.action;
+            FormPassw form(state, ui);
+            form.show();
+            QCOMPARE(form.Label1->y(), TwipsToPixels(c.labelTop));
+            QCOMPARE(form.Text1->y(), TwipsToPixels(c.boxTop));
+            QCOMPARE(form.Label1->text(), QString("Enter a password"));
+            QCOMPARE(form.Text2->isHidden(), c.action != 1);
+            QCOMPARE(form.Label2->isHidden(), c.action != 1);
+            QVERIFY(form.Label3->y() + form.Label3->height() <= form.Text1->y());
+            QVERIFY(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        }
+    }
+
+    void maskSwitchLeavesTheSetting() {
+        state.Settings.MaskPasswords = 1;
+        FormPassw form(state, ui);
+        form.show();
+        QCOMPARE(form.PasswordMasked, 1);
+        QCOMPARE(form.Command5->text(), QString("Unmask"));
+        QCOMPARE(form.Command5->toolTip(), QString(" Unmask password "));
+        QCOMPARE(form.Text1->echoMode(), QLineEdit::Password);
+        QCOMPARE(form.Text2->echoMode(), QLineEdit::Password);
+        QTest::mouseClick(form.Command5, Qt::LeftButton);
+        QCOMPARE(form.PasswordMasked, 0);
+        QCOMPARE(form.Command5->text(), QString("Mask"));
+        QCOMPARE(form.Command5->toolTip(), QString(" Mask password "));
+        QCOMPARE(form.Text1->echoMode(), QLineEdit::Normal);
+        QCOMPARE(form.Text2->echoMode(), QLineEdit::Normal);
+        QCOMPARE(state.Settings.MaskPasswords, 1);
+
+        state.Settings.MaskPasswords = 0;
+        FormPassw plain(state, ui);
+        plain.show();
+        QCOMPARE(plain.Text1->echoMode(), QLineEdit::Normal);
+        QCOMPARE(plain.Command5->text(), QString("Mask"));
+    }
+
+    void memoryButtonOffersTheSlotOfTheKind() {
+        const struct {
+            int kind;
+            int isNew;
+            bool offered;
+            const char* slot;
+        } cases[] = {
+            {PasswordKindFile, 0, true, "file slot"},
+            {PasswordKindFolder, 0, true, "folder slot"},
+            {PasswordKindManager, 0, true, "manager slot"},
+            {PasswordKindFolder, -1, false, ""},
+            {PasswordKindMemo, 0, false, ""},
+        };
+        for (const auto& c : cases) {
+            state.Dialog.PasswordKind = c.kind;
+            state.Dialog.PasswordIsNew = c.isNew;
+            FormPassw form(state, ui);
+            form.show();
+            QCOMPARE(form.Command3->isHidden(), !c.offered);
+            QCOMPARE(form.Command3->toolTip(), QString(" Enter Dorvane memory password "));
+            if (!c.offered) continue;
+            QTest::mouseClick(form.Command3, Qt::LeftButton);
+            QCOMPARE(form.Text1->text(), QString(c.slot));
+            QCOMPARE(form.Text2->text(), QString(c.slot));
+        }
+        state.Memory.RememberedFolderPassword.clear();
+        state.Dialog.PasswordKind = PasswordKindFolder;
+        state.Dialog.PasswordIsNew = 0;
+        FormPassw empty(state, ui);
+        empty.show();
+        QVERIFY(empty.Command3->isHidden());
+    }
+
+    void memoButtonNeedsThePickTheFileAndThePermission() {
+        testing::TempHome home;
+        state.Paths.PasswordMemoFile = home.Path("Dorvane.mem");
+        testing::TempHome::WriteFile(state.Paths.PasswordMemoFile, "memo");
+        state.Dialog.MemoPickAllowed = -1;
+        {
+            FormPassw form(state, ui);
+            form.show();
+            QVERIFY(form.Command4->isHidden());  // no Password Memo feature to pick from
+        }
+        int picks = 0;
+        FormPassw::SetMemoPick([&](FormPassw& form, State&, Ui&) {
+            ++picks;
+            form.SetBothBoxes("picked");
+        });
+        {
+            FormPassw form(state, ui);
+            form.show();
+            QVERIFY(!form.Command4->isHidden());
+            QCOMPARE(form.Command4->toolTip(), QString(" Open Memo "));
+            QTest::mouseClick(form.Command4, Qt::LeftButton);
+            QCOMPARE(picks, 1);
+            QCOMPARE(form.Text2->text(), QString("picked"));
+        }
+        state.Dialog.MemoPickAllowed = 0;
+        {
+            FormPassw form(state, ui);
+            form.show();
+            QVERIFY(form.Command4->isHidden());
+        }
+        state.Dialog.MemoPickAllowed = -1;
+        state.Paths.PasswordMemoFile = home.Path("missing.mem");
+        FormPassw form(state, ui);
+        form.show();
+        QVERIFY(form.Command4->isHidden());
+    }
+};
+
+QTEST_MAIN(FormPasswTest)
+#include "form_passw_test.moc"

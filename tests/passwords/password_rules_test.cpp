@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+
+#include "crypto/CryptoState.h"
+#include "passwords/KeyMaterial.h"
+#include "passwords/PasswordRules.h"
+#include "support/ScriptedUi.h"
+
+namespace dorvane {
+namespace {
+
+auto Tie(const PasswordKeySet& k) {
+    return std::tie(k.EnteredPassword, k.TypedPassword, k.StrongKey, k.StrongKeyLen, k.NormalKey,
+                    k.NormalKeyLen, k.StrongVerifier, k.StrongVerifierLen, k.NormalVerifier,
+                    k.NormalVerifierLen, k.StrongTrailerLen, k.NormalTrailerLen, k.FolderFileBase,
+                    k.MemoPassword, k.ManagerPassword);
+}
+auto Tie(const Memory& m) {
+    return std::tie(m.RememberedMemoPassword, m.RememberedFilePassword, m.RememberedFolderPassword,
+                    m.RememberedManagerPassword);
+}
+
+class PasswordOkTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        st.Cipher = testing::FreshCipherCells();
+        // An earlier accepted folder password and remembered passwords of every kind.
+        st.Dialog.PasswordKind = PasswordKindFolder;
+        st.Dialog.EncryptionAction = 2;
+        ASSERT_EQ(Ok(U"earlier").Verdict, PasswordOkVerdict::Accepted);
+        st.Keys.MemoPassword = "memo";
+        st.Memory = {};
+        st.Memory.RememberedMemoPassword = "m-slot";
+        st.Memory.RememberedFilePassword = "f-slot";
+        st.Memory.RememberedFolderPassword = "p-slot";
+        st.Memory.RememberedManagerPassword = "g-slot";
+        before = st;
+        ui = {};
+    }
+
+    PasswordOkResult Ok(std::u32string_view text1, std::u32string_view text2 = U"") {
+        return PasswordOk(st, ui, text1, text2);
+    }
+
+    // OK on the state of SetUp, for a kind and action.
+    PasswordOkResult OkFromTheStart(int kind, int action, std::u32string_view text1,
+                                    std::u32string_view text2) {
+        st = before;
+        ui = {};
+        st.Dialog.PasswordKind = kind;
+        st.Dialog.EncryptionAction = action;
+        return Ok(text1, text2);
+    }
+
+    State st;
+    State before;
+    testing::ScriptedUi ui;
+};
+
+TEST_F(PasswordOkTest, EachRefusalShowsItsMessageAndChangesNothingElse) {
+    const struct {
+        const char* name;
+        int action;
+        std::u32string text1;
+        std::u32string text2;
+        std::string_view message;
+        bool beep;
+        bool clearBoxes;
+        bool emptiesFolderBase;
+    } cases[] = {
+        {"empty", 2, U"", U"", EmptyPasswordMessage, true, false, true},
+        {"blanks only", 1, U"    ", U"    ", EmptyPasswordMessage, true, false, true},
+        {"trailing blank in one box", 1, U"word ", U"word", MismatchMessage, true, false, true},
+        {"case differs", 1, U"Word", U"word", MismatchMessage, true, false, true},
+        {"mismatch before length", 1, std::u32string(40, U'x'), U"x", MismatchMessage, true, false, true},
+        {"33 characters", 2, std::u32string(33, U'x'), U"", TooLongMessage, false, true, false},
+        {"33 characters confirmed", 1, std::u32string(33, U'x'), std::u32string(33, U'x'), TooLongMessage,
+         false, true, false},
+        {"code 31", 2, U"ab\x1F", U"", BadCharacterMessage, true, false, false},
+        {"code 224", 2, U"ab\u00E0", U"", BadCharacterMessage, true, false, false},
+        {"tab inside", 2, U"a\tb", U"", BadCharacterMessage, true, false, false},
+        {"no Windows-1252 byte", 2, U"ab\u0100", U"", BadCharacterMessage, true, false, false},
+    };
+    for (int kind : {PasswordKindFile, PasswordKindFolder, PasswordKindMemo}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " kind " + std::to_string(kind));
+            const PasswordOkResult result = OkFromTheStart(kind, c.action, c.text1, c.text2);
+            EXPECT_EQ(result.Verdict, PasswordOkVerdict::Refused);
+            EXPECT_EQ(result.ClearBoxes, c.clearBoxes);
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0], c.message);
+            EXPECT_EQ(ui.messageButtons[0], 1);
+            EXPECT_EQ(ui.beeps, c.beep ? 1 : 0);
+            // Nothing of the refused text is remembered or keyed.
+            EXPECT_EQ(Tie(st.Memory), Tie(before.Memory));
+            PasswordKeySet expected = before.Keys;
+            if (c.emptiesFolderBase) expected.FolderFileBase.clear();
+            EXPECT_EQ(Tie(st.Keys), Tie(expected));
+        }
+    }
+}
+
+TEST_F(PasswordOkTest, AcceptsTheTrimmedPasswordAtTheLimits) {
+    const struct {
+        const char* name;
+        int action;
+        std::u32string text1;
+        std::u32string text2;
+        std::string password;
+    } cases[] = {
+        {"32 characters", 2, std::u32string(32, U'x'), U"", std::string(32, 'x')},
+        {"32 between blanks", 2, U"  " + std::u32string(32, U'y') + U"  ", U"", std::string(32, 'y')},
+        {"blanks trimmed, same boxes", 1, U"  two words ", U"  two words ", "two words"},
+        {"code 32 and 223", 2, U"a \u00DF", U"", "a \xDF"},
+        {"euro sign is code 128", 1, U"\u20AC5", U"\u20AC5",
+         "\x80"
+         "5"},
+    };
+    for (int kind : {PasswordKindFile, PasswordKindFolder, PasswordKindManager, PasswordKindMemo}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " kind " + std::to_string(kind));
+            const PasswordOkResult result = OkFromTheStart(kind, c.action, c.text1, c.text2);
+            EXPECT_EQ(result.Verdict, PasswordOkVerdict::Accepted);
+            EXPECT_TRUE(ui.messages.empty());
+            EXPECT_EQ(ui.beeps, 0);
+
+            PasswordKeySet expectedKeys = before.Keys;
+            CommitAcceptedPassword(expectedKeys, *DeriveKeyMaterial(st.Cipher, c.password, kind));
+            EXPECT_EQ(Tie(st.Keys), Tie(expectedKeys));
+            EXPECT_EQ(st.Keys.EnteredPassword, c.password);
+
+            Memory expectedMemory = before.Memory;
+            if (kind == PasswordKindFile) expectedMemory.RememberedFilePassword = c.password;
+            if (kind == PasswordKindFolder) expectedMemory.RememberedFolderPassword = c.password;
+            if (kind == PasswordKindManager) expectedMemory.RememberedManagerPassword = c.password;
+            EXPECT_EQ(Tie(st.Memory), Tie(expectedMemory));
+        }
+    }
+}
+
+TEST_F(PasswordOkTest, HiddenMessageAcceptsNothing) {
+    for (const std::u32string& typed :
+         {std::u32string(U"Dorvane~crew"), std::u32string(U"  Dorvane~crew ")}) {
+        st = before;
+        st.Dialog.EncryptionAction = 1;  // comes before the confirmation is compared
+        const PasswordOkResult result = Ok(typed, U"");
+        EXPECT_EQ(result.Verdict, PasswordOkVerdict::HiddenMessage);
+        EXPECT_EQ(result.HiddenText, "Made with care by the Dorvane crew.");
+        EXPECT_FALSE(result.ClearBoxes);
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_EQ(ui.beeps, 0);
+        EXPECT_EQ(Tie(st.Keys), Tie(before.Keys));
+        EXPECT_EQ(Tie(st.Memory), Tie(before.Memory));
+    }
+    // A near miss is an ordinary password.
+    st.Dialog.EncryptionAction = 2;
+    EXPECT_EQ(Ok(U"Dorvane~crew!").Verdict, PasswordOkVerdict::Accepted);
+}
+
+TEST(RememberedSlot, OneSlotForEachOfTheFirstThreeKinds) {
+    Memory memory;
+    EXPECT_EQ(RememberedSlot(memory, 1), &memory.RememberedFilePassword);
+    EXPECT_EQ(RememberedSlot(memory, 2), &memory.RememberedFolderPassword);
+    EXPECT_EQ(RememberedSlot(memory, 3), &memory.RememberedManagerPassword);
+    for (int kind : {0, 4, 5}) EXPECT_EQ(RememberedSlot(memory, kind), nullptr) << kind;
+}
+
+TEST(CaptionAfterTyping, WarnsOverThirtyTwoUntilBothBoxesAreShortEnough) {
+    const std::string warned = "Encode   *** Warning: text exceeds 32 characters ***";
+    const struct {
+        std::size_t changed;
+        std::size_t other;
+        std::optional<std::string> caption;
+    } cases[] = {
+        {33, 0, warned},  {33, 40, warned},       {32, 32, "Encode"},
+        {0, 0, "Encode"}, {32, 33, std::nullopt}, {1, 40, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CaptionAfterTyping("Encode", c.changed, c.other), c.caption) << c.changed << "/" << c.other;
+}
+
+}  // namespace
+}  // namespace dorvane
