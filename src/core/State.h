@@ -185,6 +185,8 @@ struct Process {
     std::string LeftOpenFolderBase;
     int AutoOpenRequest = 0;
     int ManagerUnlocked = 0;
+    // Depth of work that must not be cut short (archiving, wiping, closing a folder); see LongWork.
+    int LongWorkRunning = 0;
 };
 
 // File lists shared by the encryption windows and the Private Folder.

@@ -83,11 +83,15 @@ void MemoryTimerTick(State& st, MemoryDisplay& display) {
 
 bool ClearMemory(State& st, Ui& ui, MemoryDisplay& display) {
     if (!AnyRemembered(st.Memory)) return false;
+    ClearMemoryFromTray(st, ui, display);
+    return true;
+}
+
+void ClearMemoryFromTray(State& st, Ui& ui, MemoryDisplay& display) {
     ForgetPasswords(st, display);
     st.Memory.MemoryInUse = 0;
     display.SetIconMemory();
     ShowMessage(st, ui, MemoryClearedMessage);
-    return true;
 }
 
 }  // namespace dorvane

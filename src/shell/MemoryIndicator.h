@@ -37,5 +37,8 @@ void MemoryTimerTick(State& st, MemoryDisplay& display);
 // The memory's Clear command: forgets the four passwords and says so. With nothing remembered it
 // does nothing and says nothing; returns whether it cleared.
 bool ClearMemory(State& st, Ui& ui, MemoryDisplay& display);
+// The tray menu's Clear, enabled only while memory is in use: forgets and says so without testing
+// the slots first.
+void ClearMemoryFromTray(State& st, Ui& ui, MemoryDisplay& display);
 
 }  // namespace dorvane

@@ -54,6 +54,12 @@ void QtUi::ShowInfoBox(const std::string& title, const std::string& text, bool c
     box.exec();
 }
 
+void QtUi::ShowWarningBox(const std::string& title, const std::string& text) {
+    QMessageBox box(QMessageBox::Warning, BytesToQString(title), BytesToQString(text), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
 void QtUi::ShowEnterForm(DialogExchange& cells) {
     ControlsLock lock(QApplication::activeWindow());
     FormEnter form(state_, cells,

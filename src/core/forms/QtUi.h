@@ -19,6 +19,7 @@ class QtUi : public Ui {
 
     void ShowMessageForm(DialogExchange& cells) override;
     void ShowInfoBox(const std::string& title, const std::string& text, bool critical = false) override;
+    void ShowWarningBox(const std::string& title, const std::string& text) override;
     void ShowEnterForm(DialogExchange& cells) override;
     void ShowWaitForm(const DialogExchange& cells) override;
     void ShowWaitPercentage(long percent) override;

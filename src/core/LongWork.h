@@ -1,0 +1,26 @@
+#pragma once
+// Work that must not be cut short: archiving, wiping, closing or opening a folder. While any runs,
+// the program refuses to end from its tray menu, which stays usable during such work; ending then
+// would leave a half-written archive and plain work files behind.
+
+#include "core/State.h"
+
+namespace dorvane {
+
+// Marks long work for its lifetime; nested marks count.
+class LongWork {
+  public:
+    explicit LongWork(State& st) : st_(st) { ++st_.Process.LongWorkRunning; }
+    ~LongWork() { --st_.Process.LongWorkRunning; }
+    LongWork(const LongWork&) = delete;
+    LongWork& operator=(const LongWork&) = delete;
+
+  private:
+    State& st_;
+};
+
+inline bool LongWorkRunning(const State& st) {
+    return st.Process.LongWorkRunning > 0;
+}
+
+}  // namespace dorvane

@@ -1,0 +1,155 @@
+#include "shell/HelpTexts.h"
+
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/Text.h"
+#include "platform/Runtime.h"
+
+namespace dorvane {
+
+namespace {
+
+constexpr const char* LineBreak = "\r\n";
+
+std::string Lines(std::initializer_list<std::string_view> lines) {
+    std::string text;
+    bool first = true;
+    for (const std::string_view line : lines) {
+        if (!first) text += LineBreak;
+        text += line;
+        first = false;
+    }
+    return text;
+}
+
+void FillHelp(State& st, const char* heading, std::vector<std::pair<std::string, std::string>> topics) {
+    Help& help = st.Help;
+    help = Help();
+    help.HelpHeading = heading;
+    help.HelpTopicCount = static_cast<int>(topics.size());
+    for (std::size_t i = 0; i < topics.size(); ++i) {
+        help.HelpTopicTitles[i + 1] = std::move(topics[i].first);
+        help.HelpTopicTexts[i + 1] = std::move(topics[i].second);
+    }
+}
+
+}  // namespace
+
+void FillMainHelp(State& st) {
+    const std::string everyMinutes =
+        "program shutdown, by clicking the Clear button, or automatically every" +
+        NumberTextWithSign(st.Settings.MemoryClearMinutes) + " minutes.";
+    FillHelp(
+        st, "*** Dorvane HELP ***",
+        {
+            {"What is Dorvane?",
+             Lines({"Dorvane is a set of privacy tools. It encrypts and hides your files,",
+                    "and it can even bury them inside another file that keeps working as before.",
+                    "It keeps a special folder that nobody can enter without its password,",
+                    "and it manages an encrypted database of your passwords."})},
+            {"Why should you use Dorvane?",
+             Lines({"The Private Folder never relies on changing system files or settings:",
+                    "it always encodes its data into an encrypted file and cleans up the drive,",
+                    "so nothing of the folder is left in plain while it is closed."})},
+            {"Features",
+             Lines({"Dorvane gives you one interface for three functions:", "", "1. Password Memo database.",
+                    "2. File encryption and wiping utility.", "3. Private Folder utility."})},
+            {"1. Password Memo",
+             Lines({"Password Memo keeps up to 64 passwords with their accounts, user names",
+                    "and descriptions in one encrypted file. You can search the records, copy a",
+                    "password to Dorvane memory or to the clipboard, and hand it to any Dorvane",
+                    "password request.", "", "You have only one password to remember: the memo's own."})},
+            {"2. File encryption and wiping",
+             Lines({"Dorvane compresses and encrypts one or more files into a single encrypted file:",
+                    "a new archive, or data appended inside another file that keeps working.", "",
+                    "Files and the trash can be wiped: their data is overwritten several times",
+                    "before they are deleted, so that it cannot be read back from the drive."})},
+            {"3. Private Folder",
+             Lines({"The Private Folder is a folder that cannot be entered without its password.",
+                    "Dorvane shows it when you open it and hides it again when you close it.",
+                    "Different passwords give different folders, and a folder can be shared by",
+                    "the workstations of a network (see the read-only mode in the Setup menu).",
+                    "Before a folder is deleted, its data is changed by overwriting."})},
+            {"Dorvane memory",
+             Lines({"Dorvane memory keeps the last passwords you entered, so that you need not",
+                    "type them again. The indicator shows which ones are kept: M (Password Memo),",
+                    "F (file encryption), P (Private Folder) and G (password manager).",
+                    "The memory is cleared at", everyMinutes,
+                    "The clearing time can be changed in the Setup menu (Advanced)."})},
+            {"Drag and drop feature",
+             Lines({"Files can be dragged from the desktop, from a file manager or from a mail",
+                    "program and dropped on the Dorvane window: Dorvane then offers to encode,",
+                    "decode or wipe them."})},
+            {"Password Memo backup",
+             Lines({"The memo file <Dorvane.mem> and its backup <Dorvane.mbk> (the session",
+                    "before the last) reside in the data directory ~/.local/share/dorvane.",
+                    "Copy both files to a safe place now and then.", "",
+                    "To print your memo, copy it to the clipboard and paste it into a text editor."})},
+            {"Warnings",
+             Lines({"There is no way to get back a lost password: without it, the data it protects",
+                    "is lost too.", "",
+                    "Key loggers and screen capture tools can record what you type and see:",
+                    "keep them off the computer on which you use Dorvane."})},
+            {"Dorvane files",
+             Lines({"Dorvane keeps its settings file <Dorvane.ini>, the Password Memo files, the",
+                    "password manager file and the Private Folder logs in its data directory",
+                    "~/.local/share/dorvane (or in the directory named by DORVANE_HOME).", "",
+                    "Its work files go to a private temporary directory, ~/.cache/dorvane/tmp,",
+                    "and are wiped when Dorvane no longer needs them."})},
+        });
+}
+
+void FillSetupHelp(State& st) {
+    FillHelp(
+        st, "*** Dorvane Setup HELP ***",
+        {
+            {"Advanced:  Automatic shutdown",
+             Lines({"Set Dorvane automatic shutdown at Private Folder closing.",
+                    "Note: Automatic shutdown is disabled in Dorvane <Stay on tray> mode."})},
+            {"Advanced:  Encryption standard",
+             Lines({"Set Dorvane encryption algorithm.", "It is recommended setting standard to <strong>."})},
+            {"Advanced:  Erasing standard", Lines({"Set the number of data wiping before file deletion."})},
+            {"Advanced:  Memory clearing timer",
+             Lines({"Set automatic clearing timer of Dorvane memory (default: 30 minutes)."})},
+            {"Advanced:  Private Folder log file",
+             Lines({"Enable Dorvane activity log file.",
+                    "Log file is able to record attempts to manage Dorvane by wrong passwords.",
+                    "So, log file recording can reveal unauthorized use of the program and",
+                    "attempts to examine your data."})},
+            {"Advanced:  Private Folder old files",
+             Lines({"Set the number of Private Folder old sessions to retain."})},
+            {"Advanced:  Read-only Private Folder",
+             Lines({"Enable Private Folder read-only mode.",
+                    "The option is useful in case of shared in LAN Private Folder.",
+                    "In this case, you must set read-only mode on all workstations but one."})},
+            {"Advanced:  Reset", Lines({"Reset all advanced menu items to default values."})},
+            {"Background", Lines({"Set Dorvane background color."})},
+            {"Mask password", Lines({"Mask/unmask Dorvane passwords."})},
+            {"Private Folder location:  Private Folder default disk drive",
+             Lines({"Set the drive in which Dorvane creates Private Folder", "(default drive:  ~/)."})},
+            {"Private Folder location:  Private Folder encrypted files location",
+             Lines(
+                 {"Set the directory in which Dorvane stores encrypted files containing Private Folder data",
+                  "(default directory:  ~/.local/share/dorvane)."})},
+            {"Stay on tray", Lines({"Enable Dorvane <Stay on tray> mode.",
+                                    "In this case, Dorvane will always restart automatically."})},
+        });
+}
+
+std::string HelpClipboardText(const Help& help) {
+    const std::string fourBreaks = std::string(LineBreak) + LineBreak + LineBreak + LineBreak;
+    std::string text = help.HelpHeading + fourBreaks;
+    for (int i = 1; i <= help.HelpTopicCount; ++i) {
+        text += UCase(help.HelpTopicTitles[static_cast<std::size_t>(i)]);
+        text += LineBreak;
+        text += LineBreak;
+        text += help.HelpTopicTexts[static_cast<std::size_t>(i)];
+        text += fourBreaks;
+    }
+    return text;
+}
+
+}  // namespace dorvane

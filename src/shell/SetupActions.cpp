@@ -1,0 +1,117 @@
+#include "shell/SetupActions.h"
+
+#include <cmath>
+
+#include "core/Messages.h"
+#include "platform/Runtime.h"
+#include "platform/RuntimeError.h"
+#include "shell/SettingsFile.h"
+
+namespace dorvane {
+
+namespace {
+
+constexpr const char* ClearMemoryFirstMessage = "\n\nYOU MUST CLEAR MEMORY BEFORE!";
+constexpr const char* MemoryTimerPrompt = "Automatic memory clearing timer (minutes)";
+constexpr const char* ResetQuestion = "\nARE YOU SURE YOU WANT TO RESET\n\nADVANCED SETUP DEFAULTS ?";
+constexpr int PlainEntry = 1;
+constexpr int FewestMinutes = 1;
+constexpr int MostMinutes = 10080;
+
+}  // namespace
+
+SetupChoiceRange ChoiceRange(SetupChoice choice) {
+    switch (choice) {
+        case SetupChoice::EncryptionStandard:
+            return {1, 2};
+        case SetupChoice::ErasingStandard:
+            return {0, 3};
+        case SetupChoice::OldFiles:
+            return {1, 3};
+        case SetupChoice::AutoShutdown:
+        case SetupChoice::LogFile:
+        case SetupChoice::ReadOnlyFolder:
+            break;
+    }
+    return {0, 1};
+}
+
+int& SettingOf(Settings& s, SetupChoice choice) {
+    switch (choice) {
+        case SetupChoice::AutoShutdown:
+            return s.AutoShutdown;
+        case SetupChoice::EncryptionStandard:
+            return s.EncryptionStandard;
+        case SetupChoice::ErasingStandard:
+            return s.ErasingStandard;
+        case SetupChoice::LogFile:
+            return s.LogFileOn;
+        case SetupChoice::OldFiles:
+            return s.OldFilesCount;
+        case SetupChoice::ReadOnlyFolder:
+            break;
+    }
+    return s.ReadOnlyFolder;
+}
+
+int SettingOf(const Settings& s, SetupChoice choice) {
+    return SettingOf(const_cast<Settings&>(s), choice);
+}
+
+void ChooseSetting(State& st, Ui& ui, SetupChoice choice, int index) {
+    SettingOf(st.Settings, choice) = index;
+    SaveSettings(st, ui);
+}
+
+void ToggleMaskPasswords(State& st, Ui& ui) {
+    st.Settings.MaskPasswords = st.Settings.MaskPasswords != 0 ? 0 : 1;
+    SaveSettings(st, ui);
+}
+
+std::optional<int> MemoryClearMinutesFromEntry(std::string_view answer) {
+    double number = 0;
+    try {
+        number = Val(answer);
+    } catch (const RuntimeError&) {
+        // A number beyond any range is refused like every other answer out of range.
+        return std::nullopt;
+    }
+    const double minutes = RoundHalfEven(number);
+    if (!std::isfinite(minutes) || minutes < FewestMinutes || minutes > MostMinutes) return std::nullopt;
+    return static_cast<int>(minutes);
+}
+
+bool ChangeMemoryClearTimer(State& st, Ui& ui) {
+    if (st.Memory.MemoryTimerRunning == -1) {
+        ShowMessage(st, ui, ClearMemoryFirstMessage);
+        return false;
+    }
+    DialogExchange& cells = st.Dialog;
+    cells.EnterInitialText = NumberText(st.Settings.MemoryClearMinutes);
+    cells.EnterPrompt = MemoryTimerPrompt;
+    cells.EnterMode = PlainEntry;
+    cells.EnterText.clear();
+    ui.ShowEnterForm(cells);
+    const std::optional<int> minutes = MemoryClearMinutesFromEntry(cells.EnterText);
+    if (!minutes) return false;
+    st.Settings.MemoryClearMinutes = *minutes;
+    ui.LetEventsRun();
+    SaveSettings(st, ui);
+    return true;
+}
+
+bool ResetAdvancedSetup(State& st, Ui& ui) {
+    if (ShowMessage(st, ui, ResetQuestion, ButtonsYesNo) != AnswerYes) return false;
+    Settings& s = st.Settings;
+    s.AutoShutdown = 1;
+    s.EncryptionStandard = 2;
+    s.MemoryClearMinutes = 30;
+    s.ErasingStandard = 1;
+    s.LogFileOn = 0;
+    s.ReadOnlyFolder = 0;
+    s.OldFilesCount = 2;
+    SaveSettings(st, ui);
+    return true;
+}
+
+}  // namespace dorvane

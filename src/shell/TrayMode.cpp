@@ -1,0 +1,95 @@
+#include "shell/TrayMode.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/LongWork.h"
+#include "core/Messages.h"
+#include "platform/Desktop.h"
+#include "shell/SettingsFile.h"
+
+namespace dorvane {
+
+namespace {
+
+constexpr const char* FolderOpenAlready = "A folder is open already !";
+constexpr const char* FolderLeftOpenWarning =
+    "\nWARNING:  YOU HAVE LEFT THE FOLDER OPEN !\n\nTHE NEXT SESSION DO NOT FORGET TO CLOSE THE FOLDER !";
+
+TrayMenuLock* trayMenuLock = nullptr;
+
+}  // namespace
+
+std::string ProgramFilePath() {
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : path.string();
+}
+
+void AddAutostart() {
+    const std::string program = ProgramFilePath();
+    if (!program.empty()) AddAutostartEntry(program);
+}
+
+void RemoveAutostart() {
+    RemoveAutostartEntry();
+}
+
+void ToggleStayOnTray(State& st, Ui& ui, TrayModeHost& host) {
+    if (st.Look.TrayModeActive != 0 || st.Settings.StayOnTray != 0) {
+        RemoveAutostart();
+        st.Look.TrayModeActive = 0;
+        st.Settings.StayOnTray = 0;
+        SaveSettings(st, ui);
+        host.UnloadTrayWindow();
+        host.ShowMainWindow();
+        return;
+    }
+    AddAutostart();
+    st.Look.TrayModeActive = -1;
+    st.Settings.StayOnTray = 1;
+    SaveSettings(st, ui);
+    if (host.ShowTrayWindow()) {
+        host.HideMainWindow();
+    } else {
+        // Nothing to live in: the setting stands for the next log-on, this session goes on here.
+        st.Look.TrayModeActive = 0;
+    }
+}
+
+void SetTrayMenuLock(TrayMenuLock* lock) {
+    trayMenuLock = lock;
+}
+
+void DisableTrayMenus(const State& st) {
+    if (st.Look.TrayModeActive != -1 || st.Process.StartedWithFileArgs != 0) return;
+    if (trayMenuLock) trayMenuLock->SetTrayMenusEnabled(false);
+}
+
+void EnableTrayMenus(const State& st) {
+    if (st.Look.TrayModeActive != -1) return;
+    if (trayMenuLock) trayMenuLock->SetTrayMenusEnabled(true);
+}
+
+bool TrayClickOpensMenu(TrayClick click) {
+    return click == TrayClick::Trigger || click == TrayClick::Context;
+}
+
+bool RefusedWhileFolderOpen(State& st, Ui& ui) {
+    if (st.Process.OpenFolderFileBase.empty()) return false;
+    ui.ShowWarningBox(st.Paths.PrivateFolderTitle + st.Paths.WarningTitleSuffix, FolderOpenAlready);
+    return true;
+}
+
+bool ExitAllowed(const State& st) {
+    return !LongWorkRunning(st);
+}
+
+bool WarnFolderLeftOpen(State& st, Ui& ui) {
+    if (st.Process.OpenFolderFileBase.empty()) return false;
+    st.Process.OpenFolderFileBase.clear();
+    ShowMessage(st, ui, FolderLeftOpenWarning);
+    return true;
+}
+
+}  // namespace dorvane

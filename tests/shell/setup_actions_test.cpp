@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "ShellFixture.h"
+#include "shell/MemoryIndicator.h"
+#include "shell/SettingsFile.h"
+#include "shell/SetupActions.h"
+
+namespace dorvane {
+namespace {
+
+class SetupActionsTest : public testing::ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        ReadSettings(st, ui);  // the first start writes the defaults
+    }
+
+    // The settings as the next start reads them from the file.
+    Settings Saved() {
+        State next;
+        Prepare(next, "thishost");
+        testing::ScriptedUi quiet;
+        ReadSettings(next, quiet);
+        return next.Settings;
+    }
+};
+
+// Records the countdown's requests, as the windows' clock would take them.
+struct CountingDisplay : MemoryDisplay {
+    int pictures = 0;
+    bool running = false;
+    void SetIconMemory() override { ++pictures; }
+    void StartMemoryTimer() override { running = true; }
+    void StopMemoryTimer() override { running = false; }
+};
+
+TEST_F(SetupActionsTest, EachChoiceChangesItsSettingAndTheFileAtOnce) {
+    struct Case {
+        SetupChoice choice;
+        int index;
+        int Settings::*field;
+    };
+    const Case cases[] = {
+        {SetupChoice::AutoShutdown, 0, &Settings::AutoShutdown},
+        {SetupChoice::EncryptionStandard, 1, &Settings::EncryptionStandard},
+        {SetupChoice::ErasingStandard, 3, &Settings::ErasingStandard},
+        {SetupChoice::ErasingStandard, 0, &Settings::ErasingStandard},
+        {SetupChoice::LogFile, 1, &Settings::LogFileOn},
+        {SetupChoice::OldFiles, 3, &Settings::OldFilesCount},
+        {SetupChoice::OldFiles, 1, &Settings::OldFilesCount},
+        {SetupChoice::ReadOnlyFolder, 1, &Settings::ReadOnlyFolder},
+    };
+    for (const Case& c : cases) {
+        ChooseSetting(st, ui, c.choice, c.index);
+        EXPECT_EQ(st.Settings.*c.field, c.index);
+        EXPECT_EQ(Saved().*c.field, c.index) << "choice " << static_cast<int>(c.choice);
+        EXPECT_EQ(SettingOf(st.Settings, c.choice), c.index);
+    }
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(SetupActionsTest, GroupsCoverTheirMenuItems) {
+    const std::pair<SetupChoice, SetupChoiceRange> ranges[] = {
+        {SetupChoice::AutoShutdown, {0, 1}},    {SetupChoice::EncryptionStandard, {1, 2}},
+        {SetupChoice::ErasingStandard, {0, 3}}, {SetupChoice::LogFile, {0, 1}},
+        {SetupChoice::OldFiles, {1, 3}},        {SetupChoice::ReadOnlyFolder, {0, 1}},
+    };
+    for (const auto& [choice, range] : ranges) {
+        EXPECT_EQ(ChoiceRange(choice).First, range.First);
+        EXPECT_EQ(ChoiceRange(choice).Last, range.Last);
+    }
+}
+
+TEST_F(SetupActionsTest, MaskPasswordSwitchesBetweenOneAndZero) {
+    ToggleMaskPasswords(st, ui);
+    EXPECT_EQ(st.Settings.MaskPasswords, 0);
+    EXPECT_EQ(Saved().MaskPasswords, 0);
+    ToggleMaskPasswords(st, ui);
+    EXPECT_EQ(Saved().MaskPasswords, 1);
+    // Any other non-zero value counts as on.
+    st.Settings.MaskPasswords = 7;
+    ToggleMaskPasswords(st, ui);
+    EXPECT_EQ(Saved().MaskPasswords, 0);
+}
+
+TEST(MemoryClearEntry, RoundsFirstAndTakesOneToTenThousandEighty) {
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"1", 1},
+        {"10080", 10080},
+        {"45", 45},
+        {"45 minutes", 45},
+        {" 2 0", 20},
+        {"0.51", 1},
+        {"1.5", 2},
+        {"2.5", 2},
+        {"10080.5", 10080},
+        {"0", std::nullopt},
+        {"0.3", std::nullopt},
+        {"0.5", std::nullopt},
+        {"10081", std::nullopt},
+        {"10080.6", std::nullopt},
+        {"-5", std::nullopt},
+        {"abc", std::nullopt},
+        {"", std::nullopt},
+        {"1e400", std::nullopt},
+    };
+    for (const auto& [answer, minutes] : cases)
+        EXPECT_EQ(MemoryClearMinutesFromEntry(answer), minutes) << answer;
+}
+
+TEST_F(SetupActionsTest, TimerEntryAsksWithTheCurrentValueAndSavesWhatItTakes) {
+    st.Settings.MemoryClearMinutes = 30;
+    ui.enterAnswers = {"10080"};
+    EXPECT_TRUE(ChangeMemoryClearTimer(st, ui));
+    EXPECT_EQ(ui.enterPrompts, std::vector<std::string>{"Automatic memory clearing timer (minutes)"});
+    EXPECT_EQ(st.Dialog.EnterMode, 1);
+    EXPECT_EQ(st.Dialog.EnterInitialText, "30");
+    EXPECT_EQ(Saved().MemoryClearMinutes, 10080);
+
+    // Refused answers and Cancel change nothing and say nothing.
+    for (const char* answer : {"0", "0.3", "10081", "abc", ""}) {
+        ui.enterAnswers = {answer};
+        EXPECT_FALSE(ChangeMemoryClearTimer(st, ui)) << answer;
+        EXPECT_EQ(st.Settings.MemoryClearMinutes, 10080);
+        EXPECT_EQ(st.Dialog.EnterInitialText, "10080");
+    }
+    EXPECT_EQ(Saved().MemoryClearMinutes, 10080);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(SetupActionsTest, TimerEntryIsRefusedWhileTheCountdownRunsAndFreeAfterClear) {
+    CountingDisplay display;
+    st.Memory.RememberedFilePassword = "secret";
+    UpdateMemoryIndicator(st, ui, display);
+    ASSERT_EQ(st.Memory.MemoryTimerRunning, -1);
+
+    ui.enterAnswers = {"5"};
+    EXPECT_FALSE(ChangeMemoryClearTimer(st, ui));
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nYOU MUST CLEAR MEMORY BEFORE!"});
+    EXPECT_TRUE(ui.enterPrompts.empty());
+    EXPECT_EQ(st.Settings.MemoryClearMinutes, 30);
+
+    ClearMemory(st, ui, display);
+    EXPECT_TRUE(ChangeMemoryClearTimer(st, ui));
+    EXPECT_EQ(Saved().MemoryClearMinutes, 5);
+}
+
+TEST_F(SetupActionsTest, ResetPutsBackTheSevenAdvancedValuesOnlyOnYes) {
+    Settings& s = st.Settings;
+    s.AutoShutdown = 0;
+    s.EncryptionStandard = 1;
+    s.MemoryClearMinutes = 600;
+    s.ErasingStandard = 3;
+    s.LogFileOn = 1;
+    s.ReadOnlyFolder = 1;
+    s.OldFilesCount = 3;
+    s.MaskPasswords = 0;
+    s.StayOnTray = 1;
+    s.BackgroundRed = 20;
+    s.BackgroundGreen = 60;
+    s.BackgroundBlue = 145;
+    s.PrivateFolderDrive = home.Dir() + "/";
+    s.PrivateFolderLocation = home.Path("vault");
+    SaveSettings(st, ui);
+    const Settings before = Saved();
+
+    ui.messageAnswers = {2};
+    EXPECT_FALSE(ResetAdvancedSetup(st, ui));
+    EXPECT_FALSE(ResetAdvancedSetup(st, ui));  // closed without an answer
+    EXPECT_EQ(Saved().ErasingStandard, 3);
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[0], "\nARE YOU SURE YOU WANT TO RESET\n\nADVANCED SETUP DEFAULTS ?");
+    EXPECT_EQ(ui.messageButtons[0], 2);
+
+    ui.messageAnswers = {1};
+    EXPECT_TRUE(ResetAdvancedSetup(st, ui));
+    const Settings after = Saved();
+    EXPECT_EQ(after.AutoShutdown, 1);
+    EXPECT_EQ(after.EncryptionStandard, 2);
+    EXPECT_EQ(after.MemoryClearMinutes, 30);
+    EXPECT_EQ(after.ErasingStandard, 1);
+    EXPECT_EQ(after.LogFileOn, 0);
+    EXPECT_EQ(after.ReadOnlyFolder, 0);
+    EXPECT_EQ(after.OldFilesCount, 2);
+    EXPECT_EQ(after.MaskPasswords, before.MaskPasswords);
+    EXPECT_EQ(after.StayOnTray, before.StayOnTray);
+    EXPECT_EQ(after.BackgroundRed, before.BackgroundRed);
+    EXPECT_EQ(after.BackgroundGreen, before.BackgroundGreen);
+    EXPECT_EQ(after.BackgroundBlue, before.BackgroundBlue);
+    EXPECT_EQ(after.PrivateFolderDrive, before.PrivateFolderDrive);
+    EXPECT_EQ(after.PrivateFolderLocation, before.PrivateFolderLocation);
+}
+
+TEST_F(SetupActionsTest, ResetBelowTheMinutesAlreadyCountedClearsAtTheNextTick) {
+    CountingDisplay display;
+    st.Settings.MemoryClearMinutes = 600;
+    st.Memory.RememberedMemoPassword = "memo";
+    UpdateMemoryIndicator(st, ui, display);
+    for (int minute = 0; minute < 45; ++minute) MemoryTimerTick(st, display);
+    ASSERT_EQ(st.Memory.MemoryElapsed, 45);
+
+    ui.messageAnswers = {1};
+    ASSERT_TRUE(ResetAdvancedSetup(st, ui));  // the limit drops to 30, below the 45 counted
+    MemoryTimerTick(st, display);
+    EXPECT_TRUE(st.Memory.RememberedMemoPassword.empty());
+    EXPECT_EQ(st.Memory.MemoryTimerRunning, 0);
+    EXPECT_FALSE(display.running);
+}
+
+}  // namespace
+}  // namespace dorvane
