@@ -11,9 +11,12 @@
 #include "platform/Desktop.h"
 #include "shell/Startup.h"
 #include "shell/forms/FormMain.h"
+#include "shell/forms/FormTrayIcon.h"
 #include "shell/forms/InstanceChannel.h"
 #include "shell/forms/MemoryClock.h"
 #include "shell/forms/QtStartupHost.h"
+#include "shell/forms/TrayController.h"
+#include "shell/forms/TrayIconPort.h"
 
 namespace {
 
@@ -40,6 +43,16 @@ int main(int argc, char* argv[]) {
     FormMain main(state, ui, memory);
     QtStartupHost host(state);
     InstanceLock lock;
+    TrayController tray(state, ui, memory, main, &MakeDesktopTrayIcon);
+    tray.WireTray = [&host](FormTrayIcon& trayWindow) {
+        trayWindow.CloseOtherInstances = [&host](const QString& text) {
+            if (InstanceChannel* channel = host.Channel()) channel->CloseOtherWindows(text);
+        };
+    };
+    host.TrayStarter = [&tray] {
+        tray.StartInTray();
+        return true;
+    };
 
     RunStartup(state, ui, host, lock);
     if (const InstanceChannel* channel = host.Channel()) {

@@ -18,9 +18,12 @@
 #include "core/forms/WindowFramework.h"
 #include "shell/DropList.h"
 #include "shell/MemoryIndicator.h"
+#include "shell/forms/FormAbout.h"
+#include "shell/forms/FormHelp.h"
 #include "shell/forms/MemoryClock.h"
 #include "shell/forms/PictureButton.h"
 #include "shell/forms/Pictures.h"
+#include "shell/forms/SetupMenu.h"
 
 namespace dorvane {
 
@@ -87,9 +90,15 @@ void FormMain::BuildMenus() {
     MemoryStatus = later(MnuMemory->addAction("&Status"));
 
     MnuSetup = bar->addMenu("&Setup");
-    MnuSetup->menuAction()->setEnabled(false);
-    MnuAbout = later(bar->addAction("&About"));
-    MnuHelp = later(bar->addAction("&?"));
+    Setup = new SetupMenu(state_, ui_, MnuSetup, SetupMenu::Captions::Main, this);
+    Setup->HideOwner = [this] { hide(); };
+    Setup->ShowOwner = [this] { show(); };
+    Setup->AfterBackground = [this] { Form_Paint(); };
+    connect(this, &FormMain::Activated, Setup, &SetupMenu::RefreshChecks);
+    MnuAbout = bar->addAction("&About");
+    connect(MnuAbout, &QAction::triggered, this, &FormMain::MnuAbout_Click);
+    MnuHelp = bar->addAction("&?");
+    connect(MnuHelp, &QAction::triggered, this, &FormMain::MnuHelp_Click);
 
     MnuGen = {nullptr,    MnuFile->menuAction(),   MnuMemo->menuAction(),  MnuEncryption,
               MnuFolders, MnuMemory->menuAction(), MnuSetup->menuAction(), MnuAbout,
@@ -125,7 +134,7 @@ void FormMain::BuildControls() {
         Picture2[k] = DrawMemoryPicture(k, pictureSize);
     Picture1[MemoryButton]->setPixmap(Picture2[0]);
     // Their windows come with later parts of the program.
-    for (int i : {2, 3, 4, 6}) Picture1[i]->setEnabled(false);
+    for (int i : {2, 3, 4}) Picture1[i]->setEnabled(false);
 
     Text2 = new QPlainTextEdit(Client);
     Text2->setReadOnly(true);
@@ -213,8 +222,11 @@ void FormMain::Picture1_Click(int index) {
         case MemoryButton:
             MemoryClear_Click();
             break;
+        case 6:
+            MnuHelp_Click();
+            break;
         default:
-            // Memo, file encryption, Private Folder and help come with their windows.
+            // Memo, file encryption and Private Folder come with their windows.
             break;
     }
 }
@@ -226,6 +238,18 @@ void FormMain::MemoryClear_Click() {
 
 void FormMain::ProgrExit_Click() {
     Form_QueryUnload();
+}
+
+void FormMain::MnuAbout_Click() {
+    hide();
+    ShowAboutBox(state_, [this] { setWindowState(windowState() | Qt::WindowMinimized); });
+    show();
+}
+
+void FormMain::MnuHelp_Click() {
+    hide();
+    ShowMainHelp(state_, ui_);
+    show();
 }
 
 void FormMain::SavePosition() {

@@ -20,6 +20,7 @@ namespace dorvane {
 class HoverGroup;
 class MemoryClock;
 class PictureButton;
+class SetupMenu;
 
 class FormMain : public QMainWindow {
     Q_OBJECT
@@ -58,6 +59,7 @@ class FormMain : public QMainWindow {
     QAction* MemoryClear = nullptr;
     QAction* MemoryStatus = nullptr;
     QMenu* MnuSetup = nullptr;
+    SetupMenu* Setup = nullptr;  // the items under "&Setup"
     QAction* MnuAbout = nullptr;
     QAction* MnuHelp = nullptr;
 
@@ -77,6 +79,8 @@ class FormMain : public QMainWindow {
     void Picture1_Click(int index);
     void MemoryClear_Click();
     void ProgrExit_Click();
+    void MnuAbout_Click();
+    void MnuHelp_Click();
     void Timer1_Timer();
 
   protected:

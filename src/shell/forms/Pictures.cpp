@@ -117,6 +117,36 @@ void DrawHelp(QPainter& p, QSizeF s) {
     p.drawText(circle, Qt::AlignCenter, "?");
 }
 
+void DrawCopy(QPainter& p, QSizeF s) {
+    p.setPen(QPen(QColor(70, 70, 70), 1));
+    for (const qreal shift : {0.0, 0.22}) {
+        p.setBrush(shift == 0.0 ? QColor(225, 225, 225) : Qt::white);
+        const QRectF sheet(s.width() * (0.14 + shift), s.height() * (0.08 + shift * 0.8), s.width() * 0.5,
+                           s.height() * 0.64);
+        p.drawRect(sheet);
+    }
+    p.setPen(QPen(QColor(150, 150, 150), 1));
+    for (int line = 1; line <= 3; ++line) {
+        const qreal y = s.height() * (0.34 + line * 0.12);
+        p.drawLine(QPointF(s.width() * 0.44, y), QPointF(s.width() * 0.78, y));
+    }
+}
+
+void DrawBack(QPainter& p, QSizeF s) {
+    QPen pen(QColor(30, 90, 170), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    QPainterPath turn;
+    turn.moveTo(s.width() * 0.28, s.height() * 0.36);
+    turn.lineTo(s.width() * 0.62, s.height() * 0.36);
+    turn.cubicTo(s.width() * 0.92, s.height() * 0.36, s.width() * 0.92, s.height() * 0.84, s.width() * 0.62,
+                 s.height() * 0.84);
+    turn.lineTo(s.width() * 0.4, s.height() * 0.84);
+    p.drawPath(turn);
+    p.drawLine(QPointF(s.width() * 0.28, s.height() * 0.36), QPointF(s.width() * 0.44, s.height() * 0.18));
+    p.drawLine(QPointF(s.width() * 0.28, s.height() * 0.36), QPointF(s.width() * 0.44, s.height() * 0.54));
+}
+
 }  // namespace
 
 QPixmap DrawButtonPicture(ButtonPicture picture, QSize size) {
@@ -140,6 +170,12 @@ QPixmap DrawButtonPicture(ButtonPicture picture, QSize size) {
             break;
         case ButtonPicture::Help:
             DrawHelp(p, s);
+            break;
+        case ButtonPicture::Copy:
+            DrawCopy(p, s);
+            break;
+        case ButtonPicture::Back:
+            DrawBack(p, s);
             break;
         case ButtonPicture::Memory:
             break;

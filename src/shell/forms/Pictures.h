@@ -1,12 +1,21 @@
 #pragma once
-// The program's own pictures, drawn at run time: the six main-window buttons, the sixteen states of
-// the memory indicator and the program's picture on the splash window.
+// The program's own pictures, drawn at run time: the six main-window buttons and the help viewer's,
+// the sixteen states of the memory indicator and the program's picture on the splash window.
 
 #include <QPixmap>
 
 namespace dorvane {
 
-enum class ButtonPicture { Quit = 1, Memo = 2, FileEncryption = 3, PrivateFolder = 4, Memory = 5, Help = 6 };
+enum class ButtonPicture {
+    Quit = 1,
+    Memo = 2,
+    FileEncryption = 3,
+    PrivateFolder = 4,
+    Memory = 5,
+    Help = 6,
+    Copy = 7,  // two sheets, one over the other
+    Back = 8,  // an arrow turning back
+};
 
 // A button picture of the given size in logical pixels.
 QPixmap DrawButtonPicture(ButtonPicture picture, QSize size);

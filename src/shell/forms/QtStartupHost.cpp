@@ -72,7 +72,7 @@ void QtStartupHost::ScreenSizeTwips(long& width, long& height) {
 }
 
 bool QtStartupHost::ShowTray() {
-    return false;
+    return TrayStarter ? TrayStarter() : false;
 }
 
 }  // namespace dorvane

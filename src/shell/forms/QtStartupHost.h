@@ -2,6 +2,7 @@
 // The start-up's windows and instance channel on Qt.
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 #include "core/State.h"
@@ -25,8 +26,9 @@ class QtStartupHost : public StartupHost {
     void UnloadSplash() override;
     Color SystemButtonFace() override;
     void ScreenSizeTwips(long& width, long& height) override;
-    // No tray window yet: the program goes on in its main window.
+    // Hands tray mode to TrayStarter; without one the program goes on in its main window.
     bool ShowTray() override;
+    std::function<bool()> TrayStarter;
 
     // The channel to the other instances; null before the window count.
     InstanceChannel* Channel() const { return channel_.get(); }

@@ -76,12 +76,12 @@ class FormMainTest : public QObject {
 
         // What comes with later windows is there and cannot be chosen yet.
         for (QAction* later : {form->OpenMemo, form->ChangePasswordMemo, form->EraseMemo, form->MnuEncryption,
-                               form->MnuFolders, form->MemoryStatus, form->MnuSetup->menuAction(),
-                               form->MnuAbout, form->MnuHelp})
+                               form->MnuFolders, form->MemoryStatus})
             QVERIFY2(!later->isEnabled(), qPrintable(later->text()));
-        QVERIFY(form->ProgrExit->isEnabled());
-        for (int i : {2, 3, 4, 6}) QVERIFY(!form->Picture1[i]->isEnabled());
-        for (int i : {1, 5}) QVERIFY(form->Picture1[i]->isEnabled());
+        for (QAction* ready : {form->ProgrExit, form->MnuSetup->menuAction(), form->MnuAbout, form->MnuHelp})
+            QVERIFY2(ready->isEnabled(), qPrintable(ready->text()));
+        for (int i : {2, 3, 4}) QVERIFY(!form->Picture1[i]->isEnabled());
+        for (int i : {1, 5, 6}) QVERIFY(form->Picture1[i]->isEnabled());
     }
 
     void layoutAndColoursFollowTheState() {

@@ -1,0 +1,56 @@
+#pragma once
+// The about box: who the program is, the system it runs on, and two links to its documentation.
+
+#include <QDialog>
+#include <QTimer>
+#include <QUrl>
+#include <array>
+#include <functional>
+#include <string>
+
+#include "core/State.h"
+
+class QLabel;
+class QPushButton;
+
+namespace dorvane {
+
+class HoverGroup;
+
+class FormAbout : public QDialog {
+    Q_OBJECT
+  public:
+    // systemName names the running system; readmePath is the program's README ("" when none).
+    FormAbout(const State& state, std::string systemName, std::string readmePath, QWidget* parent = nullptr);
+
+    // Opens a link target; the desktop's default handler unless a test sets its own.
+    std::function<bool(const QUrl&)> OpenUrl;
+    // Called after a link was followed, to leave the main window minimised.
+    std::function<void()> MinimizeMain;
+
+    QLabel* Image1 = nullptr;
+    QLabel* Label1 = nullptr;         // subtitle
+    std::array<QLabel*, 2> Label2{};  // distribution notice
+    QLabel* Label4 = nullptr;         // the platform line
+    std::array<QLabel*, 2> Label3{};  // link captions
+    std::array<QLabel*, 2> Label5{};  // the links
+    QPushButton* Command1 = nullptr;  // OK
+    HoverGroup* Hover = nullptr;
+
+  public slots:
+    void Label5_Click(int index);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+  private:
+    std::string readmePath_;
+    bool watchingExposure_ = false;
+};
+
+// The main window's and the tray's About: the box modally, topmost while it is up.
+void ShowAboutBox(const State& state, std::function<void()> minimizeMain);
+
+}  // namespace dorvane

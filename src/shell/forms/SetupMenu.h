@@ -1,0 +1,81 @@
+#pragma once
+// The setup menu tree, filled into the main window's "&Setup" menu or the tray menu's "Setup": the
+// same items with the same effects, with keyboard accelerators in the main window only. Check
+// marks follow the settings after every choice and whenever the owner asks (on its activation).
+
+#include <QObject>
+#include <array>
+#include <functional>
+
+#include "core/State.h"
+#include "core/Ui.h"
+#include "shell/SetupActions.h"
+
+class QAction;
+class QActionGroup;
+class QMenu;
+
+namespace dorvane {
+
+class SetupMenu : public QObject {
+    Q_OBJECT
+  public:
+    enum class Captions { Main, Tray };
+
+    SetupMenu(State& state, Ui& ui, QMenu* menu, Captions captions, QObject* parent = nullptr);
+
+    // The owner's window goes away while a dialog of the menu is up, and comes back after.
+    std::function<void()> HideOwner;
+    std::function<void()> ShowOwner;
+    // After a new background colour was saved: the main window repaints itself.
+    std::function<void()> AfterBackground;
+    // "Stay on tray".
+    std::function<void()> ToggleTray;
+
+    // The item of a choice group (arrays keep their menu index; unused slots are null).
+    QAction* Item(SetupChoice choice, int index) const;
+
+    QMenu* AdvancedSetup = nullptr;
+    QMenu* ProgrClose = nullptr;
+    std::array<QAction*, 2> ProgrToggleClose{};
+    QMenu* ProgrType = nullptr;
+    std::array<QAction*, 3> EncrType{};  // 1, 2
+    QMenu* ProgrWipe = nullptr;
+    std::array<QAction*, 4> WipeType{};
+    QAction* ProgrTimerMemoryClearing = nullptr;
+    QMenu* ProgrLogFile = nullptr;
+    std::array<QAction*, 2> ProgrToggleLogFile{};
+    QMenu* ProgrOldFiles = nullptr;
+    std::array<QAction*, 4> ProgrNumberOldFiles{};  // 1..3
+    QMenu* ProgrReadOnly = nullptr;
+    std::array<QAction*, 2> ProgrToggleReadOnly{};
+    QAction* PregrResetDefaults = nullptr;
+    QAction* ProgrBackground = nullptr;
+    QAction* ProgrMask = nullptr;
+    QMenu* PFLocations = nullptr;
+    QAction* ProgrHardDisk = nullptr;
+    QAction* ProgrLocation = nullptr;
+    QAction* ProgrTray = nullptr;
+    QAction* ProgrHelp = nullptr;
+
+  public slots:
+    // Each group shows exactly the mark of its setting; the mask and tray items their switches.
+    void RefreshChecks();
+
+    void Choose(SetupChoice choice, int index);
+    void ProgrTimerMemoryClearing_Click();
+    void PregrResetDefaults_Click();
+    void ProgrBackground_Click();
+    void ProgrMask_Click();
+    void ProgrTray_Click();
+    void ProgrHelp_Click();
+
+  private:
+    void Hide();
+    void Show();
+
+    State& state_;
+    Ui& ui_;
+};
+
+}  // namespace dorvane

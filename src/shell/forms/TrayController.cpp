@@ -1,0 +1,75 @@
+#include "shell/forms/TrayController.h"
+
+#include "shell/forms/FormMain.h"
+#include "shell/forms/FormTrayIcon.h"
+#include "shell/forms/SetupMenu.h"
+
+namespace dorvane {
+
+TrayController::TrayController(State& state, Ui& ui, MemoryClock& memory, FormMain& main,
+                               IconFactory makeIcon, QObject* parent)
+    : QObject(parent), state_(state), ui_(ui), memory_(memory), main_(main), makeIcon_(std::move(makeIcon)) {
+    main_.Setup->ToggleTray = [this] { ToggleStayOnTray(state_, ui_, *this); };
+    connect(&poll_, &QTimer::timeout, this, &TrayController::PollForTray);
+}
+
+TrayController::~TrayController() {
+    delete tray_;
+}
+
+bool TrayController::ShowTrayWindow() {
+    if (tray_) return true;
+    if (!icon_) icon_ = makeIcon_();
+    if (!icon_->Available()) return false;
+    tray_ = new FormTrayIcon(state_, ui_, memory_, &main_, std::move(icon_));
+    tray_->Setup->ToggleTray = [this] { ToggleStayOnTray(state_, ui_, *this); };
+    if (WireTray) WireTray(*tray_);
+    tray_->Form_Load();
+    return true;
+}
+
+void TrayController::UnloadTrayWindow() {
+    if (!tray_) return;
+    tray_->Form_Unload();
+    // The menu that asked may still be on the stack.
+    tray_->deleteLater();
+    tray_ = nullptr;
+}
+
+void TrayController::ShowMainWindow() {
+    main_.show();
+}
+
+void TrayController::HideMainWindow() {
+    main_.hide();
+}
+
+void TrayController::StartInTray(int waitMilliseconds, int pollMilliseconds) {
+    if (ShowTrayWindow()) {
+        HideMainWindow();
+        return;
+    }
+    waitLeft_ = waitMilliseconds;
+    poll_.setInterval(pollMilliseconds);
+    poll_.start();
+}
+
+void TrayController::PollForTray() {
+    waitLeft_ -= poll_.interval();
+    if (state_.Look.TrayModeActive == 0) {
+        poll_.stop();  // tray mode was switched off meanwhile
+        return;
+    }
+    if (ShowTrayWindow()) {
+        poll_.stop();
+        HideMainWindow();
+        return;
+    }
+    if (waitLeft_ > 0) return;
+    poll_.stop();
+    // No notification area: the setting stays for the next start, this session goes on here.
+    state_.Look.TrayModeActive = 0;
+    ShowMainWindow();
+}
+
+}  // namespace dorvane

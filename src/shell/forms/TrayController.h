@@ -1,0 +1,61 @@
+#pragma once
+// Moves the program between its main window and the notification area: loads and unloads the tray
+// window, and at start-up in tray mode waits a few seconds for a notification area to appear
+// (at log-on the panel may come up after the program) before going on in the main window.
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "core/State.h"
+#include "core/Ui.h"
+#include "shell/TrayMode.h"
+#include "shell/forms/TrayIconPort.h"
+
+namespace dorvane {
+
+class FormMain;
+class FormTrayIcon;
+class MemoryClock;
+
+class TrayController : public QObject, public TrayModeHost {
+    Q_OBJECT
+  public:
+    using IconFactory = std::function<std::unique_ptr<TrayIconPort>()>;
+
+    // Wires the main window's "Stay on tray" to this controller.
+    TrayController(State& state, Ui& ui, MemoryClock& memory, FormMain& main, IconFactory makeIcon,
+                   QObject* parent = nullptr);
+    ~TrayController() override;
+
+    bool ShowTrayWindow() override;
+    void UnloadTrayWindow() override;
+    void ShowMainWindow() override;
+    void HideMainWindow() override;
+
+    // Start-up in tray mode: the tray at once when there is one, else checks again every
+    // pollMilliseconds until waitMilliseconds have passed, then shows the main window and goes on
+    // outside the tray.
+    void StartInTray(int waitMilliseconds = 5000, int pollMilliseconds = 250);
+
+    FormTrayIcon* Tray() const { return tray_; }
+    // Called on each new tray window, for the hooks other parts of the program provide.
+    std::function<void(FormTrayIcon&)> WireTray;
+
+  private:
+    void PollForTray();
+
+    State& state_;
+    Ui& ui_;
+    MemoryClock& memory_;
+    FormMain& main_;
+    IconFactory makeIcon_;
+    std::unique_ptr<TrayIconPort> icon_;  // waiting for the tray window
+    QPointer<FormTrayIcon> tray_;
+    QTimer poll_;
+    int waitLeft_ = 0;
+};
+
+}  // namespace dorvane
