@@ -131,6 +131,7 @@ void FormHelp::RepaintAll() {
     const int count = std::clamp(help.HelpTopicCount, 0, HelpTitleLabels);
     const HelpListLayout layout = HelpTitleLayout(count);
     pitch_ = layout.Pitch;
+    windowHeight_ = layout.WindowHeight;
     for (int i = 0; i < HelpTitleLabels; ++i) {
         QLabel* label = Label1[static_cast<std::size_t>(i)];
         if (i >= count) {
@@ -165,8 +166,7 @@ void FormHelp::Label1_Click(int index) {
     Command1[0]->hide();
     Command1[1]->hide();
 
-    const long windowHeight = PixelsToTwips(height());
-    const HelpPanelLayout p = HelpTopicPanel(index, pitch_, HelpWindowWidth, windowHeight, HelpPanelHeight,
+    const HelpPanelLayout p = HelpTopicPanel(index, pitch_, HelpWindowWidth, windowHeight_, HelpPanelHeight,
                                              HelpTitleHeight, CloseTopicWidth, CloseTopicHeight);
     PlaceTwips(Frame1, p.PanelLeft, p.PanelTop, p.PanelWidth, HelpPanelHeight);
     PlaceTwips(Shape1, p.ShapeLeft, p.ShapeTop, p.ShapeWidth, p.ShapeHeight);
@@ -241,6 +241,7 @@ bool FormHelp::eventFilter(QObject* watched, QEvent* event) {
             if (watched != Label1[static_cast<std::size_t>(i)]) continue;
             if (event->type() == QEvent::MouseMove) {
                 HoverTitle(i, mouse->position().toPoint());
+                return true;  // not on to the window, whose moves turn every title off
             } else if (mouse->button() == Qt::LeftButton &&
                        Label1[static_cast<std::size_t>(i)]->rect().contains(mouse->position().toPoint())) {
                 Label1_Click(i);

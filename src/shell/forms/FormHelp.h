@@ -59,6 +59,7 @@ class FormHelp : public QDialog {
     State& state_;
     Ui& ui_;
     long pitch_ = 0;
+    long windowHeight_ = 0;  // twips
     HoverGroup* commandHover_ = nullptr;
     HoverGroup* closeHover_ = nullptr;
 };

@@ -1,0 +1,118 @@
+#pragma once
+// What the setup and tray window tests share: a private data directory and autostart folder, a
+// state prepared as start-up leaves it with its settings file written, the settings as the next
+// start reads them, a fake notification area, and the answer to a modal window.
+
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/State.h"
+#include "core/Text.h"
+#include "core/WindowRules.h"
+#include "crypto/FileHeader.h"
+#include "crypto/MixTables.h"
+#include "platform/DataDirs.h"
+#include "shell/SettingsFile.h"
+#include "shell/forms/TrayIconPort.h"
+#include "support/ScopedEnv.h"
+#include "support/ScriptedUi.h"
+#include "support/TempHome.h"
+
+namespace dorvane::testing {
+
+class SetupHome {
+  public:
+    SetupHome()
+        : userHome_("HOME", home.Path("user")),
+          config_("XDG_CONFIG_HOME", home.Path("config")),
+          data_("XDG_DATA_HOME", std::nullopt) {}
+
+    // A state as start-up leaves it, its settings file written with the defaults.
+    void Prepare(State& st, ScriptedUi& ui) const {
+        Basics(st);
+        ReadSettings(st, ui);
+        SetBackgroundColors(st.Settings, st.Look);
+    }
+
+    // The settings the next start reads from the file.
+    Settings Saved() const {
+        State next;
+        Basics(next);
+        ScriptedUi quiet;
+        ReadSettings(next, quiet);
+        return next.Settings;
+    }
+
+    TempHome home;
+
+  private:
+    static void Basics(State& st) {
+        st.Paths.WinDir = WinDir();
+        st.Paths.TempDir = TempDir();
+        st.Settings.PrivateFolderDrive = "/";
+        st.Settings.PrivateFolderLocation = st.Paths.WinDir;
+        InitFileHeaders(st.Headers);
+        InitMixTables(st);
+        st.Paths.ComputerKey = "thishost";
+        st.Paths.FillerText = RandomAlnum(st, 512, 0);
+    }
+
+    ScopedEnv userHome_;
+    ScopedEnv config_;
+    ScopedEnv data_;
+};
+
+// A notification area for the offscreen platform, which has none: it records what the program does
+// with its icon, and its availability can be switched.
+class FakeTrayIcon : public TrayIconPort {
+  public:
+    struct Record {
+        bool available = true;
+        bool shown = false;
+        QString tip;
+        QMenu* menu = nullptr;
+        std::vector<std::string> events;  // "add", "remove", "popup <click>"
+    };
+    explicit FakeTrayIcon(std::shared_ptr<Record> record) : record_(std::move(record)) {}
+
+    bool Available() const override { return record_->available; }
+    void Add(const QIcon& icon, const QString& tip, QMenu* menu) override {
+        record_->shown = !icon.isNull();
+        record_->tip = tip;
+        record_->menu = menu;
+        record_->events.push_back("add");
+    }
+    void Remove() override {
+        record_->shown = false;
+        record_->events.push_back("remove");
+    }
+    bool Shown() const override { return record_->shown; }
+    void PopUp(QMenu* menu, TrayClick click) override {
+        record_->events.push_back("popup " + std::to_string(static_cast<int>(click)));
+        record_->menu = menu;
+    }
+
+  private:
+    std::shared_ptr<Record> record_;
+};
+
+// Runs answer on the modal window that the next action opens, once it is up.
+inline void WhenModal(std::function<void(QWidget*)> answer) {
+    auto attempt = std::make_shared<std::function<void()>>();
+    *attempt = [answer = std::move(answer), attempt] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            answer(modal);
+        } else {
+            QTimer::singleShot(10, *attempt);
+        }
+    };
+    QTimer::singleShot(0, *attempt);
+}
+
+}  // namespace dorvane::testing

@@ -1,0 +1,315 @@
+#include <QAction>
+#include <QMenu>
+#include <QtTest>
+#include <memory>
+
+#include "SetupFixture.h"
+#include "core/LongWork.h"
+#include "core/forms/WindowFramework.h"
+#include "shell/forms/FormAbout.h"
+#include "shell/forms/FormMain.h"
+#include "shell/forms/FormTrayIcon.h"
+#include "shell/forms/MemoryClock.h"
+#include "shell/forms/SetupMenu.h"
+#include "shell/forms/TrayController.h"
+
+using namespace dorvane;
+
+namespace {
+
+QStringList Tree(const QMenu* menu, const QString& indent = QString()) {
+    QStringList lines;
+    for (const QAction* action : menu->actions()) {
+        lines << indent + (action->isSeparator() ? QString("-") : action->text());
+        if (action->menu()) lines << Tree(action->menu(), indent + ". ");
+    }
+    return lines;
+}
+
+}  // namespace
+
+class FormTrayIconTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testing::SetupHome> home;
+    State state;
+    std::unique_ptr<testing::ScriptedUi> ui;
+    std::unique_ptr<MemoryClock> memory;
+    std::unique_ptr<FormMain> main;
+    std::shared_ptr<testing::FakeTrayIcon::Record> record;
+    std::unique_ptr<TrayController> controller;
+
+    FormTrayIcon& Tray() { return *controller->Tray(); }
+
+    // Starts in tray mode as the start-up does when the setting is on.
+    void StartInTray() {
+        state.Settings.StayOnTray = 1;
+        state.Look.TrayModeActive = -1;
+        controller->StartInTray(0, 10);
+        QVERIFY(controller->Tray());
+    }
+
+    template <typename Action>
+    bool Ends(Action action) {
+        try {
+            action();
+            return false;
+        } catch (const testing::ProcessEnded&) {
+            return true;
+        }
+    }
+
+  private slots:
+    void init() {
+        home = std::make_unique<testing::SetupHome>();
+        state = State();
+        ui = std::make_unique<testing::ScriptedUi>();
+        home->Prepare(state, *ui);
+        memory = std::make_unique<MemoryClock>(state);
+        main = std::make_unique<FormMain>(state, *ui, *memory);
+        main->Form_Load();
+        record = std::make_shared<testing::FakeTrayIcon::Record>();
+        controller = std::make_unique<TrayController>(
+            state, *ui, *memory, *main, [this] { return std::make_unique<testing::FakeTrayIcon>(record); });
+    }
+    void cleanup() {
+        controller.reset();
+        main.reset();
+        memory.reset();
+        ui.reset();
+        home.reset();
+        QApplication::setQuitOnLastWindowClosed(true);
+    }
+
+    void menuTreeMirrorsTheMainMenusWithoutAccelerators() {
+        StartInTray();
+        QCOMPARE(record->tip, QString("Dorvane: Privacy Management Tools"));
+        QVERIFY(record->shown);
+        QCOMPARE(record->menu, Tray().mPopupSys);
+        QCOMPARE(Tray().windowTitle(), QString());
+        QVERIFY(!Tray().isVisible());
+        QCOMPARE(Tree(Tray().mPopupSys), (QStringList{"Password Memo",
+                                                      ". Open memo",
+                                                      ". Change password of memo",
+                                                      ". Erase memo",
+                                                      "File Encryption and Wiping",
+                                                      "Private Folder",
+                                                      ". Open",
+                                                      ". Menu",
+                                                      "Dorvane memory",
+                                                      ". Clear",
+                                                      ". Status",
+                                                      "Setup",
+                                                      ". Advanced",
+                                                      ". . Automatic shutdown",
+                                                      ". . . Off",
+                                                      ". . . On",
+                                                      ". . Encryption standard",
+                                                      ". . . Normal  (v4.x)",
+                                                      ". . . Strong  (default)",
+                                                      ". . Erasing standard",
+                                                      ". . . Off",
+                                                      ". . . Regular (3 cycles)",
+                                                      ". . . Strong  (6 cycles)",
+                                                      ". . . Extra    (9 cycles)",
+                                                      ". . Memory clearing timer",
+                                                      ". . Private Folder log file",
+                                                      ". . . Off",
+                                                      ". . . On",
+                                                      ". . Private Folder old files",
+                                                      ". . . One copy",
+                                                      ". . . Five copies (default)",
+                                                      ". . . Ten copies (safest)",
+                                                      ". . Read-only Private Folder",
+                                                      ". . . Off",
+                                                      ". . . On",
+                                                      ". . Reset",
+                                                      ". Background",
+                                                      ". Mask password",
+                                                      ". Private Folder location",
+                                                      ". . Private Folder default disk drive",
+                                                      ". . Private Folder encrypted files location",
+                                                      ". Stay on tray",
+                                                      ". Help",
+                                                      "About",
+                                                      "?",
+                                                      "-",
+                                                      "Exit"}));
+        // The Private Folder entries are there, and cannot be chosen until its windows exist.
+        QVERIFY(!Tray().mPopOpenFolder->isEnabled());
+        QVERIFY(!Tray().mPopMenuFolder->isEnabled());
+    }
+
+    void leftAndRightClicksOpenTheMenuAndNothingElseDoes() {
+        StartInTray();
+        record->events.clear();
+        Tray().Icon().Clicked(TrayClick::DoubleClick);
+        Tray().Icon().Clicked(TrayClick::Middle);
+        Tray().Icon().Clicked(TrayClick::Other);
+        QVERIFY(record->events.empty());
+        Tray().Icon().Clicked(TrayClick::Trigger);
+        Tray().Icon().Clicked(TrayClick::Context);
+        QCOMPARE(record->events, (std::vector<std::string>{"popup 0", "popup 1"}));
+        QCOMPARE(record->menu, Tray().mPopupSys);
+    }
+
+    void openingTheMenuSetsItsMarksAndTheClearItem() {
+        StartInTray();
+        state.Settings.ReadOnlyFolder = 1;
+        state.Settings.MaskPasswords = 0;
+        state.Memory.RememberedFilePassword = "f";
+        emit Tray().mPopupSys->aboutToShow();
+        SetupMenu& m = *Tray().Setup;
+        QVERIFY(m.ProgrToggleReadOnly[1]->isChecked() && !m.ProgrToggleReadOnly[0]->isChecked());
+        QVERIFY(!m.ProgrMask->isChecked());
+        QVERIFY(m.ProgrTray->isChecked());
+        QVERIFY(Tray().mPopMemoryClear->isEnabled());
+        QVERIFY(memory->Timer().isActive());
+
+        // A Reset made with read-only on: the next opening shows only "Off" marked.
+        ui->messageAnswers = {1};
+        m.PregrResetDefaults->trigger();
+        emit Tray().mPopupSys->aboutToShow();
+        QVERIFY(m.ProgrToggleReadOnly[0]->isChecked() && !m.ProgrToggleReadOnly[1]->isChecked());
+        QCOMPARE(home->Saved().ReadOnlyFolder, 0);
+
+        Tray().mPopMemoryClear->trigger();
+        QCOMPARE(ui->messages.back(), std::string("\n\nDorvane MEMORY HAS BEEN CLEARED !"));
+        QVERIFY(state.Memory.RememberedFilePassword.empty());
+        emit Tray().mPopupSys->aboutToShow();
+        QVERIFY(!Tray().mPopMemoryClear->isEnabled());
+    }
+
+    void longWorkLocksTheFiveItemsButNotExit() {
+        StartInTray();
+        int opened = 0;
+        Tray().OpenEncryption = [&] { ++opened; };
+        emit Tray().mPopupSys->aboutToShow();
+        const QList<QAction*> five{Tray().mPopEncryption, Tray().mPopFolder->menuAction(),
+                                   Tray().mPopMemo->menuAction(), Tray().mPopMemory->menuAction(),
+                                   Tray().mPopSetup->menuAction()};
+        for (QAction* item : five) QVERIFY2(item->isEnabled(), qPrintable(item->text()));
+
+        Tray().mPopEncryption->trigger();
+        QCOMPARE(opened, 1);
+        QCOMPARE(state.Process.EncryptionFormActive, -1);
+        QCOMPARE(state.Dialog.BrowseFolder, state.Settings.PrivateFolderDrive);
+        for (QAction* item : five) QVERIFY2(!item->isEnabled(), qPrintable(item->text()));
+        QVERIFY(Tray().mPopExit->isEnabled());
+        QVERIFY(Tray().mPopAbout->isEnabled());
+        EnableTrayMenus(state);
+        for (QAction* item : five) QVERIFY2(item->isEnabled(), qPrintable(item->text()));
+    }
+
+    void folderEntriesAreRefusedWhileAFolderIsOpen() {
+        StartInTray();
+        int encryption = 0, folders = 0;
+        Tray().OpenEncryption = [&] { ++encryption; };
+        Tray().OpenFolders = [&] { ++folders; };
+        state.Process.OpenFolderFileBase = "(abcdefgh)";
+        Tray().mPopEncryption_Click();
+        Tray().mPopFolder_Click(1);
+        Tray().mPopFolder_Click(0);
+        QCOMPARE(encryption + folders, 0);
+        QCOMPARE(ui->infoBoxes,
+                 std::vector<std::string>(3, "Private Folder Warning|A folder is open already !"));
+
+        // While the file encryption window is up, the Private Folder entries do nothing at all.
+        state.Process.OpenFolderFileBase.clear();
+        state.Process.EncryptionFormActive = -1;
+        Tray().mPopFolder_Click(1);
+        QCOMPARE(folders, 0);
+        state.Process.EncryptionFormActive = 0;
+        Tray().mPopFolder_Click(1);
+        QCOMPARE(folders, 1);
+        QCOMPARE(state.Process.AutoOpenRequest, 1);
+        QCOMPARE(state.Process.FoldersFormActive, -1);
+        QCOMPARE(state.Dialog.PasswordKind, 2);
+        // ... and the other way round.
+        Tray().mPopEncryption_Click();
+        QCOMPARE(encryption, 0);
+        QCOMPARE(ui->infoBoxes.size(), std::size_t{3});
+    }
+
+    void exitIsRefusedDuringLongWork() {
+        StartInTray();
+        int beeps = ui->beeps;
+        {
+            LongWork archive(state);
+            emit Tray().mPopupSys->aboutToShow();
+            QVERIFY(!Tray().mPopExit->isEnabled());
+            QVERIFY(!Ends([&] { Tray().mPopExit_Click(); }));
+            QCOMPARE(ui->beeps, beeps + 1);
+            QVERIFY(record->shown);
+        }
+        emit Tray().mPopupSys->aboutToShow();
+        QVERIFY(Tray().mPopExit->isEnabled());
+    }
+
+    void exitWarnsAboutAnOpenFolderRemovesTheIconAndClosesOtherInstances() {
+        StartInTray();
+        QStringList closeRequests;
+        bool iconGoneBeforeClose = false;
+        Tray().CloseOtherInstances = [&](const QString& text) {
+            closeRequests << text;
+            iconGoneBeforeClose = !record->shown;
+        };
+        int foldersUnloaded = 0;
+        Tray().UnloadFolders = [&] { ++foldersUnloaded; };
+        state.Process.OpenFolderFileBase = "(abcdefgh)";
+        state.Process.FoldersFormActive = -1;
+        QVERIFY(Ends([&] { Tray().mPopExit->trigger(); }));
+        QCOMPARE(ui->messages,
+                 std::vector<std::string>{"\nWARNING:  YOU HAVE LEFT THE FOLDER OPEN !\n\n"
+                                          "THE NEXT SESSION DO NOT FORGET TO CLOSE THE FOLDER !"});
+        QCOMPARE(foldersUnloaded, 1);
+        QCOMPARE(closeRequests, QStringList{"Dorvane"});
+        QVERIFY(iconGoneBeforeClose);
+        QCOMPARE(record->events.back(), std::string("remove"));
+        QVERIFY(Tray().isEnabled());
+    }
+
+    void withoutANotificationAreaTheMainWindowComesAfterTheWait() {
+        record->available = false;
+        state.Settings.StayOnTray = 1;
+        state.Look.TrayModeActive = -1;
+        controller->StartInTray(200, 20);
+        QVERIFY(!controller->Tray());
+        QVERIFY(!main->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(main->isVisible(), 2000);
+        QCOMPARE(state.Look.TrayModeActive, 0);
+        QCOMPARE(state.Settings.StayOnTray, 1);
+        QVERIFY(!controller->Tray());
+    }
+
+    void aTrayThatAppearsDuringTheWaitIsTaken() {
+        record->available = false;
+        state.Settings.StayOnTray = 1;
+        state.Look.TrayModeActive = -1;
+        controller->StartInTray(5000, 20);
+        QTest::qWait(60);
+        record->available = true;
+        QTRY_VERIFY_WITH_TIMEOUT(controller->Tray() != nullptr, 2000);
+        QVERIFY(record->shown);
+        QVERIFY(!main->isVisible());
+        QCOMPARE(state.Look.TrayModeActive, -1);
+    }
+
+    void closingADialogOpenedFromTheTrayDoesNotEndTheProgram() {
+        QApplication::setQuitOnLastWindowClosed(true);
+        StartInTray();
+        QTimer::singleShot(0, this, [this] {
+            testing::WhenModal([](QWidget* modal) {
+                QVERIFY(qobject_cast<FormAbout*>(modal));
+                modal->close();
+            });
+            Tray().mPopAbout->trigger();
+            // Had the program quit with its last window, the loop would have ended with 0 by now.
+            QTimer::singleShot(200, [] { QCoreApplication::exit(7); });
+        });
+        QCOMPARE(QCoreApplication::exec(), 7);
+    }
+};
+
+QTEST_MAIN(FormTrayIconTest)
+#include "form_tray_icon_test.moc"

@@ -1,0 +1,288 @@
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QtTest>
+#include <memory>
+
+#include "SetupFixture.h"
+#include "platform/Desktop.h"
+#include "platform/FileSystem.h"
+#include "shell/forms/FormBackground.h"
+#include "shell/forms/FormHelp.h"
+#include "shell/forms/FormMain.h"
+#include "shell/forms/FormTrayIcon.h"
+#include "shell/forms/MemoryClock.h"
+#include "shell/forms/SetupMenu.h"
+#include "shell/forms/TrayController.h"
+
+using namespace dorvane;
+
+namespace {
+
+// The captions of a menu, with the sub-menus' items indented under theirs.
+QStringList Tree(const QMenu* menu, const QString& indent = QString()) {
+    QStringList lines;
+    for (const QAction* action : menu->actions()) {
+        lines << indent + (action->isSeparator() ? QString("-") : action->text());
+        if (action->menu()) lines << Tree(action->menu(), indent + ". ");
+    }
+    return lines;
+}
+
+// The items of a group that carry a mark.
+QList<int> Marked(const SetupMenu& menu, SetupChoice choice) {
+    QList<int> marked;
+    const SetupChoiceRange range = ChoiceRange(choice);
+    for (int index = range.First; index <= range.Last; ++index)
+        if (menu.Item(choice, index)->isChecked()) marked << index;
+    return marked;
+}
+
+}  // namespace
+
+class SetupMenuTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testing::SetupHome> home;
+    State state;
+    std::unique_ptr<testing::ScriptedUi> ui;
+    std::unique_ptr<MemoryClock> memory;
+    std::unique_ptr<FormMain> form;
+    std::shared_ptr<testing::FakeTrayIcon::Record> trayRecord;
+    std::unique_ptr<TrayController> tray;
+
+    SetupMenu& Setup() { return *form->Setup; }
+
+  private slots:
+    void init() {
+        home = std::make_unique<testing::SetupHome>();
+        state = State();
+        ui = std::make_unique<testing::ScriptedUi>();
+        home->Prepare(state, *ui);
+        memory = std::make_unique<MemoryClock>(state);
+        form = std::make_unique<FormMain>(state, *ui, *memory);
+        form->Form_Load();
+        trayRecord = std::make_shared<testing::FakeTrayIcon::Record>();
+        tray = std::make_unique<TrayController>(state, *ui, *memory, *form, [this] {
+            return std::make_unique<testing::FakeTrayIcon>(trayRecord);
+        });
+    }
+    void cleanup() {
+        tray.reset();
+        form.reset();
+        memory.reset();
+        ui.reset();
+        home.reset();
+    }
+
+    void menuTreeHasTheMainWindowsCaptions() {
+        QCOMPARE(Tree(form->MnuSetup), (QStringList{"&Advanced",
+                                                    ". &Automatic shutdown",
+                                                    ". . &Off",
+                                                    ". . O&n",
+                                                    ". &Encryption standard",
+                                                    ". . &Normal  (v4.x)",
+                                                    ". . &Strong  (default)",
+                                                    ". E&rasing standard",
+                                                    ". . &Off",
+                                                    ". . &Regular (3 cycles)",
+                                                    ". . &Strong  (6 cycles)",
+                                                    ". . &Extra    (9 cycles)",
+                                                    ". &Memory clearing timer",
+                                                    ". Private Folder &log file",
+                                                    ". . &Off",
+                                                    ". . O&n",
+                                                    ". Private Folder &old files",
+                                                    ". . &One copy",
+                                                    ". . &Five copies (default)",
+                                                    ". . &Ten copies (safest)",
+                                                    ". Read-only Private &Folder",
+                                                    ". . &Off",
+                                                    ". . O&n",
+                                                    ". Re&set",
+                                                    "&Background",
+                                                    "&Mask password",
+                                                    "&Private Folder location",
+                                                    ". Private Folder &default disk drive",
+                                                    ". Private Folder encrypted files &location",
+                                                    "Stay on &tray",
+                                                    "&Help"}));
+        QVERIFY(form->MnuSetup->menuAction()->isEnabled());
+        // The drive and location dialogs come with the Private Folder.
+        QVERIFY(!Setup().ProgrHardDisk->isEnabled());
+        QVERIFY(!Setup().ProgrLocation->isEnabled());
+        QVERIFY(Setup().ProgrBackground->isEnabled());
+    }
+
+    void eachItemChangesItsSettingAndTheFileAtOnce() {
+        struct Case {
+            QAction* item;
+            std::function<int(const Settings&)> value;
+            int expected;
+        };
+        SetupMenu& m = Setup();
+        const std::vector<Case> cases{
+            {m.ProgrToggleClose[0], [](const Settings& s) { return s.AutoShutdown; }, 0},
+            {m.EncrType[1], [](const Settings& s) { return s.EncryptionStandard; }, 1},
+            {m.WipeType[3], [](const Settings& s) { return s.ErasingStandard; }, 3},
+            {m.WipeType[0], [](const Settings& s) { return s.ErasingStandard; }, 0},
+            {m.ProgrToggleLogFile[1], [](const Settings& s) { return s.LogFileOn; }, 1},
+            {m.ProgrNumberOldFiles[3], [](const Settings& s) { return s.OldFilesCount; }, 3},
+            {m.ProgrToggleReadOnly[1], [](const Settings& s) { return s.ReadOnlyFolder; }, 1},
+            {m.ProgrMask, [](const Settings& s) { return s.MaskPasswords; }, 0},
+            {m.ProgrMask, [](const Settings& s) { return s.MaskPasswords; }, 1},
+        };
+        for (const Case& c : cases) {
+            c.item->trigger();
+            QCOMPARE(c.value(state.Settings), c.expected);
+            QCOMPARE(c.value(home->Saved()), c.expected);
+        }
+        QVERIFY(ui->messages.empty());
+        // Choosing the marked item again keeps its mark.
+        m.WipeType[0]->trigger();
+        QCOMPARE(Marked(m, SetupChoice::ErasingStandard), QList<int>{0});
+    }
+
+    void checkMarksFollowTheSettingsOnEveryActivation() {
+        Settings& s = state.Settings;
+        s.AutoShutdown = 0;
+        s.EncryptionStandard = 1;
+        s.ErasingStandard = 2;
+        s.LogFileOn = 1;
+        s.OldFilesCount = 1;
+        s.ReadOnlyFolder = 1;
+        s.MaskPasswords = 0;
+        s.StayOnTray = 1;
+        form->Form_Activate();
+        SetupMenu& m = Setup();
+        QCOMPARE(Marked(m, SetupChoice::AutoShutdown), QList<int>{0});
+        QCOMPARE(Marked(m, SetupChoice::EncryptionStandard), QList<int>{1});
+        QCOMPARE(Marked(m, SetupChoice::ErasingStandard), QList<int>{2});
+        QCOMPARE(Marked(m, SetupChoice::LogFile), QList<int>{1});
+        QCOMPARE(Marked(m, SetupChoice::OldFiles), QList<int>{1});
+        QCOMPARE(Marked(m, SetupChoice::ReadOnlyFolder), QList<int>{1});
+        QVERIFY(!m.ProgrMask->isChecked());
+        QVERIFY(m.ProgrTray->isChecked());
+
+        s = Settings();
+        form->Form_Activate();
+        QCOMPARE(Marked(m, SetupChoice::AutoShutdown), QList<int>{1});
+        QCOMPARE(Marked(m, SetupChoice::EncryptionStandard), QList<int>{2});
+        QCOMPARE(Marked(m, SetupChoice::ErasingStandard), QList<int>{1});
+        QCOMPARE(Marked(m, SetupChoice::LogFile), QList<int>{0});
+        QCOMPARE(Marked(m, SetupChoice::OldFiles), QList<int>{2});
+        QCOMPARE(Marked(m, SetupChoice::ReadOnlyFolder), QList<int>{0});
+        QVERIFY(m.ProgrMask->isChecked());
+        QVERIFY(!m.ProgrTray->isChecked());
+    }
+
+    void timerEntryTakesOneToTenThousandEightyOnly() {
+        form->show();
+        const std::vector<std::pair<std::string, int>> answers{
+            {"1", 1},   {"0", 1}, {"0.3", 1},       {"10081", 1},
+            {"ten", 1}, {"", 1},  {"10080", 10080}, {"45 min", 45},
+        };
+        for (const auto& [answer, minutes] : answers) {
+            ui->enterAnswers = {answer};
+            Setup().ProgrTimerMemoryClearing->trigger();
+            QCOMPARE(state.Settings.MemoryClearMinutes, minutes);
+            QCOMPARE(home->Saved().MemoryClearMinutes, minutes);
+            QVERIFY(form->isVisible());
+        }
+        QCOMPARE(ui->enterPrompts.size(), answers.size());
+        QCOMPARE(ui->enterPrompts.front(), std::string("Automatic memory clearing timer (minutes)"));
+        QVERIFY(ui->messages.empty());
+
+        // While a password is remembered the change is refused.
+        state.Memory.RememberedMemoPassword = "m";
+        form->Form_Activate();
+        ui->enterAnswers = {"5"};
+        Setup().ProgrTimerMemoryClearing->trigger();
+        QCOMPARE(state.Settings.MemoryClearMinutes, 45);
+        QCOMPARE(ui->messages, std::vector<std::string>{"\n\nYOU MUST CLEAR MEMORY BEFORE!"});
+    }
+
+    void resetSetsTheSevenValuesAndTheirMarks() {
+        Settings& s = state.Settings;
+        s.ReadOnlyFolder = 1;
+        s.ErasingStandard = 3;
+        s.EncryptionStandard = 1;
+        s.MaskPasswords = 0;
+        s.BackgroundRed = 20;
+        SaveSettings(state, *ui);
+        form->Form_Activate();
+        ui->messageAnswers = {1};
+        Setup().PregrResetDefaults->trigger();
+        const Settings saved = home->Saved();
+        QCOMPARE(saved.ReadOnlyFolder, 0);
+        QCOMPARE(saved.ErasingStandard, 1);
+        QCOMPARE(saved.EncryptionStandard, 2);
+        QCOMPARE(saved.MaskPasswords, 0);
+        QCOMPARE(saved.BackgroundRed, 20);
+        QCOMPARE(Marked(Setup(), SetupChoice::ReadOnlyFolder), QList<int>{0});
+        QCOMPARE(Marked(Setup(), SetupChoice::ErasingStandard), QList<int>{1});
+        QVERIFY(!Setup().ProgrMask->isChecked());
+    }
+
+    void stayOnTrayMovesTheProgramAndItsAutostartEntry() {
+        form->show();
+        const std::string entry = AutostartFilePath();
+        Setup().ProgrTray->trigger();
+        QVERIFY(tray->Tray());
+        QCOMPARE(state.Look.TrayModeActive, -1);
+        QCOMPARE(home->Saved().StayOnTray, 1);
+        QVERIFY(!form->isVisible());
+        QVERIFY(trayRecord->shown);
+        const std::string desktop = testing::TempHome::ReadFile(entry);
+        QVERIFY2(desktop.find("Exec=\"" + ProgramFilePath() + "\"") != std::string::npos, desktop.c_str());
+
+        // Back from the tray's own menu.
+        tray->Tray()->Setup->ProgrTray->trigger();
+        QCOMPARE(state.Look.TrayModeActive, 0);
+        QCOMPARE(home->Saved().StayOnTray, 0);
+        QVERIFY(!PathExists(entry));
+        QVERIFY(form->isVisible());
+        QVERIFY(!trayRecord->shown);
+        QVERIFY(!tray->Tray());
+        form->Form_Activate();
+        QVERIFY(!Setup().ProgrTray->isChecked());
+    }
+
+    void helpShowsTheSetupSetAndTheWindowComesBack() {
+        form->show();
+        QString heading;
+        int topics = 0;
+        testing::WhenModal([&](QWidget* modal) {
+            auto* help = qobject_cast<FormHelp*>(modal);
+            QVERIFY(help);
+            QVERIFY(!form->isVisible());
+            heading = QString::fromStdString(state.Help.HelpHeading);
+            for (QLabel* title : help->Label1) topics += title->isVisibleTo(help) ? 1 : 0;
+            help->Command1_Click(0);
+        });
+        Setup().ProgrHelp->trigger();
+        QCOMPARE(heading, QString("*** Dorvane Setup HELP ***"));
+        QCOMPARE(topics, 13);
+        QVERIFY(form->isVisible());
+    }
+
+    void backgroundChosenIsSavedAndPaintsTheMainWindow() {
+        form->show();
+        testing::WhenModal([&](QWidget* modal) {
+            auto* chooser = qobject_cast<FormBackground*>(modal);
+            QVERIFY(chooser);
+            chooser->Command1_Click(5);  // Blue 3
+            chooser->Command1_Click(1);  // OK
+        });
+        Setup().ProgrBackground->trigger();
+        QCOMPARE(state.Look.BackgroundColor, Rgb(20, 60, 145));
+        const Settings saved = home->Saved();
+        QCOMPARE(Rgb(saved.BackgroundRed, saved.BackgroundGreen, saved.BackgroundBlue), Rgb(20, 60, 145));
+        QCOMPARE(form->Client->palette().color(QPalette::Window), QColor(20, 60, 145));
+        QVERIFY(form->isVisible());
+    }
+};
+
+QTEST_MAIN(SetupMenuTest)
+#include "setup_menu_test.moc"
