@@ -77,7 +77,7 @@ void FillMainHelp(State& st) {
              Lines({"Dorvane memory keeps the last passwords you entered, so that you need not",
                     "type them again. The indicator shows which ones are kept: M (Password Memo),",
                     "F (file encryption), P (Private Folder) and G (password manager).",
-                    "The memory is cleared at", everyMinutes,
+                    "Dorvane forgets them all at", everyMinutes,
                     "The clearing time can be changed in the Setup menu (Advanced)."})},
             {"Drag and drop feature",
              Lines({"Files can be dragged from the desktop, from a file manager or from a mail",

@@ -58,6 +58,8 @@ FormHelp::FormHelp(State& state, Ui& ui, QWidget* parent) : QDialog(parent), sta
         QLabel* label = new QLabel(this);
         label->setObjectName(QString("Label1_%1").arg(i));
         label->setTextFormat(Qt::PlainText);
+        // The label spans the window: its title stands in the middle.
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         label->setCursor(Qt::PointingHandCursor);
         label->setMouseTracking(true);
         label->installEventFilter(this);
