@@ -124,6 +124,31 @@ void CopyRecords(MemoRecords& to, const MemoRecords& from) {
     to.MemoAccounts = from.MemoAccounts;
 }
 
+// A memo that failed to open: a corrupt or empty file is deleted with its message (the menu's
+// text says to open again), a wrong password is logged; every failure forgets slot M.
+void ReportOpenFailure(State& st, Ui& ui, const MemoReadResult& result, bool fromMenu) {
+    switch (result.Status) {
+        case MemoReadStatus::UnknownHeader:
+        case MemoReadStatus::EmptyDigest: {
+            KillFileSafe(st, ui, st.Paths.PasswordMemoFile);
+            const std::string deleted =
+                result.Status == MemoReadStatus::UnknownHeader ? DeletedCorruptText : DeletedEmptyText;
+            ShowMessage(st, ui, fromMenu ? "\n" + deleted + "\n\n" + OpenAgainText : "\n\n" + deleted);
+            break;
+        }
+        case MemoReadStatus::WrongPassword:
+            LogAttempt(st, ui, AttemptOpeningMemo);
+            ui.Beep();
+            ForgetMemoKey(st);
+            ShowMessage(st, ui, WrongPasswordMessage);
+            break;
+        default:
+            ShowMessage(st, ui, ReadFailureMessage(result));
+            break;
+    }
+    ForgetMemoKey(st);
+}
+
 // A password typed in the entry dialog that the password rules would refuse: the message, or ""
 // when it is fine.
 std::string EntryRefusal(const std::string& text, bool& beep) {
@@ -200,31 +225,11 @@ void OpenPasswordMemo(State& st, Ui& ui, MemoHost& host) {
     } else {
         MemoReadResult result = ReadMemoFile(st, memoPath, key);
         EndMemoWait(ui);
-        switch (result.Status) {
-            case MemoReadStatus::Ok:
-                TakeRecords(st, result);
-                break;
-            case MemoReadStatus::UnknownHeader:
-            case MemoReadStatus::EmptyDigest:
-                KillFileSafe(st, ui, memoPath);
-                ShowMessage(st, ui,
-                            std::string("\n") +
-                                (result.Status == MemoReadStatus::UnknownHeader ? DeletedCorruptText
-                                                                                : DeletedEmptyText) +
-                                "\n\n" + OpenAgainText);
-                ForgetMemoKey(st);
-                return end();
-            case MemoReadStatus::WrongPassword:
-                LogAttempt(st, ui, AttemptOpeningMemo);
-                ui.Beep();
-                ForgetMemoKey(st);
-                ShowMessage(st, ui, WrongPasswordMessage);
-                return end();
-            default:
-                ShowMessage(st, ui, ReadFailureMessage(result));
-                ForgetMemoKey(st);
-                return end();
+        if (result.Status != MemoReadStatus::Ok) {
+            ReportOpenFailure(st, ui, result, true);
+            return end();
         }
+        TakeRecords(st, result);
     }
 
     st.Memory.MemoryElapsed = 0;
@@ -279,30 +284,11 @@ std::string OpenMemoFromPassw(State& st, Ui& ui, MemoHost& host) {
     const std::string& memoPath = st.Paths.PasswordMemoFile;
     MemoReadResult result = ReadMemoFile(st, memoPath, key);
     ui.SetBusy(false);
-    switch (result.Status) {
-        case MemoReadStatus::Ok:
-            TakeRecords(st, result);
-            break;
-        case MemoReadStatus::UnknownHeader:
-        case MemoReadStatus::EmptyDigest:
-            KillFileSafe(st, ui, memoPath);
-            ShowMessage(
-                st, ui,
-                std::string("\n\n") +
-                    (result.Status == MemoReadStatus::UnknownHeader ? DeletedCorruptText : DeletedEmptyText));
-            ForgetMemoKey(st);
-            return end();
-        case MemoReadStatus::WrongPassword:
-            LogAttempt(st, ui, AttemptOpeningMemo);
-            ui.Beep();
-            ForgetMemoKey(st);
-            ShowMessage(st, ui, WrongPasswordMessage);
-            return end();
-        default:
-            ShowMessage(st, ui, ReadFailureMessage(result));
-            ForgetMemoKey(st);
-            return end();
+    if (result.Status != MemoReadStatus::Ok) {
+        ReportOpenFailure(st, ui, result, false);
+        return end();
     }
+    TakeRecords(st, result);
 
     host.LockPasswordDialog(false);
     st.Memory.MemoryElapsed = 0;
