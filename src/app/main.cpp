@@ -1,13 +1,53 @@
+#include <unistd.h>
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QFile>
+#include <cstdlib>
+#include <string>
+
+#include "core/State.h"
+#include "core/forms/QtUi.h"
+#include "platform/DataDirs.h"
+#include "platform/Desktop.h"
+#include "shell/Startup.h"
+#include "shell/forms/FormMain.h"
+#include "shell/forms/InstanceChannel.h"
+#include "shell/forms/MemoryClock.h"
+#include "shell/forms/QtStartupHost.h"
+
+namespace {
+
+// The process may end from anywhere (std::exit): its socket goes with it.
+std::string instanceSocketPath;
+void RemoveInstanceSocket() {
+    if (!instanceSocketPath.empty()) ::unlink(instanceSocketPath.c_str());
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
+    using namespace dorvane;
+    SetPrivateUmask();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    QMainWindow window;
-    window.setWindowTitle("Dorvane");
-    window.resize(578, 333);
-    QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
-    window.show();
+
+    State state;
+    QtUi ui(state);
+    MemoryClock memory(state);
+    MemoryClock::SetProgram(&memory);
+    // The main window exists, unseen, while the start-up runs: it is the first of the program's
+    // windows the other instances count.
+    FormMain main(state, ui, memory);
+    QtStartupHost host(state);
+    InstanceLock lock;
+
+    RunStartup(state, ui, host, lock);
+    if (const InstanceChannel* channel = host.Channel()) {
+        instanceSocketPath = QFile::encodeName(channel->SocketPath()).toStdString();
+        std::atexit(RemoveInstanceSocket);
+    }
+
+    main.Form_Load();
+    if (state.Look.TrayModeActive == 0) main.show();
     return app.exec();
 }

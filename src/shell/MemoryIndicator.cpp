@@ -39,14 +39,23 @@ std::string MemoryIndicatorKey(const Memory& m) {
     return key;
 }
 
+namespace {
+// The key each indicator picture stands for, by picture index.
+constexpr std::array<std::string_view, 16> PictureKeys{
+    "", "1", "2", "3", "4", "12", "13", "14", "23", "24", "34", "123", "124", "134", "234", "1234",
+};
+}  // namespace
+
 int MemoryPictureIndex(const std::string& key) {
-    static constexpr std::array<std::string_view, 16> keys{
-        "", "1", "2", "3", "4", "12", "13", "14", "23", "24", "34", "123", "124", "134", "234", "1234",
-    };
-    for (std::size_t k = 0; k < keys.size(); ++k) {
-        if (keys[k] == key) return static_cast<int>(k);
+    for (std::size_t k = 0; k < PictureKeys.size(); ++k) {
+        if (PictureKeys[k] == key) return static_cast<int>(k);
     }
     return -1;
+}
+
+std::string MemoryPictureKey(int index) {
+    if (index < 0 || index >= static_cast<int>(PictureKeys.size())) return {};
+    return std::string(PictureKeys[static_cast<std::size_t>(index)]);
 }
 
 void UpdateMemoryIndicator(State& st, Ui& ui, MemoryDisplay& display) {

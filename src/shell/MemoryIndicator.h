@@ -24,6 +24,8 @@ std::string MemoryIndicatorKey(const Memory& memory);
 // The indicator picture of a key (0 for the empty key, 15 for "1234"); -1 for a key no slot
 // combination gives.
 int MemoryPictureIndex(const std::string& key);
+// The key a picture index stands for; "" for an index outside 0..15.
+std::string MemoryPictureKey(int index);
 
 // After a password was remembered: shows the memory picture and starts the countdown once.
 void UpdateMemoryIndicator(State& st, Ui& ui, MemoryDisplay& display);

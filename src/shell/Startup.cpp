@@ -12,6 +12,7 @@
 #include "crypto/CipherTables.h"
 #include "crypto/FileHeader.h"
 #include "crypto/MixTables.h"
+#include "fileenc/ArchiveFormat.h"
 #include "fileenc/WipeFile.h"
 #include "platform/Clock.h"
 #include "platform/DataDirs.h"
@@ -206,6 +207,7 @@ void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock) {
         InitMixTables(st);
         st.Paths.ComputerKey = LCase(ComputerName());
         st.Paths.FillerText = RandomAlnum(st, FillerTextLength, 0);
+        InitArchiveMarkers(st);
 
         ReadSettings(st, ui);
         SetBackgroundColors(st.Settings, st.Look);

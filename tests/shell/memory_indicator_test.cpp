@@ -54,6 +54,8 @@ TEST_F(MemoryIndicatorTest, EachCombinationOfSlotsHasItsPicture) {
     EXPECT_EQ(MemoryIndicatorKey(memoAndFolder), "13");
     EXPECT_EQ(MemoryPictureIndex("13"), 6);
     EXPECT_EQ(MemoryPictureIndex("31"), -1);
+    for (int k = 0; k < 16; ++k) EXPECT_EQ(MemoryPictureIndex(MemoryPictureKey(k)), k);
+    EXPECT_EQ(MemoryPictureKey(16), "");
 }
 
 TEST_F(MemoryIndicatorTest, RememberingShowsThePictureAndStartsTheCountdownOnce) {

@@ -1,0 +1,421 @@
+#include "fileenc/ArchiveDecoder.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "core/Files.h"
+#include "core/Text.h"
+#include "crypto/CryptoErrors.h"
+#include "crypto/Lzw.h"
+#include "fileenc/ArchiveFiles.h"
+#include "fileenc/ArchiveFormat.h"
+#include "fileenc/ArchiveProbe.h"
+#include "fileenc/ParallelBlocks.h"
+#include "platform/Attributes.h"
+#include "platform/RuntimeError.h"
+
+namespace dorvane {
+
+namespace {
+
+constexpr const char* DecodingTitle = "File Decoding";
+constexpr const char* WrongFormatText = "Error: wrong file format !";
+constexpr std::size_t BatchBlocks = 64;
+constexpr std::size_t WindowChunks = 64;
+// No encoder output for 16000 bytes comes near this: 16000 codes of at most 12 bits, plus a few
+// control codes.
+constexpr std::int32_t MaxCodedBlock = 32000;
+const Color BlockBarColor = Rgb(255, 0, 0);
+
+// The archive is damaged or crafted: the decoder says "wrong file format".
+struct WrongFormat : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The plain stream, deciphered on demand: the full chunks in body order (which is stream order),
+// then the tail, which the body holds first and which is deciphered up front.
+class BodyReader {
+  public:
+    BodyReader(const FileHandle& file, std::int64_t offset, std::int64_t length, const ChunkKey& key,
+               std::function<void(long, long)> progress)
+        : file_(file), key_(key), progress_(std::move(progress)), remaining_(length) {
+        const std::int64_t chunk = static_cast<std::int64_t>(ArchiveChunkSize);
+        fullChunks_ = length / chunk;
+        const auto tailLength = static_cast<std::size_t>(length % chunk);
+        totalChunks_ = fullChunks_ + (tailLength > 0);
+        fullOffset_ = offset + static_cast<std::int64_t>(tailLength);
+        std::string raw(tailLength, '\0');
+        if (file_.ReadAt(offset, raw.data(), tailLength) != tailLength) throw WrongFormat("body cut short");
+        tail_.resize(tailLength);
+        DecipherChunk(key_, raw.data(), tail_.data(), tailLength);
+        raw_.resize(WindowChunks * ArchiveChunkSize);
+        plain_.resize(WindowChunks * ArchiveChunkSize);
+    }
+
+    std::int64_t Remaining() const { return remaining_; }
+
+    void Read(char* out, std::size_t size) {
+        Take(size, [&](const char* from, std::size_t n) {
+            std::copy_n(from, n, out);
+            out += n;
+        });
+    }
+
+    void Skip(std::size_t size) {
+        Take(size, [](const char*, std::size_t) {});
+    }
+
+    std::int16_t ReadInt16() {
+        char bytes[2];
+        Read(bytes, 2);
+        return ReadInt(bytes);
+    }
+
+    std::int32_t ReadInt32() {
+        char bytes[4];
+        Read(bytes, 4);
+        return ReadLong(bytes);
+    }
+
+  private:
+    template <typename Sink>
+    void Take(std::size_t size, Sink sink) {
+        if (static_cast<std::int64_t>(size) > remaining_)
+            throw WrongFormat("field beyond the end of the stream");
+        remaining_ -= static_cast<std::int64_t>(size);
+        while (size > 0) {
+            if (position_ == available_) Refill();
+            const std::size_t n = std::min(size, available_ - position_);
+            sink(current_ + position_, n);
+            position_ += n;
+            size -= n;
+        }
+    }
+
+    void Refill() {
+        position_ = 0;
+        if (nextChunk_ < fullChunks_) {
+            const auto count = static_cast<std::size_t>(
+                std::min<std::int64_t>(static_cast<std::int64_t>(WindowChunks), fullChunks_ - nextChunk_));
+            const std::size_t bytes = count * ArchiveChunkSize;
+            const std::int64_t at = fullOffset_ + nextChunk_ * static_cast<std::int64_t>(ArchiveChunkSize);
+            if (file_.ReadAt(at, raw_.data(), bytes) != bytes) throw WrongFormat("body cut short");
+            for (std::size_t k = 0; k < count; ++k) {
+                DecipherChunk(key_, raw_.data() + k * ArchiveChunkSize, plain_.data() + k * ArchiveChunkSize,
+                              ArchiveChunkSize);
+                progress_(static_cast<long>(++nextChunk_), static_cast<long>(totalChunks_));
+            }
+            current_ = plain_.data();
+            available_ = bytes;
+        } else if (!tailServed_) {
+            tailServed_ = true;
+            if (!tail_.empty()) progress_(static_cast<long>(totalChunks_), static_cast<long>(totalChunks_));
+            current_ = tail_.data();
+            available_ = tail_.size();
+        } else {
+            throw WrongFormat("stream exhausted");  // cannot happen: remaining_ is checked first
+        }
+    }
+
+    const FileHandle& file_;
+    const ChunkKey& key_;
+    std::function<void(long, long)> progress_;
+    std::int64_t remaining_;
+    std::int64_t fullChunks_ = 0;
+    std::int64_t totalChunks_ = 0;
+    std::int64_t fullOffset_ = 0;
+    std::int64_t nextChunk_ = 0;
+    std::string tail_;
+    bool tailServed_ = false;
+    std::vector<char> raw_;
+    std::vector<char> plain_;
+    const char* current_ = nullptr;
+    std::size_t position_ = 0;
+    std::size_t available_ = 0;
+};
+
+// One member's record as stored before its blocks.
+struct MemberHead {
+    std::string Name;
+    long Attributes = 0;
+    FileTime Creation = 0;
+    FileTime Access = 0;
+    FileTime Write = 0;
+    std::int32_t Blocks = 0;
+};
+
+FileTime ReadFileTime(BodyReader& body) {
+    const auto low = static_cast<std::uint32_t>(body.ReadInt32());
+    const auto high = static_cast<std::uint32_t>(body.ReadInt32());
+    return static_cast<FileTime>(static_cast<std::uint64_t>(high) << 32 | low);
+}
+
+MemberHead ReadMemberHead(BodyReader& body) {
+    MemberHead head;
+    const std::int16_t nameLength = body.ReadInt16();
+    if (nameLength < 1) throw WrongFormat("bad name length");
+    std::string coded(static_cast<std::size_t>(std::min<std::int64_t>(nameLength, body.Remaining())), '\0');
+    body.Read(coded.data(), static_cast<std::size_t>(nameLength));
+    const LzwDecoded name = LzwDecompress(coded, -1, ArchiveNameField);
+    if (name.Truncated) throw WrongFormat("name cut short");
+    head.Name = Trim(name.Text);
+    if (!IsSafeMemberName(head.Name)) throw WrongFormat("name is not a file name");
+    head.Attributes = body.ReadInt32();
+    head.Creation = ReadFileTime(body);
+    head.Access = ReadFileTime(body);
+    head.Write = ReadFileTime(body);
+    head.Blocks = body.ReadInt32();
+    // Every block takes at least its length field and one coded byte.
+    if (head.Blocks < 0 || head.Blocks > body.Remaining() / 5) throw WrongFormat("bad block count");
+    return head;
+}
+
+std::int32_t ReadBlockLength(BodyReader& body) {
+    const std::int32_t length = body.ReadInt32();
+    if (length < 1 || length > MaxCodedBlock || length > body.Remaining())
+        throw WrongFormat("bad block length");
+    return length;
+}
+
+// Reads (and expands, on several threads) the member's blocks and writes them to out. Each block
+// must expand to exactly 16000 bytes, the last one to 1..16000, and end with its end code.
+class MemberWriter {
+  public:
+    MemberWriter(Ui& ui, BodyReader& body, ParallelBlocks& pool, EventPacer& pacer)
+        : ui_(ui), body_(body), pool_(pool), pacer_(pacer), coded_(BatchBlocks), plain_(BatchBlocks) {}
+
+    void Write(FileHandle& out, std::int32_t blocks) {
+        std::int64_t offset = 0;
+        std::string buffer;
+        for (std::int32_t first = 0; first < blocks; first += static_cast<std::int32_t>(BatchBlocks)) {
+            const auto batch = static_cast<std::size_t>(std::min<std::int32_t>(BatchBlocks, blocks - first));
+            for (std::size_t k = 0; k < batch; ++k) {
+                const std::int32_t j = first + static_cast<std::int32_t>(k) + 1;
+                if (blocks > 20) ui_.PaintBar(1, BlockBarColor, j, blocks);
+                const std::int32_t length = ReadBlockLength(body_);
+                coded_[k].resize(static_cast<std::size_t>(length));
+                body_.Read(coded_[k].data(), coded_[k].size());
+            }
+            pool_.Run(batch, [&](std::size_t k) {
+                const bool last = first + static_cast<std::int32_t>(k) + 1 == blocks;
+                LzwDecoded block = LzwDecompress(coded_[k], last ? -1 : 0, ArchiveBlockSize);
+                if (block.Truncated) throw WrongFormat("block cut short");
+                if (block.Text.size() != ArchiveBlockSize && !(last && !block.Text.empty()))
+                    throw WrongFormat("block of the wrong size");
+                plain_[k] = std::move(block.Text);
+            });
+            buffer.clear();
+            for (std::size_t k = 0; k < batch; ++k) buffer += plain_[k];
+            out.WriteAt(offset, buffer);
+            offset += static_cast<std::int64_t>(buffer.size());
+            pacer_.Turn();
+        }
+    }
+
+    void Skip(std::int32_t blocks) {
+        for (std::int32_t j = 0; j < blocks; ++j)
+            body_.Skip(static_cast<std::size_t>(ReadBlockLength(body_)));
+    }
+
+  private:
+    Ui& ui_;
+    BodyReader& body_;
+    ParallelBlocks& pool_;
+    EventPacer& pacer_;
+    std::vector<std::string> coded_;
+    std::vector<std::string> plain_;
+};
+
+enum class DecodeEnd { Done, Failed, Cancelled };
+
+class Decoder {
+  public:
+    Decoder(State& st, Ui& ui, ArchiveUi& aui, const std::string& folder, const std::string& outFolder,
+            const std::string& archiveName, int listMode)
+        : st_(st),
+          ui_(ui),
+          aui_(aui),
+          outFolder_(outFolder),
+          archiveName_(archiveName),
+          archivePath_(folder + archiveName),
+          listMode_(listMode),
+          pacer_(ui) {}
+
+    void Run() {
+        FileHandle archive;
+        ArchiveProbe probe;
+        try {
+            archive = FileHandle::Open(archivePath_, FileHandle::Mode::Read);
+            probe = ProbeArchive(st_, archive);
+        } catch (const std::exception& e) {
+            Refuse(ErrorText(e, archivePath_));
+            return;
+        }
+        if (probe.TooShort) {
+            Refuse("ERROR: not encoded file !");
+            return;
+        }
+        st_.Dialog.ArchiveKind = probe.Kind;
+        if (probe.Standard == StandardNone) {
+            Refuse(
+                "ERROR:\nthe file has been encoded by a different password\notherwise the file is not a true "
+                "Dorvane archive !");
+            return;
+        }
+
+        ui_.SetBusy(true);
+        aui_.LockHost(listMode_);
+        ui_.LetEventsRun();
+        try {
+            Decode(archive, probe);
+        } catch (const WrongFormat&) {
+            FailWrongFormat();
+            return;
+        } catch (const DamagedDataError&) {
+            FailWrongFormat();
+            return;
+        } catch (const std::exception& e) {
+            ui_.SetBusy(false);
+            aui_.UnlockHost(listMode_);
+            Refuse(ErrorText(e, failingPath_));
+            return;
+        }
+        ui_.SetBusy(false);
+        aui_.UnlockHost(listMode_);
+    }
+
+  private:
+    static std::string ErrorText(const std::exception& e, const std::string& path) {
+        return "Error: " + RuntimeErrorText(ErrorNumberOf(e)) + " !\n---> " + path;
+    }
+
+    void Refuse(const std::string& text) {
+        aui_.HideHost(listMode_);
+        ui_.ShowInfoBox(DecodingTitle, text, false);
+        st_.Process.DecodeFailed = -1;
+        aui_.ShowHost(listMode_);
+    }
+
+    void FailWrongFormat() {
+        ui_.SetBusy(false);
+        aui_.UnlockHost(listMode_);
+        ui_.Beep();
+        Refuse(WrongFormatText);
+    }
+
+    void Decode(const FileHandle& archive, const ArchiveProbe& probe) {
+        failingPath_ = archivePath_;
+        const std::int64_t bodyEnd = probe.FileLength - probe.TrailerLength;
+        if (probe.Start < 1 || probe.Start - 1 > bodyEnd) throw WrongFormat("start outside the file");
+        const ChunkKey key(probe.Key);
+        BodyReader body(archive, probe.Start - 1, bodyEnd - (probe.Start - 1), key,
+                        [this](long k, long total) { ui_.PaintBar(0, st_.Look.ArchiveBarColor, k, total); });
+
+        std::string header(ArchivePayloadHeader.size(), '\0');
+        body.Read(header.data(), header.size());
+        if (header != ArchivePayloadHeader) throw WrongFormat("not an archive stream");
+        const std::int16_t count = body.ReadInt16();
+        if (count < 0) throw WrongFormat("bad file count");
+        st_.Lists.SelectedFileCount = count;
+
+        const FileIdentity archiveIdentity = IdentityOf(archive);
+        ParallelBlocks pool;
+        MemberWriter members(ui_, body, pool, pacer_);
+        for (int i = 1; i <= count; ++i) {
+            const MemberHead head = ReadMemberHead(body);
+            st_.Lists.CurrentFileAttributes = head.Attributes;
+            const std::string target = outFolder_ + head.Name;
+            failingPath_ = target;
+
+            if (IdentityOf(target) == archiveIdentity) {
+                aui_.SetHostTopmost(listMode_, false);
+                ui_.Beep();
+                ui_.ShowInfoBox("---> " + LCase(archiveName_),
+                                "Error: Input File = Output File. Change output path !", true);
+                aui_.SetHostTopmost(listMode_, true);
+                st_.Process.DecodeFailed = -1;
+                return;
+            }
+            if (FileExists(target)) {
+                aui_.SetHostTopmost(listMode_, false);
+                const OverwriteAnswer answer =
+                    aui_.AskYesNoCancel("Confirm File Overwrite", OverwriteText(target, head));
+                aui_.SetHostTopmost(listMode_, true);
+                if (answer == OverwriteAnswer::Cancel) return;
+                if (answer == OverwriteAnswer::No) {
+                    members.Skip(head.Blocks);
+                    continue;
+                }
+                KillFileSafe(st_, ui_, target);
+            }
+            WriteMember(members, target, head);
+            pacer_.Turn();
+        }
+    }
+
+    void WriteMember(MemberWriter& members, const std::string& target, const MemberHead& head) {
+        // O_EXCL and O_NOFOLLOW: whatever is in the way (a link, a directory, a file that could not be
+        // removed) is reported, never followed or replaced.
+        FileHandle out = FileHandle::Open(target, FileHandle::Mode::CreateExclusive);
+        const FileIdentity ours = IdentityOf(out);
+        try {
+            members.Write(out, head.Blocks);
+            out.Close();
+        } catch (...) {
+            out = FileHandle();
+            RemoveOwnFile(target, ours);
+            throw;
+        }
+        // Only the read-only bit is taken from the stored attributes: never execute or set-id bits.
+        SetFileAttributes(target, head.Attributes);
+        try {
+            SetFileTimes(target, head.Access, head.Write);
+        } catch (const RuntimeError&) {
+            // A stored time the file system cannot hold leaves the file's own times.
+        }
+    }
+
+    std::string OverwriteText(const std::string& target, const MemberHead& head) const {
+        FileTime existing = 0;
+        try {
+            existing = GetFileTimes(target).write;
+        } catch (const RuntimeError&) {
+        }
+        return "Folder: " + outFolder_ + "\n\nReplace file:\n" + DescribeArchivedFile(head.Name, existing) +
+               "\n\nWith file:\n" + DescribeArchivedFile(head.Name, head.Write);
+    }
+
+    State& st_;
+    Ui& ui_;
+    ArchiveUi& aui_;
+    std::string outFolder_;
+    std::string archiveName_;
+    std::string archivePath_;
+    std::string failingPath_;
+    int listMode_;
+    EventPacer pacer_;
+};
+
+}  // namespace
+
+std::string DescribeArchivedFile(const std::string& name, long long fileTime) {
+    const SystemTime t = FileTimeToSystemTime(fileTime);
+    const std::string minute = (t.minute < 10 ? "0" : "") + std::to_string(t.minute);
+    return Trim(name) + "    " + MonthName(t.month) + " " + std::to_string(t.day) + ",  " +
+           std::to_string(t.year) + "   " + std::to_string(t.hour) + "." + minute;
+}
+
+void DecodeArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& folder, std::string& outFolder,
+                   const std::string& archiveName, int listMode) {
+    aui.SetHostTopmost(listMode, true);
+    AddTrailingSlash(folder);
+    AddTrailingSlash(outFolder);
+    if (!st.Paths.TempFileName2.empty()) KillFileSafe(st, ui, st.Paths.TempDir + st.Paths.TempFileName2);
+    Decoder(st, ui, aui, folder, outFolder, archiveName, listMode).Run();
+}
+
+}  // namespace dorvane

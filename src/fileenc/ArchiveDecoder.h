@@ -1,0 +1,25 @@
+#pragma once
+// Decodes one archive, regular or carrier, into an output folder: each member is created anew
+// (never through a link), its contents restored, then its read-only bit and its access and
+// modification times. Creation times cannot be set on Linux. The body is deciphered and parsed
+// in one pass; no plaintext goes anywhere but the members the user asked for.
+
+#include <string>
+
+#include "core/State.h"
+#include "core/Ui.h"
+#include "fileenc/ArchiveUi.h"
+
+namespace dorvane {
+
+// folder and outFolder get a missing trailing "/" (in the caller's variables). Sets ArchiveKind
+// from the winning trailer and SelectedFileCount to the archive's file count; sets DecodeFailed to
+// -1 when it stopped on an error or warning (each reported in a box titled "File Decoding", or the
+// same-file box); a Cancel of the overwrite question stops without it.
+void DecodeArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& folder, std::string& outFolder,
+                   const std::string& archiveName, int listMode);
+
+// "name    Month d,  yyyy   h.mm" of a FILETIME, in UTC.
+std::string DescribeArchivedFile(const std::string& name, long long fileTime);
+
+}  // namespace dorvane

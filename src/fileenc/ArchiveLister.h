@@ -1,0 +1,21 @@
+#pragma once
+// The folder scan behind the file selection list: every file of WorkFolder for encoding (files with
+// a system extension left out unless ShowSystemFiles is set), only the archives made with the
+// password in memory for decoding (EncryptionAction 2). The window shows the result.
+
+#include "core/State.h"
+#include "core/Ui.h"
+#include "fileenc/ArchiveUi.h"
+
+namespace dorvane {
+
+enum class ListOutcome { Listed, DriveNotReady };
+
+// Fills ListedFiles(1 .. ListedFileCount) with the names in folder order (bytewise), at most
+// MaxFolderFiles of them, and sizes ListedFiles and SelectedFiles to 0 .. MaxFolderFiles. Names are
+// kept as the file system gives them: on a case-sensitive file system a lower-cased name would
+// name another file, or none. A file that cannot be read is left out. DriveNotReady when the
+// folder cannot be listed (the list is then empty).
+ListOutcome ListComprFiles(State& st, Ui& ui, ArchiveUi& aui);
+
+}  // namespace dorvane

@@ -1,0 +1,37 @@
+#pragma once
+// Reading the two possible trailers at the end of a file: is it an archive made with the password
+// in memory, in which standard, and where does its body start.
+
+#include <cstdint>
+#include <string>
+
+#include "core/State.h"
+#include "platform/FileSystem.h"
+
+namespace dorvane {
+
+enum ArchiveStandardCode : int { StandardNone = 0, StandardNormal = 1, StandardStrong = 2 };
+enum ArchiveKindCode : int { ArchiveKindNone = 0, ArchiveKindCarrier = 1, ArchiveKindRegular = 2 };
+
+struct ArchiveProbe {
+    // Both trailers are longer than the file.
+    bool TooShort = false;
+    // The winning reading: Strong first, a matching Normal reading replaces it.
+    int Standard = StandardNone;
+    int Kind = ArchiveKindNone;  // 2 when its marker is "DORVA", 1 otherwise
+    int FileCount = 0;
+    std::int32_t Start = 0;
+    std::int64_t FileLength = 0;
+    int TrailerLength = 0;
+    std::string Key;
+};
+
+// The key of a standard: its first keyLength characters.
+std::string StandardKey(const std::string& key, int keyLength);
+
+// A standard whose verifier is empty (no file password in memory) never matches. Throws
+// RuntimeError when the file cannot be read.
+ArchiveProbe ProbeArchive(const State& st, const FileHandle& file);
+ArchiveProbe ProbeArchiveFile(const State& st, const std::string& path);
+
+}  // namespace dorvane

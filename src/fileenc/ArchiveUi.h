@@ -1,0 +1,35 @@
+#pragma once
+// What the archive engine needs of the user beyond the shared Ui: the Yes/No/Cancel question of
+// the decoder, and the selection window that hosts a writer or the decoder (listMode 1: the file
+// selection list, any other value: the dropped-file list). The window calls have empty defaults so
+// that headless callers implement only the question.
+
+#include <string>
+
+namespace dorvane {
+
+enum class OverwriteAnswer { Yes, No, Cancel };
+
+class ArchiveUi {
+  public:
+    virtual ~ArchiveUi() = default;
+
+    // The platform's message box with Yes, No and Cancel and the question icon. A box closed in any
+    // other way answers Cancel.
+    virtual OverwriteAnswer AskYesNoCancel(const std::string& title, const std::string& text) = 0;
+
+    // The host's list and commands locked and its progress bar shown, for the length of the work.
+    virtual void LockHost(int listMode) {}
+    // The progress bar hidden, the commands shown and the list enabled again.
+    virtual void UnlockHost(int listMode) {}
+    // A writer closes its host when it is done.
+    virtual void UnloadHost(int listMode) {}
+    // The host is hidden while the decoder's message boxes are up.
+    virtual void HideHost(int listMode) {}
+    virtual void ShowHost(int listMode) {}
+    virtual void SetHostTopmost(int listMode, bool on) {}
+    // The folder scan of the lister is looking at entry number entry (zero-based).
+    virtual void ShowScanning(long entry) {}
+};
+
+}  // namespace dorvane

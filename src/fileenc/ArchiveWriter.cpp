@@ -1,0 +1,317 @@
+#include "fileenc/ArchiveWriter.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <vector>
+
+#include "core/Files.h"
+#include "core/Text.h"
+#include "crypto/Lzw.h"
+#include "fileenc/ArchiveBody.h"
+#include "fileenc/ArchiveFiles.h"
+#include "fileenc/ArchiveFormat.h"
+#include "fileenc/ArchiveProbe.h"
+#include "fileenc/ParallelBlocks.h"
+#include "fileenc/WipeFile.h"
+#include "platform/Attributes.h"
+#include "platform/RuntimeError.h"
+
+namespace dorvane {
+
+namespace {
+
+constexpr const char* EncryptionTitle = "File Encryption";
+// Blocks compressed together; the input and coded buffers of one batch are all the memory a
+// writer holds, whatever the file sizes.
+constexpr std::size_t BatchBlocks = 64;
+const Color BlockBarColor = Rgb(255, 0, 0);
+
+struct WriterKind {
+    bool Carrier;
+    int Standard;
+};
+
+struct InputFile {
+    std::string Name;  // trimmed
+    std::string Path;
+};
+
+std::string ErrorLine(long number) {
+    return "Error: " + RuntimeErrorText(number) + " !";
+}
+
+// Pass 1: the plain stream of every selected file, enciphered on the fly.
+class StreamWriter {
+  public:
+    StreamWriter(State& st, Ui& ui, const WriterKind& kind, int listMode, BodyBuilder& body,
+                 std::string& current)
+        : st_(st), ui_(ui), kind_(kind), listMode_(listMode), body_(body), current_(current), pacer_(ui) {
+        input_.resize(BatchBlocks * ArchiveBlockSize);
+        coded_.resize(BatchBlocks);
+    }
+
+    void Write(const std::vector<InputFile>& inputs) {
+        std::string head(ArchivePayloadHeader);
+        AppendInt(head, static_cast<int>(inputs.size()));
+        body_.Append(head);
+        const long count = static_cast<long>(inputs.size());
+        for (long i = 1; i <= count; ++i) {
+            ui_.PaintBar(0, st_.Look.ArchiveBarColor, i, 2 * count);
+            WriteFile(inputs[static_cast<std::size_t>(i - 1)]);
+            pacer_.Turn();
+        }
+    }
+
+  private:
+    void WriteFile(const InputFile& input) {
+        current_ = input.Path;
+        st_.Lists.CurrentFileAttributes = GetFileAttributes(input.Path);
+        const FileTimes times = GetFileTimes(input.Path);
+        const FileHandle file = FileHandle::Open(input.Path, FileHandle::Mode::Read);
+        const std::int64_t size = file.Size();
+        const std::int64_t fullBlocks = size / static_cast<std::int64_t>(ArchiveBlockSize);
+        const std::int64_t blocks = fullBlocks + (size % static_cast<std::int64_t>(ArchiveBlockSize) != 0);
+        if (blocks > INT32_MAX) throw RuntimeError(ErrOverflow, input.Path + " is too large");
+
+        const std::string codedName = LzwCompress(ArchiveNameFieldOf(input.Name));
+        std::string record;
+        AppendInt(record, static_cast<int>(codedName.size()));
+        record += codedName;
+        AppendLong(record, static_cast<std::int32_t>(st_.Lists.CurrentFileAttributes));
+        for (const FileTime time : {times.creation, times.access, times.write}) {
+            AppendLong(record, static_cast<std::int32_t>(static_cast<std::uint64_t>(time) & 0xFFFFFFFFu));
+            AppendLong(record, static_cast<std::int32_t>(static_cast<std::uint64_t>(time) >> 32));
+        }
+        AppendLong(record, static_cast<std::int32_t>(blocks));
+        body_.Append(record);
+
+        // The Normal regular writer has always painted the block row in the selection list only.
+        const bool paintBlocks =
+            fullBlocks > 20 && (kind_.Carrier || kind_.Standard == StandardStrong || listMode_ == 1);
+        for (std::int64_t first = 0; first < blocks; first += BatchBlocks) {
+            const std::size_t batch =
+                static_cast<std::size_t>(std::min<std::int64_t>(BatchBlocks, blocks - first));
+            const std::int64_t offset = first * static_cast<std::int64_t>(ArchiveBlockSize);
+            const std::size_t want = static_cast<std::size_t>(
+                std::min<std::int64_t>(static_cast<std::int64_t>(batch * ArchiveBlockSize), size - offset));
+            if (file.ReadAt(offset, input_.data(), want) != want)
+                throw RuntimeError(ErrInputPastEnd, input.Path + " became shorter while it was read");
+            pool_.Run(batch, [&](std::size_t k) {
+                const std::size_t from = k * ArchiveBlockSize;
+                coded_[k] = LzwCompress(
+                    std::string_view(input_.data() + from, std::min(ArchiveBlockSize, want - from)));
+            });
+            for (std::size_t k = 0; k < batch; ++k) {
+                const std::int64_t j = first + static_cast<std::int64_t>(k) + 1;
+                if (paintBlocks && j <= fullBlocks)
+                    ui_.PaintBar(1, BlockBarColor, static_cast<long>(j), static_cast<long>(fullBlocks));
+                std::string length;
+                AppendLong(length, static_cast<std::int32_t>(coded_[k].size()));
+                body_.Append(length);
+                body_.Append(coded_[k]);
+            }
+            pacer_.Turn();
+        }
+    }
+
+    State& st_;
+    Ui& ui_;
+    WriterKind kind_;
+    int listMode_;
+    BodyBuilder& body_;
+    std::string& current_;
+    EventPacer pacer_;
+    ParallelBlocks pool_;
+    std::vector<char> input_;
+    std::vector<std::string> coded_;
+};
+
+std::vector<InputFile> SelectedInputs(const State& st) {
+    const int count = st.Lists.SelectedFileCount;
+    if (count < 1 || count > 32767 || st.Lists.SelectedFiles.size() <= static_cast<std::size_t>(count))
+        throw RuntimeError(ErrSubscript, "no valid selection");
+    std::vector<InputFile> inputs;
+    for (int i = 1; i <= count; ++i) {
+        const std::string name = Trim(st.Lists.SelectedFiles[static_cast<std::size_t>(i)]);
+        inputs.push_back({name, JoinFolder(st.Dialog.WorkFolder, name)});
+    }
+    return inputs;
+}
+
+bool IsOneOfInputs(const std::string& path, const std::vector<InputFile>& inputs) {
+    const auto output = IdentityOf(path);
+    if (!output) return false;
+    return std::any_of(inputs.begin(), inputs.end(),
+                       [&](const InputFile& input) { return IdentityOf(input.Path) == output; });
+}
+
+std::string MarkerOf(const State& st, const WriterKind& kind) {
+    if (!kind.Carrier) return std::string(RegularArchiveMarker);
+    if (kind.Standard == StandardNormal) return std::string(NormalCarrierMarker);
+    const std::string& marker = st.Lists.CarrierMarker;
+    if (marker.size() == 5 && marker != RegularArchiveMarker) return marker;
+    return MakeCarrierMarker(Now());
+}
+
+// The carrier's mode and times before anything was appended, to give back after writing or after a
+// failure.
+struct CarrierState {
+    long Attributes = 0;
+    FileTimes Times;
+};
+
+void RestoreCarrier(const std::string& path, const CarrierState& carrier) {
+    SetFileAttributes(path, carrier.Attributes);
+    try {
+        SetFileTimes(path, carrier.Times.access, carrier.Times.write);
+    } catch (const std::exception&) {
+        // Times are restored where the file system allows it; the contents are what counts.
+    }
+}
+
+ArchiveWriteResult WriteArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& name, int listMode,
+                                const WriterKind& kind) {
+    if (!st.Paths.TempFileName2.empty()) KillFileSafe(st, ui, st.Paths.TempDir + st.Paths.TempFileName2);
+    if (!kind.Carrier) name = WithArchiveExtension(name);
+    const std::string outPath = JoinFolder(st.Dialog.DialogFolder, name);
+    std::string current = outPath;
+
+    std::vector<InputFile> inputs;
+    std::optional<CarrierState> carrier;
+    try {
+        inputs = SelectedInputs(st);
+        // Never wipe or append to a file that is one of the inputs, whatever name leads to it.
+        if (IsOneOfInputs(outPath, inputs)) {
+            ui.ShowInfoBox("---> " + LCase(name), "Error: Input File = Output File !", true);
+            return ArchiveWriteResult::Refused;
+        }
+        if (kind.Carrier && FileLength(outPath) >= MaxArchiveStart) {
+            ui.ShowInfoBox(EncryptionTitle, "Error: the carrier file is too large !", true);
+            return ArchiveWriteResult::Refused;
+        }
+    } catch (const std::exception& e) {
+        ui.ShowInfoBox(EncryptionTitle, ErrorLine(ErrorNumberOf(e)) + "\n---> " + current, true);
+        return ArchiveWriteResult::Failed;
+    }
+    if (!kind.Carrier) WipeFile(st, ui, outPath, WipeAndDelete);
+
+    ui.SetBusy(true);
+    aui.LockHost(listMode);
+    ui.LetEventsRun();
+
+    FileHandle output;
+    std::optional<FileIdentity> createdOutput;
+    bool carrierTouched = false;
+    // The carrier's own length, once the carrier is open for appending.
+    std::optional<std::int64_t> appendAt;
+    try {
+        const bool strong = kind.Standard == StandardStrong;
+        const std::string key = strong ? StandardKey(st.Keys.StrongKey, st.Keys.StrongKeyLen)
+                                       : StandardKey(st.Keys.NormalKey, st.Keys.NormalKeyLen);
+        const std::string& verifier = strong ? st.Keys.StrongVerifier : st.Keys.NormalVerifier;
+        if (key.empty() || verifier.empty()) throw RuntimeError(ErrInvalidCall, "no file password in memory");
+
+        if (kind.Carrier) carrier = CarrierState{GetFileAttributes(outPath), GetFileTimes(outPath)};
+
+        const ChunkKey chunkKey(key);
+        FileHandle work = CreateAnonymousWorkFile(st.Paths.TempDir);
+        BodyBuilder body(chunkKey, work);
+        {
+            StreamWriter writer(st, ui, kind, listMode, body, current);
+            writer.Write(inputs);
+        }
+        body.Finish();
+
+        current = outPath;
+        std::int64_t start = 1;
+        if (kind.Carrier) {
+            carrierTouched = true;
+            SetFileAttributes(outPath, st.Look.PlainFileAttributes);
+            output = FileHandle::Open(outPath, FileHandle::Mode::ReadWrite);
+            appendAt = output.Size();
+            if (*appendAt >= MaxArchiveStart) throw RuntimeError(ErrOverflow, "carrier too large");
+            start = *appendAt + 1;
+        } else {
+            output = FileHandle::Open(outPath, FileHandle::Mode::CreateOrTruncate);
+            createdOutput = IdentityOf(output);
+        }
+
+        const std::int64_t n = body.FullChunks();
+        const std::int64_t tailLength = body.StreamLength() - n * static_cast<std::int64_t>(ArchiveChunkSize);
+        output.WriteAt(start - 1, body.EncipheredTail());
+        CopyBetween(work, 0, output, start - 1 + tailLength, n * static_cast<std::int64_t>(ArchiveChunkSize),
+                    [&](std::int64_t done) {
+                        ui.PaintBar(0, st.Look.ArchiveBarColor,
+                                    static_cast<long>(n + done / static_cast<std::int64_t>(ArchiveChunkSize)),
+                                    static_cast<long>(2 * n));
+                        ui.LetEventsRun();
+                    });
+        work.Close();
+
+        output.WriteAt(start - 1 + body.StreamLength(),
+                       ArchiveTrailer(static_cast<int>(inputs.size()), verifier,
+                                      static_cast<std::int32_t>(start), MarkerOf(st, kind)));
+        ui.LetEventsRun();
+        output.Close();
+        ui.LetEventsRun();
+
+        // The carrier keeps its mode and the dates it had before, although it grew.
+        if (kind.Carrier) RestoreCarrier(outPath, *carrier);
+    } catch (const std::exception& e) {
+        if (carrierTouched) {
+            if (appendAt) {
+                try {
+                    // A failed close has already let the descriptor go.
+                    if (!output.IsOpen()) output = FileHandle::Open(outPath, FileHandle::Mode::ReadWrite);
+                    output.Truncate(*appendAt);
+                } catch (const std::exception&) {
+                }
+            }
+            output = FileHandle();
+            RestoreCarrier(outPath, *carrier);
+        } else if (createdOutput) {
+            output = FileHandle();
+            RemoveOwnFile(outPath, *createdOutput);
+        }
+        ui.SetBusy(false);
+        aui.UnlockHost(listMode);
+        ui.ShowInfoBox(EncryptionTitle, ErrorLine(ErrorNumberOf(e)) + "\n---> " + current, true);
+        return ArchiveWriteResult::Failed;
+    }
+
+    ui.SetBusy(false);
+    aui.UnlockHost(listMode);
+    aui.UnloadHost(listMode);
+    return ArchiveWriteResult::Written;
+}
+
+}  // namespace
+
+std::string WithArchiveExtension(const std::string& name) {
+    if (name.size() < 5 || LCase(name.substr(name.size() - 4)) != ".drx") return name + ".drx";
+    return name;
+}
+
+ArchiveWriteResult WriteRegularStrong(State& st, Ui& ui, ArchiveUi& aui, std::string& outName, int listMode) {
+    return WriteArchive(st, ui, aui, outName, listMode, {false, StandardStrong});
+}
+
+ArchiveWriteResult WriteRegularNormal(State& st, Ui& ui, ArchiveUi& aui, std::string& outName, int listMode) {
+    return WriteArchive(st, ui, aui, outName, listMode, {false, StandardNormal});
+}
+
+ArchiveWriteResult WriteCarrierStrong(State& st, Ui& ui, ArchiveUi& aui, const std::string& carrierName,
+                                      int listMode) {
+    std::string name = carrierName;
+    return WriteArchive(st, ui, aui, name, listMode, {true, StandardStrong});
+}
+
+ArchiveWriteResult WriteCarrierNormal(State& st, Ui& ui, ArchiveUi& aui, const std::string& carrierName,
+                                      int listMode) {
+    std::string name = carrierName;
+    return WriteArchive(st, ui, aui, name, listMode, {true, StandardNormal});
+}
+
+}  // namespace dorvane

@@ -1,0 +1,269 @@
+#include "shell/forms/FormMain.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFrame>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QUrl>
+#include <algorithm>
+
+#include "core/FatalError.h"
+#include "core/Messages.h"
+#include "core/forms/QtUi.h"
+#include "core/forms/WindowFramework.h"
+#include "shell/DropList.h"
+#include "shell/MemoryIndicator.h"
+#include "shell/forms/MemoryClock.h"
+#include "shell/forms/PictureButton.h"
+#include "shell/forms/Pictures.h"
+
+namespace dorvane {
+
+namespace {
+
+constexpr const char* QuitQuestion = "\n\nARE YOU SURE YOU WANT TO QUIT ?";
+constexpr long ButtonLeft = 120;
+constexpr long ButtonTop = 130;
+constexpr long ButtonWidth = 400;
+constexpr long ButtonHeight = 380;
+constexpr int ButtonCount = 6;
+constexpr int MemoryButton = 5;
+
+// Dropped names as the file system gives them (bytes), local files only.
+std::vector<std::string> LocalFileNames(const QMimeData* data) {
+    std::vector<std::string> names;
+    if (!data) return names;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) names.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    }
+    return names;
+}
+
+}  // namespace
+
+FormMain::FormMain(State& state, Ui& ui, MemoryClock& memory, QWidget* parent)
+    : QMainWindow(parent), state_(state), ui_(ui), memory_(memory) {
+    setObjectName("FormMain");
+    setWindowTitle("Dorvane");
+    BuildMenus();
+    BuildControls();
+    setAcceptDrops(true);
+    SetIconMemory();
+
+    connect(&memory_, &MemoryClock::MemoryPictureChanged, this, [this](int) { SetIconMemory(); });
+    Timer1.setInterval(500);
+    connect(&Timer1, &QTimer::timeout, this, &FormMain::Timer1_Timer);
+    Timer1.start();
+}
+
+void FormMain::BuildMenus() {
+    QMenuBar* bar = menuBar();
+    auto later = [](QAction* action) {
+        // Its window comes with a later part of the program.
+        action->setEnabled(false);
+        return action;
+    };
+
+    MnuFile = bar->addMenu("&File");
+    ProgrExit = MnuFile->addAction("E&xit");
+    connect(ProgrExit, &QAction::triggered, this, &FormMain::ProgrExit_Click);
+
+    MnuMemo = bar->addMenu("Password &Memo");
+    OpenMemo = later(MnuMemo->addAction("&Open memo"));
+    ChangePasswordMemo = later(MnuMemo->addAction("Change &password of memo"));
+    EraseMemo = later(MnuMemo->addAction("&Erase memo"));
+
+    MnuEncryption = later(bar->addAction("File &Encryption and Wiping"));
+    MnuFolders = later(bar->addAction("&Private Folder"));
+
+    MnuMemory = bar->addMenu("&Dorvane memory");
+    MemoryClear = MnuMemory->addAction("&Clear");
+    connect(MemoryClear, &QAction::triggered, this, &FormMain::MemoryClear_Click);
+    MemoryStatus = later(MnuMemory->addAction("&Status"));
+
+    MnuSetup = bar->addMenu("&Setup");
+    MnuSetup->menuAction()->setEnabled(false);
+    MnuAbout = later(bar->addAction("&About"));
+    MnuHelp = later(bar->addAction("&?"));
+
+    MnuGen = {nullptr,    MnuFile->menuAction(),   MnuMemo->menuAction(),  MnuEncryption,
+              MnuFolders, MnuMemory->menuAction(), MnuSetup->menuAction(), MnuAbout,
+              MnuHelp};
+    // Every top-level choice starts with no decoding failure on record.
+    for (QMenu* menu : {MnuFile, MnuMemo, MnuMemory, MnuSetup})
+        connect(menu, &QMenu::aboutToShow, this, [this] { state_.Process.DecodeFailed = 0; });
+    for (QAction* action : {MnuEncryption, MnuFolders, MnuAbout, MnuHelp})
+        connect(action, &QAction::triggered, this, [this] { state_.Process.DecodeFailed = 0; });
+}
+
+void FormMain::BuildControls() {
+    Client = new QWidget(this);
+    Client->setObjectName("Client");
+    setCentralWidget(Client);
+
+    Frame1 = new QFrame(Client);
+    Frame1->setFrameStyle(QFrame::NoFrame);
+    Frame1->setAutoFillBackground(true);
+
+    const QSize pictureSize(TwipsToPixels(ButtonWidth) - 6, TwipsToPixels(ButtonHeight) - 6);
+    for (int i = 1; i <= ButtonCount; ++i) {
+        Picture1[i] = new PictureButton(Frame1);
+        Picture1[i]->setObjectName(QString("Picture1_%1").arg(i));
+        connect(Picture1[i], &PictureButton::clicked, this, [this, i] { Picture1_Click(i); });
+    }
+    Picture1[1]->setPixmap(DrawButtonPicture(ButtonPicture::Quit, pictureSize));
+    Picture1[2]->setPixmap(DrawButtonPicture(ButtonPicture::Memo, pictureSize));
+    Picture1[3]->setPixmap(DrawButtonPicture(ButtonPicture::FileEncryption, pictureSize));
+    Picture1[4]->setPixmap(DrawButtonPicture(ButtonPicture::PrivateFolder, pictureSize));
+    Picture1[6]->setPixmap(DrawButtonPicture(ButtonPicture::Help, pictureSize));
+    for (int k = 0; k < static_cast<int>(Picture2.size()); ++k)
+        Picture2[k] = DrawMemoryPicture(k, pictureSize);
+    Picture1[MemoryButton]->setPixmap(Picture2[0]);
+    // Their windows come with later parts of the program.
+    for (int i : {2, 3, 4, 6}) Picture1[i]->setEnabled(false);
+
+    Text2 = new QPlainTextEdit(Client);
+    Text2->setReadOnly(true);
+    Text2->setFocusPolicy(Qt::NoFocus);
+    Text2->setAcceptDrops(false);
+    Text2->viewport()->setAcceptDrops(false);
+}
+
+void FormMain::Form_Load() {
+    // The colours are the start-up's: the hover highlighting is made once they are known.
+    if (!Hover) {
+        Hover = new HoverGroup(this, state_.Look.ButtonFaceColor, state_.Look.HoverColor,
+                               HoverGroup::CursorTest::Form);
+        for (int i = 1; i <= ButtonCount; ++i) Hover->AddButton(Picture1[i]);
+        Hover->AddResetArea(Frame1);
+        Hover->AddResetArea(Client);
+        // The window's own 500 ms timer does the hover reset, with the position.
+        Hover->Timer1().stop();
+    }
+    Form_Resize();
+    Form_Paint();
+    move(TwipsToPixels(state_.Look.MainFormLeft), TwipsToPixels(state_.Look.MainFormTop));
+}
+
+void FormMain::Form_Resize() {
+    const Look& look = state_.Look;
+    const long barHeight = ButtonHeight + 170;
+    // The menu bar keeps all eight entries in sight: where this desktop's font needs more room than
+    // the main size gives, the window, the bar and the text area grow by the difference.
+    const int mainClientWidth = TwipsToPixels(look.MainFormWidth - 90);
+    const int extra = std::max(0, menuBar()->sizeHint().width() - mainClientWidth);
+    PlaceTwips(Frame1, 0, 0, look.MainFormWidth - 90, barHeight);
+    Frame1->resize(mainClientWidth + extra, Frame1->height());
+    for (int i = 1; i <= ButtonCount; ++i)
+        PlaceTwips(Picture1[i], ButtonLeft + (i - 1) * static_cast<long>(look.ButtonSpacing), ButtonTop,
+                   ButtonWidth, ButtonHeight);
+    const long textTop = barHeight + 150;
+    const long textHeight = look.MainFormHeight - textTop - 850;
+    PlaceTwips(Text2, 100, textTop, look.MainFormWidth - 320, textHeight);
+    Text2->resize(Text2->width() + extra, Text2->height());
+    // The window keeps one size: its client area holds the bar and the text area with the margin
+    // below it that the caption and menu leave in a window of the main size.
+    Client->setFixedSize(mainClientWidth + extra, TwipsToPixels(textTop + textHeight + 150));
+    adjustSize();
+    setFixedSize(size());
+}
+
+void FormMain::Form_Paint() {
+    PaintWindow(Client, state_.Look.BackgroundColor);
+    PaintWindow(Frame1, state_.Look.ButtonFaceColor);
+    for (int i = 1; i <= ButtonCount; ++i) PaintButtonColor(Picture1[i], state_.Look.ButtonFaceColor);
+    PaintControlBack(Text2, state_.Look.ControlBackColor);
+}
+
+void FormMain::Form_Activate() {
+    UpdateMemoryIndicator(state_, ui_, memory_);
+    SetIconMemory();
+    emit Activated();
+}
+
+void FormMain::Form_QueryUnload() {
+    if (state_.Look.TrayModeActive == 0) UnloadAllForms(ui_, 0);
+    hide();
+}
+
+void FormMain::ResetBordersFormMain() {
+    if (Hover) Hover->ResetAll();
+}
+
+void FormMain::SetIconMemory() {
+    memoryPicture_ = std::max(0, MemoryPictureIndex(MemoryIndicatorKey(state_.Memory)));
+    Picture1[MemoryButton]->setPixmap(Picture2[memoryPicture_]);
+    Picture1[MemoryButton]->repaint();
+    MemoryClear->setEnabled(state_.Memory.MemoryInUse != 0);
+}
+
+void FormMain::Picture1_Click(int index) {
+    switch (index) {
+        case 1: {
+            hide();
+            if (ShowMessage(state_, ui_, QuitQuestion, ButtonsYesNo) == AnswerYes) Form_QueryUnload();
+            show();
+            break;
+        }
+        case MemoryButton:
+            MemoryClear_Click();
+            break;
+        default:
+            // Memo, file encryption, Private Folder and help come with their windows.
+            break;
+    }
+}
+
+void FormMain::MemoryClear_Click() {
+    state_.Process.DecodeFailed = 0;
+    ClearMemory(state_, ui_, memory_);
+}
+
+void FormMain::ProgrExit_Click() {
+    Form_QueryUnload();
+}
+
+void FormMain::SavePosition() {
+    state_.Look.LastWindowLeft = static_cast<int>(PixelsToTwips(x()));
+    state_.Look.LastWindowTop = static_cast<int>(PixelsToTwips(y()));
+}
+
+void FormMain::Timer1_Timer() {
+    SavePosition();
+    if (!IsCursorOverForm(this)) ResetBordersFormMain();
+}
+
+void FormMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange) return;
+    if (isActiveWindow())
+        Form_Activate();
+    else
+        SavePosition();
+}
+
+void FormMain::closeEvent(QCloseEvent* event) {
+    if (QtUi::IsProcessEnding()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    Form_QueryUnload();
+}
+
+void FormMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (!LocalFileNames(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void FormMain::dropEvent(QDropEvent* event) {
+    const std::vector<std::string> names = LocalFileNames(event->mimeData());
+    event->acceptProposedAction();
+    if (TakeDroppedFiles(state_, names) > 0 && HandleDroppedFiles) HandleDroppedFiles();
+}
+
+}  // namespace dorvane

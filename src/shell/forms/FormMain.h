@@ -1,0 +1,99 @@
+#pragma once
+// The main window: the menu bar, the bar of six picture buttons with the memory indicator, and the
+// empty area that takes dropped files. Outside tray mode, closing it ends the program.
+
+#include <QMainWindow>
+#include <QTimer>
+#include <array>
+#include <functional>
+
+#include "core/State.h"
+#include "core/Ui.h"
+
+class QAction;
+class QFrame;
+class QMenu;
+class QPlainTextEdit;
+
+namespace dorvane {
+
+class HoverGroup;
+class MemoryClock;
+class PictureButton;
+
+class FormMain : public QMainWindow {
+    Q_OBJECT
+  public:
+    FormMain(State& state, Ui& ui, MemoryClock& memory, QWidget* parent = nullptr);
+
+    // After the start-up: the hover highlighting, the fixed size and layout, the start position and
+    // the colours.
+    void Form_Load();
+    void Form_Resize();
+    void Form_Paint();
+    // Menu checks and the memory picture, on every activation.
+    void Form_Activate();
+    // Outside tray mode the program ends; in tray mode the window only goes away.
+    void Form_QueryUnload();
+
+    void ResetBordersFormMain();
+    void SetIconMemory();
+    // The memory picture button 5 shows (0..15).
+    int MemoryPicture() const { return memoryPicture_; }
+
+    // Hands a drop on to the dropped-file handler; none until that handler exists.
+    std::function<void()> HandleDroppedFiles;
+
+    // Top-level menu entries 1..8 (index 0 unused).
+    std::array<QAction*, 9> MnuGen{};
+    QMenu* MnuFile = nullptr;
+    QAction* ProgrExit = nullptr;
+    QMenu* MnuMemo = nullptr;
+    QAction* OpenMemo = nullptr;
+    QAction* ChangePasswordMemo = nullptr;
+    QAction* EraseMemo = nullptr;
+    QAction* MnuEncryption = nullptr;
+    QAction* MnuFolders = nullptr;
+    QMenu* MnuMemory = nullptr;
+    QAction* MemoryClear = nullptr;
+    QAction* MemoryStatus = nullptr;
+    QMenu* MnuSetup = nullptr;
+    QAction* MnuAbout = nullptr;
+    QAction* MnuHelp = nullptr;
+
+    QFrame* Frame1 = nullptr;
+    std::array<PictureButton*, 7> Picture1{};  // 1..6
+    std::array<QPixmap, 16> Picture2{};        // the memory pictures
+    QPlainTextEdit* Text2 = nullptr;
+    QWidget* Client = nullptr;
+    HoverGroup* Hover = nullptr;
+    QTimer Timer1;
+
+  signals:
+    // Every activation, after the window's own checks: the setup menu sets its checks here.
+    void Activated();
+
+  public slots:
+    void Picture1_Click(int index);
+    void MemoryClear_Click();
+    void ProgrExit_Click();
+    void Timer1_Timer();
+
+  protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+  private:
+    void BuildMenus();
+    void BuildControls();
+    void SavePosition();
+
+    State& state_;
+    Ui& ui_;
+    MemoryClock& memory_;
+    int memoryPicture_ = 0;
+};
+
+}  // namespace dorvane

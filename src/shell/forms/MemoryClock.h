@@ -1,0 +1,40 @@
+#pragma once
+// The program's one memory-clearing countdown and the indicator's change notice. It belongs to the
+// application, not to a window, so the countdown neither stops nor doubles when the program moves
+// between its main window and the tray.
+
+#include <QObject>
+#include <QTimer>
+
+#include "core/State.h"
+#include "shell/MemoryIndicator.h"
+
+namespace dorvane {
+
+class MemoryClock : public QObject, public MemoryDisplay {
+    Q_OBJECT
+  public:
+    explicit MemoryClock(State& state, QObject* parent = nullptr);
+
+    void SetIconMemory() override;
+    void StartMemoryTimer() override;
+    void StopMemoryTimer() override;
+
+    // One minute of the countdown (what the timer runs every 60 s).
+    void Tick();
+    QTimer& Timer() { return timer_; }
+
+    // The clock of the running program, for the windows that remember passwords; null until set.
+    static MemoryClock* Program();
+    static void SetProgram(MemoryClock* clock);
+
+  signals:
+    // The indicator picture (0..15) every memory indicator should now show.
+    void MemoryPictureChanged(int picture);
+
+  private:
+    State& state_;
+    QTimer timer_;
+};
+
+}  // namespace dorvane

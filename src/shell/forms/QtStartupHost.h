@@ -1,0 +1,42 @@
+#pragma once
+// The start-up's windows and instance channel on Qt.
+
+#include <QPointer>
+#include <memory>
+
+#include "core/State.h"
+#include "shell/Startup.h"
+
+namespace dorvane {
+
+class FormLoad;
+class InstanceChannel;
+
+class QtStartupHost : public StartupHost {
+  public:
+    explicit QtStartupHost(State& state);
+    ~QtStartupHost() override;
+
+    // Registers this instance (once WinDir is known) and counts the windows of all of them.
+    int CountProgramWindows(const std::string& text) override;
+    bool OtherInstancesRunning() override;
+    void ShowSplash() override;
+    void HideSplash() override;
+    void UnloadSplash() override;
+    Color SystemButtonFace() override;
+    void ScreenSizeTwips(long& width, long& height) override;
+    // No tray window yet: the program goes on in its main window.
+    bool ShowTray() override;
+
+    // The channel to the other instances; null before the window count.
+    InstanceChannel* Channel() const { return channel_.get(); }
+
+  private:
+    InstanceChannel& EnsureChannel();
+
+    State& state_;
+    std::unique_ptr<InstanceChannel> channel_;
+    QPointer<FormLoad> splash_;
+};
+
+}  // namespace dorvane

@@ -1,0 +1,394 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "ArchiveFixture.h"
+#include "crypto/Lzw.h"
+#include "crypto/MixTables.h"
+#include "passwords/KeyMaterial.h"
+#include "platform/FileSystem.h"
+
+namespace dorvane {
+namespace {
+
+using testing::MemberRecord;
+using testing::RandomBytes;
+using testing::ReferenceBody;
+using testing::StreamHeader;
+using testing::TextBytes;
+using testing::Trailer;
+
+// The plain stream of a selection, written from the field table with the coder alone.
+std::string ExpectedStream(const std::vector<std::string>& names, const std::vector<std::string>& contents,
+                           const std::vector<FileTimes>& times, const std::vector<std::int32_t>& attributes) {
+    std::string stream = StreamHeader + IntToStr2(static_cast<int>(names.size()));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::vector<std::string> blocks;
+        for (std::size_t at = 0; at < contents[i].size(); at += 16000)
+            blocks.push_back(LzwCompress(std::string_view(contents[i]).substr(at, 16000)));
+        std::string field = names[i];
+        field.resize(255, ' ');
+        stream += MemberRecord(LzwCompress(field), attributes[i], times[i].creation, times[i].access,
+                               times[i].write, blocks);
+    }
+    return stream;
+}
+
+class ArchiveWriterTest : public testing::ArchiveTest {
+  protected:
+    std::string ExpectedOne(const std::string& name, const std::string& content, std::int32_t attributes) {
+        return ExpectedStream({name}, {content}, {GetFileTimes(in + "/" + name)}, {attributes});
+    }
+};
+
+TEST_F(ArchiveWriterTest, OneEmptyFileGivesItsRecordAndNoBlocks) {
+    Input("empty.txt", "");
+    Select({"empty.txt"});
+    const std::string stream = ExpectedOne("empty.txt", "", 32);
+    const std::string codedName = LzwCompress("empty.txt" + std::string(246, ' '));
+    ASSERT_EQ(stream.size(), 8 + 2 + 2 + codedName.size() + 4 + 24 + 4);
+
+    ASSERT_EQ(Encode(false, 1, "one"), ArchiveWriteResult::Written);
+    EXPECT_TRUE(testing::SameBytes(
+        Read(arch + "/one.drx"),
+        ReferenceBody(stream, st.Keys.NormalKey) + Trailer(1, st.Keys.NormalVerifier, 1, "DORVA")));
+    EXPECT_TRUE(ui.infoBoxes.empty());
+}
+
+TEST_F(ArchiveWriterTest, NormalArchiveUnderAShortPasswordEndsInCountVerifierStartAndMarker) {
+    InitMixTables(st);
+    const auto material = DeriveKeyMaterial(st.Cipher, "abc", PasswordKindFile);
+    ASSERT_TRUE(material);
+    CommitAcceptedPassword(st.Keys, *material);
+    // The Normal key is the password shifted by position; its verifier the reversed code stream of
+    // that key: codes 98, 100, 102, 256, 0, 0 of 9 bits.
+    ASSERT_EQ(st.Keys.NormalKey, "bdf");
+    const std::string verifier("\x00\x08\x01\x98\xC8\x62", 6);
+    ASSERT_EQ(st.Keys.NormalVerifier, verifier);
+
+    const std::string content = "Hello, archive.\r\n";
+    Input("hello.txt", content);
+    Select({"hello.txt"});
+    const std::string stream = ExpectedOne("hello.txt", content, 32);
+    ASSERT_EQ(Encode(false, 1, "hello"), ArchiveWriteResult::Written);
+    const std::string archive = Read(arch + "/hello.drx");
+    EXPECT_EQ(archive.substr(archive.size() - 17),
+              std::string("\x01\x00", 2) + verifier + std::string("\x01\x00\x00\x00", 4) + "DORVA");
+    EXPECT_TRUE(
+        testing::SameBytes(archive, ReferenceBody(stream, "bdf") + archive.substr(archive.size() - 17)));
+
+    // Both standards round trip under the derived key set.
+    ASSERT_EQ(Encode(false, 2, "strong"), ArchiveWriteResult::Written);
+    for (const char* name : {"hello.drx", "strong.drx"}) {
+        const std::string folder = Folder(std::string("out-") + name);
+        Decode(name, folder);
+        EXPECT_EQ(Read(folder + "/hello.txt"), content) << name;
+    }
+    EXPECT_TRUE(ui.infoBoxes.empty());
+}
+
+TEST_F(ArchiveWriterTest, RegularArchiveIsTheTailFirstBodyAndTheTrailer) {
+    // Two blocks of incompressible data and a text file: a stream of several chunks and a tail.
+    const std::string a = RandomBytes(16001, 1);
+    const std::string b = TextBytes(40000, 2);
+    Input("spaced name.bin", a, true);
+    Input("b.txt", b);
+    // Selected names come with the list's blanks around them; they are stored trimmed.
+    Select({" spaced name.bin  ", "b.txt  "});
+    const std::vector<FileTimes> times = {GetFileTimes(in + "/spaced name.bin"), GetFileTimes(in + "/b.txt")};
+    const std::string stream = ExpectedStream({"spaced name.bin", "b.txt"}, {a, b}, times, {33, 32});
+    ASSERT_GT(stream.size() % 16000, 0u);
+    ASSERT_GT(stream.size(), 16000u);
+
+    for (int standard : {1, 2}) {
+        const std::string name = "s" + std::to_string(standard);
+        ASSERT_EQ(Encode(false, standard, name), ArchiveWriteResult::Written);
+        const bool strong = standard == 2;
+        const std::string& key = strong ? st.Keys.StrongKey : st.Keys.NormalKey;
+        const std::string& verifier = strong ? st.Keys.StrongVerifier : st.Keys.NormalVerifier;
+        EXPECT_TRUE(testing::SameBytes(Read(arch + "/" + name + ".drx"),
+                                       ReferenceBody(stream, key) + Trailer(2, verifier, 1, "DORVA")))
+            << standard;
+    }
+    EXPECT_EQ(st.Lists.CurrentFileAttributes, 32) << "the last file's attributes";
+    EXPECT_EQ(aui.hostCalls,
+              (std::vector<std::string>{"lock 1", "unlock 1", "unload 1", "lock 1", "unlock 1", "unload 1"}));
+    EXPECT_EQ(ui.busyDepth, 0);
+}
+
+TEST_F(ArchiveWriterTest, StreamOfWholeChunksHasNoTail) {
+    // Find a file size whose stream is exactly two chunks long.
+    const std::string content = RandomBytes(32000, 5);
+    std::string found;
+    std::string foundName;
+    for (int nameLength = 1; nameLength < 40 && found.empty(); ++nameLength) {
+        const std::string name(static_cast<std::size_t>(nameLength), 'n');
+        Input(name, "");
+        const FileTimes times = GetFileTimes(in + "/" + name);
+        auto streamSize = [&](std::size_t size) {
+            return ExpectedStream({name}, {content.substr(0, size)}, {times}, {32}).size();
+        };
+        std::size_t low = 16001, high = 32000;
+        while (low < high) {
+            const std::size_t mid = (low + high) / 2;
+            if (streamSize(mid) < 32000)
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        if (streamSize(low) == 32000) {
+            found = content.substr(0, low);
+            foundName = name;
+        }
+        ::unlink((in + "/" + name).c_str());
+    }
+    ASSERT_FALSE(found.empty());
+    Input(foundName, found);
+    Select({foundName});
+    const std::string stream = ExpectedOne(foundName, found, 32);
+    ASSERT_EQ(stream.size(), 32000u);
+
+    ASSERT_EQ(Encode(false, 2, "whole"), ArchiveWriteResult::Written);
+    const std::string archive = Read(arch + "/whole.drx");
+    EXPECT_TRUE(testing::SameBytes(
+        archive, ReferenceBody(stream, st.Keys.StrongKey) + Trailer(1, st.Keys.StrongVerifier, 1, "DORVA")));
+
+    Decode("whole.drx");
+    EXPECT_EQ(Read(out + "/" + foundName), found);
+}
+
+TEST_F(ArchiveWriterTest, CarrierKeepsItsBytesModeAndTimesAndEndsInItsMarker) {
+    const std::string content = TextBytes(20000, 3);
+    Input("doc.txt", content);
+    Select({"doc.txt"});
+    const std::string stream = ExpectedOne("doc.txt", content, 32);
+    const struct {
+        int standard;
+        std::size_t carrierLength;
+    } cases[] = {{1, 0}, {1, 5000}, {2, 0}, {2, 32000}};
+    for (const auto& c : cases) {
+        const std::string name =
+            "carrier-" + std::to_string(c.standard) + "-" + std::to_string(c.carrierLength);
+        const std::string path = arch + "/" + name;
+        const std::string own = RandomBytes(c.carrierLength, c.carrierLength + 7);
+        Write(path, own);
+        ::chmod(path.c_str(), 0444);
+        SetTimes(path, 1000000000, 1100000000);
+        const FileTimes before = GetFileTimes(path);
+
+        ASSERT_EQ(Encode(true, c.standard, name), ArchiveWriteResult::Written) << name;
+        const FileTimes after = GetFileTimes(path);  // before reading moves the access time
+        const std::string bytes = Read(path);
+        const bool strong = c.standard == 2;
+        const std::string marker = strong ? st.Lists.CarrierMarker : std::string("\xEB\x09\x6F\x25\xB2", 5);
+        const auto start = static_cast<std::int32_t>(c.carrierLength + 1);
+        EXPECT_TRUE(testing::SameBytes(
+            bytes, own + ReferenceBody(stream, strong ? st.Keys.StrongKey : st.Keys.NormalKey) +
+                       Trailer(1, strong ? st.Keys.StrongVerifier : st.Keys.NormalVerifier, start, marker)))
+            << name;
+        EXPECT_EQ(Str4ToLong(bytes.substr(bytes.size() - 9, 4)), start) << name;
+        EXPECT_EQ(Stat(path).st_mode & 07777, 0444u) << name;
+        EXPECT_EQ(after.write, before.write) << name;
+        EXPECT_EQ(after.access, before.access) << name;
+    }
+    EXPECT_NE(st.Lists.CarrierMarker, "DORVA");
+}
+
+TEST_F(ArchiveWriterTest, RegularOutputGetsTheExtensionUnlessItHasIt) {
+    const struct {
+        const char* given;
+        const char* written;
+    } cases[] = {{"ab", "ab.drx"},     {"X.DRX", "X.DRX"}, {"a.drx.bak", "a.drx.bak.drx"},
+                 {".drx", ".drx.drx"}, {"a.drx", "a.drx"}, {"report", "report.drx"}};
+    Input("f", "content");
+    Select({"f"});
+    for (const auto& c : cases) {
+        EXPECT_EQ(WithArchiveExtension(c.given), c.written);
+        std::string name = c.given;
+        ASSERT_EQ(WriteRegularStrong(st, ui, aui, name, 1), ArchiveWriteResult::Written);
+        EXPECT_EQ(name, c.written) << "the caller's name is updated";
+        EXPECT_TRUE(IsRegularFile(arch + "/" + c.written)) << c.written;
+    }
+}
+
+TEST_F(ArchiveWriterTest, NeverWipesOrAppendsToOneOfItsInputs) {
+    // Inputs and output in one folder; the output name only becomes an input's name once the
+    // extension is added, or names the input through a hard link.
+    const std::string input = Input("notes.drx", "precious");
+    ASSERT_EQ(::link(input.c_str(), (in + "/alias").c_str()), 0);
+    Select({"notes.drx"});
+    st.Dialog.DialogFolder = in + "/";
+    const struct {
+        bool carrier;
+        const char* name;
+        const char* title;
+    } cases[] = {{false, "notes", "---> notes.drx"},
+                 {false, "Other", "---> other.drx"},
+                 {true, "alias", "---> alias"},
+                 {true, "notes.drx", "---> notes.drx"}};
+    ASSERT_EQ(::link(input.c_str(), (in + "/Other.drx").c_str()), 0);
+    for (const auto& c : cases) {
+        ui.infoBoxes.clear();
+        EXPECT_EQ(Encode(c.carrier, 2, c.name), ArchiveWriteResult::Refused) << c.name;
+        EXPECT_EQ(ui.infoBoxes,
+                  (std::vector<std::string>{std::string(c.title) + "|Error: Input File = Output File !"}))
+            << c.name;
+        EXPECT_EQ(Read(input), "precious") << c.name;
+    }
+    EXPECT_EQ(ui.busyDepth, 0);
+    EXPECT_TRUE(aui.hostCalls.empty());
+}
+
+TEST_F(ArchiveWriterTest, ReplacedOutputHoldsOnlyTheNewArchiveAtEveryErasingStandard) {
+    Input("f.txt", TextBytes(5000, 4));
+    Select({"f.txt"});
+    ASSERT_EQ(Encode(false, 1, "fresh"), ArchiveWriteResult::Written);
+    const std::string fresh = Read(arch + "/fresh.drx");
+    for (int standard : {0, 1}) {
+        st.Settings.ErasingStandard = standard;
+        const std::string old = arch + "/old" + std::to_string(standard) + ".drx";
+        Write(old, RandomBytes(200000, 8));
+        ::chmod(old.c_str(), 0400);
+        ASSERT_EQ(Encode(false, 1, "old" + std::to_string(standard)), ArchiveWriteResult::Written);
+        EXPECT_TRUE(testing::SameBytes(Read(old), fresh)) << standard;
+    }
+}
+
+// A file size limit makes writes fail as on a full disk.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        ::signal(SIGXFSZ, oldHandler_);
+    }
+
+  private:
+    rlimit old_{};
+    sighandler_t oldHandler_;
+};
+
+TEST_F(ArchiveWriterTest, FullDiskLeavesTheCarrierAsItWasAndNoRegularOutput) {
+    Input("data.bin", RandomBytes(30000, 6));
+    Select({"data.bin"});
+    const std::string carrier = arch + "/carrier.jpg";
+    const std::string own = RandomBytes(100000, 7);
+    Write(carrier, own);
+    ::chmod(carrier.c_str(), 0444);
+    SetTimes(carrier, 1000000000, 1100000000);
+    const FileTimes before = GetFileTimes(carrier);
+    {
+        // The work file (about 40 KB) fits; the carrier cannot grow past 110 KB.
+        FileSizeLimit limit(110000);
+        EXPECT_EQ(Encode(true, 2, "carrier.jpg"), ArchiveWriteResult::Failed);
+    }
+    const FileTimes after = GetFileTimes(carrier);
+    EXPECT_EQ(after.write, before.write);
+    EXPECT_EQ(after.access, before.access);
+    EXPECT_EQ(Read(carrier), own);
+    EXPECT_EQ(Stat(carrier).st_mode & 07777, 0444u);
+    ASSERT_EQ(ui.infoBoxes.size(), 1u);
+    EXPECT_EQ(ui.infoBoxes[0], "File Encryption|Error: Disk full !\n---> " + carrier);
+
+    {
+        // The work file (two full chunks) fits; the output (about 40 KB) does not.
+        FileSizeLimit limit(36000);
+        EXPECT_EQ(Encode(false, 1, "big"), ArchiveWriteResult::Failed);
+    }
+    EXPECT_FALSE(PathExists(arch + "/big.drx"));
+    ASSERT_EQ(ui.infoBoxes.size(), 2u);
+    EXPECT_EQ(ui.infoBoxes[1], "File Encryption|Error: Disk full !\n---> " + arch + "/big.drx");
+    EXPECT_TRUE(ListDirectory(st.Paths.TempDir).empty());
+    EXPECT_EQ(ui.busyDepth, 0);
+    EXPECT_EQ(aui.hostCalls, (std::vector<std::string>{"lock 1", "unlock 1", "lock 1", "unlock 1"}));
+}
+
+TEST_F(ArchiveWriterTest, CarrierTooLargeForTheStartFieldIsRefusedUntouched) {
+    Input("f", "x");
+    Select({"f"});
+    const std::string carrier = arch + "/huge.img";
+    for (std::int64_t length : {std::int64_t{2147483647}, std::int64_t{2147483648}}) {
+        ui.infoBoxes.clear();
+        {
+            FileHandle file = FileHandle::Open(carrier, FileHandle::Mode::CreateOrTruncate);
+            file.Truncate(length);  // sparse
+        }
+        EXPECT_EQ(Encode(true, 1, "huge.img"), ArchiveWriteResult::Refused);
+        EXPECT_EQ(FileLength(carrier), length);
+        EXPECT_EQ(ui.infoBoxes,
+                  (std::vector<std::string>{"File Encryption|Error: the carrier file is too large !"}));
+    }
+    // One byte less still fits: start = 2^31 - 1.
+    {
+        FileHandle file = FileHandle::Open(carrier, FileHandle::Mode::CreateOrTruncate);
+        file.Truncate(2147483646);
+    }
+    ASSERT_EQ(Encode(true, 1, "huge.img"), ArchiveWriteResult::Written);
+    FileHandle file = FileHandle::Open(carrier, FileHandle::Mode::Read);
+    EXPECT_EQ(Str4ToLong(file.ReadAt(file.Size() - 9, 4)), 2147483647);
+}
+
+// Lists the work directory at every turn of the event loop.
+class TempDirWatchingUi : public testing::ScriptedUi {
+  public:
+    std::string tempDir;
+    std::vector<std::string> seen;
+    void LetEventsRun() override {
+        ScriptedUi::LetEventsRun();
+        for (const auto& entry : ListDirectory(tempDir)) seen.push_back(entry.name);
+    }
+};
+
+TEST_F(ArchiveWriterTest, WorkFilesNeverShowInTheWorkDirectory) {
+    Input("a", TextBytes(3 * 16000 * 64, 9));
+    Input("b", "");
+    Select({"a", "b"});
+    // A work stream left by an earlier run is removed first.
+    Write(st.Paths.TempDir + st.Paths.TempFileName2, "left over");
+    ASSERT_EQ(Encode(false, 2, "first"), ArchiveWriteResult::Written);
+    EXPECT_TRUE(ListDirectory(st.Paths.TempDir).empty());
+
+    TempDirWatchingUi watching;
+    watching.tempDir = st.Paths.TempDir;
+    std::string name = "watched";
+    ASSERT_EQ(WriteRegularNormal(st, watching, aui, name, 1), ArchiveWriteResult::Written);
+    EXPECT_GT(watching.eventTurns, 2);
+    EXPECT_TRUE(watching.seen.empty()) << watching.seen.front();
+    EXPECT_TRUE(ListDirectory(st.Paths.TempDir).empty());
+}
+
+TEST_F(ArchiveWriterTest, ProgressRowsFollowFilesAndBlocks) {
+    Input("big", RandomBytes(22 * 16000 + 5, 10));  // 22 full blocks and a remainder
+    Input("small", "s");
+    Select({"big", "small"});
+    for (int listMode : {1, 2}) {
+        ui.barValues.clear();
+        std::string name = "p" + std::to_string(listMode);
+        ASSERT_EQ(WriteRegularNormal(st, ui, aui, name, listMode), ArchiveWriteResult::Written);
+        std::vector<long> expected = {1};
+        // The Normal regular writer paints the block row only for the selection list.
+        if (listMode == 1)
+            for (long j = 1; j <= 22; ++j) expected.push_back(j);
+        expected.push_back(2);
+        ASSERT_GE(ui.barValues.size(), expected.size());
+        EXPECT_EQ(std::vector<long>(ui.barValues.begin(),
+                                    ui.barValues.begin() + static_cast<long>(expected.size())),
+                  expected)
+            << listMode;
+        // The second half counts the chunks written to the output, up to twice their number.
+        const long chunks =
+            static_cast<long>((FileLength(arch + "/" + name) - st.Keys.NormalVerifier.size() - 11) / 16000);
+        EXPECT_EQ(ui.barValues.back(), 2 * chunks) << listMode;
+    }
+}
+
+}  // namespace
+}  // namespace dorvane

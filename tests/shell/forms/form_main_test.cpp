@@ -1,0 +1,220 @@
+#include <QAction>
+#include <QFrame>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QUrl>
+#include <QtTest>
+#include <memory>
+
+#include "core/WindowRules.h"
+#include "core/forms/WindowFramework.h"
+#include "shell/forms/FormMain.h"
+#include "shell/forms/MemoryClock.h"
+#include "shell/forms/PictureButton.h"
+#include "support/ScriptedUi.h"
+
+using namespace dorvane;
+
+namespace {
+
+constexpr const char* Cleared = "\n\nDorvane MEMORY HAS BEEN CLEARED !";
+
+QStringList Captions(const QMenu* menu) {
+    QStringList captions;
+    for (const QAction* action : menu->actions()) captions << action->text();
+    return captions;
+}
+
+}  // namespace
+
+class FormMainTest : public QObject {
+    Q_OBJECT
+
+    State state;
+    std::unique_ptr<testing::ScriptedUi> ui;
+    std::unique_ptr<MemoryClock> memory;
+    std::unique_ptr<FormMain> form;
+
+    // Runs action and says whether it ended the program.
+    template <typename Action>
+    bool Ends(Action action) {
+        try {
+            action();
+            return false;
+        } catch (const testing::ProcessEnded&) {
+            return true;
+        }
+    }
+
+  private slots:
+    void init() {
+        state = State();
+        state.Look.ButtonFaceColor = Rgb(212, 208, 200);
+        state.Look.BackgroundColor = Rgb(20, 90, 160);
+        ui = std::make_unique<testing::ScriptedUi>();
+        memory = std::make_unique<MemoryClock>(state);
+        form = std::make_unique<FormMain>(state, *ui, *memory);
+        form->Form_Load();
+    }
+    void cleanup() {
+        form.reset();
+        memory.reset();
+    }
+
+    void menusHaveTheirCaptionsAndAccelerators() {
+        QStringList top;
+        for (int i = 1; i <= 8; ++i) top << form->MnuGen[i]->text();
+        QCOMPARE(top, (QStringList{"&File", "Password &Memo", "File &Encryption and Wiping",
+                                   "&Private Folder", "&Dorvane memory", "&Setup", "&About", "&?"}));
+        QCOMPARE(Captions(form->MnuFile), QStringList{"E&xit"});
+        QCOMPARE(Captions(form->MnuMemo),
+                 (QStringList{"&Open memo", "Change &password of memo", "&Erase memo"}));
+        QCOMPARE(Captions(form->MnuMemory), (QStringList{"&Clear", "&Status"}));
+        QCOMPARE(form->windowTitle(), QString("Dorvane"));
+
+        // What comes with later windows is there and cannot be chosen yet.
+        for (QAction* later : {form->OpenMemo, form->ChangePasswordMemo, form->EraseMemo, form->MnuEncryption,
+                               form->MnuFolders, form->MemoryStatus, form->MnuSetup->menuAction(),
+                               form->MnuAbout, form->MnuHelp})
+            QVERIFY2(!later->isEnabled(), qPrintable(later->text()));
+        QVERIFY(form->ProgrExit->isEnabled());
+        for (int i : {2, 3, 4, 6}) QVERIFY(!form->Picture1[i]->isEnabled());
+        for (int i : {1, 5}) QVERIFY(form->Picture1[i]->isEnabled());
+    }
+
+    void layoutAndColoursFollowTheState() {
+        for (int i = 1; i <= 6; ++i) {
+            QCOMPARE(form->Picture1[i]->geometry(),
+                     QRect(TwipsToPixels(120 + (i - 1) * 700), TwipsToPixels(130), TwipsToPixels(400),
+                           TwipsToPixels(380)));
+            QCOMPARE(ButtonColor(form->Picture1[i]), Rgb(212, 208, 200));
+        }
+        QCOMPARE(form->Frame1->geometry().topLeft(), QPoint(0, 0));
+        QCOMPARE(form->Frame1->height(), TwipsToPixels(380 + 170));
+        QCOMPARE(form->Frame1->width(), form->Client->width());
+        QCOMPARE(form->Text2->geometry().topLeft(), QPoint(TwipsToPixels(100), TwipsToPixels(550 + 150)));
+        QCOMPARE(form->Text2->height(), TwipsToPixels(5000 - 700 - 850));
+        QCOMPARE(form->Client->palette().color(QPalette::Window), ToQColor(Rgb(20, 90, 160)));
+        QCOMPARE(form->Frame1->palette().color(QPalette::Window), ToQColor(Rgb(212, 208, 200)));
+        // Every menu entry stays in sight, and the window keeps one size.
+        QVERIFY(form->menuBar()->sizeHint().width() <= form->width());
+        QCOMPARE(form->minimumSize(), form->maximumSize());
+    }
+
+    void memoryPictureForEachCombination() {
+        // Memo, file, folder and manager as bits 1, 2, 4, 8, and the picture each combination shows.
+        const int pictureOf[16] = {0, 1, 2, 5, 3, 6, 8, 11, 4, 7, 9, 12, 10, 13, 14, 15};
+        for (int held = 0; held < 16; ++held) {
+            state.Memory = Memory();
+            state.Memory.RememberedMemoPassword = held & 1 ? "m" : "";
+            state.Memory.RememberedFilePassword = held & 2 ? "f" : "";
+            state.Memory.RememberedFolderPassword = held & 4 ? "p" : "";
+            state.Memory.RememberedManagerPassword = held & 8 ? "g" : "";
+            form->Form_Activate();
+            QCOMPARE(form->MemoryPicture(), pictureOf[held]);
+            QCOMPARE(form->Picture1[5]->pixmap().cacheKey(), form->Picture2[pictureOf[held]].cacheKey());
+            QCOMPARE(form->MemoryClear->isEnabled(), held != 0);
+        }
+        // Sixteen pictures that can be told apart.
+        for (int a = 0; a < 16; ++a)
+            for (int b = a + 1; b < 16; ++b)
+                QVERIFY(form->Picture2[a].toImage() != form->Picture2[b].toImage());
+    }
+
+    void theTimerClearsTheFourPasswordsAtTheLimit() {
+        state.Settings.MemoryClearMinutes = 2;
+        state.Memory.RememberedMemoPassword = "m";
+        state.Memory.RememberedFilePassword = "f";
+        state.Memory.RememberedFolderPassword = "p";
+        state.Memory.RememberedManagerPassword = "g";
+        form->Form_Activate();
+        QVERIFY(memory->Timer().isActive());
+        QCOMPARE(memory->Timer().interval(), 60000);
+        QCOMPARE(form->MemoryPicture(), 15);
+
+        // The same timer, a minute shortened to a few milliseconds.
+        memory->Timer().setInterval(5);
+        memory->Timer().start();
+        QTRY_VERIFY(state.Memory.RememberedManagerPassword.empty());
+        QVERIFY(state.Memory.RememberedMemoPassword.empty());
+        QVERIFY(state.Memory.RememberedFilePassword.empty());
+        QVERIFY(state.Memory.RememberedFolderPassword.empty());
+        QCOMPARE(state.Memory.MemoryElapsed, 0);
+        QVERIFY(!memory->Timer().isActive());
+        QCOMPARE(form->MemoryPicture(), 0);
+        QVERIFY(!form->MemoryClear->isEnabled());
+        QVERIFY(ui->messages.empty());
+    }
+
+    void clearButtonSpeaksOnlyWhenSomethingIsRemembered() {
+        form->Picture1_Click(5);
+        QVERIFY(ui->messages.empty());
+
+        state.Memory.RememberedFolderPassword = "p";
+        form->Form_Activate();
+        QCOMPARE(form->MemoryPicture(), 3);
+        form->Picture1_Click(5);
+        QCOMPARE(ui->messages, std::vector<std::string>{Cleared});
+        QVERIFY(state.Memory.RememberedFolderPassword.empty());
+        QCOMPARE(form->MemoryPicture(), 0);
+        QVERIFY(!memory->Timer().isActive());
+    }
+
+    void quittingAsksAndOnlyYesEnds() {
+        form->show();
+        ui->messageAnswers = {2};
+        QVERIFY(!Ends([&] { form->Picture1_Click(1); }));
+        QVERIFY(form->isVisible());
+        QVERIFY(!Ends([&] { form->Picture1_Click(1); }));  // closed without an answer
+        QVERIFY(form->isVisible());
+        QCOMPARE(ui->messages.size(), std::size_t{2});
+        QCOMPARE(ui->messages.front(), std::string("\n\nARE YOU SURE YOU WANT TO QUIT ?"));
+        QCOMPARE(ui->messageButtons.front(), 2);
+
+        ui->messageAnswers = {1};
+        QVERIFY(Ends([&] { form->Picture1_Click(1); }));
+        QVERIFY(Ends([&] { form->ProgrExit_Click(); }));
+    }
+
+    void inTrayModeClosingOnlyHidesTheWindow() {
+        state.Look.TrayModeActive = -1;
+        form->show();
+        QVERIFY(!Ends([&] { form->ProgrExit_Click(); }));
+        QVERIFY(!form->isVisible());
+    }
+
+    void hoverAndPosition() {
+        form->show();
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(form->Picture1[1], &enter);
+        QCOMPARE(ButtonColor(form->Picture1[1]), state.Look.HoverColor);
+        form->ResetBordersFormMain();
+        QCOMPARE(ButtonColor(form->Picture1[1]), Rgb(212, 208, 200));
+
+        form->move(40, 30);
+        form->Timer1_Timer();
+        QCOMPARE(state.Look.LastWindowLeft, static_cast<int>(PixelsToTwips(form->x())));
+        QCOMPARE(state.Look.LastWindowTop, static_cast<int>(PixelsToTwips(form->y())));
+    }
+
+    void droppedFilesAreHandedOnOnce() {
+        int handed = 0;
+        form->HandleDroppedFiles = [&] { ++handed; };
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile("/tmp/a.txt"), QUrl::fromLocalFile("/tmp/b c.txt"),
+                      QUrl::fromLocalFile("/tmp/d")});
+        QDropEvent drop(QPointF(50, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        // Straight to the window: a drop only travels through the application during a real drag.
+        static_cast<QObject*>(form.get())->event(&drop);
+        QCOMPARE(state.Lists.DroppedFileCount, 3);
+        QCOMPARE(handed, 1);
+        QCOMPARE(state.Lists.DroppedFiles[1], std::string("/tmp/a.txt"));
+        QCOMPARE(state.Lists.DroppedFiles[2], std::string("/tmp/b c.txt"));
+        QCOMPARE(state.Lists.DroppedFiles[3], std::string("/tmp/d"));
+    }
+};
+
+QTEST_MAIN(FormMainTest)
+#include "form_main_test.moc"
