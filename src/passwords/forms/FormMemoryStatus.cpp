@@ -20,8 +20,8 @@ namespace {
 
 constexpr int StatusFormCode = 17;
 constexpr long LabelLeft = 240;
-constexpr long LabelWidth = 2520;
-constexpr long BoxLeft = 2880;
+constexpr long LabelWidth = 2880;
+constexpr long BoxLeft = 3240;
 constexpr long RowTop = 720;
 constexpr long RowStep = 480;
 constexpr long BoxHeight = 330;
@@ -56,6 +56,7 @@ FormMemoryStatus::FormMemoryStatus(State& state, Ui& ui, QWidget* parent)
         auto* box = new QLineEdit(this);
         box->setObjectName(QString("Text1_%1").arg(i));
         box->setValidator(new Windows1252Validator(box));
+        box->setStyleSheet("lineedit-password-character: 42");  // "*"
         connect(box, &QLineEdit::inputRejected, this, [] { FormBeep(); });
         connect(box, &QLineEdit::textEdited, this, [this, i] { Text1_Change(i); });
         PlaceTwips(label, LabelLeft, RowTop + i * RowStep + 30, LabelWidth, 255);
@@ -149,7 +150,7 @@ bool FormMemoryStatus::SetMask() {
         QFont font = box->font();
         font.setBold(look.Bold);
         box->setFont(font);
-        const double textWidth = PixelsToTwips(QFontMetrics(font).horizontalAdvance(box->displayText()));
+        const double textWidth = PixelsToTwips(QFontMetrics(font).horizontalAdvance(BytesToQString(look.Text)));
         const double boxWidth = SlotBoxWidth(textWidth, look.Text.size());
         widest = std::max(widest, boxWidth);
         PlaceTwips(box, BoxLeft, RowTop + i * RowStep, static_cast<long>(std::lround(boxWidth)), BoxHeight);
