@@ -28,16 +28,6 @@ QWidget* MainWindow() {
     return nullptr;
 }
 
-MemoWindowSession SessionFor(const State& state, int caller, const std::string& key) {
-    MemoWindowSession session;
-    session.MemoCaller = caller;
-    session.Key = key;
-    session.Stored.MemoPasswords = state.Memo.MemoPasswords;
-    session.Stored.MemoDescriptions = state.Memo.MemoDescriptions;
-    session.Stored.MemoAccounts = state.Memo.MemoAccounts;
-    return session;
-}
-
 // The memo window, when it is up, comes to the front instead of a command that would change the
 // memo under it.
 bool RaiseOpenMemoWindow() {
@@ -77,7 +67,7 @@ void QtMemoHost::EnableTrayMenus() {
 void QtMemoHost::ShowMemoWindow(const std::string& key) {
     if (RaiseOpenMemoWindow()) return;
     auto host = std::make_unique<QtMemoHost>(state_, ui_, display_);
-    auto* window = new FormMemo(state_, ui_, *host, SessionFor(state_, 1, key));
+    auto* window = new FormMemo(state_, ui_, *host, MemoSessionFor(state_, 1, key));
     window->AdoptHost(std::move(host));
     QObject::connect(window, &QDialog::finished, window, &QObject::deleteLater);
     OpenMemoWindow() = window;
@@ -85,7 +75,7 @@ void QtMemoHost::ShowMemoWindow(const std::string& key) {
 }
 
 void QtMemoHost::ShowMemoPicker() {
-    FormMemo picker(state_, ui_, *this, SessionFor(state_, 2, state_.Keys.MemoPassword));
+    FormMemo picker(state_, ui_, *this, MemoSessionFor(state_, 2, state_.Keys.MemoPassword));
     picker.exec();
 }
 

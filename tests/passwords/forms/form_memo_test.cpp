@@ -82,15 +82,7 @@ class FormMemoTest : public QObject {
         state.Memory.RememberedMemoPassword = key;
     }
 
-    MemoWindowSession Session(int caller) {
-        MemoWindowSession session;
-        session.MemoCaller = caller;
-        session.Key = key;
-        session.Stored.MemoPasswords = state.Memo.MemoPasswords;
-        session.Stored.MemoDescriptions = state.Memo.MemoDescriptions;
-        session.Stored.MemoAccounts = state.Memo.MemoAccounts;
-        return session;
-    }
+    MemoWindowSession Session(int caller) { return MemoSessionFor(state, caller, key); }
 
     MemoRecords SampleRecords() {
         MemoRecords r;

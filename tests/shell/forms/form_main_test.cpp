@@ -88,24 +88,20 @@ class FormMainTest : public QObject {
     void memoAndMemoryEntriesShowTheirWindows() {
         form->show();
         QString seen;
-        QTimer::singleShot(0, [&] {
+        // Names the modal window that comes up, says whether the main window is still shown, and closes it.
+        const auto look = [&] {
             QWidget* dialog = QApplication::activeModalWidget();
             if (!dialog) return;
             seen =
                 dialog->objectName() + "|" + dialog->windowTitle() + "|" + (form->isVisible() ? "main" : "");
             dialog->close();
-        });
+        };
+        QTimer::singleShot(0, look);
         form->MemoryStatus->trigger();
         QCOMPARE(seen, QString("FormMemoryStatus||"));
         QVERIFY(form->isVisible());
 
-        QTimer::singleShot(0, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            if (!dialog) return;
-            seen =
-                dialog->objectName() + "|" + dialog->windowTitle() + "|" + (form->isVisible() ? "main" : "");
-            dialog->close();
-        });
+        QTimer::singleShot(0, look);
         form->Picture1_Click(2);
         QCOMPARE(seen, QString("FormPassw|Open Memo|"));
         QVERIFY(form->isVisible());
