@@ -97,7 +97,7 @@ const Corpus& TheCorpus() {
         c.bytesPerKind = (mb && *mb ? std::atoll(mb) : 256) * 1000 * 1000;
         ::mkdir(c.dir.c_str(), 0700);
         std::uint64_t state = 42;
-        std::string piece;
+        std::string part;
         for (const char* kind : {"text", "random"}) {
             const std::string folder = c.dir + "/" + kind;
             ::mkdir(folder.c_str(), 0700);
@@ -111,10 +111,10 @@ const Corpus& TheCorpus() {
                     const auto size =
                         static_cast<std::size_t>(std::min<std::int64_t>(1 << 20, perFile - done));
                     if (kind[0] == 't')
-                        FillText(piece, size, state);
+                        FillText(part, size, state);
                     else
-                        FillRandom(piece, size, state);
-                    file.Append(piece);
+                        FillRandom(part, size, state);
+                    file.Append(part);
                 }
                 file.Close();
             }
