@@ -403,6 +403,14 @@ bool UpdatePasswordsMemo(State& st, Ui& ui, const std::string& key, const MemoRe
     return true;
 }
 
+MemoWindowSession MemoSessionFor(const State& st, int memoCaller, const std::string& key) {
+    MemoWindowSession session;
+    session.MemoCaller = memoCaller;
+    session.Key = key;
+    CopyRecords(session.Stored, st.Memo);
+    return session;
+}
+
 MemoCloseResult MemoCloseRules(State& st, Ui& ui, MemoHost& host, MemoWindowSession& session,
                                const std::function<void()>& hideWindow) {
     if (session.MemoCaller != 1) return MemoCloseResult::Closed;

@@ -58,6 +58,9 @@ struct MemoWindowSession {
     int MemoModified = 0;
 };
 
+// The session of a memo window opened now over the records in the state.
+MemoWindowSession MemoSessionFor(const State& st, int memoCaller, const std::string& key);
+
 enum class MemoCloseResult { Closed, KeepOpen };
 // The rules that run whenever the memo window closes. hideWindow hides it before a question.
 // KeepOpen when a save the user asked for failed: the window and its edits stay.

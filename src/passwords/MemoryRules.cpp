@@ -16,6 +16,19 @@ void SecureClearRecords(MemoRecords& records) {
         for (std::string& field : *list) SecureClear(field);
 }
 
+void ForgetSecrets(State& st) {
+    Memory& m = st.Memory;
+    PasswordKeySet& k = st.Keys;
+    for (std::string* secret :
+         {&m.RememberedMemoPassword, &m.RememberedFilePassword, &m.RememberedFolderPassword,
+          &m.RememberedManagerPassword, &k.EnteredPassword, &k.TypedPassword, &k.StrongKey, &k.NormalKey,
+          &k.StrongVerifier, &k.NormalVerifier, &k.MemoPassword, &k.ManagerPassword,
+          &st.Dialog.MemoryTransferText, &st.Dialog.EnterText})
+        SecureClear(*secret);
+    for (std::string& password : st.Manager.ManagerPasswords) SecureClear(password);
+    SecureClearRecords(st.Memo);
+}
+
 bool AnyRemembered(const Memory& m) {
     return !m.RememberedMemoPassword.empty() || !m.RememberedFilePassword.empty() ||
            !m.RememberedFolderPassword.empty() || !m.RememberedManagerPassword.empty();

@@ -13,6 +13,9 @@ void SecureClear(std::string& secret);
 // The same for every field of the memo records.
 void SecureClearRecords(MemoRecords& records);
 
+// At the program's end: every password and key it holds, and the memo records, are overwritten.
+void ForgetSecrets(State& st);
+
 // Whether any of the four slots holds a password.
 bool AnyRemembered(const Memory& memory);
 

@@ -75,6 +75,7 @@ class FormMain : public QMainWindow {
 
   public slots:
     void Picture1_Click(int index);
+    void OpenMemo_Click();
     void MemoryClear_Click();
     void ProgrExit_Click();
     void Timer1_Timer();
