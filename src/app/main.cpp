@@ -7,6 +7,9 @@
 
 #include "core/State.h"
 #include "core/forms/QtUi.h"
+#include "passwords/MemoryRules.h"
+#include "passwords/forms/MemoCommands.h"
+#include "passwords/forms/SecretClipboard.h"
 #include "platform/DataDirs.h"
 #include "platform/Desktop.h"
 #include "shell/Startup.h"
@@ -19,6 +22,14 @@
 #include "shell/forms/TrayIconPort.h"
 
 namespace {
+
+// The process may end from anywhere (std::exit): its passwords and keys are overwritten first, and
+// a password it put on the clipboard is taken off.
+dorvane::State* programState = nullptr;
+void ForgetSecretsAtExit() {
+    dorvane::ClearProgramClipboardText();
+    if (programState) dorvane::ForgetSecrets(*programState);
+}
 
 // The process may end from anywhere (std::exit): its socket goes with it.
 std::string instanceSocketPath;
@@ -38,6 +49,9 @@ int main(int argc, char* argv[]) {
     QtUi ui(state);
     MemoryClock memory(state);
     MemoryClock::SetProgram(&memory);
+    programState = &state;
+    std::atexit(ForgetSecretsAtExit);
+    InstallMemoPick(memory);
     // The main window exists, unseen, while the start-up runs: it is the first of the program's
     // windows the other instances count.
     FormMain main(state, ui, memory);
@@ -62,5 +76,8 @@ int main(int argc, char* argv[]) {
 
     main.Form_Load();
     if (state.Look.TrayModeActive == 0) main.show();
-    return app.exec();
+    const int result = app.exec();
+    ForgetSecretsAtExit();
+    programState = nullptr;
+    return result;
 }

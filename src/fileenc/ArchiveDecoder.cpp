@@ -185,34 +185,55 @@ std::int32_t ReadBlockLength(BodyReader& body) {
 // must expand to exactly 16000 bytes, the last one to 1..16000, and end with its end code.
 class MemberWriter {
   public:
-    MemberWriter(Ui& ui, BodyReader& body, ParallelBlocks& pool, EventPacer& pacer)
-        : ui_(ui), body_(body), pool_(pool), pacer_(pacer), coded_(BatchBlocks), plain_(BatchBlocks) {}
+    MemberWriter(Ui& ui, BodyReader& body, EventPacer& pacer) : ui_(ui), body_(body), pacer_(pacer) {}
 
     void Write(FileHandle& out, std::int32_t blocks) {
-        std::int64_t offset = 0;
-        std::string buffer;
-        for (std::int32_t first = 0; first < blocks; first += static_cast<std::int32_t>(BatchBlocks)) {
-            const auto batch = static_cast<std::size_t>(std::min<std::int32_t>(BatchBlocks, blocks - first));
-            for (std::size_t k = 0; k < batch; ++k) {
-                const std::int32_t j = first + static_cast<std::int32_t>(k) + 1;
-                if (blocks > 20) ui_.PaintBar(1, BlockBarColor, j, blocks);
+        // Two batches in turn: while one is expanded, the next is read and deciphered and the one
+        // before is written.
+        BatchGuard guard(pool_);
+        std::int32_t nextBlock = 0;
+        const auto read = [&](Batch& batch) {
+            if (nextBlock >= blocks) return false;
+            batch.first = nextBlock;
+            batch.count = static_cast<std::size_t>(std::min<std::int32_t>(BatchBlocks, blocks - nextBlock));
+            for (std::size_t k = 0; k < batch.count; ++k) {
+                if (blocks > 20)
+                    ui_.PaintBar(1, BlockBarColor, ++nextBlock, blocks);
+                else
+                    ++nextBlock;
                 const std::int32_t length = ReadBlockLength(body_);
-                coded_[k].resize(static_cast<std::size_t>(length));
-                body_.Read(coded_[k].data(), coded_[k].size());
+                batch.coded[k].resize(static_cast<std::size_t>(length));
+                body_.Read(batch.coded[k].data(), batch.coded[k].size());
             }
-            pool_.Run(batch, [&](std::size_t k) {
-                const bool last = first + static_cast<std::int32_t>(k) + 1 == blocks;
-                LzwDecoded block = LzwDecompress(coded_[k], last ? -1 : 0, ArchiveBlockSize);
+            return true;
+        };
+        const auto start = [&](Batch& batch) {
+            pool_.Start(batch.count, [&batch, blocks](std::size_t k) {
+                const bool last = batch.first + static_cast<std::int32_t>(k) + 1 == blocks;
+                LzwDecoded block = LzwDecompress(batch.coded[k], last ? -1 : 0, ArchiveBlockSize);
                 if (block.Truncated) throw WrongFormat("block cut short");
                 if (block.Text.size() != ArchiveBlockSize && !(last && !block.Text.empty()))
                     throw WrongFormat("block of the wrong size");
-                plain_[k] = std::move(block.Text);
+                batch.plain[k] = std::move(block.Text);
             });
-            buffer.clear();
-            for (std::size_t k = 0; k < batch; ++k) buffer += plain_[k];
-            out.WriteAt(offset, buffer);
-            offset += static_cast<std::int64_t>(buffer.size());
+        };
+        std::int64_t offset = 0;
+        int current = 0;
+        bool have = read(batches_[0]);
+        if (have) start(batches_[0]);
+        while (have) {
+            Batch& now = batches_[current];
+            Batch& next = batches_[current ^ 1];
+            const bool more = read(next);
+            pool_.Wait();
+            if (more) start(next);
+            buffer_.clear();
+            for (std::size_t k = 0; k < now.count; ++k) buffer_ += now.plain[k];
+            out.WriteAt(offset, buffer_);
+            offset += static_cast<std::int64_t>(buffer_.size());
             pacer_.Turn();
+            current ^= 1;
+            have = more;
         }
     }
 
@@ -222,15 +243,21 @@ class MemberWriter {
     }
 
   private:
+    struct Batch {
+        std::vector<std::string> coded = std::vector<std::string>(BatchBlocks);
+        std::vector<std::string> plain = std::vector<std::string>(BatchBlocks);
+        std::int32_t first = 0;
+        std::size_t count = 0;
+    };
+
     Ui& ui_;
     BodyReader& body_;
-    ParallelBlocks& pool_;
     EventPacer& pacer_;
-    std::vector<std::string> coded_;
-    std::vector<std::string> plain_;
+    Batch batches_[2];
+    std::string buffer_;
+    // Last, so that it goes first: no job outlives the batches.
+    ParallelBlocks pool_;
 };
-
-enum class DecodeEnd { Done, Failed, Cancelled };
 
 class Decoder {
   public:
@@ -323,8 +350,7 @@ class Decoder {
         st_.Lists.SelectedFileCount = count;
 
         const FileIdentity archiveIdentity = IdentityOf(archive);
-        ParallelBlocks pool;
-        MemberWriter members(ui_, body, pool, pacer_);
+        MemberWriter members(ui_, body, pacer_);
         for (int i = 1; i <= count; ++i) {
             const MemberHead head = ReadMemberHead(body);
             st_.Lists.CurrentFileAttributes = head.Attributes;
@@ -404,9 +430,18 @@ class Decoder {
 
 std::string DescribeArchivedFile(const std::string& name, long long fileTime) {
     const SystemTime t = FileTimeToSystemTime(fileTime);
-    const std::string minute = (t.minute < 10 ? "0" : "") + std::to_string(t.minute);
-    return Trim(name) + "    " + MonthName(t.month) + " " + std::to_string(t.day) + ",  " +
-           std::to_string(t.year) + "   " + std::to_string(t.hour) + "." + minute;
+    std::string text = Trim(name);
+    text += "    ";
+    text += MonthName(t.month);
+    text += ' ';
+    text += std::to_string(t.day);
+    text += ",  ";
+    text += std::to_string(t.year);
+    text += "   ";
+    text += std::to_string(t.hour);
+    text += t.minute < 10 ? ".0" : ".";
+    text += std::to_string(t.minute);
+    return text;
 }
 
 void DecodeArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& folder, std::string& outFolder,

@@ -60,13 +60,13 @@ FileHandle CreateAnonymousWorkFile(const std::string& folder) {
 }
 
 void CopyBetween(const FileHandle& from, std::int64_t fromOffset, FileHandle& to, std::int64_t toOffset,
-                 std::int64_t length, const std::function<void(std::int64_t)>& piece) {
-    constexpr std::int64_t PieceSize = 4 << 20;
+                 std::int64_t length, const std::function<void(std::int64_t)>& progress) {
+    constexpr std::int64_t PartSize = 4 << 20;
     std::int64_t done = 0;
     bool kernelCopy = true;
     std::vector<char> buffer;
     while (done < length) {
-        const std::int64_t want = std::min(PieceSize, length - done);
+        const std::int64_t want = std::min(PartSize, length - done);
         std::int64_t copied = 0;
         if (kernelCopy) {
             loff_t in = fromOffset + done;
@@ -94,7 +94,7 @@ void CopyBetween(const FileHandle& from, std::int64_t fromOffset, FileHandle& to
             copied = static_cast<std::int64_t>(n);
         }
         done += copied;
-        piece(done);
+        progress(done);
     }
 }
 

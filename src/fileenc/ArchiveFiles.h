@@ -36,9 +36,9 @@ void RemoveOwnFile(const std::string& path, const FileIdentity& ours);
 // path of any kind (error, cancel, crash) can leave it behind.
 FileHandle CreateAnonymousWorkFile(const std::string& folder);
 
-// Copies length bytes; piece runs after each copied piece with the bytes copied so far.
+// Copies length bytes; progress runs after each copied part with the bytes copied so far.
 void CopyBetween(const FileHandle& from, std::int64_t fromOffset, FileHandle& to, std::int64_t toOffset,
-                 std::int64_t length, const std::function<void(std::int64_t)>& piece);
+                 std::int64_t length, const std::function<void(std::int64_t)>& progress);
 
 // The runtime error number of a failure: that of a RuntimeError, else the device I/O error.
 long ErrorNumberOf(const std::exception& e);

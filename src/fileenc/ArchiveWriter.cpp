@@ -47,10 +47,7 @@ class StreamWriter {
   public:
     StreamWriter(State& st, Ui& ui, const WriterKind& kind, int listMode, BodyBuilder& body,
                  std::string& current)
-        : st_(st), ui_(ui), kind_(kind), listMode_(listMode), body_(body), current_(current), pacer_(ui) {
-        input_.resize(BatchBlocks * ArchiveBlockSize);
-        coded_.resize(BatchBlocks);
-    }
+        : st_(st), ui_(ui), kind_(kind), listMode_(listMode), body_(body), current_(current), pacer_(ui) {}
 
     void Write(const std::vector<InputFile>& inputs) {
         std::string head(ArchivePayloadHeader);
@@ -88,32 +85,67 @@ class StreamWriter {
         body_.Append(record);
 
         // The Normal regular writer has always painted the block row in the selection list only.
-        const bool paintBlocks =
+        paintBlocks_ =
             fullBlocks > 20 && (kind_.Carrier || kind_.Standard == StandardStrong || listMode_ == 1);
-        for (std::int64_t first = 0; first < blocks; first += BatchBlocks) {
-            const std::size_t batch =
-                static_cast<std::size_t>(std::min<std::int64_t>(BatchBlocks, blocks - first));
-            const std::int64_t offset = first * static_cast<std::int64_t>(ArchiveBlockSize);
-            const std::size_t want = static_cast<std::size_t>(
-                std::min<std::int64_t>(static_cast<std::int64_t>(batch * ArchiveBlockSize), size - offset));
-            if (file.ReadAt(offset, input_.data(), want) != want)
+        fullBlocks_ = fullBlocks;
+
+        // Two batches in turn: while one is compressed, the next is read and the one before is
+        // enciphered and written.
+        BatchGuard guard(pool_);
+        std::int64_t nextBlock = 0;
+        const auto read = [&](Batch& batch) {
+            if (nextBlock >= blocks) return false;
+            batch.first = nextBlock;
+            batch.count = static_cast<std::size_t>(std::min<std::int64_t>(BatchBlocks, blocks - nextBlock));
+            const std::int64_t offset = nextBlock * static_cast<std::int64_t>(ArchiveBlockSize);
+            batch.bytes = static_cast<std::size_t>(std::min<std::int64_t>(
+                static_cast<std::int64_t>(batch.count * ArchiveBlockSize), size - offset));
+            if (file.ReadAt(offset, batch.input.data(), batch.bytes) != batch.bytes)
                 throw RuntimeError(ErrInputPastEnd, input.Path + " became shorter while it was read");
-            pool_.Run(batch, [&](std::size_t k) {
+            nextBlock += static_cast<std::int64_t>(batch.count);
+            return true;
+        };
+        const auto start = [&](Batch& batch) {
+            pool_.Start(batch.count, [&batch](std::size_t k) {
                 const std::size_t from = k * ArchiveBlockSize;
-                coded_[k] = LzwCompress(
-                    std::string_view(input_.data() + from, std::min(ArchiveBlockSize, want - from)));
+                batch.coded[k] = LzwCompress(std::string_view(
+                    batch.input.data() + from, std::min(ArchiveBlockSize, batch.bytes - from)));
             });
-            for (std::size_t k = 0; k < batch; ++k) {
-                const std::int64_t j = first + static_cast<std::int64_t>(k) + 1;
-                if (paintBlocks && j <= fullBlocks)
-                    ui_.PaintBar(1, BlockBarColor, static_cast<long>(j), static_cast<long>(fullBlocks));
-                std::string length;
-                AppendLong(length, static_cast<std::int32_t>(coded_[k].size()));
-                body_.Append(length);
-                body_.Append(coded_[k]);
-            }
-            pacer_.Turn();
+        };
+        int current = 0;
+        bool have = read(batches_[0]);
+        if (have) start(batches_[0]);
+        while (have) {
+            Batch& now = batches_[current];
+            Batch& next = batches_[current ^ 1];
+            const bool more = read(next);
+            pool_.Wait();
+            if (more) start(next);
+            Emit(now);
+            current ^= 1;
+            have = more;
         }
+    }
+
+    struct Batch {
+        std::vector<char> input = std::vector<char>(BatchBlocks * ArchiveBlockSize);
+        std::vector<std::string> coded = std::vector<std::string>(BatchBlocks);
+        std::int64_t first = 0;
+        std::size_t count = 0;
+        std::size_t bytes = 0;
+    };
+
+    void Emit(const Batch& batch) {
+        for (std::size_t k = 0; k < batch.count; ++k) {
+            const std::int64_t j = batch.first + static_cast<std::int64_t>(k) + 1;
+            if (paintBlocks_ && j <= fullBlocks_)
+                ui_.PaintBar(1, BlockBarColor, static_cast<long>(j), static_cast<long>(fullBlocks_));
+            std::string length;
+            AppendLong(length, static_cast<std::int32_t>(batch.coded[k].size()));
+            body_.Append(length);
+            body_.Append(batch.coded[k]);
+        }
+        pacer_.Turn();
     }
 
     State& st_;
@@ -123,9 +155,11 @@ class StreamWriter {
     BodyBuilder& body_;
     std::string& current_;
     EventPacer pacer_;
+    bool paintBlocks_ = false;
+    std::int64_t fullBlocks_ = 0;
+    Batch batches_[2];
+    // Last, so that it goes first: no job outlives the batches.
     ParallelBlocks pool_;
-    std::vector<char> input_;
-    std::vector<std::string> coded_;
 };
 
 std::vector<InputFile> SelectedInputs(const State& st) {

@@ -1,15 +1,17 @@
 #include "fileenc/ParallelBlocks.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace dorvane {
 
 ParallelBlocks::ParallelBlocks(unsigned threads) {
     if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    for (unsigned i = 1; i < threads; ++i) workers_.emplace_back([this] { Work(); });
+    for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
 }
 
 ParallelBlocks::~ParallelBlocks() {
+    Abandon();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = true;
@@ -22,11 +24,10 @@ void ParallelBlocks::TakeJobs(std::unique_lock<std::mutex>& lock) {
     while (next_ < count_) {
         const std::size_t index = next_++;
         ++started_;
-        const auto* job = job_;
         lock.unlock();
         std::exception_ptr failure;
         try {
-            (*job)(index);
+            job_(index);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -50,27 +51,46 @@ void ParallelBlocks::Work() {
     }
 }
 
-void ParallelBlocks::Run(std::size_t count, const std::function<void(std::size_t)>& job) {
-    if (count == 0) return;
+void ParallelBlocks::Start(std::size_t count, std::function<void(std::size_t)> job) {
     std::unique_lock<std::mutex> lock(mutex_);
-    job_ = &job;
+    if (busy_) throw std::logic_error("a batch is still running");
+    job_ = std::move(job);
     count_ = count;
     next_ = 0;
     started_ = 0;
     finished_ = 0;
     error_ = nullptr;
+    busy_ = true;
     ++generation_;
     wake_.notify_all();
-    TakeJobs(lock);
-    // Every started job must end before the batch's buffers may go.
-    done_.wait(lock, [&] { return finished_ == started_; });
-    job_ = nullptr;
+}
+
+void ParallelBlocks::AwaitStarted(std::unique_lock<std::mutex>& lock) {
+    done_.wait(lock, [&] { return finished_ == started_ && next_ >= count_; });
+    busy_ = false;
     count_ = 0;
+    next_ = 0;
+}
+
+void ParallelBlocks::Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!busy_) return;
+    TakeJobs(lock);
+    AwaitStarted(lock);
+    job_ = nullptr;
     if (error_) {
         std::exception_ptr failure = error_;
         error_ = nullptr;
         std::rethrow_exception(failure);
     }
+}
+
+void ParallelBlocks::Abandon() noexcept {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!busy_) return;
+    next_ = count_;
+    AwaitStarted(lock);
+    error_ = nullptr;
 }
 
 }  // namespace dorvane

@@ -1,7 +1,8 @@
 #pragma once
 // A small fixed set of worker threads that run the jobs of one batch (compressing or expanding
-// independent 16000-byte blocks). The caller's thread takes part and Run returns when every job
-// of the batch is done, so results stay in the caller's order.
+// independent 16000-byte blocks). A batch is started, the caller may prepare the next one
+// meanwhile, and Wait takes part in what is left and returns when every job is done, so results
+// stay in the caller's order. One batch at a time.
 
 #include <condition_variable>
 #include <cstddef>
@@ -17,32 +18,59 @@ class ParallelBlocks {
   public:
     // threads = 0: one per processor, at most 8.
     explicit ParallelBlocks(unsigned threads = 0);
+    // Waits for a batch still running.
     ~ParallelBlocks();
     ParallelBlocks(const ParallelBlocks&) = delete;
     ParallelBlocks& operator=(const ParallelBlocks&) = delete;
 
-    // Runs job(0) .. job(count - 1), each once, on any of the threads. The first exception a job
-    // throws is rethrown here after the batch has stopped.
-    void Run(std::size_t count, const std::function<void(std::size_t)>& job);
+    // Starts job(0) .. job(count - 1), each once, on the worker threads, and returns at once.
+    void Start(std::size_t count, std::function<void(std::size_t)> job);
+    // Takes part in the jobs not yet started, then waits for the rest. The first exception a job
+    // threw is rethrown here; the jobs after it are not started.
+    void Wait();
+    // Lets no further job of the batch start and waits for those running; errors are dropped.
+    // For leaving a scope whose buffers the jobs use.
+    void Abandon() noexcept;
+    bool Busy() const { return busy_; }
 
-    unsigned Threads() const { return static_cast<unsigned>(workers_.size()) + 1; }
+    void Run(std::size_t count, std::function<void(std::size_t)> job) {
+        Start(count, std::move(job));
+        Wait();
+    }
 
   private:
     void Work();
     void TakeJobs(std::unique_lock<std::mutex>& lock);
+    void AwaitStarted(std::unique_lock<std::mutex>& lock);
 
     std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable done_;
-    const std::function<void(std::size_t)>* job_ = nullptr;
+    std::function<void(std::size_t)> job_;
     std::size_t count_ = 0;
     std::size_t next_ = 0;
     std::size_t started_ = 0;
     std::size_t finished_ = 0;
     unsigned long generation_ = 0;
     bool stop_ = false;
+    bool busy_ = false;
     std::exception_ptr error_;
+};
+
+// Abandons the pool's batch when the scope is left by an exception, so no job outlives the
+// buffers it writes to.
+class BatchGuard {
+  public:
+    explicit BatchGuard(ParallelBlocks& pool) : pool_(pool) {}
+    ~BatchGuard() {
+        if (pool_.Busy()) pool_.Abandon();
+    }
+    BatchGuard(const BatchGuard&) = delete;
+    BatchGuard& operator=(const BatchGuard&) = delete;
+
+  private:
+    ParallelBlocks& pool_;
 };
 
 }  // namespace dorvane

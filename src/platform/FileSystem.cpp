@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <limits>
 
 #include "platform/RuntimeError.h"
+#include "platform/SecureRandom.h"
 
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
@@ -65,20 +65,7 @@ void WriteAll(int fd, std::string_view bytes, const char* what) {
 // A name for a work file beside the one being replaced; it is created exclusively, so a clash
 // only means drawing again.
 std::string RandomSuffix() {
-    static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char random[12];
-    std::size_t got = 0;
-    while (got < sizeof random) {
-        const ssize_t n = ::getrandom(random + got, sizeof random - got, 0);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ThrowErrno(errno, "getrandom");
-        }
-        got += static_cast<std::size_t>(n);
-    }
-    std::string suffix(sizeof random, 'a');
-    for (std::size_t i = 0; i < sizeof random; ++i) suffix[i] = kAlphabet[random[i] % (sizeof kAlphabet - 1)];
-    return suffix;
+    return SecureRandomText("abcdefghijklmnopqrstuvwxyz0123456789", 12);
 }
 
 }  // namespace
@@ -146,6 +133,11 @@ void FsyncDirectory(const std::string& directory) {
 }
 
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
+    ReplaceFileAtomically(path, bytes, {});
+}
+
+void ReplaceFileAtomically(const std::string& path, std::string_view bytes,
+                           const std::function<void()>& beforeRename) {
     const std::string directory = DirectoryOf(path);
     std::string temp;
     int fd = -1;
@@ -160,6 +152,7 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
         const int closed = ::close(fd);
         fd = -1;
         if (closed != 0) ThrowErrno(errno, "close " + temp);
+        if (beforeRename) beforeRename();
         if (::rename(temp.c_str(), path.c_str()) != 0) ThrowErrno(errno, "rename " + temp + " to " + path);
     } catch (...) {
         CloseQuietly(fd);
@@ -167,6 +160,35 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
         throw;
     }
     FsyncDirectory(directory);
+}
+
+void LinkOrCopyFile(const std::string& from, const std::string& to) {
+    if (::link(from.c_str(), to.c_str()) == 0) return;
+    const int err = errno;
+    // File systems without hard links answer EPERM (FAT, some FUSE) or EOPNOTSUPP; a file with as
+    // many links as the file system allows answers EMLINK.
+    if (err != EPERM && err != EOPNOTSUPP && err != EMLINK && err != EXDEV)
+        ThrowErrno(err, "link " + from + " to " + to);
+
+    FileHandle source = FileHandle::Open(from, FileHandle::Mode::Read);
+    FileHandle copy = FileHandle::Open(to, FileHandle::Mode::CreateExclusive);
+    try {
+        constexpr std::size_t chunk = 1 << 20;
+        std::string buffer(chunk, '\0');
+        for (std::int64_t at = 0;;) {
+            const std::size_t got = source.ReadAt(at, buffer.data(), chunk);
+            if (got == 0) break;
+            copy.Append(std::string_view(buffer.data(), got));
+            at += static_cast<std::int64_t>(got);
+        }
+        copy.Sync();
+        copy.Close();
+    } catch (...) {
+        copy = FileHandle();
+        ::unlink(to.c_str());
+        throw;
+    }
+    FsyncDirectory(DirectoryOf(to));
 }
 
 void UnlinkFile(const std::string& path) {

@@ -4,6 +4,7 @@
 // Failures throw RuntimeError with the runtime's error number (see RuntimeError.h).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,15 @@ void RenameNoReplaceByLink(const std::string& from, const std::string& to);
 // Writes bytes to a temporary file in the same directory, fsyncs it, renames it over path and
 // fsyncs the directory: path holds either the old or the new bytes, whatever happens.
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+// The same, running beforeRename once the new bytes are durable beside path and before they take
+// its place (a backup of the old file, say). When it throws, the new bytes are removed and path is
+// left as it was.
+void ReplaceFileAtomically(const std::string& path, std::string_view bytes,
+                           const std::function<void()>& beforeRename);
+// Gives the regular file `from` the second name `to` (a hard link); where the file system refuses
+// links, `to` becomes a durable copy instead. Never replaces an existing `to`, never follows a
+// symlink named by `from`.
+void LinkOrCopyFile(const std::string& from, const std::string& to);
 void FsyncDirectory(const std::string& directory);
 // Deletes a directory entry that is not a directory (never follows a symlink).
 void UnlinkFile(const std::string& path);

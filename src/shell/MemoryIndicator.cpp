@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/Messages.h"
+#include "passwords/MemoryRules.h"
 
 namespace dorvane {
 
@@ -11,21 +12,19 @@ namespace {
 
 constexpr const char* MemoryClearedMessage = "\n\nDorvane MEMORY HAS BEEN CLEARED !";
 
-bool AnyRemembered(const Memory& m) {
-    return !m.RememberedMemoPassword.empty() || !m.RememberedFilePassword.empty() ||
-           !m.RememberedFolderPassword.empty() || !m.RememberedManagerPassword.empty();
-}
-
 void ForgetPasswords(State& st, MemoryDisplay& display) {
     Memory& m = st.Memory;
-    m.RememberedMemoPassword.clear();
-    m.RememberedFilePassword.clear();
-    m.RememberedFolderPassword.clear();
-    m.RememberedManagerPassword.clear();
+    SecureClear(m.RememberedMemoPassword);
+    SecureClear(m.RememberedFilePassword);
+    SecureClear(m.RememberedFolderPassword);
+    SecureClear(m.RememberedManagerPassword);
+    // An open memo window saves under its own copy of the key.
+    SecureClear(st.Keys.MemoPassword);
     m.MemoryElapsed = 0;
     st.Memo.MemoOpen = 0;
     m.MemoryTimerRunning = 0;
     display.StopMemoryTimer();
+    display.MemoryForgotten();
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ class MemoryDisplay {
     virtual void SetIconMemory() = 0;
     virtual void StartMemoryTimer() = 0;
     virtual void StopMemoryTimer() = 0;
+    // The passwords were just forgotten: what the windows keep of them goes too.
+    virtual void MemoryForgotten() {}
 };
 
 // "1" memo, "2" file, "3" folder, "4" manager, in that order, for each slot that is not empty.

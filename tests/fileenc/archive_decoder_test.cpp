@@ -210,14 +210,18 @@ TEST_F(ArchiveDecoderTest, RefusesFilesThatAreNotArchivesOfThisPassword) {
     Decode("plain.txt");
     Inputs({{"x", {"x", false, 1000000000}}});
     ASSERT_EQ(Encode(false, 2, "other"), ArchiveWriteResult::Written);
+    // An archive that lost its last bytes has no trailer left to match.
+    const std::string whole = Read(arch + "/other.drx");
+    Write(arch + "/truncated.drx", whole.substr(0, whole.size() - 3));
+    Decode("truncated.drx");
     SetKeys("different", "different strong", "\x01nv", "\x02sv");
     Decode("other.drx");
     const std::string password =
-        "File Decoding|ERROR:\nthe file has been encoded by a different password\notherwise the file is not "
-        "a "
-        "true Dorvane archive !";
-    EXPECT_EQ(ui.infoBoxes,
-              (std::vector<std::string>{"File Decoding|ERROR: not encoded file !", password, password}));
+        "File Decoding|ERROR:\n"
+        "the file has been encoded by a different password\n"
+        "otherwise the file is not a true Dorvane archive !";
+    EXPECT_EQ(ui.infoBoxes, (std::vector<std::string>{"File Decoding|ERROR: not encoded file !", password,
+                                                      password, password}));
     EXPECT_EQ(st.Process.DecodeFailed, -1);
     EXPECT_EQ(st.Dialog.ArchiveKind, 0);
     ExpectNothingLeft();

@@ -16,6 +16,8 @@
 #include "platform/Clock.h"
 #include "platform/DataDirs.h"
 #include "platform/FileSystem.h"
+#include "shell/MemoryIndicator.h"
+#include "shell/SettingsFile.h"
 #include "support/ScopedEnv.h"
 #include "support/ScriptedUi.h"
 #include "support/TempHome.h"
@@ -24,6 +26,15 @@ namespace dorvane::testing {
 
 // Before 2006, so that no start-up asks about the version's age unless a test wants it to.
 inline const LocalDateTime Before2006{2005, 3, 7, 14, 5, 9};
+
+// Takes the countdown's requests as the windows' clock would, and counts the pictures shown.
+struct CountingDisplay : MemoryDisplay {
+    int pictures = 0;
+    bool running = false;
+    void SetIconMemory() override { ++pictures; }
+    void StartMemoryTimer() override { running = true; }
+    void StopMemoryTimer() override { running = false; }
+};
 
 class ShellTest : public ::testing::Test {
   protected:
@@ -47,6 +58,15 @@ class ShellTest : public ::testing::Test {
         InitMixTables(state);
         state.Paths.ComputerKey = computerKey;
         state.Paths.FillerText = RandomAlnum(state, 512, 0);
+    }
+
+    // The settings as the next start reads them from the file.
+    static Settings SavedSettings() {
+        State next;
+        Prepare(next, "thishost");
+        ScriptedUi quiet;
+        ReadSettings(next, quiet);
+        return next.Settings;
     }
 
     std::string InWinDir(const std::string& name) const { return st.Paths.WinDir + "/" + name; }

@@ -16,6 +16,7 @@ struct RecordingDisplay : MemoryDisplay {
     void SetIconMemory() override { calls.push_back("icon " + MemoryIndicatorKey(state->Memory)); }
     void StartMemoryTimer() override { calls.push_back("start"); }
     void StopMemoryTimer() override { calls.push_back("stop"); }
+    void MemoryForgotten() override { calls.push_back("forgotten"); }
 };
 
 class MemoryIndicatorTest : public ::testing::Test {
@@ -86,6 +87,7 @@ TEST_F(MemoryIndicatorTest, TheCountdownClearsAtTheLimitWithoutAWord) {
         st.Settings.MemoryClearMinutes = limit;
         RememberAll();
         st.Memo.MemoOpen = -1;
+        st.Keys.MemoPassword = "memo key";
         UpdateMemoryIndicator(st, ui, display);
         for (int minute = 1; minute < limit; ++minute) MemoryTimerTick(st, display);
         EXPECT_FALSE(AllForgotten()) << limit;
@@ -95,7 +97,10 @@ TEST_F(MemoryIndicatorTest, TheCountdownClearsAtTheLimitWithoutAWord) {
         EXPECT_EQ(st.Memory.MemoryTimerRunning, 0);
         EXPECT_EQ(st.Memory.MemoryInUse, 0);
         EXPECT_EQ(st.Memo.MemoOpen, 0);
-        EXPECT_EQ(display.calls, (std::vector<std::string>{"icon 1234", "start", "stop", "icon "})) << limit;
+        EXPECT_EQ(st.Keys.MemoPassword, "");
+        EXPECT_EQ(display.calls,
+                  (std::vector<std::string>{"icon 1234", "start", "stop", "forgotten", "icon "}))
+            << limit;
     }
     EXPECT_TRUE(ui.messages.empty());
 }
@@ -115,14 +120,16 @@ TEST_F(MemoryIndicatorTest, ClearForgetsAndSaysSoOnlyWhenSomethingIsRemembered) 
     EXPECT_TRUE(display.calls.empty());
 
     st.Memory.RememberedManagerPassword = "g";
+    st.Keys.MemoPassword = "memo key";
     UpdateMemoryIndicator(st, ui, display);
     MemoryTimerTick(st, display);
     EXPECT_TRUE(ClearMemory(st, ui, display));
+    EXPECT_EQ(st.Keys.MemoPassword, "");
     EXPECT_TRUE(AllForgotten());
     EXPECT_EQ(st.Memory.MemoryElapsed, 0);
     EXPECT_EQ(st.Memory.MemoryInUse, 0);
     EXPECT_EQ(st.Memory.MemoryTimerRunning, 0);
-    EXPECT_EQ(display.calls, (std::vector<std::string>{"icon 4", "start", "stop", "icon "}));
+    EXPECT_EQ(display.calls, (std::vector<std::string>{"icon 4", "start", "stop", "forgotten", "icon "}));
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n\nDorvane MEMORY HAS BEEN CLEARED !"}));
     EXPECT_EQ(ui.messageButtons, (std::vector<int>{1}));
 }

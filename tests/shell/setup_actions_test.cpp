@@ -17,24 +17,10 @@ class SetupActionsTest : public testing::ShellTest {
         ReadSettings(st, ui);  // the first start writes the defaults
     }
 
-    // The settings as the next start reads them from the file.
-    Settings Saved() {
-        State next;
-        Prepare(next, "thishost");
-        testing::ScriptedUi quiet;
-        ReadSettings(next, quiet);
-        return next.Settings;
-    }
+    static Settings Saved() { return SavedSettings(); }
 };
 
-// Records the countdown's requests, as the windows' clock would take them.
-struct CountingDisplay : MemoryDisplay {
-    int pictures = 0;
-    bool running = false;
-    void SetIconMemory() override { ++pictures; }
-    void StartMemoryTimer() override { running = true; }
-    void StopMemoryTimer() override { running = false; }
-};
+using testing::CountingDisplay;
 
 TEST_F(SetupActionsTest, EachChoiceChangesItsSettingAndTheFileAtOnce) {
     struct Case {

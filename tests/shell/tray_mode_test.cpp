@@ -50,13 +50,7 @@ class TrayModeTest : public testing::ShellTest {
         ShellTest::SetUp();
         ReadSettings(st, ui);
     }
-    int SavedStayOnTray() {
-        State next;
-        Prepare(next, "thishost");
-        testing::ScriptedUi quiet;
-        ReadSettings(next, quiet);
-        return next.Settings.StayOnTray;
-    }
+    static int SavedStayOnTray() { return SavedSettings().StayOnTray; }
     testing::ScopedEnv config_;
 };
 
@@ -180,13 +174,8 @@ TEST(TrayRules, ExitWarnsOnceAboutAFolderLeftOpen) {
 }
 
 TEST(TrayRules, TrayClearForgetsAndSpeaksWithoutTestingTheSlots) {
-    struct Display : MemoryDisplay {
-        int pictures = 0;
-        bool running = true;
-        void SetIconMemory() override { ++pictures; }
-        void StartMemoryTimer() override { running = true; }
-        void StopMemoryTimer() override { running = false; }
-    } display;
+    testing::CountingDisplay display;
+    display.running = true;
     State st;
     testing::ScriptedUi ui;
     st.Memory.MemoryInUse = 1;

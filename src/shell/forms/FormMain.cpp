@@ -16,6 +16,8 @@
 #include "core/Messages.h"
 #include "core/forms/QtUi.h"
 #include "core/forms/WindowFramework.h"
+#include "passwords/forms/FormMemoryStatus.h"
+#include "passwords/forms/MemoCommands.h"
 #include "shell/DropList.h"
 #include "shell/MemoryIndicator.h"
 #include "shell/forms/FormAbout.h"
@@ -77,9 +79,15 @@ void FormMain::BuildMenus() {
     connect(ProgrExit, &QAction::triggered, this, &FormMain::ProgrExit_Click);
 
     MnuMemo = bar->addMenu("Password &Memo");
-    OpenMemo = later(MnuMemo->addAction("&Open memo"));
-    ChangePasswordMemo = later(MnuMemo->addAction("Change &password of memo"));
-    EraseMemo = later(MnuMemo->addAction("&Erase memo"));
+    OpenMemo = MnuMemo->addAction("&Open memo");
+    ChangePasswordMemo = MnuMemo->addAction("Change &password of memo");
+    EraseMemo = MnuMemo->addAction("&Erase memo");
+    connect(OpenMemo, &QAction::triggered, this, &FormMain::OpenMemo_Click);
+    connect(ChangePasswordMemo, &QAction::triggered, this, [this] {
+        state_.Dialog.MemoMenuSource = 1;
+        RunChangeMemoPassword(state_, ui_, memory_);
+    });
+    connect(EraseMemo, &QAction::triggered, this, [this] { RunEraseMemo(state_, ui_, memory_); });
 
     MnuEncryption = later(bar->addAction("File &Encryption and Wiping"));
     MnuFolders = later(bar->addAction("&Private Folder"));
@@ -87,7 +95,12 @@ void FormMain::BuildMenus() {
     MnuMemory = bar->addMenu("&Dorvane memory");
     MemoryClear = MnuMemory->addAction("&Clear");
     connect(MemoryClear, &QAction::triggered, this, &FormMain::MemoryClear_Click);
-    MemoryStatus = later(MnuMemory->addAction("&Status"));
+    MemoryStatus = MnuMemory->addAction("&Status");
+    connect(MemoryStatus, &QAction::triggered, this, [this] {
+        hide();
+        ShowMemoryStatus(state_, ui_);
+        show();
+    });
 
     MnuSetup = bar->addMenu("&Setup");
     Setup = new SetupMenu(state_, ui_, MnuSetup, SetupMenu::Captions::Main, this);
@@ -134,7 +147,7 @@ void FormMain::BuildControls() {
         Picture2[k] = DrawMemoryPicture(k, pictureSize);
     Picture1[MemoryButton]->setPixmap(Picture2[0]);
     // Their windows come with later parts of the program.
-    for (int i : {2, 3, 4}) Picture1[i]->setEnabled(false);
+    for (int i : {3, 4}) Picture1[i]->setEnabled(false);
 
     Text2 = new QPlainTextEdit(Client);
     Text2->setReadOnly(true);
@@ -219,6 +232,9 @@ void FormMain::Picture1_Click(int index) {
             show();
             break;
         }
+        case 2:
+            OpenMemo_Click();
+            break;
         case MemoryButton:
             MemoryClear_Click();
             break;
@@ -226,9 +242,14 @@ void FormMain::Picture1_Click(int index) {
             MnuHelp_Click();
             break;
         default:
-            // Memo, file encryption and Private Folder come with their windows.
+            // File encryption and Private Folder come with their windows.
             break;
     }
+}
+
+void FormMain::OpenMemo_Click() {
+    state_.Dialog.MemoMenuSource = 1;
+    RunOpenPasswordMemo(state_, ui_, memory_);
 }
 
 void FormMain::MemoryClear_Click() {

@@ -77,6 +77,7 @@ class FormMain : public QMainWindow {
 
   public slots:
     void Picture1_Click(int index);
+    void OpenMemo_Click();
     void MemoryClear_Click();
     void ProgrExit_Click();
     void MnuAbout_Click();

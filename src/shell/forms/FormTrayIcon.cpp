@@ -6,6 +6,8 @@
 
 #include "core/FatalError.h"
 #include "core/forms/WindowFramework.h"
+#include "passwords/forms/FormMemoryStatus.h"
+#include "passwords/forms/MemoCommands.h"
 #include "shell/MemoryIndicator.h"
 #include "shell/forms/FormAbout.h"
 #include "shell/forms/FormHelp.h"
@@ -26,6 +28,10 @@ FormTrayIcon::FormTrayIcon(State& state, Ui& ui, MemoryClock& memory, FormMain* 
     : QWidget(parent), state_(state), ui_(ui), memory_(memory), main_(main), icon_(std::move(icon)) {
     setObjectName("FormTrayIcon");
     setWindowTitle(QString());
+    OpenPasswordMemo = [this] { RunOpenPasswordMemo(state_, ui_, memory_); };
+    ChangeMemoPassword = [this] { RunChangeMemoPassword(state_, ui_, memory_); };
+    EraseMemo = [this] { RunEraseMemo(state_, ui_, memory_); };
+    OpenMemoryStatus = [this] { ShowMemoryStatus(state_, ui_); };
     BuildMenu();
     icon_->Clicked = [this](TrayClick click) { Icon_Clicked(click); };
 }
@@ -79,6 +85,13 @@ void FormTrayIcon::Form_Load() {
     QApplication::setQuitOnLastWindowClosed(false);
     icon_->Add(QIcon(DrawProgramPicture(TrayIconSide)), QString::fromLatin1(TrayTip), mPopupSys);
     SetTrayMenuLock(this);
+    // The memo windows lock the tray through their own host: the same rules apply.
+    QtMemoHost::SetTrayMenuLock([this](bool enabled) {
+        if (enabled)
+            EnableTrayMenus(state_);
+        else
+            DisableTrayMenus(state_);
+    });
     loaded_ = true;
     Form_Activate();
 }
@@ -88,6 +101,7 @@ void FormTrayIcon::Form_Unload() {
     loaded_ = false;
     icon_->Remove();
     SetTrayMenuLock(nullptr);
+    QtMemoHost::SetTrayMenuLock(nullptr);
 }
 
 void FormTrayIcon::Form_Activate() {

@@ -1,5 +1,7 @@
 #include "shell/forms/MemoryClock.h"
 
+#include "passwords/forms/SecretClipboard.h"
+
 namespace dorvane {
 
 namespace {
@@ -22,6 +24,10 @@ void MemoryClock::StartMemoryTimer() {
 
 void MemoryClock::StopMemoryTimer() {
     timer_.stop();
+}
+
+void MemoryClock::MemoryForgotten() {
+    ClearProgramClipboardText();
 }
 
 void MemoryClock::Tick() {

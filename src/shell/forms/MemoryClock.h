@@ -19,6 +19,8 @@ class MemoryClock : public QObject, public MemoryDisplay {
     void SetIconMemory() override;
     void StartMemoryTimer() override;
     void StopMemoryTimer() override;
+    // Also takes a password the program put on the clipboard off it.
+    void MemoryForgotten() override;
 
     // One minute of the countdown (what the timer runs every 60 s).
     void Tick();

@@ -3,6 +3,7 @@
 // state prepared as start-up leaves it with its settings file written, the settings as the next
 // start reads them, a fake notification area, and the answer to a modal window.
 
+#include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QTimer>
@@ -101,6 +102,27 @@ class FakeTrayIcon : public TrayIconPort {
   private:
     std::shared_ptr<Record> record_;
 };
+
+// The captions of a menu, with the sub-menus' items indented under theirs ("-" a separator).
+inline QStringList MenuTree(const QMenu* menu, const QString& indent = QString()) {
+    QStringList lines;
+    for (const QAction* action : menu->actions()) {
+        lines << indent + (action->isSeparator() ? QString("-") : action->text());
+        if (action->menu()) lines << MenuTree(action->menu(), indent + ". ");
+    }
+    return lines;
+}
+
+// Runs action and says whether it ended the program.
+template <typename Action>
+bool EndsProgram(Action action) {
+    try {
+        action();
+        return false;
+    } catch (const ProcessEnded&) {
+        return true;
+    }
+}
 
 // Runs answer on the modal window that the next action opens, once it is up.
 inline void WhenModal(std::function<void(QWidget*)> answer) {

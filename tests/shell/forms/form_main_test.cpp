@@ -75,13 +75,38 @@ class FormMainTest : public QObject {
         QCOMPARE(form->windowTitle(), QString("Dorvane"));
 
         // What comes with later windows is there and cannot be chosen yet.
-        for (QAction* later : {form->OpenMemo, form->ChangePasswordMemo, form->EraseMemo, form->MnuEncryption,
-                               form->MnuFolders, form->MemoryStatus})
+        for (QAction* later : {form->MnuEncryption, form->MnuFolders})
             QVERIFY2(!later->isEnabled(), qPrintable(later->text()));
-        for (QAction* ready : {form->ProgrExit, form->MnuSetup->menuAction(), form->MnuAbout, form->MnuHelp})
+        for (QAction* ready :
+             {form->ProgrExit, form->OpenMemo, form->ChangePasswordMemo, form->EraseMemo, form->MemoryStatus,
+              form->MnuSetup->menuAction(), form->MnuAbout, form->MnuHelp})
             QVERIFY2(ready->isEnabled(), qPrintable(ready->text()));
-        for (int i : {2, 3, 4}) QVERIFY(!form->Picture1[i]->isEnabled());
-        for (int i : {1, 5, 6}) QVERIFY(form->Picture1[i]->isEnabled());
+        for (int i : {3, 4}) QVERIFY(!form->Picture1[i]->isEnabled());
+        for (int i : {1, 2, 5, 6}) QVERIFY(form->Picture1[i]->isEnabled());
+    }
+
+    void memoAndMemoryEntriesShowTheirWindows() {
+        form->show();
+        QString seen;
+        // Names the modal window that comes up, says whether the main window is still shown, and closes it.
+        const auto look = [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog) return;
+            seen =
+                dialog->objectName() + "|" + dialog->windowTitle() + "|" + (form->isVisible() ? "main" : "");
+            dialog->close();
+        };
+        QTimer::singleShot(0, look);
+        form->MemoryStatus->trigger();
+        QCOMPARE(seen, QString("FormMemoryStatus||"));
+        QVERIFY(form->isVisible());
+
+        QTimer::singleShot(0, look);
+        form->Picture1_Click(2);
+        QCOMPARE(seen, QString("FormPassw|Open Memo|"));
+        QVERIFY(form->isVisible());
+        QCOMPARE(state.Dialog.MemoMenuSource, 1);
+        QCOMPARE(state.Memo.MemoOpen, 0);
     }
 
     void layoutAndColoursFollowTheState() {

@@ -15,19 +15,6 @@
 
 using namespace dorvane;
 
-namespace {
-
-QStringList Tree(const QMenu* menu, const QString& indent = QString()) {
-    QStringList lines;
-    for (const QAction* action : menu->actions()) {
-        lines << indent + (action->isSeparator() ? QString("-") : action->text());
-        if (action->menu()) lines << Tree(action->menu(), indent + ". ");
-    }
-    return lines;
-}
-
-}  // namespace
-
 class FormTrayIconTest : public QObject {
     Q_OBJECT
 
@@ -47,16 +34,6 @@ class FormTrayIconTest : public QObject {
         state.Look.TrayModeActive = -1;
         controller->StartInTray(0, 10);
         QVERIFY(controller->Tray());
-    }
-
-    template <typename Action>
-    bool Ends(Action action) {
-        try {
-            action();
-            return false;
-        } catch (const testing::ProcessEnded&) {
-            return true;
-        }
     }
 
   private slots:
@@ -88,53 +65,54 @@ class FormTrayIconTest : public QObject {
         QCOMPARE(record->menu, Tray().mPopupSys);
         QCOMPARE(Tray().windowTitle(), QString());
         QVERIFY(!Tray().isVisible());
-        QCOMPARE(Tree(Tray().mPopupSys), (QStringList{"Password Memo",
-                                                      ". Open memo",
-                                                      ". Change password of memo",
-                                                      ". Erase memo",
-                                                      "File Encryption and Wiping",
-                                                      "Private Folder",
-                                                      ". Open",
-                                                      ". Menu",
-                                                      "Dorvane memory",
-                                                      ". Clear",
-                                                      ". Status",
-                                                      "Setup",
-                                                      ". Advanced",
-                                                      ". . Automatic shutdown",
-                                                      ". . . Off",
-                                                      ". . . On",
-                                                      ". . Encryption standard",
-                                                      ". . . Normal  (v4.x)",
-                                                      ". . . Strong  (default)",
-                                                      ". . Erasing standard",
-                                                      ". . . Off",
-                                                      ". . . Regular (3 cycles)",
-                                                      ". . . Strong  (6 cycles)",
-                                                      ". . . Extra    (9 cycles)",
-                                                      ". . Memory clearing timer",
-                                                      ". . Private Folder log file",
-                                                      ". . . Off",
-                                                      ". . . On",
-                                                      ". . Private Folder old files",
-                                                      ". . . One copy",
-                                                      ". . . Five copies (default)",
-                                                      ". . . Ten copies (safest)",
-                                                      ". . Read-only Private Folder",
-                                                      ". . . Off",
-                                                      ". . . On",
-                                                      ". . Reset",
-                                                      ". Background",
-                                                      ". Mask password",
-                                                      ". Private Folder location",
-                                                      ". . Private Folder default disk drive",
-                                                      ". . Private Folder encrypted files location",
-                                                      ". Stay on tray",
-                                                      ". Help",
-                                                      "About",
-                                                      "?",
-                                                      "-",
-                                                      "Exit"}));
+        QCOMPARE(testing::MenuTree(Tray().mPopupSys),
+                 (QStringList{"Password Memo",
+                              ". Open memo",
+                              ". Change password of memo",
+                              ". Erase memo",
+                              "File Encryption and Wiping",
+                              "Private Folder",
+                              ". Open",
+                              ". Menu",
+                              "Dorvane memory",
+                              ". Clear",
+                              ". Status",
+                              "Setup",
+                              ". Advanced",
+                              ". . Automatic shutdown",
+                              ". . . Off",
+                              ". . . On",
+                              ". . Encryption standard",
+                              ". . . Normal  (v4.x)",
+                              ". . . Strong  (default)",
+                              ". . Erasing standard",
+                              ". . . Off",
+                              ". . . Regular (3 cycles)",
+                              ". . . Strong  (6 cycles)",
+                              ". . . Extra    (9 cycles)",
+                              ". . Memory clearing timer",
+                              ". . Private Folder log file",
+                              ". . . Off",
+                              ". . . On",
+                              ". . Private Folder old files",
+                              ". . . One copy",
+                              ". . . Five copies (default)",
+                              ". . . Ten copies (safest)",
+                              ". . Read-only Private Folder",
+                              ". . . Off",
+                              ". . . On",
+                              ". . Reset",
+                              ". Background",
+                              ". Mask password",
+                              ". Private Folder location",
+                              ". . Private Folder default disk drive",
+                              ". . Private Folder encrypted files location",
+                              ". Stay on tray",
+                              ". Help",
+                              "About",
+                              "?",
+                              "-",
+                              "Exit"}));
         // The Private Folder entries are there, and cannot be chosen until its windows exist.
         QVERIFY(!Tray().mPopOpenFolder->isEnabled());
         QVERIFY(!Tray().mPopMenuFolder->isEnabled());
@@ -238,7 +216,7 @@ class FormTrayIconTest : public QObject {
             LongWork archive(state);
             emit Tray().mPopupSys->aboutToShow();
             QVERIFY(!Tray().mPopExit->isEnabled());
-            QVERIFY(!Ends([&] { Tray().mPopExit_Click(); }));
+            QVERIFY(!testing::EndsProgram([&] { Tray().mPopExit_Click(); }));
             QCOMPARE(ui->beeps, beeps + 1);
             QVERIFY(record->shown);
         }
@@ -258,7 +236,7 @@ class FormTrayIconTest : public QObject {
         Tray().UnloadFolders = [&] { ++foldersUnloaded; };
         state.Process.OpenFolderFileBase = "(abcdefgh)";
         state.Process.FoldersFormActive = -1;
-        QVERIFY(Ends([&] { Tray().mPopExit->trigger(); }));
+        QVERIFY(testing::EndsProgram([&] { Tray().mPopExit->trigger(); }));
         QCOMPARE(ui->messages,
                  std::vector<std::string>{"\nWARNING:  YOU HAVE LEFT THE FOLDER OPEN !\n\n"
                                           "THE NEXT SESSION DO NOT FORGET TO CLOSE THE FOLDER !"});

@@ -20,16 +20,6 @@ using namespace dorvane;
 
 namespace {
 
-// The captions of a menu, with the sub-menus' items indented under theirs.
-QStringList Tree(const QMenu* menu, const QString& indent = QString()) {
-    QStringList lines;
-    for (const QAction* action : menu->actions()) {
-        lines << indent + (action->isSeparator() ? QString("-") : action->text());
-        if (action->menu()) lines << Tree(action->menu(), indent + ". ");
-    }
-    return lines;
-}
-
 // The items of a group that carry a mark.
 QList<int> Marked(const SetupMenu& menu, SetupChoice choice) {
     QList<int> marked;
@@ -77,37 +67,37 @@ class SetupMenuTest : public QObject {
     }
 
     void menuTreeHasTheMainWindowsCaptions() {
-        QCOMPARE(Tree(form->MnuSetup), (QStringList{"&Advanced",
-                                                    ". &Automatic shutdown",
-                                                    ". . &Off",
-                                                    ". . O&n",
-                                                    ". &Encryption standard",
-                                                    ". . &Normal  (v4.x)",
-                                                    ". . &Strong  (default)",
-                                                    ". E&rasing standard",
-                                                    ". . &Off",
-                                                    ". . &Regular (3 cycles)",
-                                                    ". . &Strong  (6 cycles)",
-                                                    ". . &Extra    (9 cycles)",
-                                                    ". &Memory clearing timer",
-                                                    ". Private Folder &log file",
-                                                    ". . &Off",
-                                                    ". . O&n",
-                                                    ". Private Folder &old files",
-                                                    ". . &One copy",
-                                                    ". . &Five copies (default)",
-                                                    ". . &Ten copies (safest)",
-                                                    ". Read-only Private &Folder",
-                                                    ". . &Off",
-                                                    ". . O&n",
-                                                    ". Re&set",
-                                                    "&Background",
-                                                    "&Mask password",
-                                                    "&Private Folder location",
-                                                    ". Private Folder &default disk drive",
-                                                    ". Private Folder encrypted files &location",
-                                                    "Stay on &tray",
-                                                    "&Help"}));
+        QCOMPARE(testing::MenuTree(form->MnuSetup), (QStringList{"&Advanced",
+                                                                 ". &Automatic shutdown",
+                                                                 ". . &Off",
+                                                                 ". . O&n",
+                                                                 ". &Encryption standard",
+                                                                 ". . &Normal  (v4.x)",
+                                                                 ". . &Strong  (default)",
+                                                                 ". E&rasing standard",
+                                                                 ". . &Off",
+                                                                 ". . &Regular (3 cycles)",
+                                                                 ". . &Strong  (6 cycles)",
+                                                                 ". . &Extra    (9 cycles)",
+                                                                 ". &Memory clearing timer",
+                                                                 ". Private Folder &log file",
+                                                                 ". . &Off",
+                                                                 ". . O&n",
+                                                                 ". Private Folder &old files",
+                                                                 ". . &One copy",
+                                                                 ". . &Five copies (default)",
+                                                                 ". . &Ten copies (safest)",
+                                                                 ". Read-only Private &Folder",
+                                                                 ". . &Off",
+                                                                 ". . O&n",
+                                                                 ". Re&set",
+                                                                 "&Background",
+                                                                 "&Mask password",
+                                                                 "&Private Folder location",
+                                                                 ". Private Folder &default disk drive",
+                                                                 ". Private Folder encrypted files &location",
+                                                                 "Stay on &tray",
+                                                                 "&Help"}));
         QVERIFY(form->MnuSetup->menuAction()->isEnabled());
         // The drive and location dialogs come with the Private Folder.
         QVERIFY(!Setup().ProgrHardDisk->isEnabled());

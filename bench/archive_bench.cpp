@@ -1,0 +1,248 @@
+// Encode and decode throughput of the archive engine on a generated corpus: a text-like and an
+// incompressible folder of DORVANE_BENCH_MB megabytes each (256 by default), kept in
+// DORVANE_BENCH_CORPUS (a folder under /var/tmp by default) so that compare_archive.sh can run
+// other tools on the same files. Throughput counts the plain bytes. The counters give the archive
+// size against the input, the process's peak resident memory, and the settle waits the engine
+// asked for (its Ui does not sleep, so they are reported apart and never timed).
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/State.h"
+#include "core/Ui.h"
+#include "crypto/MixTables.h"
+#include "fileenc/ArchiveDecoder.h"
+#include "fileenc/ArchiveUi.h"
+#include "fileenc/ArchiveWriter.h"
+#include "passwords/KeyMaterial.h"
+#include "platform/FileSystem.h"
+
+namespace dorvane {
+namespace {
+
+constexpr int CorpusFiles = 8;
+
+std::uint64_t Next(std::uint64_t& state) {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+// Prose-like text: words of a fixed vocabulary with punctuation, numbers and line breaks.
+void FillText(std::string& out, std::size_t size, std::uint64_t& state) {
+    static const char* const words[] = {
+        "the",      "of",        "and",    "to",     "a",       "in",       "is",       "that",
+        "for",      "it",        "as",     "with",   "was",     "on",       "be",       "by",
+        "this",     "are",       "file",   "folder", "archive", "password", "private",  "data",
+        "window",   "program",   "user",   "key",    "session", "backup",   "drive",    "message",
+        "setting",  "encrypted", "wiping", "memory", "opening", "closing",  "selected", "between",
+        "although", "whenever",  "number", "record", "value",   "January",  "Monday",   "report",
+        "customer", "invoice",   "total",  "amount", "address", "street"};
+    out.clear();
+    while (out.size() < size) {
+        const std::uint64_t r = Next(state);
+        out += words[r % std::size(words)];
+        switch ((r >> 8) % 23) {
+            case 0:
+                out += ". ";
+                break;
+            case 1:
+                out += ", ";
+                break;
+            case 2:
+                out += "\r\n";
+                break;
+            case 3:
+                out += ' ';
+                out += std::to_string((r >> 16) % 100000);
+                out += ' ';
+                break;
+            default:
+                out += ' ';
+        }
+    }
+    out.resize(size);
+}
+
+void FillRandom(std::string& out, std::size_t size, std::uint64_t& state) {
+    out.resize(size);
+    for (std::size_t i = 0; i + 8 <= size; i += 8) {
+        const std::uint64_t r = Next(state);
+        std::memcpy(out.data() + i, &r, 8);
+    }
+}
+
+struct Corpus {
+    std::string dir;
+    std::int64_t bytesPerKind = 0;
+};
+
+// The corpus folders, written once (1 MB at a time) and kept for later runs of the same size.
+const Corpus& TheCorpus() {
+    static const Corpus corpus = [] {
+        Corpus c;
+        const char* dir = std::getenv("DORVANE_BENCH_CORPUS");
+        c.dir = dir && *dir ? dir : "/var/tmp/dorvane-bench-corpus";
+        const char* mb = std::getenv("DORVANE_BENCH_MB");
+        c.bytesPerKind = (mb && *mb ? std::atoll(mb) : 256) * 1000 * 1000;
+        ::mkdir(c.dir.c_str(), 0700);
+        std::uint64_t state = 42;
+        std::string part;
+        for (const char* kind : {"text", "random"}) {
+            const std::string folder = c.dir + "/" + kind;
+            ::mkdir(folder.c_str(), 0700);
+            const std::int64_t perFile = c.bytesPerKind / CorpusFiles;
+            for (int i = 0; i < CorpusFiles; ++i) {
+                const std::string path =
+                    folder + "/part" + std::to_string(i) + (kind[0] == 't' ? ".txt" : ".bin");
+                if (IsRegularFile(path) && FileLength(path) == perFile) continue;
+                FileHandle file = FileHandle::Open(path, FileHandle::Mode::CreateOrTruncate);
+                for (std::int64_t done = 0; done < perFile; done += 1 << 20) {
+                    const auto size =
+                        static_cast<std::size_t>(std::min<std::int64_t>(1 << 20, perFile - done));
+                    if (kind[0] == 't')
+                        FillText(part, size, state);
+                    else
+                        FillRandom(part, size, state);
+                    file.Append(part);
+                }
+                file.Close();
+            }
+        }
+        return c;
+    }();
+    return corpus;
+}
+
+class BenchUi : public Ui {
+  public:
+    long settleMs = 0;
+    void ShowMessageForm(DialogExchange&) override {}
+    void ShowInfoBox(const std::string& title, const std::string& text, bool) override {
+        throw std::runtime_error(title + ": " + text);
+    }
+    void ShowEnterForm(DialogExchange&) override {}
+    void ShowWaitForm(const DialogExchange&) override {}
+    void ShowWaitPercentage(long) override {}
+    void UnloadWaitForm() override {}
+    void PaintBar(int, Color, long, long) override {}
+    void SetBusy(bool) override {}
+    void Beep() override {}
+    void LetEventsRun() override {}
+    void Sleep(int milliseconds) override { settleMs += milliseconds; }
+    [[noreturn]] void EndProcess(int) override { throw std::runtime_error("end"); }
+};
+
+class BenchArchiveUi : public ArchiveUi {
+  public:
+    OverwriteAnswer AskYesNoCancel(const std::string&, const std::string&) override {
+        return OverwriteAnswer::Yes;
+    }
+};
+
+void EmptyFolder(const std::string& folder) {
+    for (const DirEntry& entry : ListDirectory(folder))
+        if (entry.isRegular) UnlinkFile(folder + "/" + entry.name);
+}
+
+// A program state set up as after start-up and a file password.
+State BenchState(const std::string& kind) {
+    const Corpus& corpus = TheCorpus();
+    State st;
+    InitMixTables(st);
+    st.Paths.TempDir = corpus.dir + "/tmp/";
+    ::mkdir(st.Paths.TempDir.c_str(), 0700);
+    for (int i = 0; i < 512; ++i) st.Paths.FillerText.push_back("Qx7"[i % 3]);
+    CommitAcceptedPassword(st.Keys, *DeriveKeyMaterial(st.Cipher, "Bench-Pass 42", 1));
+    st.Dialog.WorkFolder = corpus.dir + "/" + kind + "/";
+    st.Dialog.DialogFolder = corpus.dir + "/archives/";
+    ::mkdir(st.Dialog.DialogFolder.c_str(), 0700);
+    st.Lists.SelectedFiles.assign(1, "");
+    for (const DirEntry& entry : ListDirectory(st.Dialog.WorkFolder))
+        st.Lists.SelectedFiles.push_back(entry.name);
+    st.Lists.SelectedFileCount = static_cast<int>(st.Lists.SelectedFiles.size()) - 1;
+    return st;
+}
+
+void SetCounters(benchmark::State& state, std::int64_t plain, std::int64_t archive, long settleMs) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * plain);
+    state.counters["archive_ratio"] = static_cast<double>(archive) / static_cast<double>(plain);
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["settle_ms"] = static_cast<double>(settleMs);
+}
+
+void Encode(benchmark::State& state, const std::string& kind) {
+    State st = BenchState(kind);
+    BenchUi ui;
+    BenchArchiveUi aui;
+    const std::string archive = st.Dialog.DialogFolder + kind + ".drx";
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (PathExists(archive)) UnlinkFile(archive);
+        state.ResumeTiming();
+        std::string name = kind;
+        if (WriteRegularStrong(st, ui, aui, name, 1) != ArchiveWriteResult::Written)
+            state.SkipWithError("encode failed");
+    }
+    SetCounters(state, TheCorpus().bytesPerKind, FileLength(archive), ui.settleMs);
+}
+
+void Decode(benchmark::State& state, const std::string& kind) {
+    State st = BenchState(kind);
+    BenchUi ui;
+    BenchArchiveUi aui;
+    const std::string archive = st.Dialog.DialogFolder + kind + ".drx";
+    if (!PathExists(archive)) {
+        std::string name = kind;
+        WriteRegularStrong(st, ui, aui, name, 1);
+    }
+    const std::string out = TheCorpus().dir + "/decoded-" + kind;
+    ::mkdir(out.c_str(), 0700);
+    for (auto _ : state) {
+        state.PauseTiming();
+        EmptyFolder(out);
+        state.ResumeTiming();
+        std::string folder = st.Dialog.DialogFolder;
+        std::string outFolder = out;
+        DecodeArchive(st, ui, aui, folder, outFolder, kind + ".drx", 1);
+        if (st.Process.DecodeFailed != 0) state.SkipWithError("decode failed");
+    }
+    SetCounters(state, TheCorpus().bytesPerKind, FileLength(archive), ui.settleMs);
+}
+
+void BM_Corpus(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(TheCorpus().bytesPerKind);
+}
+void BM_EncodeText(benchmark::State& state) {
+    Encode(state, "text");
+}
+void BM_EncodeRandom(benchmark::State& state) {
+    Encode(state, "random");
+}
+void BM_DecodeText(benchmark::State& state) {
+    Decode(state, "text");
+}
+void BM_DecodeRandom(benchmark::State& state) {
+    Decode(state, "random");
+}
+
+BENCHMARK(BM_Corpus)->Iterations(1);
+BENCHMARK(BM_EncodeText)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeRandom)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeText)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeRandom)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace dorvane

@@ -1,0 +1,61 @@
+#pragma once
+// The Password Memo file: the version header, the length and bytes of the digest of the memo's
+// working key, then the records 0 to 63, each as three fields (password, description, account),
+// every field a signed 32-bit length and that many enciphered bytes. A freshly created memo holds
+// 64 zero lengths in place of the records; a length past the end of the file reads as an empty
+// field. The backup file is the memo as it was before the latest save.
+
+#include <string>
+#include <string_view>
+
+#include "core/State.h"
+#include "core/Ui.h"
+
+namespace dorvane {
+
+// Fields are stored cut to this many characters.
+inline constexpr std::size_t MemoFieldLimit = 256;
+
+// The three fields of one record in the order the file stores them.
+enum class MemoField { Password, Description, Account };
+
+// The bytes of a new memo under key: header, digest and 64 empty records.
+std::string MemoCreatedBytes(const State& st, std::string_view key);
+// The bytes of a saved memo: every field of records, cut to 256 characters and enciphered under key.
+std::string MemoSavedBytes(State& st, std::string_view key, const MemoRecords& records);
+// One field as stored: the text cut to 256 characters, added to the key, then enciphered.
+std::string EncipherMemoField(CipherState& cipher, std::string_view text, std::string_view key);
+
+enum class MemoReadStatus {
+    Ok,
+    UnknownHeader,  // none of the known headers: the callers delete such a file
+    EmptyDigest,    // a digest length of 0: deleted too
+    WrongPassword,  // the stored digest is not the key's
+    Damaged,        // anything else a writer of ours cannot have written: left as it is
+    NewerVersion,   // written by a newer version of the program: left as it is
+    Unreadable,     // the file cannot be opened or read: left as it is
+};
+
+struct MemoReadResult {
+    MemoReadStatus Status = MemoReadStatus::Damaged;
+    // The records when Status is Ok (MemoOpen untouched), else all empty.
+    MemoRecords Records;
+    // The runtime error number when Status is Unreadable.
+    long ErrorNumber = 0;
+};
+
+// Checks the memo file at path under key and reads its records. Never throws for anything the file
+// holds, never deletes or changes it, and reads no more than the file's own size allows.
+MemoReadResult ReadMemoFile(State& st, const std::string& path, std::string_view key);
+
+// Writes a new or re-keyed memo: the bytes go to a file beside the memo, are made durable, and then
+// take the memo's place. The backup is not touched. Throws RuntimeError when it fails, with the
+// memo as it was.
+void WriteMemoFile(const std::string& memoPath, std::string_view bytes);
+// A save: as WriteMemoFile, and once the new bytes are durable, a memo that exists becomes the
+// backup (the old backup deleted, the memo linked or copied in its place) before the new bytes
+// replace it. There is always a memo file, whatever fails; a failure throws RuntimeError.
+void SaveMemoFile(State& st, Ui& ui, const std::string& memoPath, const std::string& backupPath,
+                  std::string_view bytes);
+
+}  // namespace dorvane

@@ -1,0 +1,458 @@
+#include "passwords/MemoOperations.h"
+
+#include "core/Files.h"
+#include "core/Logs.h"
+#include "core/Messages.h"
+#include "core/Text.h"
+#include "passwords/KeyMaterial.h"
+#include "passwords/MemoFile.h"
+#include "passwords/MemoWindowRules.h"
+#include "passwords/MemoryRules.h"
+#include "passwords/PasswordRules.h"
+#include "platform/RuntimeError.h"
+
+namespace dorvane {
+
+namespace {
+
+constexpr int AttemptOpeningMemo = 9;
+constexpr int AttemptChangingMemoPassword = 10;
+
+constexpr const char* CreateQuestion = "\n\nDO YOU WANT TO CREATE A NEW PASSWORD MEMO ?";
+constexpr const char* WrongPasswordMessage = "\n\nWRONG MEMO PASSWORD !";
+constexpr const char* NoMemoMessage = "\n\nWARNING:  PASSWORD MEMO DOESN'T EXIST !";
+constexpr const char* EraseQuestion = "\n\nARE YOU SURE TO ERASE MEMO ?";
+constexpr const char* EraseConfirmQuestion =
+    "\nPRESSING  <Yes>  WILL ERASE MEMO !\n\nDO YOU WANT TO PROCEED ?";
+constexpr const char* DeletedCorruptText = "Dorvane HAS JUST DELETED A CORRUPT MEMO FILE !";
+constexpr const char* DeletedEmptyText = "Dorvane HAS JUST DELETED AN EMPTY MEMO FILE !";
+constexpr const char* OpenAgainText = "OPEN AGAIN PASSWORD MEMO !";
+constexpr const char* DamagedMessage =
+    "\nMEMO FILE IS DAMAGED !\n\nTHE PREVIOUS SAVE IS KEPT IN Dorvane.mbk !";
+constexpr const char* NewerVersionMessage =
+    "\n\nDorvane ISN'T ABLE TO MANAGE A FILE.\n\nDOWNLOAD THE LAST Dorvane VERSION !";
+constexpr const char* EmptyMemoWarning = "\n\nWARNING: Dorvane DOESN'T SAVE AN EMPTY MEMO DATABASE !";
+constexpr const char* UpdateQuestion = "\n\nDO YOU WANT TO UPDATE PASSWORD MEMO ?";
+constexpr const char* DiscardQuestion = "\n\nDO YOU REALLY WANT TO DISCARD NEW DATA ?";
+constexpr const char* MemoPasswordPrompt = "Password memo password";
+
+enum class MemoDialogUse { Open, Confirm, Current, New };
+
+// The password dialog asks for a memo password: no memory button, no memo button.
+void SetMemoPasswordDialog(DialogExchange& cells, MemoDialogUse use) {
+    cells.PasswordKind = PasswordKindMemo;
+    cells.PasswordIsNew = -1;
+    cells.MemoPickAllowed = 0;
+    cells.EncryptionAction = use == MemoDialogUse::New ? 1 : 2;
+    switch (use) {
+        case MemoDialogUse::Open:
+            cells.DialogCaption = "Open Memo";
+            cells.PasswordPrompt = "Password";
+            break;
+        case MemoDialogUse::Confirm:
+            cells.DialogCaption = "New Memo";
+            cells.PasswordPrompt = "Confirm password";
+            break;
+        case MemoDialogUse::Current:
+            cells.DialogCaption = "Change password of Memo";
+            cells.PasswordPrompt = "Current password";
+            break;
+        case MemoDialogUse::New:
+            cells.DialogCaption = "Change password of Memo";
+            cells.PasswordPrompt = "New password";
+            break;
+    }
+}
+
+// Shows the dialog for a memo password and answers its working key ("" after Cancel).
+std::string AskMemoPassword(State& st, MemoHost& host, MemoDialogUse use) {
+    SecureClear(st.Keys.MemoPassword);
+    SetMemoPasswordDialog(st.Dialog, use);
+    host.ShowPasswordDialog();
+    st.Dialog.PasswordIsNew = 0;
+    return st.Keys.MemoPassword;
+}
+
+void ShowMemoWait(State& st, Ui& ui, const char* text) {
+    ui.SetBusy(true);
+    DialogExchange& cells = st.Dialog;
+    cells.WaitText = text;
+    cells.WaitStyle = 2;
+    // The centre of the screen, as the start-up placed the main window around it.
+    cells.WaitCentreX = st.Look.MainFormLeft + st.Look.MainFormWidth / 2;
+    cells.WaitCentreY = st.Look.MainFormTop + st.Look.MainFormHeight / 2;
+    ui.ShowWaitForm(cells);
+    ui.LetEventsRun();
+}
+
+void EndMemoWait(Ui& ui) {
+    ui.UnloadWaitForm();
+    ui.SetBusy(false);
+}
+
+std::string ErrorTextOf(long number) {
+    return UCase(RuntimeErrorText(number));
+}
+
+// The message of a read that failed other than by the file's header, digest length or password.
+std::string ReadFailureMessage(const MemoReadResult& result) {
+    switch (result.Status) {
+        case MemoReadStatus::NewerVersion:
+            return NewerVersionMessage;
+        case MemoReadStatus::Unreadable:
+            return "\n\nPASSWORD MEMO:  " + ErrorTextOf(result.ErrorNumber) + " !";
+        default:
+            return DamagedMessage;
+    }
+}
+
+void ForgetMemoKey(State& st) {
+    SecureClear(st.Memory.RememberedMemoPassword);
+    st.Memo.MemoOpen = 0;
+}
+
+void TakeRecords(State& st, MemoReadResult& result) {
+    st.Memo.MemoPasswords.swap(result.Records.MemoPasswords);
+    st.Memo.MemoDescriptions.swap(result.Records.MemoDescriptions);
+    st.Memo.MemoAccounts.swap(result.Records.MemoAccounts);
+    SecureClearRecords(result.Records);
+}
+
+void CopyRecords(MemoRecords& to, const MemoRecords& from) {
+    to.MemoPasswords = from.MemoPasswords;
+    to.MemoDescriptions = from.MemoDescriptions;
+    to.MemoAccounts = from.MemoAccounts;
+}
+
+// A memo that failed to open: a corrupt or empty file is deleted with its message (the menu's
+// text says to open again), a wrong password is logged; every failure forgets slot M.
+void ReportOpenFailure(State& st, Ui& ui, const MemoReadResult& result, bool fromMenu) {
+    switch (result.Status) {
+        case MemoReadStatus::UnknownHeader:
+        case MemoReadStatus::EmptyDigest: {
+            KillFileSafe(st, ui, st.Paths.PasswordMemoFile);
+            const std::string deleted =
+                result.Status == MemoReadStatus::UnknownHeader ? DeletedCorruptText : DeletedEmptyText;
+            ShowMessage(st, ui, fromMenu ? "\n" + deleted + "\n\n" + OpenAgainText : "\n\n" + deleted);
+            break;
+        }
+        case MemoReadStatus::WrongPassword:
+            LogAttempt(st, ui, AttemptOpeningMemo);
+            ui.Beep();
+            ForgetMemoKey(st);
+            ShowMessage(st, ui, WrongPasswordMessage);
+            break;
+        default:
+            ShowMessage(st, ui, ReadFailureMessage(result));
+            break;
+    }
+    ForgetMemoKey(st);
+}
+
+// A password typed in the entry dialog that the password rules would refuse: the message, or ""
+// when it is fine.
+std::string EntryRefusal(const std::string& text, bool& beep) {
+    beep = false;
+    if (text.size() > MaxPasswordLength) return std::string(TooLongMessage);
+    for (char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < LowestPasswordCode || code > HighestPasswordCode) {
+            beep = true;
+            return std::string(BadCharacterMessage);
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+void SettleMemory(State& st, MemoHost& host) {
+    SyncMemoryFlags(st);
+    host.Display().SetIconMemory();
+}
+
+void OpenPasswordMemo(State& st, Ui& ui, MemoHost& host) {
+    SecureClearRecords(st.Memo);
+    const bool fromMainMenu = st.Dialog.MemoMenuSource == 1;
+    if (fromMainMenu) host.HideMainWindow();
+    auto end = [&] {
+        if (fromMainMenu) host.ShowMainWindow();
+        SettleMemory(st, host);
+    };
+
+    std::string key;
+    // Slot M holds the key of the memo while it counts as open; an empty slot asks again.
+    if (st.Memo.MemoOpen == -1 && !st.Memory.RememberedMemoPassword.empty()) {
+        key = st.Memory.RememberedMemoPassword;
+        st.Keys.MemoPassword = key;
+    } else {
+        key = AskMemoPassword(st, host, MemoDialogUse::Open);
+        st.Memory.RememberedMemoPassword = key;
+    }
+    if (key.empty()) return end();
+
+    ShowMemoWait(st, ui, "Reading Memo. Wait.....");
+    const std::string& memoPath = st.Paths.PasswordMemoFile;
+    if (FileExists(memoPath) == 0) {
+        EndMemoWait(ui);
+        if (ShowMessage(st, ui, CreateQuestion, ButtonsYesNo) != AnswerYes) {
+            ForgetMemoKey(st);
+            return end();
+        }
+        const std::string first = key;
+        key = AskMemoPassword(st, host, MemoDialogUse::Confirm);
+        if (key.empty()) {
+            ForgetMemoKey(st);
+            return end();
+        }
+        st.Memory.RememberedMemoPassword = key;
+        if (key != first) {
+            ui.Beep();
+            ShowMessage(st, ui, WrongPasswordMessage);
+            ForgetMemoKey(st);
+            return end();
+        }
+        ui.SetBusy(true);
+        try {
+            WriteMemoFile(memoPath, MemoCreatedBytes(st, key));
+        } catch (const RuntimeError& e) {
+            ui.SetBusy(false);
+            ShowMessage(st, ui, "\n\nPASSWORD MEMO NOT CREATED:  " + ErrorTextOf(e.Number()) + " !");
+            ForgetMemoKey(st);
+            return end();
+        }
+        ui.SetBusy(false);
+    } else {
+        MemoReadResult result = ReadMemoFile(st, memoPath, key);
+        EndMemoWait(ui);
+        if (result.Status != MemoReadStatus::Ok) {
+            ReportOpenFailure(st, ui, result, true);
+            return end();
+        }
+        TakeRecords(st, result);
+    }
+
+    st.Memory.MemoryElapsed = 0;
+    st.Memo.MemoOpen = -1;
+    st.Memory.MemoryTimerRunning = -1;
+    host.Display().StartMemoryTimer();
+    st.Dialog.MemoCaller = 1;
+    SettleMemory(st, host);
+    host.ShowMemoWindow(key);
+}
+
+std::string OpenMemoFromPassw(State& st, Ui& ui, MemoHost& host) {
+    SecureClearRecords(st.Memo);
+    host.LockPasswordDialog(true);
+    auto end = [&] {
+        host.LockPasswordDialog(false);
+        SettleMemory(st, host);
+        return std::string();
+    };
+
+    std::string key;
+    if (st.Memo.MemoOpen == -1 && !st.Memory.RememberedMemoPassword.empty()) {
+        key = st.Memory.RememberedMemoPassword;
+        st.Keys.MemoPassword = key;
+    } else {
+        DialogExchange& cells = st.Dialog;
+        cells.EnterInitialText.clear();
+        cells.EnterPrompt = MemoPasswordPrompt;
+        cells.EnterMode = 0;
+        ui.LetEventsRun();
+        ui.ShowEnterForm(cells);
+        std::string typed = cells.EnterText;
+        SecureClear(cells.EnterText);
+        if (typed.empty()) return end();
+        bool beep = false;
+        const std::string refusal = EntryRefusal(typed, beep);
+        if (!refusal.empty()) {
+            SecureClear(typed);
+            if (beep) ui.Beep();
+            ShowMessage(st, ui, refusal);
+            return end();
+        }
+        key = MemoKeyPrefix(typed);
+        SecureClear(typed);
+        st.Keys.MemoPassword = key;
+        st.Dialog.PasswordIsNew = 0;
+        st.Memory.RememberedMemoPassword = key;
+    }
+
+    ui.SetBusy(true);
+    ui.LetEventsRun();
+    const std::string& memoPath = st.Paths.PasswordMemoFile;
+    MemoReadResult result = ReadMemoFile(st, memoPath, key);
+    ui.SetBusy(false);
+    if (result.Status != MemoReadStatus::Ok) {
+        ReportOpenFailure(st, ui, result, false);
+        return end();
+    }
+    TakeRecords(st, result);
+
+    host.LockPasswordDialog(false);
+    st.Memory.MemoryElapsed = 0;
+    st.Memo.MemoOpen = -1;
+    st.Dialog.MemoCaller = 2;
+    SecureClear(st.Dialog.MemoryTransferText);
+    SettleMemory(st, host);
+    host.ShowMemoPicker();
+    ui.LetEventsRun();
+
+    std::string picked = st.Dialog.MemoryTransferText;
+    SecureClear(st.Dialog.MemoryTransferText);
+    if (picked.empty()) return picked;
+    if (std::string* slot = RememberedSlot(st.Memory, st.Dialog.PasswordKind)) *slot = picked;
+    SettleMemory(st, host);
+    return picked;
+}
+
+void ChangeMemoPassword(State& st, Ui& ui, MemoHost& host) {
+    const std::string& memoPath = st.Paths.PasswordMemoFile;
+    if (FileExists(memoPath) == 0) {
+        ui.Beep();
+        ui.Beep();
+        ShowMessage(st, ui, NoMemoMessage);
+        return;
+    }
+    const bool fromMainMenu = st.Dialog.MemoMenuSource == 1;
+    if (fromMainMenu) host.HideMainWindow();
+    std::string oldKey;
+    std::string newKey;
+    auto end = [&] {
+        SecureClear(oldKey);
+        SecureClear(newKey);
+        if (fromMainMenu) host.ShowMainWindow();
+        SettleMemory(st, host);
+    };
+
+    ForgetMemoKey(st);
+    oldKey = AskMemoPassword(st, host, MemoDialogUse::Current);
+    SecureClear(st.Keys.MemoPassword);
+    if (oldKey.empty()) return end();
+    newKey = AskMemoPassword(st, host, MemoDialogUse::New);
+    SecureClear(st.Keys.MemoPassword);
+    if (newKey.empty()) return end();
+
+    ShowMemoWait(st, ui, "Changing password. Wait.....");
+    MemoReadResult result = ReadMemoFile(st, memoPath, oldKey);
+    switch (result.Status) {
+        case MemoReadStatus::Ok:
+            break;
+        case MemoReadStatus::UnknownHeader:
+        case MemoReadStatus::EmptyDigest:
+            EndMemoWait(ui);
+            ui.Beep();
+            KillFileSafe(st, ui, memoPath);
+            return end();
+        case MemoReadStatus::WrongPassword:
+            EndMemoWait(ui);
+            LogAttempt(st, ui, AttemptChangingMemoPassword);
+            ui.Beep();
+            ShowMessage(st, ui, WrongPasswordMessage);
+            return end();
+        default:
+            EndMemoWait(ui);
+            ShowMessage(st, ui, ReadFailureMessage(result));
+            return end();
+    }
+
+    try {
+        WriteMemoFile(memoPath, MemoSavedBytes(st, newKey, result.Records));
+    } catch (const RuntimeError& e) {
+        EndMemoWait(ui);
+        SecureClearRecords(result.Records);
+        ShowMessage(st, ui, "\n\nPASSWORD OF MEMO NOT CHANGED:  " + ErrorTextOf(e.Number()) + " !");
+        return end();
+    }
+    TakeRecords(st, result);
+    EndMemoWait(ui);
+    ui.LetEventsRun();
+    end();
+}
+
+void EraseMemo(State& st, Ui& ui, MemoHost& host) {
+    if (FileExists(st.Paths.PasswordMemoFile) == 0) {
+        ShowMessage(st, ui, NoMemoMessage);
+        ForgetMemoKey(st);
+        SettleMemory(st, host);
+        return;
+    }
+    if (ShowMessage(st, ui, EraseQuestion, ButtonsYesNo) != AnswerYes) return;
+    if (ShowMessage(st, ui, EraseConfirmQuestion, ButtonsYesNo) != AnswerYes) return;
+    ForgetMemoKey(st);
+    KillFileSafe(st, ui, st.Paths.PasswordMemoFile);
+    KillFileSafe(st, ui, st.Paths.PasswordMemoBackup);
+    SecureClearRecords(st.Memo);
+    SettleMemory(st, host);
+}
+
+bool UpdatePasswordsMemo(State& st, Ui& ui, const std::string& key, const MemoRecords& records) {
+    ShowMemoWait(st, ui, "Updating Memo. Wait.....");
+    ui.LetEventsRun();
+    try {
+        SaveMemoFile(st, ui, st.Paths.PasswordMemoFile, st.Paths.PasswordMemoBackup,
+                     MemoSavedBytes(st, key, records));
+    } catch (const RuntimeError& e) {
+        EndMemoWait(ui);
+        ShowMessage(st, ui, "\n\nPASSWORD MEMO NOT UPDATED:  " + ErrorTextOf(e.Number()) + " !");
+        return false;
+    }
+    EndMemoWait(ui);
+    ui.LetEventsRun();
+    return true;
+}
+
+MemoWindowSession MemoSessionFor(const State& st, int memoCaller, const std::string& key) {
+    MemoWindowSession session;
+    session.MemoCaller = memoCaller;
+    session.Key = key;
+    CopyRecords(session.Stored, st.Memo);
+    return session;
+}
+
+MemoCloseResult MemoCloseRules(State& st, Ui& ui, MemoHost& host, MemoWindowSession& session,
+                               const std::function<void()>& hideWindow) {
+    if (session.MemoCaller != 1) return MemoCloseResult::Closed;
+    if (session.AskOnClose == -1) {
+        if (!AnyRecordUsed(st.Memo)) {
+            hideWindow();
+            ShowMessage(st, ui, EmptyMemoWarning);
+            ForgetMemoKey(st);
+            // The backup keeps the previous save.
+            KillFileSafe(st, ui, st.Paths.PasswordMemoFile);
+        } else if (session.MemoModified == -1) {
+            hideWindow();
+            // Only Yes to the second question drops the edits; a question closed without an answer
+            // keeps them.
+            const bool update = ShowMessage(st, ui, UpdateQuestion, ButtonsYesNo) == AnswerYes ||
+                                ShowMessage(st, ui, DiscardQuestion, ButtonsYesNo) != AnswerYes;
+            if (update) {
+                if (!UpdatePasswordsMemo(st, ui, session.Key, st.Memo)) return MemoCloseResult::KeepOpen;
+                CopyRecords(session.Stored, st.Memo);
+                session.MemoModified = 0;
+            } else {
+                // The memo on disk and its backup stay as last saved; the program forgets the memo,
+                // so the next opening asks for the password again.
+                SecureClearRecords(st.Memo);
+                ForgetMemoKey(st);
+                SecureClear(st.Keys.MemoPassword);
+                SecureClear(session.Key);
+            }
+        }
+    }
+    if (st.Dialog.MemoMenuSource == 1) host.ShowMainWindow();
+    host.EnableTrayMenus();
+    SettleMemory(st, host);
+    return MemoCloseResult::Closed;
+}
+
+void MemoCancel(State& st, Ui& ui, MemoWindowSession& session) {
+    if (!AnyRecordUsed(session.Stored)) {
+        ForgetMemoKey(st);
+        KillFileSafe(st, ui, st.Paths.PasswordMemoFile);
+    }
+    session.AskOnClose = 0;
+}
+
+}  // namespace dorvane

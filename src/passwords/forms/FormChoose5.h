@@ -1,0 +1,51 @@
+#pragma once
+// The memory transfer dialog: five buttons that copy the memo's current password into memory slot
+// F, P or G or onto the clipboard (copy mode), or fetch a password from one of them (paste mode).
+// It reads MemoryTransferMode and MemoryTransferText and answers in MemoryTransferText; closed
+// without a button it changes nothing.
+
+#include <QDialog>
+#include <array>
+
+#include "core/State.h"
+#include "core/Ui.h"
+#include "passwords/Clipboard.h"
+#include "shell/MemoryIndicator.h"
+
+class QFrame;
+class QPushButton;
+
+namespace dorvane {
+
+class HoverGroup;
+
+class FormChoose5 : public QDialog {
+    Q_OBJECT
+  public:
+    FormChoose5(State& state, Ui& ui, ClipboardAccess& clipboard, MemoryDisplay& display,
+                QWidget* parent = nullptr);
+
+    // Every button back to the button face colour.
+    void CommandsOff();
+
+    std::array<QPushButton*, 5> Command1{};
+    QFrame* Shape1 = nullptr;
+    HoverGroup* Hover = nullptr;
+
+  public slots:
+    void Command1_Click(int index);
+
+  protected:
+    void done(int result) override;
+
+  private:
+    State& state_;
+    Ui& ui_;
+    ClipboardAccess& clipboard_;
+    MemoryDisplay& display_;
+};
+
+// Shows the dialog modally in the mode the caller put into MemoryTransferMode.
+void ShowMemoryTransfer(State& state, Ui& ui, ClipboardAccess& clipboard, MemoryDisplay& display);
+
+}  // namespace dorvane

@@ -1,0 +1,122 @@
+#pragma once
+// The Password Memo window: browse, search and edit the 64 records, copy and paste through the
+// program memory and the clipboard, make random passwords, and save by the close rules. From the
+// menu it is modeless and edits the records; as the password dialog's picker it is modal and only
+// hands one password back in MemoryTransferText. It is set up once: minimising and restoring keep
+// the record shown and every edit.
+
+#include <QDialog>
+#include <QTimer>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "core/State.h"
+#include "core/Ui.h"
+#include "passwords/MemoOperations.h"
+#include "passwords/forms/SecretClipboard.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QPushButton;
+class QScrollBar;
+
+namespace dorvane {
+
+class HoverGroup;
+
+class FormMemo : public QDialog {
+    Q_OBJECT
+  public:
+    // The help viewer the Help item shows the memo's help set in (filled into Help first).
+    using HelpViewer = std::function<void(State& state, Ui& ui)>;
+    static void SetHelpViewer(HelpViewer viewer);
+
+    // session says who opened the window, the key it saves under and the records as read.
+    FormMemo(State& state, Ui& ui, MemoHost& host, MemoWindowSession session, QWidget* parent = nullptr);
+    ~FormMemo() override;
+
+    // The host is deleted with the window (the menu's modeless window owns its own).
+    void AdoptHost(std::unique_ptr<MemoHost> host);
+
+    void RecordDisplay();
+    void SwitchIconsCommand3(int index);
+    void SwitchIconsCommand5(int index);
+    // Every button back to the button face colour.
+    void CommandsOff();
+    const MemoWindowSession& Session() const { return session_; }
+
+    int CurrentRecord = 0;
+    int PasswordMasked = 0;
+    std::array<int, 3> CopyButtonOn{1, 1, 1};
+    std::array<int, 3> PasteButtonOn{1, 1, 1};
+
+    QMenuBar* MenuBar = nullptr;
+    QAction* MemoCopyAll = nullptr;
+    QAction* MemoExit = nullptr;
+    QAction* MemoHelp = nullptr;
+    QWidget* Client = nullptr;
+    QFrame* Frame1 = nullptr;
+    QLabel* Label1 = nullptr;  // "Password"
+    QLabel* Label2 = nullptr;  // account
+    QLabel* Label3 = nullptr;  // description
+    QLabel* Label4 = nullptr;  // record number
+    QLabel* Label5 = nullptr;  // "Search"
+    QLabel* Label6 = nullptr;  // character count of the password
+    QLineEdit* Text1 = nullptr;
+    QLineEdit* Text2 = nullptr;
+    QLineEdit* Text3 = nullptr;
+    QLineEdit* Text4 = nullptr;
+    QScrollBar* VScroll1 = nullptr;
+    QPushButton* Command1 = nullptr;         // Cancel
+    QPushButton* Command2 = nullptr;         // mask switch
+    std::array<QPushButton*, 3> Command3{};  // copy password, account, description
+    QPushButton* Command4 = nullptr;         // OK
+    std::array<QPushButton*, 3> Command5{};  // paste password, account, description
+    QPushButton* Command6 = nullptr;         // off the window; holds the focus in the picker
+    QPushButton* Command7 = nullptr;         // Randomize
+    HoverGroup* Hover = nullptr;
+    QTimer Timer2;
+
+  public slots:
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click(int index);
+    void Command4_Click();
+    void Command5_Click(int index);
+    void Command7_Click();
+    void MemoCopyAll_Click();
+    void MemoExit_Click();
+    void MemoHelp_Click();
+    void Text_Change(int field);
+    void Text4_Change();
+    void VScroll1_Change(int value);
+    void Timer2_Timer();
+
+  protected:
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void done(int result) override;
+
+  private:
+    void BuildControls();
+    void ShowMask();
+    void FocusHome();
+    // Hides the window around a message of its own.
+    void HideForMessage();
+    void ShowAgain();
+    std::string* FieldOfBox(int field);
+
+    State& state_;
+    Ui& ui_;
+    MemoHost& host_;
+    std::unique_ptr<MemoHost> ownedHost_;
+    MemoWindowSession session_;
+    SecretClipboard clipboard_;
+    bool closing_ = false;
+};
+
+}  // namespace dorvane

@@ -1,0 +1,21 @@
+#pragma once
+// The desktop's clipboard for the memo and memory windows. What the program puts there is marked as
+// a secret, so clipboard managers keep no history of it, and it is remembered (as a digest, not as
+// text) so that clearing the memory can take it off the clipboard again.
+
+#include "passwords/Clipboard.h"
+
+namespace dorvane {
+
+class SecretClipboard : public ClipboardAccess {
+  public:
+    bool HasText() const override;
+    std::optional<std::string> Text() const override;
+    void SetSecretText(const std::string& text) override;
+};
+
+// Empties the clipboard when it still holds the text the program put there last; anything the
+// user copied since stays.
+void ClearProgramClipboardText();
+
+}  // namespace dorvane

@@ -1,0 +1,429 @@
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QtTest>
+#include <functional>
+
+#include "core/Messages.h"
+#include "core/forms/WindowFramework.h"
+#include "crypto/CryptoState.h"
+#include "crypto/FileHeader.h"
+#include "passwords/KeyMaterial.h"
+#include "passwords/MemoFile.h"
+#include "passwords/MemoryTransfer.h"
+#include "passwords/forms/FormChoose5.h"
+#include "passwords/forms/FormMemo.h"
+#include "platform/FileSystem.h"
+#include "support/ScriptedUi.h"
+#include "support/TempHome.h"
+
+using namespace dorvane;
+
+namespace {
+
+// Records what the memo window asks of the program's other windows.
+class RecordingHost : public MemoHost, public MemoryDisplay {
+  public:
+    std::vector<std::string> events;
+    bool ShowPasswordDialog() override { return false; }
+    void HideMainWindow() override { events.push_back("hide main"); }
+    void ShowMainWindow() override { events.push_back("show main"); }
+    void DisableTrayMenus() override { events.push_back("tray off"); }
+    void EnableTrayMenus() override { events.push_back("tray on"); }
+    void ShowMemoWindow(const std::string&) override {}
+    void ShowMemoPicker() override {}
+    void LockPasswordDialog(bool) override {}
+    MemoryDisplay& Display() override { return *this; }
+    void SetIconMemory() override {}
+    void StartMemoryTimer() override { events.push_back("timer on"); }
+    void StopMemoryTimer() override {}
+};
+
+// Runs act on the modal dialog of type T that the next call brings up.
+template <typename T>
+void WhenModal(const std::function<void(T&)>& act) {
+    QTimer::singleShot(0, [act] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) act(*dialog);
+    });
+}
+
+QString ClipboardText() {
+    return QApplication::clipboard()->text();
+}
+
+}  // namespace
+
+class FormMemoTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testing::TempHome> home;
+    State state;
+    testing::ScriptedUi ui;
+    RecordingHost host;
+    std::string key;
+    std::string savedBytes;
+    int beeps = 0;
+
+    void Store(const MemoRecords& records) {
+        savedBytes = MemoSavedBytes(state, key, records);
+        testing::TempHome::WriteFile(state.Paths.PasswordMemoFile, savedBytes);
+        testing::TempHome::WriteFile(state.Paths.PasswordMemoBackup, "the save before");
+        const MemoReadResult read = ReadMemoFile(state, state.Paths.PasswordMemoFile, key);
+        QCOMPARE(read.Status, MemoReadStatus::Ok);
+        state.Memo.MemoPasswords = read.Records.MemoPasswords;
+        state.Memo.MemoDescriptions = read.Records.MemoDescriptions;
+        state.Memo.MemoAccounts = read.Records.MemoAccounts;
+        state.Memo.MemoOpen = -1;
+        state.Memory.RememberedMemoPassword = key;
+    }
+
+    MemoWindowSession Session(int caller) { return MemoSessionFor(state, caller, key); }
+
+    MemoRecords SampleRecords() {
+        MemoRecords r;
+        r.MemoPasswords[2] = "pw three";
+        r.MemoAccounts[2] = "account three";
+        r.MemoDescriptions[9] = "ten";
+        return r;
+    }
+
+  private slots:
+    void init() {
+        home = std::make_unique<testing::TempHome>();
+        state = State();
+        state.Cipher = testing::FreshCipherCells();
+        InitFileHeaders(state.Headers);
+        state.Paths.WinDir = home->Dir();
+        state.Paths.PasswordMemoFile = home->Path("Dorvane.mem");
+        state.Paths.PasswordMemoBackup = home->Path("Dorvane.mbk");
+        state.Paths.FillerText = std::string(512, 'Q');
+        state.Dialog.MemoMenuSource = 1;
+        state.Settings.MaskPasswords = 1;
+        ui = {};
+        host = {};
+        key = MemoKeyPrefix("memo password");
+        beeps = 0;
+        SetBeepHandler([this] { ++beeps; });
+        QApplication::clipboard()->clear();
+        Store(SampleRecords());
+    }
+    void cleanup() {
+        SetBeepHandler(nullptr);
+        home.reset();
+    }
+
+    void setUpShowsTheFirstRecordAndLocksTheProgram() {
+        FormMemo form(state, ui, host, Session(1));
+        form.show();
+        QCOMPARE(form.windowTitle(), QString("Password Memo"));
+        QCOMPARE(form.Label4->text(), QString("1."));
+        QCOMPARE(form.Text1->text(), QString());
+        QVERIFY(!form.Command3[0]->isEnabled());
+        QCOMPARE(form.Text1->echoMode(), QLineEdit::Password);
+        QCOMPARE(form.Command2->text(), QString("Unmask"));
+        QVERIFY(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(host.events, (std::vector<std::string>{"hide main", "tray off"}));
+
+        form.VScroll1->setValue(2);
+        QCOMPARE(form.Label4->text(), QString("3."));
+        QCOMPARE(form.Text1->text(), QString("pw three"));
+        QCOMPARE(form.Text2->text(), QString("account three"));
+        QVERIFY(form.Command3[0]->isEnabled());
+        QVERIFY(form.Command3[1]->isEnabled());
+        QVERIFY(!form.Command3[2]->isEnabled());
+        QCOMPARE(form.Label6->text(), QString("(8 characters)"));
+
+        QTest::keyClicks(form.Text4, "TE");  // "ten", the description of record 10
+        QCOMPARE(form.VScroll1->value(), 9);
+        QCOMPARE(form.Text3->text(), QString("ten"));
+        form.Text4->clear();
+        QCOMPARE(form.VScroll1->value(), 0);
+    }
+
+    void editsSurviveMinimiseAndRestoreAndOkAsksToUpdate() {
+        auto* form = new FormMemo(state, ui, host, Session(1));
+        form->show();
+        form->VScroll1->setValue(2);
+        form->Text2->clear();
+        QTest::keyClicks(form->Text2, "  new account");
+        QCOMPARE(form->Text2->text(), QString("new account"));  // leading blanks vanish as typed
+        QCOMPARE(form->Session().MemoModified, -1);
+
+        form->showMinimized();
+        QCoreApplication::processEvents();
+        form->showNormal();
+        QCoreApplication::processEvents();
+        QCOMPARE(form->VScroll1->value(), 2);
+        QCOMPARE(form->Text2->text(), QString("new account"));
+        QCOMPARE(form->Session().MemoModified, -1);
+
+        ui.messageAnswers = {AnswerYes};
+        QTest::mouseClick(form->Command4, Qt::LeftButton);
+        QCOMPARE(ui.messages, std::vector<std::string>{"\n\nDO YOU WANT TO UPDATE PASSWORD MEMO ?"});
+        QVERIFY(!form->isVisible());
+        QCOMPARE(testing::TempHome::ReadFile(state.Paths.PasswordMemoBackup), savedBytes);
+        const MemoReadResult read = ReadMemoFile(state, state.Paths.PasswordMemoFile, key);
+        QCOMPARE(read.Status, MemoReadStatus::Ok);
+        QCOMPARE(read.Records.MemoAccounts[2], std::string("new account"));
+        QCOMPARE(read.Records.MemoPasswords[2], std::string("pw three"));
+        QCOMPARE(host.events.back(), std::string("tray on"));
+        delete form;
+    }
+
+    void discardKeepsBothFiles() {
+        FormMemo form(state, ui, host, Session(1));
+        form.show();
+        QTest::keyClicks(form.Text1, "typed");
+        ui.messageAnswers = {AnswerNo, AnswerYes};
+        form.close();
+        QCOMPARE(ui.messages, (std::vector<std::string>{"\n\nDO YOU WANT TO UPDATE PASSWORD MEMO ?",
+                                                        "\n\nDO YOU REALLY WANT TO DISCARD NEW DATA ?"}));
+        QCOMPARE(testing::TempHome::ReadFile(state.Paths.PasswordMemoFile), savedBytes);
+        QCOMPARE(testing::TempHome::ReadFile(state.Paths.PasswordMemoBackup), std::string("the save before"));
+        QCOMPARE(state.Memo.MemoOpen, 0);
+        QCOMPARE(state.Memory.RememberedMemoPassword, std::string());
+    }
+
+    void browsingAloneAsksNothing() {
+        FormMemo form(state, ui, host, Session(1));
+        form.show();
+        form.VScroll1->setValue(9);
+        QTest::keyClicks(form.Text4, "three");
+        QTest::mouseClick(form.Command4, Qt::LeftButton);
+        QVERIFY(ui.messages.empty());
+        QCOMPARE(testing::TempHome::ReadFile(state.Paths.PasswordMemoFile), savedBytes);
+    }
+
+    void copyAllTextIsExactAndSecret() {
+        FormMemo form(state, ui, host, Session(1));
+        form.show();
+        form.MemoCopyAll->trigger();
+        QCOMPARE(
+            ClipboardText(),
+            QString("*** Dorvane PASSWORD MEMO ***\r\n\r\n\r\n"
+                    "3.\r\n\r\nPassword:\r\npw three\r\n\r\nAccount / ID / UserName:\r\naccount three\r\n\r\n"
+                    "Description:\r\n\r\n\r\n\r\n"
+                    "10.\r\n\r\nPassword:\r\n\r\n\r\nAccount / ID / "
+                    "UserName:\r\n\r\n\r\nDescription:\r\nten\r\n\r\n\r\n"));
+        QCOMPARE(QApplication::clipboard()->mimeData()->data("x-kde-passwordManagerHint"),
+                 QByteArray("secret"));
+        QCOMPARE(ui.messages, std::vector<std::string>{"\n\nCOPY TO CLIPBOARD:  OK !"});
+        QCOMPARE(ui.beeps, 1);
+        QVERIFY(form.isVisible());
+
+        // Taken off the clipboard again while it is still ours, and only then.
+        ClearProgramClipboardText();
+        QCOMPARE(ClipboardText(), QString());
+        form.MemoCopyAll->trigger();
+        QApplication::clipboard()->setText("the user's own");
+        ClearProgramClipboardText();
+        QCOMPARE(ClipboardText(), QString("the user's own"));
+    }
+
+    void randomPasswordLengths_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("length");  // 0: refused with a beep
+        QTest::newRow("1") << "1" << 1;
+        QTest::newRow("256") << "256" << 256;
+        QTest::newRow("0") << "0" << 0;
+        QTest::newRow("0.3") << "0.3" << 0;
+        QTest::newRow("257") << "257" << 0;
+        QTest::newRow("not a number") << "many" << 0;
+    }
+    void randomPasswordLengths() {
+        QFETCH(QString, answer);
+        QFETCH(int, length);
+        FormMemo form(state, ui, host, Session(1));
+        form.show();
+        ui.enterAnswers = {answer.toStdString()};
+        QTest::mouseClick(form.Command7, Qt::LeftButton);
+        QCOMPARE(ui.enterPrompts,
+                 std::vector<std::string>{
+                     "Enter number of characters of random password to create  (range: 1-256)"});
+        QCOMPARE(state.Dialog.EnterMode, 1);
+        QVERIFY(form.isVisible());
+        if (length == 0) {
+            QCOMPARE(ui.beeps, 1);
+            QCOMPARE(form.Text1->text(), QString());
+            QCOMPARE(form.Session().MemoModified, 0);
+            return;
+        }
+        QCOMPARE(ui.beeps, 0);
+        QCOMPARE(form.Text1->text().size(), length);
+        QVERIFY(QRegularExpression("^[A-Za-z0-9]+$").match(form.Text1->text()).hasMatch());
+        QCOMPARE(state.Memo.MemoPasswords[0], form.Text1->text().toStdString());
+        QCOMPARE(form.Session().MemoModified, -1);
+    }
+
+    void characterWithoutAByteIsRefused() {
+        FormMemo form(state, ui, host, Session(1));
+        form.show();
+        // Cyrillic Zhe has no byte in the program's code page; the euro sign has one.
+        for (const QChar c : QString::fromUtf8("ab\u0416c\u20AC"))
+            QTest::sendKeyEvent(QTest::Click, form.Text2, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QCOMPARE(form.Text2->text(), QString::fromUtf8("abc\u20AC"));
+        QCOMPARE(beeps, 1);
+        QCOMPARE(state.Memo.MemoAccounts[0], std::string("abc\x80"));
+    }
+
+    void pasteFromTheClipboardTakesTrimmedText() {
+        FormMemo form(state, ui, host, Session(1));
+        form.show();
+        QApplication::clipboard()->setText("   pasted account   ");
+        form.RecordDisplay();
+        QVERIFY(form.Command5[1]->isEnabled());
+        QTest::mouseClick(form.Command5[1], Qt::LeftButton);
+        QCOMPARE(form.Text2->text(), QString("pasted account"));
+        QCOMPARE(state.Memo.MemoAccounts[0], std::string("pasted account"));
+        QCOMPARE(form.Session().MemoModified, -1);
+        QCOMPARE(ui.messages, std::vector<std::string>{"\n\nPASTE FROM CLIPBOARD:  OK !"});
+        QVERIFY(form.isVisible());
+
+        QApplication::clipboard()->clear();
+        form.RecordDisplay();
+        QVERIFY(!form.Command5[1]->isEnabled());
+        QVERIFY(!form.Command5[0]->isEnabled());  // nothing in memory either
+        state.Memory.RememberedFolderPassword = "folder";
+        form.RecordDisplay();
+        QVERIFY(form.Command5[0]->isEnabled());
+    }
+
+    void passwordCopiedToTheClipboardMinimisesTheWindow() {
+        FormMemo form(state, ui, host, Session(1));
+        form.show();
+        form.VScroll1->setValue(2);
+        WhenModal<FormChoose5>([](FormChoose5& dialog) {
+            QCOMPARE(dialog.Command1[3]->text(), QString("COPY TO CLIPBOARD"));
+            QTest::mouseClick(dialog.Command1[3], Qt::LeftButton);
+        });
+        QTest::mouseClick(form.Command3[0], Qt::LeftButton);
+        QCOMPARE(ClipboardText(), QString("pw three"));
+        QCOMPARE(ui.messages, std::vector<std::string>{"\n\nCOPY TO CLIPBOARD:  OK !"});
+        QVERIFY(form.isMinimized());
+        QCOMPARE(state.Dialog.MemoryTransferText, std::string());
+        // Restored, it shows the same record.
+        form.showNormal();
+        QCOMPARE(form.Text1->text(), QString("pw three"));
+    }
+
+    void passwordCopiedToASlotClosesTheWindow() {
+        FormMemo form(state, ui, host, Session(1));
+        form.show();
+        form.VScroll1->setValue(2);
+        WhenModal<FormChoose5>(
+            [](FormChoose5& dialog) { QTest::mouseClick(dialog.Command1[1], Qt::LeftButton); });
+        QTest::mouseClick(form.Command3[0], Qt::LeftButton);
+        QCOMPARE(state.Memory.RememberedFolderPassword, std::string("pw three"));
+        QVERIFY(!form.isVisible());
+        QCOMPARE(host.events.back(), std::string("tray on"));
+        QVERIFY(ui.messages.empty());
+    }
+
+    void transferDialogClosedWithoutAButtonLeavesTheWindow() {
+        FormMemo form(state, ui, host, Session(1));
+        form.show();
+        form.VScroll1->setValue(2);
+        WhenModal<FormChoose5>([](FormChoose5& dialog) { dialog.close(); });
+        QTest::mouseClick(form.Command3[0], Qt::LeftButton);
+        QVERIFY(form.isVisible());
+        QVERIFY(!form.isMinimized());
+        QCOMPARE(state.Dialog.MemoryTransferText, std::string());
+        QCOMPARE(state.Memory.RememberedFolderPassword, std::string());
+    }
+
+    void pasteFromMemoryFillsThePassword() {
+        state.Memory.RememberedManagerPassword = "from memory";
+        FormMemo form(state, ui, host, Session(1));
+        form.show();
+        WhenModal<FormChoose5>([](FormChoose5& dialog) {
+            QVERIFY(!dialog.Command1[0]->isEnabled());
+            QVERIFY(!dialog.Command1[1]->isEnabled());
+            QVERIFY(dialog.Command1[2]->isEnabled());
+            QVERIFY(!dialog.Command1[3]->isEnabled());
+            QTest::mouseClick(dialog.Command1[2], Qt::LeftButton);
+        });
+        QTest::mouseClick(form.Command5[0], Qt::LeftButton);
+        QCOMPARE(form.Text1->text(), QString("from memory"));
+        QCOMPARE(state.Memo.MemoPasswords[0], std::string("from memory"));
+        QCOMPARE(form.Session().MemoModified, -1);
+    }
+
+    void pickerHandsThePasswordBackAndNeverSaves() {
+        FormMemo form(state, ui, host, Session(2));
+        QVERIFY(form.isModal());
+        QVERIFY(!form.Text1->isEnabled());
+        QVERIFY(form.Command4->isHidden());
+        QVERIFY(form.Command7->isHidden());
+        QVERIFY(form.Command5[0]->isHidden());
+        QVERIFY(form.Command3[1]->isHidden());
+        QVERIFY(!form.MemoCopyAll->isEnabled());
+        QCOMPARE(form.Command3[0]->width(), TwipsToPixels(975));
+        QVERIFY(host.events.empty());  // the main window and the tray stay as the dialog left them
+        QTimer::singleShot(0, [&form] {
+            form.VScroll1->setValue(2);
+            QTest::mouseClick(form.Command3[0], Qt::LeftButton);
+        });
+        QCOMPARE(form.exec(), int(QDialog::Accepted));
+        QCOMPARE(state.Dialog.MemoryTransferText, std::string("pw three"));
+        QVERIFY(ui.messages.empty());
+        QCOMPARE(testing::TempHome::ReadFile(state.Paths.PasswordMemoFile), savedBytes);
+    }
+
+    void cancelOfABlankStoredMemoDeletesIt() {
+        Store(MemoRecords{});
+        FormMemo form(state, ui, host, Session(1));
+        form.show();
+        QTest::keyClicks(form.Text1, "typed, then cancelled");
+        QTest::mouseClick(form.Command1, Qt::LeftButton);
+        QVERIFY(ui.messages.empty());
+        QVERIFY(!PathExists(state.Paths.PasswordMemoFile));
+        QCOMPARE(testing::TempHome::ReadFile(state.Paths.PasswordMemoBackup), std::string("the save before"));
+        QCOMPARE(state.Memo.MemoOpen, 0);
+    }
+
+    void failedSaveKeepsTheWindowOpen() {
+        FormMemo form(state, ui, host, Session(1));
+        form.show();
+        QTest::keyClicks(form.Text1, "edit");
+        state.Paths.PasswordMemoFile = home->Path("gone/Dorvane.mem");
+        ui.messageAnswers = {AnswerYes};
+        form.close();
+        QVERIFY(form.isVisible());
+        QCOMPARE(ui.messages.back(), std::string("\n\nPASSWORD MEMO NOT UPDATED:  FILE NOT FOUND !"));
+        QCOMPARE(state.Memo.MemoPasswords[0], std::string("edit"));
+        // Once the file can be written, closing saves.
+        state.Paths.PasswordMemoFile = home->Path("Dorvane.mem");
+        ui.messageAnswers = {AnswerYes};
+        form.close();
+        QVERIFY(!form.isVisible());
+        QCOMPARE(ReadMemoFile(state, state.Paths.PasswordMemoFile, key).Records.MemoPasswords[0],
+                 std::string("edit"));
+    }
+
+    void helpFillsTheMemoSet() {
+        int shown = 0;
+        FormMemo::SetHelpViewer([&](State& s, Ui&) {
+            ++shown;
+            QCOMPARE(s.Help.HelpHeading, std::string("*** PASSWORD MEMO HELP ***"));
+            QCOMPARE(s.Help.HelpTopicCount, 4);
+            QCOMPARE(s.Help.HelpTopicTitles[4], std::string("Randomize"));
+        });
+        FormMemo form(state, ui, host, Session(1));
+        form.show();
+        QVERIFY(form.MemoHelp->isEnabled());
+        form.MemoHelp->trigger();
+        QCOMPARE(shown, 1);
+        QVERIFY(form.isVisible());
+        FormMemo::SetHelpViewer(nullptr);
+        FormMemo without(state, ui, host, Session(1));
+        QVERIFY(!without.MemoHelp->isEnabled());
+    }
+};
+
+QTEST_MAIN(FormMemoTest)
+#include "form_memo_test.moc"

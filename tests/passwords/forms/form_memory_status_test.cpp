@@ -1,0 +1,124 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "core/WindowRules.h"
+#include "passwords/forms/FormMemoryStatus.h"
+#include "support/ScriptedUi.h"
+
+using namespace dorvane;
+
+class FormMemoryStatusTest : public QObject {
+    Q_OBJECT
+
+    State state;
+    testing::ScriptedUi ui;
+
+  private slots:
+    void init() {
+        state = State();
+        ui = {};
+        state.Settings.MemoryClearMinutes = 30;
+        state.Settings.MaskPasswords = 1;
+        state.Memory.RememberedMemoPassword = "the memo key";
+        state.Memory.RememberedFolderPassword = "folder pw";
+        state.Memory.MemoryInUse = 1;
+        state.Memory.MemoryTimerRunning = -1;
+        state.Memory.MemoryElapsed = 10;
+    }
+
+    void timeBarShowsTheTimeLeft() {
+        FormMemoryStatus form(state, ui);
+        form.show();
+        QCOMPARE(form.Label4->width(), TwipsToPixels(1198));
+        QCOMPARE(form.Label5->width(), TwipsToPixels(798));  // 20 of 30 minutes left
+        QVERIFY(form.Command5->isVisible());
+        QCOMPARE(form.Command5->text(), QString("R"));
+        QCOMPARE(form.Command5->toolTip(), QString(" Reset timer "));
+        QCOMPARE(form.windowTitle(), QString());
+        QVERIFY(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    }
+
+    void resetTakesEffectOnlyOnOk() {
+        {
+            FormMemoryStatus form(state, ui);
+            form.show();
+            QTest::mouseClick(form.Command5, Qt::LeftButton);
+            QCOMPARE(form.Label5->width(), TwipsToPixels(1198));
+            QVERIFY(!form.Command5->isVisible());
+            QTest::mouseClick(form.Command1, Qt::LeftButton);  // Cancel
+        }
+        QCOMPARE(state.Memory.MemoryElapsed, 10);
+        {
+            FormMemoryStatus form(state, ui);
+            form.show();
+            QTest::mouseClick(form.Command5, Qt::LeftButton);
+            state.Memory.MemoryElapsed = 11;                   // a minute passes while the window is up
+            QTest::mouseClick(form.Command4, Qt::LeftButton);  // OK
+        }
+        QCOMPARE(state.Memory.MemoryElapsed, 0);
+        {
+            FormMemoryStatus form(state, ui);
+            form.show();
+            state.Memory.MemoryElapsed = 3;
+            QTest::mouseClick(form.Command4, Qt::LeftButton);
+        }
+        QCOMPARE(state.Memory.MemoryElapsed, 3);  // OK without the reset rolls nothing back
+    }
+
+    void boxesShowTheSlotsButNeverTheMemoKey() {
+        FormMemoryStatus form(state, ui);
+        form.show();
+        QCOMPARE(form.Text1[0]->text(), QString("ON"));
+        QVERIFY(!form.Text1[0]->isEnabled());
+        QCOMPARE(form.Text1[1]->text(), QString("EMPTY"));
+        QVERIFY(!form.Text1[1]->isEnabled());
+        QCOMPARE(form.Text1[2]->text(), QString("folder pw"));
+        QCOMPARE(form.Text1[2]->echoMode(), QLineEdit::Password);
+        QVERIFY(!form.Text1[2]->isEnabled());
+        QVERIFY(form.Text1[2]->font().bold());
+        QCOMPARE(form.Command3->text(), QString("Unmask"));
+
+        QTest::mouseClick(form.Command3, Qt::LeftButton);
+        QCOMPARE(form.Command3->text(), QString("Mask"));
+        QCOMPARE(form.Command3->toolTip(), QString(" Mask password "));
+        QCOMPARE(form.Text1[2]->echoMode(), QLineEdit::Normal);
+        QVERIFY(form.Text1[2]->isEnabled());
+        QCOMPARE(state.Settings.MaskPasswords, 1);
+    }
+
+    void editsAreCheckedAndWrittenBackByOk() {
+        state.Settings.MaskPasswords = 0;
+        FormMemoryStatus form(state, ui);
+        form.show();
+        QLineEdit* box = form.Text1[2];
+        QVERIFY(box->isEnabled());
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QCOMPARE(ui.messages, std::vector<std::string>{
+                                  "\nWARNING: PASSWORD ERROR\n\n(PASSWORD RANGE:  1-32 CHARACTERS) !"});
+        QCOMPARE(box->text(), QString("folder pw"));
+        QTest::keyClicks(box, "!");
+        QCOMPARE(state.Memory.RememberedFolderPassword, std::string("folder pw"));  // not before OK
+        QTest::mouseClick(form.Command4, Qt::LeftButton);
+        QCOMPARE(state.Memory.RememberedFolderPassword, std::string("folder pw!"));
+        QCOMPARE(state.Memory.RememberedMemoPassword, std::string("the memo key"));
+    }
+
+    void nothingRememberedShowsEmptyBoxesAndNoTimer() {
+        state.Memory = {};
+        FormMemoryStatus form(state, ui);
+        form.show();
+        for (QLineEdit* box : form.Text1) QCOMPARE(box->text(), QString("EMPTY"));
+        QVERIFY(!form.Command3->isVisible());
+        QVERIFY(!form.Label2->isVisible());
+        QVERIFY(!form.Label5->isVisible());
+        QVERIFY(!form.Command5->isVisible());
+        QTest::mouseClick(form.Command4, Qt::LeftButton);
+        QCOMPARE(state.Memory.RememberedFilePassword + state.Memory.RememberedMemoPassword, std::string());
+    }
+};
+
+QTEST_MAIN(FormMemoryStatusTest)
+#include "form_memory_status_test.moc"

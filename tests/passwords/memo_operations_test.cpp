@@ -1,0 +1,563 @@
+#include <gtest/gtest.h>
+
+#include "MemoFixture.h"
+#include "core/Messages.h"
+#include "core/Packing.h"
+#include "passwords/MemoFile.h"
+#include "passwords/MemoOperations.h"
+
+namespace dorvane {
+namespace {
+
+using testing::MemoKey;
+
+constexpr const char* Tail = "    Date: 03-07-2005  -  Time: 14:05:09";
+
+class MemoOperationsTest : public testing::MemoTest {
+  protected:
+    void SetUp() override {
+        MemoTest::SetUp();
+        st.Dialog.MemoMenuSource = 1;
+        st.Settings.LogFileOn = 1;
+        Write(InWinDir("(abcdefgh).log"), "");
+        Write(InWinDir("Dorvane.ini"), "settings");
+    }
+
+    // A memo saved under password with one used record, and a backup beside it.
+    void SaveMemo(const std::string& password, const std::string& firstPassword = "secret one") {
+        MemoRecords r;
+        r.MemoPasswords[0] = firstPassword;
+        r.MemoAccounts[0] = "me@home";
+        r.MemoDescriptions[7] = "the eighth";
+        Write(MemoPath(), MemoSavedBytes(st, MemoKey(password), r));
+        Write(BackupPath(), "the previous save");
+    }
+
+    std::string Log() { return Read(InWinDir("(abcdefgh).log")); }
+
+    void Open(std::initializer_list<std::string> typed, std::initializer_list<int> answers = {}) {
+        host.passwords.assign(typed.begin(), typed.end());
+        ui.messageAnswers.assign(answers.begin(), answers.end());
+        OpenPasswordMemo(st, ui, host);
+    }
+};
+
+TEST_F(MemoOperationsTest, OpenReadsTheRecordsAndShowsTheWindowUnderTheCountdown) {
+    SaveMemo("right");
+    st.Memory.MemoryElapsed = 12;
+    Open({"right"});
+
+    EXPECT_EQ(host.events.front(), "hide main");
+    EXPECT_TRUE(host.Saw("dialog Open Memo|Password|2"));
+    EXPECT_TRUE(host.Saw("window"));
+    EXPECT_TRUE(host.Saw("timer on"));
+    EXPECT_FALSE(host.Saw("show main"));  // the memo window brings it back when it closes
+    EXPECT_EQ(host.windowKey, MemoKey("right"));
+    EXPECT_EQ(st.Memo.MemoPasswords[0], "secret one");
+    EXPECT_EQ(st.Memo.MemoAccounts[0], "me@home");
+    EXPECT_EQ(st.Memo.MemoDescriptions[7], "the eighth");
+    EXPECT_EQ(st.Memory.RememberedMemoPassword, MemoKey("right"));
+    EXPECT_EQ(st.Memo.MemoOpen, -1);
+    EXPECT_EQ(st.Memory.MemoryInUse, 1);
+    EXPECT_EQ(st.Memory.MemoryTimerRunning, -1);
+    EXPECT_EQ(st.Memory.MemoryElapsed, 0);
+    EXPECT_EQ(st.Dialog.MemoCaller, 1);
+    EXPECT_EQ(st.Dialog.PasswordIsNew, 0);
+    EXPECT_EQ(ui.waitTexts, std::vector<std::string>{"Reading Memo. Wait....."});
+    EXPECT_FALSE(ui.waitShown);
+    EXPECT_EQ(ui.busyDepth, 0);
+    EXPECT_TRUE(ui.messages.empty());
+
+    // Open again while it counts as open: no question, slot M is the key.
+    host.events.clear();
+    st.Memo.MemoPasswords[0].clear();
+    Open({});
+    EXPECT_FALSE(host.Saw("dialog Open Memo|Password|2"));
+    EXPECT_EQ(st.Memo.MemoPasswords[0], "secret one");
+    EXPECT_EQ(host.windowKey, MemoKey("right"));
+}
+
+TEST_F(MemoOperationsTest, AnOpenFlagWithAnEmptySlotAsksAgain) {
+    SaveMemo("right");
+    st.Memo.MemoOpen = -1;  // left behind while slot M went empty
+    Open({"right"});
+    EXPECT_TRUE(host.Saw("dialog Open Memo|Password|2"));
+    EXPECT_TRUE(host.Saw("window"));
+    EXPECT_EQ(st.Memo.MemoPasswords[0], "secret one");
+}
+
+TEST_F(MemoOperationsTest, CancelOrNoNewMemoRestoresTheMainWindowAndForgets) {
+    SaveMemo("right");
+    st.Memo.MemoPasswords[5] = "stale";
+    Open({""});
+    EXPECT_EQ(host.events,
+              (std::vector<std::string>{"hide main", "dialog Open Memo|Password|2", "show main", "icon"}));
+    EXPECT_EQ(st.Memo.MemoPasswords[5], "");
+    EXPECT_EQ(st.Memory.RememberedMemoPassword, "");
+    EXPECT_TRUE(ui.messages.empty());
+
+    UnlinkFile(MemoPath());
+    host.events.clear();
+    Open({"new one"}, {AnswerNo});
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nDO YOU WANT TO CREATE A NEW PASSWORD MEMO ?"});
+    EXPECT_EQ(ui.messageButtons, std::vector<int>{ButtonsYesNo});
+    EXPECT_TRUE(host.Saw("show main"));
+    EXPECT_EQ(st.Memory.RememberedMemoPassword, "");
+    EXPECT_FALSE(PathExists(MemoPath()));
+
+    // A question closed without an answer is No as well.
+    Open({"new one"}, {});
+    EXPECT_FALSE(PathExists(MemoPath()));
+}
+
+TEST_F(MemoOperationsTest, NewMemoIsCreatedOnlyWhenTheConfirmationMatches) {
+    Open({"first", "other"}, {AnswerYes});
+    EXPECT_TRUE(host.Saw("dialog New Memo|Confirm password|2"));
+    EXPECT_EQ(ui.messages.back(), "\n\nWRONG MEMO PASSWORD !");
+    EXPECT_EQ(ui.beeps, 1);
+    EXPECT_FALSE(PathExists(MemoPath()));
+    EXPECT_EQ(st.Memory.RememberedMemoPassword, "");
+    EXPECT_FALSE(host.Saw("window"));
+
+    Open({"first", ""}, {AnswerYes});
+    EXPECT_FALSE(PathExists(MemoPath()));
+    EXPECT_EQ(st.Memory.RememberedMemoPassword, "");
+
+    Open({"first", "first"}, {AnswerYes});
+    EXPECT_EQ(Read(MemoPath()), MemoCreatedBytes(st, MemoKey("first")));
+    EXPECT_FALSE(PathExists(BackupPath()));
+    EXPECT_TRUE(host.Saw("window"));
+    EXPECT_EQ(st.Memo.MemoOpen, -1);
+    EXPECT_EQ(st.Memory.RememberedMemoPassword, MemoKey("first"));
+}
+
+TEST_F(MemoOperationsTest, WrongPasswordIsLoggedAndForgotten) {
+    SaveMemo("right");
+    st.Memory.RememberedFilePassword = "file";
+    st.Memory.MemoryInUse = 1;
+    Open({"wrong"});
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nWRONG MEMO PASSWORD !"});
+    EXPECT_EQ(ui.beeps, 1);
+    EXPECT_EQ(Log(), "ATTEMPT OPENING PASSWORD MEMO    " + std::string(Tail) + "\r\n");
+    EXPECT_EQ(st.Memory.RememberedMemoPassword, "");
+    EXPECT_EQ(st.Memo.MemoOpen, 0);
+    EXPECT_EQ(st.Memory.MemoryInUse, 1);  // the file password is still remembered
+    EXPECT_TRUE(host.Saw("show main"));
+    EXPECT_FALSE(host.Saw("window"));
+    EXPECT_FALSE(ui.waitShown);
+    EXPECT_EQ(ui.busyDepth, 0);
+
+    // The memo counted as open, but its file now has another password: asked again next time.
+    SaveMemo("changed elsewhere");
+    st.Memo.MemoOpen = -1;
+    st.Memory.RememberedMemoPassword = MemoKey("right");
+    Open({});
+    EXPECT_EQ(st.Memo.MemoOpen, 0);
+    host.events.clear();
+    Open({"changed elsewhere"});
+    EXPECT_TRUE(host.Saw("window"));
+}
+
+TEST_F(MemoOperationsTest, CorruptOrEmptyFileIsDeletedWithItsMessage) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string fromMenu;
+        std::string fromDialog;
+    } cases[] = {
+        {"corrupt", "Someone_V07.01_whatever",
+         "\nDorvane HAS JUST DELETED A CORRUPT MEMO FILE !\n\nOPEN AGAIN PASSWORD MEMO !",
+         "\n\nDorvane HAS JUST DELETED A CORRUPT MEMO FILE !"},
+        {"empty", "Dorvane_V07.01_" + LongToStr4(0),
+         "\nDorvane HAS JUST DELETED AN EMPTY MEMO FILE !\n\nOPEN AGAIN PASSWORD MEMO !",
+         "\n\nDorvane HAS JUST DELETED AN EMPTY MEMO FILE !"},
+    };
+    for (const auto& c : cases) {
+        Write(MemoPath(), c.bytes);
+        Write(BackupPath(), "backup");
+        ui = {};
+        st.Memory.RememberedFolderPassword = "folder";
+        Open({"any"});
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.fromMenu}) << c.name;
+        EXPECT_FALSE(PathExists(MemoPath())) << c.name;
+        EXPECT_EQ(Read(BackupPath()), "backup") << c.name;
+        EXPECT_EQ(st.Memory.RememberedMemoPassword, "") << c.name;
+        EXPECT_EQ(st.Memory.MemoryInUse, 1) << c.name;  // the folder password is still there
+
+        Write(MemoPath(), c.bytes);
+        ui = {};
+        ui.enterAnswers = {"any"};
+        host.events.clear();
+        EXPECT_EQ(OpenMemoFromPassw(st, ui, host), "") << c.name;
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.fromDialog}) << c.name;
+        EXPECT_FALSE(PathExists(MemoPath())) << c.name;
+        EXPECT_EQ(host.events.back(), "icon");
+        EXPECT_TRUE(host.Saw("unlock"));
+    }
+}
+
+TEST_F(MemoOperationsTest, DamagedFileIsKeptAndNeverEndsTheProgram) {
+    SaveMemo("right");
+    const std::string good = Read(MemoPath());
+    std::vector<std::pair<std::string, std::string>> files = {
+        {"truncated in a field", good.substr(0, good.size() - 40)},
+        {"digest length FF FF FF FF", good.substr(0, 15) + "\xff\xff\xff\xff" + good.substr(19)},
+        {"newer version", "Dorvane_V09.00_" + good.substr(15)},
+    };
+    // Every byte flipped in turn, beyond the header (whose damage deletes the file as corrupt).
+    for (std::size_t i = 15; i < good.size(); i += 3) {
+        std::string flipped = good;
+        flipped[i] = static_cast<char>(flipped[i] ^ 0x20);
+        files.emplace_back("flipped byte " + std::to_string(i), flipped);
+    }
+    for (const auto& [name, bytes] : files) {
+        Write(MemoPath(), bytes);
+        ui = {};
+        EXPECT_NO_THROW(Open({"right"})) << name;
+        EXPECT_EQ(Read(InWinDir("Dorvane.ini")), "settings") << name;
+        EXPECT_EQ(Read(BackupPath()), "the previous save") << name;
+        if (PathExists(MemoPath())) {
+            EXPECT_EQ(Read(MemoPath()), bytes) << name;
+        } else {
+            // Only a digest length of 0, read from the damage, deletes the file.
+            ASSERT_EQ(ui.messages.size(), 1u) << name;
+            EXPECT_NE(ui.messages[0].find("DELETED AN EMPTY MEMO FILE"), std::string::npos) << name;
+        }
+    }
+
+    Write(MemoPath(), files[0].second);
+    ui = {};
+    host.events.clear();
+    Open({"right"});
+    EXPECT_EQ(ui.messages, std::vector<std::string>{
+                               "\nMEMO FILE IS DAMAGED !\n\nTHE PREVIOUS SAVE IS KEPT IN Dorvane.mbk !"});
+    EXPECT_EQ(st.Memory.RememberedMemoPassword, "");
+    EXPECT_FALSE(host.Saw("window"));
+
+    Write(MemoPath(), files[2].second);
+    ui = {};
+    Open({"right"});
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{
+                  "\n\nDorvane ISN'T ABLE TO MANAGE A FILE.\n\nDOWNLOAD THE LAST Dorvane VERSION !"});
+}
+
+TEST_F(MemoOperationsTest, PickFromThePasswordDialogFillsTheSlotOfItsKind) {
+    SaveMemo("right");
+    const struct {
+        int kind;
+        std::string Memory::*slot;
+    } kinds[] = {
+        {1, &Memory::RememberedFilePassword},
+        {2, &Memory::RememberedFolderPassword},
+        {3, &Memory::RememberedManagerPassword},
+        {4, nullptr},
+    };
+    for (const auto& k : kinds) {
+        st.Memory = {};
+        st.Memo.MemoOpen = 0;
+        st.Dialog.PasswordKind = k.kind;
+        ui = {};
+        ui.enterAnswers = {"right"};
+        host.events.clear();
+        host.inPicker = [&] {
+            EXPECT_EQ(st.Dialog.MemoCaller, 2);
+            EXPECT_EQ(st.Memo.MemoPasswords[0], "secret one");
+            st.Dialog.MemoryTransferText = "secret one";
+        };
+        EXPECT_EQ(OpenMemoFromPassw(st, ui, host), "secret one") << k.kind;
+        EXPECT_EQ(ui.enterPrompts, std::vector<std::string>{"Password memo password"});
+        EXPECT_EQ(host.events.front(), "lock");
+        EXPECT_TRUE(host.Saw("picker"));
+        EXPECT_FALSE(host.Saw("timer on"));
+        if (k.slot) {
+            EXPECT_EQ(st.Memory.*(k.slot), "secret one") << k.kind;
+        }
+        EXPECT_EQ(st.Memory.RememberedFilePassword + st.Memory.RememberedFolderPassword +
+                      st.Memory.RememberedManagerPassword,
+                  k.slot ? "secret one" : "")
+            << k.kind;
+        EXPECT_EQ(st.Memory.RememberedMemoPassword, MemoKey("right"));
+        EXPECT_EQ(st.Memo.MemoOpen, -1);
+        EXPECT_EQ(st.Dialog.MemoryTransferText, "");
+    }
+
+    // Open already: no question. Nothing picked: nothing passed on.
+    ui = {};
+    host.inPicker = nullptr;
+    st.Memory.RememberedFolderPassword.clear();
+    st.Dialog.PasswordKind = 2;
+    EXPECT_EQ(OpenMemoFromPassw(st, ui, host), "");
+    EXPECT_TRUE(ui.enterPrompts.empty());
+    EXPECT_EQ(st.Memory.RememberedFolderPassword, "");
+}
+
+TEST_F(MemoOperationsTest, PickRefusesWhatThePasswordRulesRefuse) {
+    SaveMemo("right");
+    const struct {
+        std::string typed;
+        std::string message;
+        int beeps;
+    } cases[] = {
+        {std::string(33, 'x'), "\n\nSORRY:  MAX. 32 CHARACTERS !", 0},
+        {"tab\there",
+         "\nYOU HAVE TYPED A CHARACTER THAT IS NOT ALLOWED IN Dorvane PASSWORD NAME !\n\nCHANGE PASSWORD !",
+         1},
+        {"high \xe0",
+         "\nYOU HAVE TYPED A CHARACTER THAT IS NOT ALLOWED IN Dorvane PASSWORD NAME !\n\nCHANGE PASSWORD !",
+         1},
+        {"wrong", "\n\nWRONG MEMO PASSWORD !", 1},
+    };
+    for (const auto& c : cases) {
+        ui = {};
+        ui.enterAnswers = {c.typed};
+        host.events.clear();
+        EXPECT_EQ(OpenMemoFromPassw(st, ui, host), "");
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message}) << c.typed;
+        EXPECT_EQ(ui.beeps, c.beeps) << c.typed;
+        EXPECT_FALSE(host.Saw("picker"));
+        EXPECT_EQ(host.events.front(), "lock");
+        EXPECT_TRUE(host.Saw("unlock"));
+        EXPECT_EQ(st.Memory.RememberedMemoPassword, "");
+    }
+    EXPECT_EQ(Log(), "ATTEMPT OPENING PASSWORD MEMO    " + std::string(Tail) + "\r\n");
+}
+
+TEST_F(MemoOperationsTest, ChangeOfPasswordRekeysTheMemoAndLeavesTheBackup) {
+    SaveMemo("old");
+    const std::string backup = Read(BackupPath());
+    st.Memory.RememberedMemoPassword = MemoKey("old");
+    st.Memo.MemoOpen = -1;
+    host.passwords = {"old", "new"};
+    ChangeMemoPassword(st, ui, host);
+
+    EXPECT_TRUE(host.Saw("dialog Change password of Memo|Current password|2"));
+    EXPECT_TRUE(host.Saw("dialog Change password of Memo|New password|1"));
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.waitTexts, std::vector<std::string>{"Changing password. Wait....."});
+    EXPECT_EQ(Read(BackupPath()), backup);
+    const MemoReadResult read = ReadMemoFile(st, MemoPath(), MemoKey("new"));
+    ASSERT_EQ(read.Status, MemoReadStatus::Ok);
+    EXPECT_EQ(read.Records.MemoPasswords[0], "secret one");
+    EXPECT_EQ(read.Records.MemoDescriptions[7], "the eighth");
+    EXPECT_EQ(ReadMemoFile(st, MemoPath(), MemoKey("old")).Status, MemoReadStatus::WrongPassword);
+    EXPECT_EQ(st.Memo.MemoOpen, 0);
+    EXPECT_EQ(st.Memory.RememberedMemoPassword, "");
+    EXPECT_EQ(st.Keys.MemoPassword, "");
+    EXPECT_EQ(host.events.front(), "hide main");
+    EXPECT_TRUE(host.Saw("show main"));
+    EXPECT_EQ(NamesIn(st.Paths.WinDir), (std::vector<std::string>{"(abcdefgh).log", "Dorvane.ini",
+                                                                  "Dorvane.mbk", "Dorvane.mem", "tmp"}));
+}
+
+TEST_F(MemoOperationsTest, ChangeOfPasswordStopsOnEveryFailure) {
+    // No memo: two beeps, the warning, the main window never hidden.
+    ChangeMemoPassword(st, ui, host);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nWARNING:  PASSWORD MEMO DOESN'T EXIST !"});
+    EXPECT_EQ(ui.beeps, 2);
+    EXPECT_FALSE(host.Saw("hide main"));
+
+    SaveMemo("old");
+    const std::string saved = Read(MemoPath());
+    for (const auto& typed : std::vector<std::deque<std::string>>{{""}, {"old", ""}}) {
+        ui = {};
+        host.passwords = typed;
+        ChangeMemoPassword(st, ui, host);
+        EXPECT_EQ(Read(MemoPath()), saved);
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_TRUE(host.Saw("show main"));
+    }
+
+    ui = {};
+    host.passwords = {"wrong", "new"};
+    ChangeMemoPassword(st, ui, host);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nWRONG MEMO PASSWORD !"});
+    EXPECT_EQ(Log(), "ATTEMPT CHANGING MEMO PASSWORD   " + std::string(Tail) + "\r\n");
+    EXPECT_EQ(Read(MemoPath()), saved);
+    EXPECT_FALSE(ui.waitShown);
+
+    // Damage past the digest: reported, the memo kept.
+    Write(MemoPath(), saved.substr(0, saved.size() - 9));
+    ui = {};
+    host.passwords = {"old", "new"};
+    ChangeMemoPassword(st, ui, host);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{
+                               "\nMEMO FILE IS DAMAGED !\n\nTHE PREVIOUS SAVE IS KEPT IN Dorvane.mbk !"});
+    EXPECT_EQ(Read(MemoPath()), saved.substr(0, saved.size() - 9));
+
+    // A corrupt memo is deleted with a beep and no message.
+    Write(MemoPath(), "garbage");
+    ui = {};
+    host.passwords = {"old", "new"};
+    ChangeMemoPassword(st, ui, host);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.beeps, 1);
+    EXPECT_FALSE(PathExists(MemoPath()));
+    EXPECT_EQ(Read(BackupPath()), "the previous save");
+}
+
+TEST_F(MemoOperationsTest, EraseNeedsTwoYesAnswers) {
+    EraseMemo(st, ui, host);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nWARNING:  PASSWORD MEMO DOESN'T EXIST !"});
+
+    SaveMemo("right");
+    for (const auto& answers :
+         std::vector<std::deque<int>>{{AnswerNo}, {}, {AnswerYes, AnswerNo}, {AnswerYes}}) {
+        ui = {};
+        ui.messageAnswers = answers;
+        EraseMemo(st, ui, host);
+        EXPECT_TRUE(PathExists(MemoPath()));
+        EXPECT_TRUE(PathExists(BackupPath()));
+    }
+    ui = {};
+    ui.messageAnswers = {AnswerYes, AnswerYes};
+    st.Memory.RememberedMemoPassword = MemoKey("right");
+    st.Memo.MemoOpen = -1;
+    st.Memo.MemoPasswords[3] = "in memory";
+    EraseMemo(st, ui, host);
+    EXPECT_EQ(ui.messages,
+              (std::vector<std::string>{"\n\nARE YOU SURE TO ERASE MEMO ?",
+                                        "\nPRESSING  <Yes>  WILL ERASE MEMO !\n\nDO YOU WANT TO PROCEED ?"}));
+    EXPECT_FALSE(PathExists(MemoPath()));
+    EXPECT_FALSE(PathExists(BackupPath()));
+    EXPECT_EQ(st.Memory.RememberedMemoPassword, "");
+    EXPECT_EQ(st.Memo.MemoOpen, 0);
+    EXPECT_EQ(st.Memo.MemoPasswords[3], "");
+}
+
+class MemoCloseTest : public MemoOperationsTest {
+  protected:
+    void SetUp() override {
+        MemoOperationsTest::SetUp();
+        SaveMemo("right");
+        saved = Read(MemoPath());
+        Open({"right"});
+        session.Key = host.windowKey;
+        session.Stored = st.Memo;
+        ui = {};
+        host.events.clear();
+    }
+
+    MemoCloseResult Close(std::initializer_list<int> answers) {
+        ui.messageAnswers.assign(answers.begin(), answers.end());
+        return MemoCloseRules(st, ui, host, session, [this] { host.events.push_back("hide window"); });
+    }
+
+    MemoWindowSession session;
+    std::string saved;
+};
+
+TEST_F(MemoCloseTest, ModifiedMemoIsSavedUnlessTheUserDiscardsIt) {
+    const struct {
+        const char* name;
+        std::initializer_list<int> answers;
+        bool saves;
+    } cases[] = {
+        {"Yes", {AnswerYes}, true},
+        {"No, then No", {AnswerNo, AnswerNo}, true},
+        {"No, then closed", {AnswerNo}, true},
+        {"closed, then Yes", {AnswerNone, AnswerYes}, false},
+        {"No, then Yes", {AnswerNo, AnswerYes}, false},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        session.MemoModified = -1;
+        st.Memo.MemoPasswords[1] = "added";
+        EXPECT_EQ(Close(c.answers), MemoCloseResult::Closed) << c.name;
+        EXPECT_EQ(ui.messages[0], "\n\nDO YOU WANT TO UPDATE PASSWORD MEMO ?") << c.name;
+        if (ui.messages.size() > 1) {
+            EXPECT_EQ(ui.messages[1], "\n\nDO YOU REALLY WANT TO DISCARD NEW DATA ?");
+        }
+        EXPECT_EQ(host.events.front(), "hide window");
+        EXPECT_TRUE(host.Saw("show main")) << c.name;
+        EXPECT_TRUE(host.Saw("tray on")) << c.name;
+        if (c.saves) {
+            EXPECT_EQ(Read(BackupPath()), saved) << c.name;
+            const MemoReadResult read = ReadMemoFile(st, MemoPath(), MemoKey("right"));
+            ASSERT_EQ(read.Status, MemoReadStatus::Ok);
+            EXPECT_EQ(read.Records.MemoPasswords[1], "added") << c.name;
+            EXPECT_EQ(st.Memo.MemoOpen, -1) << c.name;
+        } else {
+            // Both files as last saved; the memo forgotten.
+            EXPECT_EQ(Read(MemoPath()), saved) << c.name;
+            EXPECT_EQ(Read(BackupPath()), "the previous save") << c.name;
+            EXPECT_EQ(st.Memo.MemoOpen, 0) << c.name;
+            EXPECT_EQ(st.Memory.RememberedMemoPassword, "") << c.name;
+            EXPECT_EQ(st.Keys.MemoPassword, "") << c.name;
+            EXPECT_EQ(st.Memo.MemoPasswords[1], "") << c.name;
+        }
+    }
+}
+
+TEST_F(MemoCloseTest, UnmodifiedMemoClosesWithoutAQuestion) {
+    EXPECT_EQ(Close({}), MemoCloseResult::Closed);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(Read(MemoPath()), saved);
+    EXPECT_EQ(Read(BackupPath()), "the previous save");
+    EXPECT_EQ(st.Memo.MemoOpen, -1);
+    EXPECT_TRUE(host.Saw("show main"));
+}
+
+TEST_F(MemoCloseTest, BlankMemoIsNotSavedAndItsFileGoes) {
+    for (std::size_t i = 0; i < 64; ++i) {
+        st.Memo.MemoPasswords[i] = "   ";
+        st.Memo.MemoAccounts[i].clear();
+        st.Memo.MemoDescriptions[i].clear();
+    }
+    session.MemoModified = -1;
+    EXPECT_EQ(Close({}), MemoCloseResult::Closed);
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{"\n\nWARNING: Dorvane DOESN'T SAVE AN EMPTY MEMO DATABASE !"});
+    EXPECT_FALSE(PathExists(MemoPath()));
+    EXPECT_EQ(Read(BackupPath()), "the previous save");
+    EXPECT_EQ(st.Memory.RememberedMemoPassword, "");
+    EXPECT_EQ(st.Memo.MemoOpen, 0);
+}
+
+TEST_F(MemoCloseTest, CancelDecidesOnTheRecordsAsLastRead) {
+    // Everything blanked in the window, then Cancel: the stored memo holds records and stays.
+    for (std::size_t i = 0; i < 64; ++i)
+        st.Memo.MemoPasswords[i] = st.Memo.MemoAccounts[i] = st.Memo.MemoDescriptions[i] = "";
+    session.MemoModified = -1;
+    MemoCancel(st, ui, session);
+    EXPECT_EQ(Close({}), MemoCloseResult::Closed);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(Read(MemoPath()), saved);
+    EXPECT_EQ(st.Memo.MemoOpen, -1);
+
+    // A memo stored without a used record is forgotten and its file deleted, without a word.
+    session = {};
+    session.Key = MemoKey("right");
+    MemoCancel(st, ui, session);
+    EXPECT_EQ(Close({}), MemoCloseResult::Closed);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_FALSE(PathExists(MemoPath()));
+    EXPECT_EQ(Read(BackupPath()), "the previous save");
+    EXPECT_EQ(st.Memo.MemoOpen, 0);
+}
+
+TEST_F(MemoCloseTest, FailedSaveKeepsTheWindowAndItsEdits) {
+    session.MemoModified = -1;
+    st.Memo.MemoPasswords[1] = "added";
+    st.Paths.PasswordMemoFile = InWinDir("gone/Dorvane.mem");
+    EXPECT_EQ(Close({AnswerYes}), MemoCloseResult::KeepOpen);
+    EXPECT_EQ(ui.messages.back(), "\n\nPASSWORD MEMO NOT UPDATED:  FILE NOT FOUND !");
+    EXPECT_EQ(st.Memo.MemoPasswords[1], "added");
+    EXPECT_FALSE(host.Saw("show main"));
+    EXPECT_EQ(ui.busyDepth, 0);
+    EXPECT_FALSE(ui.waitShown);
+}
+
+TEST_F(MemoCloseTest, PickerNeverSavesOrAsks) {
+    session.MemoCaller = 2;
+    session.MemoModified = -1;
+    for (std::size_t i = 0; i < 64; ++i)
+        st.Memo.MemoPasswords[i] = st.Memo.MemoAccounts[i] = st.Memo.MemoDescriptions[i] = "";
+    EXPECT_EQ(Close({}), MemoCloseResult::Closed);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(Read(MemoPath()), saved);
+    EXPECT_FALSE(host.Saw("show main"));
+}
+
+}  // namespace
+}  // namespace dorvane
