@@ -8,11 +8,13 @@
 #include "core/State.h"
 #include "core/forms/QtUi.h"
 #include "passwords/MemoryRules.h"
+#include "passwords/forms/FormMemo.h"
 #include "passwords/forms/MemoCommands.h"
 #include "passwords/forms/SecretClipboard.h"
 #include "platform/DataDirs.h"
 #include "platform/Desktop.h"
 #include "shell/Startup.h"
+#include "shell/forms/FormHelp.h"
 #include "shell/forms/FormMain.h"
 #include "shell/forms/FormTrayIcon.h"
 #include "shell/forms/InstanceChannel.h"
@@ -52,6 +54,7 @@ int main(int argc, char* argv[]) {
     programState = &state;
     std::atexit(ForgetSecretsAtExit);
     InstallMemoPick(memory);
+    FormMemo::SetHelpViewer(&ShowHelpForm);
     // The main window exists, unseen, while the start-up runs: it is the first of the program's
     // windows the other instances count.
     FormMain main(state, ui, memory);
