@@ -322,7 +322,7 @@ class Decoder {
 
     void Refuse(const std::string& text) {
         aui_.HideHost(listMode_);
-        ui_.ShowInfoBox(DecodingTitle, text, false);
+        ui_.ShowWarningBox(DecodingTitle, text);
         st_.Process.DecodeFailed = -1;
         aui_.ShowHost(listMode_);
     }

@@ -222,6 +222,8 @@ TEST_F(ArchiveDecoderTest, RefusesFilesThatAreNotArchivesOfThisPassword) {
         "otherwise the file is not a true Dorvane archive !";
     EXPECT_EQ(ui.infoBoxes, (std::vector<std::string>{"File Decoding|ERROR: not encoded file !", password,
                                                       password, password}));
+    // Each of them with the exclamation icon.
+    EXPECT_EQ(ui.warningBoxes, ui.infoBoxes);
     EXPECT_EQ(st.Process.DecodeFailed, -1);
     EXPECT_EQ(st.Dialog.ArchiveKind, 0);
     ExpectNothingLeft();
@@ -336,6 +338,7 @@ TEST_F(ArchiveDecoderTest, ImpossibleStartsAndRandomBodiesSayWrongFormat) {
     Write(arch + "/cut.drx", archive.substr(0, 60000) + trailer);
     Decode("cut.drx");
     EXPECT_EQ(ui.infoBoxes, std::vector<std::string>(6, WrongFormatBox));
+    EXPECT_EQ(ui.warningBoxes, ui.infoBoxes);
     EXPECT_EQ(ui.beeps, 6);
     ExpectNothingLeft();
 }

@@ -15,6 +15,11 @@ void ScriptedUi::ShowInfoBox(const std::string& title, const std::string& text, 
     infoBoxes.push_back(title + "|" + text);
 }
 
+void ScriptedUi::ShowWarningBox(const std::string& title, const std::string& text) {
+    warningBoxes.push_back(title + "|" + text);
+    infoBoxes.push_back(title + "|" + text);
+}
+
 void ScriptedUi::ShowEnterForm(DialogExchange& cells) {
     enterPrompts.push_back(cells.EnterPrompt);
     if (enterAnswers.empty()) {

@@ -26,7 +26,8 @@ public:
     // What was shown, in order.
     std::vector<std::string> messages;
     std::vector<int> messageButtons;
-    std::vector<std::string> infoBoxes;  // "title|text"
+    std::vector<std::string> infoBoxes;  // "title|text", every box whatever its icon
+    std::vector<std::string> warningBoxes;  // "title|text" of the boxes with the exclamation icon
     std::vector<std::string> enterPrompts;
     std::vector<std::string> waitTexts;
     std::vector<long> percentages;
@@ -39,6 +40,7 @@ public:
 
     void ShowMessageForm(DialogExchange& cells) override;
     void ShowInfoBox(const std::string& title, const std::string& text, bool critical) override;
+    void ShowWarningBox(const std::string& title, const std::string& text) override;
     void ShowEnterForm(DialogExchange& cells) override;
     void ShowWaitForm(const DialogExchange& cells) override;
     void ShowWaitPercentage(long percent) override;
