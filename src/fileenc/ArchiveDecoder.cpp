@@ -376,32 +376,47 @@ class Decoder {
                     members.Skip(head.Blocks);
                     continue;
                 }
-                KillFileSafe(st_, ui_, target);
+                WriteMember(members, target, head, true);
+            } else {
+                WriteMember(members, target, head, false);
             }
-            WriteMember(members, target, head);
             pacer_.Turn();
         }
     }
 
-    void WriteMember(MemberWriter& members, const std::string& target, const MemberHead& head) {
+    // replacing: the user agreed to replace the file at target. The member is then written beside
+    // it first, and the old file goes only once the new one is complete: a damaged archive or a full
+    // disk must not cost the user the file they had.
+    void WriteMember(MemberWriter& members, const std::string& target, const MemberHead& head,
+                     bool replacing) {
+        std::string written = target;
         // O_EXCL and O_NOFOLLOW: whatever is in the way (a link, a directory, a file that could not be
         // removed) is reported, never followed or replaced.
-        FileHandle out = FileHandle::Open(target, FileHandle::Mode::CreateExclusive);
+        FileHandle out = replacing ? CreateWorkFile(outFolder_, written)
+                                   : FileHandle::Open(target, FileHandle::Mode::CreateExclusive);
         const FileIdentity ours = IdentityOf(out);
         try {
             members.Write(out, head.Blocks);
             out.Close();
         } catch (...) {
             out = FileHandle();
-            RemoveOwnFile(target, ours);
+            RemoveOwnFile(written, ours);
             throw;
         }
         // Only the read-only bit is taken from the stored attributes: never execute or set-id bits.
-        SetFileAttributes(target, head.Attributes);
+        SetFileAttributes(written, head.Attributes);
         try {
-            SetFileTimes(target, head.Access, head.Write);
+            SetFileTimes(written, head.Access, head.Write);
         } catch (const RuntimeError&) {
             // A stored time the file system cannot hold leaves the file's own times.
+        }
+        if (!replacing) return;
+        KillFileSafe(st_, ui_, target);
+        try {
+            RenameNoReplace(written, target);
+        } catch (...) {
+            RemoveOwnFile(written, ours);
+            throw;
         }
     }
 

@@ -41,22 +41,27 @@ void RemoveOwnFile(const std::string& path, const FileIdentity& ours) {
     if (now && *now == ours) ::unlink(path.c_str());
 }
 
-FileHandle CreateAnonymousWorkFile(const std::string& folder) {
+FileHandle CreateWorkFile(const std::string& folder, std::string& path) {
     for (int attempt = 0;; ++attempt) {
         unsigned char random[9];
         if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
             ThrowErrno(errno, "getrandom");
         std::string name = "~w";
         for (unsigned char r : random) name.push_back("abcdefghijklmnopqrstuvwxyz012345"[r & 31]);
-        const std::string path = folder + name + ".tmp";
+        path = folder + name + ".tmp";
         try {
-            FileHandle file = FileHandle::Open(path, FileHandle::Mode::CreateExclusive);
-            UnlinkFile(path);
-            return file;
+            return FileHandle::Open(path, FileHandle::Mode::CreateExclusive);
         } catch (const RuntimeError& e) {
             if (e.Number() != ErrFileAlreadyExists || attempt >= 20) throw;
         }
     }
+}
+
+FileHandle CreateAnonymousWorkFile(const std::string& folder) {
+    std::string path;
+    FileHandle file = CreateWorkFile(folder, path);
+    UnlinkFile(path);
+    return file;
 }
 
 void CopyBetween(const FileHandle& from, std::int64_t fromOffset, FileHandle& to, std::int64_t toOffset,

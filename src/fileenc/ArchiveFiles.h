@@ -32,6 +32,8 @@ FileIdentity IdentityOf(const FileHandle& file);
 // Removes path when it is still the file we made (so a file put there meanwhile is never touched).
 void RemoveOwnFile(const std::string& path, const FileIdentity& ours);
 
+// A new private work file in folder (with its trailing "/") under a random name, given in path.
+FileHandle CreateWorkFile(const std::string& folder, std::string& path);
 // A private work file in folder (with its trailing "/"), already unlinked: it has no name, so no
 // path of any kind (error, cancel, crash) can leave it behind.
 FileHandle CreateAnonymousWorkFile(const std::string& folder);

@@ -162,6 +162,8 @@ TEST_F(ArchiveDecoderTest, OverwriteQuestionReplacesSkipsOrStops) {
     EXPECT_EQ(Read(out + "/a.txt"), "old");
     EXPECT_EQ(Read(out + "/b.txt"), "new b");
     EXPECT_EQ(Read(out + "/c.txt"), "new c");
+    EXPECT_EQ(Stat(out + "/b.txt").st_mtim.tv_sec, 1110000000) << "the replaced file has the archived times";
+    EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
     ASSERT_EQ(aui.questions.size(), 2u);
     // 1110000000 is 2005-03-05 05:20:00 UTC.
     EXPECT_EQ(aui.questions[0], "Confirm File Overwrite|Folder: " + out +
@@ -395,6 +397,43 @@ TEST_F(ArchiveDecoderTest, WriteFailuresAreReportedAndLeaveNoPartialMember) {
               (std::vector<std::string>{"File Decoding|Error: Disk full !\n---> " + out + "/b"}));
     EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"a"}));
     EXPECT_EQ(ui.busyDepth, 0);
+}
+
+TEST_F(ArchiveDecoderTest, ReplacedFileStaysWhenItsNewContentsCannotBeWritten) {
+    // Yes to the overwrite question, then the member fails: the file the user had must survive.
+    const std::string full = LzwCompress(RandomBytes(16000, 1));
+    StreamFields damaged;
+    damaged.name = "kept.txt";
+    damaged.blocks = {full, full.substr(0, full.size() / 2)};
+    Craft("damaged", Stream(damaged));
+    StreamFields large;
+    large.name = "kept.txt";
+    large.blocks = std::vector<std::string>(10, full);
+    Craft("large", Stream(large));
+
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"damaged", WrongFormatBox},
+        {"large", "File Decoding|Error: Disk full !\n---> " + out + "/kept.txt"},
+    };
+    for (const auto& [archive, box] : cases) {
+        Write(out + "/kept.txt", "the user's own file");
+        SetTimes(out + "/kept.txt", 1000000000, 1000000000);
+        ui.infoBoxes.clear();
+        aui.answers = {OverwriteAnswer::Yes};
+        rlimit old{};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        const sighandler_t handler = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old;
+        limit.rlim_cur = 100000;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        Decode(archive);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        ::signal(SIGXFSZ, handler);
+        EXPECT_EQ(ui.infoBoxes, (std::vector<std::string>{box})) << archive;
+        EXPECT_EQ(Read(out + "/kept.txt"), "the user's own file") << archive;
+        EXPECT_EQ(Stat(out + "/kept.txt").st_mtim.tv_sec, 1000000000) << archive;
+        EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"kept.txt"})) << archive;
+    }
 }
 
 TEST_F(ArchiveDecoderTest, NeverWritesThroughALinkInTheOutputFolder) {
