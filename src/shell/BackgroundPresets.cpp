@@ -8,12 +8,12 @@ namespace dorvane {
 
 namespace {
 
-struct ButtonSpec {
+struct PresetButton {
     std::string_view Caption;
     int Red, Green, Blue;
 };
 
-constexpr std::array<ButtonSpec, BackgroundButtonCount> Buttons{{
+constexpr std::array<PresetButton, BackgroundButtonCount> Buttons{{
     {"Cancel", 0, 0, 0},
     {"OK", 0, 0, 0},
     {"Default", 0, 0, 0},
@@ -44,8 +44,8 @@ std::string_view BackgroundButtonCaption(int item) {
 Color PresetColor(const Look& look, int item) {
     if (item == DefaultColorButton)
         return Rgb(look.DefaultBackgroundRed, look.DefaultBackgroundGreen, look.DefaultBackgroundBlue);
-    const ButtonSpec& spec = Buttons[static_cast<std::size_t>(item)];
-    return Rgb(spec.Red, spec.Green, spec.Blue);
+    const PresetButton& button = Buttons[static_cast<std::size_t>(item)];
+    return Rgb(button.Red, button.Green, button.Blue);
 }
 
 void SplitBackgroundColor(Color color, Settings& settings) {
