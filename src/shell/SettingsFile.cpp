@@ -29,6 +29,9 @@ constexpr std::size_t DriveLengthPosition = 31;
 constexpr std::size_t LocationLengthPosition = 33;
 constexpr std::size_t PersonalSeedPosition = 35;
 constexpr long MaxPathField = 32767;
+// A computer name fits in 120 characters. Keying the ciphers with a name costs time and memory that
+// grow with the square of its length, so a longer stored name is damage and is never used.
+constexpr std::int64_t MaxStoredNameLength = 120;
 // The longest record two 16-bit path lengths allow: the Huffman decoder stops there.
 constexpr std::size_t MaxSettingsRecordLength = SettingsRecordFixedLength + 2 * MaxPathField;
 constexpr int MinMemoryClearMinutes = 1;
@@ -337,6 +340,7 @@ void ReadSettings(State& st, Ui& ui) {
         BusyPointer busy(ui);
         const std::int64_t nameLength = Str2ToInt(ReadCounted(file, FileHeaderLength, 2, size));
         storedName = ReadCounted(file, FileHeaderLength + 2, nameLength, size);
+        if (nameLength > MaxStoredNameLength) throw DamagedDataError("settings file names no computer");
         const std::int64_t bodyOffset = FileHeaderLength + 2 + nameLength;
         const std::int64_t bodyLength = Str4ToLong(ReadCounted(file, bodyOffset, 4, size));
         body = ReadCounted(file, bodyOffset + 4, bodyLength, size);

@@ -178,7 +178,9 @@ TEST(Lzw, RefusesStreamsNoEncoderWrites) {
         {"code beyond the next free one", {{'a', 9}, {'b', 9}, {261, 9}, {256, 9}, {0, 9}, {0, 9}}},
         {"widened past 12 bits",
          {{'a', 9}, {257, 9}, {257, 10}, {257, 11}, {257, 12}, {256, 13}, {0, 13}, {0, 13}}},
-        {"code being made right after a pruning", {{'a', 9}, {'b', 9}, {258, 9}, {261, 9}, {256, 9}, {0, 9}}},
+        // After the pruning nothing is collected, so 259 is the next free code; the first code after a
+        // pruning makes no entry and cannot be the one being made.
+        {"code being made right after a pruning", {{'a', 9}, {'b', 9}, {258, 9}, {259, 9}, {256, 9}, {0, 9}}},
     };
     for (const auto& c : cases)
         EXPECT_THROW(LzwDecompress(Pack(c.codes), Final, 100), DamagedDataError) << c.what;

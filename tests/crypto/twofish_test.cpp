@@ -122,6 +122,35 @@ TEST(TwofishCipher, SkippedStepsMakeItDifferFromThePublishedCipherAndStillInvert
     EXPECT_GT(differing, 90);
 }
 
+TEST(TwofishCipher, StoredCipherGivesItsKnownBlocksForEveryFittedLength) {
+    // Worked out apart from this code, from the round and key-schedule steps with overflowing steps
+    // skipped whole (no Xor, no rotation) and the subkey counter moving on. A round trip cannot pin
+    // this: a skip that still rotated, or a sum that wrapped, would invert just as well.
+    const struct {
+        const char* key;
+        const char* plain;
+        const char* cipher;
+    } cases[] = {
+        {"key", "sixteen byte blk", "D3BA2BFB5FC6640E259BDDE6D4129BBA"},           // 32 bytes
+        {"twelve bytes", "Dorvane settings", "91AB325F345424B91EF83506671350BC"},  // first 8
+        {"twenty bytes of key!", "000102030405060708090A0B0C0D0E0F",               // first 16
+         "33DCD2D5E69EDA462B02DD6470CE5349"},
+        {"a key of twenty-eight bytes.", "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",  // first 24
+         "D4D375D6FEE5A17EC7B0D3C52F48868D"},
+    };
+    for (const auto& c : cases) {
+        const std::string plain = std::string_view(c.plain).size() == 32 ? FromHex(c.plain) : c.plain;
+        TwofishCipher stored(InitCipherTables());
+        TwofishCipher published(InitCipherTables(), TwofishCipher::Additions::PlainAdditions);
+        stored.ApplyFittedKey(TwofishCipher::FitKey(c.key));
+        published.ApplyFittedKey(TwofishCipher::FitKey(c.key));
+        const std::string sealed = EncipherBlocks(stored, plain);
+        EXPECT_EQ(ToHex(sealed), c.cipher) << c.key;
+        EXPECT_NE(sealed, EncipherBlocks(published, plain)) << c.key << ": no step was skipped";
+        EXPECT_EQ(DecipherBlocks(stored, sealed), plain) << c.key;
+    }
+}
+
 TEST(TwofishCipher, RandomRoundTripsOfEveryKeyLength) {
     testing::TestRandom rng(7);
     for (int i = 0; i < 150; ++i) {

@@ -149,6 +149,43 @@ TEST_F(SettingsFileTest, AFileFromAnotherComputerIsReadAndKeyedAnew) {
     EXPECT_EQ(read.PrivateFolderLocation, "/data/vault");
 }
 
+// Keying with the stored name costs time and memory that grow with the square of its length, so a
+// name longer than any computer name is damage, refused before it is used.
+TEST_F(SettingsFileTest, AStoredNameLongerThanAnyComputerNameIsDamage) {
+    auto writtenUnder = [](std::size_t length) {
+        State other;
+        Prepare(other, std::string(length, 'n'));
+        other.Settings.ErasingStandard = 3;
+        return BuildSettingsFile(other);
+    };
+    // The longest name the ciphers take: keying with it alone takes seconds and hundreds of megabytes.
+    const std::string good = BuildSettingsFile(st);
+    const std::string longest =
+        good.substr(0, 15) + IntToStr2(8191) + std::string(8191, 'n') + good.substr(17 + 8);
+    const struct {
+        const char* name;
+        std::string file;
+        bool reads;
+    } cases[] = {
+        {"120 characters", writtenUnder(120), true},
+        {"121 characters", writtenUnder(121), false},
+        {"8191 characters", longest, false},
+    };
+    for (const auto& c : cases) {
+        Write(InWinDir("Dorvane.ini"), c.file);
+        State read;
+        Prepare(read, "thishost");
+        try {
+            ReadSettings(read, ui);
+            EXPECT_TRUE(c.reads) << c.name << ": read";
+            EXPECT_EQ(read.Settings.ErasingStandard, 3) << c.name;
+        } catch (const DamagedDataError&) {
+            EXPECT_FALSE(c.reads) << c.name << ": refused";
+            EXPECT_EQ(Read(InWinDir("Dorvane.ini")), c.file) << c.name << ": the reader changed the file";
+        }
+    }
+}
+
 TEST_F(SettingsFileTest, TheOlderTextFormIsConvertedAtOnce) {
     Write(InWinDir("Dorvane.ini"), "1\r\n0\r\n0\r\nD:\\\r\n3\r\n10\r\n20\r\n30\r\n");
     st.Settings.PrivateFolderLocation = "/kept/location";
