@@ -218,23 +218,13 @@ class MemberWriter {
             });
         };
         std::int64_t offset = 0;
-        int current = 0;
-        bool have = read(batches_[0]);
-        if (have) start(batches_[0]);
-        while (have) {
-            Batch& now = batches_[current];
-            Batch& next = batches_[current ^ 1];
-            const bool more = read(next);
-            pool_.Wait();
-            if (more) start(next);
+        RunBatchesInTurns(pool_, batches_, read, start, [&](Batch& now) {
             buffer_.clear();
             for (std::size_t k = 0; k < now.count; ++k) buffer_ += now.plain[k];
             out.WriteAt(offset, buffer_);
             offset += static_cast<std::int64_t>(buffer_.size());
             pacer_.Turn();
-            current ^= 1;
-            have = more;
-        }
+        });
     }
 
     void Skip(std::int32_t blocks) {

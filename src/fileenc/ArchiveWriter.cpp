@@ -112,19 +112,7 @@ class StreamWriter {
                     batch.input.data() + from, std::min(ArchiveBlockSize, batch.bytes - from)));
             });
         };
-        int current = 0;
-        bool have = read(batches_[0]);
-        if (have) start(batches_[0]);
-        while (have) {
-            Batch& now = batches_[current];
-            Batch& next = batches_[current ^ 1];
-            const bool more = read(next);
-            pool_.Wait();
-            if (more) start(next);
-            Emit(now);
-            current ^= 1;
-            have = more;
-        }
+        RunBatchesInTurns(pool_, batches_, read, start, [&](Batch& now) { Emit(now); });
     }
 
     struct Batch {

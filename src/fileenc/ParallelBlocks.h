@@ -73,4 +73,23 @@ class BatchGuard {
     ParallelBlocks& pool_;
 };
 
+// Runs batches in two buffers by turns: while one batch is worked on the threads (start), the next
+// is read (read returns false when nothing is left) and the one before is finished on this thread.
+template <typename Batch, typename Read, typename Start, typename Finish>
+void RunBatchesInTurns(ParallelBlocks& pool, Batch (&batches)[2], Read read, Start start, Finish finish) {
+    int current = 0;
+    bool have = read(batches[0]);
+    if (have) start(batches[0]);
+    while (have) {
+        Batch& now = batches[current];
+        Batch& next = batches[current ^ 1];
+        const bool more = read(next);
+        pool.Wait();
+        if (more) start(next);
+        finish(now);
+        current ^= 1;
+        have = more;
+    }
+}
+
 }  // namespace dorvane

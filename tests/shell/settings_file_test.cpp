@@ -336,7 +336,9 @@ TEST_F(SettingsFileTest, DamagedFilesThrowWithoutReadingPastTheirEnd) {
             ReadSettings(read, ui);
             ADD_FAILURE() << c.name << ": read";
         } catch (const RuntimeError& e) {
-            if (c.number != Any) EXPECT_EQ(e.Number(), c.number) << c.name;
+            if (c.number != Any) {
+                EXPECT_EQ(e.Number(), c.number) << c.name;
+            }
         }
     }
 }
