@@ -7,41 +7,48 @@
 
 namespace dorvane {
 
+namespace {
+
 // Every call keys fresh instances: keying an instance twice would compound the keys.
+struct FreshCiphers {
+    FreshCiphers(const CipherState& cipher, std::string_view password)
+        : blowfish(InitCipherTables()),
+          twofish(InitCipherTables()),
+          key1(DeriveCipherKey(cipher, password, 1)),
+          key2(DeriveCipherKey(cipher, password, 2)) {}
+    BlowfishCipher blowfish;
+    TwofishCipher twofish;
+    const std::string key1;
+    const std::string key2;
+};
+
+}  // namespace
 
 std::string EncryptText(const CipherState& cipher, std::string_view text, std::string_view password,
                         int mode) {
     if (mode < 1 || mode > 3) return {};
-    const CipherTables& tables = InitCipherTables();
-    BlowfishCipher blowfish(tables);
-    TwofishCipher twofish(tables);
-    const std::string key1 = DeriveCipherKey(cipher, password, 1);
-    const std::string key2 = DeriveCipherKey(cipher, password, 2);
+    FreshCiphers c(cipher, password);
     switch (mode) {
         case 1:
-            return blowfish.EncryptData1(twofish.EncryptData2(text, key2), key1);
+            return c.blowfish.EncryptData1(c.twofish.EncryptData2(text, c.key2), c.key1);
         case 2:
-            return twofish.EncryptData2(blowfish.EncryptData1(text, key2), key1);
+            return c.twofish.EncryptData2(c.blowfish.EncryptData1(text, c.key2), c.key1);
         default:
-            return blowfish.EncryptData1(twofish.EncryptData2(text, key1), key2);
+            return c.blowfish.EncryptData1(c.twofish.EncryptData2(text, c.key1), c.key2);
     }
 }
 
 std::string DecryptText(const CipherState& cipher, std::string_view cipherText, std::string_view password,
                         int mode) {
     if (mode < 1 || mode > 3) return {};
-    const CipherTables& tables = InitCipherTables();
-    BlowfishCipher blowfish(tables);
-    TwofishCipher twofish(tables);
-    const std::string key1 = DeriveCipherKey(cipher, password, 1);
-    const std::string key2 = DeriveCipherKey(cipher, password, 2);
+    FreshCiphers c(cipher, password);
     switch (mode) {
         case 1:
-            return twofish.DecryptData2(blowfish.DecryptData1(cipherText, key1), key2);
+            return c.twofish.DecryptData2(c.blowfish.DecryptData1(cipherText, c.key1), c.key2);
         case 2:
-            return blowfish.DecryptData1(twofish.DecryptData2(cipherText, key1), key2);
+            return c.blowfish.DecryptData1(c.twofish.DecryptData2(cipherText, c.key1), c.key2);
         default:
-            return twofish.DecryptData2(blowfish.DecryptData1(cipherText, key2), key1);
+            return c.twofish.DecryptData2(c.blowfish.DecryptData1(cipherText, c.key2), c.key1);
     }
 }
 
