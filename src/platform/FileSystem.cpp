@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/KillPoint.h"
 #include "platform/RuntimeError.h"
 #include "platform/SecureRandom.h"
 
@@ -62,10 +63,17 @@ void WriteAll(int fd, std::string_view bytes, const char* what) {
     }
 }
 
+constexpr std::string_view WorkFilePrefix = ".dorvane-";
+constexpr std::string_view WorkFileSuffix = ".tmp";
+constexpr std::string_view WorkFileLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t WorkFileRandomLength = 12;
+constexpr int WorkFileAttempts = 16;
+
 // A name for a work file beside the one being replaced; it is created exclusively, so a clash
 // only means drawing again.
-std::string RandomSuffix() {
-    return SecureRandomText("abcdefghijklmnopqrstuvwxyz0123456789", 12);
+std::string WorkFilePath(const std::string& directory) {
+    return (directory == "/" ? "" : directory) + "/" + std::string(WorkFilePrefix) +
+           SecureRandomText(std::string(WorkFileLetters), WorkFileRandomLength) + std::string(WorkFileSuffix);
 }
 
 }  // namespace
@@ -118,6 +126,14 @@ void RenameNoReplace(const std::string& from, const std::string& to) {
     ThrowErrno(err, "rename " + from + " to " + to);
 }
 
+void RenameReplacing(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) ThrowErrno(errno, "rename " + from + " to " + to);
+}
+
+std::string DirectoryOfFile(const std::string& path) {
+    return DirectoryOf(path);
+}
+
 void FsyncDirectory(const std::string& directory) {
     int fd;
     do fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -142,9 +158,9 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes,
     std::string temp;
     int fd = -1;
     for (int attempt = 0; fd < 0; ++attempt) {
-        temp = (directory == "/" ? "" : directory) + "/.dorvane-" + RandomSuffix() + ".tmp";
+        temp = WorkFilePath(directory);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && (errno != EEXIST || attempt >= 16)) ThrowErrno(errno, "create " + temp);
+        if (fd < 0 && (errno != EEXIST || attempt >= WorkFileAttempts)) ThrowErrno(errno, "create " + temp);
     }
     try {
         WriteAll(fd, bytes, ("write " + temp).c_str());
@@ -152,6 +168,7 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes,
         const int closed = ::close(fd);
         fd = -1;
         if (closed != 0) ThrowErrno(errno, "close " + temp);
+        KillPoint("replace.written");
         if (beforeRename) beforeRename();
         if (::rename(temp.c_str(), path.c_str()) != 0) ThrowErrno(errno, "rename " + temp + " to " + path);
     } catch (...) {
@@ -159,7 +176,28 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes,
         ::unlink(temp.c_str());
         throw;
     }
+    KillPoint("replace.renamed");
     FsyncDirectory(directory);
+}
+
+std::string LinkOrCopyToWorkFile(const std::string& from) {
+    const std::string directory = DirectoryOf(from);
+    for (int attempt = 0;; ++attempt) {
+        const std::string work = WorkFilePath(directory);
+        try {
+            LinkOrCopyFile(from, work);
+            return work;
+        } catch (const RuntimeError& e) {
+            if (e.Number() != ErrFileAlreadyExists || attempt >= WorkFileAttempts) throw;
+        }
+    }
+}
+
+bool IsWorkFileName(std::string_view name) {
+    if (name.size() != WorkFilePrefix.size() + WorkFileRandomLength + WorkFileSuffix.size()) return false;
+    if (!name.starts_with(WorkFilePrefix) || !name.ends_with(WorkFileSuffix)) return false;
+    const std::string_view middle = name.substr(WorkFilePrefix.size(), WorkFileRandomLength);
+    return middle.find_first_not_of(WorkFileLetters) == std::string_view::npos;
 }
 
 void LinkOrCopyFile(const std::string& from, const std::string& to) {
