@@ -122,6 +122,7 @@ TEST_F(CarrierRecordTest, StartUpCutsBackAndRestoresTheSameCarrierOnly) {
          }},
     };
     for (const auto& c : cases) {
+        UnlinkFile(carrier);
         Write(carrier, own);
         ::chmod(carrier.c_str(), 0440);
         Stamp(carrier);
