@@ -18,7 +18,6 @@
 #include "shell/Startup.h"
 #include "shell/forms/FormHelp.h"
 #include "shell/forms/FormMain.h"
-#include "shell/forms/FormTrayIcon.h"
 #include "shell/forms/InstanceChannel.h"
 #include "shell/forms/MemoryClock.h"
 #include "shell/forms/QtStartupHost.h"
@@ -62,7 +61,7 @@ int main(int argc, char* argv[]) {
     // The main window exists, unseen, while the start-up runs: it is the first of the program's
     // windows the other instances count.
     FormMain main(state, ui, memory, wiring);
-    QtStartupHost host(state);
+    QtStartupHost host(state, wiring);
     InstanceLock lock;
     TrayController tray(state, ui, memory, wiring, main, &MakeDesktopTrayIcon);
     wiring.ShowHelp = &ShowHelpForm;
@@ -78,7 +77,7 @@ int main(int argc, char* argv[]) {
     wiring.CloseOtherInstances = [&host](const QString& text) {
         if (InstanceChannel* channel = host.Channel()) channel->CloseOtherWindows(text);
     };
-    host.TrayStarter = [&tray] {
+    wiring.StartInTray = [&tray] {
         tray.StartInTray();
         return true;
     };

@@ -52,6 +52,8 @@ struct Wiring {
     std::function<void()> HideMainWindow;
     std::function<void()> ShowMainWindow;
 
+    // Takes the program into the tray at start-up; false when it stays in its main window.
+    std::function<bool()> StartInTray;
     // Unlocks (true) or locks (false) the tray menu's five items, by the tray's rules; nothing
     // happens while the program is not in the tray.
     std::function<void(bool enabled)> SetTrayMenusEnabled;

@@ -41,6 +41,10 @@ void TrayController::UnloadTrayWindow() {
     tray_ = nullptr;
 }
 
+FormTrayIcon* TrayController::Tray() const {
+    return tray_;
+}
+
 void TrayController::SetTrayMenusEnabled(bool enabled) {
     if (!tray_) return;
     if (enabled)

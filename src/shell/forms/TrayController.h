@@ -42,7 +42,7 @@ class TrayController : public QObject, public TrayModeHost {
     // outside the tray.
     void StartInTray(int waitMilliseconds = 5000, int pollMilliseconds = 250);
 
-    FormTrayIcon* Tray() const { return tray_; }
+    FormTrayIcon* Tray() const;
     // Locks (false) or unlocks (true) the tray window's five items by the tray's rules; nothing
     // while there is no tray window.
     void SetTrayMenusEnabled(bool enabled);
