@@ -77,10 +77,7 @@ int main(int argc, char* argv[]) {
     wiring.CloseOtherInstances = [&host](const QString& text) {
         if (InstanceChannel* channel = host.Channel()) channel->CloseOtherWindows(text);
     };
-    wiring.StartInTray = [&tray] {
-        tray.StartInTray();
-        return true;
-    };
+    wiring.StartInTray = [&tray] { return tray.StartInTray(); };
 
     RunStartup(state, ui, host, lock);
     if (const InstanceChannel* channel = host.Channel()) {
