@@ -38,6 +38,7 @@ class SetupMenuTest : public QObject {
     State state;
     std::unique_ptr<testing::ScriptedUi> ui;
     std::unique_ptr<MemoryClock> memory;
+    std::unique_ptr<Wiring> wiring;
     std::unique_ptr<FormMain> form;
     std::shared_ptr<testing::FakeTrayIcon::Record> trayRecord;
     std::unique_ptr<TrayController> tray;
@@ -51,16 +52,18 @@ class SetupMenuTest : public QObject {
         ui = std::make_unique<testing::ScriptedUi>();
         home->Prepare(state, *ui);
         memory = std::make_unique<MemoryClock>(state);
-        form = std::make_unique<FormMain>(state, *ui, *memory);
+        wiring = std::make_unique<Wiring>(*memory);
+        form = std::make_unique<FormMain>(state, *ui, *memory, *wiring);
         form->Form_Load();
         trayRecord = std::make_shared<testing::FakeTrayIcon::Record>();
-        tray = std::make_unique<TrayController>(state, *ui, *memory, *form, [this] {
+        tray = std::make_unique<TrayController>(state, *ui, *memory, *wiring, *form, [this] {
             return std::make_unique<testing::FakeTrayIcon>(trayRecord);
         });
     }
     void cleanup() {
         tray.reset();
         form.reset();
+        wiring.reset();
         memory.reset();
         ui.reset();
         home.reset();
