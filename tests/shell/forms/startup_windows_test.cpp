@@ -90,7 +90,7 @@ class StartupWindowsTest : public QObject {
         testing::ScriptedUi ui;
         QtStartupHost host(state);
         InstanceLock lock;
-        RunStartup(state, ui, host, lock);
+        RunStartup(state, ui, host, lock, "06-01-2005");
         SetClockForTests(std::nullopt);
 
         QVERIFY(!Splash());
