@@ -15,6 +15,7 @@
 #include "passwords/forms/SecretClipboard.h"
 #include "platform/DataDirs.h"
 #include "platform/Desktop.h"
+#include "shell/BuildDate.h"
 #include "shell/Startup.h"
 #include "shell/forms/FormHelp.h"
 #include "shell/forms/FormMain.h"
@@ -79,7 +80,7 @@ int main(int argc, char* argv[]) {
     };
     wiring.StartInTray = [&tray] { return tray.StartInTray(); };
 
-    RunStartup(state, ui, host, lock);
+    RunStartup(state, ui, host, lock, BuildDateText());
     if (const InstanceChannel* channel = host.Channel()) {
         instanceSocketPath = QFile::encodeName(channel->SocketPath()).toStdString();
         std::atexit(RemoveInstanceSocket);

@@ -170,6 +170,36 @@ class SetupMenuTest : public QObject {
         QVERIFY(!m.ProgrTray->isChecked());
     }
 
+    // A setting changed behind a menu's back (by the other window's copy of it, say) shows as soon
+    // as the menu or a submenu opens, in the main window before any activation and in the tray's.
+    void checkMarksFollowTheSettingsWhenAMenuOpens() {
+        QMenu trayMenu;
+        SetupMenu trayCopy(state, *ui, &trayMenu, SetupMenu::Captions::Tray);
+        const struct {
+            SetupMenu* menu;
+            QMenu* opened;
+        } cases[] = {{&Setup(), form->MnuSetup},
+                     {&Setup(), Setup().AdvancedSetup},
+                     {&Setup(), Setup().ProgrReadOnly},
+                     {&trayCopy, &trayMenu},
+                     {&trayCopy, trayCopy.ProgrWipe}};
+        int flip = 0;
+        for (const auto& c : cases) {
+            flip = 1 - flip;
+            Settings& s = state.Settings;
+            s.ReadOnlyFolder = flip;
+            s.ErasingStandard = flip == 1 ? 3 : 0;
+            s.MaskPasswords = flip;
+            s.StayOnTray = flip;
+            c.opened->popup(QPoint(0, 0));
+            QCOMPARE(Marked(*c.menu, SetupChoice::ReadOnlyFolder), QList<int>{flip});
+            QCOMPARE(Marked(*c.menu, SetupChoice::ErasingStandard), QList<int>{flip == 1 ? 3 : 0});
+            QCOMPARE(c.menu->ProgrMask->isChecked(), flip == 1);
+            QCOMPARE(c.menu->ProgrTray->isChecked(), flip == 1);
+            c.opened->hide();
+        }
+    }
+
     void timerEntryTakesOneToTenThousandEightyOnly() {
         form->show();
         const std::vector<std::pair<std::string, int>> answers{

@@ -95,7 +95,7 @@ class StartupWindowsTest : public QObject {
         Wiring wiring(memory);
         QtStartupHost host(state, wiring);
         InstanceLock lock;
-        RunStartup(state, ui, host, lock);
+        RunStartup(state, ui, host, lock, "06-01-2005");
         SetClockForTests(std::nullopt);
 
         QVERIFY(!Splash());
