@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <exception>
 
-#include "core/DecodeFolderName.h"
 #include "core/Files.h"
 #include "core/Messages.h"
+#include "crypto/DecodeFolderName.h"
 #include "fileenc/WipeFile.h"
 #include "platform/FileSystem.h"
 #include "platform/RuntimeError.h"
