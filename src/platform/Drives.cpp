@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/XdgDirs.h"
 
@@ -201,8 +202,9 @@ DriveType DriveTypeOfFileSystem(std::string_view fsType) {
 }
 
 std::string MountPointOf(const std::string& path) {
-    const std::string point = FindMount(path).point;
-    return point == "/" ? point : point + "/";
+    std::string point = FindMount(path).point;
+    AddTrailingSlash(point);
+    return point;
 }
 
 DriveType GetDriveType(const std::string& root) {

@@ -1,14 +1,15 @@
 #include "platform/WorkFiles.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
+#include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "platform/SecureRandom.h"
 
 namespace dorvane {
 
@@ -29,20 +30,21 @@ void RemoveOwnFile(const std::string& path, const FileIdentity& ours) {
     if (now && *now == ours) ::unlink(path.c_str());
 }
 
-FileHandle CreateWorkFile(const std::string& folder, std::string& path) {
+FileHandle CreateUniqueFile(const std::string& folder, const std::string& prefix, const std::string& suffix,
+                            std::string& path) {
     for (int attempt = 0;; ++attempt) {
-        unsigned char random[9];
-        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
-            ThrowErrno(errno, "getrandom");
-        std::string name = "~w";
-        for (unsigned char r : random) name.push_back("abcdefghijklmnopqrstuvwxyz012345"[r & 31]);
-        path = folder + name + ".tmp";
+        const std::string letters = SecureRandomText("abcdefghijklmnopqrstuvwxyz0123456789", 12);
+        path = JoinFolder(folder, prefix + letters + suffix);
         try {
             return FileHandle::Open(path, FileHandle::Mode::CreateExclusive);
         } catch (const RuntimeError& e) {
             if (e.Number() != ErrFileAlreadyExists || attempt >= 20) throw;
         }
     }
+}
+
+FileHandle CreateWorkFile(const std::string& folder, std::string& path) {
+    return CreateUniqueFile(folder, "~w", ".tmp", path);
 }
 
 FileHandle CreateAnonymousWorkFile(const std::string& folder) {

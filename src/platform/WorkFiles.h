@@ -23,6 +23,10 @@ FileIdentity IdentityOf(const FileHandle& file);
 // Removes path when it is still the file we made (so a file put there meanwhile is never touched).
 void RemoveOwnFile(const std::string& path, const FileIdentity& ours);
 
+// A new file, mode 0600, in folder (with or without its trailing "/") named prefix, random letters
+// and suffix; its path is given in path. Never opens or replaces anything that is already there.
+FileHandle CreateUniqueFile(const std::string& folder, const std::string& prefix, const std::string& suffix,
+                            std::string& path);
 // A new private work file in folder (with its trailing "/") under a random name, given in path.
 FileHandle CreateWorkFile(const std::string& folder, std::string& path);
 // A private work file in folder (with its trailing "/"), already unlinked: it has no name, so no
