@@ -17,6 +17,11 @@ TrayController::~TrayController() {
     delete tray_;
 }
 
+// Out of line: turning the guarded pointer back into a window pointer needs the whole window type.
+FormTrayIcon* TrayController::Tray() const {
+    return tray_;
+}
+
 bool TrayController::ShowTrayWindow() {
     if (tray_) return true;
     if (!icon_) icon_ = makeIcon_();

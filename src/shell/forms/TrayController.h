@@ -40,7 +40,7 @@ class TrayController : public QObject, public TrayModeHost {
     // outside the tray.
     void StartInTray(int waitMilliseconds = 5000, int pollMilliseconds = 250);
 
-    FormTrayIcon* Tray() const { return tray_; }
+    FormTrayIcon* Tray() const;
     // Called on each new tray window, for the hooks other parts of the program provide.
     std::function<void(FormTrayIcon&)> WireTray;
 
