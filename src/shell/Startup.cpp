@@ -17,10 +17,10 @@
 #include "platform/Clock.h"
 #include "platform/DataDirs.h"
 #include "platform/Drives.h"
+#include "platform/ErrorNumber.h"
 #include "platform/FileSystem.h"
 #include "platform/Runtime.h"
 #include "platform/RuntimeError.h"
-#include "shell/ErrorNumber.h"
 #include "shell/InterruptedClose.h"
 #include "shell/SettingsFile.h"
 
