@@ -11,9 +11,11 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/CopyBetween.h"
 #include "platform/KillPoint.h"
 #include "platform/RuntimeError.h"
 #include "platform/SecureRandom.h"
+#include "platform/WorkFiles.h"
 
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
@@ -73,7 +75,7 @@ constexpr int WorkFileAttempts = 16;
 // only means drawing again.
 std::string WorkFilePath(const std::string& directory) {
     return (directory == "/" ? "" : directory) + "/" + std::string(WorkFilePrefix) +
-           SecureRandomText(std::string(WorkFileLetters), WorkFileRandomLength) + std::string(WorkFileSuffix);
+           SecureRandomText(WorkFileLetters, WorkFileRandomLength) + std::string(WorkFileSuffix);
 }
 
 }  // namespace
@@ -156,23 +158,17 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes,
                            const std::function<void()>& beforeRename) {
     const std::string directory = DirectoryOf(path);
     std::string temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temp = WorkFilePath(directory);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && (errno != EEXIST || attempt >= WorkFileAttempts)) ThrowErrno(errno, "create " + temp);
-    }
+    FileHandle file =
+        CreateUniqueFile(directory, std::string(WorkFilePrefix), std::string(WorkFileSuffix), temp);
     try {
-        WriteAll(fd, bytes, ("write " + temp).c_str());
-        if (::fsync(fd) != 0) ThrowErrno(errno, "fsync " + temp);
-        const int closed = ::close(fd);
-        fd = -1;
-        if (closed != 0) ThrowErrno(errno, "close " + temp);
+        file.Append(bytes);
+        file.Sync();
+        file.Close();
         KillPoint("replace.written");
         if (beforeRename) beforeRename();
         if (::rename(temp.c_str(), path.c_str()) != 0) ThrowErrno(errno, "rename " + temp + " to " + path);
     } catch (...) {
-        CloseQuietly(fd);
+        file = FileHandle();
         ::unlink(temp.c_str());
         throw;
     }
@@ -211,14 +207,7 @@ void LinkOrCopyFile(const std::string& from, const std::string& to) {
     FileHandle source = FileHandle::Open(from, FileHandle::Mode::Read);
     FileHandle copy = FileHandle::Open(to, FileHandle::Mode::CreateExclusive);
     try {
-        constexpr std::size_t chunk = 1 << 20;
-        std::string buffer(chunk, '\0');
-        for (std::int64_t at = 0;;) {
-            const std::size_t got = source.ReadAt(at, buffer.data(), chunk);
-            if (got == 0) break;
-            copy.Append(std::string_view(buffer.data(), got));
-            at += static_cast<std::int64_t>(got);
-        }
+        CopyBetween(source, 0, copy, 0, source.Size(), [](std::int64_t) {});
         copy.Sync();
         copy.Close();
     } catch (...) {

@@ -65,6 +65,7 @@ class FormMemoTest : public QObject {
     State state;
     testing::ScriptedUi ui;
     RecordingHost host;
+    Wiring wiring{host};
     std::string key;
     std::string savedBytes;
     int beeps = 0;
@@ -120,7 +121,7 @@ class FormMemoTest : public QObject {
     }
 
     void setUpShowsTheFirstRecordAndLocksTheProgram() {
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         QCOMPARE(form.windowTitle(), QString("Password Memo"));
         QCOMPARE(form.Label4->text(), QString("1."));
@@ -148,7 +149,7 @@ class FormMemoTest : public QObject {
     }
 
     void editsSurviveMinimiseAndRestoreAndOkAsksToUpdate() {
-        auto* form = new FormMemo(state, ui, host, Session(1));
+        auto* form = new FormMemo(state, ui, wiring, host, Session(1));
         form->show();
         form->VScroll1->setValue(2);
         form->Text2->clear();
@@ -178,7 +179,7 @@ class FormMemoTest : public QObject {
     }
 
     void discardKeepsBothFiles() {
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         QTest::keyClicks(form.Text1, "typed");
         ui.messageAnswers = {AnswerNo, AnswerYes};
@@ -192,7 +193,7 @@ class FormMemoTest : public QObject {
     }
 
     void browsingAloneAsksNothing() {
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         form.VScroll1->setValue(9);
         QTest::keyClicks(form.Text4, "three");
@@ -208,7 +209,7 @@ class FormMemoTest : public QObject {
     }
     void focusGoesHomeOnceAndComesBackToTheBoxThatHadIt() {
         QFETCH(int, box);
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.Text1));
@@ -230,14 +231,14 @@ class FormMemoTest : public QObject {
     }
 
     void pickerKeepsTheFocusOffItsBoxes() {
-        FormMemo form(state, ui, host, Session(2));
+        FormMemo form(state, ui, wiring, host, Session(2));
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.Command6));
     }
 
     void fieldsStopAtTheLengthTheFileKeeps() {
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         const QString typed = QString(255, QChar('a')) + "bcd";
         QTest::keyClicks(form.Text1, typed);
@@ -256,7 +257,7 @@ class FormMemoTest : public QObject {
     }
 
     void copyAllTextIsExactAndSecret() {
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         form.MemoCopyAll->trigger();
         QCOMPARE(
@@ -294,7 +295,7 @@ class FormMemoTest : public QObject {
     void randomPasswordLengths() {
         QFETCH(QString, answer);
         QFETCH(int, length);
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         ui.enterAnswers = {answer.toStdString()};
         QTest::mouseClick(form.Command7, Qt::LeftButton);
@@ -317,7 +318,7 @@ class FormMemoTest : public QObject {
     }
 
     void characterWithoutAByteIsRefused() {
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         // Cyrillic Zhe has no byte in the program's code page; the euro sign has one.
         for (const QChar c : QString::fromUtf8("ab\u0416c\u20AC"))
@@ -328,7 +329,7 @@ class FormMemoTest : public QObject {
     }
 
     void pasteFromTheClipboardTakesTrimmedText() {
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         QApplication::clipboard()->setText("   pasted account   ");
         form.RecordDisplay();
@@ -350,7 +351,7 @@ class FormMemoTest : public QObject {
     }
 
     void passwordCopiedToTheClipboardMinimisesTheWindow() {
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         form.VScroll1->setValue(2);
         WhenModal<FormChoose5>([](FormChoose5& dialog) {
@@ -368,7 +369,7 @@ class FormMemoTest : public QObject {
     }
 
     void passwordCopiedToASlotClosesTheWindow() {
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         form.VScroll1->setValue(2);
         WhenModal<FormChoose5>(
@@ -381,7 +382,7 @@ class FormMemoTest : public QObject {
     }
 
     void transferDialogClosedWithoutAButtonLeavesTheWindow() {
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         form.VScroll1->setValue(2);
         WhenModal<FormChoose5>([](FormChoose5& dialog) { dialog.close(); });
@@ -394,7 +395,7 @@ class FormMemoTest : public QObject {
 
     void pasteFromMemoryFillsThePassword() {
         state.Memory.RememberedManagerPassword = "from memory";
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         WhenModal<FormChoose5>([](FormChoose5& dialog) {
             QVERIFY(!dialog.Command1[0]->isEnabled());
@@ -410,7 +411,7 @@ class FormMemoTest : public QObject {
     }
 
     void pickerHandsThePasswordBackAndNeverSaves() {
-        FormMemo form(state, ui, host, Session(2));
+        FormMemo form(state, ui, wiring, host, Session(2));
         QVERIFY(form.isModal());
         QVERIFY(!form.Text1->isEnabled());
         QVERIFY(form.Command4->isHidden());
@@ -432,7 +433,7 @@ class FormMemoTest : public QObject {
 
     void cancelOfABlankStoredMemoDeletesIt() {
         Store(MemoRecords{});
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         QTest::keyClicks(form.Text1, "typed, then cancelled");
         QTest::mouseClick(form.Command1, Qt::LeftButton);
@@ -443,7 +444,7 @@ class FormMemoTest : public QObject {
     }
 
     void failedSaveKeepsTheWindowOpen() {
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         QTest::keyClicks(form.Text1, "edit");
         state.Paths.PasswordMemoFile = home->Path("gone/Dorvane.mem");
@@ -463,20 +464,20 @@ class FormMemoTest : public QObject {
 
     void helpFillsTheMemoSet() {
         int shown = 0;
-        FormMemo::SetHelpViewer([&](State& s, Ui&) {
+        wiring.ShowHelp = [&](State& s, Ui&) {
             ++shown;
             QCOMPARE(s.Help.HelpHeading, std::string("*** PASSWORD MEMO HELP ***"));
             QCOMPARE(s.Help.HelpTopicCount, 4);
             QCOMPARE(s.Help.HelpTopicTitles[4], std::string("Randomize"));
-        });
-        FormMemo form(state, ui, host, Session(1));
+        };
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         QVERIFY(form.MemoHelp->isEnabled());
         form.MemoHelp->trigger();
         QCOMPARE(shown, 1);
         QVERIFY(form.isVisible());
-        FormMemo::SetHelpViewer(nullptr);
-        FormMemo without(state, ui, host, Session(1));
+        wiring.ShowHelp = nullptr;
+        FormMemo without(state, ui, wiring, host, Session(1));
         QVERIFY(!without.MemoHelp->isEnabled());
     }
 };
