@@ -14,10 +14,12 @@
 #include "fileenc/ArchiveBody.h"
 #include "fileenc/ArchiveFormat.h"
 #include "fileenc/ArchiveProbe.h"
+#include "fileenc/CarrierRecord.h"
 #include "fileenc/WipeFile.h"
 #include "platform/Attributes.h"
 #include "platform/CopyBetween.h"
 #include "platform/ErrorNumber.h"
+#include "platform/KillPoint.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/WorkFiles.h"
@@ -229,6 +231,8 @@ ArchiveWriteResult WriteArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& 
 
     FileHandle output;
     std::optional<FileIdentity> createdOutput;
+    // While it exists, a start-up after a crash gives the carrier back as it was.
+    CarrierRecord carrierRecord;
     bool carrierTouched = false;
     // The carrier's own length, once the carrier is open for appending.
     std::optional<std::int64_t> appendAt;
@@ -253,6 +257,7 @@ ArchiveWriteResult WriteArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& 
         current = outPath;
         std::int64_t start = 1;
         if (kind.Carrier) {
+            carrierRecord = CarrierRecord::Write(st.Paths.TempDir, outPath);
             carrierTouched = true;
             SetFileAttributes(outPath, st.Look.PlainFileAttributes);
             output = FileHandle::Open(outPath, FileHandle::Mode::ReadWrite);
@@ -275,28 +280,48 @@ ArchiveWriteResult WriteArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& 
                         ui.LetEventsRun();
                     });
         work.Close();
+        KillPoint("archive.body-written");
 
         output.WriteAt(start - 1 + body.StreamLength(),
                        ArchiveTrailer(static_cast<int>(inputs.size()), verifier,
                                       static_cast<std::int32_t>(start), MarkerOf(st, kind)));
+        KillPoint("archive.trailer-written");
         ui.LetEventsRun();
+        // The record of a carrier may go only once the whole archive is on the disk.
+        if (kind.Carrier) output.Sync();
         output.Close();
         ui.LetEventsRun();
 
         // The carrier keeps its mode and the dates it had before, although it grew.
-        if (kind.Carrier) RestoreCarrier(outPath, *carrier);
+        if (kind.Carrier) {
+            RestoreCarrier(outPath, *carrier);
+            KillPoint("carrier.restored");
+            SyncCarrier(outPath);
+            carrierRecord.Remove();
+        }
     } catch (const std::exception& e) {
         if (carrierTouched) {
+            bool cutBack = !appendAt;
             if (appendAt) {
                 try {
                     // A failed close has already let the descriptor go.
                     if (!output.IsOpen()) output = FileHandle::Open(outPath, FileHandle::Mode::ReadWrite);
                     output.Truncate(*appendAt);
+                    output.Sync();
+                    cutBack = true;
                 } catch (const std::exception&) {
                 }
             }
             output = FileHandle();
             RestoreCarrier(outPath, *carrier);
+            // A carrier that could not be cut back keeps its record: the next start-up tries again.
+            if (cutBack) {
+                try {
+                    SyncCarrier(outPath);
+                    carrierRecord.Remove();
+                } catch (const std::exception&) {
+                }
+            }
         } else if (createdOutput) {
             output = FileHandle();
             RemoveOwnFile(outPath, *createdOutput);

@@ -228,6 +228,8 @@ void OpenPasswordMemo(State& st, Ui& ui, MemoHost& host) {
             return end();
         }
         ui.SetBusy(true);
+        // A memo written here holds no record yet: its first save must not push the backup away.
+        st.Memo.MemoFileProven = false;
         try {
             WriteMemoFile(memoPath, MemoCreatedBytes(st, key));
         } catch (const RuntimeError& e) {
@@ -245,6 +247,7 @@ void OpenPasswordMemo(State& st, Ui& ui, MemoHost& host) {
             return end();
         }
         TakeRecords(st, result);
+        st.Memo.MemoFileProven = true;
     }
 
     st.Memory.MemoryElapsed = 0;
@@ -304,6 +307,7 @@ std::string OpenMemoFromPassw(State& st, Ui& ui, MemoHost& host) {
         return end();
     }
     TakeRecords(st, result);
+    st.Memo.MemoFileProven = true;
 
     host.LockPasswordDialog(false);
     st.Memory.MemoryElapsed = 0;
@@ -382,6 +386,7 @@ void ChangeMemoPassword(State& st, Ui& ui, MemoHost& host) {
         return end();
     }
     TakeRecords(st, result);
+    st.Memo.MemoFileProven = true;
     EndMemoWait(ui);
     ui.LetEventsRun();
     end();
@@ -399,6 +404,7 @@ void EraseMemo(State& st, Ui& ui, MemoHost& host) {
     ForgetMemoKey(st);
     KillFileSafe(st, ui, st.Paths.PasswordMemoFile);
     KillFileSafe(st, ui, st.Paths.PasswordMemoBackup);
+    st.Memo.MemoFileProven = false;
     SecureClearRecords(st.Memo);
     SettleMemory(st, host);
 }
@@ -408,12 +414,14 @@ bool UpdatePasswordsMemo(State& st, Ui& ui, const std::string& key, const MemoRe
     ui.LetEventsRun();
     try {
         SaveMemoFile(st, ui, st.Paths.PasswordMemoFile, st.Paths.PasswordMemoBackup,
-                     MemoSavedBytes(st, key, records));
+                     MemoSavedBytes(st, key, records),
+                     st.Memo.MemoFileProven ? MemoBackup::Rotate : MemoBackup::Keep);
     } catch (const RuntimeError& e) {
         EndMemoWait(ui);
         ShowMessage(st, ui, "\n\nPASSWORD MEMO NOT UPDATED:  " + ErrorTextOf(e.Number()) + " !");
         return false;
     }
+    st.Memo.MemoFileProven = true;
     EndMemoWait(ui);
     ui.LetEventsRun();
     return true;

@@ -12,7 +12,9 @@
 #include <limits>
 
 #include "platform/CopyBetween.h"
+#include "platform/KillPoint.h"
 #include "platform/RuntimeError.h"
+#include "platform/SecureRandom.h"
 #include "platform/WorkFiles.h"
 
 #ifndef RENAME_NOREPLACE
@@ -61,6 +63,19 @@ void WriteAll(int fd, std::string_view bytes, const char* what) {
         data += n;
         left -= static_cast<std::size_t>(n);
     }
+}
+
+constexpr std::string_view WorkFilePrefix = ".dorvane-";
+constexpr std::string_view WorkFileSuffix = ".tmp";
+constexpr std::string_view WorkFileLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t WorkFileRandomLength = 12;
+constexpr int WorkFileAttempts = 16;
+
+// A name for a work file beside the one being replaced; it is created exclusively, so a clash
+// only means drawing again.
+std::string WorkFilePath(const std::string& directory) {
+    return (directory == "/" ? "" : directory) + "/" + std::string(WorkFilePrefix) +
+           SecureRandomText(WorkFileLetters, WorkFileRandomLength) + std::string(WorkFileSuffix);
 }
 
 }  // namespace
@@ -113,6 +128,14 @@ void RenameNoReplace(const std::string& from, const std::string& to) {
     ThrowErrno(err, "rename " + from + " to " + to);
 }
 
+void RenameReplacing(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) ThrowErrno(errno, "rename " + from + " to " + to);
+}
+
+std::string DirectoryOfFile(const std::string& path) {
+    return DirectoryOf(path);
+}
+
 void FsyncDirectory(const std::string& directory) {
     int fd;
     do fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -135,11 +158,13 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes,
                            const std::function<void()>& beforeRename) {
     const std::string directory = DirectoryOf(path);
     std::string temp;
-    FileHandle file = CreateUniqueFile(directory, ".dorvane-", ".tmp", temp);
+    FileHandle file =
+        CreateUniqueFile(directory, std::string(WorkFilePrefix), std::string(WorkFileSuffix), temp);
     try {
         file.Append(bytes);
         file.Sync();
         file.Close();
+        KillPoint("replace.written");
         if (beforeRename) beforeRename();
         if (::rename(temp.c_str(), path.c_str()) != 0) ThrowErrno(errno, "rename " + temp + " to " + path);
     } catch (...) {
@@ -147,7 +172,28 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes,
         ::unlink(temp.c_str());
         throw;
     }
+    KillPoint("replace.renamed");
     FsyncDirectory(directory);
+}
+
+std::string LinkOrCopyToWorkFile(const std::string& from) {
+    const std::string directory = DirectoryOf(from);
+    for (int attempt = 0;; ++attempt) {
+        const std::string work = WorkFilePath(directory);
+        try {
+            LinkOrCopyFile(from, work);
+            return work;
+        } catch (const RuntimeError& e) {
+            if (e.Number() != ErrFileAlreadyExists || attempt >= WorkFileAttempts) throw;
+        }
+    }
+}
+
+bool IsWorkFileName(std::string_view name) {
+    if (name.size() != WorkFilePrefix.size() + WorkFileRandomLength + WorkFileSuffix.size()) return false;
+    if (!name.starts_with(WorkFilePrefix) || !name.ends_with(WorkFileSuffix)) return false;
+    const std::string_view middle = name.substr(WorkFilePrefix.size(), WorkFileRandomLength);
+    return middle.find_first_not_of(WorkFileLetters) == std::string_view::npos;
 }
 
 void LinkOrCopyFile(const std::string& from, const std::string& to) {
