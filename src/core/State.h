@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Runtime.h"
+#include "platform/SecretBytes.h"
 
 namespace dorvane {
 
@@ -94,29 +95,29 @@ struct Headers {
 
 // Key material derived from an accepted password.
 struct PasswordKeySet {
-    std::string EnteredPassword;
-    std::string TypedPassword;
-    std::string StrongKey;
+    SecretBytes EnteredPassword;
+    SecretBytes TypedPassword;
+    SecretBytes StrongKey;
     int StrongKeyLen = 0;
-    std::string NormalKey;
+    SecretBytes NormalKey;
     int NormalKeyLen = 0;
-    std::string StrongVerifier;
+    SecretBytes StrongVerifier;
     int StrongVerifierLen = 0;
-    std::string NormalVerifier;
+    SecretBytes NormalVerifier;
     int NormalVerifierLen = 0;
     int StrongTrailerLen = 0;
     int NormalTrailerLen = 0;
     std::string FolderFileBase;
-    std::string MemoPassword;
-    std::string ManagerPassword;
+    SecretBytes MemoPassword;
+    SecretBytes ManagerPassword;
 };
 
 // The four remembered passwords and the clearing timer.
 struct Memory {
-    std::string RememberedMemoPassword;     // M
-    std::string RememberedFilePassword;     // F
-    std::string RememberedFolderPassword;   // P
-    std::string RememberedManagerPassword;  // G
+    SecretBytes RememberedMemoPassword;     // M
+    SecretBytes RememberedFilePassword;     // F
+    SecretBytes RememberedFolderPassword;   // P
+    SecretBytes RememberedManagerPassword;  // G
     int MemoryInUse = 0;
     int MemoryTimerRunning = 0;
     int MemoryElapsed = 0;
@@ -125,15 +126,15 @@ struct Memory {
 struct MemoRecords {
     static constexpr int Count = 64;
     int MemoOpen = 0;
-    std::array<std::string, Count> MemoAccounts{};
-    std::array<std::string, Count> MemoPasswords{};
-    std::array<std::string, Count> MemoDescriptions{};
+    std::array<SecretBytes, Count> MemoAccounts{};
+    std::array<SecretBytes, Count> MemoPasswords{};
+    std::array<SecretBytes, Count> MemoDescriptions{};
 };
 
 struct ManagerSlots {
     static constexpr int Count = 8;
     std::array<std::string, Count> ManagerLocations{};
-    std::array<std::string, Count> ManagerPasswords{};
+    std::array<SecretBytes, Count> ManagerPasswords{};
     std::array<std::string, Count> ManagerFolderNames{};
 };
 
@@ -145,7 +146,7 @@ struct DialogExchange {
     int EnterMode = 0;       // 0 masked, 1 plain, 2 folder name
     std::string EnterPrompt;
     std::string EnterInitialText;
-    std::string EnterText;
+    SecretBytes EnterText;
     std::string WaitText;
     int WaitStyle = 1;  // 1 strip with percentage, 2 dialog with caption
     int WaitCentreX = 0;
@@ -162,7 +163,7 @@ struct DialogExchange {
     int MemoMenuSource = 0;
     int MemoCaller = 0;
     int MemoryTransferMode = 0;
-    std::string MemoryTransferText;
+    SecretBytes MemoryTransferText;
     int ArchiveKind = 0;
     int WipeDialogAnswer = 0;
     std::string DialogFolder;

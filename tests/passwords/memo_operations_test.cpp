@@ -246,7 +246,7 @@ TEST_F(MemoOperationsTest, PickFromThePasswordDialogFillsTheSlotOfItsKind) {
     SaveMemo("right");
     const struct {
         int kind;
-        std::string Memory::*slot;
+        SecretBytes Memory::*slot;
     } kinds[] = {
         {1, &Memory::RememberedFilePassword},
         {2, &Memory::RememberedFolderPassword},

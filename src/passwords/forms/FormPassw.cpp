@@ -139,7 +139,7 @@ void FormPassw::Activate() {
     const bool memoOffered =
         MemoPickHook() && cells.MemoPickAllowed != 0 && FileExists(state_.Paths.PasswordMemoFile) != 0;
     Command4->setVisible(memoOffered);
-    const std::string* slot = RememberedSlot(state_.Memory, cells.PasswordKind);
+    const SecretBytes* slot = RememberedSlot(state_.Memory, cells.PasswordKind);
     if (cells.PasswordIsNew == 0 && slot && !slot->empty()) Command3->show();
 
     PasswordMasked = state_.Settings.MaskPasswords != 0 ? 1 : 0;
@@ -218,7 +218,7 @@ void FormPassw::Command2_Click() {
 }
 
 void FormPassw::Command3_Click() {
-    if (const std::string* slot = RememberedSlot(state_.Memory, state_.Dialog.PasswordKind))
+    if (const SecretBytes* slot = RememberedSlot(state_.Memory, state_.Dialog.PasswordKind))
         SetBothBoxes(*slot);
     Text1->setFocus();
 }
@@ -236,7 +236,7 @@ void FormPassw::Command5_Click() {
     Text1->setFocus();
 }
 
-void FormPassw::SetBothBoxes(const std::string& password) {
+void FormPassw::SetBothBoxes(std::string_view password) {
     Text1->setText(BytesToQString(password));
     Text2->setText(BytesToQString(password));
 }

@@ -64,7 +64,7 @@ void QtMemoHost::EnableTrayMenus() {
     if (TrayMenuLock()) TrayMenuLock()(true);
 }
 
-void QtMemoHost::ShowMemoWindow(const std::string& key) {
+void QtMemoHost::ShowMemoWindow(const SecretBytes& key) {
     if (RaiseOpenMemoWindow()) return;
     auto host = std::make_unique<QtMemoHost>(state_, ui_, display_);
     auto* window = new FormMemo(state_, ui_, *host, MemoSessionFor(state_, 1, key));
@@ -125,9 +125,8 @@ void InstallMemoPick(MemoryDisplay& display) {
             return;
         }
         QtMemoHost host(state, ui, display, &form);
-        std::string picked = OpenMemoFromPassw(state, ui, host);
+        const SecretBytes picked = OpenMemoFromPassw(state, ui, host);
         if (!picked.empty()) form.SetBothBoxes(picked);
-        SecureClear(picked);
     });
 }
 

@@ -23,7 +23,7 @@ class QtMemoHost : public MemoHost {
     void ShowMainWindow() override;
     void DisableTrayMenus() override;
     void EnableTrayMenus() override;
-    void ShowMemoWindow(const std::string& key) override;
+    void ShowMemoWindow(const SecretBytes& key) override;
     void ShowMemoPicker() override;
     void LockPasswordDialog(bool locked) override;
     MemoryDisplay& Display() override;
