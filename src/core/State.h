@@ -215,18 +215,12 @@ struct Help {
     int HelpTopicCount = 0;
 };
 
-// Scrambling tables and the scratch cells of one key-add step.
+// Scrambling tables. The values of one cipher step are locals of the routine that takes it, so
+// blocks coded side by side share nothing but these read-only tables.
 struct CipherState {
     std::vector<std::int32_t> MixTableA;  // entries 1..9000 used
     std::vector<std::int32_t> MixTableB;
     int LzwFinalChunk = 0;
-    long KeyWrapCount = 0;
-    long KeyWrapBase = 0;
-    long KeyCharIndex = 0;
-    int CipherDataCode = 0;
-    int CipherKeyCode = 0;
-    int CipherResultCode = 0;
-    long KeyPos = 0;
 };
 
 // Private Folder sizes fixed for all runs, and the folder's window state.

@@ -133,7 +133,7 @@ MemoReadResult ReadOpenMemo(State& st, const FileHandle& file, const std::string
 
 }  // namespace
 
-std::string EncipherMemoField(CipherState& cipher, std::string_view text, std::string_view key) {
+std::string EncipherMemoField(const CipherState& cipher, std::string_view text, std::string_view key) {
     const std::string_view cut = text.substr(0, MemoFieldLimit);
     const SecretBytes added = SecretBytes::Take(ByteAddEncrypt(cipher, cut, key, AddMode));
     return EncryptText(cipher, added, key, CipherMode);

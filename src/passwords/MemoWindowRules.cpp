@@ -20,11 +20,6 @@ std::string_view LTrim(std::string_view text) {
     return first == std::string_view::npos ? std::string_view() : text.substr(first);
 }
 
-std::string_view TrimView(std::string_view text) {
-    const std::string_view left = LTrim(text);
-    return left.substr(0, left.find_last_not_of(' ') + 1);
-}
-
 bool RecordUsed(const MemoRecords& records, int index) {
     const auto i = static_cast<std::size_t>(index);
     return !LTrim(records.MemoPasswords[i]).empty() || !LTrim(records.MemoDescriptions[i]).empty() ||

@@ -16,8 +16,6 @@ inline constexpr int MaxRandomPasswordLength = 256;
 // Leading blanks removed, as the window shows a field: a view into text, so that no copy of a
 // field is made.
 std::string_view LTrim(std::string_view text);
-// Blanks removed at both ends, the same way.
-std::string_view TrimView(std::string_view text);
 
 // A record is used when one of its fields holds more than blanks.
 bool RecordUsed(const MemoRecords& records, int index);

@@ -68,11 +68,10 @@ inline std::string TextBytes(std::size_t size, std::uint64_t seed) {
 // The body as the format states it, one byte at a time through KeyAddChar: the tail chunk first,
 // then the full chunks; each chunk visits source positions 1, 4, 7, .., 2, 5, .., 3, 6, ...
 inline std::string ReferenceChunk(std::string_view chunk, std::string_view key) {
-    CipherState cells;
     std::string out;
     for (std::size_t first = 1; first <= 3; ++first)
         for (std::size_t s = first; s <= chunk.size(); s += 3)
-            out.push_back(KeyAddChar(cells, chunk.substr(s - 1, 1), static_cast<long>(s), key,
+            out.push_back(KeyAddChar(chunk.substr(s - 1, 1), static_cast<long>(s), key,
                                      static_cast<int>(key.size())));
     return out;
 }

@@ -1,5 +1,7 @@
 #include "passwords/forms/FormPassw.h"
 
+#include <string.h>
+
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
@@ -36,9 +38,22 @@ FormPassw::MemoPick& MemoPickHook() {
     return pick;
 }
 
-std::u32string BoxText(const QLineEdit* box) {
-    return box->text().toStdU32String();
-}
+// A box's text as code points, overwritten (its short buffer too) when it is let go.
+class BoxText {
+  public:
+    explicit BoxText(const QLineEdit* box) : text_(box->text().toStdU32String()) {}
+    BoxText(const BoxText&) = delete;
+    BoxText& operator=(const BoxText&) = delete;
+    ~BoxText() {
+        text_.resize(text_.capacity());
+        explicit_bzero(text_.data(), text_.size() * sizeof(char32_t));
+    }
+    operator std::u32string_view() const { return text_; }  // NOLINT: read where a view is taken
+    std::size_t size() const { return text_.size(); }
+
+  private:
+    std::u32string text_;
+};
 
 // Counters sit right-aligned just above their box.
 void PlaceCounter(QLabel* counter, long boxTop) {
