@@ -82,7 +82,8 @@ struct Paths {
     std::string TempFileName2;
     std::string FillerText;
     std::string RecycleFolderName;
-    std::string SystemExtensionsText;
+    std::string SystemExtensionsText =
+        " System files extensions: 386/dat/dll/drv/ini/lnk/oca/ocx/old/pwa/pwl/pif/scf/sys/vxd ";
     std::string PrivateFolderTitle = "Private Folder";
     std::string WarningTitleSuffix = " Warning";
 };
