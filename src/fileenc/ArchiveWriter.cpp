@@ -6,17 +6,21 @@
 #include <optional>
 #include <vector>
 
+#include "core/EventPacer.h"
 #include "core/Files.h"
+#include "core/ParallelBlocks.h"
 #include "core/Text.h"
 #include "crypto/Lzw.h"
 #include "fileenc/ArchiveBody.h"
-#include "fileenc/ArchiveFiles.h"
 #include "fileenc/ArchiveFormat.h"
 #include "fileenc/ArchiveProbe.h"
-#include "fileenc/ParallelBlocks.h"
 #include "fileenc/WipeFile.h"
 #include "platform/Attributes.h"
+#include "platform/CopyBetween.h"
+#include "platform/ErrorNumber.h"
+#include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "platform/WorkFiles.h"
 
 namespace dorvane {
 

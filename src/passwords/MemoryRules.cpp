@@ -1,5 +1,7 @@
 #include "passwords/MemoryRules.h"
 
+#include "core/MemoryDisplay.h"
+
 namespace dorvane {
 
 void ClearMemoRecords(MemoRecords& records) {
@@ -18,11 +20,6 @@ void ForgetSecrets(State& st) {
         secret->clear();
     for (SecretBytes& password : st.Manager.ManagerPasswords) password.clear();
     ClearMemoRecords(st.Memo);
-}
-
-bool AnyRemembered(const Memory& m) {
-    return !m.RememberedMemoPassword.empty() || !m.RememberedFilePassword.empty() ||
-           !m.RememberedFolderPassword.empty() || !m.RememberedManagerPassword.empty();
 }
 
 void SyncMemoryFlags(State& st) {

@@ -11,8 +11,9 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/CopyBetween.h"
 #include "platform/RuntimeError.h"
-#include "platform/SecureRandom.h"
+#include "platform/WorkFiles.h"
 
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
@@ -60,12 +61,6 @@ void WriteAll(int fd, std::string_view bytes, const char* what) {
         data += n;
         left -= static_cast<std::size_t>(n);
     }
-}
-
-// A name for a work file beside the one being replaced; it is created exclusively, so a clash
-// only means drawing again.
-std::string RandomSuffix() {
-    return SecureRandomText("abcdefghijklmnopqrstuvwxyz0123456789", 12);
 }
 
 }  // namespace
@@ -140,22 +135,15 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes,
                            const std::function<void()>& beforeRename) {
     const std::string directory = DirectoryOf(path);
     std::string temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temp = (directory == "/" ? "" : directory) + "/.dorvane-" + RandomSuffix() + ".tmp";
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && (errno != EEXIST || attempt >= 16)) ThrowErrno(errno, "create " + temp);
-    }
+    FileHandle file = CreateUniqueFile(directory, ".dorvane-", ".tmp", temp);
     try {
-        WriteAll(fd, bytes, ("write " + temp).c_str());
-        if (::fsync(fd) != 0) ThrowErrno(errno, "fsync " + temp);
-        const int closed = ::close(fd);
-        fd = -1;
-        if (closed != 0) ThrowErrno(errno, "close " + temp);
+        file.Append(bytes);
+        file.Sync();
+        file.Close();
         if (beforeRename) beforeRename();
         if (::rename(temp.c_str(), path.c_str()) != 0) ThrowErrno(errno, "rename " + temp + " to " + path);
     } catch (...) {
-        CloseQuietly(fd);
+        file = FileHandle();
         ::unlink(temp.c_str());
         throw;
     }
@@ -173,14 +161,7 @@ void LinkOrCopyFile(const std::string& from, const std::string& to) {
     FileHandle source = FileHandle::Open(from, FileHandle::Mode::Read);
     FileHandle copy = FileHandle::Open(to, FileHandle::Mode::CreateExclusive);
     try {
-        constexpr std::size_t chunk = 1 << 20;
-        std::string buffer(chunk, '\0');
-        for (std::int64_t at = 0;;) {
-            const std::size_t got = source.ReadAt(at, buffer.data(), chunk);
-            if (got == 0) break;
-            copy.Append(std::string_view(buffer.data(), got));
-            at += static_cast<std::int64_t>(got);
-        }
+        CopyBetween(source, 0, copy, 0, source.Size(), [](std::int64_t) {});
         copy.Sync();
         copy.Close();
     } catch (...) {

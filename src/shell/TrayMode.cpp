@@ -13,10 +13,9 @@ namespace dorvane {
 namespace {
 
 constexpr const char* FolderOpenAlready = "A folder is open already !";
+constexpr const char* NoTrayMessage = "\n\nSORRY: THIS DESKTOP HAS NO SYSTEM TRAY !";
 constexpr const char* FolderLeftOpenWarning =
     "\nWARNING:  YOU HAVE LEFT THE FOLDER OPEN !\n\nTHE NEXT SESSION DO NOT FORGET TO CLOSE THE FOLDER !";
-
-TrayMenuLock* trayMenuLock = nullptr;
 
 }  // namespace
 
@@ -45,6 +44,11 @@ void ToggleStayOnTray(State& st, Ui& ui, TrayModeHost& host) {
         host.ShowMainWindow();
         return;
     }
+    // A setting that cannot take effect would only make every later start look for a tray.
+    if (!host.TrayAvailable()) {
+        ShowMessage(st, ui, NoTrayMessage);
+        return;
+    }
     AddAutostart();
     st.Look.TrayModeActive = -1;
     st.Settings.StayOnTray = 1;
@@ -57,18 +61,14 @@ void ToggleStayOnTray(State& st, Ui& ui, TrayModeHost& host) {
     }
 }
 
-void SetTrayMenuLock(TrayMenuLock* lock) {
-    trayMenuLock = lock;
-}
-
-void DisableTrayMenus(const State& st) {
+void DisableTrayMenus(const State& st, TrayMenuLock& lock) {
     if (st.Look.TrayModeActive != -1 || st.Process.StartedWithFileArgs != 0) return;
-    if (trayMenuLock) trayMenuLock->SetTrayMenusEnabled(false);
+    lock.SetTrayMenusEnabled(false);
 }
 
-void EnableTrayMenus(const State& st) {
+void EnableTrayMenus(const State& st, TrayMenuLock& lock) {
     if (st.Look.TrayModeActive != -1) return;
-    if (trayMenuLock) trayMenuLock->SetTrayMenusEnabled(true);
+    lock.SetTrayMenusEnabled(true);
 }
 
 bool TrayClickOpensMenu(TrayClick click) {

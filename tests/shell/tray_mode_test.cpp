@@ -19,6 +19,7 @@ struct RecordingHost : TrayModeHost {
     bool trayShown = false;
     bool mainShown = true;
     std::vector<std::string> calls;
+    bool TrayAvailable() override { return trayAvailable; }
     bool ShowTrayWindow() override {
         calls.push_back("show tray");
         trayShown = trayAvailable;
@@ -83,43 +84,47 @@ TEST_F(TrayModeTest, SwitchingOnWritesTheAutostartEntryAndOffRemovesIt) {
     EXPECT_EQ(st.Look.TrayModeActive, 0);
 }
 
-TEST_F(TrayModeTest, WithoutANotificationAreaTheProgramStaysInItsWindowAndCanSwitchBack) {
+TEST_F(TrayModeTest, WithoutANotificationAreaSwitchingOnIsRefusedAndChangesNothing) {
     RecordingHost host;
     host.trayAvailable = false;
+    const std::string settingsBefore = Read(InWinDir("Dorvane.ini"));
     ToggleStayOnTray(st, ui, host);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nSORRY: THIS DESKTOP HAS NO SYSTEM TRAY !"});
+    EXPECT_EQ(st.Settings.StayOnTray, 0);
     EXPECT_EQ(st.Look.TrayModeActive, 0);
+    EXPECT_EQ(Read(InWinDir("Dorvane.ini")), settingsBefore);
+    EXPECT_FALSE(PathExists(AutostartFilePath()));
+    EXPECT_TRUE(host.calls.empty());
     EXPECT_TRUE(host.mainShown);
-    // The choice stands for the next log-on.
-    EXPECT_EQ(SavedStayOnTray(), 1);
-    EXPECT_TRUE(PathExists(AutostartFilePath()));
 
-    // The setting shows as on, so choosing it again switches it off.
+    // A setting left on by a start without a tray still switches off.
+    st.Settings.StayOnTray = 1;
+    SaveSettings(st, ui);
+    AddAutostart();
+    ui = {};
     ToggleStayOnTray(st, ui, host);
+    EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(SavedStayOnTray(), 0);
     EXPECT_FALSE(PathExists(AutostartFilePath()));
 }
 
 TEST_F(TrayModeTest, TrayMenusLockOnlyInTrayModeAndNotForACommandLineJob) {
     RecordingLock lock;
-    SetTrayMenuLock(&lock);
     st.Look.TrayModeActive = 0;
-    DisableTrayMenus(st);
-    EnableTrayMenus(st);
+    DisableTrayMenus(st, lock);
+    EnableTrayMenus(st, lock);
     EXPECT_TRUE(lock.states.empty());
 
     st.Look.TrayModeActive = -1;
-    DisableTrayMenus(st);
-    EnableTrayMenus(st);
+    DisableTrayMenus(st, lock);
+    EnableTrayMenus(st, lock);
     EXPECT_EQ(lock.states, (std::vector<bool>{false, true}));
 
     st.Process.StartedWithFileArgs = -1;
     lock.states.clear();
-    DisableTrayMenus(st);
-    EnableTrayMenus(st);
+    DisableTrayMenus(st, lock);
+    EnableTrayMenus(st, lock);
     EXPECT_EQ(lock.states, std::vector<bool>{true});
-
-    SetTrayMenuLock(nullptr);
-    DisableTrayMenus(st);  // no tray window: nothing to lock
 }
 
 TEST(TrayRules, LeftAndRightClicksOpenTheMenu) {
@@ -157,7 +162,9 @@ TEST(TrayRules, ExitIsRefusedOnlyWhileLongWorkRuns) {
     // The tray lock of an open window is no long work: Exit stays usable.
     st.Look.TrayModeActive = -1;
     st.Process.EncryptionFormActive = -1;
-    DisableTrayMenus(st);
+    RecordingLock lock;
+    DisableTrayMenus(st, lock);
+    EXPECT_EQ(lock.states, std::vector<bool>{false});
     EXPECT_TRUE(ExitAllowed(st));
 }
 

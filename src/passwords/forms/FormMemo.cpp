@@ -16,6 +16,7 @@
 #include "core/Text.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
+#include "passwords/MemoFile.h"
 #include "passwords/MemoWindowRules.h"
 #include "passwords/MemoryRules.h"
 #include "passwords/MemoryTransfer.h"
@@ -38,11 +39,6 @@ constexpr const char* RandomPrompt =
     "Enter number of characters of random password to create  (range: 1-256)";
 
 enum Field { PasswordField = 0, AccountField = 1, DescriptionField = 2 };
-
-FormMemo::HelpViewer& HelpViewerHook() {
-    static FormMemo::HelpViewer viewer;
-    return viewer;
-}
 
 // The pictures of the copy and paste buttons: two sheets, and a clipboard with a sheet on it.
 QPixmap ButtonPicture(bool paste) {
@@ -73,12 +69,9 @@ SecretBytes BoxBytes(const QLineEdit* box) {
 
 }  // namespace
 
-void FormMemo::SetHelpViewer(HelpViewer viewer) {
-    HelpViewerHook() = std::move(viewer);
-}
-
-FormMemo::FormMemo(State& state, Ui& ui, MemoHost& host, MemoWindowSession session, QWidget* parent)
-    : QDialog(parent), state_(state), ui_(ui), host_(host), session_(std::move(session)) {
+FormMemo::FormMemo(State& state, Ui& ui, const Wiring& wiring, MemoHost& host, MemoWindowSession session,
+                   QWidget* parent)
+    : QDialog(parent), state_(state), ui_(ui), wiring_(wiring), host_(host), session_(std::move(session)) {
     setObjectName("FormMemo");
     setWindowTitle("Password Memo");
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -123,7 +116,7 @@ FormMemo::FormMemo(State& state, Ui& ui, MemoHost& host, MemoWindowSession sessi
         host_.DisableTrayMenus();
     }
     RecordDisplay();
-    MemoHelp->setEnabled(static_cast<bool>(HelpViewerHook()));
+    MemoHelp->setEnabled(static_cast<bool>(wiring_.ShowHelp));
 
     Timer2.setInterval(1000);
     connect(&Timer2, &QTimer::timeout, this, &FormMemo::Timer2_Timer);
@@ -188,7 +181,11 @@ void FormMemo::BuildControls() {
         connect(box, &QLineEdit::inputRejected, this, [] { FormBeep(); });
         PaintControlBack(box, state_.Look.ControlBackColor);
     }
-    for (QLineEdit* box : {Text1, Text2, Text3}) box->installEventFilter(this);
+    for (QLineEdit* box : {Text1, Text2, Text3}) {
+        box->installEventFilter(this);
+        // The file keeps no more of a field: the user sees the limit while typing.
+        box->setMaxLength(static_cast<int>(MemoFieldLimit));
+    }
 
     VScroll1 = new QScrollBar(Qt::Vertical, Frame1);
     VScroll1->setRange(0, MemoRecords::Count - 1);
@@ -472,12 +469,11 @@ void FormMemo::MemoCopyAll_Click() {
 }
 
 void FormMemo::MemoHelp_Click() {
-    const HelpViewer& viewer = HelpViewerHook();
-    if (!viewer) return;
+    if (!wiring_.ShowHelp) return;
     const bool fromMenu = session_.MemoCaller == 1;
     if (fromMenu) HideForMessage();
     FillMemoHelp(state_.Help, session_.MemoCaller);
-    viewer(state_, ui_);
+    wiring_.ShowHelp(state_, ui_);
     if (fromMenu) ShowAgain();
 }
 
@@ -494,9 +490,13 @@ void FormMemo::MemoExit_Click() {
     close();
 }
 
-void FormMemo::changeEvent(QEvent* event) {
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) FocusHome();
+void FormMemo::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Home once only: a window the user comes back to gives the focus back to the box that had it
+    // (Qt does that on activation), so typing never lands unseen in the masked password.
+    if (focusedHome_) return;
+    focusedHome_ = true;
+    FocusHome();
 }
 
 bool FormMemo::eventFilter(QObject* watched, QEvent* event) {

@@ -65,6 +65,7 @@ class FormMemoTest : public QObject {
     State state;
     testing::ScriptedUi ui;
     RecordingHost host;
+    Wiring wiring{host};
     SecretBytes key;
     std::string savedBytes;
     int beeps = 0;
@@ -118,7 +119,7 @@ class FormMemoTest : public QObject {
     }
 
     void setUpShowsTheFirstRecordAndLocksTheProgram() {
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         QCOMPARE(form.windowTitle(), QString("Password Memo"));
         QCOMPARE(form.Label4->text(), QString("1."));
@@ -146,7 +147,7 @@ class FormMemoTest : public QObject {
     }
 
     void editsSurviveMinimiseAndRestoreAndOkAsksToUpdate() {
-        auto* form = new FormMemo(state, ui, host, Session(1));
+        auto* form = new FormMemo(state, ui, wiring, host, Session(1));
         form->show();
         form->VScroll1->setValue(2);
         form->Text2->clear();
@@ -176,7 +177,7 @@ class FormMemoTest : public QObject {
     }
 
     void discardKeepsBothFiles() {
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         QTest::keyClicks(form.Text1, "typed");
         ui.messageAnswers = {AnswerNo, AnswerYes};
@@ -190,7 +191,7 @@ class FormMemoTest : public QObject {
     }
 
     void browsingAloneAsksNothing() {
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         form.VScroll1->setValue(9);
         QTest::keyClicks(form.Text4, "three");
@@ -199,8 +200,62 @@ class FormMemoTest : public QObject {
         QCOMPARE(testing::TempHome::ReadFile(state.Paths.PasswordMemoFile), savedBytes);
     }
 
+    void focusGoesHomeOnceAndComesBackToTheBoxThatHadIt_data() {
+        QTest::addColumn<int>("box");  // the box the user was in before leaving the window
+        QTest::newRow("search") << 4;
+        QTest::newRow("description") << 3;
+    }
+    void focusGoesHomeOnceAndComesBackToTheBoxThatHadIt() {
+        QFETCH(int, box);
+        FormMemo form(state, ui, wiring, host, Session(1));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.Text1));
+
+        QLineEdit* chosen = box == 4 ? form.Text4 : form.Text3;
+        chosen->setFocus(Qt::MouseFocusReason);
+        // Away to another window and back, as Alt+Tab does.
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+
+        QTest::keyClicks(QApplication::focusWidget(), "xyz");
+        QCOMPARE(chosen->text(), QString("xyz"));
+        QCOMPARE(form.Text1->text(), QString());
+        QCOMPARE(state.Memo.MemoPasswords[0], std::string());
+    }
+
+    void pickerKeepsTheFocusOffItsBoxes() {
+        FormMemo form(state, ui, wiring, host, Session(2));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.Command6));
+    }
+
+    void fieldsStopAtTheLengthTheFileKeeps() {
+        FormMemo form(state, ui, wiring, host, Session(1));
+        form.show();
+        const QString typed = QString(255, QChar('a')) + "bcd";
+        QTest::keyClicks(form.Text1, typed);
+        QTest::keyClicks(form.Text2, typed);
+        QTest::keyClicks(form.Text3, typed);
+        const QString kept = QString(255, QChar('a')) + "b";
+        for (QLineEdit* box : {form.Text1, form.Text2, form.Text3}) QCOMPARE(box->text(), kept);
+        const std::string keptBytes = kept.toStdString();
+        QCOMPARE(state.Memo.MemoPasswords[0], keptBytes);
+        QCOMPARE(state.Memo.MemoAccounts[0], keptBytes);
+        QCOMPARE(state.Memo.MemoDescriptions[0], keptBytes);
+        // A random password of the largest length still fits whole.
+        ui.enterAnswers = {"256"};
+        QTest::mouseClick(form.Command7, Qt::LeftButton);
+        QCOMPARE(form.Text1->text().size(), 256);
+    }
+
     void copyAllTextIsExactAndSecret() {
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         form.MemoCopyAll->trigger();
         QCOMPARE(
@@ -238,7 +293,7 @@ class FormMemoTest : public QObject {
     void randomPasswordLengths() {
         QFETCH(QString, answer);
         QFETCH(int, length);
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         ui.enterAnswers = {answer.toStdString()};
         QTest::mouseClick(form.Command7, Qt::LeftButton);
@@ -261,7 +316,7 @@ class FormMemoTest : public QObject {
     }
 
     void characterWithoutAByteIsRefused() {
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         // Cyrillic Zhe has no byte in the program's code page; the euro sign has one.
         for (const QChar c : QString::fromUtf8("ab\u0416c\u20AC"))
@@ -272,7 +327,7 @@ class FormMemoTest : public QObject {
     }
 
     void pasteFromTheClipboardTakesTrimmedText() {
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         QApplication::clipboard()->setText("   pasted account   ");
         form.RecordDisplay();
@@ -294,7 +349,7 @@ class FormMemoTest : public QObject {
     }
 
     void passwordCopiedToTheClipboardMinimisesTheWindow() {
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         form.VScroll1->setValue(2);
         WhenModal<FormChoose5>([](FormChoose5& dialog) {
@@ -312,7 +367,7 @@ class FormMemoTest : public QObject {
     }
 
     void passwordCopiedToASlotClosesTheWindow() {
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         form.VScroll1->setValue(2);
         WhenModal<FormChoose5>(
@@ -325,7 +380,7 @@ class FormMemoTest : public QObject {
     }
 
     void transferDialogClosedWithoutAButtonLeavesTheWindow() {
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         form.VScroll1->setValue(2);
         WhenModal<FormChoose5>([](FormChoose5& dialog) { dialog.close(); });
@@ -338,7 +393,7 @@ class FormMemoTest : public QObject {
 
     void pasteFromMemoryFillsThePassword() {
         state.Memory.RememberedManagerPassword = "from memory";
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         WhenModal<FormChoose5>([](FormChoose5& dialog) {
             QVERIFY(!dialog.Command1[0]->isEnabled());
@@ -354,7 +409,7 @@ class FormMemoTest : public QObject {
     }
 
     void pickerHandsThePasswordBackAndNeverSaves() {
-        FormMemo form(state, ui, host, Session(2));
+        FormMemo form(state, ui, wiring, host, Session(2));
         QVERIFY(form.isModal());
         QVERIFY(!form.Text1->isEnabled());
         QVERIFY(form.Command4->isHidden());
@@ -376,7 +431,7 @@ class FormMemoTest : public QObject {
 
     void cancelOfABlankStoredMemoDeletesIt() {
         Store(MemoRecords{});
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         QTest::keyClicks(form.Text1, "typed, then cancelled");
         QTest::mouseClick(form.Command1, Qt::LeftButton);
@@ -387,7 +442,7 @@ class FormMemoTest : public QObject {
     }
 
     void failedSaveKeepsTheWindowOpen() {
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         QTest::keyClicks(form.Text1, "edit");
         state.Paths.PasswordMemoFile = home->Path("gone/Dorvane.mem");
@@ -407,20 +462,20 @@ class FormMemoTest : public QObject {
 
     void helpFillsTheMemoSet() {
         int shown = 0;
-        FormMemo::SetHelpViewer([&](State& s, Ui&) {
+        wiring.ShowHelp = [&](State& s, Ui&) {
             ++shown;
             QCOMPARE(s.Help.HelpHeading, std::string("*** PASSWORD MEMO HELP ***"));
             QCOMPARE(s.Help.HelpTopicCount, 4);
             QCOMPARE(s.Help.HelpTopicTitles[4], std::string("Randomize"));
-        });
-        FormMemo form(state, ui, host, Session(1));
+        };
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         QVERIFY(form.MemoHelp->isEnabled());
         form.MemoHelp->trigger();
         QCOMPARE(shown, 1);
         QVERIFY(form.isVisible());
-        FormMemo::SetHelpViewer(nullptr);
-        FormMemo without(state, ui, host, Session(1));
+        wiring.ShowHelp = nullptr;
+        FormMemo without(state, ui, wiring, host, Session(1));
         QVERIFY(!without.MemoHelp->isEnabled());
     }
 };

@@ -6,6 +6,8 @@
 #include "SetupFixture.h"
 #include "core/LongWork.h"
 #include "core/forms/WindowFramework.h"
+#include "platform/Desktop.h"
+#include "platform/FileSystem.h"
 #include "shell/forms/FormAbout.h"
 #include "shell/forms/FormMain.h"
 #include "shell/forms/FormTrayIcon.h"
@@ -22,6 +24,7 @@ class FormTrayIconTest : public QObject {
     State state;
     std::unique_ptr<testing::ScriptedUi> ui;
     std::unique_ptr<MemoryClock> memory;
+    std::unique_ptr<Wiring> wiring;
     std::unique_ptr<FormMain> main;
     std::shared_ptr<testing::FakeTrayIcon::Record> record;
     std::unique_ptr<TrayController> controller;
@@ -43,15 +46,18 @@ class FormTrayIconTest : public QObject {
         ui = std::make_unique<testing::ScriptedUi>();
         home->Prepare(state, *ui);
         memory = std::make_unique<MemoryClock>(state);
-        main = std::make_unique<FormMain>(state, *ui, *memory);
+        wiring = std::make_unique<Wiring>(*memory);
+        main = std::make_unique<FormMain>(state, *ui, *memory, *wiring);
         main->Form_Load();
         record = std::make_shared<testing::FakeTrayIcon::Record>();
-        controller = std::make_unique<TrayController>(
-            state, *ui, *memory, *main, [this] { return std::make_unique<testing::FakeTrayIcon>(record); });
+        controller = std::make_unique<TrayController>(state, *ui, *memory, *wiring, *main, [this] {
+            return std::make_unique<testing::FakeTrayIcon>(record);
+        });
     }
     void cleanup() {
         controller.reset();
         main.reset();
+        wiring.reset();
         memory.reset();
         ui.reset();
         home.reset();
@@ -161,7 +167,7 @@ class FormTrayIconTest : public QObject {
     void longWorkLocksTheFiveItemsButNotExit() {
         StartInTray();
         int opened = 0;
-        Tray().OpenEncryption = [&] { ++opened; };
+        wiring->OpenEncryption = [&] { ++opened; };
         emit Tray().mPopupSys->aboutToShow();
         const QList<QAction*> five{Tray().mPopEncryption, Tray().mPopFolder->menuAction(),
                                    Tray().mPopMemo->menuAction(), Tray().mPopMemory->menuAction(),
@@ -175,15 +181,15 @@ class FormTrayIconTest : public QObject {
         for (QAction* item : five) QVERIFY2(!item->isEnabled(), qPrintable(item->text()));
         QVERIFY(Tray().mPopExit->isEnabled());
         QVERIFY(Tray().mPopAbout->isEnabled());
-        EnableTrayMenus(state);
+        EnableTrayMenus(state, Tray());
         for (QAction* item : five) QVERIFY2(item->isEnabled(), qPrintable(item->text()));
     }
 
     void folderEntriesAreRefusedWhileAFolderIsOpen() {
         StartInTray();
         int encryption = 0, folders = 0;
-        Tray().OpenEncryption = [&] { ++encryption; };
-        Tray().OpenFolders = [&] { ++folders; };
+        wiring->OpenEncryption = [&] { ++encryption; };
+        wiring->OpenFolders = [&] { ++folders; };
         state.Process.OpenFolderFileBase = "(abcdefgh)";
         Tray().mPopEncryption_Click();
         Tray().mPopFolder_Click(1);
@@ -228,12 +234,12 @@ class FormTrayIconTest : public QObject {
         StartInTray();
         QStringList closeRequests;
         bool iconGoneBeforeClose = false;
-        Tray().CloseOtherInstances = [&](const QString& text) {
+        wiring->CloseOtherInstances = [&](const QString& text) {
             closeRequests << text;
             iconGoneBeforeClose = !record->shown;
         };
         int foldersUnloaded = 0;
-        Tray().UnloadFolders = [&] { ++foldersUnloaded; };
+        wiring->UnloadFolders = [&] { ++foldersUnloaded; };
         state.Process.OpenFolderFileBase = "(abcdefgh)";
         state.Process.FoldersFormActive = -1;
         QVERIFY(testing::EndsProgram([&] { Tray().mPopExit->trigger(); }));
@@ -247,16 +253,18 @@ class FormTrayIconTest : public QObject {
         QVERIFY(Tray().isEnabled());
     }
 
-    void withoutANotificationAreaTheMainWindowComesAfterTheWait() {
+    void withoutANotificationAreaTheMainWindowComesAtOnce() {
         record->available = false;
         state.Settings.StayOnTray = 1;
         state.Look.TrayModeActive = -1;
-        controller->StartInTray(200, 20);
-        QVERIFY(!controller->Tray());
-        QVERIFY(!main->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(main->isVisible(), 2000);
+        // At once: tray mode is off before any event runs, so the start-up shows the main window.
+        QVERIFY(!controller->StartInTray(200, 20));
         QCOMPARE(state.Look.TrayModeActive, 0);
         QCOMPARE(state.Settings.StayOnTray, 1);
+        QVERIFY(!controller->Tray());
+        main->show();
+        QTest::qWait(300);
+        QVERIFY(main->isVisible());
         QVERIFY(!controller->Tray());
     }
 
@@ -264,13 +272,41 @@ class FormTrayIconTest : public QObject {
         record->available = false;
         state.Settings.StayOnTray = 1;
         state.Look.TrayModeActive = -1;
-        controller->StartInTray(5000, 20);
+        QVERIFY(!controller->StartInTray(5000, 20));
+        main->show();
         QTest::qWait(60);
         record->available = true;
         QTRY_VERIFY_WITH_TIMEOUT(controller->Tray() != nullptr, 2000);
         QVERIFY(record->shown);
         QVERIFY(!main->isVisible());
         QCOMPARE(state.Look.TrayModeActive, -1);
+    }
+
+    void aTrayThatAppearsWhileTheUserIsBusyIsLeftAlone() {
+        record->available = false;
+        state.Settings.StayOnTray = 1;
+        state.Look.TrayModeActive = -1;
+        QVERIFY(!controller->StartInTray(200, 20));
+        main->hide();  // the main window hides itself around its dialogs
+        record->available = true;
+        QTest::qWait(300);
+        QVERIFY(!controller->Tray());
+        QCOMPARE(state.Look.TrayModeActive, 0);
+    }
+
+    void stayOnTrayWithoutANotificationAreaIsRefused() {
+        record->available = false;
+        main->show();
+        const std::string settingsBefore = testing::TempHome::ReadFile(state.Paths.WinDir + "/Dorvane.ini");
+        main->Setup->ProgrTray->trigger();
+        QCOMPARE(ui->messages, std::vector<std::string>{"\n\nSORRY: THIS DESKTOP HAS NO SYSTEM TRAY !"});
+        QCOMPARE(state.Settings.StayOnTray, 0);
+        QCOMPARE(state.Look.TrayModeActive, 0);
+        QCOMPARE(testing::TempHome::ReadFile(state.Paths.WinDir + "/Dorvane.ini"), settingsBefore);
+        QVERIFY(!PathExists(AutostartFilePath()));
+        QVERIFY(record->events.empty());
+        QVERIFY(main->isVisible());
+        QVERIFY(!main->Setup->ProgrTray->isChecked());
     }
 
     void closingADialogOpenedFromTheTrayDoesNotEndTheProgram() {
