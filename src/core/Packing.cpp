@@ -79,17 +79,17 @@ void CopyBytes(std::vector<std::uint8_t>& target, long targetOffset, const std::
     std::copy_n(source.begin() + sourceOffset, count, target.begin() + targetOffset);
 }
 
-char KeyAddChar(CipherState& cells, std::string_view ch, long position, std::string_view key, int keyLength) {
+char KeyAddChar(std::string_view ch, long position, std::string_view key, int keyLength) {
     if (keyLength <= 0 || ch.empty()) throw RuntimeError(ErrInvalidCall);
-    cells.KeyWrapCount = position / keyLength;  // positions are never negative
-    cells.KeyWrapBase = cells.KeyWrapCount * keyLength;
-    cells.KeyCharIndex = position - cells.KeyWrapBase + 1;
-    if (static_cast<std::size_t>(cells.KeyCharIndex) > key.size()) throw RuntimeError(ErrInvalidCall);
-    cells.CipherKeyCode = Code(key[static_cast<std::size_t>(cells.KeyCharIndex - 1)]);
-    cells.CipherDataCode = Code(ch.front());
-    cells.CipherResultCode = cells.CipherDataCode + cells.CipherKeyCode;
-    if (cells.CipherResultCode >= 256) cells.CipherResultCode -= 256;
-    return static_cast<char>(cells.CipherResultCode);
+    const long wrapCount = position / keyLength;  // positions are never negative
+    const long wrapBase = wrapCount * keyLength;
+    const long keyCharIndex = position - wrapBase + 1;
+    if (static_cast<std::size_t>(keyCharIndex) > key.size()) throw RuntimeError(ErrInvalidCall);
+    const int keyCode = Code(key[static_cast<std::size_t>(keyCharIndex - 1)]);
+    const int dataCode = Code(ch.front());
+    int resultCode = dataCode + keyCode;
+    if (resultCode >= 256) resultCode -= 256;
+    return static_cast<char>(resultCode);
 }
 
 }  // namespace dorvane

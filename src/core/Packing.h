@@ -32,8 +32,8 @@ void CopyBytes(std::vector<std::uint8_t>& target, long targetOffset, const std::
                long sourceOffset, long count);
 
 // One step of the per-position additive key: the character ch plus the key character that
-// position selects (position 0 and position keyLength both use the first), modulo 256. The
-// intermediate values stay in the cipher cells.
-char KeyAddChar(CipherState& cells, std::string_view ch, long position, std::string_view key, int keyLength);
+// position selects (position 0 and position keyLength both use the first), modulo 256. It keeps
+// nothing between calls, so blocks may be coded side by side.
+char KeyAddChar(std::string_view ch, long position, std::string_view key, int keyLength);
 
 }  // namespace dorvane

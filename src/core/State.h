@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Runtime.h"
+#include "platform/SecretBytes.h"
 
 namespace dorvane {
 
@@ -81,7 +82,8 @@ struct Paths {
     std::string TempFileName2;
     std::string FillerText;
     std::string RecycleFolderName;
-    std::string SystemExtensionsText;
+    std::string SystemExtensionsText =
+        " System files extensions: 386/dat/dll/drv/ini/lnk/oca/ocx/old/pwa/pwl/pif/scf/sys/vxd ";
     std::string PrivateFolderTitle = "Private Folder";
     std::string WarningTitleSuffix = " Warning";
 };
@@ -94,29 +96,29 @@ struct Headers {
 
 // Key material derived from an accepted password.
 struct PasswordKeySet {
-    std::string EnteredPassword;
-    std::string TypedPassword;
-    std::string StrongKey;
+    SecretBytes EnteredPassword;
+    SecretBytes TypedPassword;
+    SecretBytes StrongKey;
     int StrongKeyLen = 0;
-    std::string NormalKey;
+    SecretBytes NormalKey;
     int NormalKeyLen = 0;
-    std::string StrongVerifier;
+    SecretBytes StrongVerifier;
     int StrongVerifierLen = 0;
-    std::string NormalVerifier;
+    SecretBytes NormalVerifier;
     int NormalVerifierLen = 0;
     int StrongTrailerLen = 0;
     int NormalTrailerLen = 0;
     std::string FolderFileBase;
-    std::string MemoPassword;
-    std::string ManagerPassword;
+    SecretBytes MemoPassword;
+    SecretBytes ManagerPassword;
 };
 
 // The four remembered passwords and the clearing timer.
 struct Memory {
-    std::string RememberedMemoPassword;     // M
-    std::string RememberedFilePassword;     // F
-    std::string RememberedFolderPassword;   // P
-    std::string RememberedManagerPassword;  // G
+    SecretBytes RememberedMemoPassword;     // M
+    SecretBytes RememberedFilePassword;     // F
+    SecretBytes RememberedFolderPassword;   // P
+    SecretBytes RememberedManagerPassword;  // G
     int MemoryInUse = 0;
     int MemoryTimerRunning = 0;
     int MemoryElapsed = 0;
@@ -128,15 +130,15 @@ struct MemoRecords {
     // The memo file on disk was read or saved in this session: only such a memo may take the
     // backup's place (a memo created just now holds nothing the backup should give way to).
     bool MemoFileProven = false;
-    std::array<std::string, Count> MemoAccounts{};
-    std::array<std::string, Count> MemoPasswords{};
-    std::array<std::string, Count> MemoDescriptions{};
+    std::array<SecretBytes, Count> MemoAccounts{};
+    std::array<SecretBytes, Count> MemoPasswords{};
+    std::array<SecretBytes, Count> MemoDescriptions{};
 };
 
 struct ManagerSlots {
     static constexpr int Count = 8;
     std::array<std::string, Count> ManagerLocations{};
-    std::array<std::string, Count> ManagerPasswords{};
+    std::array<SecretBytes, Count> ManagerPasswords{};
     std::array<std::string, Count> ManagerFolderNames{};
 };
 
@@ -148,7 +150,7 @@ struct DialogExchange {
     int EnterMode = 0;       // 0 masked, 1 plain, 2 folder name
     std::string EnterPrompt;
     std::string EnterInitialText;
-    std::string EnterText;
+    SecretBytes EnterText;
     std::string WaitText;
     int WaitStyle = 1;  // 1 strip with percentage, 2 dialog with caption
     int WaitCentreX = 0;
@@ -165,7 +167,7 @@ struct DialogExchange {
     int MemoMenuSource = 0;
     int MemoCaller = 0;
     int MemoryTransferMode = 0;
-    std::string MemoryTransferText;
+    SecretBytes MemoryTransferText;
     int ArchiveKind = 0;
     int WipeDialogAnswer = 0;
     std::string DialogFolder;
@@ -217,18 +219,12 @@ struct Help {
     int HelpTopicCount = 0;
 };
 
-// Scrambling tables and the scratch cells of one key-add step.
+// Scrambling tables. The values of one cipher step are locals of the routine that takes it, so
+// blocks coded side by side share nothing but these read-only tables.
 struct CipherState {
     std::vector<std::int32_t> MixTableA;  // entries 1..9000 used
     std::vector<std::int32_t> MixTableB;
     int LzwFinalChunk = 0;
-    long KeyWrapCount = 0;
-    long KeyWrapBase = 0;
-    long KeyCharIndex = 0;
-    int CipherDataCode = 0;
-    int CipherKeyCode = 0;
-    int CipherResultCode = 0;
-    long KeyPos = 0;
 };
 
 // Private Folder sizes fixed for all runs, and the folder's window state.

@@ -11,6 +11,8 @@ namespace dorvane {
 
 // Removes leading and trailing blanks (code 32) only, as the runtime's Trim does.
 std::string Trim(std::string_view text);
+// The same as a view into text, for secrets that must not be copied on the way.
+std::string_view TrimView(std::string_view text);
 // Case changes of the ASCII letters only. Names on Linux are bytes (mostly UTF-8), and changing
 // other bytes one by one would break multi-byte characters.
 std::string UCase(std::string_view text);

@@ -7,41 +7,42 @@
 #include "crypto/FormatConstants.h"
 #include "crypto/Scramble.h"
 #include "platform/Runtime.h"
+#include "platform/SecretBytes.h"
 
 namespace dorvane {
 
 namespace {
 
 // One step of the running key position: 1, 2, .. and back to 1 after the last key character.
-int NextKeyCode(CipherState& cipher, std::string_view key) {
-    ++cipher.KeyPos;
-    if (cipher.KeyPos > static_cast<long>(key.size())) cipher.KeyPos = 1;
-    cipher.CipherKeyCode = static_cast<std::uint8_t>(key[static_cast<std::size_t>(cipher.KeyPos - 1)]);
-    return cipher.CipherKeyCode;
+int NextKeyCode(long& keyPos, std::string_view key) {
+    ++keyPos;
+    if (keyPos > static_cast<long>(key.size())) keyPos = 1;
+    return static_cast<std::uint8_t>(key[static_cast<std::size_t>(keyPos - 1)]);
 }
 
 }  // namespace
 
-std::string ByteAddEncrypt(CipherState& cipher, std::string_view text, std::string_view key, int mode) {
-    const std::string t = ScrambleText(cipher, text, mode);
-    const std::string k = ScrambleText(cipher, key, mode);
-    cipher.KeyPos = 0;
+std::string ByteAddEncrypt(const CipherState& cipher, std::string_view text, std::string_view key, int mode) {
+    const SecretBytes t = SecretBytes::Take(ScrambleText(cipher, text, mode));
+    const SecretBytes k = SecretBytes::Take(ScrambleText(cipher, key, mode));
+    long keyPos = 0;
     std::string out(t.size(), '\0');
     for (std::size_t i = 0; i < t.size(); ++i) {
-        cipher.CipherDataCode = static_cast<std::uint8_t>(t[i]);
-        out[i] = static_cast<char>((cipher.CipherDataCode + NextKeyCode(cipher, k)) & 0xFF);
+        const int dataCode = static_cast<std::uint8_t>(t[i]);
+        out[i] = static_cast<char>((dataCode + NextKeyCode(keyPos, k)) & 0xFF);
     }
     return out;
 }
 
-std::string ByteSubDecrypt(CipherState& cipher, std::string_view cipherText, std::string_view key, int mode) {
+std::string ByteSubDecrypt(const CipherState& cipher, std::string_view cipherText, std::string_view key,
+                           int mode) {
     if (mode < 1 || mode > 4) throw InvalidCipherArgument("ByteSubDecrypt: unknown mode");
-    const std::string k = ScrambleText(cipher, key, mode);
-    cipher.KeyPos = 0;
-    std::string v(cipherText.size(), '\0');
+    const SecretBytes k = SecretBytes::Take(ScrambleText(cipher, key, mode));
+    long keyPos = 0;
+    SecretBytes v(cipherText.size(), '\0');
     for (std::size_t i = 0; i < cipherText.size(); ++i) {
-        cipher.CipherDataCode = static_cast<std::uint8_t>(cipherText[i]);
-        v[i] = static_cast<char>((cipher.CipherDataCode - NextKeyCode(cipher, k) + 256) & 0xFF);
+        const int dataCode = static_cast<std::uint8_t>(cipherText[i]);
+        v[i] = static_cast<char>((dataCode - NextKeyCode(keyPos, k) + 256) & 0xFF);
     }
     return UnscrambleText(cipher, v, mode);
 }
@@ -60,7 +61,8 @@ std::string PasswordDigest(const CipherState& cipher, std::string_view password,
     if (kind != 1 && kind != 2) throw InvalidCipherArgument("PasswordDigest: unknown kind");
     const int mode = kind == 1 ? 4 : 3;
     const double divisor = kind == 1 ? DigestDivisorKind1 : DigestDivisorKind2;
-    const std::string s = ScrambleText(cipher, ScrambleText(cipher, password, mode), mode);
+    const SecretBytes once = SecretBytes::Take(ScrambleText(cipher, password, mode));
+    const SecretBytes s = SecretBytes::Take(ScrambleText(cipher, once, mode));
     double sum = 0;
     for (char c : s) sum += static_cast<std::uint8_t>(c);
     return DigestText(sum / divisor);

@@ -10,13 +10,14 @@
 namespace dorvane {
 
 // Adds the scrambled key to the scrambled text byte by byte, the key repeating from its first
-// character. KeyPos starts at 0 and is left at the last key position used; CipherDataCode and
-// CipherKeyCode hold the last step's codes.
-std::string ByteAddEncrypt(CipherState& cipher, std::string_view text, std::string_view key, int mode);
+// character. Every call starts at the key's first character and keeps its position to itself, so
+// calls may run side by side.
+std::string ByteAddEncrypt(const CipherState& cipher, std::string_view text, std::string_view key, int mode);
 
 // Subtracts the scrambled key and unscrambles. Only modes 3 and 4 give the text back (modes 1 and 2
 // give the empty text); another mode throws InvalidCipherArgument, damaged input DamagedDataError.
-std::string ByteSubDecrypt(CipherState& cipher, std::string_view cipherText, std::string_view key, int mode);
+std::string ByteSubDecrypt(const CipherState& cipher, std::string_view cipherText, std::string_view key,
+                           int mode);
 
 // The verifier of a password: kind 1 (Password Memo) or 2 (password manager); another kind throws
 // InvalidCipherArgument, since its digest would be one constant every password matches.

@@ -7,6 +7,7 @@
 #include "crypto/FormatConstants.h"
 #include "crypto/Lzw.h"
 #include "platform/Runtime.h"
+#include "platform/SecretBytes.h"
 
 namespace dorvane {
 
@@ -34,7 +35,8 @@ std::string ScrambleText(const CipherState& cipher, std::string_view text, int m
     const auto& table = TableFor(cipher, mode, length);
     const bool reversed = mode <= 2;
 
-    std::string buffer(reversed ? length * (length + 1) : 4 * length, '\0');
+    // The products give the text away as well as the text itself does.
+    SecretBytes buffer(reversed ? length * (length + 1) : 4 * length, '\0');
     for (std::size_t j = 1; j <= length; ++j) {
         const auto code = static_cast<std::uint8_t>(reversed ? text[length - j] : text[j - 1]);
         const std::int64_t product = static_cast<std::int64_t>(code) * table[j];
@@ -83,7 +85,8 @@ std::string UnscrambleText(const CipherState& cipher, std::string_view text, int
 
 std::string DeriveCipherKey(const CipherState& cipher, std::string_view password, int kind) {
     if (kind != 1 && kind != 2) return {};
-    std::string key = ScrambleText(cipher, ScrambleText(cipher, password, kind), kind);
+    const SecretBytes once = SecretBytes::Take(ScrambleText(cipher, password, kind));
+    std::string key = ScrambleText(cipher, once, kind);
     std::reverse(key.begin(), key.end());
     if (key.size() > 56) key.erase(0, key.size() - 56);
     return key;

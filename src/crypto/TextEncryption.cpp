@@ -4,6 +4,7 @@
 #include "crypto/CipherTables.h"
 #include "crypto/Scramble.h"
 #include "crypto/TwofishCipher.h"
+#include "platform/SecretBytes.h"
 
 namespace dorvane {
 
@@ -14,12 +15,12 @@ struct FreshCiphers {
     FreshCiphers(const CipherState& cipher, std::string_view password)
         : blowfish(InitCipherTables()),
           twofish(InitCipherTables()),
-          key1(DeriveCipherKey(cipher, password, 1)),
-          key2(DeriveCipherKey(cipher, password, 2)) {}
+          key1(SecretBytes::Take(DeriveCipherKey(cipher, password, 1))),
+          key2(SecretBytes::Take(DeriveCipherKey(cipher, password, 2))) {}
     BlowfishCipher blowfish;
     TwofishCipher twofish;
-    const std::string key1;
-    const std::string key2;
+    const SecretBytes key1;
+    const SecretBytes key2;
 };
 
 }  // namespace

@@ -26,11 +26,11 @@ void InitArchiveMarkers(State& st) {
     st.Lists.CarrierMarker = MakeCarrierMarker(Now());
 }
 
-ChunkKey::ChunkKey(std::string_view key) : bytes_(ArchiveChunkSize + 1) {
+ChunkKey::ChunkKey(std::string_view key) : bytes_(ArchiveChunkSize + 1, '\0') {
     // Callers never pass an empty key (a standard without a verifier never matches).
     const std::size_t length = key.size();
     for (std::size_t s = 0; s <= ArchiveChunkSize; ++s)
-        bytes_[s] = static_cast<std::uint8_t>(key[s % length]);
+        bytes_[s] = key[s % length];
 }
 
 void EncipherChunk(const ChunkKey& key, const char* plain, char* out, std::size_t length) {

@@ -17,6 +17,7 @@
 
 #include "core/State.h"
 #include "platform/Clock.h"
+#include "platform/SecretBytes.h"
 
 namespace dorvane {
 
@@ -47,10 +48,10 @@ void InitArchiveMarkers(State& st);
 class ChunkKey {
   public:
     explicit ChunkKey(std::string_view key);
-    const std::uint8_t* Data() const { return bytes_.data(); }
+    const std::uint8_t* Data() const { return reinterpret_cast<const std::uint8_t*>(bytes_.data()); }
 
   private:
-    std::vector<std::uint8_t> bytes_;
+    SecretBytes bytes_;
 };
 
 // Output position k takes the source positions 1, 4, 7, ..., then 2, 5, ..., then 3, 6, ...; each

@@ -7,7 +7,7 @@ namespace dorvane {
 namespace {
 
 // One standard's reading; false when the file is too short for its trailer or it does not match.
-bool ReadTrailer(const FileHandle& file, std::int64_t fileLength, const std::string& verifier, bool& tooShort,
+bool ReadTrailer(const FileHandle& file, std::int64_t fileLength, std::string_view verifier, bool& tooShort,
                  ArchiveProbe& reading) {
     const auto trailerLength = static_cast<std::int64_t>(verifier.size()) + ArchiveTrailerOverhead;
     const std::int64_t at = fileLength - trailerLength;
@@ -26,7 +26,7 @@ bool ReadTrailer(const FileHandle& file, std::int64_t fileLength, const std::str
 
 }  // namespace
 
-std::string StandardKey(const std::string& key, int keyLength) {
+SecretBytes StandardKey(const SecretBytes& key, int keyLength) {
     if (keyLength <= 0 || static_cast<std::size_t>(keyLength) > key.size()) return key;
     return key.substr(0, static_cast<std::size_t>(keyLength));
 }

@@ -7,6 +7,7 @@
 
 #include "core/State.h"
 #include "platform/FileSystem.h"
+#include "platform/SecretBytes.h"
 
 namespace dorvane {
 
@@ -23,11 +24,11 @@ struct ArchiveProbe {
     std::int32_t Start = 0;
     std::int64_t FileLength = 0;
     int TrailerLength = 0;
-    std::string Key;
+    SecretBytes Key;
 };
 
 // The key of a standard: its first keyLength characters.
-std::string StandardKey(const std::string& key, int keyLength);
+SecretBytes StandardKey(const SecretBytes& key, int keyLength);
 
 // A standard whose verifier is empty (no file password in memory) never matches. Throws
 // RuntimeError when the file cannot be read.

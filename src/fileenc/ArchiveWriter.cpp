@@ -238,9 +238,9 @@ ArchiveWriteResult WriteArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& 
     std::optional<std::int64_t> appendAt;
     try {
         const bool strong = kind.Standard == StandardStrong;
-        const std::string key = strong ? StandardKey(st.Keys.StrongKey, st.Keys.StrongKeyLen)
+        const SecretBytes key = strong ? StandardKey(st.Keys.StrongKey, st.Keys.StrongKeyLen)
                                        : StandardKey(st.Keys.NormalKey, st.Keys.NormalKeyLen);
-        const std::string& verifier = strong ? st.Keys.StrongVerifier : st.Keys.NormalVerifier;
+        const SecretBytes& verifier = strong ? st.Keys.StrongVerifier : st.Keys.NormalVerifier;
         if (key.empty() || verifier.empty()) throw RuntimeError(ErrInvalidCall, "no file password in memory");
 
         if (kind.Carrier) carrier = CarrierState{GetFileAttributes(outPath), GetFileTimes(outPath)};

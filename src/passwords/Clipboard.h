@@ -4,6 +4,9 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "platform/SecretBytes.h"
 
 namespace dorvane {
 
@@ -12,13 +15,13 @@ class ClipboardAccess {
     virtual ~ClipboardAccess() = default;
     virtual bool HasText() const = 0;
     // The clipboard's text as bytes; nothing when it holds no text, or a character that has no byte.
-    virtual std::optional<std::string> Text() const = 0;
+    virtual std::optional<SecretBytes> Text() const = 0;
     // Replaces the clipboard's content with text, marked as a secret so that clipboard managers keep
     // no history of it.
-    virtual void SetSecretText(const std::string& text) = 0;
+    virtual void SetSecretText(std::string_view text) = 0;
 };
 
 // A clipboard text as the memo takes it: blanks removed at both ends, cut to 256 characters.
-std::string ClipboardPasteText(const std::string& text);
+SecretBytes ClipboardPasteText(std::string_view text);
 
 }  // namespace dorvane

@@ -26,8 +26,8 @@ void CheckPassword(std::string_view password) {
 
 // Each character moved by its 1-based position: up for files and the memo, down for folders. The
 // password limits keep every result inside one byte.
-std::string ShiftedPassword(std::string_view password, bool up) {
-    std::string shifted(password.size(), '\0');
+SecretBytes ShiftedPassword(std::string_view password, bool up) {
+    SecretBytes shifted(password.size(), '\0');
     for (std::size_t i = 0; i < password.size(); ++i) {
         const int code = static_cast<unsigned char>(password[i]);
         const int position = static_cast<int>(i) + 1;
@@ -61,8 +61,8 @@ bool IsFolderKind(int kind) {
 
 }  // namespace
 
-std::string MemoKeyPrefix(std::string_view password) {
-    std::string prefix(password.rbegin(), password.rend());
+SecretBytes MemoKeyPrefix(std::string_view password) {
+    SecretBytes prefix(password.rbegin(), password.rend());
     for (char& c : prefix) {
         const int code = static_cast<unsigned char>(c);
         if (code + 128 <= 255) c = static_cast<char>(code + 128);
@@ -100,13 +100,13 @@ std::optional<KeyMaterial> DeriveKeyMaterial(const CipherState& cipher, std::str
 
     material.HasKeys = true;
     material.NormalKey = ShiftedPassword(password, !IsFolderKind(kind));
-    const std::string compressed = LzwCompress(material.NormalKey);
-    material.NormalVerifier.assign(compressed.rbegin(), compressed.rend());
+    const SecretBytes compressed = SecretBytes::Take(LzwCompress(material.NormalKey));
+    material.NormalVerifier = SecretBytes(compressed.rbegin(), compressed.rend());
     if (IsFolderKind(kind)) material.FolderFileBase = FolderBaseName(material.NormalVerifier);
 
-    material.StrongVerifier = ScrambleText(cipher, material.NormalVerifier, modes->Verifier);
+    material.StrongVerifier = SecretBytes::Take(ScrambleText(cipher, material.NormalVerifier, modes->Verifier));
     if (material.StrongVerifier.size() > MaxStrongLength) return std::nullopt;
-    material.StrongKey = ScrambleText(cipher, material.StrongVerifier, modes->Key);
+    material.StrongKey = SecretBytes::Take(ScrambleText(cipher, material.StrongVerifier, modes->Key));
     if (material.StrongKey.size() > MaxStrongLength)
         material.StrongKey.erase(0, material.StrongKey.size() - MaxStrongLength);
     return material;

@@ -32,15 +32,15 @@ inline constexpr int ArchiveTrailerFixedLength = 11;
 // The whole key set of one password.
 struct KeyMaterial {
     int Kind = 0;
-    std::string Password;
+    SecretBytes Password;
     // Put in front of MemoPassword when the password is accepted.
-    std::string MemoPrefix;
+    SecretBytes MemoPrefix;
     // False for a kind outside 1-4, which derives nothing beyond the password and the memo prefix.
     bool HasKeys = false;
-    std::string NormalKey;
-    std::string NormalVerifier;
-    std::string StrongVerifier;
-    std::string StrongKey;
+    SecretBytes NormalKey;
+    SecretBytes NormalVerifier;
+    SecretBytes StrongVerifier;
+    SecretBytes StrongKey;
     // Kinds 2 and 3 only; empty otherwise.
     std::string FolderFileBase;
 };
@@ -56,7 +56,7 @@ std::optional<KeyMaterial> DeriveKeyMaterial(const CipherState& cipher, std::str
 std::string FolderBaseName(std::string_view verifier);
 
 // The password's characters with codes 32-127 moved up by 128, in reverse order.
-std::string MemoKeyPrefix(std::string_view password);
+SecretBytes MemoKeyPrefix(std::string_view password);
 
 // Stores the keys, verifiers and lengths; the archive trailer lengths for kind 1 only, and
 // FolderFileBase for kinds 2 and 3 only. Leaves the password cells and MemoPassword alone (the

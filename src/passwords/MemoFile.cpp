@@ -29,7 +29,7 @@ constexpr int FieldCount = MemoRecords::Count * FieldsPerRecord;
 constexpr std::int32_t BlockSize = 8;
 constexpr std::int32_t ShortestField = 24;
 
-std::string& FieldOf(MemoRecords& records, int record, int field) {
+SecretBytes& FieldOf(MemoRecords& records, int record, int field) {
     switch (field) {
         case 0:
             return records.MemoPasswords[static_cast<std::size_t>(record)];
@@ -40,7 +40,7 @@ std::string& FieldOf(MemoRecords& records, int record, int field) {
     }
 }
 
-const std::string& FieldOf(const MemoRecords& records, int record, int field) {
+const SecretBytes& FieldOf(const MemoRecords& records, int record, int field) {
     return FieldOf(const_cast<MemoRecords&>(records), record, field);
 }
 
@@ -122,8 +122,9 @@ MemoReadResult ReadOpenMemo(State& st, const FileHandle& file, const std::string
         at += length;
         anyField = true;
         try {
+            const SecretBytes added = SecretBytes::Take(DecryptText(st.Cipher, stored, key, CipherMode));
             FieldOf(result.Records, i / FieldsPerRecord, i % FieldsPerRecord) =
-                ByteSubDecrypt(st.Cipher, DecryptText(st.Cipher, stored, key, CipherMode), key, AddMode);
+                SecretBytes::Take(ByteSubDecrypt(st.Cipher, added, key, AddMode));
         } catch (const CryptoError&) {
             return Status(MemoReadStatus::Damaged);
         }
@@ -133,9 +134,10 @@ MemoReadResult ReadOpenMemo(State& st, const FileHandle& file, const std::string
 
 }  // namespace
 
-std::string EncipherMemoField(CipherState& cipher, std::string_view text, std::string_view key) {
+std::string EncipherMemoField(const CipherState& cipher, std::string_view text, std::string_view key) {
     const std::string_view cut = text.substr(0, MemoFieldLimit);
-    return EncryptText(cipher, ByteAddEncrypt(cipher, cut, key, AddMode), key, CipherMode);
+    const SecretBytes added = SecretBytes::Take(ByteAddEncrypt(cipher, cut, key, AddMode));
+    return EncryptText(cipher, added, key, CipherMode);
 }
 
 std::string MemoCreatedBytes(const State& st, std::string_view key) {
@@ -147,7 +149,7 @@ std::string MemoCreatedBytes(const State& st, std::string_view key) {
 std::string MemoSavedBytes(State& st, std::string_view key, const MemoRecords& records) {
     std::string out = HeaderAndDigest(st, key);
     for (int i = 0; i < FieldCount; ++i) {
-        const std::string& field = FieldOf(records, i / FieldsPerRecord, i % FieldsPerRecord);
+        const SecretBytes& field = FieldOf(records, i / FieldsPerRecord, i % FieldsPerRecord);
         if (field.empty()) {
             out += LongToStr4(0);
             continue;

@@ -24,7 +24,7 @@ std::string MemoCreatedBytes(const State& st, std::string_view key);
 // The bytes of a saved memo: every field of records, cut to 256 characters and enciphered under key.
 std::string MemoSavedBytes(State& st, std::string_view key, const MemoRecords& records);
 // One field as stored: the text cut to 256 characters, added to the key, then enciphered.
-std::string EncipherMemoField(CipherState& cipher, std::string_view text, std::string_view key);
+std::string EncipherMemoField(const CipherState& cipher, std::string_view text, std::string_view key);
 
 enum class MemoReadStatus {
     Ok,

@@ -66,8 +66,8 @@ void SetMemoPasswordDialog(DialogExchange& cells, MemoDialogUse use) {
 }
 
 // Shows the dialog for a memo password and answers its working key ("" after Cancel).
-std::string AskMemoPassword(State& st, MemoHost& host, MemoDialogUse use) {
-    SecureClear(st.Keys.MemoPassword);
+SecretBytes AskMemoPassword(State& st, MemoHost& host, MemoDialogUse use) {
+    st.Keys.MemoPassword.clear();
     SetMemoPasswordDialog(st.Dialog, use);
     host.ShowPasswordDialog();
     st.Dialog.PasswordIsNew = 0;
@@ -108,7 +108,7 @@ std::string ReadFailureMessage(const MemoReadResult& result) {
 }
 
 void ForgetMemoKey(State& st) {
-    SecureClear(st.Memory.RememberedMemoPassword);
+    st.Memory.RememberedMemoPassword.clear();
     st.Memo.MemoOpen = 0;
 }
 
@@ -116,7 +116,7 @@ void TakeRecords(State& st, MemoReadResult& result) {
     st.Memo.MemoPasswords.swap(result.Records.MemoPasswords);
     st.Memo.MemoDescriptions.swap(result.Records.MemoDescriptions);
     st.Memo.MemoAccounts.swap(result.Records.MemoAccounts);
-    SecureClearRecords(result.Records);
+    ClearMemoRecords(result.Records);
 }
 
 void CopyRecords(MemoRecords& to, const MemoRecords& from) {
@@ -166,7 +166,7 @@ void ReportOpenFailure(State& st, Ui& ui, const MemoReadResult& result, bool fro
 
 // A password typed in the entry dialog that the password rules would refuse: the message, or ""
 // when it is fine.
-std::string EntryRefusal(const std::string& text, bool& beep) {
+std::string EntryRefusal(std::string_view text, bool& beep) {
     beep = false;
     if (text.size() > MaxPasswordLength) return std::string(TooLongMessage);
     for (char c : text) {
@@ -187,7 +187,7 @@ void SettleMemory(State& st, MemoHost& host) {
 }
 
 void OpenPasswordMemo(State& st, Ui& ui, MemoHost& host) {
-    SecureClearRecords(st.Memo);
+    ClearMemoRecords(st.Memo);
     const bool fromMainMenu = st.Dialog.MemoMenuSource == 1;
     if (fromMainMenu) host.HideMainWindow();
     auto end = [&] {
@@ -195,7 +195,7 @@ void OpenPasswordMemo(State& st, Ui& ui, MemoHost& host) {
         SettleMemory(st, host);
     };
 
-    std::string key;
+    SecretBytes key;
     // Slot M holds the key of the memo while it counts as open; an empty slot asks again.
     if (st.Memo.MemoOpen == -1 && !st.Memory.RememberedMemoPassword.empty()) {
         key = st.Memory.RememberedMemoPassword;
@@ -214,7 +214,7 @@ void OpenPasswordMemo(State& st, Ui& ui, MemoHost& host) {
             ForgetMemoKey(st);
             return end();
         }
-        const std::string first = key;
+        const SecretBytes first = key;
         key = AskMemoPassword(st, host, MemoDialogUse::Confirm);
         if (key.empty()) {
             ForgetMemoKey(st);
@@ -259,16 +259,16 @@ void OpenPasswordMemo(State& st, Ui& ui, MemoHost& host) {
     host.ShowMemoWindow(key);
 }
 
-std::string OpenMemoFromPassw(State& st, Ui& ui, MemoHost& host) {
-    SecureClearRecords(st.Memo);
+SecretBytes OpenMemoFromPassw(State& st, Ui& ui, MemoHost& host) {
+    ClearMemoRecords(st.Memo);
     host.LockPasswordDialog(true);
     auto end = [&] {
         host.LockPasswordDialog(false);
         SettleMemory(st, host);
-        return std::string();
+        return SecretBytes();
     };
 
-    std::string key;
+    SecretBytes key;
     if (st.Memo.MemoOpen == -1 && !st.Memory.RememberedMemoPassword.empty()) {
         key = st.Memory.RememberedMemoPassword;
         st.Keys.MemoPassword = key;
@@ -279,19 +279,18 @@ std::string OpenMemoFromPassw(State& st, Ui& ui, MemoHost& host) {
         cells.EnterMode = 0;
         ui.LetEventsRun();
         ui.ShowEnterForm(cells);
-        std::string typed = cells.EnterText;
-        SecureClear(cells.EnterText);
+        // Moved out, so that the cell is empty the moment it is read.
+        const SecretBytes typed = std::move(cells.EnterText);
+        cells.EnterText.clear();
         if (typed.empty()) return end();
         bool beep = false;
         const std::string refusal = EntryRefusal(typed, beep);
         if (!refusal.empty()) {
-            SecureClear(typed);
             if (beep) ui.Beep();
             ShowMessage(st, ui, refusal);
             return end();
         }
         key = MemoKeyPrefix(typed);
-        SecureClear(typed);
         st.Keys.MemoPassword = key;
         st.Dialog.PasswordIsNew = 0;
         st.Memory.RememberedMemoPassword = key;
@@ -313,15 +312,15 @@ std::string OpenMemoFromPassw(State& st, Ui& ui, MemoHost& host) {
     st.Memory.MemoryElapsed = 0;
     st.Memo.MemoOpen = -1;
     st.Dialog.MemoCaller = 2;
-    SecureClear(st.Dialog.MemoryTransferText);
+    st.Dialog.MemoryTransferText.clear();
     SettleMemory(st, host);
     host.ShowMemoPicker();
     ui.LetEventsRun();
 
-    std::string picked = st.Dialog.MemoryTransferText;
-    SecureClear(st.Dialog.MemoryTransferText);
+    SecretBytes picked = std::move(st.Dialog.MemoryTransferText);
+    st.Dialog.MemoryTransferText.clear();
     if (picked.empty()) return picked;
-    if (std::string* slot = RememberedSlot(st.Memory, st.Dialog.PasswordKind)) *slot = picked;
+    if (SecretBytes* slot = RememberedSlot(st.Memory, st.Dialog.PasswordKind)) *slot = picked;
     SettleMemory(st, host);
     return picked;
 }
@@ -336,21 +335,19 @@ void ChangeMemoPassword(State& st, Ui& ui, MemoHost& host) {
     }
     const bool fromMainMenu = st.Dialog.MemoMenuSource == 1;
     if (fromMainMenu) host.HideMainWindow();
-    std::string oldKey;
-    std::string newKey;
+    SecretBytes oldKey;
+    SecretBytes newKey;
     auto end = [&] {
-        SecureClear(oldKey);
-        SecureClear(newKey);
         if (fromMainMenu) host.ShowMainWindow();
         SettleMemory(st, host);
     };
 
     ForgetMemoKey(st);
     oldKey = AskMemoPassword(st, host, MemoDialogUse::Current);
-    SecureClear(st.Keys.MemoPassword);
+    st.Keys.MemoPassword.clear();
     if (oldKey.empty()) return end();
     newKey = AskMemoPassword(st, host, MemoDialogUse::New);
-    SecureClear(st.Keys.MemoPassword);
+    st.Keys.MemoPassword.clear();
     if (newKey.empty()) return end();
 
     ShowMemoWait(st, ui, "Changing password. Wait.....");
@@ -381,7 +378,7 @@ void ChangeMemoPassword(State& st, Ui& ui, MemoHost& host) {
         WriteMemoFile(memoPath, MemoSavedBytes(st, newKey, result.Records));
     } catch (const RuntimeError& e) {
         EndMemoWait(ui);
-        SecureClearRecords(result.Records);
+        ClearMemoRecords(result.Records);
         ShowMessage(st, ui, "\n\nPASSWORD OF MEMO NOT CHANGED:  " + ErrorTextOf(e.Number()) + " !");
         return end();
     }
@@ -405,11 +402,11 @@ void EraseMemo(State& st, Ui& ui, MemoHost& host) {
     KillFileSafe(st, ui, st.Paths.PasswordMemoFile);
     KillFileSafe(st, ui, st.Paths.PasswordMemoBackup);
     st.Memo.MemoFileProven = false;
-    SecureClearRecords(st.Memo);
+    ClearMemoRecords(st.Memo);
     SettleMemory(st, host);
 }
 
-bool UpdatePasswordsMemo(State& st, Ui& ui, const std::string& key, const MemoRecords& records) {
+bool UpdatePasswordsMemo(State& st, Ui& ui, const SecretBytes& key, const MemoRecords& records) {
     ShowMemoWait(st, ui, "Updating Memo. Wait.....");
     ui.LetEventsRun();
     try {
@@ -427,7 +424,7 @@ bool UpdatePasswordsMemo(State& st, Ui& ui, const std::string& key, const MemoRe
     return true;
 }
 
-MemoWindowSession MemoSessionFor(const State& st, int memoCaller, const std::string& key) {
+MemoWindowSession MemoSessionFor(const State& st, int memoCaller, const SecretBytes& key) {
     MemoWindowSession session;
     session.MemoCaller = memoCaller;
     session.Key = key;
@@ -458,10 +455,10 @@ MemoCloseResult MemoCloseRules(State& st, Ui& ui, MemoHost& host, MemoWindowSess
             } else {
                 // The memo on disk and its backup stay as last saved; the program forgets the memo,
                 // so the next opening asks for the password again.
-                SecureClearRecords(st.Memo);
+                ClearMemoRecords(st.Memo);
                 ForgetMemoKey(st);
-                SecureClear(st.Keys.MemoPassword);
-                SecureClear(session.Key);
+                st.Keys.MemoPassword.clear();
+                session.Key.clear();
             }
         }
     }

@@ -26,7 +26,7 @@ class MemoHost {
     virtual void DisableTrayMenus() = 0;
     virtual void EnableTrayMenus() = 0;
     // The memo window over the records in the state, modeless, saving under key (menu road).
-    virtual void ShowMemoWindow(const std::string& key) = 0;
+    virtual void ShowMemoWindow(const SecretBytes& key) = 0;
     // The memo window as the password dialog's picker: modal, read-only; the picked password comes
     // back in MemoryTransferText.
     virtual void ShowMemoPicker() = 0;
@@ -39,7 +39,7 @@ class MemoHost {
 void OpenPasswordMemo(State& st, Ui& ui, MemoHost& host);
 // The password dialog's memo button: answers the password picked in the memo ("" for none), which
 // also goes into the memory slot of the dialog's PasswordKind (1 F, 2 P, 3 G; no slot for 4).
-std::string OpenMemoFromPassw(State& st, Ui& ui, MemoHost& host);
+SecretBytes OpenMemoFromPassw(State& st, Ui& ui, MemoHost& host);
 // Menu "Change password of memo": re-keys the memo; its backup keeps the previous save.
 void ChangeMemoPassword(State& st, Ui& ui, MemoHost& host);
 // Menu "Erase memo": after two Yes answers deletes the memo and its backup.
@@ -47,19 +47,19 @@ void EraseMemo(State& st, Ui& ui, MemoHost& host);
 
 // Saves records under key with the wait window, the previous memo becoming the backup. False after
 // telling the user that it failed: nothing is lost, the memo on disk is the one before the save.
-bool UpdatePasswordsMemo(State& st, Ui& ui, const std::string& key, const MemoRecords& records);
+bool UpdatePasswordsMemo(State& st, Ui& ui, const SecretBytes& key, const MemoRecords& records);
 
 // What the memo window keeps between its set-up and its close.
 struct MemoWindowSession {
     int MemoCaller = 1;  // 1 opened from the menu, 2 the password dialog's picker
-    std::string Key;     // the working key the memo was read (and is saved) under
+    SecretBytes Key;     // the working key the memo was read (and is saved) under
     MemoRecords Stored;  // the records as last read or saved
     int AskOnClose = -1;
     int MemoModified = 0;
 };
 
 // The session of a memo window opened now over the records in the state.
-MemoWindowSession MemoSessionFor(const State& st, int memoCaller, const std::string& key);
+MemoWindowSession MemoSessionFor(const State& st, int memoCaller, const SecretBytes& key);
 
 enum class MemoCloseResult { Closed, KeepOpen };
 // The rules that run whenever the memo window closes. hideWindow hides it before a question.

@@ -15,9 +15,9 @@ constexpr const char* NewLine = "\r\n";
 
 }  // namespace
 
-std::string LTrim(std::string_view text) {
+std::string_view LTrim(std::string_view text) {
     const std::size_t first = text.find_first_not_of(' ');
-    return first == std::string_view::npos ? std::string() : std::string(text.substr(first));
+    return first == std::string_view::npos ? std::string_view() : text.substr(first);
 }
 
 bool RecordUsed(const MemoRecords& records, int index) {
@@ -32,8 +32,8 @@ bool AnyRecordUsed(const MemoRecords& records) {
     return false;
 }
 
-std::string UpperCase1252(std::string_view text) {
-    std::string upper(text);
+SecretBytes UpperCase1252(std::string_view text) {
+    SecretBytes upper(text);
     for (char& c : upper) {
         const auto byte = static_cast<unsigned char>(c);
         if ((byte >= 'a' && byte <= 'z') || (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7))
@@ -48,31 +48,38 @@ std::string UpperCase1252(std::string_view text) {
 
 std::optional<int> FindRecord(const MemoRecords& records, std::string_view search) {
     if (search.empty()) return 0;
-    const std::string s = UpperCase1252(search);
+    const SecretBytes s = UpperCase1252(search);
     for (int i = 0; i < MemoRecords::Count; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        for (const std::string* field :
+        for (const SecretBytes* field :
              {&records.MemoPasswords[at], &records.MemoDescriptions[at], &records.MemoAccounts[at]}) {
-            if (UpperCase1252(*field).find(s) != std::string::npos) return i;
+            if (UpperCase1252(*field).view().find(s.view()) != std::string_view::npos) return i;
         }
     }
     return std::nullopt;
 }
 
-std::string CopyAllText(const MemoRecords& records) {
-    std::string blocks;
+SecretBytes CopyAllText(const MemoRecords& records) {
+    SecretBytes blocks;
+    const auto line = [&](std::string_view text, int newLines) {
+        blocks += text;
+        for (int k = 0; k < newLines; ++k) blocks += NewLine;
+    };
+    line("*** Dorvane PASSWORD MEMO ***", 3);
+    const std::size_t heading = blocks.size();
     for (int i = 0; i < MemoRecords::Count; ++i) {
         if (!RecordUsed(records, i)) continue;
         const auto at = static_cast<std::size_t>(i);
-        blocks += std::to_string(i + 1) + "." + NewLine + NewLine;
-        blocks += std::string("Password:") + NewLine + Trim(records.MemoPasswords[at]) + NewLine + NewLine;
-        blocks += std::string("Account / ID / UserName:") + NewLine + Trim(records.MemoAccounts[at]) +
-                  NewLine + NewLine;
-        blocks += std::string("Description:") + NewLine + Trim(records.MemoDescriptions[at]) + NewLine +
-                  NewLine + NewLine;
+        line(std::to_string(i + 1) + ".", 2);
+        line("Password:", 1);
+        line(TrimView(records.MemoPasswords[at]), 2);
+        line("Account / ID / UserName:", 1);
+        line(TrimView(records.MemoAccounts[at]), 2);
+        line("Description:", 1);
+        line(TrimView(records.MemoDescriptions[at]), 3);
     }
-    if (blocks.empty()) return {};
-    return std::string("*** Dorvane PASSWORD MEMO ***") + NewLine + NewLine + NewLine + blocks;
+    if (blocks.size() == heading) return {};
+    return blocks;
 }
 
 std::optional<int> RandomPasswordLength(std::string_view answer) {
@@ -81,8 +88,8 @@ std::optional<int> RandomPasswordLength(std::string_view answer) {
     return static_cast<int>(length);
 }
 
-std::string RandomMemoPassword(int length) {
-    return SecureRandomText(Alphanumerics, static_cast<std::size_t>(std::max(length, 0)));
+SecretBytes RandomMemoPassword(int length) {
+    return SecretBytes::Take(SecureRandomText(Alphanumerics, static_cast<std::size_t>(std::max(length, 0))));
 }
 
 void FillMemoHelp(Help& help, int memoCaller) {

@@ -13,8 +13,9 @@ namespace dorvane {
 // Longest random password the window makes.
 inline constexpr int MaxRandomPasswordLength = 256;
 
-// Leading blanks removed, as the window shows a field.
-std::string LTrim(std::string_view text);
+// Leading blanks removed, as the window shows a field: a view into text, so that no copy of a
+// field is made.
+std::string_view LTrim(std::string_view text);
 
 // A record is used when one of its fields holds more than blanks.
 bool RecordUsed(const MemoRecords& records, int index);
@@ -24,16 +25,16 @@ bool AnyRecordUsed(const MemoRecords& records);
 // record 0 for an empty search, nothing when no record matches.
 std::optional<int> FindRecord(const MemoRecords& records, std::string_view search);
 // Upper case of a Windows-1252 text: the accented letters too, not only A to Z.
-std::string UpperCase1252(std::string_view text);
+SecretBytes UpperCase1252(std::string_view text);
 
 // The clipboard text of every used record; empty when no record is used.
-std::string CopyAllText(const MemoRecords& records);
+SecretBytes CopyAllText(const MemoRecords& records);
 
 // The length a random-password answer asks for: the number it reads as, rounded to a whole number,
 // when that is 1 to 256; nothing otherwise.
 std::optional<int> RandomPasswordLength(std::string_view answer);
 // length letters and digits from the system's secure random source, each equally likely.
-std::string RandomMemoPassword(int length);
+SecretBytes RandomMemoPassword(int length);
 
 // The memo window's help set: the full set from the menu (caller 1), the picker's one topic
 // otherwise.

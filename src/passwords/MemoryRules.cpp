@@ -1,34 +1,25 @@
 #include "passwords/MemoryRules.h"
 
-#include <string.h>
-
 #include "core/MemoryDisplay.h"
 
 namespace dorvane {
 
-void SecureClear(std::string& secret) {
-    // The whole buffer, so that bytes of an earlier, longer value go too.
-    secret.resize(secret.capacity());
-    explicit_bzero(secret.data(), secret.size());
-    secret.clear();
-}
-
-void SecureClearRecords(MemoRecords& records) {
+void ClearMemoRecords(MemoRecords& records) {
     for (auto* list : {&records.MemoPasswords, &records.MemoDescriptions, &records.MemoAccounts})
-        for (std::string& field : *list) SecureClear(field);
+        for (SecretBytes& field : *list) field.clear();
 }
 
 void ForgetSecrets(State& st) {
     Memory& m = st.Memory;
     PasswordKeySet& k = st.Keys;
-    for (std::string* secret :
+    for (SecretBytes* secret :
          {&m.RememberedMemoPassword, &m.RememberedFilePassword, &m.RememberedFolderPassword,
           &m.RememberedManagerPassword, &k.EnteredPassword, &k.TypedPassword, &k.StrongKey, &k.NormalKey,
           &k.StrongVerifier, &k.NormalVerifier, &k.MemoPassword, &k.ManagerPassword,
           &st.Dialog.MemoryTransferText, &st.Dialog.EnterText})
-        SecureClear(*secret);
-    for (std::string& password : st.Manager.ManagerPasswords) SecureClear(password);
-    SecureClearRecords(st.Memo);
+        secret->clear();
+    for (SecretBytes& password : st.Manager.ManagerPasswords) password.clear();
+    ClearMemoRecords(st.Memo);
 }
 
 void SyncMemoryFlags(State& st) {

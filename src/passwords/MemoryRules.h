@@ -1,6 +1,7 @@
 #pragma once
-// The program memory's bookkeeping that every road into it shares: secrets are overwritten before
-// they are let go, and the flags that describe the memory follow the slots themselves.
+// The program memory's bookkeeping that every road into it shares: what forgetting means, and the
+// flags that describe the memory follow the slots themselves. The secrets' own type overwrites
+// their bytes whenever they are emptied or let go.
 
 #include <string>
 
@@ -8,12 +9,10 @@
 
 namespace dorvane {
 
-// Overwrites the bytes of a secret, then empties it.
-void SecureClear(std::string& secret);
-// The same for every field of the memo records.
-void SecureClearRecords(MemoRecords& records);
+// Empties every field of the memo records.
+void ClearMemoRecords(MemoRecords& records);
 
-// At the program's end: every password and key it holds, and the memo records, are overwritten.
+// At the program's end: every password and key it holds, and the memo records, are emptied.
 void ForgetSecrets(State& st);
 
 // The memo counts as open only while slot M holds its key, and the memory is in use exactly while

@@ -14,7 +14,7 @@ long TimeBarWidth(int clearMinutes, int elapsedMinutes) {
         std::floor(static_cast<double>(clearMinutes - elapsed) * TimeBarFullWidth / clearMinutes));
 }
 
-SlotBoxLook SlotBox(int slot, const std::string& copy, int maskState) {
+SlotBoxLook SlotBox(int slot, const SecretBytes& copy, int maskState) {
     SlotBoxLook look;
     if (copy.empty()) {
         look.Text = "EMPTY";
@@ -41,7 +41,7 @@ bool SlotEditAccepted(std::size_t length) {
     return length >= 1 && length <= MaxPasswordLength;
 }
 
-const std::string& SharedSlot(const Memory& memory, int slot) {
+const SecretBytes& SharedSlot(const Memory& memory, int slot) {
     switch (slot) {
         case 0:
             return memory.RememberedMemoPassword;
@@ -54,8 +54,8 @@ const std::string& SharedSlot(const Memory& memory, int slot) {
     }
 }
 
-std::string& SharedSlot(Memory& memory, int slot) {
-    return const_cast<std::string&>(SharedSlot(static_cast<const Memory&>(memory), slot));
+SecretBytes& SharedSlot(Memory& memory, int slot) {
+    return const_cast<SecretBytes&>(SharedSlot(static_cast<const Memory&>(memory), slot));
 }
 
 MemoryCopies TakeMemoryCopies(const State& st) {
@@ -67,7 +67,7 @@ MemoryCopies TakeMemoryCopies(const State& st) {
     return copies;
 }
 
-const std::string& RefusedEditText(const MemoryCopies& copies, int slot, std::size_t refusedLength) {
+const SecretBytes& RefusedEditText(const MemoryCopies& copies, int slot, std::size_t refusedLength) {
     const auto at = static_cast<std::size_t>(slot);
     return refusedLength == 0 ? copies.Taken[at] : copies.Copies[at];
 }
@@ -77,7 +77,7 @@ void WriteBackMemoryCopies(State& st, const MemoryCopies& copies) {
     // Slot M cannot be edited in the window.
     for (int i = 1; i < MemorySlotCount; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        std::string& shared = SharedSlot(st.Memory, i);
+        SecretBytes& shared = SharedSlot(st.Memory, i);
         if (copies.Copies[at] != copies.Taken[at] && !shared.empty()) shared = copies.Copies[at];
     }
 }

@@ -21,7 +21,7 @@ long TimeBarWidth(int clearMinutes, int elapsedMinutes);
 
 // What one slot's box shows.
 struct SlotBoxLook {
-    std::string Text;
+    SecretBytes Text;
     bool Enabled = false;  // editable
     bool Bold = false;
     bool Centred = true;
@@ -29,7 +29,7 @@ struct SlotBoxLook {
 };
 // Slot M never shows its key: "EMPTY" or "ON". Slots F, P and G show "EMPTY" when empty, else the
 // password, masked (and not editable) when maskState is 1.
-SlotBoxLook SlotBox(int slot, const std::string& copy, int maskState);
+SlotBoxLook SlotBox(int slot, const SecretBytes& copy, int maskState);
 
 // A box is its text's width times 2.1 (under 5 characters), 1.7 (5 to 20) or 1.4 (longer), at most
 // 4400 twips.
@@ -40,8 +40,8 @@ bool SlotEditAccepted(std::size_t length);
 
 // The window's working copies, taken when it is set up.
 struct MemoryCopies {
-    std::array<std::string, MemorySlotCount> Taken{};
-    std::array<std::string, MemorySlotCount> Copies{};
+    std::array<SecretBytes, MemorySlotCount> Taken{};
+    std::array<SecretBytes, MemorySlotCount> Copies{};
     int ElapsedCopy = 0;
     bool ElapsedReset = false;
 };
@@ -49,10 +49,10 @@ MemoryCopies TakeMemoryCopies(const State& st);
 // What a refused edit of slot puts back: an emptied box gets the password the window took from the
 // slot (deleting key by key must not leave the last character behind as the password), an
 // over-long one the last text taken, so only the keystroke is undone.
-const std::string& RefusedEditText(const MemoryCopies& copies, int slot, std::size_t refusedLength);
+const SecretBytes& RefusedEditText(const MemoryCopies& copies, int slot, std::size_t refusedLength);
 // The slot of window order slot (0 M, 1 F, 2 P, 3 G).
-const std::string& SharedSlot(const Memory& memory, int slot);
-std::string& SharedSlot(Memory& memory, int slot);
+const SecretBytes& SharedSlot(const Memory& memory, int slot);
+SecretBytes& SharedSlot(Memory& memory, int slot);
 
 // OK: writes back what the user changed, and nothing else. A password edited in the window
 // replaces the slot only while the slot still holds one (a slot cleared meanwhile stays cleared),

@@ -25,7 +25,7 @@ constexpr const char* PastedMessage = "\n\nPASTE FROM CLIPBOARD:  OK !";
 constexpr const char* NoTextMessage = "\n\nWARNING: THE CLIPBOARD DOESN'T CONTAIN TEXT !";
 
 // Items 0, 1 and 2 stand for slots F, P and G.
-std::string& SlotOfItem(Memory& memory, int item) {
+SecretBytes& SlotOfItem(Memory& memory, int item) {
     return SharedSlot(memory, item + 1);
 }
 
@@ -51,26 +51,25 @@ bool MemoryTransferEnabled(const State& st, const ClipboardAccess& clipboard, in
 
 void MemoryTransferPress(State& st, Ui& ui, ClipboardAccess& clipboard, MemoryDisplay& display, int item,
                          const std::function<void(bool)>& setDialogVisible) {
-    std::string& text = st.Dialog.MemoryTransferText;
+    SecretBytes& text = st.Dialog.MemoryTransferText;
     if (item == TransferCancelItem) {
-        SecureClear(text);
+        text.clear();
         return;
     }
     if (st.Dialog.MemoryTransferMode != TransferPaste) {
         if (item == TransferClipboardItem) {
             clipboard.SetSecretText(text);
             ShowHidden(st, ui, setDialogVisible, CopiedMessage);
-            SecureClear(text);
             text = MemoClipboardDone;
             return;
         }
         SlotOfItem(st.Memory, item) = text;
-        SecureClear(text);
+        text.clear();
         UpdateMemoryIndicator(st, ui, display);
         return;
     }
 
-    SecureClear(text);
+    text.clear();
     if (item != TransferClipboardItem) {
         text = SlotOfItem(st.Memory, item);
         if (text.empty())
@@ -81,14 +80,13 @@ void MemoryTransferPress(State& st, Ui& ui, ClipboardAccess& clipboard, MemoryDi
         ShowHidden(st, ui, setDialogVisible, NoTextMessage);
         return;
     }
-    std::optional<std::string> pasted = clipboard.Text();
+    const std::optional<SecretBytes> pasted = clipboard.Text();
     if (!pasted) {
         // A character without a byte in the program's code page is refused, never replaced.
         ui.Beep();
         return;
     }
     text = ClipboardPasteText(*pasted);
-    SecureClear(*pasted);
     ShowHidden(st, ui, setDialogVisible, text.empty() ? NoTextMessage : PastedMessage);
 }
 

@@ -30,8 +30,8 @@ std::u32string_view TrimBlanks(std::u32string_view text) {
 }
 
 // The password's bytes, or nothing when a character has no byte or a code outside 32-223.
-std::optional<std::string> AllowedBytes(std::u32string_view text) {
-    std::string bytes;
+std::optional<SecretBytes> AllowedBytes(std::u32string_view text) {
+    SecretBytes bytes;
     bytes.reserve(text.size());
     for (const char32_t ch : text) {
         const std::optional<unsigned char> byte = UnicodeToWindows1252(ch);
@@ -42,13 +42,13 @@ std::optional<std::string> AllowedBytes(std::u32string_view text) {
 }
 
 bool IsHiddenTrigger(std::u32string_view trimmed) {
-    std::string bytes;
+    SecretBytes bytes;
     for (const char32_t ch : trimmed) {
         const std::optional<unsigned char> byte = UnicodeToWindows1252(ch);
         if (!byte) return false;
         bytes.push_back(static_cast<char>(*byte));
     }
-    return LzwCompress(bytes) == FromCodes(HiddenTrigger.data(), HiddenTrigger.size());
+    return SecretBytes::Take(LzwCompress(bytes)) == FromCodes(HiddenTrigger.data(), HiddenTrigger.size());
 }
 
 std::string HiddenText() {
@@ -64,7 +64,7 @@ PasswordOkResult Refuse(State& st, Ui& ui, std::string_view message, bool beep, 
 
 }  // namespace
 
-std::string* RememberedSlot(Memory& memory, int kind) {
+SecretBytes* RememberedSlot(Memory& memory, int kind) {
     switch (kind) {
         case PasswordKindFile:
             return &memory.RememberedFilePassword;
@@ -90,13 +90,13 @@ PasswordOkResult PasswordOk(State& st, Ui& ui, std::u32string_view text1, std::u
         return Refuse(st, ui, MismatchMessage, true);
     }
     if (trimmed.size() > MaxPasswordLength) return Refuse(st, ui, TooLongMessage, false, true);
-    const std::optional<std::string> password = AllowedBytes(trimmed);
+    const std::optional<SecretBytes> password = AllowedBytes(trimmed);
     if (!password) return Refuse(st, ui, BadCharacterMessage, true);
 
     const std::optional<KeyMaterial> material = DeriveKeyMaterial(st.Cipher, *password, cells.PasswordKind);
     if (!material) return Refuse(st, ui, UnusablePasswordMessage, false, true);
 
-    if (std::string* slot = RememberedSlot(st.Memory, cells.PasswordKind)) *slot = *password;
+    if (SecretBytes* slot = RememberedSlot(st.Memory, cells.PasswordKind)) *slot = *password;
     CommitAcceptedPassword(st.Keys, *material);
     return {PasswordOkVerdict::Accepted, false, {}};
 }

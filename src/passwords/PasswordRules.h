@@ -45,7 +45,7 @@ struct PasswordOkResult {
 PasswordOkResult PasswordOk(State& st, Ui& ui, std::u32string_view text1, std::u32string_view text2);
 
 // The remembered password of a kind: 1 file, 2 folder, 3 manager; nullptr for any other kind.
-std::string* RememberedSlot(Memory& memory, int kind);
+SecretBytes* RememberedSlot(Memory& memory, int kind);
 
 // The caption after one box changed to changedLength characters: with the warning when it holds
 // more than 32; plain when it holds at most 32 and so does the other box; otherwise unchanged.

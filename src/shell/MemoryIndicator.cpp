@@ -14,12 +14,12 @@ constexpr const char* MemoryClearedMessage = "\n\nDorvane MEMORY HAS BEEN CLEARE
 
 void ForgetPasswords(State& st, MemoryDisplay& display) {
     Memory& m = st.Memory;
-    SecureClear(m.RememberedMemoPassword);
-    SecureClear(m.RememberedFilePassword);
-    SecureClear(m.RememberedFolderPassword);
-    SecureClear(m.RememberedManagerPassword);
+    m.RememberedMemoPassword.clear();
+    m.RememberedFilePassword.clear();
+    m.RememberedFolderPassword.clear();
+    m.RememberedManagerPassword.clear();
     // An open memo window saves under its own copy of the key.
-    SecureClear(st.Keys.MemoPassword);
+    st.Keys.MemoPassword.clear();
     m.MemoryElapsed = 0;
     st.Memo.MemoOpen = 0;
     m.MemoryTimerRunning = 0;

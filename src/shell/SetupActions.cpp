@@ -103,13 +103,14 @@ bool ChangeMemoryClearTimer(State& st, Ui& ui) {
 bool ResetAdvancedSetup(State& st, Ui& ui) {
     if (ShowMessage(st, ui, ResetQuestion, ButtonsYesNo) != AnswerYes) return false;
     Settings& s = st.Settings;
-    s.AutoShutdown = 1;
-    s.EncryptionStandard = 2;
-    s.MemoryClearMinutes = 30;
-    s.ErasingStandard = 1;
-    s.LogFileOn = 0;
-    s.ReadOnlyFolder = 0;
-    s.OldFilesCount = 2;
+    const Settings defaults;
+    s.AutoShutdown = defaults.AutoShutdown;
+    s.EncryptionStandard = defaults.EncryptionStandard;
+    s.MemoryClearMinutes = defaults.MemoryClearMinutes;
+    s.ErasingStandard = defaults.ErasingStandard;
+    s.LogFileOn = defaults.LogFileOn;
+    s.ReadOnlyFolder = defaults.ReadOnlyFolder;
+    s.OldFilesCount = defaults.OldFilesCount;
     SaveSettings(st, ui);
     return true;
 }

@@ -66,50 +66,16 @@ void EstablishFolders(State& st) {
 }
 
 void SetStartupValues(State& st, Color buttonFace, long screenWidthTwips, long screenHeightTwips) {
+    // The fixed start values are the state's own initial values; only what depends on the machine
+    // or on a table is set here.
     Look& look = st.Look;
-    look.PlainFileAttributes = 160;
     look.ButtonFaceColor = buttonFace;
-    look.DefaultBackgroundRed = 167;
-    look.DefaultBackgroundGreen = 187;
-    look.DefaultBackgroundBlue = 184;
-    look.HoverColor = Rgb(255, 255, 255);
-    look.DialogHoverColor = Rgb(255, 255, 248);
-    look.ControlBackColor = Rgb(255, 255, 255);
-    look.SaveBarColor = Rgb(220, 0, 0);
-    look.RestoreBarColor = Rgb(30, 150, 100);
-    look.ArchiveBarColor = Rgb(0, 0, 128);
-    look.ListBarColor = Rgb(255, 220, 90);
-
     InitFileHeaders(st.Headers);
-    st.Paths.SystemExtensionsText =
-        " System files extensions: 386/dat/dll/drv/ini/lnk/oca/ocx/old/pwa/pwl/pif/scf/sys/vxd ";
-
-    look.MainFormHeight = 5000;
-    look.MainFormWidth = 8670;
-    look.MaxFolderFiles = 16000;
-    look.MaxFolderDirs = 600;
-    st.Lists.SelectedFileCount = 0;
-
     InitFolderSizes(st);
-
-    st.Help.HelpTopicTitles.fill({});
-    st.Help.HelpTopicTexts.fill({});
-    st.Manager.ManagerLocations.fill({});
-    st.Manager.ManagerPasswords.fill({});
-    st.Manager.ManagerFolderNames.fill({});
-    st.Memo.MemoPasswords.fill({});
-    st.Memo.MemoDescriptions.fill({});
-    st.Memo.MemoAccounts.fill({});
-    st.Process.EncryptionFormActive = 0;
-    st.Process.FoldersFormActive = 0;
-    st.Process.ManagerUnlocked = 0;
     look.MainFormTop = static_cast<int>(RoundHalfEven(static_cast<double>(screenHeightTwips) / 2 -
                                                       static_cast<double>(look.MainFormHeight) / 2));
     look.MainFormLeft = static_cast<int>(RoundHalfEven(static_cast<double>(screenWidthTwips) / 2 -
                                                        static_cast<double>(look.MainFormWidth) / 2));
-    look.LastWindowLeft = 0;
-    st.Paths.PrivateFolderTitle = "Private Folder";
-    st.Paths.WarningTitleSuffix = " Warning";
 }
 
 void MakeTempFileNames(State& st) {
@@ -129,17 +95,8 @@ void MakeTempFileNames(State& st) {
 }
 
 void SetSettingDefaults(State& st) {
-    Settings& s = st.Settings;
-    s.LogFileOn = 0;
-    s.AutoShutdown = 1;
-    s.ReadOnlyFolder = 0;
-    s.OldFilesCount = 2;
-    st.Memory.MemoryTimerRunning = 0;
-    s.DefaultSeed = "000000000000";
-    s.PersonalSeed = s.DefaultSeed;
-    s.MemoryClearMinutes = 30;
-    st.Look.ButtonSpacing = 700;
-    s.PrivateFolderLocation = st.Paths.WinDir;
+    // The other defaults are the state's initial values; this one depends on the data directory.
+    st.Settings.PrivateFolderLocation = st.Paths.WinDir;
 }
 
 long VersionDayCount(const std::string& dateText) {

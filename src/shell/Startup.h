@@ -35,14 +35,15 @@ class StartupHost {
 // default Private Folder drive (the home directory), BrowseFolder and the memo and manager files.
 void EstablishFolders(State& st);
 
-// Fixed colours (the button face from the desktop) and sizes, header list, limits, Private Folder
-// sizes, emptied tables and flags, the centred window position and the titles.
+// What the start-up sets beyond the state's initial values: the button face from the desktop, the
+// header list, the Private Folder sizes and the centred window position.
 void SetStartupValues(State& st, Color buttonFace, long screenWidthTwips, long screenHeightTwips);
 
 // "~" + day letters + digit + minute letters + second letters + ".tmp" from the clock.
 void MakeTempFileNames(State& st);
 
-// The settings' start-up defaults, before the settings file is read over them.
+// The settings' start-up defaults that depend on the data directory, before the settings file is
+// read over them; the others are the state's initial values.
 void SetSettingDefaults(State& st);
 
 // The day count of a "MM-DD-YYYY" date text: day + month x 30 - 30 + year x 365.

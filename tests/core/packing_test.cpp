@@ -67,17 +67,14 @@ TEST(Packing, WordsFromBytesAndBack) {
 }
 
 TEST(Packing, KeyAddCharWrapsPositionAndCode) {
-    CipherState cells;
     const std::string key = Bytes({100, 20, 30});
-    EXPECT_EQ(static_cast<std::uint8_t>(KeyAddChar(cells, Bytes({200}), 0, key, 3)), 44);  // 200 + 100 - 256
-    EXPECT_EQ(cells.KeyCharIndex, 1);
-    EXPECT_EQ(static_cast<std::uint8_t>(KeyAddChar(cells, Bytes({200}), 3, key, 3)), 44);  // wraps to the first
-    EXPECT_EQ(cells.KeyWrapCount, 1);
-    EXPECT_EQ(cells.KeyWrapBase, 3);
-    EXPECT_EQ(static_cast<std::uint8_t>(KeyAddChar(cells, Bytes({1}), 5, key, 3)), 31);
-    EXPECT_EQ(cells.CipherDataCode, 1);
-    EXPECT_EQ(cells.CipherKeyCode, 30);
-    EXPECT_THROW(KeyAddChar(cells, "a", 0, key, 0), RuntimeError);
+    EXPECT_EQ(static_cast<std::uint8_t>(KeyAddChar(Bytes({200}), 0, key, 3)), 44);  // 200 + 100 - 256
+    EXPECT_EQ(static_cast<std::uint8_t>(KeyAddChar(Bytes({200}), 3, key, 3)), 44);  // wraps to the first
+    EXPECT_EQ(static_cast<std::uint8_t>(KeyAddChar(Bytes({1}), 5, key, 3)), 31);    // the third: 1 + 30
+    EXPECT_EQ(static_cast<std::uint8_t>(KeyAddChar(Bytes({7}), 7, key, 3)), 27);    // the second: 7 + 20
+    // A key shorter than its stated length reaches past its end: refused, not read.
+    EXPECT_THROW(KeyAddChar("a", 4, key, 5), RuntimeError);
+    EXPECT_THROW(KeyAddChar("a", 0, key, 0), RuntimeError);
 }
 
 }  // namespace

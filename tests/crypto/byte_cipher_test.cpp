@@ -39,9 +39,6 @@ TEST(ByteCipher, AddsTheScrambledKeyFromItsFirstCharacterOnEveryCall) {
         EXPECT_EQ(static_cast<std::uint8_t>(sealed[i]),
                   (static_cast<std::uint8_t>(t[i]) + static_cast<std::uint8_t>(k[i % k.size()])) % 256)
             << i;
-    EXPECT_EQ(cells.KeyPos, static_cast<long>((t.size() - 1) % k.size() + 1))
-        << "left at the last position used";
-    EXPECT_EQ(cells.CipherKeyCode, static_cast<std::uint8_t>(k[(t.size() - 1) % k.size()]));
     EXPECT_EQ(ByteAddEncrypt(cells, text, key, 4), sealed) << "the key position does not carry over";
 
     // A key longer than the text uses only its first scrambled characters.
@@ -50,7 +47,6 @@ TEST(ByteCipher, AddsTheScrambledKeyFromItsFirstCharacterOnEveryCall) {
     const std::string ts = ScrambleText(cells, "short", 3);
     ASSERT_GT(kl.size(), ts.size());
     const std::string sealedShort = ByteAddEncrypt(cells, "short", longKey, 3);
-    EXPECT_EQ(cells.KeyPos, static_cast<long>(ts.size()));
     EXPECT_EQ(static_cast<std::uint8_t>(sealedShort.back()),
               (static_cast<std::uint8_t>(ts.back()) + static_cast<std::uint8_t>(kl[ts.size() - 1])) % 256);
 }

@@ -67,26 +67,25 @@ inline std::string TextBytes(std::size_t size, std::uint64_t seed) {
 
 // The body as the format states it, one byte at a time through KeyAddChar: the tail chunk first,
 // then the full chunks; each chunk visits source positions 1, 4, 7, .., 2, 5, .., 3, 6, ...
-inline std::string ReferenceChunk(std::string_view chunk, const std::string& key) {
-    CipherState cells;
+inline std::string ReferenceChunk(std::string_view chunk, std::string_view key) {
     std::string out;
     for (std::size_t first = 1; first <= 3; ++first)
         for (std::size_t s = first; s <= chunk.size(); s += 3)
-            out.push_back(KeyAddChar(cells, chunk.substr(s - 1, 1), static_cast<long>(s), key,
+            out.push_back(KeyAddChar(chunk.substr(s - 1, 1), static_cast<long>(s), key,
                                      static_cast<int>(key.size())));
     return out;
 }
 
-inline std::string ReferenceBody(std::string_view stream, const std::string& key) {
+inline std::string ReferenceBody(std::string_view stream, std::string_view key) {
     const std::size_t n = stream.size() / 16000;
     std::string body = ReferenceChunk(stream.substr(16000 * n), key);
     for (std::size_t k = 0; k < n; ++k) body += ReferenceChunk(stream.substr(16000 * k, 16000), key);
     return body;
 }
 
-inline std::string Trailer(int count, const std::string& verifier, std::int32_t start,
+inline std::string Trailer(int count, std::string_view verifier, std::int32_t start,
                            std::string_view marker) {
-    return IntToStr2(count) + verifier + LongToStr4(start) + std::string(marker);
+    return IntToStr2(count) + std::string(verifier) + LongToStr4(start) + std::string(marker);
 }
 
 // A whole member record of the plain stream, written from the field table.
@@ -131,8 +130,8 @@ class ArchiveTest : public CoreTest {
         st.Dialog.DialogFolder = arch + "/";
     }
 
-    void SetKeys(const std::string& normalKey, const std::string& strongKey,
-                 const std::string& normalVerifier, const std::string& strongVerifier) {
+    void SetKeys(std::string_view normalKey, std::string_view strongKey, std::string_view normalVerifier,
+                 std::string_view strongVerifier) {
         PasswordKeySet& k = st.Keys;
         k.NormalKey = normalKey;
         k.NormalKeyLen = static_cast<int>(normalKey.size());

@@ -106,8 +106,8 @@ TEST_F(ArchiveWriterTest, RegularArchiveIsTheTailFirstBodyAndTheTrailer) {
         const std::string name = "s" + std::to_string(standard);
         ASSERT_EQ(Encode(false, standard, name), ArchiveWriteResult::Written);
         const bool strong = standard == 2;
-        const std::string& key = strong ? st.Keys.StrongKey : st.Keys.NormalKey;
-        const std::string& verifier = strong ? st.Keys.StrongVerifier : st.Keys.NormalVerifier;
+        const SecretBytes& key = strong ? st.Keys.StrongKey : st.Keys.NormalKey;
+        const SecretBytes& verifier = strong ? st.Keys.StrongVerifier : st.Keys.NormalVerifier;
         EXPECT_TRUE(testing::SameBytes(Read(arch + "/" + name + ".drx"),
                                        ReferenceBody(stream, key) + Trailer(2, verifier, 1, "DORVA")))
             << standard;

@@ -19,7 +19,7 @@
 namespace dorvane::testing {
 
 // The working key the password dialog leaves for a memo password typed alone.
-inline std::string MemoKey(const std::string& password) {
+inline SecretBytes MemoKey(const std::string& password) {
     return MemoKeyPrefix(password);
 }
 
@@ -61,7 +61,7 @@ class ScriptedMemoHost : public MemoHost, public MemoryDisplay {
     void ShowMainWindow() override { events.push_back("show main"); }
     void DisableTrayMenus() override { events.push_back("tray off"); }
     void EnableTrayMenus() override { events.push_back("tray on"); }
-    void ShowMemoWindow(const std::string& key) override {
+    void ShowMemoWindow(const SecretBytes& key) override {
         events.push_back("window");
         windowKey = key;
     }

@@ -27,7 +27,7 @@ KeyMaterial Derive(const std::string& password, int kind) {
 }
 
 // The key scrambled from a verifier, cut to its last 255 characters.
-std::string KeyFrom(const std::string& verifier, int mode) {
+std::string KeyFrom(std::string_view verifier, int mode) {
     const std::string full = ScrambleText(Cells(), verifier, mode);
     return full.size() > 255 ? full.substr(full.size() - 255) : full;
 }
@@ -239,7 +239,7 @@ TEST(StoreKeyMaterial, LeavesThePasswordCellsAndTheMemoKey) {
 TEST(ClearKeyMaterial, EmptiesKeysButKeepsTrailersNameAndMemoKey) {
     PasswordKeySet keys = EarlierKeys();
     ClearKeyMaterial(keys);
-    for (const std::string* cell : {&keys.EnteredPassword, &keys.TypedPassword, &keys.NormalKey,
+    for (const SecretBytes* cell : {&keys.EnteredPassword, &keys.TypedPassword, &keys.NormalKey,
                                     &keys.NormalVerifier, &keys.StrongKey, &keys.StrongVerifier})
         EXPECT_EQ(*cell, "");
     for (int length : {keys.NormalKeyLen, keys.NormalVerifierLen, keys.StrongKeyLen, keys.StrongVerifierLen})

@@ -32,15 +32,15 @@ class MemoFileTest : public testing::MemoTest {
     }
 
     // The text a stored field entry deciphers to.
-    std::string Decipher(const std::string& stored, const std::string& key) {
+    std::string Decipher(const std::string& stored, std::string_view key) {
         return ByteSubDecrypt(st.Cipher, DecryptText(st.Cipher, stored, key, 1), key, 4);
     }
 
-    MemoReadStatus ReadStatus(const std::string& key) { return ReadMemoFile(st, MemoPath(), key).Status; }
+    MemoReadStatus ReadStatus(std::string_view key) { return ReadMemoFile(st, MemoPath(), key).Status; }
 };
 
 TEST_F(MemoFileTest, CreatedFileIsHeaderDigestAnd64EmptyLengths) {
-    const std::string key = MemoKey("Tea for 2");
+    const SecretBytes key = MemoKey("Tea for 2");
     const std::string bytes = MemoCreatedBytes(st, key);
 
     ASSERT_EQ(bytes.substr(0, 15), "Dorvane_V07.01_");
@@ -71,7 +71,7 @@ TEST_F(MemoFileTest, CreatedFileIsHeaderDigestAnd64EmptyLengths) {
 }
 
 TEST_F(MemoFileTest, SavedFileWalksPasswordDescriptionAccountPerRecord) {
-    const std::string key = MemoKey("walk");
+    const SecretBytes key = MemoKey("walk");
     MemoRecords records = Sample({0, 5, 63});
     records.MemoDescriptions[5].clear();
     records.MemoPasswords[63] = std::string(300, 'L');
@@ -85,7 +85,7 @@ TEST_F(MemoFileTest, SavedFileWalksPasswordDescriptionAccountPerRecord) {
     std::size_t at = 19 + digest.size();
     for (int i = 0; i < 64; ++i) {
         const auto r = static_cast<std::size_t>(i);
-        for (const std::string* field :
+        for (const SecretBytes* field :
              {&records.MemoPasswords[r], &records.MemoDescriptions[r], &records.MemoAccounts[r]}) {
             ASSERT_LE(at + 4, bytes.size());
             const std::int32_t length = Str4ToLong(bytes.substr(at, 4));
@@ -106,7 +106,7 @@ TEST_F(MemoFileTest, SavedFileWalksPasswordDescriptionAccountPerRecord) {
 }
 
 TEST_F(MemoFileTest, SavedFileReadsBackWithLongFieldsCut) {
-    const std::string key = MemoKey("round trip");
+    const SecretBytes key = MemoKey("round trip");
     MemoRecords records = Sample({1, 2, 40});
     records.MemoPasswords[2] = std::string(300, 'x') + "tail";
     records.MemoDescriptions[40] = std::string("\x01\xff\x80 high and low bytes ", 22);
@@ -125,7 +125,7 @@ TEST_F(MemoFileTest, SavedFileReadsBackWithLongFieldsCut) {
 }
 
 TEST_F(MemoFileTest, SaveKeepsThePreviousMemoAsBackupByteForByte) {
-    const std::string key = MemoKey("backup");
+    const SecretBytes key = MemoKey("backup");
     const std::string earlierBackup = "a backup of long ago";
     Write(BackupPath(), earlierBackup);
 
@@ -149,7 +149,7 @@ TEST_F(MemoFileTest, SaveKeepsThePreviousMemoAsBackupByteForByte) {
 }
 
 TEST_F(MemoFileTest, FailedSaveLeavesMemoAndBackupAsTheyWere) {
-    const std::string key = MemoKey("fails");
+    const SecretBytes key = MemoKey("fails");
     const std::string saved = MemoSavedBytes(st, key, Sample({0}));
     SaveMemoFile(st, ui, MemoPath(), BackupPath(), saved);
     Write(BackupPath(), "older");
@@ -164,7 +164,7 @@ TEST_F(MemoFileTest, FailedSaveLeavesMemoAndBackupAsTheyWere) {
 }
 
 TEST_F(MemoFileTest, ReadSortsHeaderAndDigestFailures) {
-    const std::string key = MemoKey("checks");
+    const SecretBytes key = MemoKey("checks");
     const std::string digest = PasswordDigest(st.Cipher, key, 1);
     const std::string good = MemoSavedBytes(st, key, Sample({0, 3}));
     const struct {
@@ -196,7 +196,7 @@ TEST_F(MemoFileTest, ReadSortsHeaderAndDigestFailures) {
 }
 
 TEST_F(MemoFileTest, DamagedRecordsAreReportedNotRead) {
-    const std::string key = MemoKey("records");
+    const SecretBytes key = MemoKey("records");
     const std::string head =
         MemoCreatedBytes(st, key).substr(0, 19 + PasswordDigest(st.Cipher, key, 1).size());
     const std::string good = MemoSavedBytes(st, key, Sample({0}));

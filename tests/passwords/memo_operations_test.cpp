@@ -268,7 +268,7 @@ TEST_F(MemoOperationsTest, PickFromThePasswordDialogFillsTheSlotOfItsKind) {
     SaveMemo("right");
     const struct {
         int kind;
-        std::string Memory::*slot;
+        SecretBytes Memory::*slot;
     } kinds[] = {
         {1, &Memory::RememberedFilePassword},
         {2, &Memory::RememberedFolderPassword},
@@ -600,7 +600,7 @@ TEST_F(MemoBackupRuleTest, ANewMemoFirstSavedKeepsTheBackupAndLaterSavesRotate) 
 
     Open({"fresh start", "fresh start"}, {AnswerYes});
     ASSERT_TRUE(host.Saw("window"));
-    const std::string key = host.windowKey;
+    const SecretBytes key(host.windowKey);
     MemoRecords records;
     records.MemoPasswords[2] = "first of the new memo";
     ASSERT_TRUE(UpdatePasswordsMemo(st, ui, key, records));

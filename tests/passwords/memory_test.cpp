@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "MemoFixture.h"
 #include "passwords/MemoryRules.h"
 #include "passwords/MemoryStatus.h"
@@ -15,8 +18,11 @@ class FakeClipboard : public ClipboardAccess {
     int secretWrites = 0;
 
     bool HasText() const override { return text.has_value() || unconvertible; }
-    std::optional<std::string> Text() const override { return unconvertible ? std::nullopt : text; }
-    void SetSecretText(const std::string& t) override {
+    std::optional<SecretBytes> Text() const override {
+        if (unconvertible || !text) return std::nullopt;
+        return SecretBytes(*text);
+    }
+    void SetSecretText(std::string_view t) override {
         text = t;
         ++secretWrites;
     }
@@ -160,7 +166,7 @@ TEST(MemoryStatus, SlotBoxesNeverShowTheMemoKey) {
         {3, "manager pw", 1, "manager pw", false, true, false, true},
     };
     for (const auto& c : cases) {
-        const SlotBoxLook look = SlotBox(c.slot, c.copy, c.mask);
+        const SlotBoxLook look = SlotBox(c.slot, SecretBytes(c.copy), c.mask);
         EXPECT_EQ(look.Text, c.text) << c.slot << c.copy;
         EXPECT_EQ(look.Enabled, c.enabled) << c.slot << c.copy;
         EXPECT_EQ(look.Bold, c.bold) << c.slot << c.copy;
@@ -231,17 +237,39 @@ TEST(MemoryRules, FlagsFollowTheSlots) {
     EXPECT_EQ(st.Memo.MemoOpen, -1);
     EXPECT_EQ(st.Memory.MemoryInUse, 1);
 
-    SecureClear(st.Memory.RememberedMemoPassword);
+    st.Memory.RememberedMemoPassword.clear();
     SyncMemoryFlags(st);
     EXPECT_EQ(st.Memo.MemoOpen, 0);
     EXPECT_EQ(st.Memory.MemoryInUse, 0);
 }
 
-TEST(MemoryRules, SecureClearOverwritesTheWholeBuffer) {
+TEST(MemoryRules, ForgetSecretsEmptiesEverySecretItHolds) {
+    State st;
+    Memory& m = st.Memory;
+    PasswordKeySet& k = st.Keys;
+    const std::vector<SecretBytes*> cells = {
+        &m.RememberedMemoPassword, &m.RememberedFilePassword, &m.RememberedFolderPassword,
+        &m.RememberedManagerPassword, &k.EnteredPassword, &k.TypedPassword, &k.StrongKey, &k.NormalKey,
+        &k.StrongVerifier, &k.NormalVerifier, &k.MemoPassword, &k.ManagerPassword,
+        &st.Dialog.MemoryTransferText, &st.Dialog.EnterText};
+    std::vector<SecretBytes*> all = cells;
+    for (auto* list : {&st.Memo.MemoPasswords, &st.Memo.MemoDescriptions, &st.Memo.MemoAccounts})
+        for (SecretBytes& field : *list) all.push_back(&field);
+    for (SecretBytes& password : st.Manager.ManagerPasswords) all.push_back(&password);
+    for (std::size_t i = 0; i < all.size(); ++i) *all[i] = "secret " + std::to_string(i);
+    st.Keys.FolderFileBase = "(abcdefgh)";
+
+    ForgetSecrets(st);
+    for (std::size_t i = 0; i < all.size(); ++i) EXPECT_TRUE(all[i]->empty()) << "secret " << i;
+    // Names of files are no secrets: the next start still finds the folder.
+    EXPECT_EQ(st.Keys.FolderFileBase, "(abcdefgh)");
+}
+
+TEST(MemoryRules, WipeStringOverwritesTheWholeBuffer) {
     std::string secret(64, 's');
     secret.resize(10);
     const char* buffer = secret.data();
-    SecureClear(secret);
+    WipeString(secret);
     EXPECT_TRUE(secret.empty());
     ASSERT_EQ(secret.data(), buffer);  // still the same buffer, so its bytes can be looked at
     for (std::size_t i = 0; i < 64; ++i) EXPECT_EQ(buffer[i], '\0') << i;

@@ -126,7 +126,7 @@ TEST_F(MemoKillTest, SaveKilledAtRandomMomentsIsOldOrNewWithTheBackupOneSaveBehi
 }
 
 TEST_F(MemoKillTest, ChangeOfPasswordKilledAnywhereLeavesTheMemoUnderOneOfTheTwoKeys) {
-    const std::string newKey = MemoKey("new one");
+    const SecretBytes newKey = MemoKey("new one");
     testing::ScriptedMemoHost changer(st, ui);
     const auto change = [&] {
         changer.passwords = {"kill me", "new one"};

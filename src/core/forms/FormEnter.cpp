@@ -135,10 +135,10 @@ void FormEnter::Command3_Click() {
 }
 
 void FormEnter::Command2_Click() {
-    std::string typed;
+    SecretBytes typed;
     QStringToBytes(Text1->text(), typed);  // the validator lets in only characters that have a byte
     if (cells_.EnterMode == 0 || cells_.EnterMode == 1) {
-        cells_.EnterText = Trim(typed);
+        cells_.EnterText = TrimView(typed);
     } else if (cells_.EnterMode == 2) {
         cells_.EnterText = CheckFolderName(Trim(typed));
     }

@@ -4,7 +4,7 @@
 
 namespace dorvane {
 
-QString BytesToQString(const std::string& bytes) {
+QString BytesToQString(std::string_view bytes) {
     QString text;
     text.reserve(static_cast<qsizetype>(bytes.size()));
     for (unsigned char byte : bytes) {
@@ -13,8 +13,11 @@ QString BytesToQString(const std::string& bytes) {
     return text;
 }
 
-bool QStringToBytes(const QString& text, std::string& out) {
-    std::string bytes;
+namespace {
+
+template <class Bytes>
+bool ToBytes(const QString& text, Bytes& out) {
+    Bytes bytes;
     bytes.reserve(static_cast<size_t>(text.size()));
     for (QChar ch : text) {
         // A surrogate half has no byte, so a character outside the basic plane is refused too.
@@ -24,6 +27,16 @@ bool QStringToBytes(const QString& text, std::string& out) {
     }
     out = std::move(bytes);
     return true;
+}
+
+}  // namespace
+
+bool QStringToBytes(const QString& text, std::string& out) {
+    return ToBytes(text, out);
+}
+
+bool QStringToBytes(const QString& text, SecretBytes& out) {
+    return ToBytes(text, out);
 }
 
 QValidator::State Windows1252Validator::validate(QString& input, int&) const {

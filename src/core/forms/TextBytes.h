@@ -4,12 +4,17 @@
 #include <QString>
 #include <QValidator>
 #include <string>
+#include <string_view>
+
+#include "platform/SecretBytes.h"
 
 namespace dorvane {
 
-QString BytesToQString(const std::string& bytes);
+QString BytesToQString(std::string_view bytes);
 // The bytes of a text; false (and out untouched) when a character has no Windows-1252 byte.
 bool QStringToBytes(const QString& text, std::string& out);
+// The same for a secret typed or pasted into a window.
+bool QStringToBytes(const QString& text, SecretBytes& out);
 
 // Lets a text box take only characters that have a Windows-1252 byte, so what the user typed is
 // exactly what the program keeps.

@@ -61,8 +61,8 @@ QPixmap ButtonPicture(bool paste) {
     return picture;
 }
 
-std::string BoxBytes(const QLineEdit* box) {
-    std::string bytes;
+SecretBytes BoxBytes(const QLineEdit* box) {
+    SecretBytes bytes;
     QStringToBytes(box->text(), bytes);  // the validator lets in only characters that have a byte
     return bytes;
 }
@@ -255,7 +255,7 @@ void FormMemo::BuildControls() {
         Hover->AddResetArea(area);
 }
 
-std::string* FormMemo::FieldOfBox(int field) {
+SecretBytes* FormMemo::FieldOfBox(int field) {
     const auto at = static_cast<std::size_t>(CurrentRecord);
     switch (field) {
         case PasswordField:
@@ -276,7 +276,7 @@ void FormMemo::RecordDisplay() {
     }
     const int copyButtons = session_.MemoCaller == 2 ? 1 : 3;
     for (int i = 0; i < copyButtons; ++i) {
-        const bool on = !Trim(*FieldOfBox(i)).empty();
+        const bool on = !TrimView(*FieldOfBox(i)).empty();
         if (CopyButtonOn[static_cast<std::size_t>(i)] != (on ? 1 : 0)) SwitchIconsCommand3(i);
     }
     const bool clipboardText = clipboard_.HasText();
@@ -331,7 +331,7 @@ void FormMemo::ShowAgain() {
 }
 
 void FormMemo::Text_Change(int field) {
-    std::string* target = FieldOfBox(field);
+    SecretBytes* target = FieldOfBox(field);
     *target = BoxBytes(field == PasswordField ? Text1 : field == AccountField ? Text2 : Text3);
     RecordDisplay();
     if (field == PasswordField) {
@@ -364,25 +364,23 @@ void FormMemo::Command2_Click() {
 }
 
 void FormMemo::Command3_Click(int index) {
-    std::string field = Trim(*FieldOfBox(index));
+    const SecretBytes field(TrimView(*FieldOfBox(index)));
     if (field.empty()) return;
     DialogExchange& cells = state_.Dialog;
     if (index == PasswordField && session_.MemoCaller == 2) {
         // The hand-off: the password dialog takes it from here.
         cells.MemoryTransferText = field;
-        SecureClear(field);
         accept();
         return;
     }
     if (index == PasswordField) {
         HideForMessage();
         cells.MemoryTransferText = field;
-        SecureClear(field);
         cells.MemoryTransferMode = TransferCopy;
         ShowMemoryTransfer(state_, ui_, clipboard_, host_.Display());
         ShowAgain();
-        const std::string answer = cells.MemoryTransferText;
-        SecureClear(cells.MemoryTransferText);
+        const SecretBytes answer = std::move(cells.MemoryTransferText);
+        cells.MemoryTransferText.clear();
         if (answer.empty()) {
             close();  // the password went into memory, or CANCEL
         } else if (answer == MemoClipboardDone) {
@@ -392,7 +390,6 @@ void FormMemo::Command3_Click(int index) {
     }
     ui_.Beep();
     clipboard_.SetSecretText(field);
-    SecureClear(field);
     HideForMessage();
     ShowMessage(state_, ui_, CopiedMessage);
     if (session_.MemoCaller == 1) {
@@ -407,7 +404,7 @@ void FormMemo::Command5_Click(int index) {
     DialogExchange& cells = state_.Dialog;
     if (index == PasswordField) {
         if (PasteButtonOn[0] != 1) return;
-        SecureClear(cells.MemoryTransferText);
+        cells.MemoryTransferText.clear();
         HideForMessage();
         cells.MemoryTransferMode = TransferPaste;
         ShowMemoryTransfer(state_, ui_, clipboard_, host_.Display());
@@ -416,16 +413,16 @@ void FormMemo::Command5_Click(int index) {
             session_.MemoModified = -1;
             Text1->setText(BytesToQString(cells.MemoryTransferText));
         }
-        SecureClear(cells.MemoryTransferText);
+        cells.MemoryTransferText.clear();
         return;
     }
     if (!clipboard_.HasText()) return;
-    std::optional<std::string> pasted = clipboard_.Text();
+    const std::optional<SecretBytes> pasted = clipboard_.Text();
     if (!pasted) {
         ui_.Beep();
         return;
     }
-    const std::string text = ClipboardPasteText(*pasted);
+    const SecretBytes text = ClipboardPasteText(*pasted);
     HideForMessage();
     if (!text.empty()) {
         session_.MemoModified = -1;
@@ -458,10 +455,9 @@ void FormMemo::Command7_Click() {
 }
 
 void FormMemo::MemoCopyAll_Click() {
-    std::string text = CopyAllText(state_.Memo);
+    const SecretBytes text = CopyAllText(state_.Memo);
     if (text.empty()) return;
     clipboard_.SetSecretText(text);
-    SecureClear(text);
     ui_.Beep();
     HideForMessage();
     ShowMessage(state_, ui_, CopiedMessage);

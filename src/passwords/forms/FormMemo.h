@@ -106,7 +106,7 @@ class FormMemo : public QDialog {
     // Hides the window around a message of its own.
     void HideForMessage();
     void ShowAgain();
-    std::string* FieldOfBox(int field);
+    SecretBytes* FieldOfBox(int field);
 
     State& state_;
     Ui& ui_;

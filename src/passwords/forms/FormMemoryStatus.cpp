@@ -174,14 +174,13 @@ void FormMemoryStatus::Text1_Change(int slot) {
     if (settingBoxes_) return;
     const auto at = static_cast<std::size_t>(slot);
     QLineEdit* box = Text1[at];
-    std::string typed;
+    SecretBytes typed;
     QStringToBytes(box->text(), typed);  // the validator lets in only characters that have a byte
     if (SlotEditAccepted(typed.size())) {
-        copies_.Copies[at] = typed;
+        copies_.Copies[at] = std::move(typed);
         return;
     }
     const std::size_t refusedLength = typed.size();
-    SecureClear(typed);
     ShowMessage(state_, ui_, RangeMessage);
     copies_.Copies[at] = RefusedEditText(copies_, slot, refusedLength);
     settingBoxes_ = true;
@@ -215,8 +214,9 @@ void FormMemoryStatus::Command3_Click() {
 }
 
 void FormMemoryStatus::done(int result) {
-    for (std::string& copy : copies_.Copies) SecureClear(copy);
-    for (std::string& copy : copies_.Taken) SecureClear(copy);
+    // The window outlives its closing: its copies of the passwords go now.
+    for (SecretBytes& copy : copies_.Copies) copy.clear();
+    for (SecretBytes& copy : copies_.Taken) copy.clear();
     SetFormTopmost(StatusFormCode, 0);
     ui_.LetEventsRun();
     QDialog::done(result);

@@ -1,5 +1,7 @@
 #include "passwords/forms/FormPassw.h"
 
+#include <string.h>
+
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
@@ -31,9 +33,22 @@ constexpr long CounterGap = 35;
 constexpr long ButtonTop = 2400;
 constexpr long ButtonHeight = 390;
 
-std::u32string BoxText(const QLineEdit* box) {
-    return box->text().toStdU32String();
-}
+// A box's text as code points, overwritten (its short buffer too) when it is let go.
+class BoxText {
+  public:
+    explicit BoxText(const QLineEdit* box) : text_(box->text().toStdU32String()) {}
+    BoxText(const BoxText&) = delete;
+    BoxText& operator=(const BoxText&) = delete;
+    ~BoxText() {
+        text_.resize(text_.capacity());
+        explicit_bzero(text_.data(), text_.size() * sizeof(char32_t));
+    }
+    operator std::u32string_view() const { return text_; }  // NOLINT: read where a view is taken
+    std::size_t size() const { return text_.size(); }
+
+  private:
+    std::u32string text_;
+};
 
 // Counters sit right-aligned just above their box.
 void PlaceCounter(QLabel* counter, long boxTop) {
@@ -131,7 +146,7 @@ void FormPassw::Activate() {
     const bool memoOffered =
         wiring_.PickFromMemo && cells.MemoPickAllowed != 0 && FileExists(state_.Paths.PasswordMemoFile) != 0;
     Command4->setVisible(memoOffered);
-    const std::string* slot = RememberedSlot(state_.Memory, cells.PasswordKind);
+    const SecretBytes* slot = RememberedSlot(state_.Memory, cells.PasswordKind);
     if (cells.PasswordIsNew == 0 && slot && !slot->empty()) Command3->show();
 
     PasswordMasked = state_.Settings.MaskPasswords != 0 ? 1 : 0;
@@ -210,7 +225,7 @@ void FormPassw::Command2_Click() {
 }
 
 void FormPassw::Command3_Click() {
-    if (const std::string* slot = RememberedSlot(state_.Memory, state_.Dialog.PasswordKind))
+    if (const SecretBytes* slot = RememberedSlot(state_.Memory, state_.Dialog.PasswordKind))
         SetBothBoxes(*slot);
     Text1->setFocus();
 }
@@ -228,7 +243,7 @@ void FormPassw::Command5_Click() {
     Text1->setFocus();
 }
 
-void FormPassw::SetBothBoxes(const std::string& password) {
+void FormPassw::SetBothBoxes(std::string_view password) {
     Text1->setText(BytesToQString(password));
     Text2->setText(BytesToQString(password));
 }

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <string>
+#include <string_view>
 
 #include "core/State.h"
 #include "core/Ui.h"
@@ -32,7 +33,7 @@ class FormPassw : public QDialog {
     // Every button back to the button face colour.
     void CommandsOff();
     // Puts a password into both boxes.
-    void SetBothBoxes(const std::string& password);
+    void SetBothBoxes(std::string_view password);
 
     int PasswordMasked = 0;
     // Shown on the window after the hidden entry, empty otherwise.

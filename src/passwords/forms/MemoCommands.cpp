@@ -55,12 +55,11 @@ void MemoWindows::PickFromMemo(FormPassw& form, State& state, Ui& ui) {
         return;
     }
     QtMemoHost host(state, ui, *this, &form);
-    std::string picked = OpenMemoFromPassw(state, ui, host);
+    const SecretBytes picked = OpenMemoFromPassw(state, ui, host);
     if (!picked.empty()) form.SetBothBoxes(picked);
-    SecureClear(picked);
 }
 
-void MemoWindows::ShowMemoWindow(const std::string& key) {
+void MemoWindows::ShowMemoWindow(const SecretBytes& key) {
     if (RaiseOpenWindow()) return;
     auto host = std::make_unique<QtMemoHost>(state_, ui_, *this);
     auto* window = new FormMemo(state_, ui_, wiring_, *host, MemoSessionFor(state_, 1, key));
@@ -94,7 +93,7 @@ void QtMemoHost::EnableTrayMenus() {
     if (windows_.Wired().SetTrayMenusEnabled) windows_.Wired().SetTrayMenusEnabled(true);
 }
 
-void QtMemoHost::ShowMemoWindow(const std::string& key) {
+void QtMemoHost::ShowMemoWindow(const SecretBytes& key) {
     windows_.ShowMemoWindow(key);
 }
 

@@ -37,7 +37,7 @@ class MemoWindows {
     void PickFromMemo(FormPassw& form, State& state, Ui& ui);
 
     // Opens the modeless memo window for the key, or brings the open one to the front.
-    void ShowMemoWindow(const std::string& key);
+    void ShowMemoWindow(const SecretBytes& key);
     const Wiring& Wired() const { return wiring_; }
 
   private:
@@ -60,7 +60,7 @@ class QtMemoHost : public MemoHost {
     void ShowMainWindow() override;
     void DisableTrayMenus() override;
     void EnableTrayMenus() override;
-    void ShowMemoWindow(const std::string& key) override;
+    void ShowMemoWindow(const SecretBytes& key) override;
     void ShowMemoPicker() override;
     void LockPasswordDialog(bool locked) override;
     MemoryDisplay& Display() override;

@@ -30,14 +30,14 @@ bool SecretClipboard::HasText() const {
     return data && data->hasText();
 }
 
-std::optional<std::string> SecretClipboard::Text() const {
+std::optional<SecretBytes> SecretClipboard::Text() const {
     if (!HasText()) return std::nullopt;
-    std::string bytes;
+    SecretBytes bytes;
     if (!QStringToBytes(QApplication::clipboard()->text(), bytes)) return std::nullopt;
     return bytes;
 }
 
-void SecretClipboard::SetSecretText(const std::string& text) {
+void SecretClipboard::SetSecretText(std::string_view text) {
     QClipboard* clipboard = QApplication::clipboard();
     clipboard->clear();
     const QString shown = BytesToQString(text);

@@ -10,8 +10,8 @@ namespace dorvane {
 class SecretClipboard : public ClipboardAccess {
   public:
     bool HasText() const override;
-    std::optional<std::string> Text() const override;
-    void SetSecretText(const std::string& text) override;
+    std::optional<SecretBytes> Text() const override;
+    void SetSecretText(std::string_view text) override;
 };
 
 // Empties the clipboard when it still holds the text the program put there last; anything the

@@ -35,7 +35,7 @@ class RecordingHost : public MemoHost, public MemoryDisplay {
     void ShowMainWindow() override { events.push_back("show main"); }
     void DisableTrayMenus() override { events.push_back("tray off"); }
     void EnableTrayMenus() override { events.push_back("tray on"); }
-    void ShowMemoWindow(const std::string&) override {}
+    void ShowMemoWindow(const SecretBytes&) override {}
     void ShowMemoPicker() override {}
     void LockPasswordDialog(bool) override {}
     MemoryDisplay& Display() override { return *this; }
@@ -66,7 +66,7 @@ class FormMemoTest : public QObject {
     testing::ScriptedUi ui;
     RecordingHost host;
     Wiring wiring{host};
-    std::string key;
+    SecretBytes key;
     std::string savedBytes;
     int beeps = 0;
 

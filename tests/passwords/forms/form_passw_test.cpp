@@ -117,10 +117,10 @@ class FormPasswTest : public QObject {
         });
         QCOMPARE(accepted, std::optional<bool>(false));
         // The caller reads Cancel, not the keys of the earlier use.
-        for (const std::string* cell :
+        for (const SecretBytes* cell :
              {&state.Keys.EnteredPassword, &state.Keys.TypedPassword, &state.Keys.StrongKey,
               &state.Keys.StrongVerifier, &state.Keys.NormalKey, &state.Keys.NormalVerifier})
-            QCOMPARE(*cell, std::string());
+            QVERIFY(cell->empty());
         for (int length : {state.Keys.StrongKeyLen, state.Keys.StrongVerifierLen, state.Keys.NormalKeyLen,
                            state.Keys.NormalVerifierLen})
             QCOMPARE(length, 0);
