@@ -12,6 +12,7 @@
 
 #include "crypto/CryptoErrors.h"
 #include "platform/RuntimeError.h"
+#include "platform/SystemCalls.h"
 
 namespace dorvane {
 
@@ -38,7 +39,12 @@ FileIdentity IdentityOf(const FileHandle& file) {
 
 void RemoveOwnFile(const std::string& path, const FileIdentity& ours) {
     const auto now = IdentityOf(path);
-    if (now && *now == ours) ::unlink(path.c_str());
+    if (!now || *now != ours) return;
+    try {
+        UnlinkFile(path);
+    } catch (const std::exception&) {
+        // Left for the start-up sweep of work files.
+    }
 }
 
 FileHandle CreateWorkFile(const std::string& folder, std::string& path) {
@@ -58,6 +64,7 @@ FileHandle CreateWorkFile(const std::string& folder, std::string& path) {
 }
 
 FileHandle CreateAnonymousWorkFile(const std::string& folder) {
+    if (auto unnamed = FileHandle::OpenUnnamed(folder)) return std::move(*unnamed);
     std::string path;
     FileHandle file = CreateWorkFile(folder, path);
     UnlinkFile(path);
@@ -77,7 +84,7 @@ void CopyBetween(const FileHandle& from, std::int64_t fromOffset, FileHandle& to
             loff_t in = fromOffset + done;
             loff_t out = toOffset + done;
             const ssize_t n =
-                ::copy_file_range(from.Fd(), &in, to.Fd(), &out, static_cast<std::size_t>(want), 0);
+                SysCopyFileRange(from.Fd(), &in, to.Fd(), &out, static_cast<std::size_t>(want));
             if (n > 0) {
                 copied = n;
             } else if (n == 0) {

@@ -181,13 +181,13 @@ std::string MarkerOf(const State& st, const WriterKind& kind) {
 // failure.
 struct CarrierState {
     long Attributes = 0;
-    FileTimes Times;
+    ExactFileTimes Times;
 };
 
 void RestoreCarrier(const std::string& path, const CarrierState& carrier) {
     SetFileAttributes(path, carrier.Attributes);
     try {
-        SetFileTimes(path, carrier.Times.access, carrier.Times.write);
+        SetExactFileTimes(path, carrier.Times);
     } catch (const std::exception&) {
         // Times are restored where the file system allows it; the contents are what counts.
     }
@@ -235,9 +235,10 @@ ArchiveWriteResult WriteArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& 
         const std::string& verifier = strong ? st.Keys.StrongVerifier : st.Keys.NormalVerifier;
         if (key.empty() || verifier.empty()) throw RuntimeError(ErrInvalidCall, "no file password in memory");
 
-        if (kind.Carrier) carrier = CarrierState{GetFileAttributes(outPath), GetFileTimes(outPath)};
+        if (kind.Carrier) carrier = CarrierState{GetFileAttributes(outPath), GetExactFileTimes(outPath)};
 
         const ChunkKey chunkKey(key);
+        current = st.Paths.TempDir;
         FileHandle work = CreateAnonymousWorkFile(st.Paths.TempDir);
         BodyBuilder body(chunkKey, work);
         {
@@ -282,6 +283,7 @@ ArchiveWriteResult WriteArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& 
         // The carrier keeps its mode and the dates it had before, although it grew.
         if (kind.Carrier) RestoreCarrier(outPath, *carrier);
     } catch (const std::exception& e) {
+        if (dynamic_cast<const WorkFileError*>(&e)) current = st.Paths.TempDir;
         if (carrierTouched) {
             if (appendAt) {
                 try {

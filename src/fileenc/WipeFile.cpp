@@ -55,7 +55,16 @@ void RenameAndDelete(State& st, Ui& ui, const std::string& path) {
         }
     }
     ui.LetEventsRun();
-    UnlinkFile(newPath);
+    try {
+        UnlinkFile(newPath);
+    } catch (const std::exception&) {
+        // Not left under a random name the user would never find.
+        try {
+            RenameNoReplace(newPath, path);
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
     ui.LetEventsRun();
 }
 

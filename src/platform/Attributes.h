@@ -2,6 +2,7 @@
 // The file attributes and times the program stores and restores.
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 namespace dorvane {
@@ -33,6 +34,15 @@ struct FileTimes {
 FileTimes GetFileTimes(const std::string& path);
 // Sets access and modification times (creation cannot be set here); never follows a symlink.
 void SetFileTimes(const std::string& path, FileTime access, FileTime write);
+
+// Access and modification times as the file system keeps them, to the nanosecond: what a file
+// the program changed in place gets back exactly (FILETIMEs would round them to 100 ns).
+struct ExactFileTimes {
+    timespec access{};
+    timespec write{};
+};
+ExactFileTimes GetExactFileTimes(const std::string& path);
+void SetExactFileTimes(const std::string& path, const ExactFileTimes& times);
 
 // The calendar fields of a FILETIME, without time-zone conversion.
 struct SystemTime {

@@ -62,7 +62,7 @@ void RestorePreviousSession(const std::string& oldPath, const std::string& datPa
         }
         copy.Sync();
         copy.Close();
-        if (std::rename(copyPath.c_str(), datPath.c_str()) != 0) ThrowErrno(errno, "rename " + copyPath);
+        RenameReplacing(copyPath, datPath);
     } catch (...) {
         try {
             UnlinkFile(copyPath);
