@@ -387,6 +387,9 @@ class Decoder {
         const FileIdentity ours = IdentityOf(out);
         try {
             members.Write(out, head.Blocks);
+            // Only the read-only bit is taken from the stored attributes: never execute or set-id
+            // bits. Through the handle that wrote, so no open can fail in between.
+            SetFileAttributes(out, head.Attributes);
             if (replacing) out.Sync();
             out.Close();
         } catch (...) {
@@ -394,8 +397,6 @@ class Decoder {
             RemoveOwnFile(written, ours);
             throw;
         }
-        // Only the read-only bit is taken from the stored attributes: never execute or set-id bits.
-        SetFileAttributes(written, head.Attributes);
         try {
             SetFileTimes(written, head.Access, head.Write);
         } catch (const RuntimeError&) {

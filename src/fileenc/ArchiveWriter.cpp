@@ -184,6 +184,18 @@ struct CarrierState {
     ExactFileTimes Times;
 };
 
+// The same through the handle that appended, before it is closed: nothing is opened again, so
+// nothing can keep the carrier from its mode once the archive is in place.
+void RestoreCarrier(const FileHandle& file, const CarrierState& carrier) {
+    if (!SetFileAttributes(file, carrier.Attributes))
+        throw RuntimeError(ErrPathFileAccess, "the carrier's mode cannot be restored");
+    try {
+        SetExactFileTimes(file, carrier.Times);
+    } catch (const std::exception&) {
+        // Times are restored where the file system allows it; the contents are what counts.
+    }
+}
+
 void RestoreCarrier(const std::string& path, const CarrierState& carrier) {
     SetFileAttributes(path, carrier.Attributes);
     try {
@@ -251,13 +263,20 @@ ArchiveWriteResult WriteArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& 
         std::int64_t start = 1;
         if (kind.Carrier) {
             carrierTouched = true;
-            SetFileAttributes(outPath, st.Look.PlainFileAttributes);
+            if (!SetFileAttributes(outPath, st.Look.PlainFileAttributes))
+                throw RuntimeError(ErrPathFileAccess, "the carrier cannot be made writable");
             output = FileHandle::Open(outPath, FileHandle::Mode::ReadWrite);
             appendAt = output.Size();
             if (*appendAt >= MaxArchiveStart) throw RuntimeError(ErrOverflow, "carrier too large");
             start = *appendAt + 1;
         } else {
-            output = FileHandle::Open(outPath, FileHandle::Mode::CreateOrTruncate);
+            try {
+                output = FileHandle::Open(outPath, FileHandle::Mode::CreateExclusive);
+            } catch (const RuntimeError& e) {
+                // Still there when the erasing standard left it: the user agreed to replace it.
+                if (e.Number() != ErrFileAlreadyExists) throw;
+                output = FileHandle::Open(outPath, FileHandle::Mode::CreateOrTruncate);
+            }
             createdOutput = IdentityOf(output);
         }
 
@@ -277,11 +296,10 @@ ArchiveWriteResult WriteArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& 
                        ArchiveTrailer(static_cast<int>(inputs.size()), verifier,
                                       static_cast<std::int32_t>(start), MarkerOf(st, kind)));
         ui.LetEventsRun();
+        // The carrier keeps its mode and the dates it had before, although it grew.
+        if (kind.Carrier) RestoreCarrier(output, *carrier);
         output.Close();
         ui.LetEventsRun();
-
-        // The carrier keeps its mode and the dates it had before, although it grew.
-        if (kind.Carrier) RestoreCarrier(outPath, *carrier);
     } catch (const std::exception& e) {
         if (dynamic_cast<const WorkFileError*>(&e)) current = st.Paths.TempDir;
         if (carrierTouched) {

@@ -102,6 +102,7 @@ void ForEachWipeWrite(std::int64_t length, int passes,
 
 void WipeFile(State& st, Ui& ui, const std::string& path, int mode) {
     try {
+        if (!PathExists(path)) return;
         if (!SetFileAttributes(path, st.Look.PlainFileAttributes)) {
             if (!PathExists(path)) return;
             try {

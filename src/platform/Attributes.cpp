@@ -82,6 +82,14 @@ bool SetFileAttributes(const std::string& path, long attributes) {
     return ok;
 }
 
+bool SetFileAttributes(const FileHandle& file, long attributes) {
+    struct stat info;
+    if (::fstat(file.Fd(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    const mode_t current = info.st_mode & 07777;
+    const mode_t wanted = (attributes & AttrReadOnly) ? (current & ~S_IWUSR) : (current | S_IWUSR);
+    return wanted == current || ::fchmod(file.Fd(), wanted) == 0;
+}
+
 FileTime FileTimeFromUnix(std::int64_t seconds, long nanoseconds) {
     // Saturates instead of wrapping: no real file time comes near either end.
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
@@ -144,6 +152,11 @@ void SetExactFileTimes(const std::string& path, const ExactFileTimes& times) {
     if (::utimensat(AT_FDCWD, path.c_str(), both, AT_SYMLINK_NOFOLLOW) != 0) {
         ThrowErrno(errno, "utimensat " + path);
     }
+}
+
+void SetExactFileTimes(const FileHandle& file, const ExactFileTimes& times) {
+    const struct timespec both[2] = {times.access, times.write};
+    if (::futimens(file.Fd(), both) != 0) ThrowErrno(errno, "futimens");
 }
 
 SystemTime FileTimeToSystemTime(FileTime time) {

@@ -5,6 +5,8 @@
 #include <ctime>
 #include <string>
 
+#include "platform/FileSystem.h"
+
 namespace dorvane {
 
 enum FileAttributeBits : long {
@@ -20,6 +22,10 @@ long GetFileAttributes(const std::string& path);
 // the path is not a regular file or the change fails. 160 (normal + archive) makes the file
 // owner-writable.
 bool SetFileAttributes(const std::string& path, long attributes);
+
+// The same through an open descriptor of the regular file, so no name is looked up (or opened)
+// again.
+bool SetFileAttributes(const FileHandle& file, long attributes);
 
 // FILETIME: 100-ns ticks since 1601-01-01 UTC.
 using FileTime = std::int64_t;
@@ -43,6 +49,7 @@ struct ExactFileTimes {
 };
 ExactFileTimes GetExactFileTimes(const std::string& path);
 void SetExactFileTimes(const std::string& path, const ExactFileTimes& times);
+void SetExactFileTimes(const FileHandle& file, const ExactFileTimes& times);
 
 // The calendar fields of a FILETIME, without time-zone conversion.
 struct SystemTime {
