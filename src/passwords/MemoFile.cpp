@@ -180,7 +180,9 @@ void WriteMemoFile(const std::string& memoPath, std::string_view bytes) {
 void SaveMemoFile(State& st, Ui& ui, const std::string& memoPath, const std::string& backupPath,
                   std::string_view bytes) {
     ReplaceFileAtomically(memoPath, bytes, [&] {
-        if (FileExists(memoPath) == 0) return;
+        // Whether a memo is there, not whether it opens: a memo that failed to open must still
+        // become the backup before the new bytes take its place.
+        if (!IsRegularFile(memoPath)) return;
         KillFileSafe(st, ui, backupPath);
         LinkOrCopyFile(memoPath, backupPath);
     });

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "MemoFixture.h"
+#include "passwords/MemoFile.h"
+#include "passwords/MemoOperations.h"
+#include "support/FaultTable.h"
+
+namespace dorvane {
+namespace {
+
+using testing::FaultRun;
+using testing::MemoKey;
+
+class MemoFaultTable : public testing::MemoTest {
+  protected:
+    static MemoRecords Records(const std::string& first) {
+        MemoRecords r;
+        r.MemoPasswords[0] = first;
+        r.MemoAccounts[0] = "me@home";
+        r.MemoDescriptions[63] = "the last";
+        return r;
+    }
+
+    // The first password of the memo at path under password, or why it cannot be read.
+    std::string FirstOf(const std::string& path, const std::string& password) {
+        const MemoReadResult read = ReadMemoFile(st, path, MemoKey(password));
+        if (read.Status != MemoReadStatus::Ok) return "unreadable " + std::to_string(static_cast<int>(read.Status));
+        return read.Records.MemoPasswords[0];
+    }
+
+    void ExpectOnlyTheMemoFiles(const std::string& row) {
+        EXPECT_EQ(NamesIn(st.Paths.WinDir), (std::vector<std::string>{"Dorvane.mbk", "Dorvane.mem", "tmp"}))
+            << row << ": a work file is left, or a memo file is missing";
+    }
+
+    void Plant(const std::string& memoPassword, const std::string& memoFirst, const std::string& backupFirst) {
+        for (const std::string& name : NamesIn(st.Paths.WinDir))
+            if (name != "tmp") UnlinkFile(InWinDir(name));
+        Write(MemoPath(), MemoSavedBytes(st, MemoKey(memoPassword), Records(memoFirst)));
+        Write(BackupPath(), MemoSavedBytes(st, MemoKey(memoPassword), Records(backupFirst)));
+        ui = {};
+    }
+};
+
+TEST_F(MemoFaultTable, SaveKeepsTheMemoAndABackupReadableWhateverFails) {
+    testing::RunFaultTable({
+        [&] { Plant("pw", "saved last", "saved before"); },
+        [&] { return UpdatePasswordsMemo(st, ui, MemoKey("pw"), Records("edited")); },
+        [&](const FaultRun& run) {
+            ExpectOnlyTheMemoFiles(run.row);
+            const std::string memo = FirstOf(MemoPath(), "pw");
+            const std::string backup = FirstOf(BackupPath(), "pw");
+            if (run.reported) {
+                EXPECT_EQ(memo, "edited") << run.row;
+                EXPECT_EQ(backup, "saved last") << run.row;
+                return;
+            }
+            ASSERT_EQ(ui.messages.size(), 1u) << run.row;
+            EXPECT_EQ(ui.messages[0].rfind("\n\nPASSWORD MEMO NOT UPDATED:  ", 0), 0u) << run.row;
+            // As before, as after, or the backup already rotated under the memo it was made from:
+            // never the edits over a backup that lost the last save.
+            const bool before = memo == "saved last" && backup == "saved before";
+            const bool rotated = memo == "saved last" && backup == "saved last";
+            const bool after = memo == "edited" && backup == "saved last";
+            EXPECT_TRUE(before || rotated || after) << run.row << ": memo " << memo << ", backup " << backup;
+        },
+    });
+}
+
+TEST_F(MemoFaultTable, ChangeOfPasswordLeavesTheMemoUnderTheOldOrTheNewPassword) {
+    testing::RunFaultTable({
+        [&] {
+            Plant("old", "kept record", "older record");
+            st.Memory.RememberedMemoPassword = MemoKey("old");
+            st.Memo.MemoOpen = -1;
+            host.passwords = {"old", "new"};
+        },
+        [&] {
+            ChangeMemoPassword(st, ui, host);
+            return ui.messages.empty();
+        },
+        [&](const FaultRun& run) {
+            ExpectOnlyTheMemoFiles(run.row);
+            EXPECT_EQ(FirstOf(BackupPath(), "old"), "older record") << run.row;
+            const std::string underNew = FirstOf(MemoPath(), "new");
+            if (run.reported) {
+                EXPECT_EQ(underNew, "kept record") << run.row;
+                return;
+            }
+            ASSERT_EQ(ui.messages.size(), 1u) << run.row;
+            if (underNew != "kept record") {
+                EXPECT_EQ(FirstOf(MemoPath(), "old"), "kept record") << run.row;
+            }
+        },
+    });
+}
+
+}  // namespace
+}  // namespace dorvane
