@@ -7,3 +7,8 @@ dorvane_ensure_packages
 cmake --preset asan
 cmake --build --preset asan
 ctest --preset asan -j"$(nproc)" "$@"
+# The superuser passes every permission check, so the refusals of files and folders the user may not
+# write would never run: as root, the engine tests run once more as an unprivileged user.
+if [ "$(id -u)" -eq 0 ] && [ $# -eq 0 ]; then
+  scripts/unprivileged-tests.sh build/asan/tests
+fi

@@ -66,10 +66,7 @@ int main(int argc, char* argv[]) {
             if (InstanceChannel* channel = host.Channel()) channel->CloseOtherWindows(text);
         };
     };
-    host.TrayStarter = [&tray] {
-        tray.StartInTray();
-        return true;
-    };
+    host.TrayStarter = [&tray] { return tray.StartInTray(); };
 
     RunStartup(state, ui, host, lock);
     if (const InstanceChannel* channel = host.Channel()) {

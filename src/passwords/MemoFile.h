@@ -28,8 +28,8 @@ std::string EncipherMemoField(CipherState& cipher, std::string_view text, std::s
 
 enum class MemoReadStatus {
     Ok,
-    UnknownHeader,  // none of the known headers: the callers delete such a file
-    EmptyDigest,    // a digest length of 0: deleted too
+    UnknownHeader,  // none of the known headers: the callers set such a file aside
+    EmptyDigest,    // a digest length of 0: set aside too
     WrongPassword,  // the stored digest is not the key's
     Damaged,        // anything else a writer of ours cannot have written: left as it is
     NewerVersion,   // written by a newer version of the program: left as it is
@@ -47,6 +47,11 @@ struct MemoReadResult {
 // Checks the memo file at path under key and reads its records. Never throws for anything the file
 // holds, never deletes or changes it, and reads no more than the file's own size allows.
 MemoReadResult ReadMemoFile(State& st, const std::string& path, std::string_view key);
+
+// Moves a damaged memo out of the way under the first free name of path + ".bad", ".bad1",
+// ".bad2", ... and answers that name. Nothing is ever replaced; when no name can be taken the file
+// stays where it is and RuntimeError is thrown.
+std::string SetMemoFileAside(const std::string& memoPath);
 
 // Writes a new or re-keyed memo: the bytes go to a file beside the memo, are made durable, and then
 // take the memo's place. The backup is not touched. Throws RuntimeError when it fails, with the

@@ -28,6 +28,7 @@ constexpr const char* NotErasedMessage = "\n\nPASSWORD MEMO NOT ERASED !";
 constexpr const char* DeletedCorruptText = "Dorvane HAS JUST DELETED A CORRUPT MEMO FILE !";
 constexpr const char* DeletedEmptyText = "Dorvane HAS JUST DELETED AN EMPTY MEMO FILE !";
 constexpr const char* OpenAgainText = "OPEN AGAIN PASSWORD MEMO !";
+constexpr const char* NotSetAsideText = "\nMEMO FILE IS DAMAGED !\n\nIT COULD NOT BE SET ASIDE:  ";
 constexpr const char* DamagedMessage =
     "\nMEMO FILE IS DAMAGED !\n\nTHE PREVIOUS SAVE IS KEPT IN Dorvane.mbk !";
 constexpr const char* NewerVersionMessage =
@@ -125,18 +126,32 @@ void CopyRecords(MemoRecords& to, const MemoRecords& from) {
     to.MemoAccounts = from.MemoAccounts;
 }
 
-// A memo that failed to open: a corrupt or empty file is deleted with its message (the menu's
-// text says to open again), a wrong password is logged; every failure forgets slot M.
+// A corrupt or empty memo leaves its place under a name of its own, never deleted: one damaged
+// byte must not cost the user every record in it. The message says where it went, or that it
+// stayed where it was; fromMenu adds the advice to open again.
+void SetDamagedMemoAside(State& st, Ui& ui, MemoReadStatus status, bool fromMenu) {
+    std::string aside;
+    try {
+        aside = SetMemoFileAside(st.Paths.PasswordMemoFile);
+    } catch (const RuntimeError& e) {
+        ShowMessage(st, ui, NotSetAsideText + ErrorTextOf(e.Number()) + " !");
+        return;
+    }
+    const std::string deleted = status == MemoReadStatus::UnknownHeader ? DeletedCorruptText : DeletedEmptyText;
+    const std::string keptAs = "IT IS SET ASIDE AS " + aside.substr(aside.find_last_of('/') + 1) + " !";
+    ShowMessage(st, ui,
+                fromMenu ? "\n" + deleted + "\n" + keptAs + "\n\n" + OpenAgainText
+                         : "\n\n" + deleted + "\n" + keptAs);
+}
+
+// A memo that failed to open: a corrupt or empty file is set aside with its message, a wrong
+// password is logged; every failure forgets slot M.
 void ReportOpenFailure(State& st, Ui& ui, const MemoReadResult& result, bool fromMenu) {
     switch (result.Status) {
         case MemoReadStatus::UnknownHeader:
-        case MemoReadStatus::EmptyDigest: {
-            KillFileSafe(st, ui, st.Paths.PasswordMemoFile);
-            const std::string deleted =
-                result.Status == MemoReadStatus::UnknownHeader ? DeletedCorruptText : DeletedEmptyText;
-            ShowMessage(st, ui, fromMenu ? "\n" + deleted + "\n\n" + OpenAgainText : "\n\n" + deleted);
+        case MemoReadStatus::EmptyDigest:
+            SetDamagedMemoAside(st, ui, result.Status, fromMenu);
             break;
-        }
         case MemoReadStatus::WrongPassword:
             LogAttempt(st, ui, AttemptOpeningMemo);
             ui.Beep();
@@ -344,7 +359,8 @@ void ChangeMemoPassword(State& st, Ui& ui, MemoHost& host) {
         case MemoReadStatus::EmptyDigest:
             EndMemoWait(ui);
             ui.Beep();
-            KillFileSafe(st, ui, memoPath);
+            // Said, unlike a plain refusal: the memo is no longer where the user left it.
+            SetDamagedMemoAside(st, ui, result.Status, false);
             return end();
         case MemoReadStatus::WrongPassword:
             EndMemoWait(ui);

@@ -67,6 +67,11 @@ MemoryCopies TakeMemoryCopies(const State& st) {
     return copies;
 }
 
+const std::string& RefusedEditText(const MemoryCopies& copies, int slot, std::size_t refusedLength) {
+    const auto at = static_cast<std::size_t>(slot);
+    return refusedLength == 0 ? copies.Taken[at] : copies.Copies[at];
+}
+
 void WriteBackMemoryCopies(State& st, const MemoryCopies& copies) {
     if (copies.ElapsedReset) st.Memory.MemoryElapsed = 0;
     // Slot M cannot be edited in the window.

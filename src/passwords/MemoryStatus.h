@@ -46,6 +46,10 @@ struct MemoryCopies {
     bool ElapsedReset = false;
 };
 MemoryCopies TakeMemoryCopies(const State& st);
+// What a refused edit of slot puts back: an emptied box gets the password the window took from the
+// slot (deleting key by key must not leave the last character behind as the password), an
+// over-long one the last text taken, so only the keystroke is undone.
+const std::string& RefusedEditText(const MemoryCopies& copies, int slot, std::size_t refusedLength);
 // The slot of window order slot (0 M, 1 F, 2 P, 3 G).
 const std::string& SharedSlot(const Memory& memory, int slot);
 std::string& SharedSlot(Memory& memory, int slot);

@@ -29,6 +29,8 @@ std::string DriveProbeFolder(const std::string& folder, const std::string& mount
         home = HomeDir();
     } catch (const std::exception&) {
     }
+    // The home folder comes with its trailing "/"; every candidate is returned in one form.
+    if (home.size() > 1 && home.back() == '/') home.pop_back();
     for (const std::string& candidate : {mountPoint, home, folder}) {
         if (WritableOnDevice(candidate, info.st_dev)) return candidate;
     }

@@ -13,6 +13,7 @@ namespace dorvane {
 namespace {
 
 constexpr const char* FolderOpenAlready = "A folder is open already !";
+constexpr const char* NoTrayMessage = "\n\nSORRY: THIS DESKTOP HAS NO SYSTEM TRAY !";
 constexpr const char* FolderLeftOpenWarning =
     "\nWARNING:  YOU HAVE LEFT THE FOLDER OPEN !\n\nTHE NEXT SESSION DO NOT FORGET TO CLOSE THE FOLDER !";
 
@@ -43,6 +44,11 @@ void ToggleStayOnTray(State& st, Ui& ui, TrayModeHost& host) {
         SaveSettings(st, ui);
         host.UnloadTrayWindow();
         host.ShowMainWindow();
+        return;
+    }
+    // A setting that cannot take effect would only make every later start look for a tray.
+    if (!host.TrayAvailable()) {
+        ShowMessage(st, ui, NoTrayMessage);
         return;
     }
     AddAutostart();

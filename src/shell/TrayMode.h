@@ -15,6 +15,8 @@ constexpr const char* TrayTip = "Dorvane: Privacy Management Tools";
 class TrayModeHost {
   public:
     virtual ~TrayModeHost() = default;
+    // Whether the desktop has a notification area to live in now.
+    virtual bool TrayAvailable() = 0;
     // Puts the icon and its menu into the notification area; false when the desktop has none.
     virtual bool ShowTrayWindow() = 0;
     virtual void UnloadTrayWindow() = 0;
@@ -29,8 +31,8 @@ void AddAutostart();
 void RemoveAutostart();
 
 // Switches tray mode off when it is on (or set to be on while the desktop had no tray to show),
-// else on. Either way the autostart entry follows and the settings file is written. When the
-// desktop has no notification area the program stays in its main window.
+// else on. Either way the autostart entry follows and the settings file is written. Switching on
+// where the desktop has no notification area is refused with a message, and nothing changes.
 void ToggleStayOnTray(State& st, Ui& ui, TrayModeHost& host);
 
 // The five top-level tray items that are locked around long work and modal windows.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cctype>
 
 #include "MemoFixture.h"
@@ -238,6 +240,52 @@ TEST_F(MemoFileTest, MissingOrUnreadableFileIsReportedWithItsError) {
     const MemoReadResult read = ReadMemoFile(st, MemoPath(), MemoKey("x"));
     EXPECT_EQ(read.Status, MemoReadStatus::Unreadable);
     EXPECT_NE(read.ErrorNumber, 0);
+}
+
+TEST_F(MemoFileTest, DamagedMemoIsSetAsideUnderTheFirstFreeNameAndNothingIsReplaced) {
+    const struct {
+        const char* name;
+        std::vector<std::string> taken;  // names beside the memo before, each holding its own name
+        std::string aside;
+    } cases[] = {
+        {"none taken", {}, "Dorvane.mem.bad"},
+        {"bad taken", {"Dorvane.mem.bad"}, "Dorvane.mem.bad1"},
+        {"bad and bad1 taken", {"Dorvane.mem.bad", "Dorvane.mem.bad1"}, "Dorvane.mem.bad2"},
+        {"a gap is filled", {"Dorvane.mem.bad", "Dorvane.mem.bad2"}, "Dorvane.mem.bad1"},
+    };
+    for (const auto& c : cases) {
+        for (const auto& entry : ListDirectory(st.Paths.WinDir))
+            if (entry.isRegular) UnlinkFile(InWinDir(entry.name));
+        for (const std::string& name : c.taken) Write(InWinDir(name), name);
+        Write(MemoPath(), "the damaged memo");
+        EXPECT_EQ(SetMemoFileAside(MemoPath()), InWinDir(c.aside)) << c.name;
+        EXPECT_FALSE(PathExists(MemoPath())) << c.name;
+        EXPECT_EQ(Read(InWinDir(c.aside)), "the damaged memo") << c.name;
+        for (const std::string& name : c.taken) EXPECT_EQ(Read(InWinDir(name)), name) << c.name;
+    }
+
+    // A name that is a dangling link or a folder counts as taken too.
+    ASSERT_EQ(::symlink("nowhere", InWinDir("Dorvane.mem.bad3").c_str()), 0);
+    Folder("home/Dorvane.mem.bad4");
+    Write(MemoPath(), "again");
+    EXPECT_EQ(SetMemoFileAside(MemoPath()), InWinDir("Dorvane.mem.bad5"));
+    EXPECT_TRUE(IsSymlink(InWinDir("Dorvane.mem.bad3")));
+    EXPECT_TRUE(IsDirectory(InWinDir("Dorvane.mem.bad4")));
+}
+
+TEST_F(MemoFileTest, MemoThatCannotBeSetAsideStaysWhereItIs) {
+    // A memo name at the file system's length limit leaves no room for the suffix.
+    const std::string memo = InWinDir(std::string(252, 'm'));
+    Write(memo, "the damaged memo");
+    try {
+        SetMemoFileAside(memo);
+        ADD_FAILURE() << "set aside under an impossible name";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.Number(), ErrBadFileName);
+    }
+    EXPECT_EQ(Read(memo), "the damaged memo");
+    for (const std::string& name : NamesIn(st.Paths.WinDir))
+        EXPECT_EQ(name.find(".bad"), std::string::npos) << name;
 }
 
 }  // namespace

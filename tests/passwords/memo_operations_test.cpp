@@ -158,7 +158,7 @@ TEST_F(MemoOperationsTest, WrongPasswordIsLoggedAndForgotten) {
     EXPECT_TRUE(host.Saw("window"));
 }
 
-TEST_F(MemoOperationsTest, CorruptOrEmptyFileIsDeletedWithItsMessage) {
+TEST_F(MemoOperationsTest, CorruptOrEmptyFileIsSetAsideWithItsMessage) {
     const struct {
         const char* name;
         std::string bytes;
@@ -166,13 +166,17 @@ TEST_F(MemoOperationsTest, CorruptOrEmptyFileIsDeletedWithItsMessage) {
         std::string fromDialog;
     } cases[] = {
         {"corrupt", "Someone_V07.01_whatever",
-         "\nDorvane HAS JUST DELETED A CORRUPT MEMO FILE !\n\nOPEN AGAIN PASSWORD MEMO !",
-         "\n\nDorvane HAS JUST DELETED A CORRUPT MEMO FILE !"},
+         "\nDorvane HAS JUST DELETED A CORRUPT MEMO FILE !\nIT IS SET ASIDE AS Dorvane.mem.bad !\n\n"
+         "OPEN AGAIN PASSWORD MEMO !",
+         "\n\nDorvane HAS JUST DELETED A CORRUPT MEMO FILE !\nIT IS SET ASIDE AS Dorvane.mem.bad1 !"},
         {"empty", "Dorvane_V07.01_" + LongToStr4(0),
-         "\nDorvane HAS JUST DELETED AN EMPTY MEMO FILE !\n\nOPEN AGAIN PASSWORD MEMO !",
-         "\n\nDorvane HAS JUST DELETED AN EMPTY MEMO FILE !"},
+         "\nDorvane HAS JUST DELETED AN EMPTY MEMO FILE !\nIT IS SET ASIDE AS Dorvane.mem.bad !\n\n"
+         "OPEN AGAIN PASSWORD MEMO !",
+         "\n\nDorvane HAS JUST DELETED AN EMPTY MEMO FILE !\nIT IS SET ASIDE AS Dorvane.mem.bad1 !"},
     };
     for (const auto& c : cases) {
+        for (const char* aside : {"Dorvane.mem.bad", "Dorvane.mem.bad1"})
+            if (PathExists(InWinDir(aside))) UnlinkFile(InWinDir(aside));
         Write(MemoPath(), c.bytes);
         Write(BackupPath(), "backup");
         ui = {};
@@ -180,20 +184,36 @@ TEST_F(MemoOperationsTest, CorruptOrEmptyFileIsDeletedWithItsMessage) {
         Open({"any"});
         EXPECT_EQ(ui.messages, std::vector<std::string>{c.fromMenu}) << c.name;
         EXPECT_FALSE(PathExists(MemoPath())) << c.name;
+        EXPECT_EQ(Read(InWinDir("Dorvane.mem.bad")), c.bytes) << c.name;
         EXPECT_EQ(Read(BackupPath()), "backup") << c.name;
         EXPECT_EQ(st.Memory.RememberedMemoPassword, "") << c.name;
         EXPECT_EQ(st.Memory.MemoryInUse, 1) << c.name;  // the folder password is still there
 
-        Write(MemoPath(), c.bytes);
+        // A second damaged memo keeps the first one's aside intact.
+        Write(MemoPath(), c.bytes + "2");
         ui = {};
         ui.enterAnswers = {"any"};
         host.events.clear();
         EXPECT_EQ(OpenMemoFromPassw(st, ui, host), "") << c.name;
         EXPECT_EQ(ui.messages, std::vector<std::string>{c.fromDialog}) << c.name;
         EXPECT_FALSE(PathExists(MemoPath())) << c.name;
+        EXPECT_EQ(Read(InWinDir("Dorvane.mem.bad")), c.bytes) << c.name;
+        EXPECT_EQ(Read(InWinDir("Dorvane.mem.bad1")), c.bytes + "2") << c.name;
         EXPECT_EQ(host.events.back(), "icon");
         EXPECT_TRUE(host.Saw("unlock"));
     }
+}
+
+TEST_F(MemoOperationsTest, DamagedFileThatCannotBeSetAsideStaysWithItsMessage) {
+    // A memo name at the file system's length limit leaves no room for the suffix.
+    st.Paths.PasswordMemoFile = InWinDir(std::string(252, 'm'));
+    Write(MemoPath(), "Someone_V07.01_whatever");
+    Open({"any"});
+    EXPECT_EQ(ui.messages, std::vector<std::string>{
+                               "\nMEMO FILE IS DAMAGED !\n\nIT COULD NOT BE SET ASIDE:  BAD FILE NAME OR NUMBER !"});
+    EXPECT_EQ(Read(MemoPath()), "Someone_V07.01_whatever");
+    EXPECT_EQ(st.Memory.RememberedMemoPassword, "");
+    EXPECT_FALSE(host.Saw("window"));
 }
 
 TEST_F(MemoOperationsTest, DamagedFileIsKeptAndNeverEndsTheProgram) {
@@ -219,9 +239,11 @@ TEST_F(MemoOperationsTest, DamagedFileIsKeptAndNeverEndsTheProgram) {
         if (PathExists(MemoPath())) {
             EXPECT_EQ(Read(MemoPath()), bytes) << name;
         } else {
-            // Only a digest length of 0, read from the damage, deletes the file.
+            // Only a digest length of 0, read from the damage, moves the file, and keeps it.
             ASSERT_EQ(ui.messages.size(), 1u) << name;
             EXPECT_NE(ui.messages[0].find("DELETED AN EMPTY MEMO FILE"), std::string::npos) << name;
+            EXPECT_EQ(Read(InWinDir("Dorvane.mem.bad")), bytes) << name;
+            UnlinkFile(InWinDir("Dorvane.mem.bad"));
         }
     }
 
@@ -385,14 +407,16 @@ TEST_F(MemoOperationsTest, ChangeOfPasswordStopsOnEveryFailure) {
                                "\nMEMO FILE IS DAMAGED !\n\nTHE PREVIOUS SAVE IS KEPT IN Dorvane.mbk !"});
     EXPECT_EQ(Read(MemoPath()), saved.substr(0, saved.size() - 9));
 
-    // A corrupt memo is deleted with a beep and no message.
+    // A corrupt memo is set aside with a beep, and the box says where it went.
     Write(MemoPath(), "garbage");
     ui = {};
     host.passwords = {"old", "new"};
     ChangeMemoPassword(st, ui, host);
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nDorvane HAS JUST DELETED A CORRUPT MEMO FILE !\n"
+                                                    "IT IS SET ASIDE AS Dorvane.mem.bad !"});
     EXPECT_EQ(ui.beeps, 1);
     EXPECT_FALSE(PathExists(MemoPath()));
+    EXPECT_EQ(Read(InWinDir("Dorvane.mem.bad")), "garbage");
     EXPECT_EQ(Read(BackupPath()), "the previous save");
 }
 

@@ -205,6 +205,16 @@ TEST(MemoryStatus, OkWritesBackOnlyWhatTheUserChanged) {
     EXPECT_EQ(st.Memory.MemoryElapsed, 0);
 }
 
+TEST(MemoryStatus, RefusedEditPutsBackTheSlotOrTheLastTextTaken) {
+    State st;
+    st.Memory.RememberedFilePassword = "original";
+    MemoryCopies copies = TakeMemoryCopies(st);
+    copies.Copies[1] = "o";  // what is left after deleting all but one character
+    EXPECT_EQ(RefusedEditText(copies, 1, 0), "original");
+    copies.Copies[1] = std::string(32, 'x');
+    EXPECT_EQ(RefusedEditText(copies, 1, 33), std::string(32, 'x'));
+}
+
 TEST(MemoryRules, FlagsFollowTheSlots) {
     State st;
     st.Memo.MemoOpen = -1;

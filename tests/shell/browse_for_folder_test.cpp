@@ -63,8 +63,13 @@ TEST_F(BrowseForFolderTest, TheDriveIsProbedWhereTheUserMayWrite) {
         EXPECT_EQ(DriveProbeFolder(folder, mount), mount);
         return;
     }
-    const std::string expected = ::access(mount.c_str(), W_OK) == 0 ? mount : folder;
-    EXPECT_EQ(DriveProbeFolder(folder, mount), expected);
+    const bool mountWritable = ::access(mount.c_str(), W_OK) == 0;
+    EXPECT_EQ(DriveProbeFolder(folder, mount), mountWritable ? mount : folder);
+    // A pick the user may not write to is probed in the home folder ($HOME is "user" here), which
+    // comes back in the same form as every other candidate: without its trailing "/".
+    const std::string locked = folder + "/locked";
+    ASSERT_EQ(::mkdir(locked.c_str(), 0500), 0);
+    EXPECT_EQ(DriveProbeFolder(locked, mount), mountWritable ? mount : folder);
     EXPECT_EQ(DriveProbeFolder(home.Path("vanished"), mount), mount);
 }
 

@@ -19,6 +19,7 @@ struct RecordingHost : TrayModeHost {
     bool trayShown = false;
     bool mainShown = true;
     std::vector<std::string> calls;
+    bool TrayAvailable() override { return trayAvailable; }
     bool ShowTrayWindow() override {
         calls.push_back("show tray");
         trayShown = trayAvailable;
@@ -83,18 +84,26 @@ TEST_F(TrayModeTest, SwitchingOnWritesTheAutostartEntryAndOffRemovesIt) {
     EXPECT_EQ(st.Look.TrayModeActive, 0);
 }
 
-TEST_F(TrayModeTest, WithoutANotificationAreaTheProgramStaysInItsWindowAndCanSwitchBack) {
+TEST_F(TrayModeTest, WithoutANotificationAreaSwitchingOnIsRefusedAndChangesNothing) {
     RecordingHost host;
     host.trayAvailable = false;
+    const std::string settingsBefore = Read(InWinDir("Dorvane.ini"));
     ToggleStayOnTray(st, ui, host);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nSORRY: THIS DESKTOP HAS NO SYSTEM TRAY !"});
+    EXPECT_EQ(st.Settings.StayOnTray, 0);
     EXPECT_EQ(st.Look.TrayModeActive, 0);
+    EXPECT_EQ(Read(InWinDir("Dorvane.ini")), settingsBefore);
+    EXPECT_FALSE(PathExists(AutostartFilePath()));
+    EXPECT_TRUE(host.calls.empty());
     EXPECT_TRUE(host.mainShown);
-    // The choice stands for the next log-on.
-    EXPECT_EQ(SavedStayOnTray(), 1);
-    EXPECT_TRUE(PathExists(AutostartFilePath()));
 
-    // The setting shows as on, so choosing it again switches it off.
+    // A setting left on by a start without a tray still switches off.
+    st.Settings.StayOnTray = 1;
+    SaveSettings(st, ui);
+    AddAutostart();
+    ui = {};
     ToggleStayOnTray(st, ui, host);
+    EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(SavedStayOnTray(), 0);
     EXPECT_FALSE(PathExists(AutostartFilePath()));
 }

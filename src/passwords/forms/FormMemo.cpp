@@ -16,6 +16,7 @@
 #include "core/Text.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
+#include "passwords/MemoFile.h"
 #include "passwords/MemoWindowRules.h"
 #include "passwords/MemoryRules.h"
 #include "passwords/MemoryTransfer.h"
@@ -188,7 +189,11 @@ void FormMemo::BuildControls() {
         connect(box, &QLineEdit::inputRejected, this, [] { FormBeep(); });
         PaintControlBack(box, state_.Look.ControlBackColor);
     }
-    for (QLineEdit* box : {Text1, Text2, Text3}) box->installEventFilter(this);
+    for (QLineEdit* box : {Text1, Text2, Text3}) {
+        box->installEventFilter(this);
+        // The file keeps no more of a field: the user sees the limit while typing.
+        box->setMaxLength(static_cast<int>(MemoFieldLimit));
+    }
 
     VScroll1 = new QScrollBar(Qt::Vertical, Frame1);
     VScroll1->setRange(0, MemoRecords::Count - 1);
@@ -498,9 +503,13 @@ void FormMemo::MemoExit_Click() {
     close();
 }
 
-void FormMemo::changeEvent(QEvent* event) {
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) FocusHome();
+void FormMemo::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Home once only: a window the user comes back to gives the focus back to the box that had it
+    // (Qt does that on activation), so typing never lands unseen in the masked password.
+    if (focusedHome_) return;
+    focusedHome_ = true;
+    FocusHome();
 }
 
 bool FormMemo::eventFilter(QObject* watched, QEvent* event) {

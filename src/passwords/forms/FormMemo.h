@@ -97,7 +97,7 @@ class FormMemo : public QDialog {
     void Timer2_Timer();
 
   protected:
-    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
 
@@ -117,6 +117,7 @@ class FormMemo : public QDialog {
     MemoWindowSession session_;
     SecretClipboard clipboard_;
     bool closing_ = false;
+    bool focusedHome_ = false;
 };
 
 }  // namespace dorvane

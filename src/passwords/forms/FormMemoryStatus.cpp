@@ -180,8 +180,10 @@ void FormMemoryStatus::Text1_Change(int slot) {
         copies_.Copies[at] = typed;
         return;
     }
+    const std::size_t refusedLength = typed.size();
     SecureClear(typed);
     ShowMessage(state_, ui_, RangeMessage);
+    copies_.Copies[at] = RefusedEditText(copies_, slot, refusedLength);
     settingBoxes_ = true;
     box->setText(BytesToQString(copies_.Copies[at]));
     settingBoxes_ = false;

@@ -1,5 +1,9 @@
 #include "shell/forms/TrayController.h"
 
+#include <QApplication>
+
+#include "core/LongWork.h"
+
 #include "shell/forms/FormMain.h"
 #include "shell/forms/FormTrayIcon.h"
 #include "shell/forms/SetupMenu.h"
@@ -17,10 +21,15 @@ TrayController::~TrayController() {
     delete tray_;
 }
 
-bool TrayController::ShowTrayWindow() {
+bool TrayController::TrayAvailable() {
     if (tray_) return true;
     if (!icon_) icon_ = makeIcon_();
-    if (!icon_->Available()) return false;
+    return icon_->Available();
+}
+
+bool TrayController::ShowTrayWindow() {
+    if (tray_) return true;
+    if (!TrayAvailable()) return false;
     tray_ = new FormTrayIcon(state_, ui_, memory_, &main_, std::move(icon_));
     tray_->Setup->ToggleTray = [this] { ToggleStayOnTray(state_, ui_, *this); };
     if (WireTray) WireTray(*tray_);
@@ -44,32 +53,37 @@ void TrayController::HideMainWindow() {
     main_.hide();
 }
 
-void TrayController::StartInTray(int waitMilliseconds, int pollMilliseconds) {
+bool TrayController::StartInTray(int waitMilliseconds, int pollMilliseconds) {
     if (ShowTrayWindow()) {
         HideMainWindow();
-        return;
+        return true;
     }
+    // The setting stays for the next start; this session goes on in the main window.
+    state_.Look.TrayModeActive = 0;
     waitLeft_ = waitMilliseconds;
     poll_.setInterval(pollMilliseconds);
     poll_.start();
+    return false;
 }
 
 void TrayController::PollForTray() {
     waitLeft_ -= poll_.interval();
-    if (state_.Look.TrayModeActive == 0) {
-        poll_.stop();  // tray mode was switched off meanwhile
+    if (state_.Settings.StayOnTray == 0 || state_.Look.TrayModeActive != 0) {
+        poll_.stop();  // tray mode was switched off, or on, meanwhile
         return;
     }
-    if (ShowTrayWindow()) {
+    // Never from under the user's work: only a main window that stands alone and idle moves.
+    const bool idle = main_.isVisible() && !QApplication::activeModalWidget() && !LongWorkRunning(state_);
+    if (idle && TrayAvailable()) {
         poll_.stop();
-        HideMainWindow();
+        state_.Look.TrayModeActive = -1;
+        if (ShowTrayWindow())
+            HideMainWindow();
+        else
+            state_.Look.TrayModeActive = 0;
         return;
     }
-    if (waitLeft_ > 0) return;
-    poll_.stop();
-    // No notification area: the setting stays for the next start, this session goes on here.
-    state_.Look.TrayModeActive = 0;
-    ShowMainWindow();
+    if (waitLeft_ <= 0) poll_.stop();
 }
 
 }  // namespace dorvane

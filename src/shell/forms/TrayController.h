@@ -1,7 +1,8 @@
 #pragma once
 // Moves the program between its main window and the notification area: loads and unloads the tray
-// window, and at start-up in tray mode waits a few seconds for a notification area to appear
-// (at log-on the panel may come up after the program) before going on in the main window.
+// window, and at start-up in tray mode without a notification area goes on in the main window at
+// once, moving to the tray should one appear within a few seconds (at log-on the panel may come up
+// after the program).
 
 #include <QObject>
 #include <QPointer>
@@ -30,15 +31,16 @@ class TrayController : public QObject, public TrayModeHost {
                    QObject* parent = nullptr);
     ~TrayController() override;
 
+    bool TrayAvailable() override;
     bool ShowTrayWindow() override;
     void UnloadTrayWindow() override;
     void ShowMainWindow() override;
     void HideMainWindow() override;
 
-    // Start-up in tray mode: the tray at once when there is one, else checks again every
-    // pollMilliseconds until waitMilliseconds have passed, then shows the main window and goes on
-    // outside the tray.
-    void StartInTray(int waitMilliseconds = 5000, int pollMilliseconds = 250);
+    // Start-up in tray mode: the tray at once when there is one (true). Else false, with tray mode
+    // off so that the main window shows at once; a tray that comes up within waitMilliseconds
+    // (checked every pollMilliseconds) is still taken while the main window stands idle.
+    bool StartInTray(int waitMilliseconds = 5000, int pollMilliseconds = 250);
 
     FormTrayIcon* Tray() const { return tray_; }
     // Called on each new tray window, for the hooks other parts of the program provide.

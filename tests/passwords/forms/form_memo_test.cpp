@@ -199,6 +199,60 @@ class FormMemoTest : public QObject {
         QCOMPARE(testing::TempHome::ReadFile(state.Paths.PasswordMemoFile), savedBytes);
     }
 
+    void focusGoesHomeOnceAndComesBackToTheBoxThatHadIt_data() {
+        QTest::addColumn<int>("box");  // the box the user was in before leaving the window
+        QTest::newRow("search") << 4;
+        QTest::newRow("description") << 3;
+    }
+    void focusGoesHomeOnceAndComesBackToTheBoxThatHadIt() {
+        QFETCH(int, box);
+        FormMemo form(state, ui, host, Session(1));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.Text1));
+
+        QLineEdit* chosen = box == 4 ? form.Text4 : form.Text3;
+        chosen->setFocus(Qt::MouseFocusReason);
+        // Away to another window and back, as Alt+Tab does.
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+
+        QTest::keyClicks(QApplication::focusWidget(), "xyz");
+        QCOMPARE(chosen->text(), QString("xyz"));
+        QCOMPARE(form.Text1->text(), QString());
+        QCOMPARE(state.Memo.MemoPasswords[0], std::string());
+    }
+
+    void pickerKeepsTheFocusOffItsBoxes() {
+        FormMemo form(state, ui, host, Session(2));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.Command6));
+    }
+
+    void fieldsStopAtTheLengthTheFileKeeps() {
+        FormMemo form(state, ui, host, Session(1));
+        form.show();
+        const QString typed = QString(255, QChar('a')) + "bcd";
+        QTest::keyClicks(form.Text1, typed);
+        QTest::keyClicks(form.Text2, typed);
+        QTest::keyClicks(form.Text3, typed);
+        const QString kept = QString(255, QChar('a')) + "b";
+        for (QLineEdit* box : {form.Text1, form.Text2, form.Text3}) QCOMPARE(box->text(), kept);
+        const std::string keptBytes = kept.toStdString();
+        QCOMPARE(state.Memo.MemoPasswords[0], keptBytes);
+        QCOMPARE(state.Memo.MemoAccounts[0], keptBytes);
+        QCOMPARE(state.Memo.MemoDescriptions[0], keptBytes);
+        // A random password of the largest length still fits whole.
+        ui.enterAnswers = {"256"};
+        QTest::mouseClick(form.Command7, Qt::LeftButton);
+        QCOMPARE(form.Text1->text().size(), 256);
+    }
+
     void copyAllTextIsExactAndSecret() {
         FormMemo form(state, ui, host, Session(1));
         form.show();

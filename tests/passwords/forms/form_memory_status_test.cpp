@@ -106,6 +106,27 @@ class FormMemoryStatusTest : public QObject {
         QCOMPARE(state.Memory.RememberedMemoPassword, std::string("the memo key"));
     }
 
+    void deletingKeyByKeyRestoresTheOriginalAndTypingPastTheRangeUndoesTheKey() {
+        state.Settings.MaskPasswords = 0;
+        FormMemoryStatus form(state, ui);
+        form.show();
+        QLineEdit* box = form.Text1[2];
+        box->setFocus();
+        box->end(false);
+        for (int i = 0; i < 9; ++i) QTest::keyClick(box, Qt::Key_Backspace);  // "folder pw" is 9 long
+        QCOMPARE(ui.messages, std::vector<std::string>{
+                                  "\nWARNING: PASSWORD ERROR\n\n(PASSWORD RANGE:  1-32 CHARACTERS) !"});
+        QCOMPARE(box->text(), QString("folder pw"));
+        QCOMPARE(form.Copies().Copies[2], std::string("folder pw"));
+
+        box->end(false);
+        QTest::keyClicks(box, QString(23, QChar('+')) + "!");  // the 33rd character is refused
+        QCOMPARE(ui.messages.size(), 2u);
+        QCOMPARE(box->text(), QString("folder pw") + QString(23, QChar('+')));
+        QTest::mouseClick(form.Command4, Qt::LeftButton);
+        QCOMPARE(state.Memory.RememberedFolderPassword, std::string("folder pw") + std::string(23, '+'));
+    }
+
     void nothingRememberedShowsEmptyBoxesAndNoTimer() {
         state.Memory = {};
         FormMemoryStatus form(state, ui);

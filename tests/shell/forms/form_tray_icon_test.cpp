@@ -6,6 +6,8 @@
 #include "SetupFixture.h"
 #include "core/LongWork.h"
 #include "core/forms/WindowFramework.h"
+#include "platform/Desktop.h"
+#include "platform/FileSystem.h"
 #include "shell/forms/FormAbout.h"
 #include "shell/forms/FormMain.h"
 #include "shell/forms/FormTrayIcon.h"
@@ -247,16 +249,18 @@ class FormTrayIconTest : public QObject {
         QVERIFY(Tray().isEnabled());
     }
 
-    void withoutANotificationAreaTheMainWindowComesAfterTheWait() {
+    void withoutANotificationAreaTheMainWindowComesAtOnce() {
         record->available = false;
         state.Settings.StayOnTray = 1;
         state.Look.TrayModeActive = -1;
-        controller->StartInTray(200, 20);
-        QVERIFY(!controller->Tray());
-        QVERIFY(!main->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(main->isVisible(), 2000);
+        // At once: tray mode is off before any event runs, so the start-up shows the main window.
+        QVERIFY(!controller->StartInTray(200, 20));
         QCOMPARE(state.Look.TrayModeActive, 0);
         QCOMPARE(state.Settings.StayOnTray, 1);
+        QVERIFY(!controller->Tray());
+        main->show();
+        QTest::qWait(300);
+        QVERIFY(main->isVisible());
         QVERIFY(!controller->Tray());
     }
 
@@ -264,13 +268,41 @@ class FormTrayIconTest : public QObject {
         record->available = false;
         state.Settings.StayOnTray = 1;
         state.Look.TrayModeActive = -1;
-        controller->StartInTray(5000, 20);
+        QVERIFY(!controller->StartInTray(5000, 20));
+        main->show();
         QTest::qWait(60);
         record->available = true;
         QTRY_VERIFY_WITH_TIMEOUT(controller->Tray() != nullptr, 2000);
         QVERIFY(record->shown);
         QVERIFY(!main->isVisible());
         QCOMPARE(state.Look.TrayModeActive, -1);
+    }
+
+    void aTrayThatAppearsWhileTheUserIsBusyIsLeftAlone() {
+        record->available = false;
+        state.Settings.StayOnTray = 1;
+        state.Look.TrayModeActive = -1;
+        QVERIFY(!controller->StartInTray(200, 20));
+        main->hide();  // the main window hides itself around its dialogs
+        record->available = true;
+        QTest::qWait(300);
+        QVERIFY(!controller->Tray());
+        QCOMPARE(state.Look.TrayModeActive, 0);
+    }
+
+    void stayOnTrayWithoutANotificationAreaIsRefused() {
+        record->available = false;
+        main->show();
+        const std::string settingsBefore = testing::TempHome::ReadFile(state.Paths.WinDir + "/Dorvane.ini");
+        main->Setup->ProgrTray->trigger();
+        QCOMPARE(ui->messages, std::vector<std::string>{"\n\nSORRY: THIS DESKTOP HAS NO SYSTEM TRAY !"});
+        QCOMPARE(state.Settings.StayOnTray, 0);
+        QCOMPARE(state.Look.TrayModeActive, 0);
+        QCOMPARE(testing::TempHome::ReadFile(state.Paths.WinDir + "/Dorvane.ini"), settingsBefore);
+        QVERIFY(!PathExists(AutostartFilePath()));
+        QVERIFY(record->events.empty());
+        QVERIFY(main->isVisible());
+        QVERIFY(!main->Setup->ProgrTray->isChecked());
     }
 
     void closingADialogOpenedFromTheTrayDoesNotEndTheProgram() {
