@@ -9,6 +9,7 @@
 #include "passwords/MemoWindowRules.h"
 #include "passwords/MemoryRules.h"
 #include "passwords/PasswordRules.h"
+#include "platform/FileSystem.h"
 #include "platform/RuntimeError.h"
 
 namespace dorvane {
@@ -389,7 +390,9 @@ void ChangeMemoPassword(State& st, Ui& ui, MemoHost& host) {
 }
 
 void EraseMemo(State& st, Ui& ui, MemoHost& host) {
-    if (FileExists(st.Paths.PasswordMemoFile) == 0) {
+    // Whether the memo is there, not whether it opens: deleting it needs no read access, and a
+    // memo that failed to open must not be called missing.
+    if (!IsRegularFile(st.Paths.PasswordMemoFile)) {
         ShowMessage(st, ui, NoMemoMessage);
         ForgetMemoKey(st);
         SettleMemory(st, host);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MemoFixture.h"
+#include "core/Messages.h"
 #include "passwords/MemoFile.h"
 #include "passwords/MemoOperations.h"
 #include "support/FaultTable.h"
@@ -91,6 +92,35 @@ TEST_F(MemoFaultTable, ChangeOfPasswordLeavesTheMemoUnderTheOldOrTheNewPassword)
             if (underNew != "kept record") {
                 EXPECT_EQ(FirstOf(MemoPath(), "old"), "kept record") << run.row;
             }
+        },
+    });
+}
+
+TEST_F(MemoFaultTable, EraseSaysSoWhenAMemoFileIsStillThere) {
+    testing::RunFaultTable({
+        [&] {
+            Plant("pw", "saved last", "saved before");
+            ui.messageAnswers = {AnswerYes, AnswerYes};
+        },
+        [&] {
+            EraseMemo(st, ui, host);
+            return ui.messages.size() == 2;
+        },
+        [&](const FaultRun& run) {
+            std::vector<std::string> left = NamesIn(st.Paths.WinDir);
+            std::erase(left, "tmp");
+            if (run.reported) {
+                EXPECT_TRUE(left.empty()) << run.row;
+                return;
+            }
+            ASSERT_EQ(ui.messages.size(), 3u) << run.row;
+            EXPECT_EQ(ui.messages[2], "\n\nPASSWORD MEMO NOT ERASED !") << run.row;
+            // What is left is left under its own name, readable.
+            for (const std::string& name : left) {
+                EXPECT_TRUE(name == "Dorvane.mem" || name == "Dorvane.mbk") << run.row << " " << name;
+                EXPECT_NE(FirstOf(InWinDir(name), "pw").rfind("saved", 0), std::string::npos) << run.row;
+            }
+            EXPECT_FALSE(left.empty()) << run.row;
         },
     });
 }
