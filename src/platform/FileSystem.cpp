@@ -318,7 +318,7 @@ std::size_t FileHandle::ReadAt(std::int64_t offset, char* buffer, std::size_t si
     std::size_t done = 0;
     while (done < size) {
         const ssize_t n = SysPread(fd_, buffer + done, size - done,
-                                  static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+                                   static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
         if (n < 0) {
             if (errno == EINTR) continue;
             ThrowErrno(errno, "read");
@@ -345,7 +345,7 @@ void FileHandle::WriteAt(std::int64_t offset, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = SysPwrite(fd_, bytes.data() + done, bytes.size() - done,
-                                   static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+                                    static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
         if (n < 0) {
             if (errno == EINTR) continue;
             ThrowErrno(errno, "write");

@@ -6,8 +6,8 @@
 
 #include "core/Files.h"
 #include "core/Messages.h"
-#include "core/Text.h"
 #include "core/Packing.h"
+#include "core/Text.h"
 #include "crypto/CryptoErrors.h"
 #include "crypto/FileHeader.h"
 #include "crypto/Huffman.h"

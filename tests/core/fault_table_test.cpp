@@ -32,7 +32,8 @@ TEST_F(CoreFaultTable, KillFileSafeLeavesTheFileWhereItWasOrDeletesItAndSaysWhic
                 EXPECT_TRUE(names.empty()) << run.row;
                 return;
             }
-            ASSERT_EQ(names, std::vector<std::string>{"secret.txt"}) << run.row << ": a file left under a filler name";
+            ASSERT_EQ(names, std::vector<std::string>{"secret.txt"})
+                << run.row << ": a file left under a filler name";
             EXPECT_EQ(Read(path), "the user's bytes") << run.row;
             struct stat info {};
             ASSERT_EQ(::lstat(path.c_str(), &info), 0);

@@ -188,9 +188,8 @@ TEST_F(ArchiveFaultTable, DecodingOverAnExistingFileKeepsTheOldFileOrPutsTheWhol
                 EXPECT_EQ(names, (std::vector<std::string>{"a", "b"})) << run.row;
             } else {
                 EXPECT_TRUE(now == old || now == inputA) << run.row << ": the existing file is damaged";
-                // A failure while b is written leaves at most a whole a: never a work file.
-                EXPECT_LE(names.size(), 1u + (now == inputA && IsRegularFile(out + "/b"))) << run.row;
-                for (const std::string& name : names) EXPECT_TRUE(name == "a" || name == "b") << run.row << " " << name;
+                // A member that failed is removed, never left half written or under a work name.
+                EXPECT_EQ(names, std::vector<std::string>{"a"}) << run.row;
             }
         },
     });
@@ -211,7 +210,8 @@ TEST_F(ArchiveFaultTable, WipeFileDeletesTheFileOrLeavesItUnderItsOwnName) {
                 EXPECT_TRUE(NamesIn(arch).empty()) << run.row;
                 return;
             }
-            EXPECT_EQ(NamesIn(arch), std::vector<std::string>{"wiped"}) << run.row << ": left under another name";
+            EXPECT_EQ(NamesIn(arch), std::vector<std::string>{"wiped"})
+                << run.row << ": left under another name";
             EXPECT_EQ(FileLength(path), length) << run.row;
             EXPECT_TRUE(ui.messages.empty()) << run.row << ": reported as access denied";
         },

@@ -25,7 +25,8 @@ class MemoFaultTable : public testing::MemoTest {
     // The first password of the memo at path under password, or why it cannot be read.
     std::string FirstOf(const std::string& path, const std::string& password) {
         const MemoReadResult read = ReadMemoFile(st, path, MemoKey(password));
-        if (read.Status != MemoReadStatus::Ok) return "unreadable " + std::to_string(static_cast<int>(read.Status));
+        if (read.Status != MemoReadStatus::Ok)
+            return "unreadable " + std::to_string(static_cast<int>(read.Status));
         return read.Records.MemoPasswords[0];
     }
 
@@ -34,7 +35,8 @@ class MemoFaultTable : public testing::MemoTest {
             << row << ": a work file is left, or a memo file is missing";
     }
 
-    void Plant(const std::string& memoPassword, const std::string& memoFirst, const std::string& backupFirst) {
+    void Plant(const std::string& memoPassword, const std::string& memoFirst,
+               const std::string& backupFirst) {
         for (const std::string& name : NamesIn(st.Paths.WinDir))
             if (name != "tmp") UnlinkFile(InWinDir(name));
         Write(MemoPath(), MemoSavedBytes(st, MemoKey(memoPassword), Records(memoFirst)));

@@ -26,7 +26,8 @@ const char* ErrnoName(int error) {
 }  // namespace
 
 std::string DescribeStep(const FaultStep& step) {
-    return std::string(FaultKindName(step.kind)) + " #" + std::to_string(step.nth) + " " + ErrnoName(step.error);
+    return std::string(FaultKindName(step.kind)) + " #" + std::to_string(step.nth) + " " +
+           ErrnoName(step.error);
 }
 
 long RunFaultTable(const FaultCase& table) {

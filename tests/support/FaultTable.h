@@ -30,14 +30,14 @@ std::string DescribeStep(const FaultStep& step);
 
 // What one row of the table saw.
 struct FaultRun {
-    std::string row;      // the step, or "no failure" for the counting run
-    bool fired = false;   // the planned failure was handed out
+    std::string row;        // the step, or "no failure" for the counting run
+    bool fired = false;     // the planned failure was handed out
     bool reported = false;  // the operation reported success
 };
 
 struct FaultCase {
-    std::function<void()> prepare;  // the user's files as before the operation
-    std::function<bool()> run;      // the operation; true when it reported success
+    std::function<void()> prepare;               // the user's files as before the operation
+    std::function<bool()> run;                   // the operation; true when it reported success
     std::function<void(const FaultRun&)> check;  // the files and what was reported
 };
 
