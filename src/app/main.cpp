@@ -7,16 +7,18 @@
 
 #include "core/State.h"
 #include "core/forms/QtUi.h"
+#include "core/forms/Wiring.h"
 #include "passwords/MemoryRules.h"
-#include "passwords/forms/FormMemo.h"
+#include "passwords/forms/FormMemoryStatus.h"
+#include "passwords/forms/FormPassw.h"
 #include "passwords/forms/MemoCommands.h"
 #include "passwords/forms/SecretClipboard.h"
 #include "platform/DataDirs.h"
 #include "platform/Desktop.h"
+#include "shell/BuildDate.h"
 #include "shell/Startup.h"
 #include "shell/forms/FormHelp.h"
 #include "shell/forms/FormMain.h"
-#include "shell/forms/FormTrayIcon.h"
 #include "shell/forms/InstanceChannel.h"
 #include "shell/forms/MemoryClock.h"
 #include "shell/forms/QtStartupHost.h"
@@ -49,26 +51,36 @@ int main(int argc, char* argv[]) {
 
     State state;
     QtUi ui(state);
-    MemoryClock memory(state);
-    MemoryClock::SetProgram(&memory);
+    MemoryClock memory(state, &ClearProgramClipboardText);
     programState = &state;
     std::atexit(ForgetSecretsAtExit);
-    InstallMemoPick(memory);
-    FormMemo::SetHelpViewer(&ShowHelpForm);
+
+    // Every window that opens another feature's window, or reaches the tray or the main window,
+    // finds it here.
+    Wiring wiring(memory);
+    MemoWindows memo(state, ui, wiring);
     // The main window exists, unseen, while the start-up runs: it is the first of the program's
     // windows the other instances count.
-    FormMain main(state, ui, memory);
-    QtStartupHost host(state);
+    FormMain main(state, ui, memory, wiring);
+    QtStartupHost host(state, wiring);
     InstanceLock lock;
-    TrayController tray(state, ui, memory, main, &MakeDesktopTrayIcon);
-    tray.WireTray = [&host](FormTrayIcon& trayWindow) {
-        trayWindow.CloseOtherInstances = [&host](const QString& text) {
-            if (InstanceChannel* channel = host.Channel()) channel->CloseOtherWindows(text);
-        };
+    TrayController tray(state, ui, memory, wiring, main, &MakeDesktopTrayIcon);
+    wiring.ShowHelp = &ShowHelpForm;
+    wiring.ShowPasswordDialog = [&wiring](State& st, Ui& u) { return ShowPasswordDialog(st, u, wiring); };
+    wiring.ShowMemoryStatus = &ShowMemoryStatus;
+    wiring.OpenPasswordMemo = [&memo] { memo.OpenPasswordMemo(); };
+    wiring.ChangeMemoPassword = [&memo] { memo.ChangeMemoPassword(); };
+    wiring.EraseMemo = [&memo] { memo.EraseMemo(); };
+    wiring.PickFromMemo = [&memo](FormPassw& form, State& st, Ui& u) { memo.PickFromMemo(form, st, u); };
+    wiring.HideMainWindow = [&main] { main.hide(); };
+    wiring.ShowMainWindow = [&main] { main.show(); };
+    wiring.SetTrayMenusEnabled = [&tray](bool enabled) { tray.SetTrayMenusEnabled(enabled); };
+    wiring.CloseOtherInstances = [&host](const QString& text) {
+        if (InstanceChannel* channel = host.Channel()) channel->CloseOtherWindows(text);
     };
-    host.TrayStarter = [&tray] { return tray.StartInTray(); };
+    wiring.StartInTray = [&tray] { return tray.StartInTray(); };
 
-    RunStartup(state, ui, host, lock);
+    RunStartup(state, ui, host, lock, BuildDateText());
     if (const InstanceChannel* channel = host.Channel()) {
         instanceSocketPath = QFile::encodeName(channel->SocketPath()).toStdString();
         std::atexit(RemoveInstanceSocket);

@@ -18,7 +18,7 @@ constexpr long FirstInternalCode = 99901;
 constexpr long LastNumberedInternalCode = 99908;
 constexpr int FatalExitCode = 1;
 
-constexpr const char* GeneralMessage = "\nDorvne ERROR !\n\nCheck Dorvane.log file for details.";
+constexpr const char* GeneralMessage = "\nDorvane ERROR !\n\nCheck Dorvane.log file for details.";
 constexpr const char* NewerVersionMessage =
     "\n\nDorvane ISN'T ABLE TO MANAGE A FILE.\n\nDOWNLOAD THE LAST Dorvane VERSION !";
 constexpr const char* NewerVersionLogText =

@@ -36,9 +36,18 @@ void FillHelp(State& st, const char* heading, std::vector<std::pair<std::string,
     }
 }
 
+// A folder as the user types it: without the trailing "/" the work folder's path carries.
+std::string FolderText(const std::string& dir) {
+    if (dir.size() > 1 && dir.back() == '/') return dir.substr(0, dir.size() - 1);
+    return dir;
+}
+
 }  // namespace
 
 void FillMainHelp(State& st) {
+    // The folders in use, which DORVANE_HOME or the XDG variables may have moved.
+    const std::string dataDir = FolderText(st.Paths.WinDir);
+    const std::string workDir = FolderText(st.Paths.TempDir);
     const std::string everyMinutes =
         "program shutdown, by clicking the Clear button, or automatically every" +
         NumberTextWithSign(st.Settings.MemoryClearMinutes) + " minutes.";
@@ -85,7 +94,7 @@ void FillMainHelp(State& st) {
                     "decode or wipe them."})},
             {"Password Memo backup",
              Lines({"The memo file <Dorvane.mem> and its backup <Dorvane.mbk> (the session",
-                    "before the last) reside in the data directory ~/.local/share/dorvane.",
+                    "before the last) reside in the data directory", dataDir + ".",
                     "Copy both files to a safe place now and then.", "",
                     "To print your memo, copy it to the clipboard and paste it into a text editor."})},
             {"Warnings",
@@ -96,8 +105,8 @@ void FillMainHelp(State& st) {
             {"Dorvane files",
              Lines({"Dorvane keeps its settings file <Dorvane.ini>, the Password Memo files, the",
                     "password manager file and the Private Folder logs in its data directory",
-                    "~/.local/share/dorvane (or in the directory named by DORVANE_HOME).", "",
-                    "Its work files go to a private temporary directory, ~/.cache/dorvane/tmp,",
+                    dataDir + " (DORVANE_HOME, when set, names it).", "",
+                    "Its work files go to a private temporary directory,", workDir + ",",
                     "and are wiped when Dorvane no longer needs them."})},
         });
 }
@@ -133,7 +142,7 @@ void FillSetupHelp(State& st) {
             {"Private Folder location:  Private Folder encrypted files location",
              Lines(
                  {"Set the directory in which Dorvane stores encrypted files containing Private Folder data",
-                  "(default directory:  ~/.local/share/dorvane)."})},
+                  "(default directory:  " + FolderText(st.Paths.WinDir) + ")."})},
             {"Stay on tray", Lines({"Enable Dorvane <Stay on tray> mode.",
                                     "In this case, Dorvane will always restart automatically."})},
         });

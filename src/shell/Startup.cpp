@@ -30,7 +30,9 @@ namespace {
 
 constexpr const char* ProgramName = "Dorvane";
 constexpr int MaxProgramWindows = 6;
-constexpr long LastDayOfTheVersion = 732186;  // 31 December 2005
+// A program is old a year after its build, not from a fixed day: a fixed day would greet every
+// user of a newer build with the warning.
+constexpr long DaysUntilVeryOld = 365;
 constexpr int SplashMilliseconds = 1000;
 constexpr int FillerTextLength = 512;
 
@@ -156,8 +158,8 @@ long VersionDayCount(const std::string& dateText) {
     return day + month * 30 - 30 + static_cast<long>(Val(year)) * 365;
 }
 
-bool VersionIsVeryOld(const std::string& dateText) {
-    return VersionDayCount(dateText) > LastDayOfTheVersion;
+bool VersionIsVeryOld(const std::string& dateText, const std::string& buildDate) {
+    return VersionDayCount(dateText) > VersionDayCount(buildDate) + DaysUntilVeryOld;
 }
 
 void DetectPlatform(State& st) {
@@ -194,7 +196,7 @@ void WipeTempLeftovers(State& st, Ui& ui) {
     }
 }
 
-void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock) {
+void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const std::string& buildDate) {
     try {
         // The program's own folders come first, so that whatever fails later is logged there and
         // nothing is written anywhere else.
@@ -226,7 +228,7 @@ void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock) {
         ReadSettings(st, ui);
         SetBackgroundColors(st.Settings, st.Look);
 
-        if (VersionIsVeryOld(DateText())) {
+        if (VersionIsVeryOld(DateText(), buildDate)) {
             host.HideSplash();
             if (ShowMessage(st, ui, VeryOldMessage, ButtonsYesNo) != AnswerYes) ui.EndProcess(0);
             host.ShowSplash();

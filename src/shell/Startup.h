@@ -47,8 +47,9 @@ void SetSettingDefaults(State& st);
 
 // The day count of a "MM-DD-YYYY" date text: day + month x 30 - 30 + year x 365.
 long VersionDayCount(const std::string& dateText);
-// True from 1 January 2006 on.
-bool VersionIsVeryOld(const std::string& dateText);
+// True when the day count of dateText is more than a year (365) past that of buildDate (both
+// "MM-DD-YYYY").
+bool VersionIsVeryOld(const std::string& dateText, const std::string& buildDate);
 
 // The platform family and the recycle folder (the home Trash, when it exists).
 void DetectPlatform(State& st);
@@ -62,6 +63,7 @@ void WipeTempLeftovers(State& st, Ui& ui);
 // The whole start-up. Returns when the program is to go on: TrayModeActive says whether the main
 // window is shown (0) or the program lives in the tray. Ends the process on a declined version
 // warning, a second instance or too many program windows, and through FatalError on any error.
-void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock);
+// buildDate ("MM-DD-YYYY") is the day the running program was built.
+void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const std::string& buildDate);
 
 }  // namespace dorvane

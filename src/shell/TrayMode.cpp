@@ -17,8 +17,6 @@ constexpr const char* NoTrayMessage = "\n\nSORRY: THIS DESKTOP HAS NO SYSTEM TRA
 constexpr const char* FolderLeftOpenWarning =
     "\nWARNING:  YOU HAVE LEFT THE FOLDER OPEN !\n\nTHE NEXT SESSION DO NOT FORGET TO CLOSE THE FOLDER !";
 
-TrayMenuLock* trayMenuLock = nullptr;
-
 }  // namespace
 
 std::string ProgramFilePath() {
@@ -63,18 +61,14 @@ void ToggleStayOnTray(State& st, Ui& ui, TrayModeHost& host) {
     }
 }
 
-void SetTrayMenuLock(TrayMenuLock* lock) {
-    trayMenuLock = lock;
-}
-
-void DisableTrayMenus(const State& st) {
+void DisableTrayMenus(const State& st, TrayMenuLock& lock) {
     if (st.Look.TrayModeActive != -1 || st.Process.StartedWithFileArgs != 0) return;
-    if (trayMenuLock) trayMenuLock->SetTrayMenusEnabled(false);
+    lock.SetTrayMenusEnabled(false);
 }
 
-void EnableTrayMenus(const State& st) {
+void EnableTrayMenus(const State& st, TrayMenuLock& lock) {
     if (st.Look.TrayModeActive != -1) return;
-    if (trayMenuLock) trayMenuLock->SetTrayMenusEnabled(true);
+    lock.SetTrayMenusEnabled(true);
 }
 
 bool TrayClickOpensMenu(TrayClick click) {

@@ -41,12 +41,10 @@ class TrayMenuLock {
     virtual ~TrayMenuLock() = default;
     virtual void SetTrayMenusEnabled(bool enabled) = 0;
 };
-// The tray window registers itself while it exists (null afterwards).
-void SetTrayMenuLock(TrayMenuLock* lock);
-// In tray mode (and not for a command-line job) disables the five items.
-void DisableTrayMenus(const State& st);
+// In tray mode (and not for a command-line job) disables the five items of the tray window.
+void DisableTrayMenus(const State& st, TrayMenuLock& lock);
 // In tray mode enables them again.
-void EnableTrayMenus(const State& st);
+void EnableTrayMenus(const State& st, TrayMenuLock& lock);
 
 // The clicks on the icon: left (Trigger) and right (Context) open the menu; a double click, a
 // middle click and mere movement open nothing.

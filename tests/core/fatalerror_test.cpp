@@ -13,7 +13,7 @@ namespace {
 using FatalErrorTest = testing::CoreTest;
 
 constexpr const char* Tail = "    Date: 03-07-2005  -  Time: 14:05:09\r\n";
-constexpr const char* GeneralMessage = "\nDorvne ERROR !\n\nCheck Dorvane.log file for details.";
+constexpr const char* GeneralMessage = "\nDorvane ERROR !\n\nCheck Dorvane.log file for details.";
 
 TEST_F(FatalErrorTest, LogsTellsDeletesAndEnds) {
     const struct {

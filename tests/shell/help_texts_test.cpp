@@ -34,8 +34,15 @@ std::vector<std::string> Titles(const Help& help) {
     return {help.HelpTopicTitles.begin() + 1, help.HelpTopicTitles.begin() + 1 + help.HelpTopicCount};
 }
 
+// Folders as DORVANE_HOME moves them: the help must name these, not the usual ones.
+void MovedFolders(State& st) {
+    st.Paths.WinDir = "/srv/kept here/dorvane";
+    st.Paths.TempDir = "/srv/kept here/dorvane/tmp/";
+}
+
 TEST(HelpTexts, ProgramHelpHasElevenTopicsUnderItsHeading) {
     State st;
+    MovedFolders(st);
     FillMainHelp(st);
     EXPECT_EQ(st.Help.HelpHeading, "*** Dorvane HELP ***");
     EXPECT_EQ(st.Help.HelpTopicCount, 11);
@@ -66,7 +73,16 @@ TEST(HelpTexts, ProgramHelpHasElevenTopicsUnderItsHeading) {
     const std::string& backup = st.Help.HelpTopicTexts[9];
     EXPECT_NE(backup.find("<Dorvane.mem>"), std::string::npos);
     EXPECT_NE(backup.find("<Dorvane.mbk>"), std::string::npos);
-    EXPECT_NE(backup.find("~/.local/share/dorvane"), std::string::npos);
+    EXPECT_EQ(SplitLines(backup)[2], "/srv/kept here/dorvane.");
+
+    const std::vector<std::string> files = SplitLines(st.Help.HelpTopicTexts[11]);
+    ASSERT_EQ(files.size(), 7u);
+    EXPECT_EQ(files[2], "/srv/kept here/dorvane (DORVANE_HOME, when set, names it).");
+    EXPECT_EQ(files[5], "/srv/kept here/dorvane/tmp,");
+    for (int i = 1; i <= 11; ++i) {
+        EXPECT_EQ(st.Help.HelpTopicTexts[i].find("~/."), std::string::npos)
+            << "a fixed folder in topic " << i;
+    }
 }
 
 TEST(HelpTexts, MemoryTopicStatesTheClearingTime) {
@@ -86,6 +102,7 @@ TEST(HelpTexts, MemoryTopicStatesTheClearingTime) {
 
 TEST(HelpTexts, SetupHelpHasItsThirteenTopicsLineForLine) {
     State st;
+    MovedFolders(st);
     st.Help.HelpTopicCount = 20;
     st.Help.HelpTopicTitles[20] = "left over";
     FillSetupHelp(st);
@@ -118,7 +135,7 @@ TEST(HelpTexts, SetupHelpHasItsThirteenTopicsLineForLine) {
          {"Set the drive in which Dorvane creates Private Folder", "(default drive:  ~/)."}},
         {"Private Folder location:  Private Folder encrypted files location",
          {"Set the directory in which Dorvane stores encrypted files containing Private Folder data",
-          "(default directory:  ~/.local/share/dorvane)."}},
+          "(default directory:  /srv/kept here/dorvane)."}},
         {"Stay on tray",
          {"Enable Dorvane <Stay on tray> mode.", "In this case, Dorvane will always restart automatically."}},
     };

@@ -110,25 +110,21 @@ TEST_F(TrayModeTest, WithoutANotificationAreaSwitchingOnIsRefusedAndChangesNothi
 
 TEST_F(TrayModeTest, TrayMenusLockOnlyInTrayModeAndNotForACommandLineJob) {
     RecordingLock lock;
-    SetTrayMenuLock(&lock);
     st.Look.TrayModeActive = 0;
-    DisableTrayMenus(st);
-    EnableTrayMenus(st);
+    DisableTrayMenus(st, lock);
+    EnableTrayMenus(st, lock);
     EXPECT_TRUE(lock.states.empty());
 
     st.Look.TrayModeActive = -1;
-    DisableTrayMenus(st);
-    EnableTrayMenus(st);
+    DisableTrayMenus(st, lock);
+    EnableTrayMenus(st, lock);
     EXPECT_EQ(lock.states, (std::vector<bool>{false, true}));
 
     st.Process.StartedWithFileArgs = -1;
     lock.states.clear();
-    DisableTrayMenus(st);
-    EnableTrayMenus(st);
+    DisableTrayMenus(st, lock);
+    EnableTrayMenus(st, lock);
     EXPECT_EQ(lock.states, std::vector<bool>{true});
-
-    SetTrayMenuLock(nullptr);
-    DisableTrayMenus(st);  // no tray window: nothing to lock
 }
 
 TEST(TrayRules, LeftAndRightClicksOpenTheMenu) {
@@ -166,7 +162,9 @@ TEST(TrayRules, ExitIsRefusedOnlyWhileLongWorkRuns) {
     // The tray lock of an open window is no long work: Exit stays usable.
     st.Look.TrayModeActive = -1;
     st.Process.EncryptionFormActive = -1;
-    DisableTrayMenus(st);
+    RecordingLock lock;
+    DisableTrayMenus(st, lock);
+    EXPECT_EQ(lock.states, std::vector<bool>{false});
     EXPECT_TRUE(ExitAllowed(st));
 }
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 
 #include "core/DialogRules.h"
 #include "core/FolderNameRule.h"
@@ -20,6 +21,8 @@ namespace {
 constexpr int EnterFormCode = 12;
 constexpr long FormWidth = 4935;
 constexpr long FormHeight = 1875;
+constexpr long PromptWidth = 4455;
+constexpr long PromptHeight = 255;
 
 }  // namespace
 
@@ -34,6 +37,8 @@ FormEnter::FormEnter(const State& state, DialogExchange& cells, InfoBox infoBox,
     const Look& look = state_.Look;
     Label1 = new QLabel(BytesToQString(cells_.EnterPrompt), this);
     Label1->setTextFormat(Qt::PlainText);
+    // A long prompt wraps and the window grows to hold it: a cut prompt hid the valid range.
+    Label1->setWordWrap(true);
     Text1 = new QLineEdit(this);
     Text1->setValidator(new Windows1252Validator(Text1));
     Text1->setText(BytesToQString(cells_.EnterInitialText));
@@ -44,13 +49,16 @@ FormEnter::FormEnter(const State& state, DialogExchange& cells, InfoBox infoBox,
     Command3 = new QPushButton(this);
     Command2->setDefault(true);
 
-    setFixedSize(TwipsToPixels(FormWidth), TwipsToPixels(FormHeight));
-    PlaceTwips(Label1, 240, 150, 4455, 255);
-    PlaceTwips(Text1, 240, 450, 4455, 330);
-    PlaceTwips(Label2, 240, 870, 2400, 255);
-    PlaceTwips(Command3, 3600, 855, 1095, 300);
-    PlaceTwips(Command2, 1080, 1320, 1215, 390);
-    PlaceTwips(Command1, 2640, 1320, 1215, 390);
+    const long promptHeight =
+        std::max(PromptHeight, PixelsToTwips(Label1->heightForWidth(TwipsToPixels(PromptWidth))));
+    const long below = promptHeight - PromptHeight;  // everything under the prompt moves down by this
+    setFixedSize(TwipsToPixels(FormWidth), TwipsToPixels(FormHeight + below));
+    PlaceTwips(Label1, 240, 150, PromptWidth, promptHeight);
+    PlaceTwips(Text1, 240, 450 + below, 4455, 330);
+    PlaceTwips(Label2, 240, 870 + below, 2400, 255);
+    PlaceTwips(Command3, 3600, 855 + below, 1095, 300);
+    PlaceTwips(Command2, 1080, 1320 + below, 1215, 390);
+    PlaceTwips(Command1, 2640, 1320 + below, 1215, 390);
 
     PaintWindow(this, look.BackgroundColor);
     PaintControlBack(Text1, look.ControlBackColor);
@@ -83,6 +91,13 @@ FormEnter::FormEnter(const State& state, DialogExchange& cells, InfoBox infoBox,
         move(screen->availableGeometry().center() - rect().center());
     }
     SetFormTopmost(EnterFormCode, -1);
+}
+
+void FormEnter::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The old value is selected, so typing replaces it instead of appending to it.
+    Text1->setFocus();
+    Text1->selectAll();
 }
 
 void FormEnter::ShowMask() {

@@ -47,6 +47,7 @@ class FormEnter : public QDialog {
     void Text1_Change();
 
   protected:
+    void showEvent(QShowEvent* event) override;
     void done(int result) override;
 
   private:

@@ -63,6 +63,9 @@ FormMessage::FormMessage(const Look& look, DialogExchange& cells, QWidget* paren
 
     const long buttonTop = MessageButtonTop(height, ButtonHeight);
     PlaceTwips(Command3, -1000, -1000, 600, 300);
+    // Enter answers with the first button; a hidden button holding the focus made Enter do nothing.
+    Command3->setFocusPolicy(Qt::NoFocus);
+    Command1->setDefault(true);
     if (cells_.MessageButtons == 2) {
         Command1->setText("Yes");
         Command2->setText("No");
@@ -87,12 +90,13 @@ FormMessage::FormMessage(const Look& look, DialogExchange& cells, QWidget* paren
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
+    GuardActivation(this);
     SetFormTopmost(MessageFormCode, -1);
 }
 
 void FormMessage::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    Command3->setFocus();
+    Command1->setFocus();
 }
 
 void FormMessage::done(int result) {

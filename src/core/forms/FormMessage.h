@@ -20,9 +20,9 @@ class FormMessage : public QDialog {
     FormMessage(const Look& look, DialogExchange& cells, QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;
-    QPushButton* Command1 = nullptr;  // OK or Yes
+    QPushButton* Command1 = nullptr;  // OK or Yes; the default button, with the focus
     QPushButton* Command2 = nullptr;  // No
-    QPushButton* Command3 = nullptr;  // off the window; holds the focus so no visible button does
+    QPushButton* Command3 = nullptr;  // off the window; never takes the focus
     QFrame* Shape1 = nullptr;
     QFrame* Shape2 = nullptr;
     HoverGroup* Hover = nullptr;

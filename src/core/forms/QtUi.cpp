@@ -51,12 +51,14 @@ void QtUi::ShowInfoBox(const std::string& title, const std::string& text, bool c
     QMessageBox box(critical ? QMessageBox::Critical : QMessageBox::Information, BytesToQString(title),
                     BytesToQString(text), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
+    GuardActivation(&box);
     box.exec();
 }
 
 void QtUi::ShowWarningBox(const std::string& title, const std::string& text) {
     QMessageBox box(QMessageBox::Warning, BytesToQString(title), BytesToQString(text), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
+    GuardActivation(&box);
     box.exec();
 }
 

@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QWidget>
@@ -119,6 +121,68 @@ bool IsCursorOverForm(const QWidget* form) {
 }
 bool IsCursorOverForm(const QWidget* form, QPoint cursor) {
     return CursorOver(form, cursor, FormCaptionMargin);
+}
+
+namespace {
+
+bool IsActivationKey(const QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+        case Qt::Key_Select:
+            return true;
+        default:
+            return false;
+    }
+}
+
+class ActivationGuard : public QObject {
+  public:
+    explicit ActivationGuard(QWidget* box) : QObject(box), box_(box) { box_->installEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Show:
+                if (watched == box_) Arm();
+                break;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseButtonRelease:
+                // A press swallowed here leaves the button up, so its release later clicks nothing.
+                if (watched != box_ && Young()) return true;
+                break;
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease: {
+                const auto* key = static_cast<QKeyEvent*>(event);
+                if (IsActivationKey(key) && (key->isAutoRepeat() || Young())) return true;
+                break;
+            }
+            default:
+                break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    void Arm() {
+        shown_.start();
+        for (QAbstractButton* button : box_->findChildren<QAbstractButton*>()) {
+            button->removeEventFilter(this);
+            button->installEventFilter(this);
+        }
+    }
+    bool Young() const { return !shown_.isValid() || shown_.elapsed() < ActivationGuardMilliseconds; }
+
+    QWidget* box_;
+    QElapsedTimer shown_;
+};
+
+}  // namespace
+
+void GuardActivation(QWidget* box) {
+    new ActivationGuard(box);
 }
 
 void FormBeep() {

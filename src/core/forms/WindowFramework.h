@@ -51,6 +51,14 @@ bool IsCursorOverDialog(const QWidget* form, QPoint cursor);
 bool IsCursorOverForm(const QWidget* form);
 bool IsCursorOverForm(const QWidget* form, QPoint cursor);
 
+// A message box ignores mouse and key activation of its buttons for this long after it appears,
+// and key repeats at any time: the second click of a double-click, or a held Enter, that answered
+// one box lands on the next one under the pointer, and no single gesture may answer two questions.
+constexpr int ActivationGuardMilliseconds = 500;
+// Puts that guard on a message box: on its buttons (those it holds when shown) and on the keys
+// the box itself would take as a click of its default button. Escape stays free (it is Cancel).
+void GuardActivation(QWidget* box);
+
 // The beep of the windows; tests replace it to count beeps.
 void FormBeep();
 void SetBeepHandler(std::function<void()> handler);

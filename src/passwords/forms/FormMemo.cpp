@@ -40,11 +40,6 @@ constexpr const char* RandomPrompt =
 
 enum Field { PasswordField = 0, AccountField = 1, DescriptionField = 2 };
 
-FormMemo::HelpViewer& HelpViewerHook() {
-    static FormMemo::HelpViewer viewer;
-    return viewer;
-}
-
 // The pictures of the copy and paste buttons: two sheets, and a clipboard with a sheet on it.
 QPixmap ButtonPicture(bool paste) {
     QPixmap picture(16, 16);
@@ -74,12 +69,9 @@ std::string BoxBytes(const QLineEdit* box) {
 
 }  // namespace
 
-void FormMemo::SetHelpViewer(HelpViewer viewer) {
-    HelpViewerHook() = std::move(viewer);
-}
-
-FormMemo::FormMemo(State& state, Ui& ui, MemoHost& host, MemoWindowSession session, QWidget* parent)
-    : QDialog(parent), state_(state), ui_(ui), host_(host), session_(std::move(session)) {
+FormMemo::FormMemo(State& state, Ui& ui, const Wiring& wiring, MemoHost& host, MemoWindowSession session,
+                   QWidget* parent)
+    : QDialog(parent), state_(state), ui_(ui), wiring_(wiring), host_(host), session_(std::move(session)) {
     setObjectName("FormMemo");
     setWindowTitle("Password Memo");
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -124,7 +116,7 @@ FormMemo::FormMemo(State& state, Ui& ui, MemoHost& host, MemoWindowSession sessi
         host_.DisableTrayMenus();
     }
     RecordDisplay();
-    MemoHelp->setEnabled(static_cast<bool>(HelpViewerHook()));
+    MemoHelp->setEnabled(static_cast<bool>(wiring_.ShowHelp));
 
     Timer2.setInterval(1000);
     connect(&Timer2, &QTimer::timeout, this, &FormMemo::Timer2_Timer);
@@ -481,12 +473,11 @@ void FormMemo::MemoCopyAll_Click() {
 }
 
 void FormMemo::MemoHelp_Click() {
-    const HelpViewer& viewer = HelpViewerHook();
-    if (!viewer) return;
+    if (!wiring_.ShowHelp) return;
     const bool fromMenu = session_.MemoCaller == 1;
     if (fromMenu) HideForMessage();
     FillMemoHelp(state_.Help, session_.MemoCaller);
-    viewer(state_, ui_);
+    wiring_.ShowHelp(state_, ui_);
     if (fromMenu) ShowAgain();
 }
 

@@ -8,11 +8,11 @@
 #include <QDialog>
 #include <QTimer>
 #include <array>
-#include <functional>
 #include <memory>
 
 #include "core/State.h"
 #include "core/Ui.h"
+#include "core/forms/Wiring.h"
 #include "passwords/MemoOperations.h"
 #include "passwords/forms/SecretClipboard.h"
 
@@ -31,12 +31,10 @@ class HoverGroup;
 class FormMemo : public QDialog {
     Q_OBJECT
   public:
-    // The help viewer the Help item shows the memo's help set in (filled into Help first).
-    using HelpViewer = std::function<void(State& state, Ui& ui)>;
-    static void SetHelpViewer(HelpViewer viewer);
-
-    // session says who opened the window, the key it saves under and the records as read.
-    FormMemo(State& state, Ui& ui, MemoHost& host, MemoWindowSession session, QWidget* parent = nullptr);
+    // session says who opened the window, the key it saves under and the records as read. The Help
+    // item shows the memo's help set in the wiring's help viewer, and is off without one.
+    FormMemo(State& state, Ui& ui, const Wiring& wiring, MemoHost& host, MemoWindowSession session,
+             QWidget* parent = nullptr);
     ~FormMemo() override;
 
     // The host is deleted with the window (the menu's modeless window owns its own).
@@ -112,6 +110,7 @@ class FormMemo : public QDialog {
 
     State& state_;
     Ui& ui_;
+    const Wiring& wiring_;
     MemoHost& host_;
     std::unique_ptr<MemoHost> ownedHost_;
     MemoWindowSession session_;

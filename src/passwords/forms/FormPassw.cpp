@@ -31,11 +31,6 @@ constexpr long CounterGap = 35;
 constexpr long ButtonTop = 2400;
 constexpr long ButtonHeight = 390;
 
-FormPassw::MemoPick& MemoPickHook() {
-    static FormPassw::MemoPick pick;
-    return pick;
-}
-
 std::u32string BoxText(const QLineEdit* box) {
     return box->text().toStdU32String();
 }
@@ -48,11 +43,8 @@ void PlaceCounter(QLabel* counter, long boxTop) {
 
 }  // namespace
 
-void FormPassw::SetMemoPick(MemoPick pick) {
-    MemoPickHook() = std::move(pick);
-}
-
-FormPassw::FormPassw(State& state, Ui& ui, QWidget* parent) : QDialog(parent), state_(state), ui_(ui) {
+FormPassw::FormPassw(State& state, Ui& ui, const Wiring& wiring, QWidget* parent)
+    : QDialog(parent), state_(state), ui_(ui), wiring_(wiring) {
     setObjectName("FormPassw");
     setModal(true);
     const DialogExchange& cells = state_.Dialog;
@@ -137,7 +129,7 @@ void FormPassw::Activate() {
 
     Command3->hide();
     const bool memoOffered =
-        MemoPickHook() && cells.MemoPickAllowed != 0 && FileExists(state_.Paths.PasswordMemoFile) != 0;
+        wiring_.PickFromMemo && cells.MemoPickAllowed != 0 && FileExists(state_.Paths.PasswordMemoFile) != 0;
     Command4->setVisible(memoOffered);
     const std::string* slot = RememberedSlot(state_.Memory, cells.PasswordKind);
     if (cells.PasswordIsNew == 0 && slot && !slot->empty()) Command3->show();
@@ -226,7 +218,7 @@ void FormPassw::Command3_Click() {
 void FormPassw::Command4_Click() {
     Text1->setFocus();
     ui_.LetEventsRun();
-    if (const MemoPick& pick = MemoPickHook()) pick(*this, state_, ui_);
+    if (wiring_.PickFromMemo) wiring_.PickFromMemo(*this, state_, ui_);
 }
 
 void FormPassw::Command5_Click() {
@@ -265,8 +257,8 @@ void FormPassw::done(int result) {
     QDialog::done(result);
 }
 
-bool ShowPasswordDialog(State& state, Ui& ui) {
-    FormPassw form(state, ui);
+bool ShowPasswordDialog(State& state, Ui& ui, const Wiring& wiring) {
+    FormPassw form(state, ui, wiring);
     return form.exec() == QDialog::Accepted;
 }
 

@@ -5,11 +5,11 @@
 // Closing the window by any road but a successful OK is Cancel.
 
 #include <QDialog>
-#include <functional>
 #include <string>
 
 #include "core/State.h"
 #include "core/Ui.h"
+#include "core/forms/Wiring.h"
 
 class QLabel;
 class QLineEdit;
@@ -22,13 +22,9 @@ class HoverGroup;
 class FormPassw : public QDialog {
     Q_OBJECT
   public:
-    // The Password Memo's pick operation behind the memo button: it may put a picked password into
-    // the boxes (SetBothBoxes) and locks the dialog around its own windows. The Password Memo
-    // feature sets it; until then the button is never shown.
-    using MemoPick = std::function<void(FormPassw& form, State& state, Ui& ui)>;
-    static void SetMemoPick(MemoPick pick);
-
-    FormPassw(State& state, Ui& ui, QWidget* parent = nullptr);
+    // The memo button runs the wiring's PickFromMemo, which may put a picked password into the
+    // boxes (SetBothBoxes); without one the button is never shown.
+    FormPassw(State& state, Ui& ui, const Wiring& wiring, QWidget* parent = nullptr);
 
     void EnableFormPassw();
     void DeEnableFormPassw();
@@ -77,12 +73,13 @@ class FormPassw : public QDialog {
 
     State& state_;
     Ui& ui_;
+    const Wiring& wiring_;
     QString prompt_;
 };
 
 // Shows FormPassw modally and answers whether a password was accepted. After a refusal the
 // dialog stays open; after Cancel, Escape or the close box the key set's password cells, keys and
 // verifiers are empty and nothing else has changed.
-bool ShowPasswordDialog(State& state, Ui& ui);
+bool ShowPasswordDialog(State& state, Ui& ui, const Wiring& wiring);
 
 }  // namespace dorvane

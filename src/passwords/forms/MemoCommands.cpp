@@ -1,8 +1,6 @@
 #include "passwords/forms/MemoCommands.h"
 
-#include <QApplication>
-#include <QPointer>
-#include <QWidget>
+#include <memory>
 
 #include "passwords/MemoryRules.h"
 #include "passwords/forms/FormMemo.h"
@@ -10,72 +8,99 @@
 
 namespace dorvane {
 
-namespace {
+MemoWindows::MemoWindows(State& state, Ui& ui, const Wiring& wiring)
+    : state_(state), ui_(ui), wiring_(wiring) {}
 
-QPointer<FormMemo>& OpenMemoWindow() {
-    static QPointer<FormMemo> window;
-    return window;
+MemoWindows::~MemoWindows() {
+    // The window works on this object's state and wiring: it cannot outlive them.
+    delete window_;
 }
 
-std::function<void(bool)>& TrayMenuLock() {
-    static std::function<void(bool)> lock;
-    return lock;
-}
-
-QWidget* MainWindow() {
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == "FormMain") return window;
-    return nullptr;
+bool MemoWindows::WindowOpen() const {
+    return !window_.isNull();
 }
 
 // The memo window, when it is up, comes to the front instead of a command that would change the
 // memo under it.
-bool RaiseOpenMemoWindow() {
-    FormMemo* window = OpenMemoWindow();
-    if (!window) return false;
-    window->showNormal();
-    window->raise();
-    window->activateWindow();
+bool MemoWindows::RaiseOpenWindow() {
+    if (!window_) return false;
+    window_->showNormal();
+    window_->raise();
+    window_->activateWindow();
     return true;
 }
 
-}  // namespace
-
-QtMemoHost::QtMemoHost(State& state, Ui& ui, MemoryDisplay& display, FormPassw* passwordForm)
-    : state_(state), ui_(ui), display_(display), passwordForm_(passwordForm) {}
-
-bool QtMemoHost::ShowPasswordDialog() {
-    return ::dorvane::ShowPasswordDialog(state_, ui_);
+void MemoWindows::OpenPasswordMemo() {
+    if (RaiseOpenWindow()) return;
+    QtMemoHost host(state_, ui_, *this);
+    ::dorvane::OpenPasswordMemo(state_, ui_, host);
 }
 
-void QtMemoHost::HideMainWindow() {
-    if (QWidget* main = MainWindow()) main->hide();
+void MemoWindows::ChangeMemoPassword() {
+    if (RaiseOpenWindow()) return;
+    QtMemoHost host(state_, ui_, *this);
+    ::dorvane::ChangeMemoPassword(state_, ui_, host);
 }
 
-void QtMemoHost::ShowMainWindow() {
-    if (QWidget* main = MainWindow()) main->show();
+void MemoWindows::EraseMemo() {
+    if (RaiseOpenWindow()) return;
+    QtMemoHost host(state_, ui_, *this);
+    ::dorvane::EraseMemo(state_, ui_, host);
 }
 
-void QtMemoHost::DisableTrayMenus() {
-    if (TrayMenuLock()) TrayMenuLock()(false);
+void MemoWindows::PickFromMemo(FormPassw& form, State& state, Ui& ui) {
+    // The menu's memo window works on the same records: the picker would read them over its edits.
+    if (WindowOpen()) {
+        ui.Beep();
+        return;
+    }
+    QtMemoHost host(state, ui, *this, &form);
+    std::string picked = OpenMemoFromPassw(state, ui, host);
+    if (!picked.empty()) form.SetBothBoxes(picked);
+    SecureClear(picked);
 }
 
-void QtMemoHost::EnableTrayMenus() {
-    if (TrayMenuLock()) TrayMenuLock()(true);
-}
-
-void QtMemoHost::ShowMemoWindow(const std::string& key) {
-    if (RaiseOpenMemoWindow()) return;
-    auto host = std::make_unique<QtMemoHost>(state_, ui_, display_);
-    auto* window = new FormMemo(state_, ui_, *host, MemoSessionFor(state_, 1, key));
+void MemoWindows::ShowMemoWindow(const std::string& key) {
+    if (RaiseOpenWindow()) return;
+    auto host = std::make_unique<QtMemoHost>(state_, ui_, *this);
+    auto* window = new FormMemo(state_, ui_, wiring_, *host, MemoSessionFor(state_, 1, key));
     window->AdoptHost(std::move(host));
     QObject::connect(window, &QDialog::finished, window, &QObject::deleteLater);
-    OpenMemoWindow() = window;
+    window_ = window;
     window->show();
 }
 
+QtMemoHost::QtMemoHost(State& state, Ui& ui, MemoWindows& windows, FormPassw* passwordForm)
+    : state_(state), ui_(ui), windows_(windows), passwordForm_(passwordForm) {}
+
+bool QtMemoHost::ShowPasswordDialog() {
+    const Wiring& wiring = windows_.Wired();
+    return wiring.ShowPasswordDialog && wiring.ShowPasswordDialog(state_, ui_);
+}
+
+void QtMemoHost::HideMainWindow() {
+    if (windows_.Wired().HideMainWindow) windows_.Wired().HideMainWindow();
+}
+
+void QtMemoHost::ShowMainWindow() {
+    if (windows_.Wired().ShowMainWindow) windows_.Wired().ShowMainWindow();
+}
+
+void QtMemoHost::DisableTrayMenus() {
+    if (windows_.Wired().SetTrayMenusEnabled) windows_.Wired().SetTrayMenusEnabled(false);
+}
+
+void QtMemoHost::EnableTrayMenus() {
+    if (windows_.Wired().SetTrayMenusEnabled) windows_.Wired().SetTrayMenusEnabled(true);
+}
+
+void QtMemoHost::ShowMemoWindow(const std::string& key) {
+    windows_.ShowMemoWindow(key);
+}
+
 void QtMemoHost::ShowMemoPicker() {
-    FormMemo picker(state_, ui_, *this, MemoSessionFor(state_, 2, state_.Keys.MemoPassword));
+    FormMemo picker(state_, ui_, windows_.Wired(), *this,
+                    MemoSessionFor(state_, 2, state_.Keys.MemoPassword));
     picker.exec();
 }
 
@@ -88,47 +113,7 @@ void QtMemoHost::LockPasswordDialog(bool locked) {
 }
 
 MemoryDisplay& QtMemoHost::Display() {
-    return display_;
-}
-
-void QtMemoHost::SetTrayMenuLock(std::function<void(bool)> lock) {
-    TrayMenuLock() = std::move(lock);
-}
-
-bool MemoWindowOpen() {
-    return !OpenMemoWindow().isNull();
-}
-
-void RunOpenPasswordMemo(State& state, Ui& ui, MemoryDisplay& display) {
-    if (RaiseOpenMemoWindow()) return;
-    QtMemoHost host(state, ui, display);
-    OpenPasswordMemo(state, ui, host);
-}
-
-void RunChangeMemoPassword(State& state, Ui& ui, MemoryDisplay& display) {
-    if (RaiseOpenMemoWindow()) return;
-    QtMemoHost host(state, ui, display);
-    ChangeMemoPassword(state, ui, host);
-}
-
-void RunEraseMemo(State& state, Ui& ui, MemoryDisplay& display) {
-    if (RaiseOpenMemoWindow()) return;
-    QtMemoHost host(state, ui, display);
-    EraseMemo(state, ui, host);
-}
-
-void InstallMemoPick(MemoryDisplay& display) {
-    FormPassw::SetMemoPick([&display](FormPassw& form, State& state, Ui& ui) {
-        // The menu's memo window works on the same records: the picker would read them over its edits.
-        if (MemoWindowOpen()) {
-            ui.Beep();
-            return;
-        }
-        QtMemoHost host(state, ui, display, &form);
-        std::string picked = OpenMemoFromPassw(state, ui, host);
-        if (!picked.empty()) form.SetBothBoxes(picked);
-        SecureClear(picked);
-    });
+    return windows_.Wired().Memory;
 }
 
 }  // namespace dorvane

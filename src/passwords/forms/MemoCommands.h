@@ -2,21 +2,58 @@
 // The Password Memo's commands as the menus and the password dialog call them, and the windows
 // the memo operations reach through MemoHost.
 
-#include <functional>
+#include <QPointer>
+#include <string>
 
 #include "core/State.h"
 #include "core/Ui.h"
+#include "core/forms/Wiring.h"
 #include "passwords/MemoOperations.h"
 
 namespace dorvane {
 
+class FormMemo;
 class FormPassw;
 
-// MemoHost on the program's windows: the password dialog, the main window (found by its name), the
-// memo window and the picker.
+// The memo's windows for the rest of the program: the menu commands, the one modeless memo window
+// they open, and the picker behind the password dialog's memo button. The program wires its
+// entries to one of these.
+class MemoWindows {
+  public:
+    MemoWindows(State& state, Ui& ui, const Wiring& wiring);
+    ~MemoWindows();
+    MemoWindows(const MemoWindows&) = delete;
+    MemoWindows& operator=(const MemoWindows&) = delete;
+
+    // True while the menu's memo window is up.
+    bool WindowOpen() const;
+
+    // The menu commands; MemoMenuSource is set by the menu first (1 main window, 2 tray). While
+    // the memo window is up they bring it to the front instead: its edits are not in the file yet.
+    void OpenPasswordMemo();
+    void ChangeMemoPassword();
+    void EraseMemo();
+    // The password dialog's memo button.
+    void PickFromMemo(FormPassw& form, State& state, Ui& ui);
+
+    // Opens the modeless memo window for the key, or brings the open one to the front.
+    void ShowMemoWindow(const std::string& key);
+    const Wiring& Wired() const { return wiring_; }
+
+  private:
+    bool RaiseOpenWindow();
+
+    State& state_;
+    Ui& ui_;
+    const Wiring& wiring_;
+    QPointer<FormMemo> window_;
+};
+
+// MemoHost on the program's windows as the wiring reaches them: the password dialog (when the
+// picker runs over one), the main window, the tray, the memo window and the picker.
 class QtMemoHost : public MemoHost {
   public:
-    QtMemoHost(State& state, Ui& ui, MemoryDisplay& display, FormPassw* passwordForm = nullptr);
+    QtMemoHost(State& state, Ui& ui, MemoWindows& windows, FormPassw* passwordForm = nullptr);
 
     bool ShowPasswordDialog() override;
     void HideMainWindow() override;
@@ -28,26 +65,11 @@ class QtMemoHost : public MemoHost {
     void LockPasswordDialog(bool locked) override;
     MemoryDisplay& Display() override;
 
-    // Locks (false) and unlocks (true) the tray menu's entries; set by the tray window.
-    static void SetTrayMenuLock(std::function<void(bool enabled)> lock);
-
   private:
     State& state_;
     Ui& ui_;
-    MemoryDisplay& display_;
+    MemoWindows& windows_;
     FormPassw* passwordForm_;
 };
-
-// True while the menu's memo window is up.
-bool MemoWindowOpen();
-
-// The menu commands; MemoMenuSource is set by the menu first (1 main window, 2 tray). While the
-// memo window is up they bring it to the front instead: its edits are not in the file yet.
-void RunOpenPasswordMemo(State& state, Ui& ui, MemoryDisplay& display);
-void RunChangeMemoPassword(State& state, Ui& ui, MemoryDisplay& display);
-void RunEraseMemo(State& state, Ui& ui, MemoryDisplay& display);
-
-// Gives the password dialog its memo button.
-void InstallMemoPick(MemoryDisplay& display);
 
 }  // namespace dorvane

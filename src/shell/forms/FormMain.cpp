@@ -16,8 +16,6 @@
 #include "core/Messages.h"
 #include "core/forms/QtUi.h"
 #include "core/forms/WindowFramework.h"
-#include "passwords/forms/FormMemoryStatus.h"
-#include "passwords/forms/MemoCommands.h"
 #include "shell/DropList.h"
 #include "shell/MemoryIndicator.h"
 #include "shell/forms/FormAbout.h"
@@ -51,8 +49,8 @@ std::vector<std::string> LocalFileNames(const QMimeData* data) {
 
 }  // namespace
 
-FormMain::FormMain(State& state, Ui& ui, MemoryClock& memory, QWidget* parent)
-    : QMainWindow(parent), state_(state), ui_(ui), memory_(memory) {
+FormMain::FormMain(State& state, Ui& ui, MemoryClock& memory, const Wiring& wiring, QWidget* parent)
+    : QMainWindow(parent), state_(state), ui_(ui), memory_(memory), wiring_(wiring) {
     setObjectName("FormMain");
     setWindowTitle("Dorvane");
     BuildMenus();
@@ -85,9 +83,11 @@ void FormMain::BuildMenus() {
     connect(OpenMemo, &QAction::triggered, this, &FormMain::OpenMemo_Click);
     connect(ChangePasswordMemo, &QAction::triggered, this, [this] {
         state_.Dialog.MemoMenuSource = 1;
-        RunChangeMemoPassword(state_, ui_, memory_);
+        if (wiring_.ChangeMemoPassword) wiring_.ChangeMemoPassword();
     });
-    connect(EraseMemo, &QAction::triggered, this, [this] { RunEraseMemo(state_, ui_, memory_); });
+    connect(EraseMemo, &QAction::triggered, this, [this] {
+        if (wiring_.EraseMemo) wiring_.EraseMemo();
+    });
 
     MnuEncryption = later(bar->addAction("File &Encryption and Wiping"));
     MnuFolders = later(bar->addAction("&Private Folder"));
@@ -97,8 +97,9 @@ void FormMain::BuildMenus() {
     connect(MemoryClear, &QAction::triggered, this, &FormMain::MemoryClear_Click);
     MemoryStatus = MnuMemory->addAction("&Status");
     connect(MemoryStatus, &QAction::triggered, this, [this] {
+        if (!wiring_.ShowMemoryStatus) return;
         hide();
-        ShowMemoryStatus(state_, ui_);
+        wiring_.ShowMemoryStatus(state_, ui_);
         show();
     });
 
@@ -249,7 +250,7 @@ void FormMain::Picture1_Click(int index) {
 
 void FormMain::OpenMemo_Click() {
     state_.Dialog.MemoMenuSource = 1;
-    RunOpenPasswordMemo(state_, ui_, memory_);
+    if (wiring_.OpenPasswordMemo) wiring_.OpenPasswordMemo();
 }
 
 void FormMain::MemoryClear_Click() {
@@ -308,7 +309,7 @@ void FormMain::dragEnterEvent(QDragEnterEvent* event) {
 void FormMain::dropEvent(QDropEvent* event) {
     const std::vector<std::string> names = LocalFileNames(event->mimeData());
     event->acceptProposedAction();
-    if (TakeDroppedFiles(state_, names) > 0 && HandleDroppedFiles) HandleDroppedFiles();
+    if (TakeDroppedFiles(state_, names) > 0 && wiring_.HandleDroppedFiles) wiring_.HandleDroppedFiles();
 }
 
 }  // namespace dorvane

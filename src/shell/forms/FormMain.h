@@ -5,10 +5,10 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <array>
-#include <functional>
 
 #include "core/State.h"
 #include "core/Ui.h"
+#include "core/forms/Wiring.h"
 
 class QAction;
 class QFrame;
@@ -25,7 +25,7 @@ class SetupMenu;
 class FormMain : public QMainWindow {
     Q_OBJECT
   public:
-    FormMain(State& state, Ui& ui, MemoryClock& memory, QWidget* parent = nullptr);
+    FormMain(State& state, Ui& ui, MemoryClock& memory, const Wiring& wiring, QWidget* parent = nullptr);
 
     // After the start-up: the hover highlighting, the fixed size and layout, the start position and
     // the colours.
@@ -41,9 +41,6 @@ class FormMain : public QMainWindow {
     void SetIconMemory();
     // The memory picture button 5 shows (0..15).
     int MemoryPicture() const { return memoryPicture_; }
-
-    // Hands a drop on to the dropped-file handler; none until that handler exists.
-    std::function<void()> HandleDroppedFiles;
 
     // Top-level menu entries 1..8 (index 0 unused).
     std::array<QAction*, 9> MnuGen{};
@@ -98,6 +95,7 @@ class FormMain : public QMainWindow {
     State& state_;
     Ui& ui_;
     MemoryClock& memory_;
+    const Wiring& wiring_;
     int memoryPicture_ = 0;
 };
 

@@ -6,8 +6,6 @@
 
 #include "core/FatalError.h"
 #include "core/forms/WindowFramework.h"
-#include "passwords/forms/FormMemoryStatus.h"
-#include "passwords/forms/MemoCommands.h"
 #include "shell/MemoryIndicator.h"
 #include "shell/forms/FormAbout.h"
 #include "shell/forms/FormHelp.h"
@@ -23,15 +21,17 @@ constexpr int MemoryStatusFormCode = 17;
 constexpr int TrayIconSide = 64;
 }  // namespace
 
-FormTrayIcon::FormTrayIcon(State& state, Ui& ui, MemoryClock& memory, FormMain* main,
+FormTrayIcon::FormTrayIcon(State& state, Ui& ui, MemoryClock& memory, const Wiring& wiring, FormMain* main,
                            std::unique_ptr<TrayIconPort> icon, QWidget* parent)
-    : QWidget(parent), state_(state), ui_(ui), memory_(memory), main_(main), icon_(std::move(icon)) {
+    : QWidget(parent),
+      state_(state),
+      ui_(ui),
+      memory_(memory),
+      wiring_(wiring),
+      main_(main),
+      icon_(std::move(icon)) {
     setObjectName("FormTrayIcon");
     setWindowTitle(QString());
-    OpenPasswordMemo = [this] { RunOpenPasswordMemo(state_, ui_, memory_); };
-    ChangeMemoPassword = [this] { RunChangeMemoPassword(state_, ui_, memory_); };
-    EraseMemo = [this] { RunEraseMemo(state_, ui_, memory_); };
-    OpenMemoryStatus = [this] { ShowMemoryStatus(state_, ui_); };
     BuildMenu();
     icon_->Clicked = [this](TrayClick click) { Icon_Clicked(click); };
 }
@@ -84,14 +84,6 @@ void FormTrayIcon::Form_Load() {
     // Dialogs opened from the tray close with no window left behind them.
     QApplication::setQuitOnLastWindowClosed(false);
     icon_->Add(QIcon(DrawProgramPicture(TrayIconSide)), QString::fromLatin1(TrayTip), mPopupSys);
-    SetTrayMenuLock(this);
-    // The memo windows lock the tray through their own host: the same rules apply.
-    QtMemoHost::SetTrayMenuLock([this](bool enabled) {
-        if (enabled)
-            EnableTrayMenus(state_);
-        else
-            DisableTrayMenus(state_);
-    });
     loaded_ = true;
     Form_Activate();
 }
@@ -100,8 +92,6 @@ void FormTrayIcon::Form_Unload() {
     if (!loaded_) return;
     loaded_ = false;
     icon_->Remove();
-    SetTrayMenuLock(nullptr);
-    QtMemoHost::SetTrayMenuLock(nullptr);
 }
 
 void FormTrayIcon::Form_Activate() {
@@ -118,17 +108,17 @@ void FormTrayIcon::SetTrayMenusEnabled(bool enabled) {
 
 void FormTrayIcon::ApplyEnabled() {
     mPopMemo->menuAction()->setEnabled(menusEnabled_);
-    mPopEncryption->setEnabled(menusEnabled_ && static_cast<bool>(OpenEncryption));
+    mPopEncryption->setEnabled(menusEnabled_ && static_cast<bool>(wiring_.OpenEncryption));
     mPopFolder->menuAction()->setEnabled(menusEnabled_);
     mPopMemory->menuAction()->setEnabled(menusEnabled_);
     mPopSetup->menuAction()->setEnabled(menusEnabled_);
     // Entries whose windows come with other parts of the program.
-    mPopOpenMemo->setEnabled(static_cast<bool>(OpenPasswordMemo));
-    mPopChangePasswordMemo->setEnabled(static_cast<bool>(ChangeMemoPassword));
-    mPopEraseMemo->setEnabled(static_cast<bool>(EraseMemo));
-    mPopOpenFolder->setEnabled(static_cast<bool>(OpenFolders));
-    mPopMenuFolder->setEnabled(static_cast<bool>(OpenFolders));
-    mPopMemoryStatus->setEnabled(static_cast<bool>(OpenMemoryStatus));
+    mPopOpenMemo->setEnabled(static_cast<bool>(wiring_.OpenPasswordMemo));
+    mPopChangePasswordMemo->setEnabled(static_cast<bool>(wiring_.ChangeMemoPassword));
+    mPopEraseMemo->setEnabled(static_cast<bool>(wiring_.EraseMemo));
+    mPopOpenFolder->setEnabled(static_cast<bool>(wiring_.OpenFolders));
+    mPopMenuFolder->setEnabled(static_cast<bool>(wiring_.OpenFolders));
+    mPopMemoryStatus->setEnabled(static_cast<bool>(wiring_.ShowMemoryStatus));
     mPopExit->setEnabled(ExitAllowed(state_));
 }
 
@@ -139,37 +129,37 @@ void FormTrayIcon::Icon_Clicked(TrayClick click) {
 
 void FormTrayIcon::mPopOpenMemo_Click() {
     state_.Dialog.MemoMenuSource = 2;
-    if (OpenPasswordMemo) OpenPasswordMemo();
+    if (wiring_.OpenPasswordMemo) wiring_.OpenPasswordMemo();
 }
 
 void FormTrayIcon::mPopChangePasswordMemo_Click() {
     state_.Dialog.MemoMenuSource = 2;
-    if (ChangeMemoPassword) ChangeMemoPassword();
+    if (wiring_.ChangeMemoPassword) wiring_.ChangeMemoPassword();
 }
 
 void FormTrayIcon::mPopEraseMemo_Click() {
-    if (EraseMemo) EraseMemo();
+    if (wiring_.EraseMemo) wiring_.EraseMemo();
 }
 
 void FormTrayIcon::mPopEncryption_Click() {
     if (RefusedWhileFolderOpen(state_, ui_)) return;
-    if (state_.Process.FoldersFormActive != 0 || !OpenEncryption) return;
-    DisableTrayMenus(state_);
+    if (state_.Process.FoldersFormActive != 0 || !wiring_.OpenEncryption) return;
+    DisableTrayMenus(state_, *this);
     state_.Process.ReturnToMain = -1;
     state_.Dialog.BrowseFolder = state_.Settings.PrivateFolderDrive;
     state_.Process.EncryptionFormActive = -1;
-    OpenEncryption();
+    wiring_.OpenEncryption();
 }
 
 void FormTrayIcon::mPopFolder_Click(int autoOpen) {
     if (RefusedWhileFolderOpen(state_, ui_)) return;
-    if (state_.Process.EncryptionFormActive != 0 || !OpenFolders) return;
-    DisableTrayMenus(state_);
+    if (state_.Process.EncryptionFormActive != 0 || !wiring_.OpenFolders) return;
+    DisableTrayMenus(state_, *this);
     state_.Dialog.PasswordKind = 2;
     state_.Process.FoldersFormActive = -1;
     state_.Process.AutoOpenRequest = autoOpen;
     ui_.LetEventsRun();
-    OpenFolders();
+    wiring_.OpenFolders();
 }
 
 void FormTrayIcon::mPopMemoryClear_Click() {
@@ -177,11 +167,11 @@ void FormTrayIcon::mPopMemoryClear_Click() {
 }
 
 void FormTrayIcon::mPopMemoryStatus_Click() {
-    if (!OpenMemoryStatus) return;
+    if (!wiring_.ShowMemoryStatus) return;
     SetFormTopmost(MemoryStatusFormCode, -1);
     const bool mainShown = main_ && main_->isVisible();
     if (mainShown) main_->hide();
-    OpenMemoryStatus();
+    wiring_.ShowMemoryStatus(state_, ui_);
     if (mainShown) main_->show();
     SetFormTopmost(MemoryStatusFormCode, 0);
 }
@@ -211,15 +201,15 @@ void FormTrayIcon::mPopExit_Click() {
 }
 
 void FormTrayIcon::Terminate() {
-    if (state_.Process.EncryptionFormActive == -1 && UnloadEncryption) UnloadEncryption();
+    if (state_.Process.EncryptionFormActive == -1 && wiring_.UnloadEncryption) wiring_.UnloadEncryption();
     if (state_.Process.FoldersFormActive == -1) {
         state_.Process.OpenFolderFileBase.clear();
-        if (UnloadFolders) UnloadFolders();
+        if (wiring_.UnloadFolders) wiring_.UnloadFolders();
     }
     Form_Unload();
     ui_.LetEventsRun();
     // Before the windows go: ending them ends this process.
-    if (CloseOtherInstances) CloseOtherInstances(QStringLiteral("Dorvane"));
+    if (wiring_.CloseOtherInstances) wiring_.CloseOtherInstances(QStringLiteral("Dorvane"));
     UnloadAllForms(ui_, 0);
 }
 

@@ -5,11 +5,11 @@
 
 #include <QWidget>
 #include <array>
-#include <functional>
 #include <memory>
 
 #include "core/State.h"
 #include "core/Ui.h"
+#include "core/forms/Wiring.h"
 #include "shell/TrayMode.h"
 #include "shell/forms/TrayIconPort.h"
 
@@ -25,7 +25,9 @@ class SetupMenu;
 class FormTrayIcon : public QWidget, public TrayMenuLock {
     Q_OBJECT
   public:
-    FormTrayIcon(State& state, Ui& ui, MemoryClock& memory, FormMain* main,
+    // The menu's entries open what the wiring provides; an entry whose opener is not set stays
+    // disabled.
+    FormTrayIcon(State& state, Ui& ui, MemoryClock& memory, const Wiring& wiring, FormMain* main,
                  std::unique_ptr<TrayIconPort> icon, QWidget* parent = nullptr);
     ~FormTrayIcon() override;
 
@@ -41,19 +43,6 @@ class FormTrayIcon : public QWidget, public TrayMenuLock {
 
     void SetTrayMenusEnabled(bool enabled) override;
     TrayIconPort& Icon() { return *icon_; }
-
-    // Openers and closers of windows that other parts of the program provide; an entry whose
-    // opener is not set stays disabled.
-    std::function<void()> OpenPasswordMemo;
-    std::function<void()> ChangeMemoPassword;
-    std::function<void()> EraseMemo;
-    std::function<void()> OpenEncryption;
-    std::function<void()> OpenFolders;  // reads AutoOpenRequest
-    std::function<void()> OpenMemoryStatus;
-    std::function<void()> UnloadEncryption;
-    std::function<void()> UnloadFolders;
-    // Asks Dorvane's other running instances to close their windows whose title holds the text.
-    std::function<void(const QString&)> CloseOtherInstances;
 
     QMenu* mPopupSys = nullptr;
     QMenu* mPopMemo = nullptr;
@@ -95,6 +84,7 @@ class FormTrayIcon : public QWidget, public TrayMenuLock {
     State& state_;
     Ui& ui_;
     MemoryClock& memory_;
+    const Wiring& wiring_;
     FormMain* main_;
     std::unique_ptr<TrayIconPort> icon_;
     bool menusEnabled_ = true;

@@ -1,15 +1,15 @@
 #include "shell/forms/MemoryClock.h"
 
-#include "passwords/forms/SecretClipboard.h"
+#include <utility>
 
 namespace dorvane {
 
 namespace {
 constexpr int MinuteMilliseconds = 60000;
-MemoryClock* programClock = nullptr;
 }  // namespace
 
-MemoryClock::MemoryClock(State& state, QObject* parent) : QObject(parent), state_(state) {
+MemoryClock::MemoryClock(State& state, std::function<void()> forgetClipboard, QObject* parent)
+    : QObject(parent), state_(state), forgetClipboard_(std::move(forgetClipboard)) {
     timer_.setInterval(MinuteMilliseconds);
     connect(&timer_, &QTimer::timeout, this, &MemoryClock::Tick);
 }
@@ -27,19 +27,11 @@ void MemoryClock::StopMemoryTimer() {
 }
 
 void MemoryClock::MemoryForgotten() {
-    ClearProgramClipboardText();
+    if (forgetClipboard_) forgetClipboard_();
 }
 
 void MemoryClock::Tick() {
     MemoryTimerTick(state_, *this);
-}
-
-MemoryClock* MemoryClock::Program() {
-    return programClock;
-}
-
-void MemoryClock::SetProgram(MemoryClock* clock) {
-    programClock = clock;
 }
 
 }  // namespace dorvane

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <functional>
 
 #include "core/State.h"
 #include "shell/MemoryIndicator.h"
@@ -14,7 +15,8 @@ namespace dorvane {
 class MemoryClock : public QObject, public MemoryDisplay {
     Q_OBJECT
   public:
-    explicit MemoryClock(State& state, QObject* parent = nullptr);
+    // forgetClipboard takes a password the program put on the clipboard off it again.
+    explicit MemoryClock(State& state, std::function<void()> forgetClipboard = {}, QObject* parent = nullptr);
 
     void SetIconMemory() override;
     void StartMemoryTimer() override;
@@ -26,16 +28,13 @@ class MemoryClock : public QObject, public MemoryDisplay {
     void Tick();
     QTimer& Timer() { return timer_; }
 
-    // The clock of the running program, for the windows that remember passwords; null until set.
-    static MemoryClock* Program();
-    static void SetProgram(MemoryClock* clock);
-
   signals:
     // The indicator picture (0..15) every memory indicator should now show.
     void MemoryPictureChanged(int picture);
 
   private:
     State& state_;
+    std::function<void()> forgetClipboard_;
     QTimer timer_;
 };
 

@@ -12,7 +12,7 @@
 
 namespace dorvane {
 
-QtStartupHost::QtStartupHost(State& state) : state_(state) {}
+QtStartupHost::QtStartupHost(State& state, const Wiring& wiring) : state_(state), wiring_(wiring) {}
 
 QtStartupHost::~QtStartupHost() {
     delete splash_;
@@ -72,7 +72,7 @@ void QtStartupHost::ScreenSizeTwips(long& width, long& height) {
 }
 
 bool QtStartupHost::ShowTray() {
-    return TrayStarter ? TrayStarter() : false;
+    return wiring_.StartInTray ? wiring_.StartInTray() : false;
 }
 
 }  // namespace dorvane

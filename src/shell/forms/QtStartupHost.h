@@ -2,10 +2,10 @@
 // The start-up's windows and instance channel on Qt.
 
 #include <QPointer>
-#include <functional>
 #include <memory>
 
 #include "core/State.h"
+#include "core/forms/Wiring.h"
 #include "shell/Startup.h"
 
 namespace dorvane {
@@ -15,7 +15,7 @@ class InstanceChannel;
 
 class QtStartupHost : public StartupHost {
   public:
-    explicit QtStartupHost(State& state);
+    QtStartupHost(State& state, const Wiring& wiring);
     ~QtStartupHost() override;
 
     // Registers this instance (once WinDir is known) and counts the windows of all of them.
@@ -26,9 +26,9 @@ class QtStartupHost : public StartupHost {
     void UnloadSplash() override;
     Color SystemButtonFace() override;
     void ScreenSizeTwips(long& width, long& height) override;
-    // Hands tray mode to TrayStarter; without one the program goes on in its main window.
+    // Hands tray mode to the wiring's StartInTray; without one the program goes on in its main
+    // window.
     bool ShowTray() override;
-    std::function<bool()> TrayStarter;
 
     // The channel to the other instances; null before the window count.
     InstanceChannel* Channel() const { return channel_.get(); }
@@ -37,6 +37,7 @@ class QtStartupHost : public StartupHost {
     InstanceChannel& EnsureChannel();
 
     State& state_;
+    const Wiring& wiring_;
     std::unique_ptr<InstanceChannel> channel_;
     QPointer<FormLoad> splash_;
 };

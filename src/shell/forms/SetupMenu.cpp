@@ -81,6 +81,11 @@ SetupMenu::SetupMenu(State& state, Ui& ui, QMenu* menu, Captions captions, QObje
     connect(ProgrMask, &QAction::triggered, this, &SetupMenu::ProgrMask_Click);
     connect(ProgrTray, &QAction::triggered, this, &SetupMenu::ProgrTray_Click);
     connect(ProgrHelp, &QAction::triggered, this, &SetupMenu::ProgrHelp_Click);
+    // Settings also change behind this menu (the other window's copy of it, a start in the tray):
+    // the marks are set again each time the menu or one of its submenus opens.
+    for (QMenu* opened :
+         {menu, AdvancedSetup, ProgrClose, ProgrType, ProgrWipe, ProgrLogFile, ProgrOldFiles, ProgrReadOnly})
+        connect(opened, &QMenu::aboutToShow, this, &SetupMenu::RefreshChecks);
     RefreshChecks();
 }
 

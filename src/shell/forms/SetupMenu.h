@@ -1,7 +1,8 @@
 #pragma once
 // The setup menu tree, filled into the main window's "&Setup" menu or the tray menu's "Setup": the
 // same items with the same effects, with keyboard accelerators in the main window only. Check
-// marks follow the settings after every choice and whenever the owner asks (on its activation).
+// marks follow the settings after every choice, whenever the menu opens, and whenever the owner
+// asks (on its activation).
 
 #include <QObject>
 #include <array>

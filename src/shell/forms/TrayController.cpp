@@ -10,9 +10,15 @@
 
 namespace dorvane {
 
-TrayController::TrayController(State& state, Ui& ui, MemoryClock& memory, FormMain& main,
-                               IconFactory makeIcon, QObject* parent)
-    : QObject(parent), state_(state), ui_(ui), memory_(memory), main_(main), makeIcon_(std::move(makeIcon)) {
+TrayController::TrayController(State& state, Ui& ui, MemoryClock& memory, const Wiring& wiring,
+                               FormMain& main, IconFactory makeIcon, QObject* parent)
+    : QObject(parent),
+      state_(state),
+      ui_(ui),
+      memory_(memory),
+      wiring_(wiring),
+      main_(main),
+      makeIcon_(std::move(makeIcon)) {
     main_.Setup->ToggleTray = [this] { ToggleStayOnTray(state_, ui_, *this); };
     connect(&poll_, &QTimer::timeout, this, &TrayController::PollForTray);
 }
@@ -30,9 +36,8 @@ bool TrayController::TrayAvailable() {
 bool TrayController::ShowTrayWindow() {
     if (tray_) return true;
     if (!TrayAvailable()) return false;
-    tray_ = new FormTrayIcon(state_, ui_, memory_, &main_, std::move(icon_));
+    tray_ = new FormTrayIcon(state_, ui_, memory_, wiring_, &main_, std::move(icon_));
     tray_->Setup->ToggleTray = [this] { ToggleStayOnTray(state_, ui_, *this); };
-    if (WireTray) WireTray(*tray_);
     tray_->Form_Load();
     return true;
 }
@@ -43,6 +48,18 @@ void TrayController::UnloadTrayWindow() {
     // The menu that asked may still be on the stack.
     tray_->deleteLater();
     tray_ = nullptr;
+}
+
+FormTrayIcon* TrayController::Tray() const {
+    return tray_;
+}
+
+void TrayController::SetTrayMenusEnabled(bool enabled) {
+    if (!tray_) return;
+    if (enabled)
+        EnableTrayMenus(state_, *tray_);
+    else
+        DisableTrayMenus(state_, *tray_);
 }
 
 void TrayController::ShowMainWindow() {

@@ -12,6 +12,7 @@
 
 #include "core/State.h"
 #include "core/Ui.h"
+#include "core/forms/Wiring.h"
 #include "shell/TrayMode.h"
 #include "shell/forms/TrayIconPort.h"
 
@@ -26,9 +27,10 @@ class TrayController : public QObject, public TrayModeHost {
   public:
     using IconFactory = std::function<std::unique_ptr<TrayIconPort>()>;
 
-    // Wires the main window's "Stay on tray" to this controller.
-    TrayController(State& state, Ui& ui, MemoryClock& memory, FormMain& main, IconFactory makeIcon,
-                   QObject* parent = nullptr);
+    // Wires the main window's "Stay on tray" to this controller; the tray windows it loads get the
+    // wiring.
+    TrayController(State& state, Ui& ui, MemoryClock& memory, const Wiring& wiring, FormMain& main,
+                   IconFactory makeIcon, QObject* parent = nullptr);
     ~TrayController() override;
 
     bool TrayAvailable() override;
@@ -42,9 +44,10 @@ class TrayController : public QObject, public TrayModeHost {
     // (checked every pollMilliseconds) is still taken while the main window stands idle.
     bool StartInTray(int waitMilliseconds = 5000, int pollMilliseconds = 250);
 
-    FormTrayIcon* Tray() const { return tray_; }
-    // Called on each new tray window, for the hooks other parts of the program provide.
-    std::function<void(FormTrayIcon&)> WireTray;
+    FormTrayIcon* Tray() const;
+    // Locks (false) or unlocks (true) the tray window's five items by the tray's rules; nothing
+    // while there is no tray window.
+    void SetTrayMenusEnabled(bool enabled);
 
   private:
     void PollForTray();
@@ -52,6 +55,7 @@ class TrayController : public QObject, public TrayModeHost {
     State& state_;
     Ui& ui_;
     MemoryClock& memory_;
+    const Wiring& wiring_;
     FormMain& main_;
     IconFactory makeIcon_;
     std::unique_ptr<TrayIconPort> icon_;  // waiting for the tray window

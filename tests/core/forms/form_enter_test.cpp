@@ -4,6 +4,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "core/WindowRules.h"
 #include "core/forms/FormEnter.h"
 #include "core/forms/QtUi.h"
 #include "core/forms/TextBytes.h"
@@ -104,6 +105,62 @@ class FormEnterTest : public QObject {
         };
         QCOMPARE(boxes.shown, expected);
         QCOMPARE(beeps, 3);
+    }
+
+    void thePromptIsShownWhole_data() {
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<bool>("designedHeight");
+        QTest::newRow("short") << "Minutes:" << true;
+        QTest::newRow("Randomize")
+            << "Enter number of characters of random password to create  (range: 1-256)" << false;
+    }
+    void thePromptIsShownWhole() {
+        QFETCH(QString, prompt);
+        QFETCH(bool, designedHeight);
+        state.Dialog.EnterMode = 1;
+        QVERIFY(QStringToBytes(prompt, state.Dialog.EnterPrompt));
+        FormEnter form(state, state.Dialog, nullptr);
+        const QLabel* label = form.Label1;
+        const QFontMetrics metrics(label->font());
+        // Every word of the prompt fits on the label's lines, and the lines fit in its height.
+        QVERIFY(label->wordWrap() || metrics.horizontalAdvance(prompt) <= label->width());
+        const QRect needed =
+            metrics.boundingRect(QRect(0, 0, label->width(), 10000), Qt::TextWordWrap, label->text());
+        QVERIFY2(needed.height() <= label->height(),
+                 qPrintable(QString("needs %1, has %2").arg(needed.height()).arg(label->height())));
+        QVERIFY(needed.width() <= label->width());
+        // The entry and the buttons stay below it and inside the window.
+        QVERIFY(label->geometry().bottom() < form.Text1->y());
+        for (const QWidget* control :
+             {static_cast<QWidget*>(form.Text1), static_cast<QWidget*>(form.Command1),
+              static_cast<QWidget*>(form.Command2)})
+            QVERIFY(form.rect().contains(control->geometry()));
+        QCOMPARE(form.height() == TwipsToPixels(1875), designedHeight);
+    }
+
+    void typingReplacesTheOldValue() {
+        QtUi ui(state);
+        state.Dialog.EnterMode = 1;
+        state.Dialog.EnterInitialText = "12";
+        bool shown = false;
+        bool focused = false;
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<FormEnter*>(QApplication::activeModalWidget());
+            if (!form) {
+                QFAIL("no entry window");
+                return;
+            }
+            shown = true;
+            focused = form->focusWidget() == form->Text1;
+            QTest::keyClick(form->windowHandle(), '4');
+            QTest::keyClick(form->windowHandle(), '5');
+            QTest::keyClick(form->windowHandle(), Qt::Key_Return);
+            if (form->isVisible()) form->Command1_Click();
+        });
+        ui.ShowEnterForm(state.Dialog);
+        QVERIFY(shown);
+        QVERIFY(focused);
+        QCOMPARE(state.Dialog.EnterText, std::string("45"));
     }
 
     void cancelAndCloseAnswerEmpty_data() {

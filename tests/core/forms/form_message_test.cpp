@@ -12,10 +12,10 @@ using namespace dorvane;
 
 namespace {
 
-// Runs action on the message window once it is up; a window that never comes up fails the test
-// instead of hanging it.
+// Runs action on the message window once it is up and past the time in which it ignores its
+// buttons; a window that never comes up fails the test instead of hanging it.
 void WhenMessageShown(std::function<void(FormMessage*)> action) {
-    QTimer::singleShot(0, [action] {
+    QTimer::singleShot(ActivationGuardMilliseconds + 50, [action] {
         auto* form = qobject_cast<FormMessage*>(QApplication::activeModalWidget());
         if (!form) {
             QFAIL("no message window");
@@ -101,7 +101,7 @@ class FormMessageTest : public QObject {
         QCOMPARE(ok.Command1->text(), QString("OK"));
         QVERIFY(ok.Command2->isHidden());
         QVERIFY(qAbs(ok.Command1->geometry().center().x() - ok.width() / 2) <= 1);
-        // The button that holds the focus lies outside the window.
+        // The spare button lies outside the window.
         QVERIFY(ok.Command3->geometry().right() < 0);
     }
 
@@ -148,7 +148,8 @@ class FormMessageTest : public QObject {
             // The message text is black whatever the background.
             QCOMPARE(form->Label1->palette().color(QPalette::WindowText), QColor(Qt::black));
             QCOMPARE(ButtonColor(form->Command1), state.Look.ButtonFaceColor);
-            QCOMPARE(form->focusWidget(), form->Command3);
+            QCOMPARE(form->focusWidget(), form->Command1);
+            QVERIFY(form->Command1->isDefault());
             QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
             QVERIFY(form->windowFlags().testFlag(Qt::FramelessWindowHint));
 
@@ -168,6 +169,94 @@ class FormMessageTest : public QObject {
             ui.ShowMessageForm(state.Dialog);
         }
         QCOMPARE(beeps, 3);
+    }
+
+    // A gesture that reaches a question before it has been up for the guard time answers nothing;
+    // the same gesture after it answers, Enter with the first button.
+    void aGestureAnswersOnlyAfterTheGuardTime_data() {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<int>("after");
+        QTest::addColumn<bool>("answers");
+        const int late = ActivationGuardMilliseconds + 100;
+        QTest::newRow("click at once") << "click" << 0 << false;
+        QTest::newRow("Enter at once") << "Enter" << 0 << false;
+        QTest::newRow("Space at once") << "Space" << 0 << false;
+        QTest::newRow("click later") << "click" << late << true;
+        QTest::newRow("Enter later") << "Enter" << late << true;
+        QTest::newRow("Space later") << "Space" << late << true;
+        QTest::newRow("Enter held down from before") << "repeated Enter" << late << false;
+    }
+    void aGestureAnswersOnlyAfterTheGuardTime() {
+        QFETCH(QString, gesture);
+        QFETCH(int, after);
+        QFETCH(bool, answers);
+        QtUi ui(state);
+        state.Dialog.MessageText = "\n\nERASE ?";
+        state.Dialog.MessageButtons = 2;
+        bool reached = false;
+        bool upAfterGesture = false;
+        QTimer::singleShot(after, [&] {
+            auto* form = qobject_cast<FormMessage*>(QApplication::activeModalWidget());
+            if (!form) {
+                QFAIL("no message window");
+                return;
+            }
+            reached = true;
+            // Keys go where the window system sends them: to the window's focus.
+            if (gesture == "click") QTest::mouseClick(form->Command1, Qt::LeftButton);
+            if (gesture == "Enter") QTest::keyClick(form->windowHandle(), Qt::Key_Return);
+            if (gesture == "Space") QTest::keyClick(form->windowHandle(), Qt::Key_Space);
+            if (gesture == "repeated Enter") {
+                QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", true);
+                QApplication::sendEvent(form->focusWidget(), &repeat);
+            }
+            upAfterGesture = form->isVisible();
+            if (upAfterGesture) form->Command2_Click();
+        });
+        ui.ShowMessageForm(state.Dialog);
+        QVERIFY(reached);
+        QCOMPARE(upAfterGesture, !answers);
+        QCOMPARE(state.Dialog.MessageAnswer, answers ? 1 : 2);
+    }
+
+    // Two questions in a row, the second opening while the pointer rests on the first one's Yes:
+    // a double-click (two clicks 100 ms apart) answers the first only.
+    void aDoubleClickAnswersOneOfTwoQuestions() {
+        QtUi ui(state);
+        state.Dialog.MessageButtons = 2;
+        QStringList secondClicks;
+        QTimer::singleShot(ActivationGuardMilliseconds + 100, [&] {
+            auto* first = qobject_cast<FormMessage*>(QApplication::activeModalWidget());
+            if (!first) {
+                QFAIL("no first question");
+                return;
+            }
+            QTest::mouseClick(first->Command1, Qt::LeftButton);
+            QTimer::singleShot(100, [&] {
+                QPointer<FormMessage> second = qobject_cast<FormMessage*>(QApplication::activeModalWidget());
+                if (!second || second->Label1->text() != "SECOND") {
+                    QFAIL("no second question");
+                    return;
+                }
+                QTest::mouseClick(second->Command1, Qt::LeftButton);
+                secondClicks << (second && second->isVisible() ? "ignored" : "answered");
+                QTimer::singleShot(ActivationGuardMilliseconds, [&, second] {
+                    if (!second) return;
+                    QTest::mouseClick(second->Command1, Qt::LeftButton);
+                    secondClicks << (second && second->isVisible() ? "ignored" : "answered");
+                    if (second && second->isVisible()) second->Command2_Click();
+                });
+            });
+        });
+        std::vector<int> answers;
+        for (const char* text : {"FIRST", "SECOND"}) {
+            state.Dialog.MessageText = text;
+            state.Dialog.MessageAnswer = 0;
+            ui.ShowMessageForm(state.Dialog);
+            answers.push_back(state.Dialog.MessageAnswer);
+        }
+        QCOMPARE(secondClicks, (QStringList{"ignored", "answered"}));
+        QCOMPARE(answers, (std::vector<int>{1, 1}));
     }
 
     void theAskingWindowIsLockedWhileTheMessageIsUp() {

@@ -191,6 +191,30 @@ class QtUiTest : public QObject {
         QCOMPARE(icon, QMessageBox::Information);
     }
 
+    void infoAndWarningBoxesTakeEnterOnlyAfterTheGuardTime() {
+        QtUi ui(state);
+        for (const bool warning : {false, true}) {
+            QStringList seen;
+            QTimer::singleShot(0, [&] {
+                QPointer<QWidget> box = QApplication::activeModalWidget();
+                if (!box) return;
+                QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+                seen << (box->isVisible() ? "up" : "closed");
+                QTimer::singleShot(ActivationGuardMilliseconds + 50, [&, box] {
+                    if (!box) return;
+                    QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+                    seen << (box->isVisible() ? "up" : "closed");
+                    if (box->isVisible()) box->close();
+                });
+            });
+            if (warning)
+                ui.ShowWarningBox("Dorvane", "WARNING");
+            else
+                ui.ShowInfoBox("Dorvane", "INFO", false);
+            QCOMPARE(seen, (QStringList{"up", "closed"}));
+        }
+    }
+
     void refusedFolderNameShowsTheBoxThenAnswersEmpty() {
         QtUi ui(state);
         state.Dialog.EnterMode = 2;

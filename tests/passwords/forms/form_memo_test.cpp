@@ -65,6 +65,7 @@ class FormMemoTest : public QObject {
     State state;
     testing::ScriptedUi ui;
     RecordingHost host;
+    Wiring wiring{host};
     std::string key;
     std::string savedBytes;
     int beeps = 0;
@@ -118,7 +119,7 @@ class FormMemoTest : public QObject {
     }
 
     void setUpShowsTheFirstRecordAndLocksTheProgram() {
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         QCOMPARE(form.windowTitle(), QString("Password Memo"));
         QCOMPARE(form.Label4->text(), QString("1."));
@@ -146,7 +147,7 @@ class FormMemoTest : public QObject {
     }
 
     void editsSurviveMinimiseAndRestoreAndOkAsksToUpdate() {
-        auto* form = new FormMemo(state, ui, host, Session(1));
+        auto* form = new FormMemo(state, ui, wiring, host, Session(1));
         form->show();
         form->VScroll1->setValue(2);
         form->Text2->clear();
@@ -176,7 +177,7 @@ class FormMemoTest : public QObject {
     }
 
     void discardKeepsBothFiles() {
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         QTest::keyClicks(form.Text1, "typed");
         ui.messageAnswers = {AnswerNo, AnswerYes};
@@ -190,7 +191,7 @@ class FormMemoTest : public QObject {
     }
 
     void browsingAloneAsksNothing() {
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         form.VScroll1->setValue(9);
         QTest::keyClicks(form.Text4, "three");
@@ -206,7 +207,7 @@ class FormMemoTest : public QObject {
     }
     void focusGoesHomeOnceAndComesBackToTheBoxThatHadIt() {
         QFETCH(int, box);
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.Text1));
@@ -228,14 +229,14 @@ class FormMemoTest : public QObject {
     }
 
     void pickerKeepsTheFocusOffItsBoxes() {
-        FormMemo form(state, ui, host, Session(2));
+        FormMemo form(state, ui, wiring, host, Session(2));
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.Command6));
     }
 
     void fieldsStopAtTheLengthTheFileKeeps() {
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         const QString typed = QString(255, QChar('a')) + "bcd";
         QTest::keyClicks(form.Text1, typed);
@@ -254,7 +255,7 @@ class FormMemoTest : public QObject {
     }
 
     void copyAllTextIsExactAndSecret() {
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         form.MemoCopyAll->trigger();
         QCOMPARE(
@@ -292,7 +293,7 @@ class FormMemoTest : public QObject {
     void randomPasswordLengths() {
         QFETCH(QString, answer);
         QFETCH(int, length);
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         ui.enterAnswers = {answer.toStdString()};
         QTest::mouseClick(form.Command7, Qt::LeftButton);
@@ -315,7 +316,7 @@ class FormMemoTest : public QObject {
     }
 
     void characterWithoutAByteIsRefused() {
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         // Cyrillic Zhe has no byte in the program's code page; the euro sign has one.
         for (const QChar c : QString::fromUtf8("ab\u0416c\u20AC"))
@@ -326,7 +327,7 @@ class FormMemoTest : public QObject {
     }
 
     void pasteFromTheClipboardTakesTrimmedText() {
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         QApplication::clipboard()->setText("   pasted account   ");
         form.RecordDisplay();
@@ -348,7 +349,7 @@ class FormMemoTest : public QObject {
     }
 
     void passwordCopiedToTheClipboardMinimisesTheWindow() {
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         form.VScroll1->setValue(2);
         WhenModal<FormChoose5>([](FormChoose5& dialog) {
@@ -366,7 +367,7 @@ class FormMemoTest : public QObject {
     }
 
     void passwordCopiedToASlotClosesTheWindow() {
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         form.VScroll1->setValue(2);
         WhenModal<FormChoose5>(
@@ -379,7 +380,7 @@ class FormMemoTest : public QObject {
     }
 
     void transferDialogClosedWithoutAButtonLeavesTheWindow() {
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         form.VScroll1->setValue(2);
         WhenModal<FormChoose5>([](FormChoose5& dialog) { dialog.close(); });
@@ -392,7 +393,7 @@ class FormMemoTest : public QObject {
 
     void pasteFromMemoryFillsThePassword() {
         state.Memory.RememberedManagerPassword = "from memory";
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         WhenModal<FormChoose5>([](FormChoose5& dialog) {
             QVERIFY(!dialog.Command1[0]->isEnabled());
@@ -408,7 +409,7 @@ class FormMemoTest : public QObject {
     }
 
     void pickerHandsThePasswordBackAndNeverSaves() {
-        FormMemo form(state, ui, host, Session(2));
+        FormMemo form(state, ui, wiring, host, Session(2));
         QVERIFY(form.isModal());
         QVERIFY(!form.Text1->isEnabled());
         QVERIFY(form.Command4->isHidden());
@@ -430,7 +431,7 @@ class FormMemoTest : public QObject {
 
     void cancelOfABlankStoredMemoDeletesIt() {
         Store(MemoRecords{});
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         QTest::keyClicks(form.Text1, "typed, then cancelled");
         QTest::mouseClick(form.Command1, Qt::LeftButton);
@@ -441,7 +442,7 @@ class FormMemoTest : public QObject {
     }
 
     void failedSaveKeepsTheWindowOpen() {
-        FormMemo form(state, ui, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         QTest::keyClicks(form.Text1, "edit");
         state.Paths.PasswordMemoFile = home->Path("gone/Dorvane.mem");
@@ -461,20 +462,20 @@ class FormMemoTest : public QObject {
 
     void helpFillsTheMemoSet() {
         int shown = 0;
-        FormMemo::SetHelpViewer([&](State& s, Ui&) {
+        wiring.ShowHelp = [&](State& s, Ui&) {
             ++shown;
             QCOMPARE(s.Help.HelpHeading, std::string("*** PASSWORD MEMO HELP ***"));
             QCOMPARE(s.Help.HelpTopicCount, 4);
             QCOMPARE(s.Help.HelpTopicTitles[4], std::string("Randomize"));
-        });
-        FormMemo form(state, ui, host, Session(1));
+        };
+        FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         QVERIFY(form.MemoHelp->isEnabled());
         form.MemoHelp->trigger();
         QCOMPARE(shown, 1);
         QVERIFY(form.isVisible());
-        FormMemo::SetHelpViewer(nullptr);
-        FormMemo without(state, ui, host, Session(1));
+        wiring.ShowHelp = nullptr;
+        FormMemo without(state, ui, wiring, host, Session(1));
         QVERIFY(!without.MemoHelp->isEnabled());
     }
 };

@@ -3,12 +3,14 @@
 #include <QPushButton>
 #include <QtTest>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "core/WindowRules.h"
 #include "crypto/CryptoState.h"
 #include "passwords/KeyMaterial.h"
 #include "passwords/forms/FormPassw.h"
+#include "shell/MemoryIndicator.h"
 #include "support/ScriptedUi.h"
 #include "support/TempHome.h"
 
@@ -18,7 +20,8 @@ namespace {
 
 // Runs the dialog the way callers do and lets act drive it while it is up. Answers whether it
 // accepted a password, or nothing when the dialog never came up.
-std::optional<bool> RunDialog(State& state, Ui& ui, const std::function<void(FormPassw&)>& act) {
+std::optional<bool> RunDialog(State& state, Ui& ui, const Wiring& wiring,
+                              const std::function<void(FormPassw&)>& act) {
     bool shown = false;
     QTimer::singleShot(0, [&] {
         auto* form = qobject_cast<FormPassw*>(QApplication::activeModalWidget());
@@ -27,10 +30,18 @@ std::optional<bool> RunDialog(State& state, Ui& ui, const std::function<void(For
         act(*form);
         if (form->isVisible()) form->reject();  // never leave the test hanging
     });
-    const bool accepted = ShowPasswordDialog(state, ui);
+    const bool accepted = ShowPasswordDialog(state, ui, wiring);
     if (!shown) return std::nullopt;
     return accepted;
 }
+
+// The dialog only passes the memory clock on; nothing here counts down.
+class StillDisplay : public MemoryDisplay {
+  public:
+    void SetIconMemory() override {}
+    void StartMemoryTimer() override {}
+    void StopMemoryTimer() override {}
+};
 
 }  // namespace
 
@@ -39,6 +50,8 @@ class FormPasswTest : public QObject {
 
     State state;
     testing::ScriptedUi ui;
+    StillDisplay display;
+    std::unique_ptr<Wiring> wiring;
 
     // A folder password accepted earlier, and a remembered password of every kind.
     void SetEarlierUse() {
@@ -55,16 +68,16 @@ class FormPasswTest : public QObject {
         state = State();
         state.Cipher = testing::FreshCipherCells();
         ui = {};
+        wiring = std::make_unique<Wiring>(display);
         state.Dialog.DialogCaption = "Encode";
         state.Dialog.PasswordPrompt = "Enter a password";
         state.Dialog.EncryptionAction = 1;
         state.Dialog.PasswordKind = PasswordKindFile;
         SetEarlierUse();
     }
-    void cleanup() { FormPassw::SetMemoPick(nullptr); }
 
     void typedPasswordIsAcceptedByOk() {
-        const std::optional<bool> accepted = RunDialog(state, ui, [](FormPassw& form) {
+        const std::optional<bool> accepted = RunDialog(state, ui, *wiring, [](FormPassw& form) {
             QTest::keyClicks(form.Text1, " Tea for 2");
             QTest::keyClicks(form.Text2, " Tea for 2");
             QTest::mouseClick(form.Command1, Qt::LeftButton);
@@ -89,7 +102,7 @@ class FormPasswTest : public QObject {
     void everyOtherWayOutIsCancel() {
         QFETCH(QString, way);
         const State before = state;
-        const std::optional<bool> accepted = RunDialog(state, ui, [&](FormPassw& form) {
+        const std::optional<bool> accepted = RunDialog(state, ui, *wiring, [&](FormPassw& form) {
             QTest::keyClicks(form.Text1, "typed but never accepted");
             QTest::keyClicks(form.Text2, "typed but never accepted");
             if (way == "cancel") QTest::mouseClick(form.Command2, Qt::LeftButton);
@@ -122,7 +135,7 @@ class FormPasswTest : public QObject {
 
     void refusalKeepsTheDialogOpenUntilAGoodPassword() {
         state.Dialog.EncryptionAction = 2;
-        const std::optional<bool> accepted = RunDialog(state, ui, [&](FormPassw& form) {
+        const std::optional<bool> accepted = RunDialog(state, ui, *wiring, [&](FormPassw& form) {
             const QString tooLong(33, QChar('x'));
             QTest::keyClicks(form.Text1, tooLong);
             QTest::mouseClick(form.Command1, Qt::LeftButton);
@@ -147,7 +160,7 @@ class FormPasswTest : public QObject {
 
     void hiddenEntryPrintsItsMessageAndAcceptsNothing() {
         const PasswordKeySet keys = state.Keys;
-        FormPassw form(state, ui);
+        FormPassw form(state, ui, *wiring);
         form.show();
         QTest::keyClicks(form.Text1, "Dorvane~crew");
         form.Command1_Click();
@@ -159,7 +172,7 @@ class FormPasswTest : public QObject {
     }
 
     void countersAndCaptionWarning() {
-        FormPassw form(state, ui);
+        FormPassw form(state, ui, *wiring);
         form.show();
         QVERIFY(form.Label3->isHidden());
         QTest::keyClicks(form.Text1, "a");
@@ -189,7 +202,7 @@ class FormPasswTest : public QObject {
         } cases[] = {{1, 240, 480}, {2, 600, 840}};
         for (const auto& c : cases) {
             state.Dialog.EncryptionAction = c.action;
-            FormPassw form(state, ui);
+            FormPassw form(state, ui, *wiring);
             form.show();
             QCOMPARE(form.Label1->y(), TwipsToPixels(c.labelTop));
             QCOMPARE(form.Text1->y(), TwipsToPixels(c.boxTop));
@@ -203,7 +216,7 @@ class FormPasswTest : public QObject {
 
     void maskSwitchLeavesTheSetting() {
         state.Settings.MaskPasswords = 1;
-        FormPassw form(state, ui);
+        FormPassw form(state, ui, *wiring);
         form.show();
         QCOMPARE(form.PasswordMasked, 1);
         QCOMPARE(form.Command5->text(), QString("Unmask"));
@@ -219,7 +232,7 @@ class FormPasswTest : public QObject {
         QCOMPARE(state.Settings.MaskPasswords, 1);
 
         state.Settings.MaskPasswords = 0;
-        FormPassw plain(state, ui);
+        FormPassw plain(state, ui, *wiring);
         plain.show();
         QCOMPARE(plain.Text1->echoMode(), QLineEdit::Normal);
         QCOMPARE(plain.Command5->text(), QString("Mask"));
@@ -241,7 +254,7 @@ class FormPasswTest : public QObject {
         for (const auto& c : cases) {
             state.Dialog.PasswordKind = c.kind;
             state.Dialog.PasswordIsNew = c.isNew;
-            FormPassw form(state, ui);
+            FormPassw form(state, ui, *wiring);
             form.show();
             QCOMPARE(form.Command3->isHidden(), !c.offered);
             QCOMPARE(form.Command3->toolTip(), QString(" Enter Dorvane memory password "));
@@ -253,7 +266,7 @@ class FormPasswTest : public QObject {
         state.Memory.RememberedFolderPassword.clear();
         state.Dialog.PasswordKind = PasswordKindFolder;
         state.Dialog.PasswordIsNew = 0;
-        FormPassw empty(state, ui);
+        FormPassw empty(state, ui, *wiring);
         empty.show();
         QVERIFY(empty.Command3->isHidden());
     }
@@ -264,17 +277,17 @@ class FormPasswTest : public QObject {
         testing::TempHome::WriteFile(state.Paths.PasswordMemoFile, "memo");
         state.Dialog.MemoPickAllowed = -1;
         {
-            FormPassw form(state, ui);
+            FormPassw form(state, ui, *wiring);
             form.show();
             QVERIFY(form.Command4->isHidden());  // no Password Memo feature to pick from
         }
         int picks = 0;
-        FormPassw::SetMemoPick([&](FormPassw& form, State&, Ui&) {
+        wiring->PickFromMemo = [&](FormPassw& form, State&, Ui&) {
             ++picks;
             form.SetBothBoxes("picked");
-        });
+        };
         {
-            FormPassw form(state, ui);
+            FormPassw form(state, ui, *wiring);
             form.show();
             QVERIFY(!form.Command4->isHidden());
             QCOMPARE(form.Command4->toolTip(), QString(" Open Memo "));
@@ -284,13 +297,13 @@ class FormPasswTest : public QObject {
         }
         state.Dialog.MemoPickAllowed = 0;
         {
-            FormPassw form(state, ui);
+            FormPassw form(state, ui, *wiring);
             form.show();
             QVERIFY(form.Command4->isHidden());
         }
         state.Dialog.MemoPickAllowed = -1;
         state.Paths.PasswordMemoFile = home.Path("missing.mem");
-        FormPassw form(state, ui);
+        FormPassw form(state, ui, *wiring);
         form.show();
         QVERIFY(form.Command4->isHidden());
     }

@@ -36,6 +36,8 @@ class MemoPickTest : public QObject {
     State state;
     testing::ScriptedUi ui;
     CountingDisplay display;
+    std::unique_ptr<Wiring> wiring;
+    std::unique_ptr<MemoWindows> memo;
 
   private slots:
     void init() {
@@ -51,10 +53,14 @@ class MemoPickTest : public QObject {
         testing::TempHome::WriteFile(state.Paths.PasswordMemoFile,
                                      MemoSavedBytes(state, MemoKeyPrefix("memo pw"), records));
         ui = {};
-        InstallMemoPick(display);
+        // As the program wires it: the dialog's memo button reaches the memo's picker.
+        wiring = std::make_unique<Wiring>(display);
+        memo = std::make_unique<MemoWindows>(state, ui, *wiring);
+        wiring->PickFromMemo = [this](FormPassw& form, State& st, Ui& u) { memo->PickFromMemo(form, st, u); };
     }
     void cleanup() {
-        FormPassw::SetMemoPick(nullptr);
+        memo.reset();
+        wiring.reset();
         home.reset();
     }
 
@@ -84,7 +90,7 @@ class MemoPickTest : public QObject {
             boxes = form->Text1->text() + "|" + form->Text2->text();
             form->reject();
         });
-        ShowPasswordDialog(state, ui);
+        ShowPasswordDialog(state, ui, *wiring);
 
         QVERIFY(pickerSeen);
         QCOMPARE(ui.enterPrompts, std::vector<std::string>{"Password memo password"});
@@ -93,6 +99,41 @@ class MemoPickTest : public QObject {
         QCOMPARE(state.Memory.RememberedMemoPassword, MemoKeyPrefix("memo pw"));
         QCOMPARE(state.Memo.MemoOpen, -1);
         QCOMPARE(state.Dialog.MemoryTransferText, std::string());
+    }
+
+    void theMenusMemoWindowKeepsThePickerAway() {
+        memo->ShowMemoWindow(MemoKeyPrefix("memo pw"));
+        QVERIFY(memo->WindowOpen());
+        state.Dialog.DialogCaption = "Open folder";
+        state.Dialog.PasswordPrompt = "Password";
+        state.Dialog.EncryptionAction = 1;
+        state.Dialog.PasswordKind = PasswordKindFolder;
+        state.Dialog.MemoPickAllowed = -1;
+        ui.enterAnswers = {"memo pw"};
+
+        bool pickerSeen = false;
+        QString boxes;
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<FormPassw*>(QApplication::activeModalWidget());
+            QVERIFY(form);
+            QTimer::singleShot(0, [&] {
+                if (auto* picker = qobject_cast<FormMemo*>(QApplication::activeModalWidget())) {
+                    pickerSeen = true;
+                    picker->reject();
+                }
+            });
+            QTest::mouseClick(form->Command4, Qt::LeftButton);
+            QVERIFY(form->isEnabled());
+            boxes = form->Text1->text();
+            form->reject();
+        });
+        ShowPasswordDialog(state, ui, *wiring);
+
+        QVERIFY(!pickerSeen);
+        QCOMPARE(ui.beeps, 1);
+        QVERIFY(ui.enterPrompts.empty());
+        QCOMPARE(boxes, QString());
+        QVERIFY(memo->WindowOpen());
     }
 };
 

@@ -10,6 +10,9 @@
 
 #include "core/WindowRules.h"
 #include "core/forms/WindowFramework.h"
+#include "passwords/forms/FormMemoryStatus.h"
+#include "passwords/forms/FormPassw.h"
+#include "passwords/forms/MemoCommands.h"
 #include "shell/forms/FormMain.h"
 #include "shell/forms/MemoryClock.h"
 #include "shell/forms/PictureButton.h"
@@ -35,6 +38,7 @@ class FormMainTest : public QObject {
     State state;
     std::unique_ptr<testing::ScriptedUi> ui;
     std::unique_ptr<MemoryClock> memory;
+    std::unique_ptr<Wiring> wiring;
     std::unique_ptr<FormMain> form;
 
     // Runs action and says whether it ended the program.
@@ -55,11 +59,13 @@ class FormMainTest : public QObject {
         state.Look.BackgroundColor = Rgb(20, 90, 160);
         ui = std::make_unique<testing::ScriptedUi>();
         memory = std::make_unique<MemoryClock>(state);
-        form = std::make_unique<FormMain>(state, *ui, *memory);
+        wiring = std::make_unique<Wiring>(*memory);
+        form = std::make_unique<FormMain>(state, *ui, *memory, *wiring);
         form->Form_Load();
     }
     void cleanup() {
         form.reset();
+        wiring.reset();
         memory.reset();
     }
 
@@ -86,6 +92,13 @@ class FormMainTest : public QObject {
     }
 
     void memoAndMemoryEntriesShowTheirWindows() {
+        // Wired as the program wires them.
+        MemoWindows memo(state, *ui, *wiring);
+        wiring->ShowMemoryStatus = &ShowMemoryStatus;
+        wiring->ShowPasswordDialog = [this](State& st, Ui& u) { return ShowPasswordDialog(st, u, *wiring); };
+        wiring->OpenPasswordMemo = [&memo] { memo.OpenPasswordMemo(); };
+        wiring->HideMainWindow = [this] { form->hide(); };
+        wiring->ShowMainWindow = [this] { form->show(); };
         form->show();
         QString seen;
         // Names the modal window that comes up, says whether the main window is still shown, and closes it.
@@ -226,7 +239,7 @@ class FormMainTest : public QObject {
 
     void droppedFilesAreHandedOnOnce() {
         int handed = 0;
-        form->HandleDroppedFiles = [&] { ++handed; };
+        wiring->HandleDroppedFiles = [&] { ++handed; };
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile("/tmp/a.txt"), QUrl::fromLocalFile("/tmp/b c.txt"),
                       QUrl::fromLocalFile("/tmp/d")});

@@ -24,6 +24,7 @@ class FormTrayIconTest : public QObject {
     State state;
     std::unique_ptr<testing::ScriptedUi> ui;
     std::unique_ptr<MemoryClock> memory;
+    std::unique_ptr<Wiring> wiring;
     std::unique_ptr<FormMain> main;
     std::shared_ptr<testing::FakeTrayIcon::Record> record;
     std::unique_ptr<TrayController> controller;
@@ -45,15 +46,18 @@ class FormTrayIconTest : public QObject {
         ui = std::make_unique<testing::ScriptedUi>();
         home->Prepare(state, *ui);
         memory = std::make_unique<MemoryClock>(state);
-        main = std::make_unique<FormMain>(state, *ui, *memory);
+        wiring = std::make_unique<Wiring>(*memory);
+        main = std::make_unique<FormMain>(state, *ui, *memory, *wiring);
         main->Form_Load();
         record = std::make_shared<testing::FakeTrayIcon::Record>();
-        controller = std::make_unique<TrayController>(
-            state, *ui, *memory, *main, [this] { return std::make_unique<testing::FakeTrayIcon>(record); });
+        controller = std::make_unique<TrayController>(state, *ui, *memory, *wiring, *main, [this] {
+            return std::make_unique<testing::FakeTrayIcon>(record);
+        });
     }
     void cleanup() {
         controller.reset();
         main.reset();
+        wiring.reset();
         memory.reset();
         ui.reset();
         home.reset();
@@ -163,7 +167,7 @@ class FormTrayIconTest : public QObject {
     void longWorkLocksTheFiveItemsButNotExit() {
         StartInTray();
         int opened = 0;
-        Tray().OpenEncryption = [&] { ++opened; };
+        wiring->OpenEncryption = [&] { ++opened; };
         emit Tray().mPopupSys->aboutToShow();
         const QList<QAction*> five{Tray().mPopEncryption, Tray().mPopFolder->menuAction(),
                                    Tray().mPopMemo->menuAction(), Tray().mPopMemory->menuAction(),
@@ -177,15 +181,15 @@ class FormTrayIconTest : public QObject {
         for (QAction* item : five) QVERIFY2(!item->isEnabled(), qPrintable(item->text()));
         QVERIFY(Tray().mPopExit->isEnabled());
         QVERIFY(Tray().mPopAbout->isEnabled());
-        EnableTrayMenus(state);
+        EnableTrayMenus(state, Tray());
         for (QAction* item : five) QVERIFY2(item->isEnabled(), qPrintable(item->text()));
     }
 
     void folderEntriesAreRefusedWhileAFolderIsOpen() {
         StartInTray();
         int encryption = 0, folders = 0;
-        Tray().OpenEncryption = [&] { ++encryption; };
-        Tray().OpenFolders = [&] { ++folders; };
+        wiring->OpenEncryption = [&] { ++encryption; };
+        wiring->OpenFolders = [&] { ++folders; };
         state.Process.OpenFolderFileBase = "(abcdefgh)";
         Tray().mPopEncryption_Click();
         Tray().mPopFolder_Click(1);
@@ -230,12 +234,12 @@ class FormTrayIconTest : public QObject {
         StartInTray();
         QStringList closeRequests;
         bool iconGoneBeforeClose = false;
-        Tray().CloseOtherInstances = [&](const QString& text) {
+        wiring->CloseOtherInstances = [&](const QString& text) {
             closeRequests << text;
             iconGoneBeforeClose = !record->shown;
         };
         int foldersUnloaded = 0;
-        Tray().UnloadFolders = [&] { ++foldersUnloaded; };
+        wiring->UnloadFolders = [&] { ++foldersUnloaded; };
         state.Process.OpenFolderFileBase = "(abcdefgh)";
         state.Process.FoldersFormActive = -1;
         QVERIFY(testing::EndsProgram([&] { Tray().mPopExit->trigger(); }));

@@ -38,6 +38,7 @@ class SetupMenuTest : public QObject {
     State state;
     std::unique_ptr<testing::ScriptedUi> ui;
     std::unique_ptr<MemoryClock> memory;
+    std::unique_ptr<Wiring> wiring;
     std::unique_ptr<FormMain> form;
     std::shared_ptr<testing::FakeTrayIcon::Record> trayRecord;
     std::unique_ptr<TrayController> tray;
@@ -51,16 +52,18 @@ class SetupMenuTest : public QObject {
         ui = std::make_unique<testing::ScriptedUi>();
         home->Prepare(state, *ui);
         memory = std::make_unique<MemoryClock>(state);
-        form = std::make_unique<FormMain>(state, *ui, *memory);
+        wiring = std::make_unique<Wiring>(*memory);
+        form = std::make_unique<FormMain>(state, *ui, *memory, *wiring);
         form->Form_Load();
         trayRecord = std::make_shared<testing::FakeTrayIcon::Record>();
-        tray = std::make_unique<TrayController>(state, *ui, *memory, *form, [this] {
+        tray = std::make_unique<TrayController>(state, *ui, *memory, *wiring, *form, [this] {
             return std::make_unique<testing::FakeTrayIcon>(trayRecord);
         });
     }
     void cleanup() {
         tray.reset();
         form.reset();
+        wiring.reset();
         memory.reset();
         ui.reset();
         home.reset();
@@ -165,6 +168,36 @@ class SetupMenuTest : public QObject {
         QCOMPARE(Marked(m, SetupChoice::ReadOnlyFolder), QList<int>{0});
         QVERIFY(m.ProgrMask->isChecked());
         QVERIFY(!m.ProgrTray->isChecked());
+    }
+
+    // A setting changed behind a menu's back (by the other window's copy of it, say) shows as soon
+    // as the menu or a submenu opens, in the main window before any activation and in the tray's.
+    void checkMarksFollowTheSettingsWhenAMenuOpens() {
+        QMenu trayMenu;
+        SetupMenu trayCopy(state, *ui, &trayMenu, SetupMenu::Captions::Tray);
+        const struct {
+            SetupMenu* menu;
+            QMenu* opened;
+        } cases[] = {{&Setup(), form->MnuSetup},
+                     {&Setup(), Setup().AdvancedSetup},
+                     {&Setup(), Setup().ProgrReadOnly},
+                     {&trayCopy, &trayMenu},
+                     {&trayCopy, trayCopy.ProgrWipe}};
+        int flip = 0;
+        for (const auto& c : cases) {
+            flip = 1 - flip;
+            Settings& s = state.Settings;
+            s.ReadOnlyFolder = flip;
+            s.ErasingStandard = flip == 1 ? 3 : 0;
+            s.MaskPasswords = flip;
+            s.StayOnTray = flip;
+            c.opened->popup(QPoint(0, 0));
+            QCOMPARE(Marked(*c.menu, SetupChoice::ReadOnlyFolder), QList<int>{flip});
+            QCOMPARE(Marked(*c.menu, SetupChoice::ErasingStandard), QList<int>{flip == 1 ? 3 : 0});
+            QCOMPARE(c.menu->ProgrMask->isChecked(), flip == 1);
+            QCOMPARE(c.menu->ProgrTray->isChecked(), flip == 1);
+            c.opened->hide();
+        }
     }
 
     void timerEntryTakesOneToTenThousandEightyOnly() {

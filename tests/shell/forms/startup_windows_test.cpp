@@ -12,6 +12,7 @@
 #include "platform/DataDirs.h"
 #include "shell/forms/FormLoad.h"
 #include "shell/forms/InstanceChannel.h"
+#include "shell/forms/MemoryClock.h"
 #include "shell/forms/QtStartupHost.h"
 #include "support/ScopedEnv.h"
 #include "support/ScriptedUi.h"
@@ -52,7 +53,9 @@ class StartupWindowsTest : public QObject {
         testing::TempHome home;
         State state;
         state.Paths.WinDir = WinDir();
-        QtStartupHost host(state);
+        MemoryClock memory(state);
+        Wiring wiring(memory);
+        QtStartupHost host(state, wiring);
 
         host.ShowSplash();
         QVERIFY(Splash() && Splash()->isVisible());
@@ -88,9 +91,11 @@ class StartupWindowsTest : public QObject {
         SetClockForTests(LocalDateTime{2005, 6, 1, 10, 0, 0});
         State state;
         testing::ScriptedUi ui;
-        QtStartupHost host(state);
+        MemoryClock memory(state);
+        Wiring wiring(memory);
+        QtStartupHost host(state, wiring);
         InstanceLock lock;
-        RunStartup(state, ui, host, lock);
+        RunStartup(state, ui, host, lock, "06-01-2005");
         SetClockForTests(std::nullopt);
 
         QVERIFY(!Splash());

@@ -1,0 +1,64 @@
+#pragma once
+// How the program's windows reach each other: who opens which window, the tray's hooks and the
+// memory clock. The program builds one at start-up and hands it to the windows it creates, so one
+// feature's windows never need another's headers, and a new window adds its entries here and
+// where the program starts. An entry left empty means its window is not part of this program:
+// the menu items that would open it stay off or do nothing.
+
+#include <QString>
+#include <functional>
+
+#include "core/State.h"
+#include "core/Ui.h"
+
+namespace dorvane {
+
+class FormPassw;
+class MemoryDisplay;
+
+struct Wiring {
+    explicit Wiring(MemoryDisplay& memory) : Memory(memory) {}
+    Wiring(const Wiring&) = delete;
+    Wiring& operator=(const Wiring&) = delete;
+
+    // The program's one memory-clearing countdown and indicator.
+    MemoryDisplay& Memory;
+
+    // The help viewer, showing the help set the caller filled into Help.
+    std::function<void(State& state, Ui& ui)> ShowHelp;
+    // The password dialog, by the exchange protocol; true when a password was accepted.
+    std::function<bool(State& state, Ui& ui)> ShowPasswordDialog;
+    // The memory status window, modal.
+    std::function<void(State& state, Ui& ui)> ShowMemoryStatus;
+
+    // The Password Memo's menu commands; the menu sets MemoMenuSource first.
+    std::function<void()> OpenPasswordMemo;
+    std::function<void()> ChangeMemoPassword;
+    std::function<void()> EraseMemo;
+    // The memo's picker behind the password dialog's memo button: it may put a picked password into
+    // the dialog's boxes and locks the dialog around its own windows. While empty the button is
+    // never shown.
+    std::function<void(FormPassw& form, State& state, Ui& ui)> PickFromMemo;
+
+    // File encryption and the Private Folder.
+    std::function<void()> OpenEncryption;
+    std::function<void()> OpenFolders;  // reads AutoOpenRequest
+    std::function<void()> UnloadEncryption;
+    std::function<void()> UnloadFolders;
+    // Takes the files dropped on the main window (already in the drop list).
+    std::function<void()> HandleDroppedFiles;
+
+    // The main window, hidden and shown around windows that stand in for it.
+    std::function<void()> HideMainWindow;
+    std::function<void()> ShowMainWindow;
+
+    // Takes the program into the tray at start-up; false when it stays in its main window.
+    std::function<bool()> StartInTray;
+    // Unlocks (true) or locks (false) the tray menu's five items, by the tray's rules; nothing
+    // happens while the program is not in the tray.
+    std::function<void(bool enabled)> SetTrayMenusEnabled;
+    // Asks Dorvane's other running instances to close their windows whose title holds the text.
+    std::function<void(const QString& text)> CloseOtherInstances;
+};
+
+}  // namespace dorvane

@@ -1,0 +1,152 @@
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QtTest>
+#include <memory>
+
+#include "core/forms/Wiring.h"
+#include "crypto/CryptoState.h"
+#include "passwords/KeyMaterial.h"
+#include "passwords/MemoFile.h"
+#include "passwords/forms/FormMemo.h"
+#include "passwords/forms/MemoCommands.h"
+#include "shell/forms/FormMain.h"
+#include "shell/forms/FormTrayIcon.h"
+#include "shell/forms/MemoryClock.h"
+#include "shell/forms/SetupFixture.h"
+#include "shell/forms/TrayController.h"
+
+using namespace dorvane;
+
+namespace {
+
+FormMemo* MemoWindow() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* memo = qobject_cast<FormMemo*>(window)) return memo;
+    return nullptr;
+}
+
+}  // namespace
+
+// The Password Memo's windows and the shell's main and tray windows, wired to each other as the
+// program wires them.
+class WiringTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testing::SetupHome> home;
+    State state;
+    std::unique_ptr<testing::ScriptedUi> ui;
+    std::unique_ptr<MemoryClock> memory;
+    std::unique_ptr<Wiring> wiring;
+    std::unique_ptr<FormMain> main;
+    std::shared_ptr<testing::FakeTrayIcon::Record> record;
+    std::unique_ptr<TrayController> tray;
+    std::unique_ptr<MemoWindows> memo;
+    int passwordDialogs = 0;
+
+    QList<QAction*> LockableItems() {
+        FormTrayIcon& t = *tray->Tray();
+        return {t.mPopEncryption, t.mPopFolder->menuAction(), t.mPopMemo->menuAction(),
+                t.mPopMemory->menuAction(), t.mPopSetup->menuAction()};
+    }
+    // The five items, enabled or not, as one text per item.
+    QStringList LockState() {
+        QStringList items;
+        for (QAction* item : LockableItems()) items << item->text() + (item->isEnabled() ? " on" : " off");
+        return items;
+    }
+
+  private slots:
+    void init() {
+        home = std::make_unique<testing::SetupHome>();
+        state = State();
+        ui = std::make_unique<testing::ScriptedUi>();
+        home->Prepare(state, *ui);
+        state.Cipher = testing::FreshCipherCells();
+        state.Paths.PasswordMemoFile = home->home.Path("Dorvane.mem");
+        state.Paths.PasswordMemoBackup = home->home.Path("Dorvane.mbk");
+        MemoRecords records;
+        records.MemoPasswords[0] = "first";
+        testing::TempHome::WriteFile(state.Paths.PasswordMemoFile,
+                                     MemoSavedBytes(state, MemoKeyPrefix("memo pw"), records));
+
+        memory = std::make_unique<MemoryClock>(state);
+        wiring = std::make_unique<Wiring>(*memory);
+        main = std::make_unique<FormMain>(state, *ui, *memory, *wiring);
+        main->Form_Load();
+        record = std::make_shared<testing::FakeTrayIcon::Record>();
+        tray = std::make_unique<TrayController>(state, *ui, *memory, *wiring, *main, [this] {
+            return std::make_unique<testing::FakeTrayIcon>(record);
+        });
+        memo = std::make_unique<MemoWindows>(state, *ui, *wiring);
+        passwordDialogs = 0;
+        // A password dialog that answers the memo's password at once.
+        wiring->ShowPasswordDialog = [this](State& st, Ui&) {
+            ++passwordDialogs;
+            st.Keys.MemoPassword = MemoKeyPrefix("memo pw");
+            return true;
+        };
+        wiring->OpenPasswordMemo = [this] { memo->OpenPasswordMemo(); };
+        wiring->HideMainWindow = [this] { main->hide(); };
+        wiring->ShowMainWindow = [this] { main->show(); };
+        wiring->SetTrayMenusEnabled = [this](bool enabled) { tray->SetTrayMenusEnabled(enabled); };
+    }
+    void cleanup() {
+        memo.reset();
+        tray.reset();
+        main.reset();
+        wiring.reset();
+        memory.reset();
+        ui.reset();
+        home.reset();
+        QApplication::setQuitOnLastWindowClosed(true);
+    }
+
+    void theTrayMenuStaysLockedWhileTheMemoWindowIsUp() {
+        state.Settings.StayOnTray = 1;
+        state.Look.TrayModeActive = -1;
+        tray->StartInTray(0, 10);
+        QVERIFY(tray->Tray());
+        emit tray->Tray()->mPopupSys->aboutToShow();
+        const QStringList unlocked = LockState();
+        QVERIFY2(!unlocked.filter(" on").isEmpty(), qPrintable(unlocked.join(", ")));
+
+        tray->Tray()->mPopOpenMemo->trigger();
+        QVERIFY(memo->WindowOpen());
+        FormMemo* window = MemoWindow();
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(passwordDialogs, 1);
+        QCOMPARE(window->Text1->text(), QString("first"));
+        for (QAction* item : LockableItems()) QVERIFY2(!item->isEnabled(), qPrintable(item->text()));
+        QVERIFY(!main->isVisible());
+
+        // Opening again, here from the main window's command, brings the same window forward.
+        state.Dialog.MemoMenuSource = 1;
+        wiring->OpenPasswordMemo();
+        QCOMPARE(passwordDialogs, 1);
+        QCOMPARE(MemoWindow(), window);
+        state.Dialog.MemoMenuSource = 2;
+
+        window->close();
+        QCOMPARE(LockState(), unlocked);
+        QTRY_VERIFY(!memo->WindowOpen());
+        QVERIFY(!main->isVisible());
+    }
+
+    void theMainWindowStepsAsideForTheMemoWindowOutsideTheTray() {
+        main->show();
+        main->OpenMemo->trigger();
+        QVERIFY(memo->WindowOpen());
+        QCOMPARE(passwordDialogs, 1);
+        QVERIFY(!main->isVisible());
+        QVERIFY(!tray->Tray());  // no tray to lock: the lock does nothing
+
+        MemoWindow()->close();
+        QVERIFY(main->isVisible());
+        QTRY_VERIFY(!memo->WindowOpen());
+    }
+};
+
+QTEST_MAIN(WiringTest)
+#include "wiring_test.moc"
