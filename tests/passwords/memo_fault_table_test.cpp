@@ -47,7 +47,17 @@ class MemoFaultTable : public testing::MemoTest {
 
 TEST_F(MemoFaultTable, SaveKeepsTheMemoAndABackupReadableWhateverFails) {
     testing::RunFaultTable({
-        [&] { Plant("pw", "saved last", "saved before"); },
+        [&] {
+            Plant("pw", "saved last", "saved before");
+            // Opened as the user opens it, so that its save rotates the backup.
+            st.Memo.MemoOpen = 0;
+            st.Memory.RememberedMemoPassword.clear();
+            st.Dialog.MemoMenuSource = 1;
+            host.passwords = {"pw"};
+            OpenPasswordMemo(st, ui, host);
+            ASSERT_EQ(st.Memo.MemoPasswords[0], "saved last");
+            ui = {};
+        },
         [&] { return UpdatePasswordsMemo(st, ui, MemoKey("pw"), Records("edited")); },
         [&](const FaultRun& run) {
             ExpectOnlyTheMemoFiles(run.row);
