@@ -19,6 +19,7 @@ TEST_F(CoreFaultTable, KillFileSafeLeavesTheFileWhereItWasOrDeletesItAndSaysWhic
     bool gone = false;
     const long steps = testing::RunFaultTable({
         [&] {
+            ::unlink(path.c_str());  // read-only: left by a row that kept it
             Write(path, "the user's bytes");
             ::chmod(path.c_str(), 0400);
         },
