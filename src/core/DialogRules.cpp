@@ -44,10 +44,15 @@ long MessageButtonTop(long windowHeight, long buttonHeight) {
     return std::lround(static_cast<double>(windowHeight) - 1.85 * static_cast<double>(buttonHeight));
 }
 
+// GCC 12 at -O2 reports the concatenation below as an overlapping copy (a known false positive of
+// its string inlining).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
 std::string EnterCountText(long count) {
     if (count < 1) return {};
     return "(" + std::to_string(count) + " character" + PluralS(count) + ")";
 }
+#pragma GCC diagnostic pop
 
 long WaitPercentageValue(const State& state, long& percent) {
     if (state.Settings.ErasingStandard == 0) percent = 100;

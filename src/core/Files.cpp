@@ -10,6 +10,7 @@
 #include "platform/FileSystem.h"
 #include "platform/RuntimeError.h"
 #include "platform/SecureRandom.h"
+#include "platform/WorkFiles.h"
 
 namespace dorvane {
 
@@ -85,31 +86,19 @@ constexpr const char* NotReadyMessage = "\n\nERROR:  DISK NOT READY !";
 
 void ProbeWriteFile(const std::string& folder) {
     if (folder.empty()) throw RuntimeError(ErrPathNotFound);
-    const std::string prefix = folder.back() == '/' ? folder : folder + "/";
-    static unsigned long counter = 0;
-    for (int attempt = 0;; ++attempt) {
-        const std::string probe =
-            prefix + "~" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".tmp";
-        FileHandle file;
+    std::string probe;
+    FileHandle file = CreateUniqueFile(folder, "~", ".tmp", probe);
+    try {
+        file.Append("A\r\n");
+        file.Close();
+    } catch (...) {
         try {
-            file = FileHandle::Open(probe, FileHandle::Mode::CreateExclusive);
-        } catch (const RuntimeError& e) {
-            if (e.Number() == ErrFileAlreadyExists && attempt < 100) continue;
-            throw;
+            UnlinkFile(probe);
+        } catch (const std::exception&) {
         }
-        try {
-            file.Append("A\r\n");
-            file.Close();
-        } catch (...) {
-            try {
-                UnlinkFile(probe);
-            } catch (const std::exception&) {
-            }
-            throw;
-        }
-        UnlinkFile(probe);
-        return;
+        throw;
     }
+    UnlinkFile(probe);
 }
 
 std::string CheckDriveOfType(State& st, Ui& ui, const std::string& root, DriveType type) {

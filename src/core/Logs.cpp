@@ -8,6 +8,7 @@
 #include "core/Text.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 
 namespace dorvane {
@@ -32,7 +33,7 @@ void WriteLogLine(State& st, Ui& ui, const std::string& message, const std::stri
     try {
         if (st.Paths.WinDir.empty()) throw RuntimeError(ErrPathNotFound, "no data directory");
         const std::string line = LogLine(message) + "\r\n";
-        FileHandle log = FileHandle::Open(st.Paths.WinDir + "/" + logName + ".log", FileHandle::Mode::Append);
+        FileHandle log = FileHandle::Open(JoinFolder(st.Paths.WinDir, logName + ".log"), FileHandle::Mode::Append);
         log.Append(line);
         log.Close();
     } catch (const RuntimeError& e) {

@@ -4,6 +4,7 @@
 #include "core/FindFile.h"
 #include "core/Text.h"
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 
 namespace dorvane {
@@ -35,7 +36,7 @@ void RotateOldSessions(State& st, Ui& ui, const std::string& base) {
         default:
             return;
     }
-    const std::string stem = st.Settings.PrivateFolderLocation + "/" + base;
+    const std::string stem = JoinFolder(st.Settings.PrivateFolderLocation, base);
     constexpr int oldest = 10;
     for (int age = oldest; age >= keep; --age) KillFileSafe(st, ui, stem + SessionExtension(age));
     for (int age = keep - 1; age >= 0; --age) {

@@ -125,6 +125,9 @@ struct Memory {
 struct MemoRecords {
     static constexpr int Count = 64;
     int MemoOpen = 0;
+    // The memo file on disk was read or saved in this session: only such a memo may take the
+    // backup's place (a memo created just now holds nothing the backup should give way to).
+    bool MemoFileProven = false;
     std::array<std::string, Count> MemoAccounts{};
     std::array<std::string, Count> MemoPasswords{};
     std::array<std::string, Count> MemoDescriptions{};

@@ -7,16 +7,19 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/EventPacer.h"
 #include "core/Files.h"
+#include "core/ParallelBlocks.h"
 #include "core/Text.h"
 #include "crypto/CryptoErrors.h"
 #include "crypto/Lzw.h"
-#include "fileenc/ArchiveFiles.h"
 #include "fileenc/ArchiveFormat.h"
 #include "fileenc/ArchiveProbe.h"
-#include "fileenc/ParallelBlocks.h"
 #include "platform/Attributes.h"
+#include "platform/ErrorNumber.h"
+#include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "platform/WorkFiles.h"
 
 namespace dorvane {
 

@@ -3,10 +3,11 @@
 #include <exception>
 #include <vector>
 
+#include "core/EventPacer.h"
 #include "core/Text.h"
-#include "fileenc/ArchiveFiles.h"
 #include "fileenc/ArchiveProbe.h"
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
 
 namespace dorvane {
 

@@ -6,17 +6,23 @@
 #include <optional>
 #include <vector>
 
+#include "core/EventPacer.h"
 #include "core/Files.h"
+#include "core/ParallelBlocks.h"
 #include "core/Text.h"
 #include "crypto/Lzw.h"
 #include "fileenc/ArchiveBody.h"
-#include "fileenc/ArchiveFiles.h"
 #include "fileenc/ArchiveFormat.h"
 #include "fileenc/ArchiveProbe.h"
-#include "fileenc/ParallelBlocks.h"
+#include "fileenc/CarrierRecord.h"
 #include "fileenc/WipeFile.h"
 #include "platform/Attributes.h"
+#include "platform/CopyBetween.h"
+#include "platform/ErrorNumber.h"
+#include "platform/KillPoint.h"
+#include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "platform/WorkFiles.h"
 
 namespace dorvane {
 
@@ -237,6 +243,8 @@ ArchiveWriteResult WriteArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& 
 
     FileHandle output;
     std::optional<FileIdentity> createdOutput;
+    // While it exists, a start-up after a crash gives the carrier back as it was.
+    CarrierRecord carrierRecord;
     bool carrierTouched = false;
     // The carrier's own length, once the carrier is open for appending.
     std::optional<std::int64_t> appendAt;
@@ -262,6 +270,7 @@ ArchiveWriteResult WriteArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& 
         current = outPath;
         std::int64_t start = 1;
         if (kind.Carrier) {
+            carrierRecord = CarrierRecord::Write(st.Paths.TempDir, outPath);
             carrierTouched = true;
             if (!SetFileAttributes(outPath, st.Look.PlainFileAttributes))
                 throw RuntimeError(ErrPathFileAccess, "the carrier cannot be made writable");
@@ -291,28 +300,50 @@ ArchiveWriteResult WriteArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& 
                         ui.LetEventsRun();
                     });
         work.Close();
+        KillPoint("archive.body-written");
 
         output.WriteAt(start - 1 + body.StreamLength(),
                        ArchiveTrailer(static_cast<int>(inputs.size()), verifier,
                                       static_cast<std::int32_t>(start), MarkerOf(st, kind)));
+        KillPoint("archive.trailer-written");
         ui.LetEventsRun();
-        // The carrier keeps its mode and the dates it had before, although it grew.
-        if (kind.Carrier) RestoreCarrier(output, *carrier);
+        if (kind.Carrier) {
+            // The record of a carrier may go only once the whole archive is on the disk.
+            output.Sync();
+            // The carrier keeps its mode and the dates it had before, although it grew.
+            RestoreCarrier(output, *carrier);
+        }
         output.Close();
         ui.LetEventsRun();
+        if (kind.Carrier) {
+            KillPoint("carrier.restored");
+            SyncCarrier(outPath);
+            carrierRecord.Remove();
+        }
     } catch (const std::exception& e) {
         if (dynamic_cast<const WorkFileError*>(&e)) current = st.Paths.TempDir;
         if (carrierTouched) {
+            bool cutBack = !appendAt;
             if (appendAt) {
                 try {
                     // A failed close has already let the descriptor go.
                     if (!output.IsOpen()) output = FileHandle::Open(outPath, FileHandle::Mode::ReadWrite);
                     output.Truncate(*appendAt);
+                    output.Sync();
+                    cutBack = true;
                 } catch (const std::exception&) {
                 }
             }
             output = FileHandle();
             RestoreCarrier(outPath, *carrier);
+            // A carrier that could not be cut back keeps its record: the next start-up tries again.
+            if (cutBack) {
+                try {
+                    SyncCarrier(outPath);
+                    carrierRecord.Remove();
+                } catch (const std::exception&) {
+                }
+            }
         } else if (createdOutput) {
             output = FileHandle();
             RemoveOwnFile(outPath, *createdOutput);

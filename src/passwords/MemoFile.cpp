@@ -10,6 +10,7 @@
 #include "crypto/FileHeader.h"
 #include "crypto/TextEncryption.h"
 #include "platform/FileSystem.h"
+#include "platform/KillPoint.h"
 #include "platform/RuntimeError.h"
 
 namespace dorvane {
@@ -193,13 +194,26 @@ void WriteMemoFile(const std::string& memoPath, std::string_view bytes) {
 }
 
 void SaveMemoFile(State& st, Ui& ui, const std::string& memoPath, const std::string& backupPath,
-                  std::string_view bytes) {
+                  std::string_view bytes, MemoBackup backup) {
     ReplaceFileAtomically(memoPath, bytes, [&] {
         // Whether a memo is there, not whether it opens: a memo that failed to open must still
         // become the backup before the new bytes take its place.
-        if (!IsRegularFile(memoPath)) return;
-        KillFileSafe(st, ui, backupPath);
-        LinkOrCopyFile(memoPath, backupPath);
+        if (backup == MemoBackup::Keep || !IsRegularFile(memoPath)) return;
+        // Deleting the backup first would leave a moment with no backup at all.
+        const std::string work = LinkOrCopyToWorkFile(memoPath);
+        KillPoint("memo.after-link");
+        try {
+            RenameReplacing(work, backupPath);
+        } catch (...) {
+            try {
+                UnlinkFile(work);
+            } catch (const RuntimeError&) {
+                // The start-up sweeps a work name that is left.
+            }
+            throw;
+        }
+        KillPoint("memo.backup-replaced");
+        FsyncDirectory(DirectoryOfFile(backupPath));
     });
 }
 

@@ -57,10 +57,16 @@ std::string SetMemoFileAside(const std::string& memoPath);
 // take the memo's place. The backup is not touched. Throws RuntimeError when it fails, with the
 // memo as it was.
 void WriteMemoFile(const std::string& memoPath, std::string_view bytes);
-// A save: as WriteMemoFile, and once the new bytes are durable, a memo that exists becomes the
-// backup (the old backup deleted, the memo linked or copied in its place) before the new bytes
-// replace it. There is always a memo file, whatever fails; a failure throws RuntimeError.
+enum class MemoBackup {
+    Rotate,  // the memo on disk becomes the backup
+    Keep,    // the backup stays as it is
+};
+
+// A save: as WriteMemoFile. With Rotate, once the new bytes are durable, a memo that exists gets a
+// second name beside it, that name replaces the backup in one step, and only then do the new
+// bytes replace the memo: whenever the process ends, the memo is old or new and a backup that
+// existed still exists. A failure throws RuntimeError.
 void SaveMemoFile(State& st, Ui& ui, const std::string& memoPath, const std::string& backupPath,
-                  std::string_view bytes);
+                  std::string_view bytes, MemoBackup backup = MemoBackup::Rotate);
 
 }  // namespace dorvane

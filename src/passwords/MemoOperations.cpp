@@ -230,6 +230,8 @@ void OpenPasswordMemo(State& st, Ui& ui, MemoHost& host) {
             return end();
         }
         ui.SetBusy(true);
+        // A memo written here holds no record yet: its first save must not push the backup away.
+        st.Memo.MemoFileProven = false;
         try {
             WriteMemoFile(memoPath, MemoCreatedBytes(st, key));
         } catch (const RuntimeError& e) {
@@ -247,6 +249,7 @@ void OpenPasswordMemo(State& st, Ui& ui, MemoHost& host) {
             return end();
         }
         TakeRecords(st, result);
+        st.Memo.MemoFileProven = true;
     }
 
     st.Memory.MemoryElapsed = 0;
@@ -306,6 +309,7 @@ std::string OpenMemoFromPassw(State& st, Ui& ui, MemoHost& host) {
         return end();
     }
     TakeRecords(st, result);
+    st.Memo.MemoFileProven = true;
 
     host.LockPasswordDialog(false);
     st.Memory.MemoryElapsed = 0;
@@ -384,6 +388,7 @@ void ChangeMemoPassword(State& st, Ui& ui, MemoHost& host) {
         return end();
     }
     TakeRecords(st, result);
+    st.Memo.MemoFileProven = true;
     EndMemoWait(ui);
     ui.LetEventsRun();
     end();
@@ -403,6 +408,7 @@ void EraseMemo(State& st, Ui& ui, MemoHost& host) {
     ForgetMemoKey(st);
     const bool memoGone = KillFileSafe(st, ui, st.Paths.PasswordMemoFile);
     const bool backupGone = KillFileSafe(st, ui, st.Paths.PasswordMemoBackup);
+    st.Memo.MemoFileProven = false;
     SecureClearRecords(st.Memo);
     // The user was told Yes erases the memo: one that is still there must not pass for erased.
     if (!memoGone || !backupGone) ShowMessage(st, ui, NotErasedMessage);
@@ -414,12 +420,14 @@ bool UpdatePasswordsMemo(State& st, Ui& ui, const std::string& key, const MemoRe
     ui.LetEventsRun();
     try {
         SaveMemoFile(st, ui, st.Paths.PasswordMemoFile, st.Paths.PasswordMemoBackup,
-                     MemoSavedBytes(st, key, records));
+                     MemoSavedBytes(st, key, records),
+                     st.Memo.MemoFileProven ? MemoBackup::Rotate : MemoBackup::Keep);
     } catch (const RuntimeError& e) {
         EndMemoWait(ui);
         ShowMessage(st, ui, "\n\nPASSWORD MEMO NOT UPDATED:  " + ErrorTextOf(e.Number()) + " !");
         return false;
     }
+    st.Memo.MemoFileProven = true;
     EndMemoWait(ui);
     ui.LetEventsRun();
     return true;

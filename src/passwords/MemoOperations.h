@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
+#include "core/MemoryDisplay.h"
 #include "core/State.h"
 #include "core/Ui.h"
-#include "shell/MemoryIndicator.h"
 
 namespace dorvane {
 

@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include "core/MemoryDisplay.h"
+
 namespace dorvane {
 
 void SecureClear(std::string& secret) {
@@ -27,11 +29,6 @@ void ForgetSecrets(State& st) {
         SecureClear(*secret);
     for (std::string& password : st.Manager.ManagerPasswords) SecureClear(password);
     SecureClearRecords(st.Memo);
-}
-
-bool AnyRemembered(const Memory& m) {
-    return !m.RememberedMemoPassword.empty() || !m.RememberedFilePassword.empty() ||
-           !m.RememberedFolderPassword.empty() || !m.RememberedManagerPassword.empty();
 }
 
 void SyncMemoryFlags(State& st) {

@@ -16,9 +16,6 @@ void SecureClearRecords(MemoRecords& records);
 // At the program's end: every password and key it holds, and the memo records, are overwritten.
 void ForgetSecrets(State& st);
 
-// Whether any of the four slots holds a password.
-bool AnyRemembered(const Memory& memory);
-
 // The memo counts as open only while slot M holds its key, and the memory is in use exactly while
 // a slot holds a password, so neither flag can contradict the slots.
 void SyncMemoryFlags(State& st);

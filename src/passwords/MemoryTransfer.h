@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/MemoryDisplay.h"
 #include "core/State.h"
 #include "core/Ui.h"
 #include "passwords/Clipboard.h"
-#include "shell/MemoryIndicator.h"
 
 namespace dorvane {
 

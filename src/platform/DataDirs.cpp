@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SystemCalls.h"
 #include "platform/XdgDirs.h"
@@ -60,7 +61,8 @@ std::string HomeDir() {
     }
     if (home.empty()) throw RuntimeError(ErrPathNotFound, "no home directory");
     home = WithoutTrailingSlashes(home);
-    return home == "/" ? home : home + "/";
+    AddTrailingSlash(home);
+    return home;
 }
 
 std::string WinDir() {
@@ -74,7 +76,7 @@ std::string TempDir() {
     std::string dir;
     const std::string home = WithoutTrailingSlashes(Env("DORVANE_HOME"));
     if (!home.empty()) {
-        dir = (home == "/" ? "" : home) + "/tmp";
+        dir = JoinFolder(home, "tmp");
     } else {
         dir = XdgBaseDir("XDG_CACHE_HOME", ".cache") + "/dorvane/tmp";
     }

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/XdgDirs.h"
 
@@ -58,6 +59,10 @@ std::string ParentOf(const std::string& path) {
     return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
 }
 
+// GCC 12 at -O2 reports the short literal assignments below as overlapping copies (a known false
+// positive of its string inlining); the code is plain std::string use.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
 // The absolute, resolved directory that holds path (path itself when it is a directory). A path
 // that does not exist yet is held by its nearest existing ancestor.
 std::string ResolvedDirectory(const std::string& path) {
@@ -80,6 +85,7 @@ std::string ResolvedDirectory(const std::string& path) {
             candidate = candidate.substr(0, slash);
     }
 }
+#pragma GCC diagnostic pop
 
 bool IsUnder(const std::string& path, const std::string& mountPoint) {
     if (mountPoint == "/") return true;
@@ -186,8 +192,9 @@ DriveType DriveTypeOfFileSystem(std::string_view fsType) {
 }
 
 std::string MountPointOf(const std::string& path) {
-    const std::string point = FindMount(path).point;
-    return point == "/" ? point : point + "/";
+    std::string point = FindMount(path).point;
+    AddTrailingSlash(point);
+    return point;
 }
 
 DriveType GetDriveType(const std::string& root) {

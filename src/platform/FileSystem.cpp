@@ -10,9 +10,12 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/CopyBetween.h"
+#include "platform/KillPoint.h"
 #include "platform/RuntimeError.h"
 #include "platform/SecureRandom.h"
 #include "platform/SystemCalls.h"
+#include "platform/WorkFiles.h"
 
 namespace dorvane {
 
@@ -48,10 +51,17 @@ void WriteAll(int fd, std::string_view bytes, const char* what) {
     }
 }
 
+constexpr std::string_view WorkFilePrefix = ".dorvane-";
+constexpr std::string_view WorkFileSuffix = ".tmp";
+constexpr std::string_view WorkFileLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t WorkFileRandomLength = 12;
+constexpr int WorkFileAttempts = 16;
+
 // A name for a work file beside the one being replaced; it is created exclusively, so a clash
 // only means drawing again.
-std::string RandomSuffix() {
-    return SecureRandomText("abcdefghijklmnopqrstuvwxyz0123456789", 12);
+std::string WorkFilePath(const std::string& directory) {
+    return (directory == "/" ? "" : directory) + "/" + std::string(WorkFilePrefix) +
+           SecureRandomText(WorkFileLetters, WorkFileRandomLength) + std::string(WorkFileSuffix);
 }
 
 }  // namespace
@@ -108,6 +118,10 @@ void RenameReplacing(const std::string& from, const std::string& to) {
     if (SysRename(from.c_str(), to.c_str()) != 0) ThrowErrno(errno, "rename " + from + " to " + to);
 }
 
+std::string DirectoryOfFile(const std::string& path) {
+    return DirectoryOf(path);
+}
+
 void FsyncDirectory(const std::string& directory) {
     int fd;
     do fd = SysOpen(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -130,26 +144,42 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes,
                            const std::function<void()>& beforeRename) {
     const std::string directory = DirectoryOf(path);
     std::string temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temp = (directory == "/" ? "" : directory) + "/.dorvane-" + RandomSuffix() + ".tmp";
-        fd = SysOpen(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && (errno != EEXIST || attempt >= 16)) ThrowErrno(errno, "create " + temp);
-    }
+    FileHandle file =
+        CreateUniqueFile(directory, std::string(WorkFilePrefix), std::string(WorkFileSuffix), temp);
     try {
-        WriteAll(fd, bytes, ("write " + temp).c_str());
-        if (SysFsync(fd) != 0) ThrowErrno(errno, "fsync " + temp);
-        const int closed = ::close(fd);
-        fd = -1;
-        if (closed != 0) ThrowErrno(errno, "close " + temp);
+        file.Append(bytes);
+        file.Sync();
+        file.Close();
+        KillPoint("replace.written");
         if (beforeRename) beforeRename();
         if (SysRename(temp.c_str(), path.c_str()) != 0) ThrowErrno(errno, "rename " + temp + " to " + path);
     } catch (...) {
-        CloseQuietly(fd);
+        file = FileHandle();
         SysUnlink(temp.c_str());
         throw;
     }
+    KillPoint("replace.renamed");
     FsyncDirectory(directory);
+}
+
+std::string LinkOrCopyToWorkFile(const std::string& from) {
+    const std::string directory = DirectoryOf(from);
+    for (int attempt = 0;; ++attempt) {
+        const std::string work = WorkFilePath(directory);
+        try {
+            LinkOrCopyFile(from, work);
+            return work;
+        } catch (const RuntimeError& e) {
+            if (e.Number() != ErrFileAlreadyExists || attempt >= WorkFileAttempts) throw;
+        }
+    }
+}
+
+bool IsWorkFileName(std::string_view name) {
+    if (name.size() != WorkFilePrefix.size() + WorkFileRandomLength + WorkFileSuffix.size()) return false;
+    if (!name.starts_with(WorkFilePrefix) || !name.ends_with(WorkFileSuffix)) return false;
+    const std::string_view middle = name.substr(WorkFilePrefix.size(), WorkFileRandomLength);
+    return middle.find_first_not_of(WorkFileLetters) == std::string_view::npos;
 }
 
 void LinkOrCopyFile(const std::string& from, const std::string& to) {
@@ -163,14 +193,7 @@ void LinkOrCopyFile(const std::string& from, const std::string& to) {
     FileHandle source = FileHandle::Open(from, FileHandle::Mode::Read);
     FileHandle copy = FileHandle::Open(to, FileHandle::Mode::CreateExclusive);
     try {
-        constexpr std::size_t chunk = 1 << 20;
-        std::string buffer(chunk, '\0');
-        for (std::int64_t at = 0;;) {
-            const std::size_t got = source.ReadAt(at, buffer.data(), chunk);
-            if (got == 0) break;
-            copy.Append(std::string_view(buffer.data(), got));
-            at += static_cast<std::int64_t>(got);
-        }
+        CopyBetween(source, 0, copy, 0, source.Size(), [](std::int64_t) {});
         copy.Sync();
         copy.Close();
     } catch (...) {

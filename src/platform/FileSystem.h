@@ -40,7 +40,17 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes,
 // links, `to` becomes a durable copy instead. Never replaces an existing `to`, never follows a
 // symlink named by `from`.
 void LinkOrCopyFile(const std::string& from, const std::string& to);
+// Gives the regular file `from` a second name (or a durable copy, as LinkOrCopyFile) beside it,
+// under a fresh work-file name, and answers that path.
+std::string LinkOrCopyToWorkFile(const std::string& from);
+// Work files beside a file being replaced are named ".dorvane-" + 12 lower-case letters or digits
+// + ".tmp". True for such a name (a bare name, no folder).
+bool IsWorkFileName(std::string_view name);
+// Renames from to to, replacing a file named to in one step (never a directory).
+void RenameReplacing(const std::string& from, const std::string& to);
 void FsyncDirectory(const std::string& directory);
+// The folder part of a path ("." for a bare name, "/" for a file in the root).
+std::string DirectoryOfFile(const std::string& path);
 // Deletes a directory entry that is not a directory (never follows a symlink).
 void UnlinkFile(const std::string& path);
 

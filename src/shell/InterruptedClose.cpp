@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <exception>
 
-#include "core/DecodeFolderName.h"
 #include "core/Files.h"
 #include "core/Messages.h"
+#include "crypto/DecodeFolderName.h"
 #include "fileenc/WipeFile.h"
+#include "platform/CopyBetween.h"
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "platform/WorkFiles.h"
 
 namespace dorvane {
 
@@ -40,26 +43,13 @@ std::string ReadMarker(const std::string& path) {
 // Puts a copy of old in place of dat in one step, streamed through a new file beside it: dat holds
 // either what it held or the whole copy, never a part.
 void RestorePreviousSession(const std::string& oldPath, const std::string& datPath) {
-    constexpr std::size_t ChunkSize = 1 << 20;
     FileHandle old = FileHandle::Open(oldPath, FileHandle::Mode::Read);
+    const auto slash = datPath.rfind('/');
+    const std::string folder = datPath.substr(0, slash + 1);
     std::string copyPath;
-    FileHandle copy;
-    for (int attempt = 0; !copy.IsOpen(); ++attempt) {
-        copyPath = datPath + ".restore" + std::to_string(attempt);
-        try {
-            copy = FileHandle::Open(copyPath, FileHandle::Mode::CreateExclusive);
-        } catch (const RuntimeError& e) {
-            if (e.Number() != ErrFileAlreadyExists || attempt >= 99) throw;
-        }
-    }
+    FileHandle copy = CreateUniqueFile(folder, datPath.substr(slash + 1) + ".restore", "", copyPath);
     try {
-        std::string chunk(ChunkSize, '\0');
-        for (std::int64_t offset = 0;;) {
-            const std::size_t got = old.ReadAt(offset, chunk.data(), chunk.size());
-            if (got == 0) break;
-            copy.WriteAt(offset, std::string_view(chunk.data(), got));
-            offset += static_cast<std::int64_t>(got);
-        }
+        CopyBetween(old, 0, copy, 0, old.Size(), [](std::int64_t) {});
         copy.Sync();
         copy.Close();
         RenameReplacing(copyPath, datPath);
@@ -112,7 +102,7 @@ void RepairInterruptedClose(State& st, Ui& ui) {
     const std::string base = ReadMarker(marker);
     if (IsFolderBaseName(base)) {
         st.Keys.FolderFileBase = base;
-        const std::string stem = st.Settings.PrivateFolderLocation + "/" + base;
+        const std::string stem = JoinFolder(st.Settings.PrivateFolderLocation, base);
         const std::string datPath = stem + ".dat";
         const std::string oldPath = stem + ".old";
         // The half-written data file goes only when the previous session can take its place.

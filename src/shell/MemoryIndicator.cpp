@@ -57,17 +57,6 @@ std::string MemoryPictureKey(int index) {
     return std::string(PictureKeys[static_cast<std::size_t>(index)]);
 }
 
-void UpdateMemoryIndicator(State& st, Ui& ui, MemoryDisplay& display) {
-    Memory& m = st.Memory;
-    if (!AnyRemembered(m)) return;
-    if (m.MemoryInUse == 0 && st.Settings.StayOnTray == 0) display.SetIconMemory();
-    m.MemoryInUse = 1;
-    if (m.MemoryTimerRunning != 0) return;
-    m.MemoryTimerRunning = -1;
-    display.StartMemoryTimer();
-    ui.LetEventsRun();
-}
-
 void MemoryTimerTick(State& st, MemoryDisplay& display) {
     Memory& m = st.Memory;
     ++m.MemoryElapsed;

@@ -4,22 +4,11 @@
 
 #include <string>
 
+#include "core/MemoryDisplay.h"
 #include "core/State.h"
 #include "core/Ui.h"
 
 namespace dorvane {
-
-// What the memory needs of the windows: the indicator picture and the one-minute timer.
-class MemoryDisplay {
-  public:
-    virtual ~MemoryDisplay() = default;
-    // Shows the picture of the current memory key wherever the indicator is drawn.
-    virtual void SetIconMemory() = 0;
-    virtual void StartMemoryTimer() = 0;
-    virtual void StopMemoryTimer() = 0;
-    // The passwords were just forgotten: what the windows keep of them goes too.
-    virtual void MemoryForgotten() {}
-};
 
 // "1" memo, "2" file, "3" folder, "4" manager, in that order, for each slot that is not empty.
 std::string MemoryIndicatorKey(const Memory& memory);
@@ -28,9 +17,6 @@ std::string MemoryIndicatorKey(const Memory& memory);
 int MemoryPictureIndex(const std::string& key);
 // The key a picture index stands for; "" for an index outside 0..15.
 std::string MemoryPictureKey(int index);
-
-// After a password was remembered: shows the memory picture and starts the countdown once.
-void UpdateMemoryIndicator(State& st, Ui& ui, MemoryDisplay& display);
 
 // One minute of the countdown. At the limit the four passwords are forgotten, the countdown stops
 // and the picture shows an empty memory; nothing is said.

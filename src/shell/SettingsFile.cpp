@@ -12,10 +12,10 @@
 #include "crypto/FileHeader.h"
 #include "crypto/Huffman.h"
 #include "crypto/TextEncryption.h"
+#include "platform/ErrorNumber.h"
 #include "platform/FileSystem.h"
 #include "platform/Runtime.h"
 #include "platform/RuntimeError.h"
-#include "shell/ErrorNumber.h"
 
 namespace dorvane {
 

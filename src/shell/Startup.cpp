@@ -13,14 +13,15 @@
 #include "crypto/FileHeader.h"
 #include "crypto/MixTables.h"
 #include "fileenc/ArchiveFormat.h"
+#include "fileenc/CarrierRecord.h"
 #include "fileenc/WipeFile.h"
 #include "platform/Clock.h"
 #include "platform/DataDirs.h"
 #include "platform/Drives.h"
+#include "platform/ErrorNumber.h"
 #include "platform/FileSystem.h"
 #include "platform/Runtime.h"
 #include "platform/RuntimeError.h"
-#include "shell/ErrorNumber.h"
 #include "shell/InterruptedClose.h"
 #include "shell/SettingsFile.h"
 
@@ -181,6 +182,24 @@ std::string InstanceLockPath(const State& st) {
     return st.Paths.WinDir + "/Dorvane.lock";
 }
 
+void RepairInterruptedWrites(State& st) {
+    RepairInterruptedCarriers(st.Paths.TempDir);
+    std::vector<DirEntry> entries;
+    try {
+        entries = ListDirectory(st.Paths.WinDir);
+    } catch (const std::exception&) {
+        return;
+    }
+    for (const DirEntry& entry : entries) {
+        if (!entry.isRegular || !IsWorkFileName(entry.name)) continue;
+        // Unlinked, never wiped: such a name may be a second link to the memo itself.
+        try {
+            UnlinkFile(st.Paths.WinDir + "/" + entry.name);
+        } catch (const std::exception&) {
+        }
+    }
+}
+
 void WipeTempLeftovers(State& st, Ui& ui) {
     std::vector<DirEntry> entries;
     try {
@@ -248,7 +267,10 @@ void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const 
             UnloadAllForms(ui, 0);
         }
         RepairInterruptedClose(st, ui);
-        if (!host.OtherInstancesRunning()) WipeTempLeftovers(st, ui);
+        if (!host.OtherInstancesRunning()) {
+            RepairInterruptedWrites(st);
+            WipeTempLeftovers(st, ui);
+        }
 
         if (st.Look.TrayModeActive != 0 && !host.ShowTray()) st.Look.TrayModeActive = 0;
     } catch (const RuntimeError& e) {

@@ -56,6 +56,12 @@ void DetectPlatform(State& st);
 
 std::string InstanceLockPath(const State& st);
 
+// What an interrupted writer left: carriers with a partial archive (their records in TempDir) are
+// given back as they were, and work files of interrupted saves beside the program's files in
+// WinDir are deleted. Only the holder of the instance lock runs it, and only while no other
+// instance could be writing; before WipeTempLeftovers, which would take the records.
+void RepairInterruptedWrites(State& st);
+
 // Wipes and deletes the work files a crashed instance left in TempDir. Only the holder of the
 // instance lock runs it, and only while no other instance could be using them.
 void WipeTempLeftovers(State& st, Ui& ui);

@@ -7,8 +7,8 @@
 
 #include "CryptoState.h"
 #include "TestBytes.h"
-#include "core/DecodeFolderName.h"
 #include "crypto/CryptoErrors.h"
+#include "crypto/DecodeFolderName.h"
 #include "crypto/Huffman.h"
 #include "crypto/Lzw.h"
 #include "crypto/Scramble.h"

@@ -585,3 +585,74 @@ TEST_F(MemoCloseTest, PickerNeverSavesOrAsks) {
 
 }  // namespace
 }  // namespace dorvane
+
+namespace dorvane {
+namespace {
+
+class MemoBackupRuleTest : public MemoOperationsTest {};
+
+TEST_F(MemoBackupRuleTest, ANewMemoFirstSavedKeepsTheBackupAndLaterSavesRotate) {
+    // The records of an earlier memo survive only in the backup: the memo itself was set aside.
+    SaveMemo("earlier");
+    const std::string earlier = Read(MemoPath());
+    Write(BackupPath(), earlier);
+    ASSERT_EQ(::rename(MemoPath().c_str(), InWinDir("Dorvane.mem.bad").c_str()), 0);
+
+    Open({"fresh start", "fresh start"}, {AnswerYes});
+    ASSERT_TRUE(host.Saw("window"));
+    const std::string key = host.windowKey;
+    MemoRecords records;
+    records.MemoPasswords[2] = "first of the new memo";
+    ASSERT_TRUE(UpdatePasswordsMemo(st, ui, key, records));
+    const std::string firstSave = Read(MemoPath());
+    EXPECT_EQ(Read(BackupPath()), earlier);
+
+    records.MemoPasswords[3] = "second";
+    ASSERT_TRUE(UpdatePasswordsMemo(st, ui, key, records));
+    EXPECT_EQ(Read(BackupPath()), firstSave);
+    const MemoReadResult read = ReadMemoFile(st, MemoPath(), key);
+    ASSERT_EQ(read.Status, MemoReadStatus::Ok);
+    EXPECT_EQ(read.Records.MemoPasswords[3], "second");
+    EXPECT_EQ(Read(InWinDir("Dorvane.mem.bad")), earlier);
+}
+
+TEST_F(MemoBackupRuleTest, OnlyAMemoReadOrSavedInThisSessionTakesTheBackupsPlace) {
+    const struct {
+        const char* name;
+        std::function<void()> before;  // what this session did with the memo
+        bool rotates;
+    } cases[] = {
+        {"opened from the menu", [this] { Open({"right"}); }, true},
+        {"opened from the password dialog",
+         [this] {
+             ui.enterAnswers = {"right"};
+             st.Dialog.PasswordKind = 1;
+             OpenMemoFromPassw(st, ui, host);
+         },
+         true},
+        {"created after an erase",
+         [this] {
+             Open({"right"});
+             UnlinkFile(MemoPath());
+             st.Memo.MemoOpen = 0;
+             Open({"right", "right"}, {AnswerYes});
+         },
+         false},
+        {"nothing", [] {}, false},
+    };
+    for (const auto& c : cases) {
+        st = State();
+        ui = {};
+        SetUp();
+        SaveMemo("right");
+        c.before();
+        const std::string memo = Read(MemoPath());
+        MemoRecords records;
+        records.MemoAccounts[5] = "saved now";
+        ASSERT_TRUE(UpdatePasswordsMemo(st, ui, MemoKey("right"), records)) << c.name;
+        EXPECT_EQ(Read(BackupPath()), c.rotates ? memo : "the previous save") << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace dorvane

@@ -59,27 +59,6 @@ TEST_F(MemoryIndicatorTest, EachCombinationOfSlotsHasItsPicture) {
     EXPECT_EQ(MemoryPictureKey(16), "");
 }
 
-TEST_F(MemoryIndicatorTest, RememberingShowsThePictureAndStartsTheCountdownOnce) {
-    UpdateMemoryIndicator(st, ui, display);
-    EXPECT_TRUE(display.calls.empty()) << "nothing remembered, nothing changes";
-    EXPECT_EQ(st.Memory.MemoryInUse, 0);
-
-    st.Memory.RememberedFilePassword = "secret";
-    UpdateMemoryIndicator(st, ui, display);
-    st.Memory.RememberedMemoPassword = "other";
-    UpdateMemoryIndicator(st, ui, display);
-    EXPECT_EQ(display.calls, (std::vector<std::string>{"icon 2", "start"}));
-    EXPECT_EQ(st.Memory.MemoryInUse, 1);
-    EXPECT_EQ(st.Memory.MemoryTimerRunning, -1);
-}
-
-TEST_F(MemoryIndicatorTest, InTrayModeOnlyTheCountdownStarts) {
-    st.Settings.StayOnTray = 1;
-    st.Memory.RememberedFolderPassword = "secret";
-    UpdateMemoryIndicator(st, ui, display);
-    EXPECT_EQ(display.calls, (std::vector<std::string>{"start"}));
-}
-
 TEST_F(MemoryIndicatorTest, TheCountdownClearsAtTheLimitWithoutAWord) {
     for (const int limit : {1, 3}) {
         st = State();

@@ -7,10 +7,10 @@
 #include <QDialog>
 #include <array>
 
+#include "core/MemoryDisplay.h"
 #include "core/State.h"
 #include "core/Ui.h"
 #include "passwords/Clipboard.h"
-#include "shell/MemoryIndicator.h"
 
 class QFrame;
 class QPushButton;

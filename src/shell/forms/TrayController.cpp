@@ -27,6 +27,11 @@ TrayController::~TrayController() {
     delete tray_;
 }
 
+// Out of line: turning the guarded pointer back into a window pointer needs the whole window type.
+FormTrayIcon* TrayController::Tray() const {
+    return tray_;
+}
+
 bool TrayController::TrayAvailable() {
     if (tray_) return true;
     if (!icon_) icon_ = makeIcon_();
@@ -48,10 +53,6 @@ void TrayController::UnloadTrayWindow() {
     // The menu that asked may still be on the stack.
     tray_->deleteLater();
     tray_ = nullptr;
-}
-
-FormTrayIcon* TrayController::Tray() const {
-    return tray_;
 }
 
 void TrayController::SetTrayMenusEnabled(bool enabled) {

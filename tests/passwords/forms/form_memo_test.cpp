@@ -80,6 +80,8 @@ class FormMemoTest : public QObject {
         state.Memo.MemoDescriptions = read.Records.MemoDescriptions;
         state.Memo.MemoAccounts = read.Records.MemoAccounts;
         state.Memo.MemoOpen = -1;
+        // As the opening that read it leaves it: this memo may become the backup.
+        state.Memo.MemoFileProven = true;
         state.Memory.RememberedMemoPassword = key;
     }
 

@@ -1,4 +1,4 @@
-#include "fileenc/ParallelBlocks.h"
+#include "core/ParallelBlocks.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "shell/ErrorNumber.h"
+#include "platform/ErrorNumber.h"
 
 #include <new>
 

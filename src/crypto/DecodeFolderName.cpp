@@ -1,4 +1,4 @@
-#include "core/DecodeFolderName.h"
+#include "crypto/DecodeFolderName.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/DecodeFolderName.h"
 #include "crypto/CryptoErrors.h"
+#include "crypto/DecodeFolderName.h"
 #include "crypto/Lzw.h"
 
 namespace dorvane {

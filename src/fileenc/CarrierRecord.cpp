@@ -1,0 +1,253 @@
+#include "fileenc/CarrierRecord.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <exception>
+#include <limits>
+
+#include "platform/FileSystem.h"
+#include "platform/KillPoint.h"
+#include "platform/RuntimeError.h"
+#include "platform/SecureRandom.h"
+#include "platform/SystemCalls.h"
+
+namespace dorvane {
+
+namespace {
+
+constexpr std::string_view FirstLine = "DORVANE CARRIER 1\n";
+constexpr std::string_view RecordPrefix = "carrier-";
+constexpr std::string_view RecordSuffix = ".rec";
+constexpr std::string_view RecordLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t RecordRandomLength = 12;
+constexpr int RecordAttempts = 16;
+constexpr long NanosecondsPerSecond = 1000000000L;
+// The record is a few numbers and a path.
+constexpr std::size_t LongestRecord = 64 * 1024;
+
+std::string AbsolutePath(const std::string& path) {
+    if (!path.empty() && path.front() == '/') return path;
+    char* cwd = ::getcwd(nullptr, 0);
+    if (!cwd) ThrowErrno(errno, "getcwd");
+    std::string absolute = cwd;
+    ::free(cwd);
+    if (absolute.back() != '/') absolute += '/';
+    return absolute + path;
+}
+
+template <typename T>
+bool ParseNumber(std::string_view& text, T& value) {
+    const char* end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || at == text.data()) return false;
+    text.remove_prefix(static_cast<std::size_t>(at - text.data()));
+    return true;
+}
+
+bool ParseSeparator(std::string_view& text, char separator) {
+    if (text.empty() || text.front() != separator) return false;
+    text.remove_prefix(1);
+    return true;
+}
+
+bool ValidTime(const timespec& time) {
+    return time.tv_nsec >= 0 && time.tv_nsec < NanosecondsPerSecond;
+}
+
+// The birth time of an open file, when the file system keeps one.
+std::optional<timespec> BirthOf(int fd) {
+    struct statx info {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &info) != 0 || (info.stx_mask & STATX_BTIME) == 0)
+        return std::nullopt;
+    return timespec{static_cast<time_t>(info.stx_btime.tv_sec), static_cast<long>(info.stx_btime.tv_nsec)};
+}
+
+bool SameFile(int fd, const struct stat& info, const CarrierSnapshot& carrier) {
+    if (!S_ISREG(info.st_mode) || info.st_dev != carrier.Device || info.st_ino != carrier.Inode) return false;
+    if (!carrier.HasBirth) return true;
+    const std::optional<timespec> birth = BirthOf(fd);
+    return birth && birth->tv_sec == carrier.Birth.tv_sec && birth->tv_nsec == carrier.Birth.tv_nsec;
+}
+
+// Gives the carrier back as recorded when it is still the same file; true when it did.
+bool RestoreCarrierFile(const CarrierSnapshot& carrier) {
+    // Opened for reading first: a read-only carrier that was not touched yet needs no write access.
+    const FileHandle file = FileHandle::Open(carrier.Path, FileHandle::Mode::Read);
+    struct stat info;
+    if (::fstat(file.Fd(), &info) != 0) ThrowErrno(errno, "fstat " + carrier.Path);
+    if (!SameFile(file.Fd(), info, carrier) || info.st_size < carrier.Length) return false;
+    if (info.st_size > carrier.Length) {
+        if ((info.st_mode & S_IWUSR) == 0 && ::fchmod(file.Fd(), (info.st_mode & 07777) | S_IWUSR) != 0)
+            ThrowErrno(errno, "chmod " + carrier.Path);
+        FileHandle writable = FileHandle::Open(carrier.Path, FileHandle::Mode::ReadWrite);
+        struct stat again;
+        if (::fstat(writable.Fd(), &again) != 0) ThrowErrno(errno, "fstat " + carrier.Path);
+        if (!SameFile(writable.Fd(), again, carrier)) return false;
+        writable.Truncate(carrier.Length);
+        writable.Sync();
+        writable.Close();
+    }
+    if (::fchmod(file.Fd(), carrier.Mode) != 0) ThrowErrno(errno, "chmod " + carrier.Path);
+    const timespec times[2] = {carrier.Access, carrier.Modification};
+    if (::futimens(file.Fd(), times) != 0) ThrowErrno(errno, "set times of " + carrier.Path);
+    if (SysFsync(file.Fd()) != 0) ThrowErrno(errno, "fsync " + carrier.Path);
+    return true;
+}
+
+}  // namespace
+
+std::string CarrierRecordBytes(const CarrierSnapshot& carrier) {
+    std::string bytes(FirstLine);
+    for (const long long number :
+         {static_cast<long long>(carrier.Device), static_cast<long long>(carrier.Inode),
+          static_cast<long long>(carrier.Length), static_cast<long long>(carrier.Mode),
+          static_cast<long long>(carrier.HasBirth), static_cast<long long>(carrier.Birth.tv_sec),
+          static_cast<long long>(carrier.Birth.tv_nsec),
+          static_cast<long long>(carrier.Access.tv_sec), static_cast<long long>(carrier.Access.tv_nsec),
+          static_cast<long long>(carrier.Modification.tv_sec),
+          static_cast<long long>(carrier.Modification.tv_nsec)}) {
+        if (bytes.size() > FirstLine.size()) bytes += ' ';
+        bytes += std::to_string(number);
+    }
+    bytes += '\n';
+    bytes += carrier.Path;
+    return bytes;
+}
+
+std::optional<CarrierSnapshot> ParseCarrierRecord(const std::string& bytes) {
+    std::string_view text = bytes;
+    if (!text.starts_with(FirstLine)) return std::nullopt;
+    text.remove_prefix(FirstLine.size());
+    CarrierSnapshot carrier;
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    unsigned int mode = 0;
+    unsigned int hasBirth = 0;
+    if (!ParseNumber(text, device) || !ParseSeparator(text, ' ') || !ParseNumber(text, inode) ||
+        !ParseSeparator(text, ' ') || !ParseNumber(text, carrier.Length) || !ParseSeparator(text, ' ') ||
+        !ParseNumber(text, mode) || !ParseSeparator(text, ' ') || !ParseNumber(text, hasBirth) ||
+        !ParseSeparator(text, ' ') || !ParseNumber(text, carrier.Birth.tv_sec) || !ParseSeparator(text, ' ') ||
+        !ParseNumber(text, carrier.Birth.tv_nsec) || !ParseSeparator(text, ' ') ||
+        !ParseNumber(text, carrier.Access.tv_sec) ||
+        !ParseSeparator(text, ' ') || !ParseNumber(text, carrier.Access.tv_nsec) ||
+        !ParseSeparator(text, ' ') || !ParseNumber(text, carrier.Modification.tv_sec) ||
+        !ParseSeparator(text, ' ') || !ParseNumber(text, carrier.Modification.tv_nsec) ||
+        !ParseSeparator(text, '\n'))
+        return std::nullopt;
+    if (device > std::numeric_limits<dev_t>::max() || inode > std::numeric_limits<ino_t>::max() ||
+        carrier.Length < 0 || mode > 07777 || hasBirth > 1 || !ValidTime(carrier.Birth) ||
+        !ValidTime(carrier.Access) || !ValidTime(carrier.Modification))
+        return std::nullopt;
+    // One absolute path, nothing that a file name cannot hold.
+    if (text.empty() || text.front() != '/' || text.find('\0') != std::string_view::npos) return std::nullopt;
+    carrier.Device = static_cast<dev_t>(device);
+    carrier.Inode = static_cast<ino_t>(inode);
+    carrier.Mode = static_cast<mode_t>(mode);
+    carrier.HasBirth = hasBirth == 1;
+    carrier.Path = std::string(text);
+    return carrier;
+}
+
+bool IsCarrierRecordName(const std::string& name) {
+    const std::string_view view = name;
+    if (view.size() != RecordPrefix.size() + RecordRandomLength + RecordSuffix.size()) return false;
+    if (!view.starts_with(RecordPrefix) || !view.ends_with(RecordSuffix)) return false;
+    return view.substr(RecordPrefix.size(), RecordRandomLength).find_first_not_of(RecordLetters) ==
+           std::string_view::npos;
+}
+
+CarrierRecord CarrierRecord::Write(const std::string& workFolder, const std::string& carrierPath) {
+    CarrierRecord record;
+    record.folder_ = workFolder;
+    CarrierSnapshot& carrier = record.carrier_;
+    carrier.Path = AbsolutePath(carrierPath);
+    // Taken from the open file, so that every field is of one and the same file.
+    const FileHandle file = FileHandle::Open(carrier.Path, FileHandle::Mode::Read);
+    struct stat info;
+    if (::fstat(file.Fd(), &info) != 0) ThrowErrno(errno, "fstat " + carrier.Path);
+    if (const std::optional<timespec> birth = BirthOf(file.Fd())) {
+        carrier.HasBirth = true;
+        carrier.Birth = *birth;
+    }
+    carrier.Device = info.st_dev;
+    carrier.Inode = info.st_ino;
+    carrier.Length = info.st_size;
+    carrier.Mode = info.st_mode & 07777;
+    carrier.Access = info.st_atim;
+    carrier.Modification = info.st_mtim;
+
+    const std::string bytes = CarrierRecordBytes(carrier);
+    FileHandle recordFile;
+    for (int attempt = 0; !recordFile.IsOpen(); ++attempt) {
+        record.path_ = workFolder + std::string(RecordPrefix) +
+                       SecureRandomText(RecordLetters, RecordRandomLength) + std::string(RecordSuffix);
+        try {
+            recordFile = FileHandle::Open(record.path_, FileHandle::Mode::CreateExclusive);
+        } catch (const RuntimeError& e) {
+            if (e.Number() != ErrFileAlreadyExists || attempt >= RecordAttempts) throw;
+        }
+    }
+    try {
+        recordFile.Append(bytes);
+        recordFile.Sync();
+        recordFile.Close();
+        FsyncDirectory(workFolder);
+    } catch (...) {
+        recordFile = FileHandle();
+        try {
+            UnlinkFile(record.path_);
+        } catch (const RuntimeError&) {
+        }
+        throw;
+    }
+    KillPoint("carrier.recorded");
+    return record;
+}
+
+void CarrierRecord::Remove() {
+    if (path_.empty()) return;
+    UnlinkFile(path_);
+    path_.clear();
+    FsyncDirectory(folder_);
+}
+
+void SyncCarrier(const std::string& carrierPath) {
+    FileHandle file = FileHandle::Open(carrierPath, FileHandle::Mode::Read);
+    file.Sync();
+    file.Close();
+}
+
+int RepairInterruptedCarriers(const std::string& workFolder) {
+    std::vector<DirEntry> entries;
+    try {
+        entries = ListDirectory(workFolder);
+    } catch (const std::exception&) {
+        return 0;
+    }
+    int restored = 0;
+    for (const DirEntry& entry : entries) {
+        if (!entry.isRegular || !IsCarrierRecordName(entry.name)) continue;
+        const std::string recordPath = workFolder + entry.name;
+        try {
+            const FileHandle file = FileHandle::Open(recordPath, FileHandle::Mode::Read);
+            const std::optional<CarrierSnapshot> carrier =
+                file.Size() <= static_cast<std::int64_t>(LongestRecord)
+                    ? ParseCarrierRecord(file.ReadAt(0, LongestRecord))
+                    : std::nullopt;
+            // The carrier may be gone, renamed or replaced since: then it is no longer ours to cut.
+            if (carrier && RestoreCarrierFile(*carrier)) ++restored;
+        } catch (const std::exception&) {
+        }
+        try {
+            UnlinkFile(recordPath);
+            FsyncDirectory(workFolder);
+        } catch (const std::exception&) {
+        }
+    }
+    return restored;
+}
+
+}  // namespace dorvane

@@ -1,0 +1,66 @@
+#pragma once
+// A carrier's own state, written durably into the private work folder before an archive is
+// appended to it: identity (device, inode and birth time), length, mode and access and modification times to
+// the nanosecond. While the record exists the carrier may hold a partial archive; the start-up
+// that finds the record cuts the carrier back and gives it its mode and times again.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+
+namespace dorvane {
+
+struct CarrierSnapshot {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    std::int64_t Length = 0;
+    mode_t Mode = 0;  // permission bits only
+    // The birth time where the file system keeps one: an inode number is reused as soon as a file
+    // is deleted, so a file made later under the carrier's name may carry the carrier's number.
+    bool HasBirth = false;
+    timespec Birth{};
+    timespec Access{};
+    timespec Modification{};
+    std::string Path;  // absolute
+};
+
+// The record's bytes and their reading back; nullopt for anything a writer of ours cannot have
+// written.
+std::string CarrierRecordBytes(const CarrierSnapshot& carrier);
+std::optional<CarrierSnapshot> ParseCarrierRecord(const std::string& bytes);
+
+// True for the name of a record file (a bare name).
+bool IsCarrierRecordName(const std::string& name);
+
+class CarrierRecord {
+  public:
+    // Takes the snapshot of the regular file carrierPath (never through a symlink) and writes it
+    // into workFolder (with its trailing "/"): created exclusively, fsync'd with the folder.
+    // Throws RuntimeError.
+    static CarrierRecord Write(const std::string& workFolder, const std::string& carrierPath);
+
+    CarrierRecord() = default;
+    const CarrierSnapshot& Carrier() const { return carrier_; }
+    bool Exists() const { return !path_.empty(); }
+    // Deletes the record durably: the carrier is complete, or back as it was. Throws RuntimeError.
+    void Remove();
+
+  private:
+    std::string folder_;
+    std::string path_;
+    CarrierSnapshot carrier_;
+};
+
+// Makes the carrier's mode and times durable: after they were set, before its record goes.
+void SyncCarrier(const std::string& carrierPath);
+
+// For every record in workFolder: when the file it names is still the same file (device, inode and
+// birth time) and at least as long as recorded, cuts it back to the recorded length and gives it its recorded
+// mode and times, durably; then deletes the record. Answers how many carriers were restored.
+// Never throws; a record that cannot be acted on is deleted.
+int RepairInterruptedCarriers(const std::string& workFolder);
+
+}  // namespace dorvane

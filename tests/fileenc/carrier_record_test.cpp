@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "../core/CoreFixture.h"
+#include "fileenc/CarrierRecord.h"
+#include "platform/RuntimeError.h"
+
+namespace dorvane {
+namespace {
+
+class CarrierRecordTest : public testing::CoreTest {
+  protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        carrier = Folder("files") + "/song.mp3";
+        Write(carrier, own);
+        Stamp(carrier);
+        ASSERT_EQ(::chmod(carrier.c_str(), 0440), 0);
+    }
+
+    static void Stamp(const std::string& path) {
+        const timespec times[2] = {{1234567890, 123456789}, {1300000000, 999999999}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+    }
+
+    // What a killed writer leaves: a writable carrier with a partial archive and a new time.
+    void Grow() {
+        ASSERT_EQ(::chmod(carrier.c_str(), 0644), 0);
+        FileHandle file = FileHandle::Open(carrier, FileHandle::Mode::Append);
+        file.Append("partial archive body without a trailer");
+    }
+
+    std::vector<std::string> Records() const {
+        std::vector<std::string> names;
+        for (const std::string& name : NamesIn(st.Paths.TempDir))
+            if (IsCarrierRecordName(name)) names.push_back(name);
+        return names;
+    }
+
+    void ExpectAsBefore() {
+        struct stat info {};
+        ASSERT_EQ(::lstat(carrier.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0440u);
+        EXPECT_EQ(info.st_atim.tv_sec, 1234567890);
+        EXPECT_EQ(info.st_atim.tv_nsec, 123456789);
+        EXPECT_EQ(info.st_mtim.tv_sec, 1300000000);
+        EXPECT_EQ(info.st_mtim.tv_nsec, 999999999);
+        EXPECT_EQ(Read(carrier), own);
+    }
+
+    std::string carrier;
+    const std::string own = std::string("carrier's own bytes \0\xFF with a NUL", 34);
+};
+
+TEST_F(CarrierRecordTest, RecordHoldsTheCarrierExactlyAndReadsBack) {
+    const CarrierRecord record = CarrierRecord::Write(st.Paths.TempDir, carrier);
+    ASSERT_EQ(Records().size(), 1u);
+    const std::string recordPath = st.Paths.TempDir + Records()[0];
+    struct stat info {};
+    ASSERT_EQ(::lstat(recordPath.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+    const std::optional<CarrierSnapshot> read = ParseCarrierRecord(Read(recordPath));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(::lstat(carrier.c_str(), &info), 0);
+    EXPECT_EQ(read->Device, info.st_dev);
+    EXPECT_EQ(read->Inode, info.st_ino);
+    EXPECT_EQ(read->Length, 34);
+    EXPECT_EQ(read->Mode, 0440u);
+    EXPECT_EQ(read->Access.tv_nsec, 123456789);
+    EXPECT_EQ(read->Modification.tv_sec, 1300000000);
+    EXPECT_EQ(read->Path, carrier);
+    EXPECT_EQ(CarrierRecordBytes(*read), Read(recordPath));
+}
+
+TEST_F(CarrierRecordTest, RecordsThatNoWriterOfOursMakesAreRefused) {
+    CarrierSnapshot good;
+    good.Device = 2049;
+    good.Inode = 77;
+    good.Length = 10;
+    good.Mode = 0444;
+    good.Path = "/home/a/b";
+    const std::string bytes = CarrierRecordBytes(good);
+    ASSERT_TRUE(ParseCarrierRecord(bytes));
+    ASSERT_TRUE(ParseCarrierRecord("DORVANE CARRIER 1\n2049 77 1 292 1 5 6 0 999999999 0 0\n/x"));
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"other first line", "DORVANE CARRIER 2\n" + bytes.substr(18)},
+        {"cut in the numbers", bytes.substr(0, 25)},
+        {"no path", bytes.substr(0, bytes.size() - good.Path.size())},
+        {"relative path", bytes.substr(0, bytes.size() - good.Path.size()) + "home/a/b"},
+        {"NUL in the path", bytes + std::string(1, '\0')},
+        {"negative length", "DORVANE CARRIER 1\n2049 77 -1 292 0 0 0 0 0 0 0\n/x"},
+        {"mode beyond the permission bits", "DORVANE CARRIER 1\n2049 77 1 65535 0 0 0 0 0 0 0\n/x"},
+        {"birth flag neither 0 nor 1", "DORVANE CARRIER 1\n2049 77 1 292 2 0 0 0 0 0 0\n/x"},
+        {"nanoseconds of a whole second", "DORVANE CARRIER 1\n2049 77 1 292 0 0 0 0 1000000000 0 0\n/x"},
+        {"two blanks", "DORVANE CARRIER 1\n2049  77 1 292 0 0 0 0 0 0 0\n/x"},
+    };
+    for (const auto& c : cases) EXPECT_FALSE(ParseCarrierRecord(c.bytes)) << c.name;
+}
+
+TEST_F(CarrierRecordTest, StartUpCutsBackAndRestoresTheSameCarrierOnly) {
+    const struct {
+        const char* name;
+        std::function<void()> after;  // what happened after the record was made
+    } cases[] = {
+        {"grown", [this] { Grow(); }},
+        {"mode and time changed only",
+         [this] {
+             ::chmod(carrier.c_str(), 0600);
+             ::utimensat(AT_FDCWD, carrier.c_str(), nullptr, 0);
+         }},
+        {"grown and restored but the record left", [this] {
+             Grow();
+             ::chmod(carrier.c_str(), 0440);
+             Stamp(carrier);
+         }},
+    };
+    for (const auto& c : cases) {
+        UnlinkFile(carrier);
+        Write(carrier, own);
+        ::chmod(carrier.c_str(), 0440);
+        Stamp(carrier);
+        CarrierRecord::Write(st.Paths.TempDir, carrier);
+        c.after();
+        EXPECT_EQ(RepairInterruptedCarriers(st.Paths.TempDir), 1) << c.name;
+        ExpectAsBefore();
+        EXPECT_TRUE(Records().empty()) << c.name;
+    }
+}
+
+TEST_F(CarrierRecordTest, ACarrierReplacedOrShortenedSinceIsLeftAlone) {
+    const std::string other = "another file now under the name, longer than the carrier was";
+    const struct {
+        const char* name;
+        std::function<void()> after;
+        std::string expected;
+    } cases[] = {
+        // The new file may well get the number of the inode just freed.
+        {"replaced by another file",
+         [&, this] {
+             UnlinkFile(carrier);
+             Write(carrier, other);
+         },
+         other},
+        {"shorter than recorded",
+         [this] {
+             ::chmod(carrier.c_str(), 0600);
+             Write(carrier, "short");
+         },
+         "short"},
+        {"gone", [this] { UnlinkFile(carrier); }, ""},
+    };
+    for (const auto& c : cases) {
+        if (PathExists(carrier)) UnlinkFile(carrier);
+        Write(carrier, own);
+        CarrierRecord::Write(st.Paths.TempDir, carrier);
+        c.after();
+        EXPECT_EQ(RepairInterruptedCarriers(st.Paths.TempDir), 0) << c.name;
+        if (c.expected.empty()) {
+            EXPECT_FALSE(PathExists(carrier)) << c.name;
+        } else {
+            EXPECT_EQ(Read(carrier), c.expected) << c.name;
+        }
+        EXPECT_TRUE(Records().empty()) << c.name;
+    }
+    // A symlink put in the carrier's place is never followed.
+    const std::string target = Folder("files") + "/target";
+    Write(target, own + "tail");
+    Write(carrier, own);
+    CarrierRecord::Write(st.Paths.TempDir, carrier);
+    UnlinkFile(carrier);
+    ASSERT_EQ(::symlink(target.c_str(), carrier.c_str()), 0);
+    EXPECT_EQ(RepairInterruptedCarriers(st.Paths.TempDir), 0);
+    EXPECT_EQ(Read(target), own + "tail");
+    EXPECT_TRUE(Records().empty());
+}
+
+TEST_F(CarrierRecordTest, RemovedRecordLeavesNothingToRepairAndAFileThatIsNoCarrierIsRefused) {
+    CarrierRecord record = CarrierRecord::Write(st.Paths.TempDir, carrier);
+    record.Remove();
+    EXPECT_FALSE(record.Exists());
+    EXPECT_TRUE(Records().empty());
+    Grow();
+    EXPECT_EQ(RepairInterruptedCarriers(st.Paths.TempDir), 0);
+    EXPECT_EQ(Read(carrier), own + "partial archive body without a trailer");
+
+    const std::string folder = Folder("files/sub");
+    EXPECT_THROW(CarrierRecord::Write(st.Paths.TempDir, folder), RuntimeError);
+    EXPECT_THROW(CarrierRecord::Write(st.Paths.TempDir, folder + "/missing"), RuntimeError);
+    EXPECT_TRUE(Records().empty());
+}
+
+}  // namespace
+}  // namespace dorvane
