@@ -308,16 +308,16 @@ ArchiveWriteResult WriteArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& 
         KillPoint("archive.trailer-written");
         ui.LetEventsRun();
         if (kind.Carrier) {
-            // The record of a carrier may go only once the whole archive is on the disk.
-            output.Sync();
             // The carrier keeps its mode and the dates it had before, although it grew.
             RestoreCarrier(output, *carrier);
+            // The record of a carrier may go only once the whole archive, its mode and its times
+            // are on the disk.
+            output.Sync();
         }
         output.Close();
         ui.LetEventsRun();
         if (kind.Carrier) {
             KillPoint("carrier.restored");
-            SyncCarrier(outPath);
             carrierRecord.Remove();
         }
     } catch (const std::exception& e) {
@@ -326,8 +326,12 @@ ArchiveWriteResult WriteArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& 
             bool cutBack = !appendAt;
             if (appendAt) {
                 try {
-                    // A failed close has already let the descriptor go.
-                    if (!output.IsOpen()) output = FileHandle::Open(outPath, FileHandle::Mode::ReadWrite);
+                    // A failed close has already let the descriptor go, and the carrier may have
+                    // its read-only mode back by then.
+                    if (!output.IsOpen()) {
+                        SetFileAttributes(outPath, st.Look.PlainFileAttributes);
+                        output = FileHandle::Open(outPath, FileHandle::Mode::ReadWrite);
+                    }
                     output.Truncate(*appendAt);
                     output.Sync();
                     cutBack = true;
