@@ -1,5 +1,6 @@
 #include "core/FatalError.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 
@@ -31,6 +32,25 @@ std::string ErrorLogText(long code) {
     return RuntimeErrorText(code);
 }
 
+void WriteErrorLog(const State& st, long code) {
+    const std::string line = ErrorLogText(code) + LogDateTail();
+    const std::string& winDir = st.Paths.WinDir;
+    if (!winDir.empty()) {
+        try {
+            FileHandle log = FileHandle::Open(winDir + "/Dorvane.log", FileHandle::Mode::Append);
+            log.Append(line + "\r\n");
+            log.Close();
+            return;
+        } catch (const std::exception&) {
+            // The program ends in any case: a log that cannot be written must not stop the steps
+            // the user relies on, nor leave the cause untold.
+        }
+    }
+    const std::string text = "Dorvane: " + line + "\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
 void FatalError(State& st, Ui& ui, long code) {
     const std::string& winDir = st.Paths.WinDir;
     const bool haveWinDir = !winDir.empty();
@@ -40,16 +60,7 @@ void FatalError(State& st, Ui& ui, long code) {
         ShowMessage(st, ui, NewerVersionMessage);
     }
 
-    if (haveWinDir) {
-        // The program ends in any case: a log that cannot be written must not stop the steps the
-        // user relies on.
-        try {
-            FileHandle log = FileHandle::Open(winDir + "/Dorvane.log", FileHandle::Mode::Append);
-            log.Append(ErrorLogText(code) + LogDateTail() + "\r\n");
-            log.Close();
-        } catch (const std::exception&) {
-        }
-    }
+    WriteErrorLog(st, code);
 
     if (code != ErrNewerFileVersion) {
         if (haveWinDir) KillFileSafe(st, ui, winDir + "/Dorvane.ini");

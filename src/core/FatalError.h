@@ -12,9 +12,13 @@ namespace dorvane {
 // version text for 99909, the runtime's message for any other number.
 std::string ErrorLogText(long code);
 
-// Logs the error with date and time to WinDir/Dorvane.log, tells the user, deletes the settings
-// file (not for 99909, a file of a newer version) and the closing marker, removes the autostart
-// entry in tray mode, and ends the process. Before WinDir is known it touches no file at all.
+// Appends the error's log line with date and time to WinDir/Dorvane.log; when there is no WinDir
+// yet or the log cannot be written, the line goes to standard error instead.
+void WriteErrorLog(const State& st, long code);
+
+// Logs the error as WriteErrorLog does, tells the user, deletes the settings file (not for 99909,
+// a file of a newer version) and the closing marker, removes the autostart entry in tray mode,
+// and ends the process. Before WinDir is known it touches no file at all.
 [[noreturn]] void FatalError(State& st, Ui& ui, long code);
 
 // Unloads every window and ends the process.

@@ -3,12 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <exception>
 
 #include "core/Messages.h"
-#include "platform/Attributes.h"
 #include "platform/FileSystem.h"
 #include "platform/RuntimeError.h"
+#include "platform/SecureRandom.h"
 #include "platform/WorkFiles.h"
 
 namespace dorvane {
@@ -29,15 +30,30 @@ int FolderExists(const std::string& path) {
     return rmdir(path.c_str()) == 0 ? 0 : -1;
 }
 
-void KillFileSafe(State& st, Ui& ui, const std::string& path) {
+namespace {
+
+// As long as the filler text the start-up makes, and longer than any file name.
+constexpr std::size_t FillerLength = 512;
+
+// The first length characters of FillerText; a filler that is missing or too short (before the
+// start-up made it) is made first, so that no deletion is ever skipped for want of one.
+std::string FillerName(State& st, std::size_t length) {
+    std::string& filler = st.Paths.FillerText;
+    if (filler.size() < length)
+        filler = SecureRandomText("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+                                  std::max(FillerLength, length));
+    return filler.substr(0, length);
+}
+
+}  // namespace
+
+bool KillFileSafe(State& st, Ui& ui, const std::string& path) {
     try {
-        if (!SetFileAttributes(path, st.Look.PlainFileAttributes)) return;
+        if (!PathExists(path)) return true;
+        if (!IsRegularFile(path)) return false;
         const auto slash = path.rfind('/');
-        if (slash == std::string::npos) return;
-        const std::size_t nameLength = path.size() - slash - 1;
-        const std::string filler = st.Paths.FillerText.substr(0, nameLength);
-        if (filler.size() != nameLength) return;
-        const std::string fillerPath = path.substr(0, slash + 1) + filler;
+        if (slash == std::string::npos) return false;
+        const std::string fillerPath = path.substr(0, slash + 1) + FillerName(st, path.size() - slash - 1);
 
         ui.LetEventsRun();
         RenameNoReplace(path, fillerPath);
@@ -50,10 +66,12 @@ void KillFileSafe(State& st, Ui& ui, const std::string& path) {
                 RenameNoReplace(fillerPath, path);
             } catch (const std::exception&) {
             }
-            return;
+            return false;
         }
         ui.LetEventsRun();
+        return true;
     } catch (const std::exception&) {
+        return !PathExists(path);
     }
 }
 

@@ -16,11 +16,13 @@ int FileExists(const std::string& path);
 // failure. Callers read -1 as "exists".
 int FolderExists(const std::string& path);
 
-// Every deletion of the program: makes the regular file writable, renames it in its folder to a
-// filler name of the same length (so the entry no longer shows the name), then deletes it. The
-// rename never replaces an existing file; a file that cannot be renamed stays, and one that cannot
-// be deleted after the rename gets its name back. Anything but a regular file is left alone.
-void KillFileSafe(State& st, Ui& ui, const std::string& path);
+// Every deletion of the program: renames the regular file in its folder to a filler name of the
+// same length (so the entry no longer shows the name), then deletes it. The file's mode is never
+// changed: deleting needs no write permission on the file, and the mode belongs to every other
+// name of it as well. The rename never replaces an existing file; a file that cannot be renamed
+// stays, and one that cannot be deleted after the rename gets its name back. Anything but a regular
+// file is left alone. Answers whether no file is left at path (true for a path that named none).
+bool KillFileSafe(State& st, Ui& ui, const std::string& path);
 
 // Writes and removes a probe file of our own in folder: created exclusively, never through a link,
 // so no file of the user's is truncated or followed. Throws RuntimeError when folder refuses.

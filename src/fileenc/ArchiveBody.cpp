@@ -51,7 +51,11 @@ void BodyBuilder::SealChunk() {
 
 void BodyBuilder::Flush() {
     if (pending_.empty()) return;
-    work_.WriteAt(written_, pending_);
+    try {
+        work_.WriteAt(written_, pending_);
+    } catch (const RuntimeError& e) {
+        throw WorkFileError(e.Number(), e.what());
+    }
     written_ += static_cast<std::int64_t>(pending_.size());
     pending_.clear();
 }

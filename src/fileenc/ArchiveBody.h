@@ -10,8 +10,15 @@
 
 #include "fileenc/ArchiveFormat.h"
 #include "platform/FileSystem.h"
+#include "platform/RuntimeError.h"
 
 namespace dorvane {
+
+// A failure to write the work file, told apart from one of an input or the output, so that the
+// user is shown the work folder that is full or failing.
+struct WorkFileError : RuntimeError {
+    using RuntimeError::RuntimeError;
+};
 
 class BodyBuilder {
   public:

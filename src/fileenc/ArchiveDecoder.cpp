@@ -378,8 +378,8 @@ class Decoder {
     }
 
     // replacing: the user agreed to replace the file at target. The member is then written beside
-    // it first, and the old file goes only once the new one is complete: a damaged archive or a full
-    // disk must not cost the user the file they had.
+    // it first, made durable, and takes the old file's place in one rename: whatever fails (a
+    // damaged archive, a full disk), target names either the file the user had or the new one.
     void WriteMember(MemberWriter& members, const std::string& target, const MemberHead& head,
                      bool replacing) {
         std::string written = target;
@@ -390,27 +390,29 @@ class Decoder {
         const FileIdentity ours = IdentityOf(out);
         try {
             members.Write(out, head.Blocks);
+            // Only the read-only bit is taken from the stored attributes: never execute or set-id
+            // bits. Through the handle that wrote, so no open can fail in between.
+            SetFileAttributes(out, head.Attributes);
+            if (replacing) out.Sync();
             out.Close();
         } catch (...) {
             out = FileHandle();
             RemoveOwnFile(written, ours);
             throw;
         }
-        // Only the read-only bit is taken from the stored attributes: never execute or set-id bits.
-        SetFileAttributes(written, head.Attributes);
         try {
             SetFileTimes(written, head.Access, head.Write);
         } catch (const RuntimeError&) {
             // A stored time the file system cannot hold leaves the file's own times.
         }
         if (!replacing) return;
-        KillFileSafe(st_, ui_, target);
         try {
-            RenameNoReplace(written, target);
+            RenameReplacing(written, target);
         } catch (...) {
             RemoveOwnFile(written, ours);
             throw;
         }
+        FsyncDirectory(outFolder_);
     }
 
     std::string OverwriteText(const std::string& target, const MemberHead& head) const {

@@ -187,13 +187,25 @@ std::string MarkerOf(const State& st, const WriterKind& kind) {
 // failure.
 struct CarrierState {
     long Attributes = 0;
-    FileTimes Times;
+    ExactFileTimes Times;
 };
+
+// The same through the handle that appended, before it is closed: nothing is opened again, so
+// nothing can keep the carrier from its mode once the archive is in place.
+void RestoreCarrier(const FileHandle& file, const CarrierState& carrier) {
+    if (!SetFileAttributes(file, carrier.Attributes))
+        throw RuntimeError(ErrPathFileAccess, "the carrier's mode cannot be restored");
+    try {
+        SetExactFileTimes(file, carrier.Times);
+    } catch (const std::exception&) {
+        // Times are restored where the file system allows it; the contents are what counts.
+    }
+}
 
 void RestoreCarrier(const std::string& path, const CarrierState& carrier) {
     SetFileAttributes(path, carrier.Attributes);
     try {
-        SetFileTimes(path, carrier.Times.access, carrier.Times.write);
+        SetExactFileTimes(path, carrier.Times);
     } catch (const std::exception&) {
         // Times are restored where the file system allows it; the contents are what counts.
     }
@@ -243,9 +255,10 @@ ArchiveWriteResult WriteArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& 
         const SecretBytes& verifier = strong ? st.Keys.StrongVerifier : st.Keys.NormalVerifier;
         if (key.empty() || verifier.empty()) throw RuntimeError(ErrInvalidCall, "no file password in memory");
 
-        if (kind.Carrier) carrier = CarrierState{GetFileAttributes(outPath), GetFileTimes(outPath)};
+        if (kind.Carrier) carrier = CarrierState{GetFileAttributes(outPath), GetExactFileTimes(outPath)};
 
         const ChunkKey chunkKey(key);
+        current = st.Paths.TempDir;
         FileHandle work = CreateAnonymousWorkFile(st.Paths.TempDir);
         BodyBuilder body(chunkKey, work);
         {
@@ -259,13 +272,20 @@ ArchiveWriteResult WriteArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& 
         if (kind.Carrier) {
             carrierRecord = CarrierRecord::Write(st.Paths.TempDir, outPath);
             carrierTouched = true;
-            SetFileAttributes(outPath, st.Look.PlainFileAttributes);
+            if (!SetFileAttributes(outPath, st.Look.PlainFileAttributes))
+                throw RuntimeError(ErrPathFileAccess, "the carrier cannot be made writable");
             output = FileHandle::Open(outPath, FileHandle::Mode::ReadWrite);
             appendAt = output.Size();
             if (*appendAt >= MaxArchiveStart) throw RuntimeError(ErrOverflow, "carrier too large");
             start = *appendAt + 1;
         } else {
-            output = FileHandle::Open(outPath, FileHandle::Mode::CreateOrTruncate);
+            try {
+                output = FileHandle::Open(outPath, FileHandle::Mode::CreateExclusive);
+            } catch (const RuntimeError& e) {
+                // Still there when the erasing standard left it: the user agreed to replace it.
+                if (e.Number() != ErrFileAlreadyExists) throw;
+                output = FileHandle::Open(outPath, FileHandle::Mode::CreateOrTruncate);
+            }
             createdOutput = IdentityOf(output);
         }
 
@@ -287,25 +307,31 @@ ArchiveWriteResult WriteArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& 
                                       static_cast<std::int32_t>(start), MarkerOf(st, kind)));
         KillPoint("archive.trailer-written");
         ui.LetEventsRun();
-        // The record of a carrier may go only once the whole archive is on the disk.
-        if (kind.Carrier) output.Sync();
+        if (kind.Carrier) {
+            // The carrier keeps its mode and the dates it had before, although it grew.
+            RestoreCarrier(output, *carrier);
+            // The record of a carrier may go only once the whole archive, its mode and its times
+            // are on the disk.
+            output.Sync();
+        }
         output.Close();
         ui.LetEventsRun();
-
-        // The carrier keeps its mode and the dates it had before, although it grew.
         if (kind.Carrier) {
-            RestoreCarrier(outPath, *carrier);
             KillPoint("carrier.restored");
-            SyncCarrier(outPath);
             carrierRecord.Remove();
         }
     } catch (const std::exception& e) {
+        if (dynamic_cast<const WorkFileError*>(&e)) current = st.Paths.TempDir;
         if (carrierTouched) {
             bool cutBack = !appendAt;
             if (appendAt) {
                 try {
-                    // A failed close has already let the descriptor go.
-                    if (!output.IsOpen()) output = FileHandle::Open(outPath, FileHandle::Mode::ReadWrite);
+                    // A failed close has already let the descriptor go, and the carrier may have
+                    // its read-only mode back by then.
+                    if (!output.IsOpen()) {
+                        SetFileAttributes(outPath, st.Look.PlainFileAttributes);
+                        output = FileHandle::Open(outPath, FileHandle::Mode::ReadWrite);
+                    }
                     output.Truncate(*appendAt);
                     output.Sync();
                     cutBack = true;

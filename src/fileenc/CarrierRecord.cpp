@@ -12,6 +12,7 @@
 #include "platform/KillPoint.h"
 #include "platform/RuntimeError.h"
 #include "platform/SecureRandom.h"
+#include "platform/SystemCalls.h"
 
 namespace dorvane {
 
@@ -92,7 +93,7 @@ bool RestoreCarrierFile(const CarrierSnapshot& carrier) {
     if (::fchmod(file.Fd(), carrier.Mode) != 0) ThrowErrno(errno, "chmod " + carrier.Path);
     const timespec times[2] = {carrier.Access, carrier.Modification};
     if (::futimens(file.Fd(), times) != 0) ThrowErrno(errno, "set times of " + carrier.Path);
-    if (::fsync(file.Fd()) != 0) ThrowErrno(errno, "fsync " + carrier.Path);
+    if (SysFsync(file.Fd()) != 0) ThrowErrno(errno, "fsync " + carrier.Path);
     return true;
 }
 

@@ -55,7 +55,16 @@ void RenameAndDelete(State& st, Ui& ui, const std::string& path) {
         }
     }
     ui.LetEventsRun();
-    UnlinkFile(newPath);
+    try {
+        UnlinkFile(newPath);
+    } catch (const std::exception&) {
+        // Not left under a random name the user would never find.
+        try {
+            RenameNoReplace(newPath, path);
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
     ui.LetEventsRun();
 }
 
@@ -93,6 +102,7 @@ void ForEachWipeWrite(std::int64_t length, int passes,
 
 void WipeFile(State& st, Ui& ui, const std::string& path, int mode) {
     try {
+        if (!PathExists(path)) return;
         if (!SetFileAttributes(path, st.Look.PlainFileAttributes)) {
             if (!PathExists(path)) return;
             try {

@@ -198,7 +198,9 @@ void WriteMemoFile(const std::string& memoPath, std::string_view bytes) {
 void SaveMemoFile(State& st, Ui& ui, const std::string& memoPath, const std::string& backupPath,
                   std::string_view bytes, MemoBackup backup) {
     ReplaceFileAtomically(memoPath, bytes, [&] {
-        if (backup == MemoBackup::Keep || FileExists(memoPath) == 0) return;
+        // Whether a memo is there, not whether it opens: a memo that failed to open must still
+        // become the backup before the new bytes take its place.
+        if (backup == MemoBackup::Keep || !IsRegularFile(memoPath)) return;
         // Deleting the backup first would leave a moment with no backup at all.
         const std::string work = LinkOrCopyToWorkFile(memoPath);
         KillPoint("memo.after-link");

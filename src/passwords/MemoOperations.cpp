@@ -9,6 +9,7 @@
 #include "passwords/MemoWindowRules.h"
 #include "passwords/MemoryRules.h"
 #include "passwords/PasswordRules.h"
+#include "platform/FileSystem.h"
 #include "platform/RuntimeError.h"
 
 namespace dorvane {
@@ -24,6 +25,7 @@ constexpr const char* NoMemoMessage = "\n\nWARNING:  PASSWORD MEMO DOESN'T EXIST
 constexpr const char* EraseQuestion = "\n\nARE YOU SURE TO ERASE MEMO ?";
 constexpr const char* EraseConfirmQuestion =
     "\nPRESSING  <Yes>  WILL ERASE MEMO !\n\nDO YOU WANT TO PROCEED ?";
+constexpr const char* NotErasedMessage = "\n\nPASSWORD MEMO NOT ERASED !";
 constexpr const char* DeletedCorruptText = "Dorvane HAS JUST DELETED A CORRUPT MEMO FILE !";
 constexpr const char* DeletedEmptyText = "Dorvane HAS JUST DELETED AN EMPTY MEMO FILE !";
 constexpr const char* OpenAgainText = "OPEN AGAIN PASSWORD MEMO !";
@@ -390,7 +392,9 @@ void ChangeMemoPassword(State& st, Ui& ui, MemoHost& host) {
 }
 
 void EraseMemo(State& st, Ui& ui, MemoHost& host) {
-    if (FileExists(st.Paths.PasswordMemoFile) == 0) {
+    // Whether the memo is there, not whether it opens: deleting it needs no read access, and a
+    // memo that failed to open must not be called missing.
+    if (!IsRegularFile(st.Paths.PasswordMemoFile)) {
         ShowMessage(st, ui, NoMemoMessage);
         ForgetMemoKey(st);
         SettleMemory(st, host);
@@ -399,10 +403,12 @@ void EraseMemo(State& st, Ui& ui, MemoHost& host) {
     if (ShowMessage(st, ui, EraseQuestion, ButtonsYesNo) != AnswerYes) return;
     if (ShowMessage(st, ui, EraseConfirmQuestion, ButtonsYesNo) != AnswerYes) return;
     ForgetMemoKey(st);
-    KillFileSafe(st, ui, st.Paths.PasswordMemoFile);
-    KillFileSafe(st, ui, st.Paths.PasswordMemoBackup);
+    const bool memoGone = KillFileSafe(st, ui, st.Paths.PasswordMemoFile);
+    const bool backupGone = KillFileSafe(st, ui, st.Paths.PasswordMemoBackup);
     st.Memo.MemoFileProven = false;
     ClearMemoRecords(st.Memo);
+    // The user was told Yes erases the memo: one that is still there must not pass for erased.
+    if (!memoGone || !backupGone) ShowMessage(st, ui, NotErasedMessage);
     SettleMemory(st, host);
 }
 

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "platform/RuntimeError.h"
+#include "platform/SystemCalls.h"
 
 namespace dorvane {
 
@@ -58,7 +59,7 @@ long GetFileAttributes(const std::string& path) {
 }
 
 bool SetFileAttributes(const std::string& path, long attributes) {
-    const int fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = SysOpen(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info;
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
@@ -69,7 +70,7 @@ bool SetFileAttributes(const std::string& path, long attributes) {
             ok = ChmodDescriptor(fd, wanted) == 0;
             if (!ok && errno == ENOENT) {
                 // No /proc: an ordinary descriptor does it, for a file we may open at all.
-                const int plain = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+                const int plain = SysOpen(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
                 struct stat again;
                 ok = plain >= 0 && ::fstat(plain, &again) == 0 && again.st_dev == info.st_dev &&
                      again.st_ino == info.st_ino && ::fchmod(plain, wanted) == 0;
@@ -79,6 +80,14 @@ bool SetFileAttributes(const std::string& path, long attributes) {
     }
     ::close(fd);
     return ok;
+}
+
+bool SetFileAttributes(const FileHandle& file, long attributes) {
+    struct stat info;
+    if (::fstat(file.Fd(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    const mode_t current = info.st_mode & 07777;
+    const mode_t wanted = (attributes & AttrReadOnly) ? (current & ~S_IWUSR) : (current | S_IWUSR);
+    return wanted == current || ::fchmod(file.Fd(), wanted) == 0;
 }
 
 FileTime FileTimeFromUnix(std::int64_t seconds, long nanoseconds) {
@@ -130,6 +139,24 @@ void SetFileTimes(const std::string& path, FileTime access, FileTime write) {
     if (::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
         ThrowErrno(errno, "utimensat " + path);
     }
+}
+
+ExactFileTimes GetExactFileTimes(const std::string& path) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0) ThrowErrno(errno, "lstat " + path);
+    return ExactFileTimes{info.st_atim, info.st_mtim};
+}
+
+void SetExactFileTimes(const std::string& path, const ExactFileTimes& times) {
+    const struct timespec both[2] = {times.access, times.write};
+    if (::utimensat(AT_FDCWD, path.c_str(), both, AT_SYMLINK_NOFOLLOW) != 0) {
+        ThrowErrno(errno, "utimensat " + path);
+    }
+}
+
+void SetExactFileTimes(const FileHandle& file, const ExactFileTimes& times) {
+    const struct timespec both[2] = {times.access, times.write};
+    if (::futimens(file.Fd(), both) != 0) ThrowErrno(errno, "futimens");
 }
 
 SystemTime FileTimeToSystemTime(FileTime time) {

@@ -2,7 +2,10 @@
 // The file attributes and times the program stores and restores.
 
 #include <cstdint>
+#include <ctime>
 #include <string>
+
+#include "platform/FileSystem.h"
 
 namespace dorvane {
 
@@ -20,6 +23,10 @@ long GetFileAttributes(const std::string& path);
 // owner-writable.
 bool SetFileAttributes(const std::string& path, long attributes);
 
+// The same through an open descriptor of the regular file, so no name is looked up (or opened)
+// again.
+bool SetFileAttributes(const FileHandle& file, long attributes);
+
 // FILETIME: 100-ns ticks since 1601-01-01 UTC.
 using FileTime = std::int64_t;
 FileTime FileTimeFromUnix(std::int64_t seconds, long nanoseconds);
@@ -33,6 +40,16 @@ struct FileTimes {
 FileTimes GetFileTimes(const std::string& path);
 // Sets access and modification times (creation cannot be set here); never follows a symlink.
 void SetFileTimes(const std::string& path, FileTime access, FileTime write);
+
+// Access and modification times as the file system keeps them, to the nanosecond: what a file
+// the program changed in place gets back exactly (FILETIMEs would round them to 100 ns).
+struct ExactFileTimes {
+    timespec access{};
+    timespec write{};
+};
+ExactFileTimes GetExactFileTimes(const std::string& path);
+void SetExactFileTimes(const std::string& path, const ExactFileTimes& times);
+void SetExactFileTimes(const FileHandle& file, const ExactFileTimes& times);
 
 // The calendar fields of a FILETIME, without time-zone conversion.
 struct SystemTime {

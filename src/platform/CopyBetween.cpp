@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/RuntimeError.h"
+#include "platform/SystemCalls.h"
 
 namespace dorvane {
 
@@ -23,8 +24,7 @@ void CopyBetween(const FileHandle& from, std::int64_t fromOffset, FileHandle& to
         if (kernelCopy) {
             loff_t in = fromOffset + done;
             loff_t out = toOffset + done;
-            const ssize_t n =
-                ::copy_file_range(from.Fd(), &in, to.Fd(), &out, static_cast<std::size_t>(want), 0);
+            const ssize_t n = SysCopyFileRange(from.Fd(), &in, to.Fd(), &out, static_cast<std::size_t>(want));
             if (n > 0) {
                 copied = n;
             } else if (n == 0) {

@@ -11,6 +11,7 @@
 
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "platform/SystemCalls.h"
 #include "platform/XdgDirs.h"
 
 namespace dorvane {
@@ -84,7 +85,7 @@ std::string TempDir() {
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) ThrowErrno(errno, "mkdir " + dir);
 
     // Checked and fixed through one descriptor, so the name cannot be swapped in between.
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = SysOpen(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
         if (err == ELOOP || err == ENOTDIR) {

@@ -12,6 +12,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/RuntimeError.h"
+#include "platform/SystemCalls.h"
 #include "platform/XdgDirs.h"
 
 namespace dorvane {
@@ -89,7 +90,7 @@ void AddAutostartEntry(const std::string& programPath) {
 
 void RemoveAutostartEntry() {
     try {
-        ::unlink(AutostartFilePath().c_str());
+        SysUnlink(AutostartFilePath().c_str());
     } catch (const std::exception&) {
     }
 }
@@ -109,7 +110,7 @@ InstanceLock::~InstanceLock() {
 bool InstanceLock::TryAcquire(const std::string& lockPath) {
     Release();
     int fd;
-    do fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    do fd = SysOpen(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) ThrowErrno(errno, "open " + lockPath);
     struct stat info;

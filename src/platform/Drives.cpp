@@ -22,23 +22,8 @@ namespace dorvane {
 
 namespace {
 
-// Whole small file from /proc or /sys (their sizes read as 0, so read to the end).
-std::optional<std::string> ReadPseudoFile(const char* path) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string text;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ::close(fd);
-            if (n < 0) return std::nullopt;
-            return text;
-        }
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-}
+// Far more than any mount table or /sys attribute holds.
+constexpr std::size_t PseudoFileLimit = 64u << 20;
 
 // Decodes the \ooo escapes the kernel writes for blanks, tabs, line feeds and backslashes.
 std::string DecodeMountField(std::string_view field) {
@@ -116,7 +101,7 @@ struct Mount {
 Mount FindMount(const std::string& path) {
     const std::string dir = ResolvedDirectory(path);
     Mount found{"/", std::nullopt};
-    if (const auto table = ReadPseudoFile("/proc/self/mountinfo")) {
+    if (const auto table = ReadSystemFile("/proc/self/mountinfo", PseudoFileLimit)) {
         for (const MountEntry& entry : ParseMountInfo(*table)) {
             // Later lines are mounted over earlier ones at the same place: the last one wins.
             if (IsUnder(dir, entry.mountPoint) &&
@@ -166,7 +151,7 @@ DriveType DriveTypeOfMagic(long magic) {
 }
 
 bool SysfsFlagSet(const std::string& path) {
-    const auto text = ReadPseudoFile(path.c_str());
+    const auto text = ReadSystemFile(path.c_str(), PseudoFileLimit);
     return text && !text->empty() && (*text)[0] == '1';
 }
 

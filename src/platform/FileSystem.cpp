@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,11 +14,8 @@
 #include "platform/KillPoint.h"
 #include "platform/RuntimeError.h"
 #include "platform/SecureRandom.h"
+#include "platform/SystemCalls.h"
 #include "platform/WorkFiles.h"
-
-#ifndef RENAME_NOREPLACE
-#define RENAME_NOREPLACE (1 << 0)
-#endif
 
 namespace dorvane {
 
@@ -36,16 +32,6 @@ std::string DirectoryOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-int RenameAt2NoReplace(const std::string& from, const std::string& to) {
-#ifdef SYS_renameat2
-    return static_cast<int>(
-        ::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE));
-#else
-    errno = ENOSYS;
-    return -1;
-#endif
-}
-
 void CloseQuietly(int fd) {
     if (fd >= 0) ::close(fd);
 }
@@ -54,7 +40,7 @@ void WriteAll(int fd, std::string_view bytes, const char* what) {
     const char* data = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
-        const ssize_t n = ::write(fd, data, left);
+        const ssize_t n = SysWrite(fd, data, left);
         if (n < 0) {
             if (errno == EINTR) continue;
             ThrowErrno(errno, what);
@@ -109,16 +95,16 @@ std::int64_t FileLength(const std::string& path) {
 
 void RenameNoReplaceByLink(const std::string& from, const std::string& to) {
     // link() never replaces and never follows a symlink named by `from`.
-    if (::link(from.c_str(), to.c_str()) != 0) ThrowErrno(errno, "link " + from + " to " + to);
-    if (::unlink(from.c_str()) != 0) {
+    if (SysLink(from.c_str(), to.c_str()) != 0) ThrowErrno(errno, "link " + from + " to " + to);
+    if (SysUnlink(from.c_str()) != 0) {
         const int err = errno;
-        ::unlink(to.c_str());
+        SysUnlink(to.c_str());
         ThrowErrno(err, "unlink " + from);
     }
 }
 
 void RenameNoReplace(const std::string& from, const std::string& to) {
-    if (RenameAt2NoReplace(from, to) == 0) return;
+    if (SysRenameNoReplace(from.c_str(), to.c_str()) == 0) return;
     const int err = errno;
     // File systems that cannot honour the flag (NFS, some FUSE) answer EINVAL; old kernels ENOSYS.
     if (err == EINVAL || err == ENOSYS) {
@@ -129,7 +115,7 @@ void RenameNoReplace(const std::string& from, const std::string& to) {
 }
 
 void RenameReplacing(const std::string& from, const std::string& to) {
-    if (::rename(from.c_str(), to.c_str()) != 0) ThrowErrno(errno, "rename " + from + " to " + to);
+    if (SysRename(from.c_str(), to.c_str()) != 0) ThrowErrno(errno, "rename " + from + " to " + to);
 }
 
 std::string DirectoryOfFile(const std::string& path) {
@@ -138,11 +124,11 @@ std::string DirectoryOfFile(const std::string& path) {
 
 void FsyncDirectory(const std::string& directory) {
     int fd;
-    do fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    do fd = SysOpen(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) ThrowErrno(errno, "open directory " + directory);
     // Some file systems cannot sync a directory at all (EINVAL): nothing more can be done there.
-    if (::fsync(fd) != 0 && errno != EINVAL) {
+    if (SysFsync(fd) != 0 && errno != EINVAL) {
         const int err = errno;
         ::close(fd);
         ThrowErrno(err, "fsync directory " + directory);
@@ -166,10 +152,10 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes,
         file.Close();
         KillPoint("replace.written");
         if (beforeRename) beforeRename();
-        if (::rename(temp.c_str(), path.c_str()) != 0) ThrowErrno(errno, "rename " + temp + " to " + path);
+        if (SysRename(temp.c_str(), path.c_str()) != 0) ThrowErrno(errno, "rename " + temp + " to " + path);
     } catch (...) {
         file = FileHandle();
-        ::unlink(temp.c_str());
+        SysUnlink(temp.c_str());
         throw;
     }
     KillPoint("replace.renamed");
@@ -197,7 +183,7 @@ bool IsWorkFileName(std::string_view name) {
 }
 
 void LinkOrCopyFile(const std::string& from, const std::string& to) {
-    if (::link(from.c_str(), to.c_str()) == 0) return;
+    if (SysLink(from.c_str(), to.c_str()) == 0) return;
     const int err = errno;
     // File systems without hard links answer EPERM (FAT, some FUSE) or EOPNOTSUPP; a file with as
     // many links as the file system allows answers EMLINK.
@@ -212,14 +198,34 @@ void LinkOrCopyFile(const std::string& from, const std::string& to) {
         copy.Close();
     } catch (...) {
         copy = FileHandle();
-        ::unlink(to.c_str());
+        SysUnlink(to.c_str());
         throw;
     }
     FsyncDirectory(DirectoryOf(to));
 }
 
 void UnlinkFile(const std::string& path) {
-    if (::unlink(path.c_str()) != 0) ThrowErrno(errno, "unlink " + path);
+    if (SysUnlink(path.c_str()) != 0) ThrowErrno(errno, "unlink " + path);
+}
+
+std::optional<std::string> ReadSystemFile(const char* path, std::size_t limit) {
+    const int fd = SysOpen(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    // Their sizes often read as 0: read to the end.
+    std::string text;
+    char buffer[8192];
+    while (text.size() < limit) {
+        const ssize_t n = SysRead(fd, buffer, std::min(sizeof buffer, limit - text.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ::close(fd);
+            if (n < 0) return std::nullopt;
+            return text;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
 }
 
 std::vector<DirEntry> ListDirectory(const std::string& directory) {
@@ -282,7 +288,7 @@ FileHandle FileHandle::Open(const std::string& path, Mode mode) {
             break;
     }
     int fd;
-    do fd = ::open(path.c_str(), flags, 0600);
+    do fd = SysOpen(path.c_str(), flags, 0600);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) ThrowErrno(errno, "open " + path);
     FileHandle handle(fd);
@@ -295,6 +301,16 @@ FileHandle FileHandle::Open(const std::string& path, Mode mode) {
     if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) ThrowErrno(errno, "fcntl " + path);
     if (truncate) handle.Truncate(0);
     return handle;
+}
+
+std::optional<FileHandle> FileHandle::OpenUnnamed(const std::string& folder) {
+    int fd;
+    do fd = SysOpen(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    while (fd < 0 && errno == EINTR);
+    if (fd >= 0) return FileHandle(fd);
+    // File systems without unnamed files answer EOPNOTSUPP (EISDIR or EINVAL on older kernels).
+    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return std::nullopt;
+    ThrowErrno(errno, "create in " + folder);
 }
 
 FileHandle::~FileHandle() {
@@ -324,8 +340,8 @@ std::size_t FileHandle::ReadAt(std::int64_t offset, char* buffer, std::size_t si
     if (offset < 0) throw RuntimeError(ErrInvalidCall, "negative file offset");
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::pread(fd_, buffer + done, size - done,
-                                  static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        const ssize_t n = SysPread(fd_, buffer + done, size - done,
+                                   static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
         if (n < 0) {
             if (errno == EINTR) continue;
             ThrowErrno(errno, "read");
@@ -351,8 +367,8 @@ void FileHandle::WriteAt(std::int64_t offset, std::string_view bytes) {
     if (offset < 0) throw RuntimeError(ErrInvalidCall, "negative file offset");
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
-                                   static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        const ssize_t n = SysPwrite(fd_, bytes.data() + done, bytes.size() - done,
+                                    static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
         if (n < 0) {
             if (errno == EINTR) continue;
             ThrowErrno(errno, "write");
@@ -370,17 +386,17 @@ void FileHandle::Append(std::string_view bytes) {
 void FileHandle::Truncate(std::int64_t length) {
     if (length < 0) throw RuntimeError(ErrInvalidCall, "negative file length");
     int result;
-    do result = ::ftruncate(fd_, static_cast<off_t>(length));
+    do result = SysFtruncate(fd_, static_cast<off_t>(length));
     while (result != 0 && errno == EINTR);
     if (result != 0) ThrowErrno(errno, "truncate");
 }
 
 void FileHandle::Sync() {
-    if (::fsync(fd_) != 0) ThrowErrno(errno, "fsync");
+    if (SysFsync(fd_) != 0) ThrowErrno(errno, "fsync");
 }
 
 void FileHandle::SyncData() {
-    if (::fdatasync(fd_) != 0) ThrowErrno(errno, "fdatasync");
+    if (SysFdatasync(fd_) != 0) ThrowErrno(errno, "fdatasync");
 }
 
 void FileHandle::Close() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,9 @@ void RenameNoReplace(const std::string& from, const std::string& to);
 // The fallback of RenameNoReplace where the file system refuses the flag: link, then unlink (so
 // not for directories). Never replaces.
 void RenameNoReplaceByLink(const std::string& from, const std::string& to);
+// Rename that replaces an existing `to` in one step (never through a symlink named by `to`): `to`
+// names either its old file or `from`'s, whatever happens.
+void RenameReplacing(const std::string& from, const std::string& to);
 // Writes bytes to a temporary file in the same directory, fsyncs it, renames it over path and
 // fsyncs the directory: path holds either the old or the new bytes, whatever happens.
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
@@ -50,6 +54,10 @@ std::string DirectoryOfFile(const std::string& path);
 // Deletes a directory entry that is not a directory (never follows a symlink).
 void UnlinkFile(const std::string& path);
 
+// The whole of a small system file (/proc, /sys, /etc; symlinks followed), at most limit bytes;
+// nothing when it cannot be read.
+std::optional<std::string> ReadSystemFile(const char* path, std::size_t limit);
+
 // Directory entries' bare names (no "." or ".."), sorted bytewise.
 struct DirEntry {
     std::string name;
@@ -67,6 +75,9 @@ class FileHandle {
     // Never follows a symlink in the last component; Read and ReadWrite open regular files only.
     // CreateExclusive: O_CREAT|O_EXCL|O_NOFOLLOW, mode 0600.
     static FileHandle Open(const std::string& path, Mode mode);
+    // A new read-write file in folder that has no name (O_TMPFILE, mode 0600), so nothing can leave
+    // it behind; nothing when the file system cannot make one.
+    static std::optional<FileHandle> OpenUnnamed(const std::string& folder);
     ~FileHandle();
     FileHandle(FileHandle&& other) noexcept;
     FileHandle& operator=(FileHandle&& other) noexcept;

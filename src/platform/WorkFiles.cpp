@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <exception>
 #include <string>
+#include <utility>
 
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
@@ -27,7 +29,12 @@ FileIdentity IdentityOf(const FileHandle& file) {
 
 void RemoveOwnFile(const std::string& path, const FileIdentity& ours) {
     const auto now = IdentityOf(path);
-    if (now && *now == ours) ::unlink(path.c_str());
+    if (!now || *now != ours) return;
+    try {
+        UnlinkFile(path);
+    } catch (const std::exception&) {
+        // Left for the start-up sweep of work files.
+    }
 }
 
 FileHandle CreateUniqueFile(const std::string& folder, const std::string& prefix, const std::string& suffix,
@@ -48,6 +55,7 @@ FileHandle CreateWorkFile(const std::string& folder, std::string& path) {
 }
 
 FileHandle CreateAnonymousWorkFile(const std::string& folder) {
+    if (auto unnamed = FileHandle::OpenUnnamed(folder)) return std::move(*unnamed);
     std::string path;
     FileHandle file = CreateWorkFile(folder, path);
     UnlinkFile(path);

@@ -1,7 +1,8 @@
 #include "shell/AboutInfo.h"
 
-#include <fstream>
 #include <vector>
+
+#include "platform/FileSystem.h"
 
 namespace dorvane {
 
@@ -41,14 +42,8 @@ std::string ValueOf(std::string_view osRelease, std::string_view key) {
 }
 
 std::string ReadSmallFile(const char* path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return {};
     constexpr std::size_t Enough = 64 * 1024;
-    std::string text;
-    text.resize(Enough);
-    file.read(text.data(), static_cast<std::streamsize>(Enough));
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    return text;
+    return ReadSystemFile(path, Enough).value_or(std::string());
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ void RestorePreviousSession(const std::string& oldPath, const std::string& datPa
         CopyBetween(old, 0, copy, 0, old.Size(), [](std::int64_t) {});
         copy.Sync();
         copy.Close();
-        if (std::rename(copyPath.c_str(), datPath.c_str()) != 0) ThrowErrno(errno, "rename " + copyPath);
+        RenameReplacing(copyPath, datPath);
     } catch (...) {
         try {
             UnlinkFile(copyPath);

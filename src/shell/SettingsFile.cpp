@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <exception>
 
-#include "core/FatalError.h"
 #include "core/Files.h"
+#include "core/Messages.h"
 #include "core/Packing.h"
+#include "core/Text.h"
 #include "crypto/CryptoErrors.h"
 #include "crypto/FileHeader.h"
 #include "crypto/Huffman.h"
@@ -269,7 +270,7 @@ std::string BuildSettingsFile(const State& st) {
     return file;
 }
 
-void SaveSettings(State& st, Ui& ui) {
+bool SaveSettings(State& st, Ui& ui) {
     long failure = 0;
     {
         BusyPointer busy(ui);
@@ -279,7 +280,11 @@ void SaveSettings(State& st, Ui& ui) {
             failure = ErrorNumberOf(e);
         }
     }
-    if (failure != 0) FatalError(st, ui, failure);
+    if (failure == 0) return true;
+    // A full disk or a folder that refuses is no reason to end the program, let alone to delete
+    // the file: the old one stays whole, and the settings in memory are written by the next save.
+    ShowMessage(st, ui, "\n\nSETTINGS NOT SAVED:  " + UCase(RuntimeErrorText(failure)) + " !");
+    return false;
 }
 
 bool ValidateSettings(State& st) {

@@ -27,8 +27,9 @@ void ParseSettingsRecord(std::string_view record, Settings& settings);
 // The whole file as SaveSettings writes it.
 std::string BuildSettingsFile(const State& st);
 
-// Writes the settings file (replaced atomically). Any failure ends the program in FatalError.
-void SaveSettings(State& st, Ui& ui);
+// Writes the settings file (replaced atomically): true when it was written. A failure is reported
+// in a message box and leaves the old file and the settings in memory as they are.
+bool SaveSettings(State& st, Ui& ui);
 
 // Start-up: reads, validates, converts or creates the settings file over the defaults already in
 // the state, and decides TrayModeActive. A damaged or truncated file throws (RuntimeError or one of

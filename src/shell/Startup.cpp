@@ -52,6 +52,16 @@ int TwoDigits(const std::string& text, std::size_t position) {
     return Digit(text[position - 1]) * 10 + Digit(text[position]);
 }
 
+// The program cannot run without writing its data folder, but nothing in it is damaged: the user
+// is told which folder refuses and why, and no file there is deleted.
+[[noreturn]] void EndForUnwritableDataFolder(State& st, Ui& ui, long code) {
+    ShowMessage(st, ui,
+                "\n\nDorvane CANNOT WRITE ITS DATA FOLDER:\n" + st.Paths.WinDir + "\n\n" +
+                    UCase(RuntimeErrorText(code)) + " !");
+    WriteErrorLog(st, code);
+    UnloadAllForms(ui, 1);
+}
+
 }  // namespace
 
 void EstablishFolders(State& st) {
@@ -167,7 +177,11 @@ void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const 
         // The program's own folders come first, so that whatever fails later is logged there and
         // nothing is written anywhere else.
         EstablishFolders(st);
-        ProbeWriteFile(st.Paths.WinDir);
+        try {
+            ProbeWriteFile(st.Paths.WinDir);
+        } catch (const RuntimeError& e) {
+            EndForUnwritableDataFolder(st, ui, e.Number());
+        }
         InitCipherTables();
 
         st.Dialog.TitleWindowCount = host.CountProgramWindows(ProgramName);

@@ -56,10 +56,10 @@ TEST_F(FilesTest, KillFileSafeDeletesReadOnlyFilesWithoutLeavingAnything) {
     const std::string dir = Folder("d");
     Write(dir + "/secret.txt", "data");
     ::chmod((dir + "/secret.txt").c_str(), 0400);
-    KillFileSafe(st, ui, dir + "/secret.txt");
+    EXPECT_TRUE(KillFileSafe(st, ui, dir + "/secret.txt"));
     EXPECT_TRUE(NamesIn(dir).empty());
 
-    KillFileSafe(st, ui, dir + "/missing.txt");  // nothing to do, nothing reported
+    EXPECT_TRUE(KillFileSafe(st, ui, dir + "/missing.txt"));  // nothing to do, nothing reported
     EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -69,7 +69,7 @@ TEST_F(FilesTest, KillFileSafeNeverReplacesAFileCarryingTheFillerName) {
     Write(dir + "/victim", "mine");
     Write(dir + "/" + filler, "someone else's");
 
-    KillFileSafe(st, ui, dir + "/victim");
+    EXPECT_FALSE(KillFileSafe(st, ui, dir + "/victim"));
     EXPECT_EQ(Read(dir + "/" + filler), "someone else's");
     EXPECT_EQ(Read(dir + "/victim"), "mine");
 }
@@ -80,11 +80,39 @@ TEST_F(FilesTest, KillFileSafeLeavesAllButRegularFilesAlone) {
     ::symlink((dir + "/target").c_str(), (dir + "/link").c_str());
     Folder("d/folder");
 
-    for (const char* name : {"link", "folder"}) KillFileSafe(st, ui, dir + "/" + name);
+    for (const char* name : {"link", "folder"}) EXPECT_FALSE(KillFileSafe(st, ui, dir + "/" + name)) << name;
     EXPECT_TRUE(IsSymlink(dir + "/link"));
     EXPECT_TRUE(IsDirectory(dir + "/folder"));
     EXPECT_EQ(Read(dir + "/target"), "kept");
     EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{"folder", "link", "target"}));
+}
+
+TEST_F(FilesTest, KillFileSafeLeavesTheModeOfTheFilesOtherNamesAlone) {
+    const std::string dir = Folder("d");
+    const std::string elsewhere = Folder("e") + "/kept";
+    Write(dir + "/member", "shared bytes");
+    ::chmod((dir + "/member").c_str(), 0400);
+    ASSERT_EQ(::link((dir + "/member").c_str(), elsewhere.c_str()), 0);
+
+    EXPECT_TRUE(KillFileSafe(st, ui, dir + "/member"));
+    EXPECT_TRUE(NamesIn(dir).empty());
+    struct stat info {};
+    ASSERT_EQ(::lstat(elsewhere.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0400u);
+    EXPECT_EQ(info.st_nlink, 1u);
+    EXPECT_EQ(Read(elsewhere), "shared bytes");
+}
+
+TEST_F(FilesTest, KillFileSafeDeletesWithAFillerTooShortOrNotMadeYet) {
+    const std::string dir = Folder("d");
+    const std::string longName(200, 'n');
+    for (const std::string& filler : {std::string(), std::string("ab")}) {
+        st.Paths.FillerText = filler;
+        Write(dir + "/" + longName, "x");
+        EXPECT_TRUE(KillFileSafe(st, ui, dir + "/" + longName)) << filler.size();
+        EXPECT_TRUE(NamesIn(dir).empty()) << filler.size();
+        EXPECT_GE(st.Paths.FillerText.size(), 512u);
+    }
 }
 
 TEST_F(FilesTest, CheckDriveByTypeRefusesCdromsUnlessAllowedOnceAndWarnsAboutRamDisks) {

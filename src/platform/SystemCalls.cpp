@@ -1,0 +1,100 @@
+#include "platform/SystemCalls.h"
+
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/FaultPlan.h"
+
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
+
+namespace dorvane {
+
+namespace {
+
+// true (errno set) when the plan fails this call.
+bool Planned(FaultKind kind) {
+    const int error = PlannedFault(kind);
+    if (error == 0) return false;
+    errno = error;
+    return true;
+}
+
+}  // namespace
+
+int SysOpen(const char* path, int flags, mode_t mode) {
+    if (Planned(FaultKind::Open)) return -1;
+    return ::open(path, flags, mode);
+}
+
+ssize_t SysRead(int fd, void* buffer, std::size_t size) {
+    if (Planned(FaultKind::Read)) return -1;
+    return ::read(fd, buffer, size);
+}
+
+ssize_t SysPread(int fd, void* buffer, std::size_t size, off_t offset) {
+    if (Planned(FaultKind::Read)) return -1;
+    return ::pread(fd, buffer, size, offset);
+}
+
+ssize_t SysWrite(int fd, const void* buffer, std::size_t size) {
+    if (Planned(FaultKind::Write)) return -1;
+    return ::write(fd, buffer, size);
+}
+
+ssize_t SysPwrite(int fd, const void* buffer, std::size_t size, off_t offset) {
+    if (Planned(FaultKind::Write)) return -1;
+    return ::pwrite(fd, buffer, size, offset);
+}
+
+int SysFsync(int fd) {
+    if (Planned(FaultKind::Fsync)) return -1;
+    return ::fsync(fd);
+}
+
+int SysFdatasync(int fd) {
+    if (Planned(FaultKind::Fsync)) return -1;
+    return ::fdatasync(fd);
+}
+
+int SysRename(const char* from, const char* to) {
+    if (Planned(FaultKind::Rename)) return -1;
+    return ::rename(from, to);
+}
+
+int SysRenameNoReplace(const char* from, const char* to) {
+    if (Planned(FaultKind::Rename)) return -1;
+#ifdef SYS_renameat2
+    return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE));
+#else
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+int SysLink(const char* from, const char* to) {
+    if (Planned(FaultKind::Link)) return -1;
+    return ::link(from, to);
+}
+
+int SysUnlink(const char* path) {
+    if (Planned(FaultKind::Unlink)) return -1;
+    return ::unlink(path);
+}
+
+int SysFtruncate(int fd, off_t length) {
+    if (Planned(FaultKind::Truncate)) return -1;
+    return ::ftruncate(fd, length);
+}
+
+ssize_t SysCopyFileRange(int from, loff_t* fromOffset, int to, loff_t* toOffset, std::size_t size) {
+    if (Planned(FaultKind::Read) || Planned(FaultKind::Write)) return -1;
+    return ::copy_file_range(from, fromOffset, to, toOffset, size, 0);
+}
+
+}  // namespace dorvane

@@ -1,0 +1,29 @@
+#pragma once
+// The file system calls of the program, each consulting the fault plan first (see FaultPlan.h).
+// They behave as the calls they are named after: -1 with errno set on failure. Only the platform
+// layer and the few engine helpers that need a raw descriptor call these; everything else uses
+// FileSystem.h.
+
+#include <sys/types.h>
+
+#include <cstddef>
+
+namespace dorvane {
+
+int SysOpen(const char* path, int flags, mode_t mode = 0);
+ssize_t SysRead(int fd, void* buffer, std::size_t size);
+ssize_t SysPread(int fd, void* buffer, std::size_t size, off_t offset);
+ssize_t SysWrite(int fd, const void* buffer, std::size_t size);
+ssize_t SysPwrite(int fd, const void* buffer, std::size_t size, off_t offset);
+int SysFsync(int fd);
+int SysFdatasync(int fd);
+int SysRename(const char* from, const char* to);
+// renameat2 with RENAME_NOREPLACE (ENOSYS where the kernel has no such call).
+int SysRenameNoReplace(const char* from, const char* to);
+int SysLink(const char* from, const char* to);
+int SysUnlink(const char* path);
+int SysFtruncate(int fd, off_t length);
+// copy_file_range: a read of one file and a write of the other, so either may fail.
+ssize_t SysCopyFileRange(int from, loff_t* fromOffset, int to, loff_t* toOffset, std::size_t size);
+
+}  // namespace dorvane

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "MemoFixture.h"
+#include "core/Messages.h"
+#include "passwords/MemoFile.h"
+#include "passwords/MemoOperations.h"
+#include "support/FaultTable.h"
+
+namespace dorvane {
+namespace {
+
+using testing::FaultRun;
+using testing::MemoKey;
+
+class MemoFaultTable : public testing::MemoTest {
+  protected:
+    static MemoRecords Records(const std::string& first) {
+        MemoRecords r;
+        r.MemoPasswords[0] = first;
+        r.MemoAccounts[0] = "me@home";
+        r.MemoDescriptions[63] = "the last";
+        return r;
+    }
+
+    // The first password of the memo at path under password, or why it cannot be read.
+    std::string FirstOf(const std::string& path, const std::string& password) {
+        const MemoReadResult read = ReadMemoFile(st, path, MemoKey(password));
+        if (read.Status != MemoReadStatus::Ok)
+            return "unreadable " + std::to_string(static_cast<int>(read.Status));
+        return std::string(read.Records.MemoPasswords[0].view());
+    }
+
+    void ExpectOnlyTheMemoFiles(const std::string& row) {
+        EXPECT_EQ(NamesIn(st.Paths.WinDir), (std::vector<std::string>{"Dorvane.mbk", "Dorvane.mem", "tmp"}))
+            << row << ": a work file is left, or a memo file is missing";
+    }
+
+    void Plant(const std::string& memoPassword, const std::string& memoFirst,
+               const std::string& backupFirst) {
+        for (const std::string& name : NamesIn(st.Paths.WinDir))
+            if (name != "tmp") UnlinkFile(InWinDir(name));
+        Write(MemoPath(), MemoSavedBytes(st, MemoKey(memoPassword), Records(memoFirst)));
+        Write(BackupPath(), MemoSavedBytes(st, MemoKey(memoPassword), Records(backupFirst)));
+        ui = {};
+    }
+};
+
+TEST_F(MemoFaultTable, SaveKeepsTheMemoAndABackupReadableWhateverFails) {
+    testing::RunFaultTable({
+        [&] {
+            Plant("pw", "saved last", "saved before");
+            // Opened as the user opens it, so that its save rotates the backup.
+            st.Memo.MemoOpen = 0;
+            st.Memory.RememberedMemoPassword.clear();
+            st.Dialog.MemoMenuSource = 1;
+            host.passwords = {"pw"};
+            OpenPasswordMemo(st, ui, host);
+            ASSERT_EQ(st.Memo.MemoPasswords[0], "saved last");
+            ui = {};
+        },
+        [&] { return UpdatePasswordsMemo(st, ui, MemoKey("pw"), Records("edited")); },
+        [&](const FaultRun& run) {
+            ExpectOnlyTheMemoFiles(run.row);
+            const std::string memo = FirstOf(MemoPath(), "pw");
+            const std::string backup = FirstOf(BackupPath(), "pw");
+            if (run.reported) {
+                EXPECT_EQ(memo, "edited") << run.row;
+                EXPECT_EQ(backup, "saved last") << run.row;
+                return;
+            }
+            ASSERT_EQ(ui.messages.size(), 1u) << run.row;
+            EXPECT_EQ(ui.messages[0].rfind("\n\nPASSWORD MEMO NOT UPDATED:  ", 0), 0u) << run.row;
+            // As before, as after, or the backup already rotated under the memo it was made from:
+            // never the edits over a backup that lost the last save.
+            const bool before = memo == "saved last" && backup == "saved before";
+            const bool rotated = memo == "saved last" && backup == "saved last";
+            const bool after = memo == "edited" && backup == "saved last";
+            EXPECT_TRUE(before || rotated || after) << run.row << ": memo " << memo << ", backup " << backup;
+        },
+    });
+}
+
+TEST_F(MemoFaultTable, ChangeOfPasswordLeavesTheMemoUnderTheOldOrTheNewPassword) {
+    testing::RunFaultTable({
+        [&] {
+            Plant("old", "kept record", "older record");
+            st.Memory.RememberedMemoPassword = MemoKey("old");
+            st.Memo.MemoOpen = -1;
+            host.passwords = {"old", "new"};
+        },
+        [&] {
+            ChangeMemoPassword(st, ui, host);
+            return ui.messages.empty();
+        },
+        [&](const FaultRun& run) {
+            ExpectOnlyTheMemoFiles(run.row);
+            EXPECT_EQ(FirstOf(BackupPath(), "old"), "older record") << run.row;
+            const std::string underNew = FirstOf(MemoPath(), "new");
+            if (run.reported) {
+                EXPECT_EQ(underNew, "kept record") << run.row;
+                return;
+            }
+            ASSERT_EQ(ui.messages.size(), 1u) << run.row;
+            if (underNew != "kept record") {
+                EXPECT_EQ(FirstOf(MemoPath(), "old"), "kept record") << run.row;
+            }
+        },
+    });
+}
+
+TEST_F(MemoFaultTable, EraseSaysSoWhenAMemoFileIsStillThere) {
+    testing::RunFaultTable({
+        [&] {
+            Plant("pw", "saved last", "saved before");
+            ui.messageAnswers = {AnswerYes, AnswerYes};
+        },
+        [&] {
+            EraseMemo(st, ui, host);
+            return ui.messages.size() == 2;
+        },
+        [&](const FaultRun& run) {
+            std::vector<std::string> left = NamesIn(st.Paths.WinDir);
+            std::erase(left, "tmp");
+            if (run.reported) {
+                EXPECT_TRUE(left.empty()) << run.row;
+                return;
+            }
+            ASSERT_EQ(ui.messages.size(), 3u) << run.row;
+            EXPECT_EQ(ui.messages[2], "\n\nPASSWORD MEMO NOT ERASED !") << run.row;
+            // What is left is left under its own name, readable.
+            for (const std::string& name : left) {
+                EXPECT_TRUE(name == "Dorvane.mem" || name == "Dorvane.mbk") << run.row << " " << name;
+                EXPECT_NE(FirstOf(InWinDir(name), "pw").rfind("saved", 0), std::string::npos) << run.row;
+            }
+            EXPECT_FALSE(left.empty()) << run.row;
+        },
+    });
+}
+
+}  // namespace
+}  // namespace dorvane

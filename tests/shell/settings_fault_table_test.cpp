@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "ShellFixture.h"
+#include "shell/SettingsFile.h"
+#include "support/FaultTable.h"
+
+namespace dorvane {
+namespace {
+
+using testing::FaultRun;
+
+class SettingsFaultTable : public testing::ShellTest {};
+
+TEST_F(SettingsFaultTable, SaveLeavesTheOldFileOrTheNewOneAndSaysSo) {
+    st.Settings.ErasingStandard = 1;
+    const std::string old = BuildSettingsFile(st);
+    st.Settings.ErasingStandard = 3;
+    const std::string changed = BuildSettingsFile(st);
+    ASSERT_NE(old, changed);
+    testing::RunFaultTable({
+        [&] {
+            Write(InWinDir("Dorvane.ini"), old);
+            ui = {};
+        },
+        [&] { return SaveSettings(st, ui); },
+        [&](const FaultRun& run) {
+            EXPECT_EQ(NamesIn(st.Paths.WinDir), (std::vector<std::string>{"Dorvane.ini", "tmp"}))
+                << run.row << ": the file is gone or a work file is left";
+            const std::string now = Read(InWinDir("Dorvane.ini"));
+            EXPECT_EQ(st.Settings.ErasingStandard, 3) << run.row << ": the setting in memory was lost";
+            EXPECT_EQ(ui.busyDepth, 0) << run.row;
+            if (run.reported) {
+                EXPECT_EQ(now, changed) << run.row;
+                EXPECT_TRUE(ui.messages.empty()) << run.row;
+                return;
+            }
+            EXPECT_TRUE(now == old || now == changed) << run.row << ": the file is damaged";
+            ASSERT_EQ(ui.messages.size(), 1u) << run.row;
+            EXPECT_EQ(ui.messages[0].rfind("\n\nSETTINGS NOT SAVED:  ", 0), 0u) << run.row;
+        },
+    });
+}
+
+TEST_F(SettingsFaultTable, ADiskFullIsToldInABoxAndTheNextSaveWritesTheSetting) {
+    struct Row {
+        int error;
+        const char* text;
+    };
+    for (const Row& row : {Row{ENOSPC, "\n\nSETTINGS NOT SAVED:  DISK FULL !"},
+                           Row{EACCES, "\n\nSETTINGS NOT SAVED:  PERMISSION DENIED !"},
+                           Row{EIO, "\n\nSETTINGS NOT SAVED:  DEVICE I/O ERROR !"}}) {
+        st.Settings.MemoryClearMinutes = 30;
+        ASSERT_TRUE(SaveSettings(st, ui));
+        const std::string before = Read(InWinDir("Dorvane.ini"));
+        ui = {};
+        st.Settings.MemoryClearMinutes = 45;
+        FaultPlan plan;
+        plan.FailCall(FaultKind::Write, 1, row.error);
+        {
+            const testing::ScopedFaultPlan installed(plan);
+            EXPECT_FALSE(SaveSettings(st, ui)) << row.text;  // returns: the program goes on
+        }
+        EXPECT_EQ(ui.messages, std::vector<std::string>{row.text});
+        EXPECT_EQ(Read(InWinDir("Dorvane.ini")), before) << row.text;
+        EXPECT_EQ(SavedSettings().MemoryClearMinutes, 30) << row.text;
+
+        EXPECT_TRUE(SaveSettings(st, ui)) << row.text;
+        EXPECT_EQ(SavedSettings().MemoryClearMinutes, 45) << row.text;
+    }
+}
+
+}  // namespace
+}  // namespace dorvane
