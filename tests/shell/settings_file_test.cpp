@@ -290,6 +290,10 @@ TEST_F(SettingsFileTest, ANewerFileIsRefusedAndKept) {
 }
 
 TEST_F(SettingsFileTest, DamagedFilesThrowWithoutReadingPastTheirEnd) {
+    // Fixed paths: the file must not depend on where the test's home lies, or the changed byte below
+    // would land on other bytes of the record from run to run.
+    st.Settings.PrivateFolderDrive = "/";
+    st.Settings.PrivateFolderLocation = "/srv/dorvane-test/private";
     const std::string good = BuildSettingsFile(st);
     const std::size_t nameEnd = 17 + 8;
     auto withBodyLength = [&](std::int32_t n) {
