@@ -265,7 +265,14 @@ class Decoder {
           listMode_(listMode),
           pacer_(ui) {}
 
-    void Run() {
+    DecodeOutcome Run() {
+        RunSteps();
+        if (cancelled_) return DecodeOutcome::Cancelled;
+        return failed_ ? DecodeOutcome::Failed : DecodeOutcome::Decoded;
+    }
+
+  private:
+    void RunSteps() {
         FileHandle archive;
         ArchiveProbe probe;
         try {
@@ -308,7 +315,6 @@ class Decoder {
         aui_.UnlockHost(listMode_);
     }
 
-  private:
     static std::string ErrorText(const std::exception& e, const std::string& path) {
         return "Error: " + RuntimeErrorText(ErrorNumberOf(e)) + " !\n---> " + path;
     }
@@ -317,6 +323,7 @@ class Decoder {
         aui_.HideHost(listMode_);
         ui_.ShowWarningBox(DecodingTitle, text);
         st_.Process.DecodeFailed = -1;
+        failed_ = true;
         aui_.ShowHost(listMode_);
     }
 
@@ -357,6 +364,7 @@ class Decoder {
                                 "Error: Input File = Output File. Change output path !", true);
                 aui_.SetHostTopmost(listMode_, true);
                 st_.Process.DecodeFailed = -1;
+                failed_ = true;
                 return;
             }
             if (FileExists(target)) {
@@ -364,7 +372,10 @@ class Decoder {
                 const OverwriteAnswer answer =
                     aui_.AskYesNoCancel("Confirm File Overwrite", OverwriteText(target, head));
                 aui_.SetHostTopmost(listMode_, true);
-                if (answer == OverwriteAnswer::Cancel) return;
+                if (answer == OverwriteAnswer::Cancel) {
+                    cancelled_ = true;
+                    return;
+                }
                 if (answer == OverwriteAnswer::No) {
                     members.Skip(head.Blocks);
                     continue;
@@ -434,6 +445,8 @@ class Decoder {
     std::string failingPath_;
     int listMode_;
     EventPacer pacer_;
+    bool failed_ = false;
+    bool cancelled_ = false;
 };
 
 }  // namespace
@@ -454,13 +467,13 @@ std::string DescribeArchivedFile(const std::string& name, long long fileTime) {
     return text;
 }
 
-void DecodeArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& folder, std::string& outFolder,
-                   const std::string& archiveName, int listMode) {
+DecodeOutcome DecodeArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& folder, std::string& outFolder,
+                            const std::string& archiveName, int listMode) {
     aui.SetHostTopmost(listMode, true);
     AddTrailingSlash(folder);
     AddTrailingSlash(outFolder);
     if (!st.Paths.TempFileName2.empty()) KillFileSafe(st, ui, st.Paths.TempDir + st.Paths.TempFileName2);
-    Decoder(st, ui, aui, folder, outFolder, archiveName, listMode).Run();
+    return Decoder(st, ui, aui, folder, outFolder, archiveName, listMode).Run();
 }
 
 }  // namespace dorvane

@@ -22,15 +22,21 @@ bool HasSystemExtension(const std::string& name) {
 }  // namespace
 
 ListOutcome ListComprFiles(State& st, Ui& ui, ArchiveUi& aui) {
+    return ListFolderFiles(st, ui, aui, st.Dialog.EncryptionAction == 2);
+}
+
+ListOutcome ListFolderFiles(State& st, Ui& ui, ArchiveUi& aui, bool decoding) {
     Lists& lists = st.Lists;
     const auto size = static_cast<std::size_t>(st.Look.MaxFolderFiles) + 1;
     lists.ListedFiles.assign(size, std::string());
     lists.SelectedFiles.assign(size, std::string());
     lists.ListedFileCount = 0;
 
+    // "" would list the working directory.
+    if (st.Dialog.WorkFolder.empty()) return ListOutcome::DriveNotReady;
     std::vector<DirEntry> entries;
     try {
-        entries = ListDirectory(st.Dialog.WorkFolder.empty() ? "." : st.Dialog.WorkFolder);
+        entries = ListDirectory(st.Dialog.WorkFolder);
     } catch (const std::exception&) {
         return ListOutcome::DriveNotReady;
     }
@@ -38,7 +44,6 @@ ListOutcome ListComprFiles(State& st, Ui& ui, ArchiveUi& aui) {
     ui.SetBusy(true);
     ui.LetEventsRun();
     EventPacer pacer(ui);
-    const bool decoding = st.Dialog.EncryptionAction == 2;
     long entry = -1;
     int count = 0;
     for (const DirEntry& item : entries) {

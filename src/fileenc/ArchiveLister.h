@@ -17,5 +17,8 @@ enum class ListOutcome { Listed, DriveNotReady };
 // name another file, or none. A file that cannot be read is left out. DriveNotReady when the
 // folder cannot be listed (the list is then empty).
 ListOutcome ListComprFiles(State& st, Ui& ui, ArchiveUi& aui);
+// The same with the mode given: the wipe list always lists as for encoding, whatever a decode
+// left in EncryptionAction.
+ListOutcome ListFolderFiles(State& st, Ui& ui, ArchiveUi& aui, bool decoding);
 
 }  // namespace dorvane

@@ -40,8 +40,8 @@ struct WriterKind {
 };
 
 struct InputFile {
-    std::string Name;  // trimmed
-    std::string Path;
+    std::string Name;  // as stored in the archive: trimmed
+    std::string Path;  // the file the user selected, by its exact name
 };
 
 std::string ErrorLine(long number) {
@@ -162,8 +162,10 @@ std::vector<InputFile> SelectedInputs(const State& st) {
         throw RuntimeError(ErrSubscript, "no valid selection");
     std::vector<InputFile> inputs;
     for (int i = 1; i <= count; ++i) {
-        const std::string name = Trim(st.Lists.SelectedFiles[static_cast<std::size_t>(i)]);
-        inputs.push_back({name, JoinFolder(st.Dialog.WorkFolder, name)});
+        // Opened by the exact name: "x " and "x" are two files, and trimming first would archive
+        // (and later delete) the other one.
+        const std::string& name = st.Lists.SelectedFiles[static_cast<std::size_t>(i)];
+        inputs.push_back({Trim(name), JoinFolder(st.Dialog.WorkFolder, name)});
     }
     return inputs;
 }

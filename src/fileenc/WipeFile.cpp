@@ -15,14 +15,6 @@ namespace {
 
 constexpr int MaxRenameAttempts = 1000;
 
-void ReportAccessDenied(State& st, Ui& ui, const std::string& path) {
-    ui.SetBusy(false);
-    ShowMessage(
-        st, ui,
-        "\n---> " + UCase(path) + "\nACCESS DENIED.\nREAD ONLY DEVICE OR FILE OPEN BY ANOTHER PROGRAM.");
-    ui.SetBusy(true);  // the callers are in the middle of a long operation
-}
-
 void Overwrite(Ui& ui, FileHandle& file, int passes) {
     ui.LetEventsRun();
     ForEachWipeWrite(
@@ -82,6 +74,14 @@ int SettleWaitMs(int erasingStandard) {
 }
 
 }  // namespace
+
+void ReportAccessDenied(State& st, Ui& ui, const std::string& path) {
+    ui.SetBusy(false);
+    ShowMessage(
+        st, ui,
+        "\n---> " + UCase(path) + "\nACCESS DENIED.\nREAD ONLY DEVICE OR FILE OPEN BY ANOTHER PROGRAM.");
+    ui.SetBusy(true);  // the callers are in the middle of a long operation
+}
 
 void ForEachWipeWrite(std::int64_t length, int passes,
                       const std::function<void(std::int64_t offset, std::string_view pattern)>& write,

@@ -31,4 +31,8 @@ void ForEachWipeWrite(std::int64_t length, int passes,
 // access denied; a missing file and every other failure end the routine silently.
 void WipeFile(State& st, Ui& ui, const std::string& path, int mode);
 
+// The access-denied message for path ("---> PATH", "ACCESS DENIED.", ...), with the normal pointer
+// while it is up and the hourglass again afterwards.
+void ReportAccessDenied(State& st, Ui& ui, const std::string& path);
+
 }  // namespace dorvane

@@ -148,6 +148,35 @@ void FillSetupHelp(State& st) {
         });
 }
 
+void FillEncryptionHelp(State& st) {
+    static constexpr const char* cycles[] = {"zero", "three", "six", "nine"};
+    const int standard = st.Settings.ErasingStandard;
+    const std::string cyclesLine =
+        std::string("(") + (standard >= 0 && standard <= 3 ? cycles[standard] : "three") + " changing cycles are on).";
+    FillHelp(st, "*** FILE ENCRYPTION AND WIPING HELP ***",
+             {
+                 {"Encode", "Click this button to encode your data."},
+                 {"Decode", "Click this button to decode encrypted file and to restore your data."},
+                 {"Erase", Lines({"Click this button to erase files by multiple data changing to make useless file "
+                                  "undeletion",
+                                  cyclesLine})},
+                 {"Wipe Recycle Bin",
+                  Lines({"Click this button to empty the Recycle Bin", cyclesLine,
+                         "Note: Wiping is limited to files and is exclusive of folders and hidden files."})},
+                 {"Notes",
+                  Lines({"It is possible to hide encoded data inside another still working above suspicion file. "
+                         "This option is",
+                         "useful if you wish to hide that you are hiding something. For instance, you can send "
+                         "your lover a",
+                         "serious DOC file bearing inside another sentimental DOC file, and so on...",
+                         "IMPORTANT TIP:  if you have to exchange files with Dorvane previous version users (up "
+                         "to v4.1),",
+                         "you must set <Encryption standard> to Normal (v4.x), else your friends cannot decode "
+                         "your files.",
+                         "Otherwise, it is advised setting <Encryption standard> to Strong."})},
+             });
+}
+
 std::string HelpClipboardText(const Help& help) {
     const std::string fourBreaks = std::string(LineBreak) + LineBreak + LineBreak + LineBreak;
     std::string text = help.HelpHeading + fourBreaks;

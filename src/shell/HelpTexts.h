@@ -12,6 +12,9 @@ namespace dorvane {
 void FillMainHelp(State& st);
 // Fills the help cells with the setup help.
 void FillSetupHelp(State& st);
+// Fills the help cells with the file encryption help; two topics state the erasing standard's
+// number of overwrites.
+void FillEncryptionHelp(State& st);
 
 // The heading and four line breaks, then per topic its title in upper case, two line breaks, its
 // text and four line breaks (CR LF each).

@@ -67,6 +67,7 @@ TEST(WindowRules, TopmostCodesNameTheirWindows) {
         {17, "FormMemoryStatus"},
         {19, "FormBackground"},
         {23, "FormMemo"},
+        {25, "FormWipe"},  // a code of its own, not the memory status window's
         // Codes without a window.
         {9, ""},
         {24, ""},

@@ -184,10 +184,10 @@ class ArchiveTest : public CoreTest {
                              : WriteRegularStrong(st, ui, aui, outName, 1);
     }
 
-    void Decode(const std::string& archiveName, std::string outFolder = "") {
+    DecodeOutcome Decode(const std::string& archiveName, std::string outFolder = "") {
         std::string folder = arch;
         if (outFolder.empty()) outFolder = out;
-        DecodeArchive(st, ui, aui, folder, outFolder, archiveName, 1);
+        return DecodeArchive(st, ui, aui, folder, outFolder, archiveName, 1);
     }
 
     std::vector<std::string> InfoBoxes() const { return ui.infoBoxes; }

@@ -96,6 +96,18 @@ TEST_F(ArchiveDecoderTest, RoundTripsInBothStandardsAndBothKinds) {
     EXPECT_TRUE(ListDirectory(st.Paths.TempDir).empty());
 }
 
+TEST_F(ArchiveDecoderTest, NameWithBlanksBesideItsTrimmedTwinArchivesTheSelectedFile) {
+    // "x " and "x" are two files: selecting "x " archives "x "'s bytes, stored under "x".
+    Input("x ", "the selected file");
+    Input("x", "its neighbour");
+    Select({"x "});
+    ASSERT_EQ(Encode(false, 2, "pair"), ArchiveWriteResult::Written);
+    EXPECT_EQ(Decode("pair.drx"), DecodeOutcome::Decoded);
+    EXPECT_EQ(Read(out + "/x"), "the selected file");
+    EXPECT_EQ(Read(in + "/x"), "its neighbour");
+    EXPECT_TRUE(ui.infoBoxes.empty());
+}
+
 TEST_F(ArchiveDecoderTest, ManySmallFilesAndALargeOneRoundTrip) {
     std::map<std::string, Source> files;
     for (int i = 0; i < 300; ++i)
@@ -158,7 +170,7 @@ TEST_F(ArchiveDecoderTest, OverwriteQuestionReplacesSkipsOrStops) {
     // No for a skips exactly that file; Yes for b replaces it; c is new.
     existing();
     aui.answers = {OverwriteAnswer::No, OverwriteAnswer::Yes};
-    Decode("three.drx");
+    EXPECT_EQ(Decode("three.drx"), DecodeOutcome::Decoded);
     EXPECT_EQ(Read(out + "/a.txt"), "old");
     EXPECT_EQ(Read(out + "/b.txt"), "new b");
     EXPECT_EQ(Read(out + "/c.txt"), "new c");
@@ -176,7 +188,7 @@ TEST_F(ArchiveDecoderTest, OverwriteQuestionReplacesSkipsOrStops) {
     existing();
     aui.questions.clear();
     aui.answers = {OverwriteAnswer::Cancel};
-    Decode("three.drx");
+    EXPECT_EQ(Decode("three.drx"), DecodeOutcome::Cancelled);
     EXPECT_EQ(aui.questions.size(), 1u);
     EXPECT_EQ(Read(out + "/a.txt"), "old");
     EXPECT_EQ(Read(out + "/b.txt"), "old");
@@ -194,7 +206,7 @@ TEST_F(ArchiveDecoderTest, MemberWithTheArchivesOwnNameStopsTheDecode) {
     const std::string carrierBytes = Read(arch + "/c.jpg");
     std::string folder = arch;
     std::string target = arch;
-    DecodeArchive(st, ui, aui, folder, target, "c.jpg", 1);
+    EXPECT_EQ(DecodeArchive(st, ui, aui, folder, target, "c.jpg", 1), DecodeOutcome::Failed);
     EXPECT_EQ(ui.infoBoxes,
               (std::vector<std::string>{"---> c.jpg|Error: Input File = Output File. Change output path !"}));
     EXPECT_EQ(ui.beeps, 1);
@@ -207,7 +219,7 @@ TEST_F(ArchiveDecoderTest, MemberWithTheArchivesOwnNameStopsTheDecode) {
 
 TEST_F(ArchiveDecoderTest, RefusesFilesThatAreNotArchivesOfThisPassword) {
     Write(arch + "/tiny", "short");  // shorter than both trailers
-    Decode("tiny");
+    EXPECT_EQ(Decode("tiny"), DecodeOutcome::Failed);
     Write(arch + "/plain.txt", TextBytes(5000, 1));
     Decode("plain.txt");
     Inputs({{"x", {"x", false, 1000000000}}});

@@ -93,11 +93,11 @@ TEST_F(ArchiveWriterTest, RegularArchiveIsTheTailFirstBodyAndTheTrailer) {
     // Two blocks of incompressible data and a text file: a stream of several chunks and a tail.
     const std::string a = RandomBytes(16001, 1);
     const std::string b = TextBytes(40000, 2);
-    Input("spaced name.bin", a, true);
+    Input(" spaced name.bin  ", a, true);
     Input("b.txt", b);
-    // Selected names come with the list's blanks around them; they are stored trimmed.
-    Select({" spaced name.bin  ", "b.txt  "});
-    const std::vector<FileTimes> times = {GetFileTimes(in + "/spaced name.bin"), GetFileTimes(in + "/b.txt")};
+    // A name with blanks around it is read by its exact name and stored trimmed.
+    Select({" spaced name.bin  ", "b.txt"});
+    const std::vector<FileTimes> times = {GetFileTimes(in + "/ spaced name.bin  "), GetFileTimes(in + "/b.txt")};
     const std::string stream = ExpectedStream({"spaced name.bin", "b.txt"}, {a, b}, times, {33, 32});
     ASSERT_GT(stream.size() % 16000, 0u);
     ASSERT_GT(stream.size(), 16000u);

@@ -4,7 +4,7 @@
 
 #include "ShellFixture.h"
 #include "platform/Drives.h"
-#include "shell/BrowseForFolder.h"
+#include "core/BrowseForFolder.h"
 
 namespace dorvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/BrowseForFolder.h"
+#include "core/BrowseForFolder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "shell/forms/FolderBrowser.h"
+#include "core/forms/FolderBrowser.h"
 
 #include <QFile>
 #include <QFileDialog>

@@ -5,7 +5,7 @@
 
 #include "core/State.h"
 #include "core/Ui.h"
-#include "shell/BrowseForFolder.h"
+#include "core/BrowseForFolder.h"
 
 namespace dorvane {
 

@@ -1,0 +1,269 @@
+#include "fileenc/EncryptionDriver.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/Files.h"
+#include "core/LongWork.h"
+#include "core/Messages.h"
+#include "core/Text.h"
+#include "fileenc/ArchiveDecoder.h"
+#include "fileenc/ArchiveWriter.h"
+#include "fileenc/WipeAndSettle.h"
+#include "platform/Paths.h"
+#include "platform/WorkFiles.h"
+
+namespace dorvane {
+
+namespace {
+
+constexpr const char* FolderTitle = "Please select a folder.";
+constexpr int ListHost = 1;
+
+// The files the selection names, by their exact names: what the writer read is what gets wiped.
+std::vector<std::string> SelectedPaths(const State& st) {
+    std::vector<std::string> paths;
+    const int count = std::min<int>(st.Lists.SelectedFileCount,
+                                    static_cast<int>(st.Lists.SelectedFiles.size()) - 1);
+    for (int i = 1; i <= count; ++i)
+        paths.push_back(JoinFolder(st.Dialog.WorkFolder, st.Lists.SelectedFiles[static_cast<std::size_t>(i)]));
+    return paths;
+}
+
+void EndRequest(State& st, EncryptionWindows& windows) {
+    st.Lists.SelectedFileCount = 0;
+    st.Process.ReturnToMain = -1;
+    windows.ShowEncryptionForm();
+}
+
+void DeleteInputs(State& st, Ui& ui, EncryptionWindows& windows) {
+    const std::vector<std::string> paths = SelectedPaths(st);
+    windows.ShowEncryptionForm();
+    windows.SetEncryptionPanelVisible(false);
+    WipeAndSettle(st, ui, paths, "Wiping. Wait.....", windows.EncryptionFormCentre());
+    windows.SetEncryptionPanelVisible(true);
+}
+
+// The save dialog asked about the name the user typed; a ".drx" the writer adds names another file,
+// which is replaced only after its own question. Nothing is asked for one of the inputs: the writer
+// refuses that.
+bool MayReplaceArchive(State& st, Ui& ui, const std::string& typed) {
+    const std::string final = WithArchiveExtension(typed);
+    if (final == typed) return true;
+    const std::string path = JoinFolder(st.Dialog.DialogFolder, final);
+    const auto existing = IdentityOf(path);
+    if (!existing) return true;
+    for (const std::string& input : SelectedPaths(st))
+        if (IdentityOf(input) == existing) return true;
+    return ShowMessage(st, ui, "\n\n" + UCase(final) + " ALREADY EXISTS.\n\nDO YOU WANT TO REPLACE IT ?",
+                       ButtonsYesNo) == AnswerYes;
+}
+
+void Encode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
+    st.Dialog.ArchiveKind = 0;
+    windows.ShowArchiveKindDialog();
+    windows.ShowList();
+    const int kind = st.Dialog.ArchiveKind;
+    if (kind != 1 && kind != 2) return;
+
+    std::string name;
+    if (kind == 1) {
+        name = windows.OpenFile("LAST STEP:  NOW SELECT THE FILE TO INOCULATE", "All files", "*.*", 1);
+        if (name.empty() || st.Dialog.DialogFolder.empty()) {
+            windows.ShowList();
+            return;
+        }
+        if (name.size() > 3 && UCase(name.substr(name.size() - 3)) == "ZIP") {
+            aui.SetHostTopmost(ListHost, false);
+            ui.ShowInfoBox("", "Sorry: ZIP file inoculation is not allowed !", true);
+            aui.SetHostTopmost(ListHost, true);
+            return;
+        }
+        if (FileExists(JoinFolder(st.Dialog.DialogFolder, name)) == 0) {
+            aui.SetHostTopmost(ListHost, false);
+            ui.ShowInfoBox("File Encryption", "Error: file not found!", true);
+            ui.EndProcess(0);
+        }
+    } else {
+        name = windows.OpenFile("LAST STEP:  SAVE ENCRYPTED FILE", "DRX files", "*.drx", 2);
+        if (name.empty() || st.Dialog.DialogFolder.empty() || !MayReplaceArchive(st, ui, name)) {
+            windows.ShowList();
+            return;
+        }
+    }
+
+    ArchiveWriteResult result;
+    {
+        const LongWork work(st);
+        const bool normal = st.Settings.EncryptionStandard == 1;
+        if (kind == 1)
+            result = normal ? WriteCarrierNormal(st, ui, aui, name, ListHost)
+                            : WriteCarrierStrong(st, ui, aui, name, ListHost);
+        else
+            result = normal ? WriteRegularNormal(st, ui, aui, name, ListHost)
+                            : WriteRegularStrong(st, ui, aui, name, ListHost);
+    }
+    ui.LetEventsRun();
+    // A refusal or a failure has shown its box: the list comes back with its selection.
+    if (result != ArchiveWriteResult::Written) {
+        windows.ShowList();
+        return;
+    }
+
+    if (ShowMessage(st, ui, EncryptionDoneQuestion(st.Lists.SelectedFileCount), ButtonsYesNo) == AnswerYes)
+        DeleteInputs(st, ui, windows);
+    EndRequest(st, windows);
+}
+
+void Decode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
+    // WorkFolder is the listed folder, whatever the last browse left in BrowseFolder.
+    st.Dialog.BrowseFolder = st.Dialog.WorkFolder;
+    st.Dialog.OutputFolder = BrowseForFolder(st, ui, windows, "Please select output folder.");
+    windows.ShowList();
+    if (st.Dialog.OutputFolder.empty() || st.Dialog.WorkFolder.empty() || st.Lists.SelectedFileCount < 1 ||
+        st.Lists.SelectedFiles.size() < 2)
+        return;
+
+    st.Lists.DecodedFileName = st.Lists.SelectedFiles[1];
+    st.Process.DecodeFailed = 0;
+    DecodeOutcome outcome;
+    {
+        const LongWork work(st);
+        std::string folder = st.Dialog.WorkFolder;
+        outcome = DecodeArchive(st, ui, aui, folder, st.Dialog.OutputFolder, st.Lists.DecodedFileName, ListHost);
+    }
+    if (outcome == DecodeOutcome::Failed) {
+        st.Process.DecodeFailed = 0;
+        st.Lists.SelectedFileCount = 0;
+        windows.FillList();
+        return;
+    }
+    if (outcome == DecodeOutcome::Cancelled) {
+        // Part of the archive stayed undecoded: nothing is offered for deletion, the list stays.
+        st.Lists.SelectedFileCount = 0;
+        windows.ShowList();
+        return;
+    }
+    windows.UnloadList();
+    windows.ShowInputFileDialog();
+    EndRequest(st, windows);
+}
+
+void Erase(State& st, Ui& ui, EncryptionWindows& windows) {
+    SelectEncryptionFolder(st, ui, windows);
+    if (!st.Dialog.WorkFolder.empty()) {
+        st.Process.ReturnToMain = 0;
+        const auto size = static_cast<std::size_t>(st.Look.MaxFolderFiles) + 1;
+        st.Lists.ListedFiles.assign(size, std::string());
+        st.Lists.SelectedFiles.assign(size, std::string());
+        st.Lists.SelectedFileCount = 0;
+        windows.ShowEncryptionForm();
+        windows.PlaceEncryptionForm();
+        windows.SetEncryptionPanelVisible(false);
+        st.Dialog.WipeDialogAnswer = 0;
+        windows.ShowWipeList();
+        ui.LetEventsRun();
+        if (st.Dialog.WipeDialogAnswer == 1) {
+            WipeAndSettle(st, ui, SelectedPaths(st), "Wiping. Wait.....", windows.EncryptionFormCentre());
+        }
+        st.Lists.SelectedFileCount = 0;
+    }
+    st.Process.ReturnToMain = -1;
+    windows.SetEncryptionPanelVisible(true);
+    windows.ShowEncryptionForm();
+    ui.LetEventsRun();
+}
+
+void AskSource(State& st, Ui& ui, EncryptionWindows& windows, bool encoding) {
+    DialogExchange& cells = st.Dialog;
+    cells.EncryptionAction = encoding ? 1 : 2;
+    cells.PasswordKind = 1;
+    st.Lists.SingleSelection = encoding ? 0 : -1;
+    cells.DialogCaption = encoding ? "Encode" : "Decode";
+    cells.PasswordPrompt = encoding ? "Enter a password" : "Password";
+    cells.MemoPickAllowed = -1;
+    const bool accepted = windows.AskPassword() && !st.Keys.StrongKey.empty();
+    if (accepted) {
+        if (encoding) ShowMessage(st, ui, "\n\nFIRST STEP:  SELECT THE FILE(S) TO ENCODE");
+        BrowseSourceFolder(st, ui, windows);
+        if (!st.Dialog.WorkFolder.empty()) {
+            st.Process.ReturnToMain = 0;
+            return;
+        }
+    }
+    st.Process.ReturnToMain = -1;
+    windows.ShowEncryptionForm();
+    ui.LetEventsRun();
+}
+
+}  // namespace
+
+std::string EncryptionDoneQuestion(int selectedCount) {
+    const std::string plural = UCase(PluralS(selectedCount));
+    return "\nFILE" + plural + " ENCRYPTION: OK !\n\nDO YOU WANT TO DELETE INPUT FILE" + plural + " ?";
+}
+
+void BrowseSourceFolder(State& st, Ui& ui, EncryptionWindows& windows) {
+    windows.HideList();
+    st.Dialog.AllowCdromDrive = -1;
+    st.Dialog.OutputFolder = BrowseForFolder(st, ui, windows, FolderTitle);
+    // Only this pick may be on a CD-ROM, whether it was used or not.
+    st.Dialog.AllowCdromDrive = 0;
+    st.Dialog.WorkFolder = st.Dialog.OutputFolder;
+    if (!st.Dialog.WorkFolder.empty()) {
+        AddTrailingSlash(st.Dialog.WorkFolder);
+        windows.ShowAndFillList();
+    }
+    // Cancelled, or the list found the drive not ready.
+    if (st.Dialog.WorkFolder.empty()) {
+        st.Process.ReturnToMain = -1;
+        windows.ShowEncryptionForm();
+    }
+}
+
+void SelectEncryptionFolder(State& st, Ui& ui, EncryptionWindows& windows) {
+    st.Dialog.OutputFolder = BrowseForFolder(st, ui, windows, FolderTitle);
+    st.Dialog.WorkFolder = st.Dialog.OutputFolder;
+    if (!st.Dialog.WorkFolder.empty()) AddTrailingSlash(st.Dialog.WorkFolder);
+}
+
+void MakeEncryption(State& st, Ui& ui, EncryptionWindows& windows, int indice) {
+    windows.HideEncryptionForm();
+    st.Dialog.AllowCdromDrive = 0;
+    switch (indice) {
+        case 1:
+        case 2:
+            AskSource(st, ui, windows, indice == 1);
+            break;
+        case 3:
+            Erase(st, ui, windows);
+            break;
+        case 5:
+            // The request and the window's time end here.
+            st.Process.ReturnToMain = -1;
+            if (st.Look.TrayModeActive == 0) windows.ShowMainWindow();
+            break;
+        default:
+            break;
+    }
+    windows.ShowEncryptionForm();
+}
+
+void RunComprAction(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows, int mode) {
+    st.Lists.CurrentFileAttributes = 0;
+    if (mode == 2) {
+        st.Lists.SelectedFileCount = 0;
+        windows.UnloadList();
+        BrowseSourceFolder(st, ui, windows);
+        return;
+    }
+    if (mode != 1) return;
+    // Never a writer or the decoder on "": that would read the program's working directory.
+    if (st.Dialog.WorkFolder.empty()) return;
+    if (st.Dialog.EncryptionAction == 2)
+        Decode(st, ui, aui, windows);
+    else
+        Encode(st, ui, aui, windows);
+}
+
+}  // namespace dorvane

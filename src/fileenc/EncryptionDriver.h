@@ -1,0 +1,30 @@
+#pragma once
+// The driver of the file encryption window: a request from its button to the end. MakeEncryption
+// starts encoding (1), decoding (2) and erasing (3) or goes back to the main window (5);
+// RunComprAction takes over when the user confirms (mode 1) or cancels (mode 2) the file selection
+// list: archive kind, output, writer or decoder, the success question and the deletion of the
+// inputs.
+
+#include <string>
+
+#include "core/State.h"
+#include "core/Ui.h"
+#include "fileenc/ArchiveUi.h"
+#include "fileenc/EncryptionWindows.h"
+
+namespace dorvane {
+
+void MakeEncryption(State& st, Ui& ui, EncryptionWindows& windows, int indice);
+void RunComprAction(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows, int mode);
+
+// The source folder of an encoding or decoding: the list is hidden, the user picks a folder (a
+// CD-ROM accepted for this pick only) and the list shows it; after a cancel the file encryption
+// window comes back with ReturnToMain -1. WorkFolder is the pick with its trailing "/", or "".
+void BrowseSourceFolder(State& st, Ui& ui, EncryptionWindows& windows);
+// The folder of an erasing: WorkFolder is the pick with its trailing "/", or "".
+void SelectEncryptionFolder(State& st, Ui& ui, EncryptionWindows& windows);
+
+// The question after a written archive, plural by SelectedFileCount.
+std::string EncryptionDoneQuestion(int selectedCount);
+
+}  // namespace dorvane

@@ -1,0 +1,51 @@
+#pragma once
+// What the encode, decode and erase driver needs of the windows beyond the shared Ui and the
+// archive host: the password dialog, the folder browser, the file encryption window, the file
+// selection list, the two small choice dialogs, the file dialog and the wipe list. The windows
+// implement it; tests answer it from a script.
+
+#include <string>
+
+#include "core/BrowseForFolder.h"
+#include "fileenc/WipeAndSettle.h"
+
+namespace dorvane {
+
+class EncryptionWindows : public FolderPicker {
+  public:
+    // The password dialog by the exchange protocol; true when a password was accepted.
+    virtual bool AskPassword() = 0;
+
+    // The file encryption window: shown (loaded again when it was closed), hidden, moved to the
+    // main window's place; its text panel hidden while an operation runs.
+    virtual void ShowEncryptionForm() = 0;
+    virtual void HideEncryptionForm() = 0;
+    virtual void PlaceEncryptionForm() = 0;
+    virtual void SetEncryptionPanelVisible(bool visible) = 0;
+    // The centre of the file encryption window, for the wait window.
+    virtual WaitCentre EncryptionFormCentre() = 0;
+    // The main window, unless the program lives in the tray.
+    virtual void ShowMainWindow() = 0;
+
+    // The file selection list: shown and filled from WorkFolder (after "DRIVE NOT READY" it is
+    // closed again and WorkFolder is empty), shown or hidden as it is, or closed.
+    virtual void ShowAndFillList() = 0;
+    virtual void ShowList() = 0;
+    virtual void HideList() = 0;
+    virtual void UnloadList() = 0;
+    // Fills the shown list again from WorkFolder (after a failed decode).
+    virtual void FillList() = 0;
+
+    // The archive kind dialog: answers in ArchiveKind (0 when closed without a button).
+    virtual void ShowArchiveKindDialog() = 0;
+    // The input-file dialog after a decode; it acts itself.
+    virtual void ShowInputFileDialog() = 0;
+    // The open (action 1) or save (action 2) dialog owned by the list: the chosen name without its
+    // folder, and its folder in DialogFolder; "" and DialogFolder "" when cancelled.
+    virtual std::string OpenFile(const std::string& title, const std::string& filterName,
+                                 const std::string& filterPattern, int action) = 0;
+    // The wipe list, modal: answers in WipeDialogAnswer, with the names in SelectedFiles.
+    virtual void ShowWipeList() = 0;
+};
+
+}  // namespace dorvane

@@ -1,0 +1,101 @@
+#pragma once
+// The driver's windows answered from a script, with a record of every call, over the archive test
+// fixture.
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ArchiveFixture.h"
+#include "fileenc/EncryptionWindows.h"
+
+namespace dorvane::testing {
+
+class ScriptedWindows : public EncryptionWindows {
+  public:
+    explicit ScriptedWindows(State& st) : st_(st) {}
+
+    bool password = true;
+    std::deque<std::string> folders;                         // folder picks; "" cancels
+    std::deque<int> archiveKinds;                            // left unanswered: closed (0)
+    std::deque<std::pair<std::string, std::string>> files;   // name and folder; none: cancelled
+    std::function<void()> wipeList;                          // what the wipe list does
+    std::function<void()> inputFileDialog;
+    std::vector<std::string> calls;
+    std::vector<std::string> preselects;
+    std::vector<std::string> titles;
+    int longWorkSeen = 0;
+
+    std::string PickFolder(const std::string& title, const std::string& preselect) override {
+        titles.push_back(title);
+        preselects.push_back(preselect);
+        calls.push_back("pick");
+        if (folders.empty()) return {};
+        std::string folder = folders.front();
+        folders.pop_front();
+        return folder;
+    }
+    bool AskPassword() override {
+        calls.push_back("password");
+        if (password) st_.Keys.StrongKey = "a strong key";
+        return password;
+    }
+    void ShowEncryptionForm() override { calls.push_back("show encryption"); }
+    void HideEncryptionForm() override { calls.push_back("hide encryption"); }
+    void PlaceEncryptionForm() override { calls.push_back("place encryption"); }
+    void SetEncryptionPanelVisible(bool visible) override { calls.push_back(visible ? "panel on" : "panel off"); }
+    WaitCentre EncryptionFormCentre() override { return {400, 300}; }
+    void ShowMainWindow() override { calls.push_back("show main"); }
+    void ShowAndFillList() override { calls.push_back("fill list " + st_.Dialog.WorkFolder); }
+    void ShowList() override { calls.push_back("show list"); }
+    void HideList() override { calls.push_back("hide list"); }
+    void UnloadList() override { calls.push_back("unload list"); }
+    void FillList() override { calls.push_back("refill list"); }
+    void ShowArchiveKindDialog() override {
+        calls.push_back("kind " + std::to_string(st_.Dialog.ArchiveKind));
+        if (!archiveKinds.empty()) {
+            st_.Dialog.ArchiveKind = archiveKinds.front();
+            archiveKinds.pop_front();
+        }
+    }
+    void ShowInputFileDialog() override {
+        calls.push_back("input file dialog");
+        if (inputFileDialog) inputFileDialog();
+    }
+    std::string OpenFile(const std::string& title, const std::string&, const std::string&, int action) override {
+        calls.push_back("open " + std::to_string(action) + " " + title);
+        if (files.empty()) {
+            st_.Dialog.DialogFolder.clear();
+            return {};
+        }
+        auto [name, folder] = files.front();
+        files.pop_front();
+        st_.Dialog.DialogFolder = folder;
+        return name;
+    }
+    void ShowWipeList() override {
+        calls.push_back("wipe list");
+        if (wipeList) wipeList();
+    }
+
+  private:
+    State& st_;
+};
+
+// Records whether long work was marked while the writer or decoder held its host.
+class LongWorkArchiveUi : public ScriptedArchiveUi {
+  public:
+    explicit LongWorkArchiveUi(State& st) : st_(st) {}
+    std::vector<int> longWorkAtLock;
+    void LockHost(int listMode) override {
+        longWorkAtLock.push_back(st_.Process.LongWorkRunning);
+        ScriptedArchiveUi::LockHost(listMode);
+    }
+
+  private:
+    State& st_;
+};
+
+}  // namespace dorvane::testing

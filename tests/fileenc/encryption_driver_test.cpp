@@ -1,0 +1,344 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "DriverFixture.h"
+#include "core/Messages.h"
+#include "core/Text.h"
+#include "fileenc/EncryptionDriver.h"
+#include "fileenc/InputFileChoice.h"
+#include "platform/FileSystem.h"
+
+namespace dorvane {
+namespace {
+
+using testing::ProcessEnded;
+using testing::ScriptedWindows;
+
+class EncryptionDriverTest : public testing::ArchiveTest {
+  protected:
+    void SetUp() override {
+        ArchiveTest::SetUp();
+        st.Settings.ErasingStandard = 1;
+        Input("a.txt", "first input");
+        Input("b.txt", "second input");
+        Select({"a.txt", "b.txt"});
+        st.Dialog.EncryptionAction = 1;
+    }
+
+    void Run(int mode) { RunComprAction(st, ui, hosts, windows, mode); }
+
+    bool Contains(const std::string& call) const {
+        return std::find(windows.calls.begin(), windows.calls.end(), call) != windows.calls.end();
+    }
+
+    void ExpectInputsKept() {
+        EXPECT_EQ(Read(in + "/a.txt"), "first input");
+        EXPECT_EQ(Read(in + "/b.txt"), "second input");
+    }
+
+    ScriptedWindows windows{st};
+    testing::LongWorkArchiveUi hosts{st};
+};
+
+TEST_F(EncryptionDriverTest, RegularArchiveThenYesWipesAndDeletesExactlyTheInputs) {
+    Input("a.txt ", "a neighbour that was not selected");
+    windows.archiveKinds = {2};
+    windows.files = {{"out", arch + "/"}};
+    ui.messageAnswers = {AnswerYes};
+    Run(1);
+
+    ASSERT_TRUE(IsRegularFile(arch + "/out.drx"));
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"\nFILES ENCRYPTION: OK !\n\nDO YOU WANT TO DELETE INPUT FILES ?"}));
+    EXPECT_EQ(ui.messageButtons, (std::vector<int>{2}));
+    EXPECT_EQ(NamesIn(in), (std::vector<std::string>{"a.txt "}));
+    EXPECT_EQ(ui.waitTexts, (std::vector<std::string>{"Wiping. Wait....."}));
+    // 76 % after each of the two files, then the settle steps at 350 ms.
+    EXPECT_EQ(ui.percentages, (std::vector<long>{38, 76, 80, 84, 88, 92, 96, 100}));
+    EXPECT_EQ(ui.sleeps, (std::vector<int>(6, 350)));
+    EXPECT_EQ(hosts.longWorkAtLock, (std::vector<int>{1}));
+    EXPECT_EQ(st.Process.LongWorkRunning, 0);
+    EXPECT_EQ(st.Lists.SelectedFileCount, 0);
+    EXPECT_EQ(st.Process.ReturnToMain, -1);
+    EXPECT_EQ(windows.calls.back(), "show encryption");
+    EXPECT_EQ(ui.busyDepth, 0);
+}
+
+TEST_F(EncryptionDriverTest, OneFileCarrierThenNoKeepsTheInputs) {
+    Select({"a.txt"});
+    Write(arch + "/picture.jpg", "carrier bytes");
+    windows.archiveKinds = {1};
+    windows.files = {{"picture.jpg", arch + "/"}};
+    ui.messageAnswers = {AnswerNo};
+    Run(1);
+    EXPECT_GT(Read(arch + "/picture.jpg").size(), 13u);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"\nFILE ENCRYPTION: OK !\n\nDO YOU WANT TO DELETE INPUT FILE ?"}));
+    ExpectInputsKept();
+    EXPECT_TRUE(ui.waitTexts.empty());
+    EXPECT_EQ(st.Process.ReturnToMain, -1);
+}
+
+TEST_F(EncryptionDriverTest, ClosingTheSuccessQuestionDeletesNothing) {
+    windows.archiveKinds = {2};
+    windows.files = {{"out", arch + "/"}};
+    Run(1);  // no answer: the box was closed otherwise
+    ASSERT_EQ(ui.messages.size(), 1u);
+    ExpectInputsKept();
+}
+
+TEST_F(EncryptionDriverTest, RefusalsReturnToTheListAndWriteNothing) {
+    Input("c.drx", "an input that is an archive itself");
+    Select({"a.txt", "b.txt", "c.drx"});
+    Write(arch + "/data.zip", "zip bytes");
+    Write(arch + "/ARCHIVE.ZIP", "zip bytes");
+    struct Case {
+        const char* label;
+        int kind;
+        std::string name;
+        std::string folder;
+        std::string box;
+    };
+    const std::vector<Case> cases = {
+        {"kind dialog closed", 0, "", "", ""},
+        {"open dialog cancelled", 1, "", "", ""},
+        {"save dialog cancelled", 2, "", "", ""},
+        {"zip carrier", 1, "data.zip", arch + "/", "|Sorry: ZIP file inoculation is not allowed !"},
+        {"zip carrier without a dot", 1, "ARCHIVE.ZIP", arch + "/", "|Sorry: ZIP file inoculation is not allowed !"},
+        {"input as carrier", 1, "a.txt", in + "/", "---> a.txt|Error: Input File = Output File !"},
+        {"input as archive", 2, "c.drx", in + "/", "---> c.drx|Error: Input File = Output File !"},
+        {"input once the extension is added", 2, "c", in + "/", "---> c.drx|Error: Input File = Output File !"},
+    };
+    for (const Case& c : cases) {
+        ui.infoBoxes.clear();
+        ui.messages.clear();
+        windows.calls.clear();
+        if (c.kind != 0) windows.archiveKinds = {c.kind};
+        if (!c.name.empty()) windows.files = {{c.name, c.folder}};
+        Run(1);
+        EXPECT_EQ(ui.infoBoxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box})
+            << c.label;
+        EXPECT_TRUE(ui.messages.empty()) << c.label;
+        EXPECT_FALSE(Contains("unload list")) << c.label;
+        EXPECT_NE(windows.calls.back(), "show encryption") << c.label;
+        EXPECT_EQ(st.Lists.SelectedFileCount, 3) << c.label << ": the selection stays";
+        ExpectInputsKept();
+    }
+    EXPECT_EQ(NamesIn(arch), (std::vector<std::string>{"ARCHIVE.ZIP", "data.zip"}));
+    EXPECT_EQ(Read(in + "/c.drx"), "an input that is an archive itself");
+    EXPECT_EQ(Read(arch + "/data.zip"), "zip bytes");
+}
+
+TEST_F(EncryptionDriverTest, MissingCarrierEndsTheProgram) {
+    windows.archiveKinds = {1};
+    windows.files = {{"gone.jpg", arch + "/"}};
+    EXPECT_THROW(Run(1), ProcessEnded);
+    EXPECT_EQ(ui.infoBoxes, (std::vector<std::string>{"File Encryption|Error: file not found!"}));
+    ExpectInputsKept();
+}
+
+TEST_F(EncryptionDriverTest, FailedWriterAsksNothingAndDeletesNothing) {
+    Select({"a.txt", "vanished.txt"});
+    windows.archiveKinds = {2};
+    windows.files = {{"out", arch + "/"}};
+    ui.messageAnswers = {AnswerYes};
+    Run(1);
+    ASSERT_EQ(ui.infoBoxes.size(), 1u);
+    EXPECT_EQ(ui.infoBoxes[0].rfind("File Encryption|Error: ", 0), 0u) << ui.infoBoxes[0];
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_FALSE(PathExists(arch + "/out.drx"));
+    ExpectInputsKept();
+    EXPECT_EQ(windows.calls.back(), "show list");
+    EXPECT_EQ(st.Process.LongWorkRunning, 0);
+}
+
+TEST_F(EncryptionDriverTest, AddedExtensionOverAnExistingFileIsAskedFirst) {
+    Write(arch + "/old.drx", "an archive of the user's");
+    for (const int answer : {AnswerNo, AnswerYes}) {
+        ui.messages.clear();
+        windows.archiveKinds = {2};
+        windows.files = {{"old", arch + "/"}};
+        ui.messageAnswers = {answer, AnswerNo};
+        Run(1);
+        ASSERT_FALSE(ui.messages.empty());
+        EXPECT_EQ(ui.messages[0], "\n\nOLD.DRX ALREADY EXISTS.\n\nDO YOU WANT TO REPLACE IT ?");
+        if (answer == AnswerNo) {
+            EXPECT_EQ(Read(arch + "/old.drx"), "an archive of the user's");
+            EXPECT_EQ(ui.messages.size(), 1u);
+        } else {
+            EXPECT_NE(Read(arch + "/old.drx"), "an archive of the user's");
+            EXPECT_EQ(ui.messages.size(), 2u);
+        }
+    }
+    // The name as typed was asked about by the save dialog itself.
+    Select({"a.txt", "b.txt"});
+    ui.messages.clear();
+    windows.archiveKinds = {2};
+    windows.files = {{"old.drx", arch + "/"}};
+    ui.messageAnswers = {AnswerNo};
+    Run(1);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].rfind("\nFILES ENCRYPTION", 0), 0u);
+}
+
+class DecodeDriverTest : public EncryptionDriverTest {
+  protected:
+    void SetUp() override {
+        EncryptionDriverTest::SetUp();
+        ASSERT_EQ(Encode(false, 2, "pack"), ArchiveWriteResult::Written);
+        st.Dialog.EncryptionAction = 2;
+        st.Dialog.WorkFolder = arch + "/";
+        st.Dialog.BrowseFolder = "";  // a cancelled picker before left nothing here
+        Select({"pack.drx"});
+    }
+};
+
+TEST_F(DecodeDriverTest, DecodesIntoThePickedFolderThenAsksAboutTheInputFile) {
+    windows.folders = {out};
+    windows.inputFileDialog = [this] { RunInputFileAction(st, ui, DeleteInputFile); };
+    Run(1);
+    EXPECT_EQ(windows.preselects, (std::vector<std::string>{arch + "/"})) << "the listed folder";
+    EXPECT_EQ(Read(out + "/a.txt"), "first input");
+    EXPECT_EQ(Read(out + "/b.txt"), "second input");
+    EXPECT_TRUE(Contains("input file dialog"));
+    EXPECT_FALSE(PathExists(arch + "/pack.drx"));
+    EXPECT_EQ(st.Process.ReturnToMain, -1);
+    EXPECT_EQ(windows.calls.back(), "show encryption");
+    EXPECT_EQ(st.Process.LongWorkRunning, 0);
+}
+
+TEST_F(DecodeDriverTest, CancelledOutputPickerKeepsTheListAndItsFolder) {
+    Run(1);
+    EXPECT_EQ(windows.calls, (std::vector<std::string>{"pick", "show list"}));
+    EXPECT_EQ(st.Dialog.WorkFolder, arch + "/");
+    windows.folders = {out};
+    Run(1);
+    EXPECT_EQ(Read(out + "/a.txt"), "first input") << "read from the listed folder, not the working directory";
+}
+
+TEST_F(DecodeDriverTest, FailedDecodeListsAgain) {
+    SetKeys("other", "other strong", "\x01nv", "\x02sv");
+    windows.folders = {out};
+    Run(1);
+    EXPECT_TRUE(Contains("refill list"));
+    EXPECT_EQ(st.Process.DecodeFailed, 0);
+    EXPECT_EQ(st.Lists.SelectedFileCount, 0);
+    EXPECT_FALSE(Contains("input file dialog"));
+}
+
+TEST_F(DecodeDriverTest, CancelledOverwriteQuestionOffersNothing) {
+    Write(out + "/a.txt", "already there");
+    windows.folders = {out};
+    hosts.answers = {OverwriteAnswer::Cancel};
+    Run(1);
+    EXPECT_FALSE(Contains("input file dialog"));
+    EXPECT_FALSE(Contains("unload list"));
+    EXPECT_EQ(Read(out + "/a.txt"), "already there");
+    EXPECT_TRUE(PathExists(arch + "/pack.drx"));
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(EncryptionDriverTest, PasswordAndFolderChoiceStartOrEndTheRequest) {
+    // Cancelled password: back to the main window through the closing window.
+    windows.password = false;
+    MakeEncryption(st, ui, windows, 1);
+    EXPECT_EQ(st.Process.ReturnToMain, -1);
+    EXPECT_FALSE(Contains("pick"));
+
+    // Accepted, a folder picked: the list takes over; the CD-ROM permission ends with the pick.
+    windows.password = true;
+    windows.calls.clear();
+    windows.folders = {in};
+    MakeEncryption(st, ui, windows, 1);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n\nFIRST STEP:  SELECT THE FILE(S) TO ENCODE"}));
+    EXPECT_TRUE(Contains("fill list " + in + "/"));
+    EXPECT_EQ(st.Process.ReturnToMain, 0);
+    EXPECT_EQ(st.Dialog.AllowCdromDrive, 0);
+    EXPECT_EQ(st.Dialog.PasswordPrompt, "Enter a password");
+
+    // Decoding asks no first step; its picker cancelled ends the request.
+    ui.messages.clear();
+    MakeEncryption(st, ui, windows, 2);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(st.Dialog.WorkFolder, "");
+    EXPECT_EQ(st.Process.ReturnToMain, -1);
+    EXPECT_EQ(st.Lists.SingleSelection, -1);
+
+    // Cancel in the list: the folder picker again.
+    windows.calls.clear();
+    windows.folders = {arch};
+    Run(2);
+    EXPECT_EQ(windows.calls, (std::vector<std::string>{"unload list", "hide list", "pick", "fill list " + arch + "/"}));
+
+    // Back, outside tray mode and in it.
+    windows.calls.clear();
+    MakeEncryption(st, ui, windows, 5);
+    EXPECT_TRUE(Contains("show main"));
+    st.Look.TrayModeActive = -1;
+    windows.calls.clear();
+    MakeEncryption(st, ui, windows, 5);
+    EXPECT_FALSE(Contains("show main"));
+}
+
+TEST_F(EncryptionDriverTest, EraseWipesTheConfirmedSelectionAndReportsWhatStays) {
+    Input("bb.txt", "second input");
+    const std::string filler = st.Paths.FillerText.substr(0, 6);
+    Write(in + "/" + filler, "someone else's");  // takes bb.txt's filler name: bb.txt cannot go
+    windows.folders = {in};
+    windows.wipeList = [this] {
+        st.Lists.SelectedFiles[1] = "a.txt";
+        st.Lists.SelectedFiles[2] = "bb.txt";
+        st.Lists.SelectedFileCount = 2;
+        st.Dialog.WipeDialogAnswer = 1;
+    };
+    MakeEncryption(st, ui, windows, 3);
+    EXPECT_FALSE(PathExists(in + "/a.txt"));
+    EXPECT_TRUE(PathExists(in + "/bb.txt"));
+    EXPECT_EQ(Read(in + "/bb.txt"), std::string(12, '\0')) << "overwritten all the same";
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n---> " + UCase(in) +
+                                                     "/BB.TXT\nACCESS DENIED.\nREAD ONLY DEVICE OR FILE OPEN BY "
+                                                     "ANOTHER PROGRAM."}));
+    EXPECT_EQ(st.Process.ReturnToMain, -1);
+    EXPECT_EQ(st.Process.LongWorkRunning, 0);
+
+    // A closed wipe list erases nothing.
+    Input("c.txt", "kept");
+    ui.messages.clear();
+    windows.folders = {in};
+    windows.wipeList = [this] {
+        st.Lists.SelectedFiles[1] = "c.txt";
+        st.Lists.SelectedFileCount = 1;
+    };
+    MakeEncryption(st, ui, windows, 3);
+    EXPECT_EQ(Read(in + "/c.txt"), "kept");
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(EncryptionDriverTest, InputFileActionsReportWhatTheyCouldNotDo) {
+    // A clean-up that finds no carrier of this password says the file is unchanged.
+    Write(arch + "/plain.jpg", "no archive inside");
+    st.Dialog.WorkFolder = arch + "/";
+    st.Lists.DecodedFileName = "plain.jpg";
+    st.Dialog.ArchiveKind = 1;
+    RunInputFileAction(st, ui, CleanUpInputFile);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n\nCLEAN UP FAILED:\nTHE INPUT FILE IS UNCHANGED !"}));
+    EXPECT_EQ(Read(arch + "/plain.jpg"), "no archive inside");
+
+    // A regular archive has nothing to clean up; leaving it does nothing.
+    ui.messages.clear();
+    st.Dialog.ArchiveKind = 2;
+    RunInputFileAction(st, ui, CleanUpInputFile);
+    RunInputFileAction(st, ui, LeaveInputFile);
+    EXPECT_TRUE(ui.messages.empty());
+
+    // A deletion that cannot happen is reported.
+    Write(arch + "/" + st.Paths.FillerText.substr(0, 9), "someone else's");
+    RunInputFileAction(st, ui, DeleteInputFile);
+    EXPECT_EQ(Read(arch + "/plain.jpg"), "no archive inside");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].find("/PLAIN.JPG\nACCESS DENIED."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dorvane
