@@ -8,6 +8,7 @@
 #include "core/State.h"
 #include "core/forms/QtUi.h"
 #include "core/forms/Wiring.h"
+#include "fileenc/forms/EncryptionController.h"
 #include "passwords/MemoryRules.h"
 #include "passwords/forms/FormMemoryStatus.h"
 #include "passwords/forms/FormPassw.h"
@@ -16,6 +17,7 @@
 #include "platform/DataDirs.h"
 #include "platform/Desktop.h"
 #include "shell/BuildDate.h"
+#include "shell/HelpTexts.h"
 #include "shell/Startup.h"
 #include "shell/forms/FormHelp.h"
 #include "shell/forms/FormMain.h"
@@ -65,7 +67,14 @@ int main(int argc, char* argv[]) {
     QtStartupHost host(state, wiring);
     InstanceLock lock;
     TrayController tray(state, ui, memory, wiring, main, &MakeDesktopTrayIcon);
+    EncryptionController encryption(state, ui, wiring);
     wiring.ShowHelp = &ShowHelpForm;
+    wiring.ShowEncryptionHelp = [](State& st, Ui& u) {
+        FillEncryptionHelp(st);
+        ShowHelpForm(st, u);
+    };
+    wiring.OpenEncryption = [&encryption] { encryption.Open(); };
+    wiring.UnloadEncryption = [&encryption] { encryption.Unload(); };
     wiring.ShowPasswordDialog = [&wiring](State& st, Ui& u) { return ShowPasswordDialog(st, u, wiring); };
     wiring.ShowMemoryStatus = &ShowMemoryStatus;
     wiring.OpenPasswordMemo = [&memo] { memo.OpenPasswordMemo(); };

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/DropList.h"
+#include "core/DropList.h"
 
 namespace dorvane {
 namespace {

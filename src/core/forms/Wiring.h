@@ -26,6 +26,8 @@ struct Wiring {
 
     // The help viewer, showing the help set the caller filled into Help.
     std::function<void(State& state, Ui& ui)> ShowHelp;
+    // The file encryption help, filled and shown.
+    std::function<void(State& state, Ui& ui)> ShowEncryptionHelp;
     // The password dialog, by the exchange protocol; true when a password was accepted.
     std::function<bool(State& state, Ui& ui)> ShowPasswordDialog;
     // The memory status window, modal.

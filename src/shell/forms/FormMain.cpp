@@ -16,12 +16,13 @@
 #include "core/Messages.h"
 #include "core/forms/QtUi.h"
 #include "core/forms/WindowFramework.h"
-#include "shell/DropList.h"
+#include "core/DropList.h"
+#include "core/forms/DroppedNames.h"
 #include "shell/MemoryIndicator.h"
 #include "shell/forms/FormAbout.h"
 #include "shell/forms/FormHelp.h"
 #include "shell/forms/MemoryClock.h"
-#include "shell/forms/PictureButton.h"
+#include "core/forms/PictureButton.h"
 #include "shell/forms/Pictures.h"
 #include "shell/forms/SetupMenu.h"
 
@@ -36,16 +37,6 @@ constexpr long ButtonWidth = 400;
 constexpr long ButtonHeight = 380;
 constexpr int ButtonCount = 6;
 constexpr int MemoryButton = 5;
-
-// Dropped names as the file system gives them (bytes), local files only.
-std::vector<std::string> LocalFileNames(const QMimeData* data) {
-    std::vector<std::string> names;
-    if (!data) return names;
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile()) names.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
-    }
-    return names;
-}
 
 }  // namespace
 
@@ -89,7 +80,8 @@ void FormMain::BuildMenus() {
         if (wiring_.EraseMemo) wiring_.EraseMemo();
     });
 
-    MnuEncryption = later(bar->addAction("File &Encryption and Wiping"));
+    MnuEncryption = bar->addAction("File &Encryption and Wiping");
+    connect(MnuEncryption, &QAction::triggered, this, &FormMain::MnuEncryption_Click);
     MnuFolders = later(bar->addAction("&Private Folder"));
 
     MnuMemory = bar->addMenu("&Dorvane memory");
@@ -147,8 +139,8 @@ void FormMain::BuildControls() {
     for (int k = 0; k < static_cast<int>(Picture2.size()); ++k)
         Picture2[k] = DrawMemoryPicture(k, pictureSize);
     Picture1[MemoryButton]->setPixmap(Picture2[0]);
-    // Their windows come with later parts of the program.
-    for (int i : {3, 4}) Picture1[i]->setEnabled(false);
+    // Its window comes with a later part of the program.
+    Picture1[4]->setEnabled(false);
 
     Text2 = new QPlainTextEdit(Client);
     Text2->setReadOnly(true);
@@ -236,6 +228,10 @@ void FormMain::Picture1_Click(int index) {
         case 2:
             OpenMemo_Click();
             break;
+        case 3:
+            state_.Process.DecodeFailed = 0;
+            MnuEncryption_Click();
+            break;
         case MemoryButton:
             MemoryClear_Click();
             break;
@@ -243,9 +239,20 @@ void FormMain::Picture1_Click(int index) {
             MnuHelp_Click();
             break;
         default:
-            // File encryption and Private Folder come with their windows.
+            // The Private Folder comes with its window.
             break;
     }
+}
+
+void FormMain::MnuEncryption_Click() {
+    // Not while the Private Folder window is up; its own closing clears the flag.
+    if (state_.Process.FoldersFormActive != 0 || !wiring_.OpenEncryption) return;
+    if (wiring_.SetTrayMenusEnabled) wiring_.SetTrayMenusEnabled(false);
+    hide();
+    state_.Process.ReturnToMain = -1;
+    state_.Dialog.BrowseFolder = state_.Settings.PrivateFolderDrive;
+    state_.Process.EncryptionFormActive = -1;
+    wiring_.OpenEncryption();
 }
 
 void FormMain::OpenMemo_Click() {

@@ -78,6 +78,7 @@ class FormMain : public QMainWindow {
     void MemoryClear_Click();
     void ProgrExit_Click();
     void MnuAbout_Click();
+    void MnuEncryption_Click();
     void MnuHelp_Click();
     void Timer1_Timer();
 

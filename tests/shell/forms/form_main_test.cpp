@@ -15,7 +15,7 @@
 #include "passwords/forms/MemoCommands.h"
 #include "shell/forms/FormMain.h"
 #include "shell/forms/MemoryClock.h"
-#include "shell/forms/PictureButton.h"
+#include "core/forms/PictureButton.h"
 #include "support/ScriptedUi.h"
 
 using namespace dorvane;
@@ -80,15 +80,43 @@ class FormMainTest : public QObject {
         QCOMPARE(Captions(form->MnuMemory), (QStringList{"&Clear", "&Status"}));
         QCOMPARE(form->windowTitle(), QString("Dorvane"));
 
-        // What comes with later windows is there and cannot be chosen yet.
-        for (QAction* later : {form->MnuEncryption, form->MnuFolders})
-            QVERIFY2(!later->isEnabled(), qPrintable(later->text()));
+        // What comes with a later window is there and cannot be chosen yet.
+        QVERIFY(!form->MnuFolders->isEnabled());
         for (QAction* ready :
              {form->ProgrExit, form->OpenMemo, form->ChangePasswordMemo, form->EraseMemo, form->MemoryStatus,
-              form->MnuSetup->menuAction(), form->MnuAbout, form->MnuHelp})
+              form->MnuSetup->menuAction(), form->MnuAbout, form->MnuHelp, form->MnuEncryption})
             QVERIFY2(ready->isEnabled(), qPrintable(ready->text()));
-        for (int i : {3, 4}) QVERIFY(!form->Picture1[i]->isEnabled());
-        for (int i : {1, 2, 5, 6}) QVERIFY(form->Picture1[i]->isEnabled());
+        QVERIFY(!form->Picture1[4]->isEnabled());
+        for (int i : {1, 2, 3, 5, 6}) QVERIFY(form->Picture1[i]->isEnabled());
+    }
+
+    void encryptionEntriesOpenTheWindowUnlessTheFolderWindowIsUp() {
+        int opened = 0;
+        std::vector<bool> trayMenus;
+        wiring->OpenEncryption = [&] { ++opened; };
+        wiring->SetTrayMenusEnabled = [&](bool enabled) { trayMenus.push_back(enabled); };
+        state.Settings.PrivateFolderDrive = "/media/disk/";
+        state.Process.FoldersFormActive = -1;
+        form->show();
+        form->MnuEncryption->trigger();
+        QCOMPARE(opened, 0);
+        QVERIFY(form->isVisible());
+
+        state.Process.FoldersFormActive = 0;
+        state.Process.DecodeFailed = -1;
+        form->Picture1_Click(3);
+        QCOMPARE(opened, 1);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(trayMenus, std::vector<bool>{false});
+        QCOMPARE(state.Process.EncryptionFormActive, -1);
+        QCOMPARE(state.Process.ReturnToMain, -1);
+        QCOMPARE(state.Process.DecodeFailed, 0);
+        QCOMPARE(state.Dialog.BrowseFolder, std::string("/media/disk/"));
+        form->MnuEncryption->trigger();
+        QCOMPARE(opened, 2);
+        wiring->OpenEncryption = nullptr;
+        wiring->SetTrayMenusEnabled = nullptr;
+        state.Process.EncryptionFormActive = 0;
     }
 
     void memoAndMemoryEntriesShowTheirWindows() {

@@ -1,4 +1,4 @@
-#include "shell/forms/PictureButton.h"
+#include "core/forms/PictureButton.h"
 
 #include <QMouseEvent>
 

@@ -1,4 +1,4 @@
-#include "shell/DropList.h"
+#include "core/DropList.h"
 
 namespace dorvane {
 

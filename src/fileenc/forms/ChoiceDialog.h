@@ -1,0 +1,43 @@
+#pragma once
+// The layout both small choice dialogs of file encryption share: a framed rectangle with three
+// buttons, from top to bottom index 1, 2 and 0, and their hover highlighting.
+
+#include <QDialog>
+#include <array>
+
+#include "core/State.h"
+
+class QFrame;
+class QPushButton;
+
+namespace dorvane {
+
+class HoverGroup;
+
+class ChoiceDialog : public QDialog {
+    Q_OBJECT
+  public:
+    std::array<QPushButton*, 3> Command1{};
+    QFrame* Shape1 = nullptr;
+    HoverGroup* Hover = nullptr;
+
+    void CommandsOff();
+
+  protected:
+    struct Layout {
+        long FormWidth;
+        long ShapeWidth;
+        long ButtonWidth;
+    };
+    ChoiceDialog(const State& state, int formCode, const Layout& layout, const std::array<const char*, 3>& captions,
+                 QWidget* parent);
+    void done(int result) override;
+
+    // The button's action; the dialog closes afterwards.
+    virtual void Command1_Click(int index) = 0;
+
+  private:
+    int formCode_;
+};
+
+}  // namespace dorvane

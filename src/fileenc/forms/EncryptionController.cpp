@@ -1,0 +1,227 @@
+#include "fileenc/forms/EncryptionController.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "core/forms/FolderBrowser.h"
+#include "core/forms/PBarControl.h"
+#include "core/forms/TextBytes.h"
+#include "core/forms/WindowFramework.h"
+#include "fileenc/EncryptionDriver.h"
+#include "fileenc/forms/FormChoose1.h"
+#include "fileenc/forms/FormChoose2.h"
+#include "fileenc/forms/FormCompr.h"
+#include "fileenc/forms/FormEncryption.h"
+#include "fileenc/forms/FormWipe.h"
+
+namespace dorvane {
+
+namespace {
+
+constexpr int ComprFormCode = 5;
+constexpr int Compr2FormCode = 21;
+
+}  // namespace
+
+EncryptionController::EncryptionController(State& state, Ui& ui, const Wiring& wiring, QObject* parent)
+    : QObject(parent), state_(state), ui_(ui), wiring_(wiring) {}
+
+EncryptionController::~EncryptionController() {
+    delete list_;
+    delete encryption_;
+}
+
+FormEncryption* EncryptionController::Encryption() const {
+    return encryption_;
+}
+
+FormCompr* EncryptionController::List() const {
+    return list_;
+}
+
+void EncryptionController::Open() {
+    ShowEncryptionForm();
+}
+
+void EncryptionController::Unload() {
+    if (auto* qt = dynamic_cast<QtUi*>(&ui_)) qt->SetProgressBar(nullptr);
+    UnloadList();
+    state_.Process.ReturnToMain = -1;
+    if (encryption_) encryption_->close();
+}
+
+void EncryptionController::EncryptionClosed() {
+    // Deleted once events run; the next showing loads the window anew.
+    encryption_.clear();
+    // While a list carries the request on, the window comes back at its end: the request is not
+    // over, and the tray and the Private Folder entries stay refused.
+    if (state_.Process.ReturnToMain != -1) return;
+    state_.Process.EncryptionFormActive = 0;
+    if (wiring_.SetTrayMenusEnabled) wiring_.SetTrayMenusEnabled(true);
+    if (state_.Look.TrayModeActive == 0 && wiring_.ShowMainWindow) wiring_.ShowMainWindow();
+}
+
+std::string EncryptionController::PickFolder(const std::string& title, const std::string& preselect) {
+    QtFolderPicker picker;
+    return picker.PickFolder(title, preselect);
+}
+
+bool EncryptionController::AskPassword() {
+    return wiring_.ShowPasswordDialog && wiring_.ShowPasswordDialog(state_, ui_);
+}
+
+void EncryptionController::ShowEncryptionForm() {
+    if (!encryption_) {
+        FormEncryption::Hooks hooks;
+        hooks.MakeEncryption = [this](int indice) { MakeEncryption(state_, ui_, *this, indice); };
+        hooks.Closed = [this] { EncryptionClosed(); };
+        encryption_ = new FormEncryption(state_, ui_, wiring_, std::move(hooks));
+    }
+    encryption_->show();
+    encryption_->raise();
+}
+
+void EncryptionController::HideEncryptionForm() {
+    if (encryption_) encryption_->hide();
+}
+
+void EncryptionController::PlaceEncryptionForm() {
+    if (encryption_)
+        encryption_->move(TwipsToPixels(state_.Look.MainFormLeft), TwipsToPixels(state_.Look.MainFormTop));
+}
+
+void EncryptionController::SetEncryptionPanelVisible(bool visible) {
+    if (encryption_) encryption_->Text1->setVisible(visible);
+}
+
+WaitCentre EncryptionController::EncryptionFormCentre() {
+    if (!encryption_) return {};
+    const QRect frame = encryption_->frameGeometry();
+    return {frame.center().x(), frame.center().y()};
+}
+
+void EncryptionController::ShowMainWindow() {
+    if (wiring_.ShowMainWindow) wiring_.ShowMainWindow();
+}
+
+FormCompr* EncryptionController::EnsureList() {
+    if (!list_) {
+        list_ = new FormCompr(state_, ui_, *this, [this](int mode) { RunComprAction(state_, ui_, *this, *this, mode); });
+        list_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    return list_;
+}
+
+void EncryptionController::ShowAndFillList() {
+    FormCompr* list = EnsureList();
+    list->show();
+    list->ListComprFiles();
+}
+
+void EncryptionController::ShowList() {
+    if (list_) list_->show();
+}
+
+void EncryptionController::HideList() {
+    if (list_) list_->hide();
+}
+
+void EncryptionController::UnloadList() {
+    if (auto* qt = dynamic_cast<QtUi*>(&ui_)) qt->SetProgressBar(nullptr);
+    if (list_) list_->Unload();
+    list_.clear();
+}
+
+void EncryptionController::FillList() {
+    EnsureList()->show();
+    list_->ListComprFiles();
+}
+
+void EncryptionController::ShowArchiveKindDialog() {
+    dorvane::ShowArchiveKindDialog(state_);
+}
+
+void EncryptionController::ShowInputFileDialog() {
+    dorvane::ShowInputFileDialog(state_, ui_);
+}
+
+std::string EncryptionController::OpenFile(const std::string& title, const std::string& filterName,
+                                           const std::string& filterPattern, int action) {
+    state_.Dialog.DialogFolder.clear();
+    if (action != 1 && action != 2) return {};
+    // "*.*" means every file; here a name needs no dot.
+    const QString pattern = filterPattern == "*.*" ? QString("*") : BytesToQString(filterPattern);
+    const QString filter = BytesToQString(filterName) + " (" + pattern + ")";
+    const QString start = QFile::decodeName(QByteArray::fromStdString(state_.Settings.PrivateFolderDrive));
+    const QString chosen = action == 1
+                               ? QFileDialog::getOpenFileName(list_, BytesToQString(title), start, filter)
+                               : QFileDialog::getSaveFileName(list_, BytesToQString(title), start, filter);
+    if (chosen.isEmpty()) return {};
+    const QFileInfo info(chosen);
+    std::string folder = QFile::encodeName(info.absolutePath()).toStdString();
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    state_.Dialog.DialogFolder = folder;
+    return QFile::encodeName(info.fileName()).toStdString();
+}
+
+void EncryptionController::ShowWipeList() {
+    ShowFormWipe(state_, ui_);
+}
+
+OverwriteAnswer EncryptionController::AskYesNoCancel(const std::string& title, const std::string& text) {
+    QMessageBox box(QMessageBox::Question, BytesToQString(title), BytesToQString(text),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    box.setTextFormat(Qt::PlainText);
+    box.setEscapeButton(QMessageBox::Cancel);
+    GuardActivation(&box);
+    const int answer = box.exec();
+    if (answer == QMessageBox::Yes) return OverwriteAnswer::Yes;
+    if (answer == QMessageBox::No) return OverwriteAnswer::No;
+    // Closed in any other way: Cancel.
+    return OverwriteAnswer::Cancel;
+}
+
+void EncryptionController::LockHost(int listMode) {
+    if (listMode != 1 || !list_) return;
+    list_->List1->setEnabled(false);
+    list_->Command3->setEnabled(false);
+    list_->ShowComprProgress();
+    list_->HideComprCommands();
+    if (auto* qt = dynamic_cast<QtUi*>(&ui_)) qt->SetProgressBar(list_->PBarControl1);
+}
+
+void EncryptionController::UnlockHost(int listMode) {
+    if (listMode != 1 || !list_) return;
+    if (auto* qt = dynamic_cast<QtUi*>(&ui_)) qt->SetProgressBar(nullptr);
+    list_->HideComprProgress();
+    list_->ShowComprCommands();
+    list_->List1->setEnabled(true);
+    list_->Command3->setEnabled(true);
+}
+
+void EncryptionController::UnloadHost(int listMode) {
+    if (listMode == 1) UnloadList();
+}
+
+void EncryptionController::HideHost(int listMode) {
+    if (listMode == 1) HideList();
+}
+
+void EncryptionController::ShowHost(int listMode) {
+    if (listMode == 1) ShowList();
+}
+
+void EncryptionController::ShowScanning(long entry) {
+    if (list_) list_->ShowScanning(entry);
+}
+
+void EncryptionController::SetHostTopmost(int listMode, bool on) {
+    SetFormTopmost(listMode == 1 ? ComprFormCode : Compr2FormCode, on ? -1 : 0);
+}
+
+}  // namespace dorvane

@@ -1,0 +1,76 @@
+#pragma once
+// The file encryption windows as the driver sees them: the file encryption window, the file
+// selection list (also the host of the writers' and the decoder's progress bar), the choice
+// dialogs, the file dialog and the wipe list. One lives for the whole program; the main window and
+// the tray open the file encryption window through it.
+
+#include <QObject>
+#include <QPointer>
+
+#include "core/State.h"
+#include "core/forms/QtUi.h"
+#include "core/forms/Wiring.h"
+#include "fileenc/ArchiveUi.h"
+#include "fileenc/EncryptionWindows.h"
+
+namespace dorvane {
+
+class FormCompr;
+class FormEncryption;
+
+class EncryptionController : public QObject, public EncryptionWindows, public ArchiveUi {
+    Q_OBJECT
+  public:
+    EncryptionController(State& state, Ui& ui, const Wiring& wiring, QObject* parent = nullptr);
+    ~EncryptionController() override;
+
+    // The opener has set EncryptionFormActive, ReturnToMain and BrowseFolder and locked the tray.
+    void Open();
+    // Closes every file encryption window (the program is ending).
+    void Unload();
+
+    FormEncryption* Encryption() const;
+    FormCompr* List() const;
+
+    // EncryptionWindows
+    std::string PickFolder(const std::string& title, const std::string& preselect) override;
+    bool AskPassword() override;
+    void ShowEncryptionForm() override;
+    void HideEncryptionForm() override;
+    void PlaceEncryptionForm() override;
+    void SetEncryptionPanelVisible(bool visible) override;
+    WaitCentre EncryptionFormCentre() override;
+    void ShowMainWindow() override;
+    void ShowAndFillList() override;
+    void ShowList() override;
+    void HideList() override;
+    void UnloadList() override;
+    void FillList() override;
+    void ShowArchiveKindDialog() override;
+    void ShowInputFileDialog() override;
+    std::string OpenFile(const std::string& title, const std::string& filterName, const std::string& filterPattern,
+                         int action) override;
+    void ShowWipeList() override;
+
+    // ArchiveUi
+    OverwriteAnswer AskYesNoCancel(const std::string& title, const std::string& text) override;
+    void LockHost(int listMode) override;
+    void UnlockHost(int listMode) override;
+    void UnloadHost(int listMode) override;
+    void HideHost(int listMode) override;
+    void ShowHost(int listMode) override;
+    void SetHostTopmost(int listMode, bool on) override;
+    void ShowScanning(long entry) override;
+
+  private:
+    FormCompr* EnsureList();
+    void EncryptionClosed();
+
+    State& state_;
+    Ui& ui_;
+    const Wiring& wiring_;
+    QPointer<FormEncryption> encryption_;
+    QPointer<FormCompr> list_;
+};
+
+}  // namespace dorvane

@@ -1,0 +1,51 @@
+#pragma once
+// What the file selection list and the wipe list share: the folder line, the list of the folder's
+// files, the status line and the select-all, deselect-all, system-files, OK and Cancel buttons.
+// Rows map to ListedFiles by their index and show the files' real names.
+
+#include <QDialog>
+
+#include "core/State.h"
+#include "core/Ui.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace dorvane {
+
+class HoverGroup;
+
+class FileListForm : public QDialog {
+    Q_OBJECT
+  public:
+    QListWidget* List1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* OKKey = nullptr;
+    QPushButton* CancelKey = nullptr;
+    HoverGroup* Hover = nullptr;
+
+    void CommandsOff();
+    // The selected rows, by index into ListedFiles (1-based), in list order.
+    std::vector<int> SelectedRows() const;
+    // Puts the names of the selected rows into SelectedFiles(1 .. SelectedFileCount).
+    void TakeSelection();
+
+  protected:
+    FileListForm(State& state, Ui& ui, QWidget* parent);
+
+    // Shows ListedFiles(1 .. ListedFileCount) as rows, inserted in one batch.
+    void ShowRows();
+    void SetScanning(bool scanning);
+    void UpdateFolderLine();
+    void SetCommandsVisible(bool visible);
+
+    State& state_;
+    Ui& ui_;
+};
+
+}  // namespace dorvane

@@ -1,0 +1,24 @@
+#pragma once
+// The archive kind dialog: a carrier (1), a regular .drx archive (2) or cancel (0), answered in
+// ArchiveKind. Closed without a button it answers 0.
+
+#include "fileenc/forms/ChoiceDialog.h"
+
+namespace dorvane {
+
+class FormChoose1 : public ChoiceDialog {
+    Q_OBJECT
+  public:
+    explicit FormChoose1(State& state, QWidget* parent = nullptr);
+
+  protected:
+    void Command1_Click(int index) override;
+
+  private:
+    State& state_;
+};
+
+// Shows the dialog modally; ArchiveKind is 0 unless a kind was chosen.
+void ShowArchiveKindDialog(State& state);
+
+}  // namespace dorvane

@@ -1,0 +1,25 @@
+#pragma once
+// The input-file dialog after a decode: clean the carrier up (only for a carrier), delete the
+// input file, or leave it unchanged. It acts itself; closed without a button it does nothing.
+
+#include "core/Ui.h"
+#include "fileenc/forms/ChoiceDialog.h"
+
+namespace dorvane {
+
+class FormChoose2 : public ChoiceDialog {
+    Q_OBJECT
+  public:
+    FormChoose2(State& state, Ui& ui, QWidget* parent = nullptr);
+
+  protected:
+    void Command1_Click(int index) override;
+
+  private:
+    State& state_;
+    Ui& ui_;
+};
+
+void ShowInputFileDialog(State& state, Ui& ui);
+
+}  // namespace dorvane

@@ -1,0 +1,231 @@
+#include "fileenc/forms/FormCompr.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <exception>
+
+#include "core/Messages.h"
+#include "core/forms/PBarControl.h"
+#include "core/forms/TextBytes.h"
+#include "core/forms/WindowFramework.h"
+#include "fileenc/ArchiveLister.h"
+#include "fileenc/ArchiveProbe.h"
+#include "fileenc/ListCaptions.h"
+#include "platform/Paths.h"
+
+namespace dorvane {
+
+namespace {
+
+constexpr int ComprFormCode = 5;
+
+}  // namespace
+
+FormCompr::FormCompr(State& state, Ui& ui, ArchiveUi& hosts, std::function<void(int mode)> runAction,
+                     QWidget* parent)
+    : FileListForm(state, ui, parent), hosts_(hosts), runAction_(std::move(runAction)) {
+    setObjectName("FormCompr");
+    setModal(false);
+    PBarControl1 = new PBarControl(state_.Look, this);
+    PBarControl1->setObjectName("PBarControl1");
+    PBarControl1->hide();
+    connect(Command1, &QPushButton::clicked, this, &FormCompr::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &FormCompr::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &FormCompr::Command3_Click);
+    connect(OKKey, &QPushButton::clicked, this, &FormCompr::OKKey_Click);
+    connect(CancelKey, &QPushButton::clicked, this, &FormCompr::CancelKey_Click);
+    connect(List1, &QListWidget::itemSelectionChanged, this, &FormCompr::SelectItem);
+    SetFormTopmost(ComprFormCode, -1);
+}
+
+void FormCompr::showEvent(QShowEvent* event) {
+    UpdateFolderLine();
+    QDialog::showEvent(event);
+}
+
+void FormCompr::ListComprFiles() {
+    const bool decoding = state_.Lists.SingleSelection == -1;
+    List1->setSelectionMode(decoding ? QAbstractItemView::SingleSelection : QAbstractItemView::MultiSelection);
+    List1->clear();
+    UpdateFolderLine();
+    SetScanning(true);
+    PBarControl1->hide();
+    ui_.LetEventsRun();
+    const ListOutcome outcome = dorvane::ListComprFiles(state_, ui_, hosts_);
+    if (outcome == ListOutcome::DriveNotReady) {
+        hide();
+        state_.Dialog.WorkFolder.clear();
+        ShowMessage(state_, ui_, "\n\nDRIVE NOT READY");
+        Unload();
+        return;
+    }
+    {
+        const QSignalBlocker quiet(List1);
+        ShowRows();
+    }
+    SetScanning(false);
+    Command3->setText(state_.Lists.ShowSystemFiles != 0 ? "Hide System Files" : "Show System Files");
+    const int count = state_.Lists.ListedFileCount;
+    if (count > 0) {
+        setWindowTitle(BytesToQString(CountText(count)));
+        Label1->hide();
+        List1->show();
+        OKKey->show();
+        Command1->setVisible(!decoding);
+        Command2->setVisible(!decoding);
+    } else {
+        setWindowTitle(QString());
+        Label1->setText(decoding ? "Encoded file(s) not found" : "File(s) not found");
+        Label1->show();
+        for (QWidget* hidden : {static_cast<QWidget*>(List1), static_cast<QWidget*>(OKKey),
+                                static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command2)})
+            hidden->hide();
+    }
+    PBarControl1->hide();
+    if (CancelKey->isVisible()) CancelKey->setFocus();
+}
+
+void FormCompr::ShowScanning(long entry) {
+    Label1->setText(BytesToQString(ScanningText(entry)));
+}
+
+void FormCompr::DisplayCaption(int selected) {
+    setWindowTitle(BytesToQString(ListCaption(state_.Lists.ListedFileCount, selected)));
+}
+
+void FormCompr::SelectItem() {
+    const std::vector<int> rows = SelectedRows();
+    if (state_.Lists.SingleSelection != -1 || rows.empty()) {
+        DisplayCaption(static_cast<int>(rows.size()));
+        return;
+    }
+    const int row = rows.front();
+    const std::string& name = state_.Lists.ListedFiles[static_cast<std::size_t>(row)];
+    long contains = 0;
+    try {
+        contains = ProbeArchiveFile(state_, JoinFolder(state_.Dialog.WorkFolder, name)).FileCount;
+    } catch (const std::exception&) {
+        // Gone since the listing: it contains nothing that can be decoded.
+    }
+    setWindowTitle(QFile::decodeName(
+        QByteArray::fromStdString(DecodeListCaption(state_.Lists.ListedFileCount, name, contains))));
+}
+
+void FormCompr::Command1_Click() {
+    List1->selectAll();
+    DisplayCaption(state_.Lists.ListedFileCount);
+    ui_.LetEventsRun();
+    CancelKey->setFocus();
+}
+
+void FormCompr::Command2_Click() {
+    List1->clearSelection();
+    DisplayCaption(0);
+    ui_.LetEventsRun();
+    CancelKey->setFocus();
+}
+
+void FormCompr::Command3_Click() {
+    if (!List1->selectedItems().isEmpty()) {
+        CancelKey->setFocus();
+        return;
+    }
+    state_.Lists.ShowSystemFiles = state_.Lists.ShowSystemFiles == 0 ? -1 : 0;
+    ListComprFiles();
+    if (CancelKey->isVisible()) CancelKey->setFocus();
+}
+
+void FormCompr::OKKey_Click() {
+    CancelKey->setFocus();
+    TakeSelection();
+    if (state_.Lists.SelectedFileCount == 0) {
+        DeEnableFormCompr();
+        ShowMessage(state_, ui_, "\n\nNO FILE SELECTED !");
+        EnableFormCompr();
+        return;
+    }
+    hide();
+    runAction_(1);
+}
+
+void FormCompr::CancelKey_Click() {
+    Lists& lists = state_.Lists;
+    lists.ListedFileCount = 0;
+    std::fill(lists.ListedFiles.begin(), lists.ListedFiles.end(), std::string());
+    std::fill(lists.SelectedFiles.begin(), lists.SelectedFiles.end(), std::string());
+    List1->clear();
+    ui_.LetEventsRun();
+    hide();
+    runAction_(2);
+}
+
+void FormCompr::ShowComprProgress() {
+    Look& look = state_.Look;
+    look.BarWidth = static_cast<int>(PixelsToTwips(width()));
+    look.BarSegmentHeight = 170;
+    const long barHeight = 2L * 170;
+    PlaceTwips(PBarControl1, 0, PixelsToTwips(height()) - (barHeight + 380), look.BarWidth, barHeight);
+    PBarControl1->Initialize();
+    ui_.LetEventsRun();
+    PBarControl1->show();
+    ui_.LetEventsRun();
+}
+
+void FormCompr::HideComprProgress() {
+    PBarControl1->hide();
+}
+
+void FormCompr::HideComprCommands() {
+    for (QPushButton* button : {Command1, Command2, Command3, OKKey, CancelKey}) button->hide();
+    ui_.LetEventsRun();
+}
+
+void FormCompr::ShowComprCommands() {
+    for (QPushButton* button : {Command1, Command2, Command3, OKKey, CancelKey}) button->show();
+    if (state_.Lists.SingleSelection == -1) {
+        Command1->hide();
+        Command2->hide();
+    }
+    ui_.LetEventsRun();
+}
+
+void FormCompr::DeEnableFormCompr() {
+    for (QWidget* w : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(List1), static_cast<QWidget*>(CancelKey),
+                       static_cast<QWidget*>(OKKey), static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command2),
+                       static_cast<QWidget*>(Command3)})
+        w->setEnabled(false);
+}
+
+void FormCompr::EnableFormCompr() {
+    for (QWidget* w : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(List1), static_cast<QWidget*>(CancelKey),
+                       static_cast<QWidget*>(OKKey), static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command2),
+                       static_cast<QWidget*>(Command3)})
+        w->setEnabled(true);
+}
+
+void FormCompr::Unload() {
+    unloading_ = true;
+    close();
+}
+
+void FormCompr::closeEvent(QCloseEvent* event) {
+    if (unloading_ || !isVisible()) {
+        SetFormTopmost(ComprFormCode, 0);
+        event->accept();
+        return;
+    }
+    // The close box goes back as Cancel does: a list closed otherwise would leave the request open.
+    event->ignore();
+    reject();
+}
+
+void FormCompr::reject() {
+    // Not while a writer or the decoder works in it, nor while its message is up.
+    if (!isEnabled() || !CancelKey->isVisible() || !CancelKey->isEnabled()) return;
+    CancelKey_Click();
+}
+
+}  // namespace dorvane

@@ -1,0 +1,58 @@
+#pragma once
+// The file selection list: the files of WorkFolder to encode, or the archives of the password in
+// memory to decode (one at a time). OK and Cancel hand over to the driver; the close box is Cancel.
+// It also hosts the progress bar of the writers and the decoder.
+
+#include <functional>
+
+#include "fileenc/ArchiveUi.h"
+#include "fileenc/forms/FileListForm.h"
+
+namespace dorvane {
+
+class PBarControl;
+
+class FormCompr : public FileListForm {
+    Q_OBJECT
+  public:
+    // hosts: the archive host whose ShowScanning reaches this window; runAction: the driver with
+    // mode 1 (OK) or 2 (Cancel), after this window hid itself.
+    FormCompr(State& state, Ui& ui, ArchiveUi& hosts, std::function<void(int mode)> runAction,
+              QWidget* parent = nullptr);
+
+    PBarControl* PBarControl1 = nullptr;
+
+    // Lists WorkFolder again; after "DRIVE NOT READY" the window is closed and WorkFolder is "".
+    void ListComprFiles();
+    void SelectItem();
+    void ShowScanning(long entry);
+    void DisplayCaption(int selected);
+    void ShowComprProgress();
+    void HideComprProgress();
+    void HideComprCommands();
+    void ShowComprCommands();
+    void DeEnableFormCompr();
+    void EnableFormCompr();
+    // Closes the window without the close box's Cancel.
+    void Unload();
+
+  public slots:
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void OKKey_Click();
+    void CancelKey_Click();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    // Escape: Cancel.
+    void reject() override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    ArchiveUi& hosts_;
+    std::function<void(int)> runAction_;
+    bool unloading_ = false;
+};
+
+}  // namespace dorvane

@@ -1,0 +1,240 @@
+#include "fileenc/forms/FormEncryption.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFrame>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+
+#include "core/DropList.h"
+#include "core/Files.h"
+#include "core/forms/DroppedNames.h"
+#include "core/forms/PictureButton.h"
+#include "core/forms/TextBytes.h"
+#include "core/forms/WindowFramework.h"
+#include "fileenc/RecycleButton.h"
+#include "fileenc/TrashWipe.h"
+#include "fileenc/forms/EncryptionPictures.h"
+
+namespace dorvane {
+
+namespace {
+
+constexpr long ButtonWidth = 400;
+constexpr long ButtonHeight = 380;
+constexpr int RecycleButton = 5;
+constexpr int HelpButton = 6;
+
+}  // namespace
+
+FormEncryption::FormEncryption(State& state, Ui& ui, const Wiring& wiring, Hooks hooks, QWidget* parent)
+    : QMainWindow(parent), state_(state), ui_(ui), wiring_(wiring), hooks_(std::move(hooks)) {
+    setObjectName("FormEncryption");
+    setWindowTitle("File Encryption and Wiping");
+    setAttribute(Qt::WA_DeleteOnClose);
+    PaintWindow(this, state_.Look.BackgroundColor);
+
+    MnuEnc = menuBar()->addMenu("&File");
+    const char* items[] = {nullptr, "&Encode", "&Decode", "E&rase", "&Wipe Recycled Bin", "E&xit"};
+    for (int i = 1; i <= 5; ++i) {
+        MnuFileEnc[static_cast<std::size_t>(i)] = MnuEnc->addAction(items[i]);
+        connect(MnuFileEnc[static_cast<std::size_t>(i)], &QAction::triggered, this, [this, i] { MnuFileEnc_Click(i); });
+    }
+    connect(MnuEnc, &QMenu::aboutToShow, this, &FormEncryption::ResetBordersFormEncryption);
+    EncHelp = menuBar()->addAction("&?");
+    connect(EncHelp, &QAction::triggered, this, &FormEncryption::EncHelp_Click);
+
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+    Frame1 = new QFrame(client);
+    Frame1->setAutoFillBackground(true);
+    PaintControlBack(Frame1, state_.Look.ButtonFaceColor);
+    const QSize pictureSize(TwipsToPixels(ButtonWidth) - 6, TwipsToPixels(ButtonHeight) - 6);
+    for (int i = 1; i <= 6; ++i) {
+        auto* button = new PictureButton(Frame1);
+        button->setObjectName(QString("Picture1_%1").arg(i));
+        PaintButtonColor(button, state_.Look.ButtonFaceColor);
+        button->installEventFilter(this);
+        button->setMouseTracking(true);
+        connect(button, &PictureButton::clicked, this, [this, i] { Picture1_Click(i); });
+        Picture1[static_cast<std::size_t>(i)] = button;
+    }
+    for (const int i : {1, 2, 3, 4, 6})
+        Picture1[static_cast<std::size_t>(i)]->setPixmap(
+            DrawEncryptionPicture(static_cast<EncryptionPicture>(i), pictureSize));
+    for (int k = 0; k < 4; ++k) Picture3[static_cast<std::size_t>(k)] = DrawBinPicture(k, pictureSize);
+
+    Text1 = new QPlainTextEdit(client);
+    Text1->setReadOnly(true);
+    Text1->setFocusPolicy(Qt::NoFocus);
+    Text1->setAcceptDrops(false);
+    Text1->viewport()->setAcceptDrops(false);
+    setAcceptDrops(true);
+
+    Timer1.setInterval(500);
+    connect(&Timer1, &QTimer::timeout, this, &FormEncryption::Timer1_Timer);
+    LayOut();
+    Timer1.start();
+}
+
+void FormEncryption::LayOut() {
+    const Look& look = state_.Look;
+    const char* tips[] = {nullptr, " Back ", " Encode ", " Decode ", " Erase ", "", " Help "};
+    for (int k = 1; k <= 6; ++k) {
+        PictureButton* button = Picture1[static_cast<std::size_t>(k)];
+        button->setToolTip(tips[k]);
+        PlaceTwips(button, 120 + (k - 1) * look.ButtonSpacing, 130, ButtonWidth, ButtonHeight);
+    }
+    resize(TwipsToPixels(look.MainFormWidth), TwipsToPixels(look.MainFormHeight));
+    PlaceTwips(Frame1, 0, 0, look.MainFormWidth - 90, ButtonHeight + 170);
+    move(TwipsToPixels(look.MainFormLeft), TwipsToPixels(look.MainFormTop));
+    const long textTop = ButtonHeight + 170 + 150;
+    PlaceTwips(Text1, 100, textTop, look.MainFormWidth - 320, look.MainFormHeight - textTop - 850);
+    VerifyRecycledBin();
+}
+
+void FormEncryption::ShowRecyclePicture(int picture) {
+    if (recyclePicture_ == picture) return;
+    recyclePicture_ = picture;
+    Picture1[RecycleButton]->setPixmap(Picture3[static_cast<std::size_t>(picture)]);
+}
+
+void FormEncryption::VerifyRecycledBin() {
+    const bool available = state_.Process.RecycleWipeOn == -1;
+    // Under the mouse the button keeps its picture until the mouse leaves.
+    if (available && recyclePicture_ == BinFullHover) return;
+    const RecycleButtonLook look =
+        RecycleButtonFor(state_.Process.RecycleWipeOn, available ? QueryRecycleBin() : 0, false);
+    MnuFileEnc[4]->setEnabled(look.MenuEnabled);
+    Picture1[RecycleButton]->setEnabled(look.ButtonEnabled);
+    Picture1[RecycleButton]->setToolTip(BytesToQString(look.ToolTip));
+    ShowRecyclePicture(look.Picture);
+}
+
+void FormEncryption::ResetBordersFormEncryption() {
+    for (int k = 1; k <= 6; ++k) PaintButtonColor(Picture1[static_cast<std::size_t>(k)], state_.Look.ButtonFaceColor);
+    if (recyclePicture_ == BinFullHover) {
+        recyclePicture_ = -1;
+        VerifyRecycledBin();
+    }
+}
+
+bool FormEncryption::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
+        for (int k = 1; k <= 6; ++k) {
+            PictureButton* button = Picture1[static_cast<std::size_t>(k)];
+            if (button != watched) {
+                PaintButtonColor(button, state_.Look.ButtonFaceColor);
+                continue;
+            }
+            PaintButtonColor(button, state_.Look.HoverColor);
+            if (k == RecycleButton && state_.Process.RecycleWipeOn == -1 && recyclePicture_ == BinFull) {
+                ShowRecyclePicture(BinFullHover);
+            }
+        }
+        if (watched != Picture1[RecycleButton] && recyclePicture_ == BinFullHover) {
+            recyclePicture_ = -1;
+            VerifyRecycledBin();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void FormEncryption::Picture1_Click(int index) {
+    ResetBordersFormEncryption();
+    ui_.LetEventsRun();
+    if (index == HelpButton) {
+        EncHelp_Click();
+        return;
+    }
+    // Back is the menu's Exit; the others follow the menu's order.
+    static constexpr int items[] = {0, 5, 1, 2, 3, 4};
+    if (index >= 1 && index <= 5) MnuFileEnc_Click(items[index]);
+}
+
+void FormEncryption::MnuFileEnc_Click(int item) {
+    if (working_) return;
+    if (item == 4) {
+        if (state_.Process.RecycleWipeOn != -1) return;
+        working_ = true;
+        Timer1.stop();
+        WipeRecycleBin(state_, ui_, [this] {
+            move(TwipsToPixels(state_.Look.MainFormLeft), TwipsToPixels(state_.Look.MainFormTop));
+            Text1->hide();
+            ui_.LetEventsRun();
+            const QRect frame = frameGeometry();
+            return WaitCentre{frame.center().x(), frame.center().y()};
+        });
+        ui_.UnloadWaitForm();
+        Text1->show();
+        recyclePicture_ = -1;
+        VerifyRecycledBin();
+        Timer1.start();
+        working_ = false;
+        ui_.LetEventsRun();
+        return;
+    }
+    working_ = true;
+    Text1->hide();
+    state_.Dialog.BrowseFolder = state_.Settings.PrivateFolderDrive;
+    state_.Process.ReturnToMain = 0;
+    if (hooks_.MakeEncryption) hooks_.MakeEncryption(item);
+    Text1->show();
+    working_ = false;
+    close();
+}
+
+void FormEncryption::EncHelp_Click() {
+    ResetBordersFormEncryption();
+    ui_.LetEventsRun();
+    if (!wiring_.ShowEncryptionHelp) return;
+    hide();
+    wiring_.ShowEncryptionHelp(state_, ui_);
+    show();
+}
+
+void FormEncryption::SavePosition() {
+    state_.Look.LastWindowLeft = static_cast<int>(PixelsToTwips(x()));
+    state_.Look.LastWindowTop = static_cast<int>(PixelsToTwips(y()));
+}
+
+void FormEncryption::Timer1_Timer() {
+    SavePosition();
+    if (!IsCursorOverForm(this)) ResetBordersFormEncryption();
+    VerifyRecycledBin();
+}
+
+void FormEncryption::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange) return;
+    if (isActiveWindow())
+        ResetBordersFormEncryption();
+    else
+        SavePosition();
+}
+
+void FormEncryption::closeEvent(QCloseEvent* event) {
+    // Not while a request of its own runs in it.
+    if (working_) {
+        event->ignore();
+        return;
+    }
+    Timer1.stop();
+    event->accept();
+    if (hooks_.Closed) hooks_.Closed();
+}
+
+void FormEncryption::dragEnterEvent(QDragEnterEvent* event) {
+    if (!LocalFileNames(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void FormEncryption::dropEvent(QDropEvent* event) {
+    const std::vector<std::string> names = LocalFileNames(event->mimeData());
+    event->acceptProposedAction();
+    if (TakeDroppedFiles(state_, names) > 0 && wiring_.HandleDroppedFiles) wiring_.HandleDroppedFiles();
+}
+
+}  // namespace dorvane

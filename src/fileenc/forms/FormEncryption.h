@@ -1,0 +1,76 @@
+#pragma once
+// The file encryption window, "File Encryption and Wiping": a bar of six picture buttons and a
+// "&File" menu for encoding, decoding, erasing, wiping the recycle bin and going back, its help,
+// and files dropped onto it. Every request but the recycle-bin wipe closes it; the controller
+// shows it again when a request that a list took over ends.
+
+#include <QMainWindow>
+#include <QTimer>
+#include <array>
+#include <functional>
+
+#include "core/State.h"
+#include "core/Ui.h"
+#include "core/forms/Wiring.h"
+
+class QAction;
+class QFrame;
+class QMenu;
+class QPlainTextEdit;
+
+namespace dorvane {
+
+class PictureButton;
+
+class FormEncryption : public QMainWindow {
+    Q_OBJECT
+  public:
+    struct Hooks {
+        std::function<void(int indice)> MakeEncryption;
+        // The window closed: the controller decides whether the request goes on in a list.
+        std::function<void()> Closed;
+    };
+
+    FormEncryption(State& state, Ui& ui, const Wiring& wiring, Hooks hooks, QWidget* parent = nullptr);
+
+    QMenu* MnuEnc = nullptr;
+    std::array<QAction*, 6> MnuFileEnc{};  // 1..5
+    QAction* EncHelp = nullptr;
+    QFrame* Frame1 = nullptr;
+    std::array<PictureButton*, 7> Picture1{};  // 1..6
+    std::array<QPixmap, 4> Picture3;            // recycle-bin images
+    QPlainTextEdit* Text1 = nullptr;
+    QTimer Timer1;
+
+    void ResetBordersFormEncryption();
+    void VerifyRecycledBin();
+    // Size and places of everything, and the window at the main window's start position.
+    void LayOut();
+    int RecyclePicture() const { return recyclePicture_; }
+
+  public slots:
+    void Picture1_Click(int index);
+    void MnuFileEnc_Click(int item);
+    void EncHelp_Click();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void ShowRecyclePicture(int picture);
+    void Timer1_Timer();
+    void SavePosition();
+
+    State& state_;
+    Ui& ui_;
+    const Wiring& wiring_;
+    Hooks hooks_;
+    int recyclePicture_ = -1;
+    bool working_ = false;
+};
+
+}  // namespace dorvane

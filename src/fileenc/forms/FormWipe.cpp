@@ -1,0 +1,183 @@
+#include "fileenc/forms/FormWipe.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include "core/Messages.h"
+#include "core/Text.h"
+#include "core/forms/TextBytes.h"
+#include "core/forms/WindowFramework.h"
+#include "fileenc/ArchiveLister.h"
+#include "fileenc/ListCaptions.h"
+
+namespace dorvane {
+
+namespace {
+
+constexpr int WipeFormCode = 25;
+
+class ScanStatus : public ArchiveUi {
+  public:
+    explicit ScanStatus(QLabel* label) : label_(label) {}
+    OverwriteAnswer AskYesNoCancel(const std::string&, const std::string&) override { return OverwriteAnswer::Cancel; }
+    void ShowScanning(long entry) override { label_->setText(BytesToQString(ScanningText(entry))); }
+
+  private:
+    QLabel* label_;
+};
+
+bool IsShortcut(const std::string& name) {
+    if (name.size() <= 3) return false;
+    const std::string last = UCase(name.substr(name.size() - 3));
+    return last == "LNK" || last == "PIF";
+}
+
+}  // namespace
+
+FormWipe::FormWipe(State& state, Ui& ui, QWidget* parent) : FileListForm(state, ui, parent) {
+    setObjectName("FormWipe");
+    setModal(true);
+    connect(Command1, &QPushButton::clicked, this, &FormWipe::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &FormWipe::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &FormWipe::Command3_Click);
+    connect(OKKey, &QPushButton::clicked, this, &FormWipe::OKKey_Click);
+    connect(CancelKey, &QPushButton::clicked, this, &FormWipe::CancelKey_Click);
+    connect(List1, &QListWidget::itemSelectionChanged, this, &FormWipe::SelectItem);
+    UpdateFolderLine();
+    SetFormTopmost(WipeFormCode, -1);
+}
+
+void FormWipe::DisplayFormWipe() {
+    List1->clear();
+    SetScanning(true);
+    ui_.LetEventsRun();
+    ScanStatus status(Label1);
+    if (ListFolderFiles(state_, ui_, status, false) == ListOutcome::DriveNotReady) {
+        hide();
+        state_.Dialog.WorkFolder.clear();
+        ShowMessage(state_, ui_, "\n\nDRIVE NOT READY");
+        state_.Dialog.WipeDialogAnswer = 2;
+        // Closed once the modal loop runs.
+        QTimer::singleShot(0, this, [this] { done(Rejected); });
+        return;
+    }
+    {
+        const QSignalBlocker quiet(List1);
+        ShowRows();
+    }
+    SetScanning(false);
+    Command3->setText(state_.Lists.ShowSystemFiles != 0 ? "Hide System Files" : "Show System Files");
+    const int count = state_.Lists.ListedFileCount;
+    if (count > 0) {
+        setWindowTitle(BytesToQString(CountText(count)));
+        for (QWidget* shown : {static_cast<QWidget*>(OKKey), static_cast<QWidget*>(Command1),
+                               static_cast<QWidget*>(Command2)})
+            shown->show();
+    } else {
+        setWindowTitle(QString());
+        Label1->setText("File(s) not found");
+        Label1->show();
+        for (QWidget* hidden : {static_cast<QWidget*>(List1), static_cast<QWidget*>(OKKey),
+                                static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command2)})
+            hidden->hide();
+    }
+    if (CancelKey->isVisible()) CancelKey->setFocus();
+}
+
+void FormWipe::DisplayCaption(int selected) {
+    setWindowTitle(BytesToQString(WipeListCaption(state_.Lists.ListedFileCount, selected)));
+}
+
+void FormWipe::SelectItem() {
+    DisplayCaption(static_cast<int>(SelectedRows().size()));
+    ui_.LetEventsRun();
+}
+
+void FormWipe::Command1_Click() {
+    List1->selectAll();
+    DisplayCaption(state_.Lists.ListedFileCount);
+    ui_.LetEventsRun();
+    CancelKey->setFocus();
+}
+
+void FormWipe::Command2_Click() {
+    List1->clearSelection();
+    DisplayCaption(0);
+    ui_.LetEventsRun();
+    CancelKey->setFocus();
+}
+
+void FormWipe::Command3_Click() {
+    state_.Lists.ShowSystemFiles = state_.Lists.ShowSystemFiles == 0 ? -1 : 0;
+    DisplayFormWipe();
+    if (CancelKey->isVisible()) CancelKey->setFocus();
+}
+
+void FormWipe::OKKey_Click() {
+    Lists& lists = state_.Lists;
+    lists.SelectedFileCount = 0;
+    for (const int row : SelectedRows()) {
+        if (row > lists.ListedFileCount) continue;
+        const std::string& name = lists.ListedFiles[static_cast<std::size_t>(row)];
+        if (IsShortcut(Trim(name))) {
+            ui_.ShowInfoBox("Dorvane", "Sorry, I cannot erase  <" + name + "> !", true);
+            continue;
+        }
+        lists.SelectedFiles[static_cast<std::size_t>(++lists.SelectedFileCount)] = name;
+    }
+    if (lists.SelectedFileCount == 0) {
+        ui_.Beep();
+        return;
+    }
+    DeEnableFormWipe();
+    const int answer = ShowMessage(state_, ui_,
+                                   lists.SelectedFileCount == 1 ? "\n\nARE YOU SURE TO ERASE SELECTED FILE ?"
+                                                                : "\n\nARE YOU SURE TO ERASE SELECTED FILES ?",
+                                   ButtonsYesNo);
+    EnableFormWipe();
+    // Only Yes erases: No and a box closed otherwise both cancel.
+    state_.Dialog.WipeDialogAnswer = answer == AnswerYes ? 1 : 2;
+    done(answer == AnswerYes ? Accepted : Rejected);
+}
+
+void FormWipe::CancelKey_Click() {
+    Lists& lists = state_.Lists;
+    lists.ListedFileCount = 0;
+    std::fill(lists.ListedFiles.begin(), lists.ListedFiles.end(), std::string());
+    std::fill(lists.SelectedFiles.begin(), lists.SelectedFiles.end(), std::string());
+    lists.SelectedFileCount = 0;
+    List1->clear();
+    ui_.LetEventsRun();
+    state_.Dialog.WipeDialogAnswer = 2;
+    done(Rejected);
+}
+
+void FormWipe::EnableFormWipe() {
+    setEnabled(true);
+}
+
+void FormWipe::DeEnableFormWipe() {
+    setEnabled(false);
+}
+
+void FormWipe::reject() {
+    if (!isEnabled()) return;
+    CancelKey_Click();
+}
+
+void FormWipe::done(int result) {
+    SetFormTopmost(WipeFormCode, 0);
+    QDialog::done(result);
+}
+
+void ShowFormWipe(State& state, Ui& ui) {
+    state.Dialog.WipeDialogAnswer = 2;
+    FormWipe form(state, ui);
+    form.show();
+    form.DisplayFormWipe();
+    form.exec();
+}
+
+}  // namespace dorvane

@@ -1,0 +1,38 @@
+#pragma once
+// The wipe list: the user picks, in WorkFolder, the files to erase and confirms. It answers in
+// WipeDialogAnswer (1 confirmed, 2 cancelled, else the confirmation's answer) with the names in
+// SelectedFiles; it never wipes anything itself. Escape and the close box are Cancel.
+
+#include "fileenc/forms/FileListForm.h"
+
+namespace dorvane {
+
+class FormWipe : public FileListForm {
+    Q_OBJECT
+  public:
+    explicit FormWipe(State& state, Ui& ui, QWidget* parent = nullptr);
+
+    // Lists WorkFolder as for encoding; a folder that cannot be listed shows "DRIVE NOT READY" and
+    // closes the window.
+    void DisplayFormWipe();
+    void DisplayCaption(int selected);
+    void SelectItem();
+    void EnableFormWipe();
+    void DeEnableFormWipe();
+
+  public slots:
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void OKKey_Click();
+    void CancelKey_Click();
+
+  protected:
+    void reject() override;
+    void done(int result) override;
+};
+
+// Shows the wipe list modally; the answer is in WipeDialogAnswer.
+void ShowFormWipe(State& state, Ui& ui);
+
+}  // namespace dorvane
