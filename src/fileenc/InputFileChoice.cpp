@@ -1,6 +1,7 @@
 #include "fileenc/InputFileChoice.h"
 
 #include "core/Files.h"
+#include "core/LongWork.h"
 #include "core/Messages.h"
 #include "fileenc/CarrierCleanUp.h"
 #include "fileenc/WipeAndSettle.h"
@@ -10,6 +11,7 @@ namespace dorvane {
 
 void RunInputFileAction(State& st, Ui& ui, int action) {
     if (st.Dialog.WorkFolder.empty() || st.Lists.DecodedFileName.empty()) return;
+    const LongWork work(st);
     if (action == CleanUpInputFile) {
         if (st.Dialog.ArchiveKind != 1) return;
         const CleanUpResult result = CleanUpCarrier(st, ui);

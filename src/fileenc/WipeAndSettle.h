@@ -11,7 +11,7 @@
 
 namespace dorvane {
 
-// Where the wait window is centred, in pixels of the screen.
+// Where the wait window is centred, in twips of the screen.
 struct WaitCentre {
     int X = 0;
     int Y = 0;

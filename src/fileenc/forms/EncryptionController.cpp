@@ -102,7 +102,7 @@ void EncryptionController::SetEncryptionPanelVisible(bool visible) {
 WaitCentre EncryptionController::EncryptionFormCentre() {
     if (!encryption_) return {};
     const QRect frame = encryption_->frameGeometry();
-    return {frame.center().x(), frame.center().y()};
+    return {static_cast<int>(PixelsToTwips(frame.center().x())), static_cast<int>(PixelsToTwips(frame.center().y()))};
 }
 
 void EncryptionController::ShowMainWindow() {

@@ -166,7 +166,8 @@ void FormEncryption::MnuFileEnc_Click(int item) {
             Text1->hide();
             ui_.LetEventsRun();
             const QRect frame = frameGeometry();
-            return WaitCentre{frame.center().x(), frame.center().y()};
+            return WaitCentre{static_cast<int>(PixelsToTwips(frame.center().x())),
+                              static_cast<int>(PixelsToTwips(frame.center().y()))};
         });
         ui_.UnloadWaitForm();
         Text1->show();
