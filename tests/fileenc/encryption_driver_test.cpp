@@ -9,7 +9,9 @@
 #include "core/Text.h"
 #include "fileenc/EncryptionDriver.h"
 #include "fileenc/InputFileChoice.h"
+#include "fileenc/WipeAndSettle.h"
 #include "platform/FileSystem.h"
+#include "shell/TrayMode.h"
 
 namespace dorvane {
 namespace {
@@ -313,6 +315,33 @@ TEST_F(EncryptionDriverTest, EraseWipesTheConfirmedSelectionAndReportsWhatStays)
     MakeEncryption(st, ui, windows, 3);
     EXPECT_EQ(Read(in + "/c.txt"), "kept");
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// Records whether the tray would let the program end at each step of a wipe.
+class ExitWatchingUi : public testing::ScriptedUi {
+  public:
+    explicit ExitWatchingUi(const State& st) : st_(st) {}
+    std::vector<bool> exitAllowed;
+    void Sleep(int milliseconds) override {
+        exitAllowed.push_back(ExitAllowed(st_));
+        ScriptedUi::Sleep(milliseconds);
+    }
+    void ShowWaitPercentage(long percent) override {
+        exitAllowed.push_back(ExitAllowed(st_));
+        ScriptedUi::ShowWaitPercentage(percent);
+    }
+
+  private:
+    const State& st_;
+};
+
+TEST_F(EncryptionDriverTest, TrayExitIsRefusedWhileInputsAreWiped) {
+    ExitWatchingUi watching(st);
+    WipeAndSettle(st, watching, {in + "/a.txt", in + "/b.txt"}, "Wiping. Wait.....", {});
+    EXPECT_EQ(watching.exitAllowed.size(), 2u + 6 + 6) << "two files, six settle steps and their pauses";
+    EXPECT_EQ(std::count(watching.exitAllowed.begin(), watching.exitAllowed.end(), true), 0);
+    EXPECT_TRUE(ExitAllowed(st));
+    EXPECT_TRUE(NamesIn(in).empty());
 }
 
 TEST_F(EncryptionDriverTest, InputFileActionsReportWhatTheyCouldNotDo) {
