@@ -8,6 +8,7 @@
 
 #include "core/State.h"
 #include "core/Ui.h"
+#include "platform/FileSystem.h"
 
 namespace dorvane {
 
@@ -34,5 +35,9 @@ void WipeFile(State& st, Ui& ui, const std::string& path, int mode);
 // The access-denied message for path ("---> PATH", "ACCESS DENIED.", ...), with the normal pointer
 // while it is up and the hourglass again afterwards.
 void ReportAccessDenied(State& st, Ui& ui, const std::string& path);
+
+// The overwriting of WipeFile through a file the caller holds open for writing, whatever names
+// it has left; the names and the handle stay the caller's. Failures throw.
+void WipeOpenFile(State& st, Ui& ui, FileHandle& file);
 
 }  // namespace dorvane
