@@ -75,6 +75,7 @@ int main(int argc, char* argv[]) {
     };
     wiring.OpenEncryption = [&encryption] { encryption.Open(); };
     wiring.UnloadEncryption = [&encryption] { encryption.Unload(); };
+    wiring.HandleDroppedFiles = [&encryption](int source) { encryption.HandleDrop(source); };
     wiring.ShowPasswordDialog = [&wiring](State& st, Ui& u) { return ShowPasswordDialog(st, u, wiring); };
     wiring.ShowMemoryStatus = &ShowMemoryStatus;
     wiring.OpenPasswordMemo = [&memo] { memo.OpenPasswordMemo(); };

@@ -172,6 +172,7 @@ struct DialogExchange {
     int WipeDialogAnswer = 0;
     std::string DialogFolder;
     int DropSource = 0;
+    int DropActionChoice = 0;  // 0 closed, 1 Back, 2 Encode, 3 Decode, 4 Erase
     std::string BrowseFolder;
     std::string OutputFolder;
     std::string WorkFolder;

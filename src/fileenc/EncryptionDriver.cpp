@@ -9,6 +9,7 @@
 #include "core/Text.h"
 #include "fileenc/ArchiveDecoder.h"
 #include "fileenc/ArchiveWriter.h"
+#include "fileenc/DroppedFileHandler.h"
 #include "fileenc/WipeAndSettle.h"
 #include "platform/Paths.h"
 #include "platform/WorkFiles.h"
@@ -19,6 +20,7 @@ namespace {
 
 constexpr const char* FolderTitle = "Please select a folder.";
 constexpr int ListHost = 1;
+constexpr int DropHost = 2;
 
 // The files the selection names, by their exact names: what the writer read is what gets wiped.
 std::vector<std::string> SelectedPaths(const State& st) {
@@ -149,6 +151,129 @@ void Decode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
     EndRequest(st, windows);
 }
 
+// The end of a dropped-file request that wrote or decoded.
+void EndDropRequest(State& st, Ui& ui, EncryptionWindows& windows) {
+    st.Lists.SelectedFileCount = 0;
+    st.Process.ReturnToMain = -1;
+    ShowDropOrigin(st, windows, st.Dialog.DropSource);
+    ui.LetEventsRun();
+}
+
+// Back to the dropped-file list after a refusal, with the message over it.
+void DropRefusal(Ui& ui, ArchiveUi& aui, EncryptionWindows& windows, const std::string& title,
+                 const std::string& text) {
+    windows.HideDropList();
+    ui.LetEventsRun();
+    aui.SetHostTopmost(DropHost, false);
+    ui.ShowInfoBox(title, text, true);
+    aui.SetHostTopmost(DropHost, true);
+    windows.ShowDropListAgain();
+}
+
+void DropEncode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
+    st.Dialog.ArchiveKind = 0;
+    windows.ShowArchiveKindDialog();
+    windows.ShowDropListAgain();
+    const int kind = st.Dialog.ArchiveKind;
+    if (kind != 1 && kind != 2) {
+        windows.UnloadDropList();
+        return;
+    }
+    std::string name;
+    if (kind == 1) {
+        name = windows.OpenFile("LAST STEP:  NOW SELECT THE FILE TO INOCULATE", "All files", "*.*", 1);
+        if (name.empty() || st.Dialog.DialogFolder.empty()) {
+            windows.UnloadDropList();
+            return;
+        }
+        if (name.size() > 3 && UCase(name.substr(name.size() - 3)) == "ZIP") {
+            DropRefusal(ui, aui, windows, "", "Sorry: ZIP file inoculation is not allowed !");
+            return;
+        }
+        if (FileExists(JoinFolder(st.Dialog.DialogFolder, name)) == 0) {
+            aui.SetHostTopmost(DropHost, false);
+            ui.ShowInfoBox("File Encryption", "Error: file not found!", true);
+            ui.EndProcess(0);
+        }
+    } else {
+        name = windows.OpenFile("LAST STEP:  SAVE ENCRYPTED FILE", "DRX files", "*.drx", 2);
+        if (name.empty() || st.Dialog.DialogFolder.empty()) {
+            windows.UnloadDropList();
+            return;
+        }
+        if (!MayReplaceArchive(st, ui, name)) {
+            windows.ShowDropListAgain();
+            return;
+        }
+    }
+
+    ArchiveWriteResult result;
+    {
+        const LongWork work(st);
+        const bool normal = st.Settings.EncryptionStandard == 1;
+        if (kind == 1)
+            result = normal ? WriteCarrierNormal(st, ui, aui, name, DropHost)
+                            : WriteCarrierStrong(st, ui, aui, name, DropHost);
+        else
+            result = normal ? WriteRegularNormal(st, ui, aui, name, DropHost)
+                            : WriteRegularStrong(st, ui, aui, name, DropHost);
+    }
+    ui.LetEventsRun();
+    if (result != ArchiveWriteResult::Written) {
+        windows.ShowDropListAgain();
+        return;
+    }
+    windows.UnloadDropList();
+    if (ShowMessage(st, ui, EncryptionDoneQuestion(st.Lists.SelectedFileCount), ButtonsYesNo) == AnswerYes) {
+        const std::vector<std::string> paths = SelectedPaths(st);
+        const int wasActive = st.Process.EncryptionFormActive;
+        st.Process.EncryptionFormActive = -1;
+        windows.SetTrayMenusEnabled(false);
+        windows.ShowEncryptionForm();
+        windows.PlaceEncryptionForm();
+        windows.SetEncryptionPanelVisible(false);
+        WipeAndSettle(st, ui, paths, "Wiping. Wait.....", windows.EncryptionFormCentre());
+        windows.SetEncryptionPanelVisible(true);
+        windows.HideEncryptionForm();
+        if (st.Dialog.DropSource == 1 && wasActive == 0) {
+            st.Process.EncryptionFormActive = 0;
+            windows.SetTrayMenusEnabled(true);
+        }
+        ui.LetEventsRun();
+    }
+    EndDropRequest(st, ui, windows);
+}
+
+void DropDecode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
+    st.Dialog.BrowseFolder = st.Dialog.WorkFolder;
+    st.Dialog.OutputFolder = BrowseForFolder(st, ui, windows, "Please select output folder.");
+    windows.ShowDropListAgain();
+    if (st.Dialog.OutputFolder.empty() || st.Lists.SelectedFileCount < 1 || st.Lists.SelectedFiles.size() < 2) return;
+
+    st.Lists.DecodedFileName = st.Lists.SelectedFiles[1];
+    st.Process.DecodeFailed = 0;
+    DecodeOutcome outcome;
+    {
+        const LongWork work(st);
+        std::string folder = st.Dialog.WorkFolder;
+        outcome = DecodeArchive(st, ui, aui, folder, st.Dialog.OutputFolder, st.Lists.DecodedFileName, DropHost);
+    }
+    if (outcome == DecodeOutcome::Failed) {
+        st.Process.DecodeFailed = 0;
+        st.Lists.SelectedFileCount = 0;
+        windows.FillDropList();
+        return;
+    }
+    if (outcome == DecodeOutcome::Cancelled) {
+        st.Lists.SelectedFileCount = 0;
+        windows.ShowDropListAgain();
+        return;
+    }
+    windows.UnloadDropList();
+    windows.ShowInputFileDialog();
+    EndDropRequest(st, ui, windows);
+}
+
 void Erase(State& st, Ui& ui, EncryptionWindows& windows) {
     SelectEncryptionFolder(st, ui, windows);
     if (!st.Dialog.WorkFolder.empty()) {
@@ -257,9 +382,16 @@ void RunComprAction(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& window
         BrowseSourceFolder(st, ui, windows);
         return;
     }
-    if (mode != 1) return;
+    if (mode != 1 && mode != 3) return;
     // Never a writer or the decoder on "": that would read the program's working directory.
     if (st.Dialog.WorkFolder.empty()) return;
+    if (mode == 3) {
+        if (st.Dialog.EncryptionAction == 2)
+            DropDecode(st, ui, aui, windows);
+        else
+            DropEncode(st, ui, aui, windows);
+        return;
+    }
     if (st.Dialog.EncryptionAction == 2)
         Decode(st, ui, aui, windows);
     else

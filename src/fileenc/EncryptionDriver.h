@@ -2,7 +2,8 @@
 // The driver of the file encryption window: a request from its button to the end. MakeEncryption
 // starts encoding (1), decoding (2) and erasing (3) or goes back to the main window (5);
 // RunComprAction takes over when the user confirms (mode 1) or cancels (mode 2) the file selection
-// list: archive kind, output, writer or decoder, the success question and the deletion of the
+// list, or confirms the dropped-file list (mode 3):
+// archive kind, output, writer or decoder, the success question and the deletion of the
 // inputs.
 
 #include <string>

@@ -46,6 +46,20 @@ class EncryptionWindows : public FolderPicker {
                                  const std::string& filterPattern, int action) = 0;
     // The wipe list, modal: answers in WipeDialogAnswer, with the names in SelectedFiles.
     virtual void ShowWipeList() = 0;
+
+    // Dropped files. The main window hidden; the tray menu's items locked (false) or unlocked.
+    virtual void HideMainWindow() = 0;
+    virtual void SetTrayMenusEnabled(bool enabled) = 0;
+    // What to do with the dropped files, modal: answers in DropActionChoice (0 when closed).
+    virtual void ShowDropChoice() = 0;
+    // The dropped-file list, modal: returns when it closes. Encoding starts on its own once it is
+    // shown.
+    virtual void ShowDropList() = 0;
+    // The open dropped-file list shown again, hidden, closed, or filled again (after a failed decode).
+    virtual void ShowDropListAgain() = 0;
+    virtual void HideDropList() = 0;
+    virtual void UnloadDropList() = 0;
+    virtual void FillDropList() = 0;
 };
 
 }  // namespace dorvane

@@ -79,6 +79,26 @@ class ScriptedWindows : public EncryptionWindows {
         calls.push_back("wipe list");
         if (wipeList) wipeList();
     }
+    void HideMainWindow() override { calls.push_back("hide main"); }
+    void SetTrayMenusEnabled(bool enabled) override { calls.push_back(enabled ? "tray on" : "tray off"); }
+    void ShowDropChoice() override {
+        calls.push_back("choose");
+        if (!dropChoices.empty()) {
+            st_.Dialog.DropActionChoice = dropChoices.front();
+            dropChoices.pop_front();
+        }
+    }
+    void ShowDropList() override {
+        calls.push_back("drop list");
+        if (dropList) dropList();
+    }
+    void ShowDropListAgain() override { calls.push_back("show drop list"); }
+    void HideDropList() override { calls.push_back("hide drop list"); }
+    void UnloadDropList() override { calls.push_back("unload drop list"); }
+    void FillDropList() override { calls.push_back("refill drop list"); }
+
+    std::deque<int> dropChoices;    // left unanswered: closed (0)
+    std::function<void()> dropList;  // what the dropped-file list does while it is up
 
   private:
     State& st_;

@@ -1,5 +1,6 @@
 #pragma once
-// The local file names of a drag and drop, as the file system spells them.
+// The names of a drag and drop: local files as the file system spells them, any other entry as
+// its address.
 
 #include <string>
 #include <vector>

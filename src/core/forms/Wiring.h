@@ -47,8 +47,9 @@ struct Wiring {
     std::function<void()> OpenFolders;  // reads AutoOpenRequest
     std::function<void()> UnloadEncryption;
     std::function<void()> UnloadFolders;
-    // Takes the files dropped on the main window (already in the drop list).
-    std::function<void()> HandleDroppedFiles;
+    // Takes the files already in the drop list: dropped on the main window or named on the
+    // command line (source 1), or dropped on the file encryption window (2).
+    std::function<void(int source)> HandleDroppedFiles;
 
     // The main window, hidden and shown around windows that stand in for it.
     std::function<void()> HideMainWindow;

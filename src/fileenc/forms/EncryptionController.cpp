@@ -1,5 +1,6 @@
 #include "fileenc/forms/EncryptionController.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -12,10 +13,13 @@
 #include "core/forms/PBarControl.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
+#include "fileenc/DroppedFileHandler.h"
 #include "fileenc/EncryptionDriver.h"
 #include "fileenc/forms/FormChoose1.h"
 #include "fileenc/forms/FormChoose2.h"
+#include "fileenc/forms/FormChoose4.h"
 #include "fileenc/forms/FormCompr.h"
+#include "fileenc/forms/FormCompr2.h"
 #include "fileenc/forms/FormEncryption.h"
 #include "fileenc/forms/FormWipe.h"
 
@@ -32,6 +36,7 @@ EncryptionController::EncryptionController(State& state, Ui& ui, const Wiring& w
     : QObject(parent), state_(state), ui_(ui), wiring_(wiring) {}
 
 EncryptionController::~EncryptionController() {
+    delete dropList_;
     delete list_;
     delete encryption_;
 }
@@ -53,6 +58,13 @@ void EncryptionController::Unload() {
     UnloadList();
     state_.Process.ReturnToMain = -1;
     if (encryption_) encryption_->close();
+}
+
+void EncryptionController::HandleDrop(int source) {
+    if (handlingDrop_) return;
+    handlingDrop_ = true;
+    HandleDroppedFile(state_, ui_, *this, source);
+    handlingDrop_ = false;
 }
 
 void EncryptionController::EncryptionClosed() {
@@ -158,9 +170,10 @@ std::string EncryptionController::OpenFile(const std::string& title, const std::
     const QString pattern = filterPattern == "*.*" ? QString("*") : BytesToQString(filterPattern);
     const QString filter = BytesToQString(filterName) + " (" + pattern + ")";
     const QString start = QFile::decodeName(QByteArray::fromStdString(state_.Settings.PrivateFolderDrive));
+    QWidget* owner = dropList_ ? static_cast<QWidget*>(dropList_.data()) : static_cast<QWidget*>(list_.data());
     const QString chosen = action == 1
-                               ? QFileDialog::getOpenFileName(list_, BytesToQString(title), start, filter)
-                               : QFileDialog::getSaveFileName(list_, BytesToQString(title), start, filter);
+                               ? QFileDialog::getOpenFileName(owner, BytesToQString(title), start, filter)
+                               : QFileDialog::getSaveFileName(owner, BytesToQString(title), start, filter);
     if (chosen.isEmpty()) return {};
     const QFileInfo info(chosen);
     std::string folder = QFile::encodeName(info.absolutePath()).toStdString();
@@ -171,6 +184,54 @@ std::string EncryptionController::OpenFile(const std::string& title, const std::
 
 void EncryptionController::ShowWipeList() {
     ShowFormWipe(state_, ui_);
+}
+
+void EncryptionController::HideMainWindow() {
+    if (wiring_.HideMainWindow) wiring_.HideMainWindow();
+}
+
+void EncryptionController::SetTrayMenusEnabled(bool enabled) {
+    if (wiring_.SetTrayMenusEnabled) wiring_.SetTrayMenusEnabled(enabled);
+}
+
+void EncryptionController::ShowDropChoice() {
+    ShowDropChoiceDialog(state_);
+}
+
+void EncryptionController::ShowDropList() {
+    // Not QDialog::exec: the list hides itself while the driver asks, and a hidden dialog would end
+    // its exec. The list stays up until it is closed.
+    auto* form = new FormCompr2(
+        state_, ui_, [this] { RunComprAction(state_, ui_, *this, *this, 3); },
+        [this] { ShowDropOrigin(state_, *this, state_.Dialog.DropSource); });
+    dropList_ = form;
+    form->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    connect(form, &QDialog::finished, &loop, &QEventLoop::quit);
+    form->show();
+    loop.exec();
+    if (auto* qt = dynamic_cast<QtUi*>(&ui_)) qt->SetProgressBar(nullptr);
+    dropList_.clear();
+    form->deleteLater();
+}
+
+void EncryptionController::ShowDropListAgain() {
+    if (dropList_) dropList_->show();
+}
+
+void EncryptionController::HideDropList() {
+    if (dropList_) dropList_->hide();
+}
+
+void EncryptionController::UnloadDropList() {
+    if (auto* qt = dynamic_cast<QtUi*>(&ui_)) qt->SetProgressBar(nullptr);
+    if (dropList_) dropList_->Unload();
+}
+
+void EncryptionController::FillDropList() {
+    if (!dropList_) return;
+    dropList_->show();
+    dropList_->DisplayFormCompr2();
 }
 
 OverwriteAnswer EncryptionController::AskYesNoCancel(const std::string& title, const std::string& text) {
@@ -187,7 +248,13 @@ OverwriteAnswer EncryptionController::AskYesNoCancel(const std::string& title, c
 }
 
 void EncryptionController::LockHost(int listMode) {
-    if (listMode != 1 || !list_) return;
+    if (listMode != 1) {
+        if (!dropList_) return;
+        dropList_->ShowProgress();
+        if (auto* qt = dynamic_cast<QtUi*>(&ui_)) qt->SetProgressBar(dropList_->PBarControl1);
+        return;
+    }
+    if (!list_) return;
     list_->List1->setEnabled(false);
     list_->Command3->setEnabled(false);
     list_->ShowComprProgress();
@@ -196,7 +263,12 @@ void EncryptionController::LockHost(int listMode) {
 }
 
 void EncryptionController::UnlockHost(int listMode) {
-    if (listMode != 1 || !list_) return;
+    if (listMode != 1) {
+        if (auto* qt = dynamic_cast<QtUi*>(&ui_)) qt->SetProgressBar(nullptr);
+        if (dropList_) dropList_->HideProgress();
+        return;
+    }
+    if (!list_) return;
     if (auto* qt = dynamic_cast<QtUi*>(&ui_)) qt->SetProgressBar(nullptr);
     list_->HideComprProgress();
     list_->ShowComprCommands();
@@ -205,15 +277,24 @@ void EncryptionController::UnlockHost(int listMode) {
 }
 
 void EncryptionController::UnloadHost(int listMode) {
-    if (listMode == 1) UnloadList();
+    if (listMode == 1)
+        UnloadList();
+    else
+        UnloadDropList();
 }
 
 void EncryptionController::HideHost(int listMode) {
-    if (listMode == 1) HideList();
+    if (listMode == 1)
+        HideList();
+    else
+        HideDropList();
 }
 
 void EncryptionController::ShowHost(int listMode) {
-    if (listMode == 1) ShowList();
+    if (listMode == 1)
+        ShowList();
+    else
+        ShowDropListAgain();
 }
 
 void EncryptionController::ShowScanning(long entry) {

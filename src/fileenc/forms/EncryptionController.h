@@ -16,6 +16,7 @@
 namespace dorvane {
 
 class FormCompr;
+class FormCompr2;
 class FormEncryption;
 
 class EncryptionController : public QObject, public EncryptionWindows, public ArchiveUi {
@@ -28,6 +29,10 @@ class EncryptionController : public QObject, public EncryptionWindows, public Ar
     void Open();
     // Closes every file encryption window (the program is ending).
     void Unload();
+    // Files dropped on the main window (source 1, or named on the command line) or on the file
+    // encryption window (2), already in the drop list. A drop that comes while one is handled is
+    // ignored.
+    void HandleDrop(int source);
 
     FormEncryption* Encryption() const;
     FormCompr* List() const;
@@ -51,6 +56,14 @@ class EncryptionController : public QObject, public EncryptionWindows, public Ar
     std::string OpenFile(const std::string& title, const std::string& filterName, const std::string& filterPattern,
                          int action) override;
     void ShowWipeList() override;
+    void HideMainWindow() override;
+    void SetTrayMenusEnabled(bool enabled) override;
+    void ShowDropChoice() override;
+    void ShowDropList() override;
+    void ShowDropListAgain() override;
+    void HideDropList() override;
+    void UnloadDropList() override;
+    void FillDropList() override;
 
     // ArchiveUi
     OverwriteAnswer AskYesNoCancel(const std::string& title, const std::string& text) override;
@@ -71,6 +84,8 @@ class EncryptionController : public QObject, public EncryptionWindows, public Ar
     const Wiring& wiring_;
     QPointer<FormEncryption> encryption_;
     QPointer<FormCompr> list_;
+    QPointer<FormCompr2> dropList_;
+    bool handlingDrop_ = false;
 };
 
 }  // namespace dorvane

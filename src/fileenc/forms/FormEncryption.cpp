@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QTimer>
 #include <QFrame>
 #include <QMenu>
 #include <QMenuBar>
@@ -235,7 +236,12 @@ void FormEncryption::dragEnterEvent(QDragEnterEvent* event) {
 void FormEncryption::dropEvent(QDropEvent* event) {
     const std::vector<std::string> names = LocalFileNames(event->mimeData());
     event->acceptProposedAction();
-    if (TakeDroppedFiles(state_, names) > 0 && wiring_.HandleDroppedFiles) wiring_.HandleDroppedFiles();
+    // The handler runs after the drop has returned: the program the files came from is not kept
+    // waiting on the questions.
+    if (TakeDroppedFiles(state_, names) > 0 && wiring_.HandleDroppedFiles)
+        QTimer::singleShot(0, this, [this] {
+            if (wiring_.HandleDroppedFiles) wiring_.HandleDroppedFiles(2);
+        });
 }
 
 }  // namespace dorvane

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QTimer>
 #include <QFile>
 #include <QFrame>
 #include <QMenu>
@@ -316,7 +317,12 @@ void FormMain::dragEnterEvent(QDragEnterEvent* event) {
 void FormMain::dropEvent(QDropEvent* event) {
     const std::vector<std::string> names = LocalFileNames(event->mimeData());
     event->acceptProposedAction();
-    if (TakeDroppedFiles(state_, names) > 0 && wiring_.HandleDroppedFiles) wiring_.HandleDroppedFiles();
+    // The handler runs after the drop has returned: the program the files came from is not kept
+    // waiting on the questions.
+    if (TakeDroppedFiles(state_, names) > 0 && wiring_.HandleDroppedFiles)
+        QTimer::singleShot(0, this, [this] {
+            if (wiring_.HandleDroppedFiles) wiring_.HandleDroppedFiles(1);
+        });
 }
 
 }  // namespace dorvane

@@ -267,7 +267,11 @@ class FormMainTest : public QObject {
 
     void droppedFilesAreHandedOnOnce() {
         int handed = 0;
-        wiring->HandleDroppedFiles = [&] { ++handed; };
+        int source = 0;
+        wiring->HandleDroppedFiles = [&](int from) {
+            ++handed;
+            source = from;
+        };
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile("/tmp/a.txt"), QUrl::fromLocalFile("/tmp/b c.txt"),
                       QUrl::fromLocalFile("/tmp/d")});
@@ -275,7 +279,10 @@ class FormMainTest : public QObject {
         // Straight to the window: a drop only travels through the application during a real drag.
         static_cast<QObject*>(form.get())->event(&drop);
         QCOMPARE(state.Lists.DroppedFileCount, 3);
+        QCOMPARE(handed, 0);  // not inside the drop event
+        QCoreApplication::processEvents();
         QCOMPARE(handed, 1);
+        QCOMPARE(source, 1);
         QCOMPARE(state.Lists.DroppedFiles[1], std::string("/tmp/a.txt"));
         QCOMPARE(state.Lists.DroppedFiles[2], std::string("/tmp/b c.txt"));
         QCOMPARE(state.Lists.DroppedFiles[3], std::string("/tmp/d"));

@@ -1,0 +1,123 @@
+#include "fileenc/DroppedFileHandler.h"
+
+#include <string>
+#include <vector>
+
+#include "core/FatalError.h"
+#include "core/Messages.h"
+#include "core/Text.h"
+#include "fileenc/DroppedFiles.h"
+#include "fileenc/WipeAndSettle.h"
+#include "platform/Paths.h"
+
+namespace dorvane {
+
+namespace {
+
+constexpr int ChoiceEncode = 2;
+constexpr int ChoiceDecode = 3;
+constexpr int ChoiceErase = 4;
+
+void ShowEncryptionAsRequest(State& st, EncryptionWindows& windows) {
+    st.Process.EncryptionFormActive = -1;
+    windows.SetTrayMenusEnabled(false);
+    windows.ShowEncryptionForm();
+}
+
+bool AskDropPassword(State& st, Ui& ui, EncryptionWindows& windows, bool encoding) {
+    DialogExchange& cells = st.Dialog;
+    cells.EncryptionAction = encoding ? 1 : 2;
+    cells.PasswordKind = 1;
+    st.Lists.SingleSelection = encoding ? 0 : -1;
+    cells.DialogCaption = std::string(encoding ? "Encode" : "Decode") + " selected file" +
+                          PluralS(st.Lists.SelectedFileCount);
+    cells.PasswordPrompt = encoding ? "Enter a password" : "Password";
+    cells.MemoPickAllowed = -1;
+    if (windows.AskPassword() && !st.Keys.StrongKey.empty()) return true;
+    st.Process.ReturnToMain = -1;
+    ui.LetEventsRun();
+    return false;
+}
+
+void Erase(State& st, Ui& ui, EncryptionWindows& windows, int source) {
+    const std::string plural = UCase(PluralS(st.Lists.SelectedFileCount));
+    if (ShowMessage(st, ui, "\n\nARE YOU SURE TO ERASE SELECTED FILE" + plural + " ?", ButtonsYesNo) != AnswerYes)
+        return;
+    std::vector<std::string> paths;
+    for (int i = 1; i <= st.Lists.SelectedFileCount; ++i)
+        paths.push_back(JoinFolder(st.Dialog.WorkFolder, st.Lists.SelectedFiles[static_cast<std::size_t>(i)]));
+    const int wasActive = st.Process.EncryptionFormActive;
+    ShowEncryptionAsRequest(st, windows);
+    windows.PlaceEncryptionForm();
+    windows.SetEncryptionPanelVisible(false);
+    WipeAndSettle(st, ui, paths, "Wiping. Wait.....", windows.EncryptionFormCentre());
+    windows.SetEncryptionPanelVisible(true);
+    windows.HideEncryptionForm();
+    // Dropped on the main window: the file encryption window only stood by for the wipe.
+    if (source == 1 && wasActive == 0) {
+        st.Process.EncryptionFormActive = 0;
+        windows.SetTrayMenusEnabled(true);
+    }
+}
+
+}  // namespace
+
+void ShowDropOrigin(State& st, EncryptionWindows& windows, int source) {
+    if (st.Process.StartedWithFileArgs == -1) return;
+    if (source == 1)
+        windows.ShowMainWindow();
+    else
+        ShowEncryptionAsRequest(st, windows);
+}
+
+void HandleDroppedFile(State& st, Ui& ui, EncryptionWindows& windows, int source) {
+    switch (CheckDroppedFiles(st)) {
+        case DropCheck::AccessError:
+            ui.Beep();
+            ShowMessage(st, ui, "\nPATH/FILE ACCESS ERROR !\n\nTIP:  YOU CANNOT DRAGnDROP FOLDERS !");
+            ExitIfStartedWithFiles(st, ui);
+            ShowDropOrigin(st, windows, source);
+            return;
+        case DropCheck::OutsideFolder:
+            ui.Beep();
+            ExitIfStartedWithFiles(st, ui);
+            ShowDropOrigin(st, windows, source);
+            return;
+        case DropCheck::Accepted:
+            break;
+    }
+
+    if (source == 1)
+        windows.HideMainWindow();
+    else
+        windows.HideEncryptionForm();
+    ui.LetEventsRun();
+    st.Dialog.DropActionChoice = 0;
+    windows.ShowDropChoice();
+    ui.LetEventsRun();
+
+    switch (st.Dialog.DropActionChoice) {
+        case ChoiceEncode:
+        case ChoiceDecode: {
+            const bool encoding = st.Dialog.DropActionChoice == ChoiceEncode;
+            if (!AskDropPassword(st, ui, windows, encoding)) break;
+            st.Dialog.DropSource = source;
+            windows.ShowDropList();
+            if (!encoding) {
+                // The list's Cancel or the end of the decoding showed the origin.
+                ExitIfStartedWithFiles(st, ui);
+                return;
+            }
+            break;
+        }
+        case ChoiceErase:
+            Erase(st, ui, windows, source);
+            break;
+        default:
+            break;
+    }
+    ExitIfStartedWithFiles(st, ui);
+    ShowDropOrigin(st, windows, source);
+}
+
+}  // namespace dorvane

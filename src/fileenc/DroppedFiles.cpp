@@ -1,0 +1,79 @@
+#include "fileenc/DroppedFiles.h"
+
+#include <exception>
+
+#include "core/Files.h"
+#include "core/Text.h"
+#include "fileenc/ArchiveProbe.h"
+#include "fileenc/ListCaptions.h"
+#include "platform/Paths.h"
+
+namespace dorvane {
+
+DropCheck CheckDroppedFiles(State& st) {
+    Lists& lists = st.Lists;
+    const int count = lists.DroppedFileCount;
+    lists.SelectedFiles.assign(static_cast<std::size_t>(st.Look.MaxFolderFiles) + 1, std::string());
+    lists.SelectedFileCount = count;
+    st.Dialog.WorkFolder.clear();
+    if (count < 1 || static_cast<std::size_t>(count) >= lists.DroppedFiles.size()) return DropCheck::AccessError;
+    for (int i = 1; i <= count; ++i) {
+        const std::string& path = lists.DroppedFiles[static_cast<std::size_t>(i)];
+        if (FileExists(path) == 0) return DropCheck::AccessError;
+        lists.SelectedFiles[static_cast<std::size_t>(i)] = path;
+    }
+    const std::string& first = lists.SelectedFiles[1];
+    const std::size_t slash = first.rfind('/');
+    // Only an absolute name has a folder the list can work in.
+    if (slash == std::string::npos || first.front() != '/') return DropCheck::OutsideFolder;
+    const std::string folder = first.substr(0, slash + 1);
+    for (int i = 1; i <= count; ++i) {
+        const std::string& path = lists.SelectedFiles[static_cast<std::size_t>(i)];
+        if (path.compare(0, folder.size(), folder) != 0) return DropCheck::OutsideFolder;
+        const std::string name = path.substr(folder.size());
+        if (name.empty() || name.find('/') != std::string::npos) return DropCheck::OutsideFolder;
+    }
+    for (int i = 1; i <= count; ++i) {
+        std::string& entry = lists.SelectedFiles[static_cast<std::size_t>(i)];
+        entry.erase(0, folder.size());
+    }
+    st.Dialog.WorkFolder = folder;
+    return DropCheck::Accepted;
+}
+
+std::string ChooseCaption(long count) {
+    return "File Encryption:  " + CountText(count) + " selected";
+}
+
+std::vector<int> DropListRows(const State& st, bool decoding) {
+    std::vector<int> rows;
+    const Lists& lists = st.Lists;
+    const int count = std::min<int>(lists.SelectedFileCount, static_cast<int>(lists.SelectedFiles.size()) - 1);
+    for (int i = 1; i <= count; ++i) {
+        if (decoding) {
+            try {
+                const ArchiveProbe probe =
+                    ProbeArchiveFile(st, JoinFolder(st.Dialog.WorkFolder, lists.SelectedFiles[static_cast<std::size_t>(i)]));
+                if (probe.Standard == StandardNone) continue;
+            } catch (const std::exception&) {
+                continue;
+            }
+        }
+        rows.push_back(i);
+    }
+    return rows;
+}
+
+std::string DropListCaption(long listed, bool decoding) {
+    if (listed <= 0) return {};
+    return decoding ? CountText(listed) : ListCaption(listed, listed);
+}
+
+std::string DropDecodeCaption(long listed, const std::string& name, long contains) {
+    const std::string files = std::to_string(contains) + " file" + PluralS(contains);
+    const std::string note = name.size() > 36 ? "   ----> [ selected file contains " + files + " ]"
+                                              : "   ----> [ " + name + " contains " + files + " ]";
+    return ListCaption(listed, 1) + note + std::string(5, ' ');
+}
+
+}  // namespace dorvane

@@ -1,0 +1,37 @@
+#pragma once
+// The rules of the dropped-file list: which drops are taken, the folder they come from and their
+// bare names, and the texts its two windows show.
+
+#include <string>
+#include <vector>
+
+#include "core/State.h"
+
+namespace dorvane {
+
+enum class DropCheck {
+    Accepted,     // SelectedFiles(1..n) hold the bare names, WorkFolder their folder
+    AccessError,  // a folder, or a name that cannot be read as a regular file
+    OutsideFolder // a name not directly inside the first one's folder
+};
+
+// Checks DroppedFiles(1..DroppedFileCount) as given, never trimmed: every one must be a readable
+// regular file, and every one must lie directly in the first one's folder, which becomes WorkFolder.
+// Names are never mapped onto another folder.
+DropCheck CheckDroppedFiles(State& st);
+
+// "File Encryption:   3 files selected".
+std::string ChooseCaption(long count);
+
+// The rows of the dropped-file list, as indexes into SelectedFiles(1..SelectedFileCount): every
+// name when encoding; when decoding, only the archives made with the password in memory (a name
+// that cannot be read is skipped).
+std::vector<int> DropListRows(const State& st, bool decoding);
+
+// The caption of the list after filling: " 2 files    -    2 files selected" when encoding,
+// " 2 files" when decoding; "" for an empty list.
+std::string DropListCaption(long listed, bool decoding);
+// The decode list with one archive selected; the note names what it holds.
+std::string DropDecodeCaption(long listed, const std::string& name, long contains);
+
+}  // namespace dorvane

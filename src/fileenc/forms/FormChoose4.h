@@ -1,0 +1,48 @@
+#pragma once
+// What to do with dropped files: Back (1), Encode (2), Decode (3) or Erase (4), answered in
+// DropActionChoice; closed without a choice it answers 0. The dropped names are listed for reading.
+
+#include <QDialog>
+#include <array>
+
+#include "core/State.h"
+
+class QAction;
+class QFrame;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+
+namespace dorvane {
+
+class HoverGroup;
+class PictureButton;
+
+class FormChoose4 : public QDialog {
+    Q_OBJECT
+  public:
+    explicit FormChoose4(State& state, QWidget* parent = nullptr);
+
+    QMenuBar* MenuBar = nullptr;
+    QMenu* FileFormChoose4 = nullptr;
+    std::array<QAction*, 6> MnuFormChoose4{};  // 1 Encode, 2 Decode, 3 Erase, 4 Wipe Recycled Bin, 5 Exit
+    QFrame* Frame1 = nullptr;
+    std::array<PictureButton*, 5> Picture1{};  // 1 to 4
+    QListWidget* List1 = nullptr;
+    HoverGroup* Hover = nullptr;
+
+    void CommandsOff();
+    void Picture1_Click(int index);
+
+  protected:
+    void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    State& state_;
+};
+
+// Shows the dialog modally over the dropped names in SelectedFiles.
+void ShowDropChoiceDialog(State& state);
+
+}  // namespace dorvane

@@ -1,0 +1,216 @@
+#include "fileenc/forms/FormCompr2.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <exception>
+
+#include "core/Messages.h"
+#include "core/forms/PBarControl.h"
+#include "core/forms/TextBytes.h"
+#include "core/forms/WindowFramework.h"
+#include "fileenc/ArchiveProbe.h"
+#include "fileenc/DroppedFiles.h"
+#include "fileenc/ListCaptions.h"
+#include "platform/Paths.h"
+
+namespace dorvane {
+
+namespace {
+
+constexpr int FormCode = 21;
+
+}  // namespace
+
+FormCompr2::FormCompr2(State& state, Ui& ui, std::function<void()> runAction, std::function<void()> cancelled,
+                       QWidget* parent)
+    : FileListForm(state, ui, parent), runAction_(std::move(runAction)), cancelled_(std::move(cancelled)) {
+    setObjectName("FormCompr2");
+    setModal(true);
+    for (QPushButton* unused : {Command1, Command2, Command3}) unused->hide();
+    PBarControl1 = new PBarControl(state_.Look, this);
+    PBarControl1->setObjectName("PBarControl1");
+    PBarControl1->hide();
+    const bool encoding = state_.Dialog.EncryptionAction == 1;
+    List1->setSelectionMode(encoding ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
+    List1->setEnabled(!encoding);
+    QFont font = List1->font();
+    font.setBold(encoding);
+    List1->setFont(font);
+    connect(OKKey, &QPushButton::clicked, this, &FormCompr2::OKKey_Click);
+    connect(CancelKey, &QPushButton::clicked, this, &FormCompr2::CancelKey_Click);
+    connect(List1, &QListWidget::itemSelectionChanged, this, &FormCompr2::SelectItem);
+    SetFormTopmost(FormCode, -1);
+    DisplayFormCompr2();
+}
+
+void FormCompr2::showEvent(QShowEvent* event) {
+    UpdateFolderLine();
+    QDialog::showEvent(event);
+    // Encoding has no selection step: the job starts once the window is up, never inside its
+    // loading.
+    if (!started_ && state_.Dialog.EncryptionAction == 1 && state_.Lists.ListedFileCount > 0) {
+        started_ = true;
+        QTimer::singleShot(0, this, &FormCompr2::OKKey_Click);
+    }
+}
+
+void FormCompr2::DisplayFormCompr2() {
+    Lists& lists = state_.Lists;
+    const bool decoding = state_.Dialog.EncryptionAction == 2;
+    selectedName_.clear();
+    List1->clear();
+    SetScanning(true);
+    Label1->setText(QString());
+    PBarControl1->hide();
+    ui_.SetBusy(true);
+    ui_.LetEventsRun();
+    const std::vector<int> rows = DropListRows(state_, decoding);
+    lists.ListedFiles.assign(static_cast<std::size_t>(state_.Look.MaxFolderFiles) + 1, std::string());
+    int k = 0;
+    for (const int i : rows) lists.ListedFiles[static_cast<std::size_t>(++k)] = lists.SelectedFiles[static_cast<std::size_t>(i)];
+    lists.ListedFileCount = k;
+    {
+        const QSignalBlocker quiet(List1);
+        ShowRows();
+        if (!decoding) List1->selectAll();
+    }
+    ui_.SetBusy(false);
+    SetScanning(false);
+    setWindowTitle(BytesToQString(DropListCaption(k, decoding)));
+    if (k > 0) {
+        Label1->hide();
+        List1->show();
+        OKKey->show();
+    } else {
+        Label1->setText(decoding ? "Encoded file(s) not found" : "File(s) not found");
+        Label1->show();
+        List1->hide();
+        OKKey->hide();
+    }
+    PBarControl1->hide();
+    if (CancelKey->isVisible()) CancelKey->setFocus();
+}
+
+void FormCompr2::SelectItem() {
+    const std::vector<int> rows = SelectedRows();
+    const Lists& lists = state_.Lists;
+    if (state_.Dialog.EncryptionAction != 2) {
+        setWindowTitle(BytesToQString(WipeListCaption(lists.ListedFileCount, static_cast<long>(rows.size()))));
+        return;
+    }
+    if (rows.empty()) {
+        selectedName_.clear();
+        setWindowTitle(BytesToQString(DropListCaption(lists.ListedFileCount, true) + std::string(60, ' ')));
+        return;
+    }
+    selectedName_ = lists.ListedFiles[static_cast<std::size_t>(rows.front())];
+    long contains = 0;
+    try {
+        contains = ProbeArchiveFile(state_, JoinFolder(state_.Dialog.WorkFolder, selectedName_)).FileCount;
+    } catch (const std::exception&) {
+        // Gone since the listing: it holds nothing that can be decoded.
+    }
+    setWindowTitle(
+        QFile::decodeName(QByteArray::fromStdString(DropDecodeCaption(lists.ListedFileCount, selectedName_, contains))));
+}
+
+void FormCompr2::OKKey_Click() {
+    Lists& lists = state_.Lists;
+    if (lists.ListedFileCount == 0) {
+        ui_.Beep();
+        return;
+    }
+    if (state_.Dialog.EncryptionAction == 2) {
+        if (SelectedRows().size() != 1) {
+            DeEnableFormCompr2();
+            ShowMessage(state_, ui_, "\n\nNO FILE SELECTED !");
+            EnableFormCompr2();
+            return;
+        }
+        lists.SelectedFiles[1] = selectedName_;
+        lists.SelectedFileCount = 1;
+    } else {
+        // Rows map to the dropped names by index: every name as it is on disk.
+        lists.SelectedFileCount = lists.ListedFileCount;
+        for (int i = 1; i <= lists.ListedFileCount; ++i)
+            lists.SelectedFiles[static_cast<std::size_t>(i)] = lists.ListedFiles[static_cast<std::size_t>(i)];
+    }
+    hide();
+    runAction_();
+}
+
+void FormCompr2::CancelKey_Click() {
+    Lists& lists = state_.Lists;
+    lists.ListedFileCount = 0;
+    std::fill(lists.ListedFiles.begin(), lists.ListedFiles.end(), std::string());
+    std::fill(lists.SelectedFiles.begin(), lists.SelectedFiles.end(), std::string());
+    List1->clear();
+    Unload();
+    ui_.LetEventsRun();
+    if (cancelled_) cancelled_();
+}
+
+void FormCompr2::ShowProgress() {
+    Look& look = state_.Look;
+    look.BarWidth = static_cast<int>(PixelsToTwips(width()));
+    look.BarSegmentHeight = 170;
+    const long barHeight = 2L * 170;
+    PlaceTwips(PBarControl1, 0, PixelsToTwips(height()) - (barHeight + 380), look.BarWidth, barHeight);
+    PBarControl1->Initialize();
+    PBarControl1->show();
+    for (QPushButton* button : {OKKey, CancelKey}) button->hide();
+    List1->setEnabled(false);
+    ui_.LetEventsRun();
+}
+
+void FormCompr2::HideProgress() {
+    PBarControl1->hide();
+    for (QPushButton* button : {OKKey, CancelKey}) button->show();
+    List1->setEnabled(state_.Dialog.EncryptionAction == 2);
+    ui_.LetEventsRun();
+}
+
+void FormCompr2::DeEnableFormCompr2() {
+    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(Label2), static_cast<QWidget*>(List1),
+                       static_cast<QWidget*>(CancelKey), static_cast<QWidget*>(OKKey)})
+        w->setEnabled(false);
+}
+
+void FormCompr2::EnableFormCompr2() {
+    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(Label2), static_cast<QWidget*>(CancelKey),
+                       static_cast<QWidget*>(OKKey)})
+        w->setEnabled(true);
+    List1->setEnabled(state_.Dialog.EncryptionAction == 2);
+}
+
+void FormCompr2::Unload() {
+    unloading_ = true;
+    SetFormTopmost(FormCode, 0);
+    done(QDialog::Rejected);
+}
+
+void FormCompr2::closeEvent(QCloseEvent* event) {
+    if (unloading_) {
+        event->accept();
+        return;
+    }
+    // The close box goes back as Cancel does.
+    event->ignore();
+    reject();
+}
+
+void FormCompr2::reject() {
+    if (unloading_) {
+        QDialog::reject();
+        return;
+    }
+    // Not while a writer or the decoder works in it, nor while its message is up.
+    if (!isEnabled() || !CancelKey->isVisible() || !CancelKey->isEnabled()) return;
+    CancelKey_Click();
+}
+
+}  // namespace dorvane

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "DriverFixture.h"
+#include "core/Messages.h"
+#include "fileenc/DroppedFileHandler.h"
+#include "fileenc/DroppedFiles.h"
+#include "fileenc/EncryptionDriver.h"
+#include "fileenc/InputFileChoice.h"
+#include "platform/FileSystem.h"
+
+namespace dorvane {
+namespace {
+
+using testing::ProcessEnded;
+using testing::ScriptedWindows;
+
+class DroppedFilesTest : public testing::ArchiveTest {
+  protected:
+    void SetUp() override {
+        ArchiveTest::SetUp();
+        st.Settings.ErasingStandard = 1;
+        st.Dialog.WorkFolder.clear();
+        Input("a.txt", "first input");
+        Input("b.txt", "second input");
+        Input("c.txt", "third input");
+    }
+
+    void Drop(const std::vector<std::string>& paths) {
+        st.Lists.DroppedFiles.assign(static_cast<std::size_t>(st.Look.MaxFolderFiles) + 2, std::string());
+        for (std::size_t i = 0; i < paths.size(); ++i) st.Lists.DroppedFiles[i + 1] = paths[i];
+        st.Lists.DroppedFileCount = static_cast<int>(paths.size());
+    }
+    void DropInputs() { Drop({in + "/c.txt", in + "/a.txt", in + "/b.txt"}); }
+
+    bool Called(const std::string& call) const {
+        return std::find(windows.calls.begin(), windows.calls.end(), call) != windows.calls.end();
+    }
+    void ExpectInputsKept() {
+        EXPECT_EQ(Read(in + "/a.txt"), "first input");
+        EXPECT_EQ(Read(in + "/b.txt"), "second input");
+        EXPECT_EQ(Read(in + "/c.txt"), "third input");
+    }
+    // The list runs the driver's dropped-file mode, as its OK does.
+    void ListRunsDriver() {
+        windows.dropList = [this] { RunComprAction(st, ui, aui, windows, 3); };
+    }
+
+    ScriptedWindows windows{st};
+};
+
+TEST_F(DroppedFilesTest, ListChecks) {
+    const std::string root = home.Path("");
+    std::filesystem::create_directories(in + "/sub");
+    Write(in + "/sub/y", "below");
+    Input("x ", "blank at the end");
+    // "/b/<in>/y" contains the first file's folder without starting with it.
+    const std::string nested = root + "/b" + in;
+    std::filesystem::create_directories(nested);
+    Write(nested + "/y", "elsewhere");
+    ASSERT_EQ(::symlink((in + "/a.txt").c_str(), (in + "/link").c_str()), 0);
+
+    struct Case {
+        std::vector<std::string> paths;
+        DropCheck expected;
+        std::vector<std::string> names;
+    };
+    const std::vector<Case> cases = {
+        {{in + "/c.txt", in + "/a.txt"}, DropCheck::Accepted, {"c.txt", "a.txt"}},
+        {{in + "/x "}, DropCheck::Accepted, {"x "}},
+        {{in + "/a.txt", nested + "/y"}, DropCheck::OutsideFolder, {}},
+        {{in + "/a.txt", in + "/sub/y"}, DropCheck::OutsideFolder, {}},
+        {{in + "/sub/y", in + "/a.txt"}, DropCheck::OutsideFolder, {}},
+        {{in + "/a.txt", in + "/sub"}, DropCheck::AccessError, {}},
+        {{in + "/a.txt", "https://example.org/a.txt"}, DropCheck::AccessError, {}},
+        {{in + "/a.txt", in + "/missing"}, DropCheck::AccessError, {}},
+        {{in + "/a.txt", in + "/x"}, DropCheck::AccessError, {}},
+        {{in + "/link"}, DropCheck::AccessError, {}},
+        {{"a.txt"}, DropCheck::AccessError, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paths.back());
+        Drop(c.paths);
+        EXPECT_EQ(CheckDroppedFiles(st), c.expected);
+        if (c.expected != DropCheck::Accepted) {
+            EXPECT_EQ(st.Dialog.WorkFolder, "");
+            continue;
+        }
+        EXPECT_EQ(st.Dialog.WorkFolder, in + "/");
+        ASSERT_EQ(st.Lists.SelectedFileCount, static_cast<int>(c.names.size()));
+        for (std::size_t i = 0; i < c.names.size(); ++i) EXPECT_EQ(st.Lists.SelectedFiles[i + 1], c.names[i]);
+    }
+}
+
+TEST_F(DroppedFilesTest, Captions) {
+    EXPECT_EQ(ChooseCaption(3), "File Encryption:   3 files selected");
+    EXPECT_EQ(ChooseCaption(1), "File Encryption:   1 file selected");
+    EXPECT_EQ(DropListCaption(2, false), " 2 files    -     2 files selected");
+    EXPECT_EQ(DropListCaption(2, true), " 2 files");
+    EXPECT_EQ(DropListCaption(0, true), "");
+    EXPECT_EQ(DropDecodeCaption(2, "p.drx", 1), " 2 files    -     1 file selected   ----> [ p.drx contains 1 file ]     ");
+    EXPECT_EQ(DropDecodeCaption(1, std::string(37, 'n'), 3),
+              " 1 file    -     1 file selected   ----> [ selected file contains 3 files ]     ");
+}
+
+TEST_F(DroppedFilesTest, RefusedDropsTouchNothing) {
+    std::filesystem::create_directories(in + "/sub");
+    Drop({in + "/a.txt", in + "/sub"});
+    HandleDroppedFile(st, ui, windows, 1);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"\nPATH/FILE ACCESS ERROR !\n\nTIP:  YOU CANNOT DRAGnDROP FOLDERS !"}));
+    EXPECT_EQ(ui.beeps, 1);
+    EXPECT_EQ(windows.calls, (std::vector<std::string>{"show main"}));
+
+    Write(out + "/a.txt", "another folder");
+    Drop({in + "/a.txt", out + "/a.txt"});
+    HandleDroppedFile(st, ui, windows, 2);
+    EXPECT_EQ(ui.beeps, 2);
+    EXPECT_EQ(ui.messages.size(), 1u) << "a beep only";
+    EXPECT_FALSE(Called("choose"));
+    ExpectInputsKept();
+    EXPECT_EQ(Read(out + "/a.txt"), "another folder");
+}
+
+TEST_F(DroppedFilesTest, EraseTakesOnlyYes) {
+    DropInputs();
+    windows.dropChoices = {4};
+    HandleDroppedFile(st, ui, windows, 1);  // the question closed with Escape
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n\nARE YOU SURE TO ERASE SELECTED FILES ?"}));
+    ExpectInputsKept();
+    EXPECT_EQ(windows.calls, (std::vector<std::string>{"hide main", "choose", "show main"}));
+
+    windows.dropChoices = {4};
+    ui.messageAnswers = {AnswerNo};
+    HandleDroppedFile(st, ui, windows, 1);
+    ExpectInputsKept();
+
+    windows.calls.clear();
+    windows.dropChoices = {4};
+    ui.messageAnswers = {AnswerYes};
+    HandleDroppedFile(st, ui, windows, 1);
+    EXPECT_EQ(NamesIn(in), std::vector<std::string>{});
+    EXPECT_EQ(ui.waitTexts, (std::vector<std::string>{"Wiping. Wait....."}));
+    EXPECT_EQ(ui.percentages, (std::vector<long>{25, 51, 76, 80, 84, 88, 92, 96, 100}));
+    EXPECT_EQ(st.Process.EncryptionFormActive, 0) << "the window only stood by for the wipe";
+    EXPECT_EQ(windows.calls.back(), "show main");
+    EXPECT_TRUE(Called("tray off"));
+    EXPECT_TRUE(Called("tray on"));
+}
+
+TEST_F(DroppedFilesTest, EraseOfOneBlankEndedFileFromTheEncryptionWindow) {
+    Input("x", "a neighbour");
+    Input("x ", "the dropped one");
+    Drop({in + "/x "});
+    windows.dropChoices = {4};
+    ui.messageAnswers = {AnswerYes};
+    HandleDroppedFile(st, ui, windows, 2);
+    EXPECT_EQ(ui.messages.front(), "\n\nARE YOU SURE TO ERASE SELECTED FILE ?");
+    EXPECT_FALSE(PathExists(in + "/x "));
+    EXPECT_EQ(Read(in + "/x"), "a neighbour");
+    EXPECT_EQ(windows.calls.front(), "hide encryption");
+    EXPECT_EQ(windows.calls.back(), "show encryption");
+    EXPECT_EQ(st.Process.EncryptionFormActive, -1);
+}
+
+TEST_F(DroppedFilesTest, BackClosedOrCancelledPasswordChangesNothing) {
+    DropInputs();
+    for (const int choice : {0, 1}) {
+        windows.calls.clear();
+        if (choice) windows.dropChoices = {choice};
+        HandleDroppedFile(st, ui, windows, 1);
+        EXPECT_EQ(windows.calls, (std::vector<std::string>{"hide main", "choose", "show main"}));
+    }
+    windows.calls.clear();
+    windows.password = false;
+    windows.dropChoices = {2};
+    HandleDroppedFile(st, ui, windows, 1);
+    EXPECT_EQ(st.Dialog.DialogCaption, "Encode selected files");
+    EXPECT_EQ(st.Process.ReturnToMain, -1);
+    EXPECT_FALSE(Called("drop list"));
+    EXPECT_EQ(windows.calls.back(), "show main");
+    ExpectInputsKept();
+}
+
+TEST_F(DroppedFilesTest, EncodeThenDecodeThroughTheDroppedList) {
+    DropInputs();
+    ListRunsDriver();
+    windows.dropChoices = {2};
+    windows.archiveKinds = {2};
+    windows.files = {{"pack", arch + "/"}};
+    ui.messageAnswers = {AnswerYes};
+    HandleDroppedFile(st, ui, windows, 1);
+    ASSERT_TRUE(IsRegularFile(arch + "/pack.drx"));
+    EXPECT_EQ(st.Dialog.DropSource, 1);
+    EXPECT_EQ(NamesIn(in), std::vector<std::string>{}) << "Yes erased the inputs";
+    EXPECT_EQ(windows.calls.back(), "show main");
+    EXPECT_EQ(std::count(aui.hostCalls.begin(), aui.hostCalls.end(), "lock 2"), 1);
+
+    windows.calls.clear();
+    Write(arch + "/other.bin", "not an archive");
+    Drop({arch + "/other.bin", arch + "/pack.drx"});
+    windows.dropChoices = {3};
+    windows.folders = {out};
+    windows.dropList = [this] {
+        // The list shows the archive alone; OK takes it.
+        ASSERT_EQ(DropListRows(st, true), std::vector<int>{2});
+        st.Lists.SelectedFiles[1] = "pack.drx";
+        st.Lists.SelectedFileCount = 1;
+        RunComprAction(st, ui, aui, windows, 3);
+    };
+    windows.inputFileDialog = [this] { RunInputFileAction(st, ui, LeaveInputFile); };
+    HandleDroppedFile(st, ui, windows, 2);
+    EXPECT_EQ(st.Dialog.DialogCaption, "Decode selected files");
+    EXPECT_EQ(Read(out + "/a.txt"), "first input");
+    EXPECT_EQ(Read(out + "/b.txt"), "second input");
+    EXPECT_EQ(Read(out + "/c.txt"), "third input");
+    EXPECT_EQ(windows.preselects.back(), arch + "/");
+    EXPECT_EQ(windows.calls.back(), "show encryption");
+    EXPECT_EQ(st.Process.EncryptionFormActive, -1);
+}
+
+TEST_F(DroppedFilesTest, CancelledArchiveKindOrFileDialogClosesTheListAndKeepsTheFiles) {
+    DropInputs();
+    ListRunsDriver();
+    windows.dropChoices = {2, 2};
+    windows.archiveKinds = {0, 2};
+    HandleDroppedFile(st, ui, windows, 1);
+    HandleDroppedFile(st, ui, windows, 1);
+    EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), "unload drop list"), 2);
+    EXPECT_EQ(NamesIn(arch), std::vector<std::string>{});
+    ExpectInputsKept();
+    EXPECT_EQ(windows.calls.back(), "show main");
+}
+
+TEST_F(DroppedFilesTest, CommandLineRunEndsWithoutShowingTheMainWindow) {
+    st.Process.StartedWithFileArgs = -1;
+    DropInputs();
+    windows.dropChoices = {4};
+    ui.messageAnswers = {AnswerYes};
+    EXPECT_THROW(HandleDroppedFile(st, ui, windows, 1), ProcessEnded);
+    EXPECT_EQ(NamesIn(in), std::vector<std::string>{});
+
+    Input("a.txt", "first input");
+    Drop({in + "/a.txt"});
+    ListRunsDriver();
+    windows.calls.clear();
+    windows.dropChoices = {2};
+    windows.archiveKinds = {2};
+    windows.files = {{"one", arch + "/"}};
+    ui.messageAnswers = {AnswerNo};
+    EXPECT_THROW(HandleDroppedFile(st, ui, windows, 1), ProcessEnded);
+    EXPECT_TRUE(IsRegularFile(arch + "/one.drx"));
+    EXPECT_EQ(Read(in + "/a.txt"), "first input");
+    EXPECT_FALSE(Called("show main"));
+}
+
+}  // namespace
+}  // namespace dorvane
