@@ -4,7 +4,9 @@
 #include <QFile>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "core/FatalError.h"
 #include "core/State.h"
 #include "core/forms/QtUi.h"
 #include "core/forms/Wiring.h"
@@ -17,8 +19,10 @@
 #include "platform/DataDirs.h"
 #include "platform/Desktop.h"
 #include "shell/BuildDate.h"
+#include "shell/CommandLineFiles.h"
 #include "shell/HelpTexts.h"
 #include "shell/Startup.h"
+#include "shell/TrayMode.h"
 #include "shell/forms/FormHelp.h"
 #include "shell/forms/FormMain.h"
 #include "shell/forms/InstanceChannel.h"
@@ -50,6 +54,11 @@ int main(int argc, char* argv[]) {
     SetPrivateUmask();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // The names as bytes, once the application has taken its own options, made absolute now: the
+    // working directory is the one they were given in.
+    StartupCommandLine commandLine;
+    commandLine.ProgramPath = ProgramFilePath();
+    for (int i = 1; i < argc; ++i) commandLine.Files.push_back(AbsoluteArgument(argv[i]));
 
     State state;
     QtUi ui(state);
@@ -90,10 +99,15 @@ int main(int argc, char* argv[]) {
     };
     wiring.StartInTray = [&tray] { return tray.StartInTray(); };
 
-    RunStartup(state, ui, host, lock, BuildDateText());
+    RunStartup(state, ui, host, lock, BuildDateText(), commandLine);
     if (const InstanceChannel* channel = host.Channel()) {
         instanceSocketPath = QFile::encodeName(channel->SocketPath()).toStdString();
         std::atexit(RemoveInstanceSocket);
+    }
+    if (state.Process.StartedWithFileArgs == -1) {
+        // Neither the main window nor the tray: the files are handled and the program ends.
+        encryption.HandleDrop(1);
+        ExitIfStartedWithFiles(state, ui);
     }
 
     main.Form_Load();

@@ -1,5 +1,7 @@
 #include "shell/Startup.h"
 
+#include "shell/CommandLineFiles.h"
+
 #include <exception>
 #include <new>
 #include <stdexcept>
@@ -22,6 +24,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Runtime.h"
 #include "platform/RuntimeError.h"
+#include "shell/CommandLineFiles.h"
 #include "shell/InterruptedClose.h"
 #include "shell/SettingsFile.h"
 
@@ -172,7 +175,8 @@ void WipeTempLeftovers(State& st, Ui& ui) {
     }
 }
 
-void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const std::string& buildDate) {
+void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const std::string& buildDate,
+                const StartupCommandLine& commandLine) {
     try {
         // The program's own folders come first, so that whatever fails later is logged there and
         // nothing is written anywhere else.
@@ -211,6 +215,13 @@ void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const 
         }
 
         DetectPlatform(st);
+
+        if (TakeCommandLineFiles(st, commandLine.ProgramPath, commandLine.Files)) {
+            st.Process.StartedWithFileArgs = -1;
+            host.UnloadSplash();
+            ui.LetEventsRun();
+            return;
+        }
 
         ui.Sleep(SplashMilliseconds);
         host.UnloadSplash();

@@ -4,6 +4,7 @@
 // are plain functions on the state; RunStartup calls them in their order.
 
 #include <string>
+#include <vector>
 
 #include "core/State.h"
 #include "core/Ui.h"
@@ -67,10 +68,19 @@ void RepairInterruptedWrites(State& st);
 // instance lock runs it, and only while no other instance could be using them.
 void WipeTempLeftovers(State& st, Ui& ui);
 
+// The program file and the files named after it, already absolute.
+struct StartupCommandLine {
+    std::string ProgramPath;
+    std::vector<std::string> Files;
+};
+
 // The whole start-up. Returns when the program is to go on: TrayModeActive says whether the main
 // window is shown (0) or the program lives in the tray. Ends the process on a declined version
 // warning, a second instance or too many program windows, and through FatalError on any error.
-// buildDate ("MM-DD-YYYY") is the day the running program was built.
-void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const std::string& buildDate);
+// buildDate ("MM-DD-YYYY") is the day the running program was built. A start with files ends the
+// start-up after the platform step with StartedWithFileArgs -1 and the files in the drop list: it
+// takes no instance lock and repairs and wipes nothing, so that it can run beside an instance.
+void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const std::string& buildDate,
+                const StartupCommandLine& commandLine = {});
 
 }  // namespace dorvane
