@@ -80,6 +80,8 @@ void FormCompr2::DisplayFormCompr2() {
     }
     ui_.SetBusy(false);
     SetScanning(false);
+    // This list has no selection or system-file commands.
+    for (QPushButton* unused : {Command1, Command2, Command3}) unused->hide();
     setWindowTitle(BytesToQString(DropListCaption(k, decoding)));
     if (k > 0) {
         Label1->hide();
