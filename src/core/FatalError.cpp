@@ -71,7 +71,9 @@ void FatalError(State& st, Ui& ui, long code) {
     }
 
     if (haveWinDir) {
-        KillFileSafe(st, ui, winDir + "/Dorvane.tmp");
+        // A run started with files closes no folder: the marker belongs to an instance that may be
+        // closing one right now.
+        if (st.Process.StartedWithFileArgs != -1) KillFileSafe(st, ui, winDir + "/Dorvane.tmp");
         if (st.Settings.StayOnTray == 1) {
             RemoveAutostartEntry();
             ui.Sleep(500);

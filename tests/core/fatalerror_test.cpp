@@ -79,6 +79,13 @@ TEST_F(FatalErrorTest, TouchesNoFileBeforeTheDataDirectoryIsKnown) {
     EXPECT_EQ(NamesIn(WinDir()), before);
 }
 
+TEST_F(FatalErrorTest, ARunStartedWithFilesLeavesTheClosingMarkerOfAnotherInstance) {
+    Write(InWinDir("Dorvane.tmp"), "(abcdefgh)");
+    st.Process.StartedWithFileArgs = -1;
+    EXPECT_THROW(FatalError(st, ui, 99904), testing::ProcessEnded);
+    EXPECT_EQ(Read(InWinDir("Dorvane.tmp")), "(abcdefgh)");
+}
+
 TEST_F(FatalErrorTest, ExitIfStartedWithFilesEndsOnlyACommandLineRun) {
     ExitIfStartedWithFiles(st, ui);  // returns
     st.Process.StartedWithFileArgs = -1;
