@@ -9,6 +9,7 @@
 
 #include "FolderFixture.h"
 #include "support/FaultTable.h"
+#include "support/KillHelper.h"
 #include "folder/store/FolderScan.h"
 #include "folder/store/FolderWipe.h"
 
@@ -235,6 +236,44 @@ TEST_F(Wipe, ClosingUnderAnyFailingFileStepNeverTouchesWhatWasNotStored) {
         }
     }
     EXPECT_GT(steps, 5);
+}
+
+}  // namespace
+}  // namespace dorvane::testing
+
+namespace dorvane::testing {
+namespace {
+
+// A close's wipe ended by SIGKILL at seeded moments: what was not stored keeps its bytes wherever
+// the renaming had taken it.
+TEST_F(Wipe, ClosingKilledAnywhereNeverTouchesWhatWasNotStored) {
+    std::string linkedOutside;
+    FolderTree tree;
+    const auto prepare = [&] {
+        std::filesystem::remove_all(drive);
+        ::mkdir(drive.c_str(), 0700);
+        Make("F");
+        Make("F/sub");
+        linkedOutside = Put("linked", "linked stays");
+        ::link(linkedOutside.c_str(), (drive + "F/sub/hard").c_str());
+        for (int i = 0; i < 20; ++i) Put("F/sub/f" + std::to_string(i), RandomBytes(20000, i));
+        tree = ScanFolderTree(st, ui, drive, "F", ScanMode::Closing);
+        Put("F/sub/new", "made after the scan");
+    };
+    st.Settings.ErasingStandard = 3;
+    const auto wipe = [&] { CancDirs(st, ui, fui, tree, TreeWipeMode::Closing); };
+    prepare();
+    KillMoments moments(16, TimeOfRun(wipe));
+    for (int run = 0; run < 16; ++run) {
+        prepare();
+        const ChildEnd end = RunKilledAfter(moments.Next(), wipe);
+        SCOPED_TRACE(ToString(end));
+        EXPECT_EQ(Read(linkedOutside), "linked stays");
+        int found = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(drive))
+            if (entry.path().filename() == "new") found += Read(entry.path()) == "made after the scan";
+        EXPECT_EQ(found, 1) << run;
+    }
 }
 
 }  // namespace
