@@ -63,45 +63,57 @@ TEST_F(Wipe, ClosingOverwritesAndRemovesEverythingStoredWithTheStepsAndPauses) {
 }
 
 TEST_F(Wipe, ClosingLeavesWhatItDidNotStoreAndSaysWhere) {
-    Make("F");
-    Make("F/sub");
-    const std::string outside = Put("outside", "outside stays");
-    const std::string linkedOutside = Put("linked", "linked stays");
-    const std::string hardLink = drive + "F/sub/hard";
-    ASSERT_EQ(::link(linkedOutside.c_str(), hardLink.c_str()), 0);
-    const std::string changed = Put("F/sub/changed", "before");
-    const std::string replaced = Put("F/replaced", "stored");
-    Put("F/plain", "plain");
-    FolderTree tree = Scan();
+    for (const int standard : {2, 0}) {
+        SCOPED_TRACE(standard);
+        std::filesystem::remove_all(drive);
+        ::mkdir(drive.c_str(), 0700);
+        ui.messages.clear();
+        ui.waitTexts.clear();
+        Make("F");
+        Make("F/sub");
+        const std::string outside = Put("outside", "outside stays");
+        const std::string linkedOutside = Put("linked", "linked stays");
+        const std::string hardLink = drive + "F/sub/hard";
+        ASSERT_EQ(::link(linkedOutside.c_str(), hardLink.c_str()), 0);
+        const std::string changed = Put("F/sub/changed", "before");
+        const std::string replaced = Put("F/replaced", "stored");
+        Put("F/plain", "plain");
+        FolderTree tree = Scan();
 
-    Write(changed + ".tmp", "");  // a file made after the scan
-    { FileHandle f = FileHandle::Open(changed, FileHandle::Mode::Append); f.Append(" and after"); }
-    ::unlink(replaced.c_str());
-    ASSERT_EQ(::symlink(outside.c_str(), replaced.c_str()), 0);
+        Write(changed + ".tmp", "");  // a file made after the scan
+        { FileHandle f = FileHandle::Open(changed, FileHandle::Mode::Append); f.Append(" and after"); }
+        ::unlink(replaced.c_str());
+        ASSERT_EQ(::symlink(outside.c_str(), replaced.c_str()), 0);
 
-    st.Settings.ErasingStandard = 2;
-    CancDirs(st, ui, fui, tree, TreeWipeMode::Closing);
+        st.Settings.ErasingStandard = standard;
+        CancDirs(st, ui, fui, tree, TreeWipeMode::Closing);
 
-    EXPECT_EQ(Read(outside), "outside stays");
-    EXPECT_EQ(Read(linkedOutside), "linked stays");
-    EXPECT_FALSE(PathExists(hardLink));
-    // The folder and its subfolder took random names; what was not stored is in them.
-    std::string left;
-    for (const std::string& name : NamesIn(drive.substr(0, drive.size() - 1)))
-        if (name != "linked" && name != "outside") left = drive + name;
-    ASSERT_EQ(left.size(), (drive + "F").size());
-    std::string sub;
-    std::vector<std::string> inside;
-    for (const std::string& name : NamesIn(left)) {
-        inside.push_back(name);
-        if (name != "replaced") sub = left + "/" + name;
+        EXPECT_EQ(Read(outside), "outside stays");
+        EXPECT_EQ(Read(linkedOutside), "linked stays");
+        EXPECT_FALSE(PathExists(hardLink));
+        // With wiping on, the folder and its subfolder took random names; what was not stored is in
+        // them.
+        std::string left;
+        for (const std::string& name : NamesIn(drive.substr(0, drive.size() - 1)))
+            if (name != "linked" && name != "outside") left = drive + name;
+        ASSERT_EQ(left.size(), (drive + "F").size());
+        std::string sub;
+        std::vector<std::string> inside;
+        for (const std::string& name : NamesIn(left)) {
+            inside.push_back(name);
+            if (name != "replaced") sub = left + "/" + name;
+        }
+        ASSERT_EQ(inside.size(), 2u);  // the symlink and the subfolder
+        EXPECT_TRUE(IsSymlink(left + "/replaced"));
+        EXPECT_EQ(NamesIn(sub), (std::vector<std::string>{"changed", "changed.tmp"}));
+        EXPECT_EQ(Read(sub + "/changed"), "before and after");
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0], ChangedFilesMessage(left));
+        if (standard == 0) {
+            EXPECT_EQ(left, drive + "F");
+            EXPECT_TRUE(ui.waitTexts.empty());
+        }
     }
-    ASSERT_EQ(inside.size(), 2u);  // the symlink and the subfolder
-    EXPECT_TRUE(IsSymlink(left + "/replaced"));
-    EXPECT_EQ(NamesIn(sub), (std::vector<std::string>{"changed", "changed.tmp"}));
-    EXPECT_EQ(Read(sub + "/changed"), "before and after");
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0], ChangedFilesMessage(left));
     EXPECT_EQ(ChangedFilesMessage("/d/x"),
               "\n\nWARNING:  FILES CHANGED WHILE CLOSING ARE NOT STORED !\n\nTHEY ARE LEFT IN /d/x\n"
               "COPY THEM ELSEWHERE, THEN DELETE THAT FOLDER.");
