@@ -1,5 +1,6 @@
 // The tree scan: its order, what it passes over, its refusals when closing, its limits.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +40,22 @@ TEST_F(Scan, DirectoriesFollowTheSearchOrderAndFilesTheirDirectories) {
     EXPECT_EQ(tree.files[4].size, 5);
     EXPECT_EQ(tree.files[4].attributes, AttrArchive);
     EXPECT_EQ(tree.files[4].times.write, GetFileTimes(r + "/a/c/e/deep").write);
+}
+
+// Times to the tenth of a microsecond and the read-only bit reach the data file as the scan saw them.
+TEST_F(Scan, TimesAndReadOnlyGoThroughTheDataFileTo100Nanoseconds) {
+    Make("F");
+    const std::string path = Put("F/x", "x");
+    const timespec times[2] = {{1000000000, 123456700}, {1100000000, 987654300}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+    ::chmod(path.c_str(), 0444);
+    FolderTree tree = Run();
+    const ReadBack back = ReadData(WriteData(tree));
+    ASSERT_EQ(back.files.size(), 1u);
+    EXPECT_EQ(back.files[0].attributes, AttrArchive | AttrReadOnly);
+    EXPECT_EQ(back.files[0].times.access, FileTimeFromUnix(1000000000, 123456700));
+    EXPECT_EQ(back.files[0].times.write, FileTimeFromUnix(1100000000, 987654300));
+    EXPECT_EQ(back.files[0].times.creation, tree.files[0].times.creation);
 }
 
 TEST_F(Scan, OnlyDotAndDotDotArePassedOver) {
