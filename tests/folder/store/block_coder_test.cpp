@@ -144,10 +144,28 @@ TEST_F(BlockStream, ProgressCountsWholeKilobytesPerBuffer) {
     writer.Flush();
     writer.Append(std::string(1999, 'a'));  // u = 2000: 2 KB
     writer.Flush();
+    writer.Append(std::string(5, 'a'));
+    writer.Flush();
     EXPECT_EQ(progress.ProgressDoneKB, 2);
     EXPECT_EQ(progress.ProgressDoneBytes, 2000);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(ui.barValues, std::vector<long>{2});
+    out.Close();
+
+    // Reading counts, at each refill, the position reached in the buffer it leaves: the first
+    // refill leaves none, and the last buffer is never left.
+    const FileHandle in = FileHandle::Open(home.Path("progress"), FileHandle::Mode::Read);
+    FolderProgress reading;
+    BlockReader reader(ui, in, 0, in.Size(), "key!", 3000, reading);
+    reader.Refill();
+    reader.Take(998);
+    EXPECT_EQ(reading.ProgressDoneKB, 0);
+    reader.Take(1999);  // leaves the first buffer at 999
+    EXPECT_EQ(reading.ProgressDoneKB, 0);
+    reader.Take(5);  // leaves the second at 2000
+    EXPECT_EQ(reading.ProgressDoneKB, 2);
+    EXPECT_EQ(reading.ProgressDoneBytes, 2000);
+    reader.Finish();
 }
 
 }  // namespace

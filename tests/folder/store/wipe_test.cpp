@@ -134,6 +134,7 @@ TEST_F(Wipe, DeletingRemovesLinksNotTheirTargets) {
             Make("F");
             Put("F/y", "y");
             ::symlink(outside.c_str(), (drive + "F/link").c_str());
+            ::link(outside.c_str(), (drive + "F/second-name").c_str());  // unlinked, never overwritten
         }
         st.Settings.ErasingStandard = standard;
         DeleteFolders(st, ui, fui, drive + "F");
