@@ -8,6 +8,7 @@
 #include "crypto/DecodeFolderName.h"
 #include "crypto/Lzw.h"
 #include "folder/store/CodedName.h"
+#include "support/FaultTable.h"
 
 namespace dorvane::testing {
 namespace {
@@ -231,6 +232,55 @@ TEST_F(DataFile, ReaderMapsAnyDriveLetterBelowItsOwnDrive) {
     EXPECT_EQ(back.dirs, std::vector<std::string>{other + "F"});
     EXPECT_EQ(back.files.at(0).path, other + "F/x");
     EXPECT_EQ(back.files.at(0).storedName, "C:\\F\\x");
+}
+
+}  // namespace
+}  // namespace dorvane::testing
+
+namespace dorvane::testing {
+namespace {
+
+// Whatever file step fails while a data file is written, the writer does not report a whole file,
+// the folder's files keep their bytes, and a file it does report reads back whole.
+TEST_F(DataFile, WriterUnderAnyFailingFileStepNeverReportsAPartialFile) {
+    Make("F");
+    Make("F/sub");
+    const std::string a = Put("F/sub/a", RandomBytes(20000, 1));
+    const std::string b = Put("F/b", "bbb");
+    for (const bool large : {false, true}) {
+        SCOPED_TRACE(large);
+        if (large) Put("F/sub/big", RandomBytes(260000, 2));
+        int runs = 0;
+        std::string path;
+        FolderTree tree;
+        RunFaultTable({
+            [&] {
+                path = home.Path("out" + std::to_string(large) + "-" + std::to_string(++runs));
+                tree = HandTree("F", {"F", "F/sub"}, large ? std::vector<std::string>{"F/b", "F/sub/a", "F/sub/big"}
+                                                            : std::vector<std::string>{"F/b", "F/sub/a"});
+            },
+            [&] {
+                try {
+                    FileHandle out = FileHandle::Open(path, FileHandle::Mode::CreateExclusive);
+                    FolderProgress progress;
+                    WriteFolderFile(st, ui, out, tree, progress);
+                    out.Close();
+                    return true;
+                } catch (const RuntimeError&) {
+                    return false;
+                }
+            },
+            [&](const FaultRun& run) {
+                EXPECT_EQ(Read(a), RandomBytes(20000, 1)) << run.row;
+                EXPECT_EQ(Read(b), "bbb") << run.row;
+                if (!run.reported) return;
+                const ReadBack back = ReadData(path);
+                ASSERT_EQ(back.files.size(), tree.files.size()) << run.row;
+                for (std::size_t i = 0; i < tree.files.size(); ++i)
+                    EXPECT_TRUE(back.files[i].contents == Read(tree.files[i].path)) << run.row;
+            },
+        });
+    }
 }
 
 }  // namespace
