@@ -211,6 +211,57 @@ void RestoreCarrier(const std::string& path, const CarrierState& carrier) {
     }
 }
 
+// The archive a new one replaces. It is held open from the start, so that once the new archive
+// has taken its name (and nothing names the old one any more) its contents can be overwritten as
+// the erasing standard asks; until then it stays whole, whatever fails or is killed.
+struct ReplacedArchive {
+    FileHandle File;
+    FileIdentity Identity;
+};
+
+std::optional<ReplacedArchive> HoldReplacedArchive(const std::string& outPath) {
+    if (!PathExists(outPath)) return std::nullopt;
+    FileHandle file = FileHandle::Open(outPath, FileHandle::Mode::Read);
+    // The user may replace an archive that he could have overwritten in place.
+    if (!file.MayMakeWritable()) throw RuntimeError(ErrPermissionDenied, outPath + " cannot be replaced");
+    const FileIdentity identity = IdentityOf(file);
+    return ReplacedArchive{std::move(file), identity};
+}
+
+// After the new archive took the name. An old file that still has a name elsewhere (a hard link)
+// is someone's file, and is left alone; one that has none is overwritten, and no name ever sees
+// its mode change.
+void WipeReplacedArchive(State& st, Ui& ui, ReplacedArchive& replaced) {
+    try {
+        if (replaced.File.LinkCount() == 0 && st.Settings.ErasingStandard > 0) {
+            SetFileAttributes(replaced.File, st.Look.PlainFileAttributes);
+            FileHandle file = replaced.File.Reopen(FileHandle::Mode::ReadWrite);
+            WipeOpenFile(st, ui, file);
+        }
+    } catch (const std::exception&) {
+        // The new archive is in place; the old contents are no file of the user's any more.
+    }
+    replaced.File = FileHandle();
+}
+
+// Gives the whole new archive the output name: over the old archive in one rename when there is
+// one (still the file held since the start), else only where nothing has the name meanwhile.
+void TakeArchiveName(const FileHandle& output, const std::string& outPath, const FileIdentity* replacing,
+                     std::string& workPath) {
+    const std::string folder = DirectoryOfFile(outPath);
+    if (!replacing) {
+        if (workPath.empty())
+            output.LinkAs(outPath);
+        else
+            RenameNoReplace(workPath, outPath);
+        return;
+    }
+    if (workPath.empty()) workPath = LinkToWorkFile(output, folder);
+    if (IdentityOf(outPath) != *replacing)
+        throw RuntimeError(ErrPathFileAccess, outPath + " was changed while the archive was written");
+    RenameReplacing(workPath, outPath);
+}
+
 ArchiveWriteResult WriteArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& name, int listMode,
                                 const WriterKind& kind) {
     if (!st.Paths.TempFileName2.empty()) KillFileSafe(st, ui, st.Paths.TempDir + st.Paths.TempFileName2);
@@ -235,14 +286,19 @@ ArchiveWriteResult WriteArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& 
         ui.ShowInfoBox(EncryptionTitle, ErrorLine(ErrorNumberOf(e)) + "\n---> " + current, true);
         return ArchiveWriteResult::Failed;
     }
-    if (!kind.Carrier) WipeFile(st, ui, outPath, WipeAndDelete);
 
     ui.SetBusy(true);
     aui.LockHost(listMode);
     ui.LetEventsRun();
 
     FileHandle output;
-    std::optional<FileIdentity> createdOutput;
+    const std::string outFolder = DirectoryOfFile(outPath);
+    std::optional<ReplacedArchive> replaced;
+    // A new archive is written beside its place under a work name (or none at all) and takes its
+    // name in one step once it is whole and on the disk.
+    std::string workPath;
+    FileIdentity workIdentity;  // the new archive's, whatever its name
+    bool inPlace = false;
     // While it exists, a start-up after a crash gives the carrier back as it was.
     CarrierRecord carrierRecord;
     bool carrierTouched = false;
@@ -255,7 +311,10 @@ ArchiveWriteResult WriteArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& 
         const SecretBytes& verifier = strong ? st.Keys.StrongVerifier : st.Keys.NormalVerifier;
         if (key.empty() || verifier.empty()) throw RuntimeError(ErrInvalidCall, "no file password in memory");
 
-        if (kind.Carrier) carrier = CarrierState{GetFileAttributes(outPath), GetExactFileTimes(outPath)};
+        if (kind.Carrier)
+            carrier = CarrierState{GetFileAttributes(outPath), GetExactFileTimes(outPath)};
+        else
+            replaced = HoldReplacedArchive(outPath);
 
         const ChunkKey chunkKey(key);
         current = st.Paths.TempDir;
@@ -279,14 +338,11 @@ ArchiveWriteResult WriteArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& 
             if (*appendAt >= MaxArchiveStart) throw RuntimeError(ErrOverflow, "carrier too large");
             start = *appendAt + 1;
         } else {
-            try {
-                output = FileHandle::Open(outPath, FileHandle::Mode::CreateExclusive);
-            } catch (const RuntimeError& e) {
-                // Still there when the erasing standard left it: the user agreed to replace it.
-                if (e.Number() != ErrFileAlreadyExists) throw;
-                output = FileHandle::Open(outPath, FileHandle::Mode::CreateOrTruncate);
-            }
-            createdOutput = IdentityOf(output);
+            if (auto unnamed = FileHandle::OpenUnnamed(outFolder))
+                output = std::move(*unnamed);
+            else
+                output = CreateUniqueFile(outFolder, ".dorvane-", ".tmp", workPath);
+            workIdentity = IdentityOf(output);
         }
 
         const std::int64_t n = body.FullChunks();
@@ -313,6 +369,13 @@ ArchiveWriteResult WriteArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& 
             // The record of a carrier may go only once the whole archive, its mode and its times
             // are on the disk.
             output.Sync();
+        } else {
+            output.Sync();
+            TakeArchiveName(output, outPath, replaced ? &replaced->Identity : nullptr, workPath);
+            workPath.clear();
+            inPlace = true;
+            FsyncDirectory(outFolder);
+            KillPoint("archive.in-place");
         }
         output.Close();
         ui.LetEventsRun();
@@ -348,9 +411,14 @@ ArchiveWriteResult WriteArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& 
                 } catch (const std::exception&) {
                 }
             }
-        } else if (createdOutput) {
+        } else {
             output = FileHandle();
-            RemoveOwnFile(outPath, *createdOutput);
+            if (!workPath.empty()) RemoveOwnFile(workPath, workIdentity);
+            if (replaced && inPlace)
+                WipeReplacedArchive(st, ui, *replaced);
+            else if (!replaced && inPlace)
+                // A new name that may not survive a crash is no archive to report as written.
+                RemoveOwnFile(outPath, workIdentity);
         }
         ui.SetBusy(false);
         aui.UnlockHost(listMode);
@@ -358,6 +426,7 @@ ArchiveWriteResult WriteArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& 
         return ArchiveWriteResult::Failed;
     }
 
+    if (replaced) WipeReplacedArchive(st, ui, *replaced);
     ui.SetBusy(false);
     aui.UnlockHost(listMode);
     aui.UnloadHost(listMode);

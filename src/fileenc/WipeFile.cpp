@@ -23,20 +23,6 @@ void ReportAccessDenied(State& st, Ui& ui, const std::string& path) {
     ui.SetBusy(true);  // the callers are in the middle of a long operation
 }
 
-void Overwrite(Ui& ui, FileHandle& file, int passes) {
-    ui.LetEventsRun();
-    ForEachWipeWrite(
-        file.Size(), passes,
-        [&file](std::int64_t offset, std::string_view pattern) {
-            file.WriteAt(offset, pattern);
-            // Without the flush the page cache would keep only the last pattern.
-            file.SyncData();
-        },
-        [&ui] { ui.LetEventsRun(); });
-    file.Close();
-    ui.LetEventsRun();
-}
-
 void RenameAndDelete(State& st, Ui& ui, const std::string& path) {
     const auto slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -100,6 +86,18 @@ void ForEachWipeWrite(std::int64_t length, int passes,
     }
 }
 
+void WipeOpenFile(State& st, Ui& ui, FileHandle& file) {
+    ui.LetEventsRun();
+    ForEachWipeWrite(
+        file.Size(), st.Settings.ErasingStandard,
+        [&file](std::int64_t offset, std::string_view pattern) {
+            file.WriteAt(offset, pattern);
+            // Without the flush the page cache would keep only the last pattern.
+            file.SyncData();
+        },
+        [&ui] { ui.LetEventsRun(); });
+}
+
 void WipeFile(State& st, Ui& ui, const std::string& path, int mode) {
     try {
         if (!PathExists(path)) return;
@@ -117,7 +115,9 @@ void WipeFile(State& st, Ui& ui, const std::string& path, int mode) {
         if (standard == 0) return;
 
         FileHandle file = FileHandle::Open(path, FileHandle::Mode::ReadWrite);
-        Overwrite(ui, file, standard);
+        WipeOpenFile(st, ui, file);
+        file.Close();
+        ui.LetEventsRun();
 
         if (mode == WipeAndDelete) {
             const int wait = SettleWaitMs(standard);

@@ -8,6 +8,7 @@
 
 #include "core/State.h"
 #include "core/Ui.h"
+#include "platform/FileSystem.h"
 
 namespace dorvane {
 
@@ -30,5 +31,9 @@ void ForEachWipeWrite(std::int64_t length, int passes,
 // anything but a regular file. A file that cannot be reached for access reasons is reported as
 // access denied; a missing file and every other failure end the routine silently.
 void WipeFile(State& st, Ui& ui, const std::string& path, int mode);
+
+// The overwriting of WipeFile through a file the caller holds open for writing, whatever names
+// it has left; the names and the handle stay the caller's. Failures throw.
+void WipeOpenFile(State& st, Ui& ui, FileHandle& file);
 
 }  // namespace dorvane

@@ -175,6 +175,18 @@ std::string LinkOrCopyToWorkFile(const std::string& from) {
     }
 }
 
+std::string LinkToWorkFile(const FileHandle& file, const std::string& directory) {
+    for (int attempt = 0;; ++attempt) {
+        const std::string work = WorkFilePath(directory);
+        try {
+            file.LinkAs(work);
+            return work;
+        } catch (const RuntimeError& e) {
+            if (e.Number() != ErrFileAlreadyExists || attempt >= WorkFileAttempts) throw;
+        }
+    }
+}
+
 bool IsWorkFileName(std::string_view name) {
     if (name.size() != WorkFilePrefix.size() + WorkFileRandomLength + WorkFileSuffix.size()) return false;
     if (!name.starts_with(WorkFilePrefix) || !name.ends_with(WorkFileSuffix)) return false;
@@ -389,6 +401,35 @@ void FileHandle::Truncate(std::int64_t length) {
     do result = SysFtruncate(fd_, static_cast<off_t>(length));
     while (result != 0 && errno == EINTR);
     if (result != 0) ThrowErrno(errno, "truncate");
+}
+
+void FileHandle::LinkAs(const std::string& path) const {
+    if (SysLinkOpenFile(fd_, path.c_str()) != 0) ThrowErrno(errno, "link " + path);
+}
+
+std::int64_t FileHandle::LinkCount() const {
+    struct stat info;
+    if (::fstat(fd_, &info) != 0) ThrowErrno(errno, "fstat");
+    return static_cast<std::int64_t>(info.st_nlink);
+}
+
+FileHandle FileHandle::Reopen(Mode mode) const {
+    if (mode != Mode::Read && mode != Mode::ReadWrite) throw RuntimeError(ErrInvalidCall, "reopen mode");
+    const std::string path = "/proc/self/fd/" + std::to_string(fd_);
+    int fd;
+    do fd = SysOpen(path.c_str(), (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) ThrowErrno(errno, "reopen " + path);
+    return FileHandle(fd);
+}
+
+bool FileHandle::MayMakeWritable() const {
+    struct stat info;
+    if (::fstat(fd_, &info) != 0) ThrowErrno(errno, "fstat");
+    const uid_t user = ::geteuid();
+    if (user == 0 || info.st_uid == user) return true;
+    const std::string path = "/proc/self/fd/" + std::to_string(fd_);
+    return ::access(path.c_str(), W_OK) == 0;
 }
 
 void FileHandle::Sync() {

@@ -46,8 +46,6 @@ std::string LinkOrCopyToWorkFile(const std::string& from);
 // Work files beside a file being replaced are named ".dorvane-" + 12 lower-case letters or digits
 // + ".tmp". True for such a name (a bare name, no folder).
 bool IsWorkFileName(std::string_view name);
-// Renames from to to, replacing a file named to in one step (never a directory).
-void RenameReplacing(const std::string& from, const std::string& to);
 void FsyncDirectory(const std::string& directory);
 // The folder part of a path ("." for a bare name, "/" for a file in the root).
 std::string DirectoryOfFile(const std::string& path);
@@ -97,10 +95,24 @@ class FileHandle {
     void Sync();      // fsync
     void SyncData();  // fdatasync
     void Close();     // reports a failing close (lost delayed write) as an error
+    // Gives a file opened with OpenUnnamed the name path, in the folder it was made in; never
+    // replaces what is there (ErrFileAlreadyExists).
+    void LinkAs(const std::string& path) const;
+    // Names left on the disk for the file (0 once it is unlinked everywhere).
+    std::int64_t LinkCount() const;
+    // The same file opened again, for reading or for writing (Read or ReadWrite), whatever names
+    // it has or has not; its permissions are checked as they are now.
+    FileHandle Reopen(Mode mode) const;
+    // Whether the user may write the file, or make it writable (he owns it, or is the superuser).
+    bool MayMakeWritable() const;
 
   private:
     explicit FileHandle(int fd) : fd_(fd) {}
     int fd_ = -1;
 };
+
+// Gives a file opened with FileHandle::OpenUnnamed in directory a fresh work-file name there and
+// answers that path.
+std::string LinkToWorkFile(const FileHandle& file, const std::string& directory);
 
 }  // namespace dorvane

@@ -82,6 +82,13 @@ int SysLink(const char* from, const char* to) {
     return ::link(from, to);
 }
 
+int SysLinkOpenFile(int fd, const char* to) {
+    if (Planned(FaultKind::Link)) return -1;
+    char from[32];
+    std::snprintf(from, sizeof from, "/proc/self/fd/%d", fd);
+    return ::linkat(AT_FDCWD, from, AT_FDCWD, to, AT_SYMLINK_FOLLOW);
+}
+
 int SysUnlink(const char* path) {
     if (Planned(FaultKind::Unlink)) return -1;
     return ::unlink(path);

@@ -21,6 +21,8 @@ int SysRename(const char* from, const char* to);
 // renameat2 with RENAME_NOREPLACE (ENOSYS where the kernel has no such call).
 int SysRenameNoReplace(const char* from, const char* to);
 int SysLink(const char* from, const char* to);
+// Gives the open file fd (an unnamed one, say) the name to: linkat through /proc/self/fd.
+int SysLinkOpenFile(int fd, const char* to);
 int SysUnlink(const char* path);
 int SysFtruncate(int fd, off_t length);
 // copy_file_range: a read of one file and a write of the other, so either may fail.

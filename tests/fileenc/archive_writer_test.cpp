@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -246,14 +247,39 @@ TEST_F(ArchiveWriterTest, ReplacedOutputHoldsOnlyTheNewArchiveAtEveryErasingStan
     Select({"f.txt"});
     ASSERT_EQ(Encode(false, 1, "fresh"), ArchiveWriteResult::Written);
     const std::string fresh = Read(arch + "/fresh.drx");
+    const std::string oldBytes = RandomBytes(200000, 8);
     for (int standard : {0, 1}) {
         st.Settings.ErasingStandard = standard;
         const std::string old = arch + "/old" + std::to_string(standard) + ".drx";
-        Write(old, RandomBytes(200000, 8));
+        Write(old, oldBytes);
         ::chmod(old.c_str(), 0400);
+        // What was on the disk under the old name, seen the way a look at the raw disk would.
+        const int held = ::open(old.c_str(), O_RDONLY);
+        ASSERT_GE(held, 0);
         ASSERT_EQ(Encode(false, 1, "old" + std::to_string(standard)), ArchiveWriteResult::Written);
         EXPECT_TRUE(testing::SameBytes(Read(old), fresh)) << standard;
+        std::string seen(oldBytes.size(), 'x');
+        ASSERT_EQ(::pread(held, seen.data(), seen.size(), 0), static_cast<ssize_t>(seen.size()));
+        ::close(held);
+        EXPECT_TRUE(testing::SameBytes(seen, standard == 0 ? oldBytes : std::string(oldBytes.size(), '\0')))
+            << standard;
     }
+    EXPECT_EQ(NamesIn(arch), (std::vector<std::string>{"fresh.drx", "old0.drx", "old1.drx"}));
+}
+
+TEST_F(ArchiveWriterTest, ReplacingAnArchiveLeavesAnotherNameOfItAsItWas) {
+    Input("f.txt", TextBytes(5000, 4));
+    Select({"f.txt"});
+    const std::string old = arch + "/old.drx";
+    const std::string other = out + "/kept.drx";
+    const std::string oldBytes = RandomBytes(3000, 9);
+    Write(old, oldBytes);
+    ::chmod(old.c_str(), 0400);
+    ASSERT_EQ(::link(old.c_str(), other.c_str()), 0);
+    ASSERT_EQ(Encode(false, 2, "old"), ArchiveWriteResult::Written);
+    EXPECT_EQ(Read(other), oldBytes);
+    EXPECT_EQ(Stat(other).st_mode & 07777, 0400u);
+    EXPECT_NE(Read(old), oldBytes);
 }
 
 // A file size limit makes writes fail as on a full disk.

@@ -96,6 +96,45 @@ TEST_F(ArchiveFaultTable, RegularWritersLeaveAWholeArchiveOrNone) {
     }
 }
 
+TEST_F(ArchiveFaultTable, RegularWritersOverAnArchiveKeepTheOldOneUntilTheWholeNewOneTakesItsName) {
+    const std::string path = arch + "/out.drx";
+    const std::string old = RandomBytes(30000, 4);
+    st.Settings.ErasingStandard = 1;
+    for (int standard : {1, 2}) {
+        SCOPED_TRACE("standard " + std::to_string(standard));
+        ArchiveWriteResult result{};
+        testing::RunFaultTable({
+            [&] {
+                for (const std::string& name : NamesIn(arch)) ::unlink((arch + "/" + name).c_str());
+                Write(path, old);
+                ::chmod(path.c_str(), 0400);
+                ui.infoBoxes.clear();
+            },
+            [&] {
+                result = Encode(false, standard, "out");
+                return result == ArchiveWriteResult::Written;
+            },
+            [&](const FaultRun& run) {
+                ExpectNoWorkFiles(run.row);
+                ASSERT_EQ(NamesIn(arch), std::vector<std::string>{"out.drx"}) << run.row;
+                if (!run.reported) {
+                    EXPECT_EQ(result, ArchiveWriteResult::Failed) << run.row;
+                    EXPECT_EQ(ui.infoBoxes.size(), 1u) << run.row << ": the failure is not reported";
+                    // Only a failure to make the new name durable comes after the new archive
+                    // took it.
+                    if (Read(path) == old) {
+                        EXPECT_EQ(Stat(path).st_mode & 07777, 0400u) << run.row;
+                        return;
+                    }
+                }
+                ExpectDecodesToInputs("out.drx", run.row);
+            },
+            // Overwriting the old archive once it has no name is silent, as every wipe is.
+            "archive.in-place",
+        });
+    }
+}
+
 TEST_F(ArchiveFaultTable, CarrierWritersLeaveTheCarrierAsItWasOrWithAWholeArchive) {
     const std::string carrier = arch + "/carrier.jpg";
     const std::string own = RandomBytes(20001, 3);

@@ -1,4 +1,5 @@
-// Archive writers ended by SIGKILL at each of their steps and at seeded random moments. A carrier
+// Archive writers ended by SIGKILL at each of their steps and at seeded random moments. An archive
+// written over an old one leaves the old one or the whole new one under the name. A carrier
 // is, once the start-up's repair ran, byte for byte as it was with its mode and times, or holds the
 // whole archive with them; its record never outlives the repair.
 
@@ -43,6 +44,84 @@ class ArchiveKillTest : public testing::ArchiveTest {
         }
     }
 };
+
+class ReplaceKillTest : public ArchiveKillTest {
+  protected:
+    void SetUp() override {
+        ArchiveKillTest::SetUp();
+        st.Settings.ErasingStandard = 1;
+        target = arch + "/old.drx";
+        old = testing::RandomBytes(50000, 14);
+    }
+
+    void Reset() {
+        for (const std::string& name : NamesIn(arch)) UnlinkFile(arch + "/" + name);
+        Write(target, old);
+        ASSERT_EQ(::chmod(target.c_str(), 0400), 0);
+    }
+
+    // The old archive whole and read-only, or the whole new one; beside it at most the work name
+    // the new one had for an instant before it took the old one's place.
+    void ExpectOldOrNew(const std::string& complete, const std::string& what, bool finished = false) {
+        std::vector<std::string> names = NamesIn(arch);
+        std::erase_if(names, [](const std::string& name) { return IsWorkFileName(name); });
+        ASSERT_EQ(names, std::vector<std::string>{"old.drx"}) << what << ": the archive is gone";
+        const std::string bytes = Read(target);
+        if (bytes == old && !finished) {
+            EXPECT_EQ(Stat(target).st_mode & 07777, 0400u) << what;
+            return;
+        }
+        EXPECT_TRUE(bytes == complete) << what << ": " << bytes.size() << " bytes, " << old.size()
+                                       << " before, " << complete.size() << " after";
+    }
+
+    std::string target;
+    std::string old;
+};
+
+TEST_F(ReplaceKillTest, KilledAtEachStepTheOldArchiveOrTheWholeNewOneHasTheName) {
+    for (const int standard : {1, 2}) {
+        const auto write = [&] { Encode(false, standard, "old.drx"); };
+        Reset();
+        const std::vector<std::string> steps = testing::KillPointsOf(write);
+        ASSERT_EQ(steps,
+                  (std::vector<std::string>{"archive.body-written", "archive.trailer-written", "archive.in-place"}));
+        const std::string complete = Read(target);
+        ASSERT_NE(complete, old);
+        const struct {
+            const char* step;
+            bool replaced;
+        } cases[] = {
+            // The old archive was wiped before anything of the new one existed.
+            {"archive.body-written", false},
+            {"archive.trailer-written", false},
+            {"archive.in-place", true},
+        };
+        for (const auto& c : cases) {
+            const std::string what = std::to_string(standard) + " " + c.step;
+            Reset();
+            ASSERT_EQ(testing::RunKilledAtNamedStep(c.step, write), ChildEnd::Killed) << what;
+            EXPECT_EQ(Read(target) != old, c.replaced) << what;
+            ExpectOldOrNew(complete, what);
+        }
+    }
+}
+
+TEST_F(ReplaceKillTest, KilledAtRandomMomentsTheOldArchiveOrTheWholeNewOneHasTheName) {
+    for (const int standard : {1, 2}) {
+        const auto write = [&] { Encode(false, standard, "old.drx"); };
+        Reset();
+        testing::KillMoments moments(4200 + static_cast<std::uint32_t>(standard), testing::TimeOfRun(write));
+        const std::string complete = Read(target);
+        for (int run = 0; run < RandomKills; ++run) {
+            Reset();
+            const ChildEnd end = testing::RunKilledAfter(moments.Next(), write);
+            ASSERT_NE(end, ChildEnd::Threw);
+            ExpectOldOrNew(complete, std::to_string(standard) + " run " + std::to_string(run),
+                           end == ChildEnd::Finished);
+        }
+    }
+}
 
 class CarrierKillTest : public ArchiveKillTest {
   protected:

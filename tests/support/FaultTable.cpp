@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/KillPoint.h"
+
 namespace dorvane::testing {
 
 namespace {
@@ -23,6 +25,21 @@ const char* ErrnoName(int error) {
     }
 }
 
+// The calls of each kind made when the counting run passed the case's finishedAt step.
+struct FinishWatch {
+    const FaultPlan* plan = nullptr;
+    const std::string* step = nullptr;
+    bool passed = false;
+    std::array<long, FaultKindCount> counts{};
+};
+FinishWatch watch;
+
+void NoteFinish(const char* step) {
+    if (watch.passed || *watch.step != step) return;
+    watch.passed = true;
+    for (FaultKind kind : AllFaultKinds) watch.counts[static_cast<std::size_t>(kind)] = watch.plan->Calls(kind);
+}
+
 }  // namespace
 
 std::string DescribeStep(const FaultStep& step) {
@@ -36,11 +53,17 @@ long RunFaultTable(const FaultCase& table) {
         table.prepare();
         FaultPlan counting;
         FaultRun run{"no failure"};
+        watch = FinishWatch{&counting, &table.finishedAt};
+        if (!table.finishedAt.empty()) SetKillPointHook(NoteFinish);
         {
             const ScopedFaultPlan installed(counting);
             run.reported = table.run();
         }
+        SetKillPointHook(nullptr);
         for (FaultKind kind : AllFaultKinds) counts[static_cast<std::size_t>(kind)] = counting.Calls(kind);
+        if (!table.finishedAt.empty()) {
+            EXPECT_TRUE(watch.passed) << "the operation never reached " << table.finishedAt;
+        }
         EXPECT_TRUE(run.reported) << "the operation fails with no failure planned";
         table.check(run);
     }
@@ -61,7 +84,8 @@ long RunFaultTable(const FaultCase& table) {
                     run.reported = table.run();
                 }
                 run.fired = plan.Fired();
-                if (run.fired) {
+                run.afterFinish = watch.passed && nth > watch.counts[static_cast<std::size_t>(kind)];
+                if (run.fired && !run.afterFinish) {
                     EXPECT_FALSE(run.reported) << run.row << ": a failure reported as success";
                 }
                 table.check(run);

@@ -33,12 +33,17 @@ struct FaultRun {
     std::string row;        // the step, or "no failure" for the counting run
     bool fired = false;     // the planned failure was handed out
     bool reported = false;  // the operation reported success
+    bool afterFinish = false;  // the failing call came after the case's finishedAt step
 };
 
 struct FaultCase {
     std::function<void()> prepare;               // the user's files as before the operation
     std::function<bool()> run;                   // the operation; true when it reported success
     std::function<void(const FaultRun&)> check;  // the files and what was reported
+    // A kill point after which the operation has done all it reports: later calls are of work it
+    // leaves unreported by design (overwriting what no name holds any more), so their rows may
+    // report success. Empty: every failure must be reported.
+    std::string finishedAt = {};
 };
 
 // prepare, run and check once with no failure (it must report success), then for every call of
