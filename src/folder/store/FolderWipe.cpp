@@ -182,15 +182,8 @@ class TreeWiper {
             struct stat opened {};
             if (::fstat(handle->Fd(), &opened) != 0 || !StillTheFile(file, opened, true) || opened.st_nlink > 1)
                 return Leave;
-            FileHandle& out = *handle;
-            ForEachWipeWrite(
-                opened.st_size, standard_,
-                [&out](std::int64_t offset, std::string_view pattern) {
-                    out.WriteAt(offset, pattern);
-                    out.SyncData();
-                },
-                [this] { ui_.LetEventsRun(); });
-            out.Close();
+            WipeOpenFile(st_, ui_, *handle);
+            handle->Close();
         } catch (const std::exception&) {
             // What was written stays written; the stored file is deleted all the same.
         }
