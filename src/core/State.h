@@ -232,6 +232,10 @@ struct CipherState {
 struct FolderState {
     long FolderChunkSize = 0;
     long FolderBufferSize = 0;
+    // The mismatch choice: 0 cancel, 1 changing the folder password, 2 closing an existing folder.
+    int FolderPasswordChoice = 0;
+    // The old-session picker: -1 after a session was swapped in, 0 after Cancel or a deletion.
+    int SessionRecovered = 0;
 };
 
 struct State {

@@ -13,6 +13,7 @@
 #include "core/Messages.h"
 #include "platform/Drives.h"
 #include "platform/FileSystem.h"
+#include "platform/SystemCalls.h"
 
 namespace dorvane {
 
@@ -33,7 +34,7 @@ class Descriptor {
 };
 
 int OpenFolderAt(int parent, const char* name) {
-    return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    return SysOpenAt(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
 std::vector<std::string> NamesIn(int folder) {
@@ -63,9 +64,9 @@ void RemoveContents(int folder, dev_t device) {
             const Descriptor sub(OpenFolderAt(folder, name.c_str()));
             if (sub.get() < 0) continue;
             RemoveContents(sub.get(), device);
-            ::unlinkat(folder, name.c_str(), AT_REMOVEDIR);
+            SysUnlinkAt(folder, name.c_str(), AT_REMOVEDIR);
         } else {
-            ::unlinkat(folder, name.c_str(), 0);
+            SysUnlinkAt(folder, name.c_str(), 0);
         }
     }
 }
@@ -82,7 +83,7 @@ std::vector<std::string> TrashFilesToWipe(const std::string& trash) {
 }
 
 void EmptyTrash(const std::string& trash) {
-    const Descriptor root(::open(trash.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const Descriptor root(SysOpen(trash.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (root.get() < 0) return;
     struct stat info {};
     if (::fstat(root.get(), &info) != 0) return;
@@ -94,7 +95,7 @@ void EmptyTrash(const std::string& trash) {
     }
     struct stat sizes {};
     if (::fstatat(root.get(), "directorysizes", &sizes, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(sizes.st_mode))
-        ::unlinkat(root.get(), "directorysizes", 0);
+        SysUnlinkAt(root.get(), "directorysizes", 0);
 }
 
 void WipeRecycleBin(State& st, Ui& ui, const std::function<WaitCentre()>& beforeWiping) {

@@ -32,6 +32,11 @@ int SysOpen(const char* path, int flags, mode_t mode) {
     return ::open(path, flags, mode);
 }
 
+int SysOpenAt(int folder, const char* name, int flags, mode_t mode) {
+    if (Planned(FaultKind::Open)) return -1;
+    return ::openat(folder, name, flags, mode);
+}
+
 ssize_t SysRead(int fd, void* buffer, std::size_t size) {
     if (Planned(FaultKind::Read)) return -1;
     return ::read(fd, buffer, size);
@@ -92,6 +97,11 @@ int SysLinkOpenFile(int fd, const char* to) {
 int SysUnlink(const char* path) {
     if (Planned(FaultKind::Unlink)) return -1;
     return ::unlink(path);
+}
+
+int SysUnlinkAt(int folder, const char* name, int flags) {
+    if (Planned(FaultKind::Unlink)) return -1;
+    return ::unlinkat(folder, name, flags);
 }
 
 int SysFtruncate(int fd, off_t length) {

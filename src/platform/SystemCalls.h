@@ -11,6 +11,7 @@
 namespace dorvane {
 
 int SysOpen(const char* path, int flags, mode_t mode = 0);
+int SysOpenAt(int folder, const char* name, int flags, mode_t mode = 0);
 ssize_t SysRead(int fd, void* buffer, std::size_t size);
 ssize_t SysPread(int fd, void* buffer, std::size_t size, off_t offset);
 ssize_t SysWrite(int fd, const void* buffer, std::size_t size);
@@ -24,6 +25,7 @@ int SysLink(const char* from, const char* to);
 // Gives the open file fd (an unnamed one, say) the name to: linkat through /proc/self/fd.
 int SysLinkOpenFile(int fd, const char* to);
 int SysUnlink(const char* path);
+int SysUnlinkAt(int folder, const char* name, int flags);
 int SysFtruncate(int fd, off_t length);
 // copy_file_range: a read of one file and a write of the other, so either may fail.
 ssize_t SysCopyFileRange(int from, loff_t* fromOffset, int to, loff_t* toOffset, std::size_t size);

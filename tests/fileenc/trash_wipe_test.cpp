@@ -3,12 +3,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "../core/CoreFixture.h"
 #include "core/Files.h"
 #include "core/Messages.h"
 #include "fileenc/RecycleButton.h"
 #include "fileenc/TrashWipe.h"
 #include "platform/FileSystem.h"
+#include "support/FaultTable.h"
 #include "support/ScopedEnv.h"
 
 namespace dorvane {
@@ -108,6 +111,30 @@ TEST_F(TrashWipeTest, EmptyingNeverFollowsALinkedTrashFolder) {
     ::symlink(outside.c_str(), (trash + "/files").c_str());
     EmptyTrash(trash);
     EXPECT_EQ(Read(outside + "/precious"), "outside");
+}
+
+TEST_F(TrashWipeTest, EmptyingUnderAFailureLeavesWhatItCouldNotRemoveAndNothingOutside) {
+    const std::vector<std::string> before = {"a.txt", "folder", "link"};
+    testing::RunFaultTable({
+        [&] {
+            EmptyTrash(trash);
+            Trashed("a.txt", "trashed");
+            ::mkdir((trash + "/files/folder").c_str(), 0700);
+            Write(trash + "/files/folder/inner.txt", "inside");
+            Write(outside + "/target.txt", "not in the trash");
+            ::symlink((outside + "/target.txt").c_str(), (trash + "/files/link").c_str());
+        },
+        [&] {
+            EmptyTrash(trash);
+            return NamesIn(trash + "/files").empty() && NamesIn(trash + "/info").empty();
+        },
+        [&](const testing::FaultRun& run) {
+            EXPECT_EQ(Read(outside + "/target.txt"), "not in the trash") << run.row;
+            EXPECT_EQ(NamesIn(outside), std::vector<std::string>{"target.txt"}) << run.row;
+            for (const std::string& name : NamesIn(trash + "/files"))
+                EXPECT_NE(std::find(before.begin(), before.end(), name), before.end()) << run.row << " " << name;
+        },
+    });
 }
 
 }  // namespace

@@ -1,0 +1,161 @@
+#include "folder/store/FolderScan.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "core/EventPacer.h"
+#include "platform/Attributes.h"
+#include "platform/FileSystem.h"
+#include "platform/Runtime.h"
+
+namespace dorvane {
+
+namespace {
+
+class Scanner {
+  public:
+    Scanner(State& st, Ui& ui, FolderTree& tree, ScanMode mode) : st_(st), ui_(ui), tree_(tree), mode_(mode), pacer_(ui) {}
+
+    void Run() {
+        const std::string root = tree_.Root();
+        struct stat info {};
+        if (::lstat(root.c_str(), &info) != 0) {
+            if (errno == ENOENT && mode_ == ScanMode::Deleting) return;
+            ThrowErrno(errno, "lstat " + root);
+        }
+        if (!S_ISDIR(info.st_mode)) {
+            if (mode_ == ScanMode::Closing) throw FolderScanRefused(root);
+            return;
+        }
+        tree_.device = info.st_dev;
+        // Directories are numbered as they are listed and visited in the order of the search:
+        // all entries of a directory, then each of its subdirectories with everything below it.
+        tree_.dirs.push_back(root);
+        std::vector<std::vector<FolderTreeFile>> filesOf(1);
+        std::vector<std::size_t> subdirs;
+        List(0, subdirs, filesOf);
+        if (entries_ == 0) {
+            tree_.dirs.clear();  // as the search leaves it: no directory at all
+            return;
+        }
+        struct Frame {
+            std::vector<std::size_t> children;
+            std::size_t next = 0;
+        };
+        std::vector<Frame> stack;
+        stack.push_back({std::move(subdirs)});
+        while (!stack.empty()) {
+            Frame& top = stack.back();
+            if (top.next == top.children.size()) {
+                stack.pop_back();
+                continue;
+            }
+            const std::size_t child = top.children[top.next++];
+            subdirs.clear();
+            List(child, subdirs, filesOf);
+            stack.push_back({subdirs});
+        }
+        // The entries' limit goes first: the directories' one is told once the walk is through.
+        if (static_cast<long>(tree_.dirs.size()) > st_.Look.MaxFolderDirs)
+            Limit(st_.Look.MaxFolderDirs, " directories!");
+        for (auto& files : filesOf)
+            for (FolderTreeFile& f : files) tree_.files.push_back(std::move(f));
+    }
+
+  private:
+    // Lists directory number index (0-based): its subdirectories get the next numbers, its files
+    // go to filesOf[index].
+    void List(std::size_t index, std::vector<std::size_t>& subdirs,
+              std::vector<std::vector<FolderTreeFile>>& filesOf) {
+        const std::string dir = tree_.dirs[index];
+        const int dirNumber = static_cast<int>(index) + 1;
+        for (const DirEntry& entry : ListDirectory(dir)) {
+            if (++entries_ > st_.Look.MaxFolderFiles) Limit(st_.Look.MaxFolderFiles, " files!");
+            pacer_.Turn();
+            const std::string path = dir + "/" + entry.name;
+            if (mode_ == ScanMode::Closing && entry.name.find('\\') != std::string::npos)
+                throw FolderScanRefused(path);
+            if (entry.isDirectory) {
+                struct stat info {};
+                if (::lstat(path.c_str(), &info) != 0) ThrowErrno(errno, "lstat " + path);
+                if (!S_ISDIR(info.st_mode)) throw RuntimeError(ErrPathFileAccess, path + " changed while it was listed");
+                if (info.st_dev != tree_.device) {
+                    // A mount point: never crossed.
+                    if (mode_ == ScanMode::Closing) throw FolderScanRefused(path);
+                    continue;
+                }
+                tree_.dirs.push_back(path);
+                filesOf.emplace_back();
+                subdirs.push_back(tree_.dirs.size() - 1);
+                continue;
+            }
+            if (!entry.isRegular) {
+                if (mode_ == ScanMode::Closing) throw FolderScanRefused(path);
+                tree_.others.push_back(path);
+                continue;
+            }
+            FolderTreeFile file = FileEntry(path, dirNumber);
+            filesOf[index].push_back(std::move(file));
+        }
+    }
+
+    FolderTreeFile FileEntry(const std::string& path, int directory) {
+        FolderTreeFile file;
+        file.path = path;
+        file.directory = directory;
+        struct stat info {};
+        if (mode_ == ScanMode::Closing) {
+            // A file that cannot be read cannot be stored, and would be wiped all the same.
+            FileHandle handle;
+            try {
+                handle = FileHandle::Open(path, FileHandle::Mode::Read);
+            } catch (const RuntimeError&) {
+                throw FolderScanRefused(path);
+            }
+            if (::fstat(handle.Fd(), &info) != 0) ThrowErrno(errno, "fstat " + path);
+        } else if (::lstat(path.c_str(), &info) != 0) {
+            ThrowErrno(errno, "lstat " + path);
+        }
+        file.size = info.st_size;
+        file.device = info.st_dev;
+        file.inode = info.st_ino;
+        file.mtime = info.st_mtim;
+        file.attributes = GetFileAttributes(path);
+        file.times = GetFileTimes(path);
+        tree_.totalBytes += file.size;
+        return file;
+    }
+
+    [[noreturn]] void Limit(long limit, const char* what) {
+        ui_.SetBusy(false);
+        ui_.ShowInfoBox(st_.Paths.PrivateFolderTitle, "Sorry:  I can manage max." + NumberTextWithSign(limit) + what);
+        ui_.EndProcess(0);
+        std::abort();  // a Ui whose EndProcess returned: never run on
+    }
+
+    State& st_;
+    Ui& ui_;
+    FolderTree& tree_;
+    ScanMode mode_;
+    EventPacer pacer_;
+    long entries_ = 0;
+};
+
+}  // namespace
+
+std::string ScanRefusalMessage(const std::string& path) {
+    return "\nSORRY:  Dorvane CANNOT STORE\n" + path + "\n\n(LINK, DEVICE, MOUNT POINT, UNREADABLE FILE OR NAME WITH \\)";
+}
+
+FolderTree ScanFolderTree(State& st, Ui& ui, const std::string& drive, const std::string& name, ScanMode mode) {
+    FolderTree tree;
+    tree.drive = drive;
+    tree.name = name;
+    Scanner(st, ui, tree, mode).Run();
+    return tree;
+}
+
+}  // namespace dorvane

@@ -1,0 +1,49 @@
+#pragma once
+// What the Private Folder storage needs of the user beyond the shared Ui: the password dialog, the
+// two choices it asks for (answered in the FolderState cells), and the hooks of the Private Folder
+// window. The window hooks have empty defaults, so that headless callers and tests implement only
+// the dialogs.
+
+#include <string>
+
+#include "core/State.h"
+
+namespace dorvane {
+
+class FolderUi {
+  public:
+    virtual ~FolderUi() = default;
+
+    // The password dialog in the settings the caller put into the exchange cells (PasswordKind 2);
+    // true when a password was accepted and the key set holds its keys.
+    virtual bool ShowPasswordDialog() = 0;
+    // Asks what a password that names no data file is for; answers in FolderPasswordChoice
+    // (0 cancel, 1 changing the password, 2 closing an existing folder).
+    virtual void ShowMismatchChoice() = 0;
+    // Lets the user pick an old session to take the data file's place; answers in SessionRecovered.
+    virtual void ShowSessionPicker() = 0;
+
+    // The Private Folder window around modal dialogs and long work.
+    virtual void HideFolderWindow() {}
+    virtual void ShowFolderWindow() {}
+    virtual void DisableFolderWindow() {}
+    virtual void EnableFolderWindow() {}
+    virtual void MinimiseFolderWindow() {}
+    virtual void UnloadFolderWindow() {}
+    // The status line above the progress bar ("" empties it); upper: the line's higher place.
+    virtual void SetStatusCaption(const std::string& text) {}
+    virtual void PlaceStatusCaption(bool upper) {}
+    // The progress bar: laid out afresh and shown, or hidden.
+    virtual void ShowProgressBar(bool shown) {}
+    // The time-left box: shown with its text, or hidden.
+    virtual void ShowTimeLeftBox(const std::string& text) {}
+    virtual void HideTimeLeftBox() {}
+    // Frame 0 to 4 of the book animation shown alone (-1 hides every frame).
+    virtual void ShowBookFrame(int frame) {}
+    // The file list of a listed data file, from the state's file list cells.
+    virtual void ShowFileList() {}
+    // Puts a message on the clipboard, for the user to keep once the box is gone.
+    virtual void PutOnClipboard(const std::string& text) {}
+};
+
+}  // namespace dorvane

@@ -1,0 +1,293 @@
+// The tree wipe: a close removes only what it stored, unchanged; deleting removes the tree without
+// following links; the wait window's steps and pauses; the try dialog for a removal refused.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "FolderFixture.h"
+#include "support/FaultTable.h"
+#include "support/KillHelper.h"
+#include "folder/store/FolderScan.h"
+#include "folder/store/FolderWipe.h"
+
+namespace dorvane::testing {
+namespace {
+
+class RecordingFolderUi : public FolderUi {
+  public:
+    bool ShowPasswordDialog() override { return false; }
+    void ShowMismatchChoice() override {}
+    void ShowSessionPicker() override {}
+    void PutOnClipboard(const std::string& text) override { clipboard = text; }
+    std::string clipboard;
+};
+
+class Wipe : public FolderTest {
+  protected:
+    FolderTree Scan(ScanMode mode = ScanMode::Closing) { return ScanFolderTree(st, ui, drive, "F", mode); }
+    std::string ReadFd(int fd, std::size_t size) {
+        std::string bytes(size, '\x7F');
+        EXPECT_EQ(::pread(fd, bytes.data(), size, 0), static_cast<ssize_t>(size));
+        return bytes;
+    }
+    RecordingFolderUi fui;
+};
+
+TEST_F(Wipe, ClosingOverwritesAndRemovesEverythingStoredWithTheStepsAndPauses) {
+    Make("F");
+    Make("F/sub");
+    Make("F/sub/deeper");
+    const std::string kept = Put("F/sub/data", RandomBytes(3000, 1));
+    Put("F/a", "aaa");
+    Put("F/sub/deeper/b", "");
+    ::chmod(kept.c_str(), 0400);
+    ::chmod((drive + "F/sub").c_str(), 0500);
+    const int fd = ::open(kept.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    FolderTree tree = Scan();
+    st.Settings.ErasingStandard = 1;
+    CancDirs(st, ui, fui, tree, TreeWipeMode::Closing);
+
+    EXPECT_TRUE(NamesIn(drive.substr(0, drive.size() - 1)).empty());
+    EXPECT_EQ(ReadFd(fd, 3000), std::string(3000, '\0'));  // overwritten in place before it went
+    ::close(fd);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.waitTexts, std::vector<std::string>{"Wiping folder. Wait....."});
+    EXPECT_EQ(ui.percentages, (std::vector<long>{19, 37, 56, 60, 64, 68, 72, 76, 76, 80, 84, 84, 88, 92, 92, 96, 100}));
+    EXPECT_EQ(ui.sleeps, std::vector<int>(14, 350));
+    EXPECT_FALSE(ui.waitShown);
+    EXPECT_EQ(st.Process.LongWorkRunning, 0);
+}
+
+TEST_F(Wipe, ClosingLeavesWhatItDidNotStoreAndSaysWhere) {
+    for (const int standard : {2, 0}) {
+        SCOPED_TRACE(standard);
+        std::filesystem::remove_all(drive);
+        ::mkdir(drive.c_str(), 0700);
+        ui.messages.clear();
+        ui.waitTexts.clear();
+        Make("F");
+        Make("F/sub");
+        const std::string outside = Put("outside", "outside stays");
+        const std::string linkedOutside = Put("linked", "linked stays");
+        const std::string hardLink = drive + "F/sub/hard";
+        ASSERT_EQ(::link(linkedOutside.c_str(), hardLink.c_str()), 0);
+        const std::string changed = Put("F/sub/changed", "before");
+        const std::string replaced = Put("F/replaced", "stored");
+        Put("F/plain", "plain");
+        FolderTree tree = Scan();
+
+        Write(changed + ".tmp", "");  // a file made after the scan
+        { FileHandle f = FileHandle::Open(changed, FileHandle::Mode::Append); f.Append(" and after"); }
+        ::unlink(replaced.c_str());
+        ASSERT_EQ(::symlink(outside.c_str(), replaced.c_str()), 0);
+
+        st.Settings.ErasingStandard = standard;
+        CancDirs(st, ui, fui, tree, TreeWipeMode::Closing);
+
+        EXPECT_EQ(Read(outside), "outside stays");
+        EXPECT_EQ(Read(linkedOutside), "linked stays");
+        EXPECT_FALSE(PathExists(hardLink));
+        // With wiping on, the folder and its subfolder took random names; what was not stored is in
+        // them.
+        std::string left;
+        for (const std::string& name : NamesIn(drive.substr(0, drive.size() - 1)))
+            if (name != "linked" && name != "outside") left = drive + name;
+        ASSERT_EQ(left.size(), (drive + "F").size());
+        std::string sub;
+        std::vector<std::string> inside;
+        for (const std::string& name : NamesIn(left)) {
+            inside.push_back(name);
+            if (name != "replaced") sub = left + "/" + name;
+        }
+        ASSERT_EQ(inside.size(), 2u);  // the symlink and the subfolder
+        EXPECT_TRUE(IsSymlink(left + "/replaced"));
+        EXPECT_EQ(NamesIn(sub), (std::vector<std::string>{"changed", "changed.tmp"}));
+        EXPECT_EQ(Read(sub + "/changed"), "before and after");
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0], ChangedFilesMessage(left));
+        if (standard == 0) {
+            EXPECT_EQ(left, drive + "F");
+            EXPECT_TRUE(ui.waitTexts.empty());
+        }
+    }
+    EXPECT_EQ(ChangedFilesMessage("/d/x"),
+              "\n\nWARNING:  FILES CHANGED WHILE CLOSING ARE NOT STORED !\n\nTHEY ARE LEFT IN /d/x\n"
+              "COPY THEM ELSEWHERE, THEN DELETE THAT FOLDER.");
+}
+
+TEST_F(Wipe, DeletingRemovesLinksNotTheirTargets) {
+    Make("F");
+    Make("F/sub");
+    const std::string outside = Put("outside", "target");
+    Make("elsewhere");
+    Put("elsewhere/file", "kept");
+    ::symlink(outside.c_str(), (drive + "F/link").c_str());
+    ::symlink((drive + "elsewhere").c_str(), (drive + "F/sub/dirlink").c_str());
+    ::mkfifo((drive + "F/fifo").c_str(), 0600);
+    Put("F/sub/x", "x");
+    for (const int standard : {0, 1}) {
+        if (standard == 1) {
+            Make("F");
+            Put("F/y", "y");
+            ::symlink(outside.c_str(), (drive + "F/link").c_str());
+            ::link(outside.c_str(), (drive + "F/second-name").c_str());  // unlinked, never overwritten
+        }
+        st.Settings.ErasingStandard = standard;
+        DeleteFolders(st, ui, fui, drive + "F");
+        EXPECT_FALSE(PathExists(drive + "F")) << standard;
+        EXPECT_EQ(Read(outside), "target");
+        EXPECT_EQ(Read(drive + "elsewhere/file"), "kept");
+    }
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.sleeps, std::vector<int>(14, 350));  // the wiping run alone pauses
+}
+
+TEST_F(Wipe, DeletingAFolderWithoutEntriesRemovesIt) {
+    Make("F");
+    DeleteFolders(st, ui, fui, drive + "F");
+    EXPECT_FALSE(PathExists(drive + "F"));
+    EXPECT_TRUE(ui.waitTexts.empty());
+    EXPECT_EQ(ui.busyDepth, 0);
+}
+
+TEST_F(Wipe, RefusedRemovalAsksTenTimesThenGivesUpWithoutEndingTheProgram) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root removes anything";
+    Make("F");
+    Put("F/x", "x");
+    FolderTree tree = Scan(ScanMode::Deleting);
+    ::chmod(drive.c_str(), 0500);  // the folder itself cannot leave its parent
+    st.Settings.ErasingStandard = 0;
+    CancDirs(st, ui, fui, tree, TreeWipeMode::Deleting);
+    ::chmod(drive.c_str(), 0700);
+
+    ASSERT_EQ(ui.messages.size(), 11u);
+    EXPECT_EQ(ui.messages[0], FolderInUseMessage(1));
+    EXPECT_EQ(ui.messages[9],
+              "Dorvane cannot close the folder because a Private Folder file is open.\n\n"
+              "Please, CLOSE IMMEDIATELY ALL APPLICATIONS POINTING TO PRIVATE FOLDER.\n\n"
+              "Then press <OK> of this message box.  This is try n \xB0 10 / 10.");
+    const std::string folder = drive + "F";
+    EXPECT_EQ(ui.messages[10], "Dorvane has recorded that you tried 10 times unsuccessfully!\n"
+                               "Sorry, YOU MUST DELETE OPEN FOLDER MANUALLY (e.g. by Explorer).\n"
+                               "NAME OF FOLDER TO DELETE: --> " + folder + "\nNow Dorvane stops.\n"
+                               "Notice: this message has been just copied to clipboard.");
+    EXPECT_EQ(fui.clipboard, "*** Dorvane message ***\r\n\r\n" + GiveUpLines(folder, "\r\n"));
+    EXPECT_TRUE(PathExists(folder));
+    EXPECT_EQ(ui.busyDepth, 0);
+}
+
+TEST_F(Wipe, TreeWithoutDirectoriesIsLeftAlone) {
+    FolderTree tree;
+    tree.drive = drive;
+    tree.name = "F";
+    CancDirs(st, ui, fui, tree, TreeWipeMode::Closing);
+    EXPECT_EQ(ui.eventTurns, 0);
+}
+
+}  // namespace
+}  // namespace dorvane::testing
+
+namespace dorvane::testing {
+namespace {
+
+// Whatever file step fails during a close's wipe, a file made after the scan and the target of a
+// stored file's second name keep their bytes, and the user is told which folder holds what was
+// left.
+TEST_F(Wipe, ClosingUnderAnyFailingFileStepNeverTouchesWhatWasNotStored) {
+    std::string linkedOutside;
+    FolderTree tree;
+    const auto prepare = [&] {
+        std::filesystem::remove_all(drive);
+        ::mkdir(drive.c_str(), 0700);
+        Make("F");
+        Make("F/sub");
+        linkedOutside = Put("linked", "linked stays");
+        ::link(linkedOutside.c_str(), (drive + "F/sub/hard").c_str());
+        Put("F/sub/a", RandomBytes(700, 1));
+        Put("F/b", "bbb");
+        tree = ScanFolderTree(st, ui, drive, "F", ScanMode::Closing);
+        Put("F/sub/new", "made after the scan");
+        ui.messages.clear();
+    };
+    const auto check = [&](const std::string& row) {
+        EXPECT_EQ(Read(linkedOutside), "linked stays") << row;
+        ASSERT_EQ(ui.messages.size(), 1u) << row;
+        const std::string& text = ui.messages[0];
+        const std::size_t at = text.find("LEFT IN ");
+        ASSERT_NE(at, std::string::npos) << row;
+        const std::string folder = text.substr(at + 8, text.find('\n', at) - at - 8);
+        bool found = false;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            if (entry.path().filename() == "new") found = Read(entry.path()) == "made after the scan";
+        EXPECT_TRUE(found) << row;
+    };
+    st.Settings.ErasingStandard = 1;
+    prepare();
+    FaultPlan counting;
+    {
+        const ScopedFaultPlan installed(counting);
+        CancDirs(st, ui, fui, tree, TreeWipeMode::Closing);
+    }
+    check("no failure");
+    long steps = 0;
+    for (const FaultKind kind : AllFaultKinds) {
+        for (long nth = 1; nth <= counting.Calls(kind); ++nth, ++steps) {
+            for (const int error : {ENOSPC, EIO, EACCES}) {
+                prepare();
+                FaultPlan plan;
+                plan.FailCall(kind, nth, error);
+                {
+                    const ScopedFaultPlan installed(plan);
+                    CancDirs(st, ui, fui, tree, TreeWipeMode::Closing);
+                }
+                check(DescribeStep({kind, nth, error}));
+            }
+        }
+    }
+    EXPECT_GT(steps, 5);
+}
+
+}  // namespace
+}  // namespace dorvane::testing
+
+namespace dorvane::testing {
+namespace {
+
+// A close's wipe ended by SIGKILL at seeded moments: what was not stored keeps its bytes wherever
+// the renaming had taken it.
+TEST_F(Wipe, ClosingKilledAnywhereNeverTouchesWhatWasNotStored) {
+    std::string linkedOutside;
+    FolderTree tree;
+    const auto prepare = [&] {
+        std::filesystem::remove_all(drive);
+        ::mkdir(drive.c_str(), 0700);
+        Make("F");
+        Make("F/sub");
+        linkedOutside = Put("linked", "linked stays");
+        ::link(linkedOutside.c_str(), (drive + "F/sub/hard").c_str());
+        for (int i = 0; i < 20; ++i) Put("F/sub/f" + std::to_string(i), RandomBytes(20000, i));
+        tree = ScanFolderTree(st, ui, drive, "F", ScanMode::Closing);
+        Put("F/sub/new", "made after the scan");
+    };
+    st.Settings.ErasingStandard = 3;
+    const auto wipe = [&] { CancDirs(st, ui, fui, tree, TreeWipeMode::Closing); };
+    prepare();
+    KillMoments moments(16, TimeOfRun(wipe));
+    for (int run = 0; run < 16; ++run) {
+        prepare();
+        const ChildEnd end = RunKilledAfter(moments.Next(), wipe);
+        SCOPED_TRACE(ToString(end));
+        EXPECT_EQ(Read(linkedOutside), "linked stays");
+        int found = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(drive))
+            if (entry.path().filename() == "new") found += Read(entry.path()) == "made after the scan";
+        EXPECT_EQ(found, 1) << run;
+    }
+}
+
+}  // namespace
+}  // namespace dorvane::testing
