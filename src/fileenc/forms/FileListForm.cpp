@@ -122,4 +122,18 @@ void FileListForm::UpdateFolderLine() {
     Label2->setText(QFile::decodeName(QByteArray::fromStdString(FolderLine(state_.Dialog.WorkFolder))));
 }
 
+void FileListForm::Command1_Click() {
+    List1->selectAll();
+    DisplayCaption(state_.Lists.ListedFileCount);
+    ui_.LetEventsRun();
+    CancelKey->setFocus();
+}
+
+void FileListForm::Command2_Click() {
+    List1->clearSelection();
+    DisplayCaption(0);
+    ui_.LetEventsRun();
+    CancelKey->setFocus();
+}
+
 }  // namespace dorvane

@@ -30,10 +30,18 @@ class FileListForm : public QDialog {
     HoverGroup* Hover = nullptr;
 
     void CommandsOff();
+    // The caption for a count of selected rows, after select all or deselect all; each list with
+    // those buttons words it its own way.
+    virtual void DisplayCaption(int /*selected*/) {}
     // The selected rows, by index into ListedFiles (1-based), in list order.
     std::vector<int> SelectedRows() const;
     // Puts the names of the selected rows into SelectedFiles(1 .. SelectedFileCount).
     void TakeSelection();
+
+  public slots:
+    // Select all and deselect all.
+    void Command1_Click();
+    void Command2_Click();
 
   protected:
     FileListForm(State& state, Ui& ui, QWidget* parent);

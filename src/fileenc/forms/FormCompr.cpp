@@ -114,20 +114,6 @@ void FormCompr::SelectItem() {
         QByteArray::fromStdString(DecodeListCaption(state_.Lists.ListedFileCount, name, contains))));
 }
 
-void FormCompr::Command1_Click() {
-    List1->selectAll();
-    DisplayCaption(state_.Lists.ListedFileCount);
-    ui_.LetEventsRun();
-    CancelKey->setFocus();
-}
-
-void FormCompr::Command2_Click() {
-    List1->clearSelection();
-    DisplayCaption(0);
-    ui_.LetEventsRun();
-    CancelKey->setFocus();
-}
-
 void FormCompr::Command3_Click() {
     if (!List1->selectedItems().isEmpty()) {
         CancelKey->setFocus();

@@ -26,7 +26,7 @@ class FormCompr : public FileListForm {
     void ListComprFiles();
     void SelectItem();
     void ShowScanning(long entry);
-    void DisplayCaption(int selected);
+    void DisplayCaption(int selected) override;
     void ShowComprProgress();
     void HideComprProgress();
     void HideComprCommands();
@@ -37,8 +37,6 @@ class FormCompr : public FileListForm {
     void Unload();
 
   public slots:
-    void Command1_Click();
-    void Command2_Click();
     void Command3_Click();
     void OKKey_Click();
     void CancelKey_Click();

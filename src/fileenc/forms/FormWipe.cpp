@@ -95,20 +95,6 @@ void FormWipe::SelectItem() {
     ui_.LetEventsRun();
 }
 
-void FormWipe::Command1_Click() {
-    List1->selectAll();
-    DisplayCaption(state_.Lists.ListedFileCount);
-    ui_.LetEventsRun();
-    CancelKey->setFocus();
-}
-
-void FormWipe::Command2_Click() {
-    List1->clearSelection();
-    DisplayCaption(0);
-    ui_.LetEventsRun();
-    CancelKey->setFocus();
-}
-
 void FormWipe::Command3_Click() {
     state_.Lists.ShowSystemFiles = state_.Lists.ShowSystemFiles == 0 ? -1 : 0;
     DisplayFormWipe();

@@ -15,14 +15,12 @@ class FormWipe : public FileListForm {
     // Lists WorkFolder as for encoding; a folder that cannot be listed shows "DRIVE NOT READY" and
     // closes the window.
     void DisplayFormWipe();
-    void DisplayCaption(int selected);
+    void DisplayCaption(int selected) override;
     void SelectItem();
     void EnableFormWipe();
     void DeEnableFormWipe();
 
   public slots:
-    void Command1_Click();
-    void Command2_Click();
     void Command3_Click();
     void OKKey_Click();
     void CancelKey_Click();
