@@ -359,11 +359,12 @@ class MemberStream {
                 return;
             }
             try {
-                LzwDecoded block = LzwDecompress(batch.coded[k], batch.last[k] ? -1 : 0, ArchiveBlockSize);
-                if (block.Truncated) throw WrongFormat("block cut short");
-                if (block.Text.size() != ArchiveBlockSize && !(batch.last[k] && !block.Text.empty()))
+                // Into the slot's own string: no allocation per block, none freed on another thread.
+                std::string& plain = batch.plain[k];
+                if (LzwDecompressInto(batch.coded[k], batch.last[k] ? -1 : 0, ArchiveBlockSize, plain))
+                    throw WrongFormat("block cut short");
+                if (plain.size() != ArchiveBlockSize && !(batch.last[k] && !plain.empty()))
                     throw WrongFormat("block of the wrong size");
-                batch.plain[k] = std::move(block.Text);
             } catch (...) {
                 batch.errors[k] = std::current_exception();
             }

@@ -171,7 +171,8 @@ class StreamWriter {
         const std::size_t cipherJobs = body_.SealChunks();
         pool_.Start(batch.count + cipherJobs, [this, &batch](std::size_t k) {
             if (k < batch.count)
-                batch.coded[k] = LzwCompress(std::string_view(batch.input.get() + k * ArchiveBlockSize, batch.length[k]));
+                LzwCompressInto(std::string_view(batch.input.get() + k * ArchiveBlockSize, batch.length[k]),
+                                batch.coded[k]);
             else
                 body_.EncipherSealed(k - batch.count);
         });
