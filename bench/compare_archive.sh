@@ -60,6 +60,7 @@ real_corpus() {
 corpus() {
   local kind=$1 dir=$WORK/corpus/$1
   rm -rf "$dir"
+  mkdir -p "$WORK/corpus" "$WORK/out"
   case $kind in
     text | random) "$RUN" generate "$kind" "$dir" "$MB" ;;
     small) "$RUN" generate small "$dir" 0 "$SMALL" ;;
@@ -138,15 +139,15 @@ awk -v tools="$TOOLS" '
     for (c = 1; c <= nk; c++) {
       k = order[c]
       printf "\n== %s: %.1f MB in %d files\n", k, bytes[k] / 1e6, nfiles[k]
-      printf "%-10s %-7s %12s %12s %10s %8s\n", "tool", "op", "median MB/s", "best MB/s", "peak MB", "ratio"
+      printf "%-10s %-7s %12s %12s %10s %8s\n", "tool", "op", "median MB/s", "best MB/s", "peak MB", "size"
       for (o = 1; o <= 2; o++) {
         op = o == 1 ? "encode" : "decode"
         for (i = 1; i <= nt; i++) {
           key = k SUBSEP tl[i] SUBSEP op
           if (!(key in n)) continue
           med[tl[i], op] = rate(k, median(key)); bst[tl[i], op] = rate(k, best(key))
-          printf "%-10s %-7s %12.1f %12.1f %10.1f %8.3f\n", tl[i], op, med[tl[i], op], bst[tl[i], op], kb[key] / 1024,
-                 (o == 1 && (k, tl[i]) in out) ? out[k, tl[i]] / bytes[k] : 0
+          size = (o == 1 && (k, tl[i]) in out) ? sprintf("%8.3f", out[k, tl[i]] / bytes[k]) : sprintf("%8s", "-")
+          printf "%-10s %-7s %12.1f %12.1f %10.1f %s\n", tl[i], op, med[tl[i], op], bst[tl[i], op], kb[key] / 1024, size
         }
       }
       for (e = 1; e <= 2; e++) {
@@ -165,5 +166,5 @@ awk -v tools="$TOOLS" '
              med["engine", "encode"] / med["engine-w1", "encode"], med["engine", "decode"] / med["engine-w1", "decode"]
     }
   }' "$WORK/sizes.txt" "$WORK/results.txt"
-echo "ratio column: archive size / input; ratios: median/best of the engine against each peer."
+echo "size: archive size / input; x peer m/b: the engine's median/best against the peer's median/best."
 echo "== done $(date -u '+%F %T') UTC, load: $(cut -d' ' -f1-3 /proc/loadavg)"
