@@ -37,9 +37,19 @@ mkdir -p -m 700 "$GNUPGHOME"
 GPG="gpg --batch --yes --quiet --pinentry-mode loopback --passphrase 'Bench-Pass 42'"
 TOOLS="engine engine-w1 gzip zip gpg zstd"
 
-# The real-text corpus: regular text files of the system, each at most 1 MB, copied into one flat
-# folder under numbered names until the size is reached (the last one cut).
+# The real-text corpus: text files of the system (/usr/include, /usr/share/doc) of at most 1 MB,
+# in path order, until the size is reached; copied into one flat folder, each named after its path.
 real_corpus() {
+  local dir=$1
+  mkdir -p "$dir"
+  find /usr/include /usr/share/doc -type f ! -name '*.gz' -size +0 -size -1025k -print0 | sort -z |
+    xargs -0 grep -Il '' 2>/dev/null | grep -v '[[:space:]]' |
+    xargs stat -c '%s %n' | awk -v want=$((MB * 1000 * 1000)) '{ print substr($0, index($0, " ") + 1); total += $1; if (total >= want) exit }' \
+      > "$WORK/real.txt" || true
+  tar -cf - -C / --transform 's|^/||' --transform 's|/|_|g' -T "$WORK/real.txt" 2>/dev/null | tar -xf - -C "$dir"
+}
+
+corpus() {
   local dir=$1 want=$((MB * 1000 * 1000)) have=0 n=0 size
   mkdir -p "$dir"
   while IFS= read -r -d '' file; do
@@ -103,7 +113,7 @@ echo "== $(date -u '+%F %T') UTC, $(nproc) processors, load: $(cut -d' ' -f1-3 /
 : > "$WORK/results.txt"
 for kind in $CORPORA; do
   corpus "$kind"
-  bytes=$(du -sb --apparent-size "$WORK/corpus/$kind" | cut -f1)
+  bytes=$(find "$WORK/corpus/$kind" -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
   files=$(find "$WORK/corpus/$kind" -type f | wc -l)
   echo "$kind $bytes $files" >> "$WORK/sizes.txt"
   for round in $(seq "$ROUNDS"); do
