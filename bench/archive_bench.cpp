@@ -17,70 +17,19 @@
 #include <string>
 #include <vector>
 
-#include "core/State.h"
-#include "core/Ui.h"
-#include "crypto/MixTables.h"
+#include "BenchSupport.h"
 #include "fileenc/ArchiveDecoder.h"
-#include "fileenc/ArchiveUi.h"
 #include "fileenc/ArchiveWriter.h"
-#include "passwords/KeyMaterial.h"
-#include "platform/FileSystem.h"
 
 namespace dorvane {
 namespace {
 
+using bench::BenchArchiveUi;
+using bench::BenchUi;
+using bench::FillRandom;
+using bench::FillText;
+
 constexpr int CorpusFiles = 8;
-
-std::uint64_t Next(std::uint64_t& state) {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
-// Prose-like text: words of a fixed vocabulary with punctuation, numbers and line breaks.
-void FillText(std::string& out, std::size_t size, std::uint64_t& state) {
-    static const char* const words[] = {
-        "the",      "of",        "and",    "to",     "a",       "in",       "is",       "that",
-        "for",      "it",        "as",     "with",   "was",     "on",       "be",       "by",
-        "this",     "are",       "file",   "folder", "archive", "password", "private",  "data",
-        "window",   "program",   "user",   "key",    "session", "backup",   "drive",    "message",
-        "setting",  "encrypted", "wiping", "memory", "opening", "closing",  "selected", "between",
-        "although", "whenever",  "number", "record", "value",   "January",  "Monday",   "report",
-        "customer", "invoice",   "total",  "amount", "address", "street"};
-    out.clear();
-    while (out.size() < size) {
-        const std::uint64_t r = Next(state);
-        out += words[r % std::size(words)];
-        switch ((r >> 8) % 23) {
-            case 0:
-                out += ". ";
-                break;
-            case 1:
-                out += ", ";
-                break;
-            case 2:
-                out += "\r\n";
-                break;
-            case 3:
-                out += ' ';
-                out += std::to_string((r >> 16) % 100000);
-                out += ' ';
-                break;
-            default:
-                out += ' ';
-        }
-    }
-    out.resize(size);
-}
-
-void FillRandom(std::string& out, std::size_t size, std::uint64_t& state) {
-    out.resize(size);
-    for (std::size_t i = 0; i + 8 <= size; i += 8) {
-        const std::uint64_t r = Next(state);
-        std::memcpy(out.data() + i, &r, 8);
-    }
-}
 
 struct Corpus {
     std::string dir;
@@ -124,54 +73,14 @@ const Corpus& TheCorpus() {
     return corpus;
 }
 
-class BenchUi : public Ui {
-  public:
-    long settleMs = 0;
-    void ShowMessageForm(DialogExchange&) override {}
-    void ShowInfoBox(const std::string& title, const std::string& text, bool) override {
-        throw std::runtime_error(title + ": " + text);
-    }
-    void ShowEnterForm(DialogExchange&) override {}
-    void ShowWaitForm(const DialogExchange&) override {}
-    void ShowWaitPercentage(long) override {}
-    void UnloadWaitForm() override {}
-    void PaintBar(int, Color, long, long) override {}
-    void SetBusy(bool) override {}
-    void Beep() override {}
-    void LetEventsRun() override {}
-    void Sleep(int milliseconds) override { settleMs += milliseconds; }
-    [[noreturn]] void EndProcess(int) override { throw std::runtime_error("end"); }
-};
-
-class BenchArchiveUi : public ArchiveUi {
-  public:
-    OverwriteAnswer AskYesNoCancel(const std::string&, const std::string&) override {
-        return OverwriteAnswer::Yes;
-    }
-};
-
 void EmptyFolder(const std::string& folder) {
     for (const DirEntry& entry : ListDirectory(folder))
         if (entry.isRegular) UnlinkFile(folder + "/" + entry.name);
 }
 
-// A program state set up as after start-up and a file password.
 State BenchState(const std::string& kind) {
     const Corpus& corpus = TheCorpus();
-    State st;
-    InitMixTables(st);
-    st.Paths.TempDir = corpus.dir + "/tmp/";
-    ::mkdir(st.Paths.TempDir.c_str(), 0700);
-    for (int i = 0; i < 512; ++i) st.Paths.FillerText.push_back("Qx7"[i % 3]);
-    CommitAcceptedPassword(st.Keys, *DeriveKeyMaterial(st.Cipher, "Bench-Pass 42", 1));
-    st.Dialog.WorkFolder = corpus.dir + "/" + kind + "/";
-    st.Dialog.DialogFolder = corpus.dir + "/archives/";
-    ::mkdir(st.Dialog.DialogFolder.c_str(), 0700);
-    st.Lists.SelectedFiles.assign(1, "");
-    for (const DirEntry& entry : ListDirectory(st.Dialog.WorkFolder))
-        st.Lists.SelectedFiles.push_back(entry.name);
-    st.Lists.SelectedFileCount = static_cast<int>(st.Lists.SelectedFiles.size()) - 1;
-    return st;
+    return bench::EngineState(corpus.dir + "/" + kind + "/", corpus.dir + "/archives/", corpus.dir + "/tmp/");
 }
 
 void SetCounters(benchmark::State& state, std::int64_t plain, std::int64_t archive, long settleMs) {

@@ -1,69 +1,180 @@
 #!/usr/bin/env bash
-# Encodes and decodes one generated corpus (a text-like and an incompressible folder of
-# DORVANE_BENCH_MB megabytes each, 256 by default) with the archive engine and, side by side, with
-# tar | gzip -6, zip -6 and tar | gpg --symmetric (its defaults). Prints throughput in MB/s
-# (10^6 bytes of input per second of wall time) and peak resident memory per command.
-# Needs zip, unzip, gnupg and GNU time; the corpus and all outputs live in DORVANE_BENCH_DIR
-# (a new folder under /var/tmp by default) and are removed at the end unless KEEP=1.
+# The side-by-side run: the archive engine against tar | gzip -6, zip -6, tar | gpg --symmetric
+# (its defaults) and tar | zstd -3 (one thread, the speed reference), on four corpora:
+#   text    generated prose, DORVANE_BENCH_MB megabytes (256) in 8 files
+#   random  incompressible bytes, the same size
+#   real    text files of the system (/usr/include, /usr/share/doc), cut to the same size
+#   small   DORVANE_BENCH_SMALL files (20000) of 1-20 KB of generated prose
+# Every tool encodes and decodes each corpus once per round, tools interleaved, for
+# DORVANE_BENCH_ROUNDS rounds (3). "engine" uses every worker, "engine-w1" one (DORVANE_WORKERS=1).
+# Prints per corpus and tool the median and best MB/s (10^6 bytes of input per second of wall
+# time) and the peak resident memory, then each engine figure as a ratio to each peer (median
+# against median, best against best). The corpus and all outputs live in a new folder under
+# /var/tmp (DORVANE_BENCH_DIR) that is removed at the end unless KEEP=1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-for tool in zip unzip gpg gzip tar /usr/bin/time; do
-  command -v "$tool" >/dev/null || { echo "missing: $tool (apt-get install zip unzip gnupg time)" >&2; exit 1; }
+for tool in zip unzip gpg gzip zstd tar /usr/bin/time; do
+  command -v "$tool" >/dev/null || {
+    echo "missing: $tool (apt-get install zip unzip gnupg zstd time)" >&2
+    exit 1
+  }
 done
 
 MB=${DORVANE_BENCH_MB:-256}
+SMALL=${DORVANE_BENCH_SMALL:-20000}
+ROUNDS=${DORVANE_BENCH_ROUNDS:-3}
+CORPORA=${DORVANE_BENCH_CORPORA:-text random real small}
 WORK=${DORVANE_BENCH_DIR:-$(mktemp -d /var/tmp/dorvane-bench-XXXXXX)}
 [ "${KEEP:-0}" = 1 ] || trap 'rm -rf "$WORK"' EXIT
-export DORVANE_BENCH_CORPUS="$WORK/corpus" DORVANE_BENCH_MB="$MB"
 
 cmake --preset bench >/dev/null
-cmake --build --preset bench --target archive_bench >/dev/null
-BENCH=$PWD/build/bench/bench/archive_bench
-"$BENCH" --benchmark_filter=Corpus >/dev/null 2>&1
+cmake --build --preset bench --target archive_run >/dev/null
+RUN=$PWD/build/bench/bench/archive_run
 
 export GNUPGHOME="$WORK/gnupg"
 mkdir -p -m 700 "$GNUPGHOME"
-GPG=(gpg --batch --yes --quiet --pinentry-mode loopback --passphrase "Bench-Pass 42")
+GPG="gpg --batch --yes --quiet --pinentry-mode loopback --passphrase 'Bench-Pass 42'"
+TOOLS="engine engine-w1 gzip zip gpg zstd"
 
-# measure LABEL COMMAND: runs COMMAND in bash, prints MB/s and peak RSS.
-measure() {
-  local label=$1 cmd=$2 stats seconds kb
-  sync
-  /usr/bin/time -f "%e %M" -o "$WORK/time.txt" bash -c "$cmd" >/dev/null 2>&1
-  stats=$(tail -1 "$WORK/time.txt")
-  seconds=${stats% *}
-  kb=${stats#* }
-  awk -v l="$label" -v s="$seconds" -v k="$kb" -v mb="$MB" \
-    'BEGIN { printf "%-34s %8.1f MB/s %8.1f MB peak  (%.2f s)\n", l, (s > 0 ? mb / s : 0), k / 1024, s }'
+# The real-text corpus: text files of the system (/usr/include, /usr/share/doc) of at most 1 MB,
+# in path order, until the size is reached; copied into one flat folder, each named after its path.
+real_corpus() {
+  local dir=$1
+  mkdir -p "$dir"
+  find /usr/include /usr/share/doc -type f ! -name '*.gz' -size +0 -size -1025k -print0 | sort -z |
+    xargs -0 grep -Il '' 2>/dev/null | grep -v '[[:space:]]' |
+    xargs stat -c '%s %n' | awk -v want=$((MB * 1000 * 1000)) '{ print substr($0, index($0, " ") + 1); total += $1; if (total >= want) exit }' \
+      > "$WORK/real.txt" || true
+  tar -cf - -C / --transform 's|^/||' --transform 's|/|_|g' -T "$WORK/real.txt" 2>/dev/null | tar -xf - -C "$dir"
 }
 
-# engine LABEL FILTER: one benchmark in its own process; MB/s from its mean time per run.
-engine() {
-  local label=$1 filter=$2 csv kb ms
-  sync
-  csv=$(/usr/bin/time -f "%M" -o "$WORK/time.txt" "$BENCH" --benchmark_filter="$filter" --benchmark_format=csv 2>/dev/null)
-  kb=$(tail -1 "$WORK/time.txt")
-  ms=$(echo "$csv" | grep "^\"$filter" | cut -d, -f3)
-  awk -v l="$label" -v ms="$ms" -v k="$kb" -v mb="$MB" \
-    'BEGIN { printf "%-34s %8.1f MB/s %8.1f MB peak  (%.2f s)\n", l, mb / (ms / 1000), k / 1024, ms / 1000 }'
+corpus() {
+  local dir=$1 want=$((MB * 1000 * 1000)) have=0 n=0 size
+  mkdir -p "$dir"
+  while IFS= read -r -d '' file; do
+    size=$(stat -c %s "$file")
+    [ "$size" -gt 0 ] && [ "$size" -le 1048576 ] || continue
+    grep -Iq . "$file" 2>/dev/null || continue  # text only
+    n=$((n + 1))
+    if [ $((have + size)) -ge "$want" ]; then
+      head -c $((want - have)) "$file" > "$dir/$(printf %06d $n)-$(basename "$file")"
+      return
+    fi
+    cp "$file" "$dir/$(printf %06d $n)-$(basename "$file")"
+    have=$((have + size))
+  done < <(find /usr/include /usr/share/doc -type f ! -name '*.gz' -print0 | sort -z)
+  echo "real corpus: only $have bytes of text found" >&2
 }
 
-cd "$WORK"
-mkdir -p out
-for kind in text random; do
-  echo "== $kind corpus, $MB MB"
-  rm -rf out/*
-  measure "tar | gzip -6 encode" "tar -cf - -C corpus $kind | gzip -6 > out/$kind.tar.gz"
-  measure "tar | gzip -6 decode" "mkdir -p out/gz && gzip -dc out/$kind.tar.gz | tar -xf - -C out/gz"
-  measure "zip -6 encode" "cd corpus && zip -6 -q -r ../out/$kind.zip $kind"
-  measure "zip -6 decode" "unzip -q out/$kind.zip -d out/zip"
-  measure "tar | gpg --symmetric encode" "tar -cf - -C corpus $kind | ${GPG[*]@Q} --symmetric -o out/$kind.tar.gpg"
-  measure "tar | gpg --decrypt decode" "mkdir -p out/gpg && ${GPG[*]@Q} --decrypt out/$kind.tar.gpg | tar -xf - -C out/gpg"
-  ls -l out/$kind.tar.gz out/$kind.zip out/$kind.tar.gpg | awk -v mb="$MB" '{ printf "   %-24s ratio %.3f\n", $9, $5 / (mb * 1e6) }'
-  filter=$([ $kind = text ] && echo Text || echo Random)
-  engine "engine encode (Strong, regular)" "BM_Encode$filter"
-  engine "engine decode" "BM_Decode$filter"
-  ls -l corpus/archives/$kind.drx | awk -v mb="$MB" '{ printf "   %-24s ratio %.3f\n", $9, $5 / (mb * 1e6) }'
+corpus() {
+  local kind=$1 dir=$WORK/corpus/$1
+  rm -rf "$dir"
+  mkdir -p "$WORK/corpus" "$WORK/out"
+  case $kind in
+    text | random) "$RUN" generate "$kind" "$dir" "$MB" ;;
+    small) "$RUN" generate small "$dir" 0 "$SMALL" ;;
+    real) real_corpus "$dir" ;;
+  esac
+}
+
+# run CORPUS TOOL OP: one timed command; appends "corpus tool op seconds kilobytes" to results.
+run() {
+  local kind=$1 tool=$2 op=$3 in=$WORK/corpus/$1 out=$WORK/out/$1-$2 cmd
+  if [ "$op" = encode ]; then
+    rm -rf "$out" && mkdir -p "$out"
+  else
+    rm -rf "$out/x" && mkdir -p "$out/x"
+  fi
+  case $tool-$op in
+    engine-encode) cmd="'$RUN' encode '$in' '$out/a.drx'" ;;
+    engine-decode) cmd="'$RUN' decode '$out/a.drx' '$out/x'" ;;
+    engine-w1-encode) cmd="DORVANE_WORKERS=1 '$RUN' encode '$in' '$out/a.drx'" ;;
+    engine-w1-decode) cmd="DORVANE_WORKERS=1 '$RUN' decode '$out/a.drx' '$out/x'" ;;
+    gzip-encode) cmd="tar -cf - -C '$in' . | gzip -6 > '$out/a.tar.gz'" ;;
+    gzip-decode) cmd="gzip -dc '$out/a.tar.gz' | tar -xf - -C '$out/x'" ;;
+    zip-encode) cmd="cd '$in' && zip -6 -q -r '$out/a.zip' ." ;;
+    zip-decode) cmd="unzip -q '$out/a.zip' -d '$out/x'" ;;
+    gpg-encode) cmd="tar -cf - -C '$in' . | $GPG --symmetric -o '$out/a.tar.gpg'" ;;
+    gpg-decode) cmd="$GPG --decrypt '$out/a.tar.gpg' | tar -xf - -C '$out/x'" ;;
+    zstd-encode) cmd="tar -cf - -C '$in' . | zstd -3 -T1 -q -o '$out/a.tar.zst'" ;;
+    zstd-decode) cmd="zstd -dc '$out/a.tar.zst' | tar -xf - -C '$out/x'" ;;
+  esac
+  sync
+  /usr/bin/time -f "%e %M" -o "$WORK/time.txt" bash -c "$cmd" >/dev/null 2>"$WORK/err.txt" || {
+    echo "failed: $kind $tool $op" >&2
+    cat "$WORK/err.txt" >&2
+    exit 1
+  }
+  echo "$kind $tool $op $(tail -1 "$WORK/time.txt")" >> "$WORK/results.txt"
+}
+
+echo "== $(date -u '+%F %T') UTC, $(nproc) processors, load: $(cut -d' ' -f1-3 /proc/loadavg)"
+: > "$WORK/results.txt"
+for kind in $CORPORA; do
+  corpus "$kind"
+  bytes=$(find "$WORK/corpus/$kind" -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
+  files=$(find "$WORK/corpus/$kind" -type f | wc -l)
+  echo "$kind $bytes $files" >> "$WORK/sizes.txt"
+  for round in $(seq "$ROUNDS"); do
+    for tool in $TOOLS; do
+      run "$kind" "$tool" encode
+      run "$kind" "$tool" decode
+    done
+  done
+  # Every decoded tree equals the corpus.
+  for tool in $TOOLS; do
+    diff -r "$WORK/corpus/$kind" "$WORK/out/$kind-$tool/x" >/dev/null || { echo "differs: $kind $tool" >&2; exit 1; }
+  done
+  sizes=""
+  for f in "$WORK/out/$kind"-*/a.*; do sizes+=" $(basename "$(dirname "$f")" | sed "s/^$kind-//")=$(stat -c %s "$f")"; done
+  echo "$kind sizes$sizes" >> "$WORK/sizes.txt"
+  rm -rf "$WORK/out/$kind"-* "$WORK/corpus/$kind"
+  echo "   (load after $kind: $(cut -d' ' -f1-3 /proc/loadavg))"
 done
-echo "The engine asks for no settle waits on these paths (see settle_ms in the benchmark's own output)."
+
+awk -v tools="$TOOLS" '
+  FNR == NR { if ($2 == "sizes") { for (i = 3; i <= NF; i++) { split($i, p, "="); out[$1, p[1]] = p[2] } }
+              else { bytes[$1] = $2; nfiles[$1] = $3; order[++nk] = $1 } next }
+  { key = $1 SUBSEP $2 SUBSEP $3; n[key]++; t[key, n[key]] = $4; if ($5 > kb[key]) kb[key] = $5 }
+  function median(key,   m, i, j, v, tmp) {
+    m = n[key]; for (i = 1; i <= m; i++) v[i] = t[key, i]
+    for (i = 1; i <= m; i++) for (j = i + 1; j <= m; j++) if (v[j] < v[i]) { tmp = v[i]; v[i] = v[j]; v[j] = tmp }
+    return m % 2 ? v[(m + 1) / 2] : (v[m / 2] + v[m / 2 + 1]) / 2
+  }
+  function best(key,   i, b) { b = t[key, 1]; for (i = 2; i <= n[key]; i++) if (t[key, i] < b) b = t[key, i]; return b }
+  function rate(k, s) { return s > 0 ? bytes[k] / 1e6 / s : 0 }
+  END {
+    nt = split(tools, tl, " ")
+    for (c = 1; c <= nk; c++) {
+      k = order[c]
+      printf "\n== %s: %.1f MB in %d files\n", k, bytes[k] / 1e6, nfiles[k]
+      printf "%-10s %-7s %12s %12s %10s %8s\n", "tool", "op", "median MB/s", "best MB/s", "peak MB", "size"
+      for (o = 1; o <= 2; o++) {
+        op = o == 1 ? "encode" : "decode"
+        for (i = 1; i <= nt; i++) {
+          key = k SUBSEP tl[i] SUBSEP op
+          if (!(key in n)) continue
+          med[tl[i], op] = rate(k, median(key)); bst[tl[i], op] = rate(k, best(key))
+          size = (o == 1 && (k, tl[i]) in out) ? sprintf("%8.3f", out[k, tl[i]] / bytes[k]) : sprintf("%8s", "-")
+          printf "%-10s %-7s %12.1f %12.1f %10.1f %s\n", tl[i], op, med[tl[i], op], bst[tl[i], op], kb[key] / 1024, size
+        }
+      }
+      for (e = 1; e <= 2; e++) {
+        eng = e == 1 ? "engine" : "engine-w1"
+        for (o = 1; o <= 2; o++) {
+          op = o == 1 ? "encode" : "decode"
+          line = sprintf("%-9s %-6s x", eng, op)
+          for (i = 1; i <= nt; i++) {
+            if (tl[i] ~ /^engine/ || !(med[tl[i], op] > 0)) continue
+            line = line sprintf("  %s %.2f/%.2f", tl[i], med[eng, op] / med[tl[i], op], bst[eng, op] / bst[tl[i], op])
+          }
+          print line
+        }
+      }
+      printf "engine against engine-w1: encode %.2f, decode %.2f (median)\n",
+             med["engine", "encode"] / med["engine-w1", "encode"], med["engine", "decode"] / med["engine-w1", "decode"]
+    }
+  }' "$WORK/sizes.txt" "$WORK/results.txt"
+echo "size: archive size / input; x peer m/b: the engine's median/best against the peer's median/best."
+echo "== done $(date -u '+%F %T') UTC, load: $(cut -d' ' -f1-3 /proc/loadavg)"

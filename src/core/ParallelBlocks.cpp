@@ -1,12 +1,29 @@
 #include "core/ParallelBlocks.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace dorvane {
 
+namespace {
+
+// Batches this small run on the calling thread alone.
+constexpr std::size_t InlineJobs = 2;
+
+}  // namespace
+
+unsigned ParallelBlocks::DefaultThreads() {
+    if (const char* text = std::getenv("DORVANE_WORKERS")) {
+        char* end = nullptr;
+        const long value = std::strtol(text, &end, 10);
+        if (end != text && *end == '\0' && value >= 1 && value <= 64) return static_cast<unsigned>(value);
+    }
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+}
+
 ParallelBlocks::ParallelBlocks(unsigned threads) {
-    if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    if (threads == 0) threads = DefaultThreads();
     for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
 }
 
@@ -61,8 +78,15 @@ void ParallelBlocks::Start(std::size_t count, std::function<void(std::size_t)> j
     finished_ = 0;
     error_ = nullptr;
     busy_ = true;
+    if (count <= InlineJobs) return;  // Wait runs them
     ++generation_;
-    wake_.notify_all();
+    const std::size_t wake = std::min(count, workers_.size());
+    lock.unlock();
+    if (wake == workers_.size()) {
+        wake_.notify_all();
+    } else {
+        for (std::size_t i = 0; i < wake; ++i) wake_.notify_one();
+    }
 }
 
 void ParallelBlocks::AwaitStarted(std::unique_lock<std::mutex>& lock) {

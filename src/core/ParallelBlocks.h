@@ -1,8 +1,11 @@
 #pragma once
 // A small fixed set of worker threads that run the jobs of one batch (compressing or expanding
-// independent 16000-byte blocks). A batch is started, the caller may prepare the next one
-// meanwhile, and Wait takes part in what is left and returns when every job is done, so results
-// stay in the caller's order. One batch at a time.
+// independent 16000-byte blocks, enciphering chunks). A batch is started, the caller may prepare the
+// next one meanwhile, and Wait takes part in what is left and returns when every job is done, so
+// results stay in the caller's order. One batch at a time.
+//
+// Only as many workers are woken as the batch has jobs, and a batch of one or two jobs is left to
+// Wait on the calling thread: waking a sleeping thread costs more than such a job.
 
 #include <condition_variable>
 #include <cstddef>
@@ -16,7 +19,7 @@ namespace dorvane {
 
 class ParallelBlocks {
   public:
-    // threads = 0: one per processor, at most 8.
+    // threads = 0: DefaultThreads().
     explicit ParallelBlocks(unsigned threads = 0);
     // Waits for a batch still running.
     ~ParallelBlocks();
@@ -32,6 +35,11 @@ class ParallelBlocks {
     // For leaving a scope whose buffers the jobs use.
     void Abandon() noexcept;
     bool Busy() const { return busy_; }
+    unsigned Threads() const { return static_cast<unsigned>(workers_.size()); }
+
+    // One per processor, at most 8; DORVANE_WORKERS (1 to 64) overrides it, so that runs with
+    // different counts can be compared. The count never changes what a batch computes.
+    static unsigned DefaultThreads();
 
     void Run(std::size_t count, std::function<void(std::size_t)> job) {
         Start(count, std::move(job));

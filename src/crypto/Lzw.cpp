@@ -70,7 +70,7 @@ std::uint32_t RankCollected(std::uint32_t nextCode, const Prefix& prefix, const 
 
 class LzwEncoder {
   public:
-    explicit LzwEncoder(std::string_view text) : text_(text) {
+    LzwEncoder(std::string_view text, std::string& out) : text_(text), out_(out) {
         // Every input byte gives at most one data code; widenings and prunings add at most four
         // codes per 3838 entries assigned, plus the codes of the end. Eight spare bytes let the
         // writer store a whole word at a time.
@@ -79,7 +79,7 @@ class LzwEncoder {
         slots_.fill(EmptySlot);
     }
 
-    std::string Run() {
+    void Run() {
         // The coder state lives in locals so that it stays in registers across the table stores.
         const auto* in = reinterpret_cast<const std::uint8_t*>(text_.data());
         const std::size_t n = text_.size();
@@ -145,7 +145,6 @@ class LzwEncoder {
         emit(0);
         emit(0);
         out_.resize(written);  // the bits of an incomplete last byte are dropped
-        return std::move(out_);
     }
 
   private:
@@ -182,7 +181,7 @@ class LzwEncoder {
     }
 
     std::string_view text_;
-    std::string out_;
+    std::string& out_;
     std::array<std::uint32_t, HashSize> slots_;
     std::array<std::uint16_t, LastEntry + 1> prefix_{};
     std::array<std::uint8_t, LastEntry + 1> suffix_{};
@@ -191,8 +190,9 @@ class LzwEncoder {
 
 class LzwDecoder {
   public:
-    LzwDecoder(std::string_view stream, std::size_t maxOutput)
-        : in_(reinterpret_cast<const std::uint8_t*>(stream.data())),
+    LzwDecoder(std::string_view stream, std::size_t maxOutput, std::string& out)
+        : out_(out),
+          in_(reinterpret_cast<const std::uint8_t*>(stream.data())),
           size_(stream.size()),
           // Entries record their offsets in 32 bits.
           max_(std::min<std::size_t>(maxOutput, UINT32_MAX - Slack)) {
@@ -283,7 +283,8 @@ class LzwDecoder {
         }
     }
 
-    std::string Take(bool complete, int lzwFinalChunk, std::size_t streamSize) {
+    // Cuts out_ to the result.
+    void Finish(bool complete, int lzwFinalChunk, std::size_t streamSize) {
         std::size_t size = written_;
         if (!complete) {
             const std::size_t oldBuffer = streamSize * OldBufferRatio;
@@ -297,7 +298,6 @@ class LzwDecoder {
         if (written_ < size)
             std::fill(out_.begin() + static_cast<std::ptrdiff_t>(written_), out_.end(), '\0');
         out_.resize(size);
-        return std::move(out_);
     }
 
   private:
@@ -382,6 +382,7 @@ class LzwDecoder {
                   entries_.begin() + FirstEntry);
     }
 
+    std::string& out_;
     const std::uint8_t* in_;
     std::size_t size_;
     std::size_t position_ = 0;
@@ -390,7 +391,6 @@ class LzwDecoder {
     int width_ = StartWidth;
     std::size_t max_;
     std::size_t limit_ = 0;  // bytes of out_ in use, not counting the slack
-    std::string out_;
     std::size_t written_ = 0;
     std::uint32_t nextCode_ = FirstEntry;
     std::array<Entry, LastEntry + 1> entries_{};
@@ -399,16 +399,28 @@ class LzwDecoder {
 
 }  // namespace
 
-std::string LzwCompress(std::string_view text) {
+void LzwCompressInto(std::string_view text, std::string& out) {
     if (text.empty()) throw InvalidCipherArgument("LzwCompress: empty text");
-    LzwEncoder encoder(text);
-    return encoder.Run();
+    LzwEncoder(text, out).Run();
+}
+
+std::string LzwCompress(std::string_view text) {
+    std::string out;
+    LzwCompressInto(text, out);
+    return out;
+}
+
+bool LzwDecompressInto(std::string_view stream, int lzwFinalChunk, std::size_t maxOutput, std::string& text) {
+    LzwDecoder decoder(stream, maxOutput, text);
+    const bool complete = decoder.Run();
+    decoder.Finish(complete, lzwFinalChunk, stream.size());
+    return !complete;
 }
 
 LzwDecoded LzwDecompress(std::string_view stream, int lzwFinalChunk, std::size_t maxOutput) {
-    LzwDecoder decoder(stream, maxOutput);
-    const bool complete = decoder.Run();
-    return {decoder.Take(complete, lzwFinalChunk, stream.size()), !complete};
+    LzwDecoded decoded;
+    decoded.Truncated = LzwDecompressInto(stream, lzwFinalChunk, maxOutput, decoded.Text);
+    return decoded;
 }
 
 }  // namespace dorvane

@@ -20,6 +20,9 @@ struct LzwDecoded {
 
 // The code stream of a non-empty byte string.
 std::string LzwCompress(std::string_view text);
+// The same into out, whose storage is used again: a caller coding many blocks on several threads
+// keeps one string per block slot and allocates nothing after the first blocks.
+void LzwCompressInto(std::string_view text, std::string& out);
 
 // The bytes a stream encodes, at most maxOutput of them (a stream that would give more is refused,
 // so no allocation follows an unchecked length). lzwFinalChunk says whether the stream is the last
@@ -28,5 +31,7 @@ std::string LzwCompress(std::string_view text);
 // decoded bytes padded with NULs for an earlier one (both capped at 200 characters per input byte).
 // Throws DamagedDataError for a stream no encoder writes.
 LzwDecoded LzwDecompress(std::string_view stream, int lzwFinalChunk, std::size_t maxOutput);
+// The same into text, whose storage is used again; returns Truncated.
+bool LzwDecompressInto(std::string_view stream, int lzwFinalChunk, std::size_t maxOutput, std::string& text);
 
 }  // namespace dorvane

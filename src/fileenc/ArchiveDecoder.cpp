@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -29,6 +30,11 @@ constexpr const char* DecodingTitle = "File Decoding";
 constexpr const char* WrongFormatText = "Error: wrong file format !";
 constexpr std::size_t BatchBlocks = 64;
 constexpr std::size_t WindowChunks = 64;
+constexpr std::size_t ChunksPerJob = 4;
+// Empty members take no block: this bounds the records one batch reads ahead.
+constexpr std::size_t MaxItemsPerBatch = 256;
+// Plain bytes gathered before one write to a member's file.
+constexpr std::size_t WriteBytes = 1 << 20;
 // No encoder output for 16000 bytes comes near this: 16000 codes of at most 12 bits, plus a few
 // control codes.
 constexpr std::int32_t MaxCodedBlock = 32000;
@@ -57,9 +63,37 @@ class BodyReader {
         DecipherChunk(key_, raw.data(), tail_.data(), tailLength);
         raw_.resize(WindowChunks * ArchiveChunkSize);
         plain_.resize(WindowChunks * ArchiveChunkSize);
+        nextPlain_.resize(WindowChunks * ArchiveChunkSize);
     }
 
     std::int64_t Remaining() const { return remaining_; }
+
+    // Deciphering on other threads. Prepare reads the window of chunks that comes after the one
+    // being read, unless it is read already, and returns how many DecipherPrepared jobs it takes.
+    // Those jobs must have run before anything is read again. A failure to read is kept for the
+    // Refill that needs the window.
+    std::size_t Prepare() {
+        if (prepared_ || nextChunk_ >= fullChunks_) return 0;
+        prepared_ = true;
+        try {
+            preparedChunks_ = static_cast<std::size_t>(
+                std::min<std::int64_t>(static_cast<std::int64_t>(WindowChunks), fullChunks_ - nextChunk_));
+            const std::size_t bytes = preparedChunks_ * ArchiveChunkSize;
+            const std::int64_t at = fullOffset_ + nextChunk_ * static_cast<std::int64_t>(ArchiveChunkSize);
+            if (file_.ReadAt(at, raw_.data(), bytes) != bytes) throw WrongFormat("body cut short");
+        } catch (...) {
+            prepareFailure_ = std::current_exception();
+            return 0;
+        }
+        return (preparedChunks_ + ChunksPerJob - 1) / ChunksPerJob;
+    }
+
+    void DecipherPrepared(std::size_t job) {
+        const std::size_t last = std::min(preparedChunks_, (job + 1) * ChunksPerJob);
+        for (std::size_t k = job * ChunksPerJob; k < last; ++k)
+            DecipherChunk(key_, raw_.data() + k * ArchiveChunkSize, nextPlain_.data() + k * ArchiveChunkSize,
+                          ArchiveChunkSize);
+    }
 
     void Read(char* out, std::size_t size) {
         Take(size, [&](const char* from, std::size_t n) {
@@ -102,18 +136,17 @@ class BodyReader {
     void Refill() {
         position_ = 0;
         if (nextChunk_ < fullChunks_) {
-            const auto count = static_cast<std::size_t>(
-                std::min<std::int64_t>(static_cast<std::int64_t>(WindowChunks), fullChunks_ - nextChunk_));
-            const std::size_t bytes = count * ArchiveChunkSize;
-            const std::int64_t at = fullOffset_ + nextChunk_ * static_cast<std::int64_t>(ArchiveChunkSize);
-            if (file_.ReadAt(at, raw_.data(), bytes) != bytes) throw WrongFormat("body cut short");
-            for (std::size_t k = 0; k < count; ++k) {
-                DecipherChunk(key_, raw_.data() + k * ArchiveChunkSize, plain_.data() + k * ArchiveChunkSize,
-                              ArchiveChunkSize);
-                progress_(static_cast<long>(++nextChunk_), static_cast<long>(totalChunks_));
+            if (!prepared_) {
+                const std::size_t jobs = Prepare();
+                for (std::size_t job = 0; job < jobs; ++job) DecipherPrepared(job);
             }
+            prepared_ = false;
+            if (prepareFailure_) std::rethrow_exception(prepareFailure_);
+            std::swap(plain_, nextPlain_);
+            for (std::size_t k = 0; k < preparedChunks_; ++k)
+                progress_(static_cast<long>(++nextChunk_), static_cast<long>(totalChunks_));
             current_ = plain_.data();
-            available_ = bytes;
+            available_ = preparedChunks_ * ArchiveChunkSize;
         } else if (!tailServed_) {
             tailServed_ = true;
             if (!tail_.empty()) progress_(static_cast<long>(totalChunks_), static_cast<long>(totalChunks_));
@@ -136,6 +169,10 @@ class BodyReader {
     bool tailServed_ = false;
     std::vector<char> raw_;
     std::vector<char> plain_;
+    std::vector<char> nextPlain_;
+    bool prepared_ = false;
+    std::size_t preparedChunks_ = 0;
+    std::exception_ptr prepareFailure_;
     const char* current_ = nullptr;
     std::size_t position_ = 0;
     std::size_t available_ = 0;
@@ -184,69 +221,167 @@ std::int32_t ReadBlockLength(BodyReader& body) {
     return length;
 }
 
-// Reads (and expands, on several threads) the member's blocks and writes them to out. Each block
-// must expand to exactly 16000 bytes, the last one to 1..16000, and end with its end code.
-class MemberWriter {
+// The members' records and blocks, read ahead of the member being written. While the workers
+// expand one batch of blocks (of one member or of many small ones) and decipher the chunks that
+// come next, the batch before is written. Whatever is wrong in the stream is kept where it was
+// found and raised only when the member that meets it is reached, so the members before it are
+// written as they always were; a block that does not expand fails only when its member is written,
+// never when it is skipped. Each block must expand to exactly 16000 bytes, the last one of a member
+// to 1..16000, and end with its end code.
+class MemberStream {
   public:
-    MemberWriter(Ui& ui, BodyReader& body, EventPacer& pacer) : ui_(ui), body_(body), pacer_(pacer) {}
-
-    void Write(FileHandle& out, std::int32_t blocks) {
-        // Two batches in turn: while one is expanded, the next is read and deciphered and the one
-        // before is written.
-        BatchGuard guard(pool_);
-        std::int32_t nextBlock = 0;
-        const auto read = [&](Batch& batch) {
-            if (nextBlock >= blocks) return false;
-            batch.first = nextBlock;
-            batch.count = static_cast<std::size_t>(std::min<std::int32_t>(BatchBlocks, blocks - nextBlock));
-            for (std::size_t k = 0; k < batch.count; ++k) {
-                if (blocks > 20)
-                    ui_.PaintBar(1, BlockBarColor, ++nextBlock, blocks);
-                else
-                    ++nextBlock;
-                const std::int32_t length = ReadBlockLength(body_);
-                batch.coded[k].resize(static_cast<std::size_t>(length));
-                body_.Read(batch.coded[k].data(), batch.coded[k].size());
-            }
-            return true;
-        };
-        const auto start = [&](Batch& batch) {
-            pool_.Start(batch.count, [&batch, blocks](std::size_t k) {
-                const bool last = batch.first + static_cast<std::int32_t>(k) + 1 == blocks;
-                LzwDecoded block = LzwDecompress(batch.coded[k], last ? -1 : 0, ArchiveBlockSize);
-                if (block.Truncated) throw WrongFormat("block cut short");
-                if (block.Text.size() != ArchiveBlockSize && !(last && !block.Text.empty()))
-                    throw WrongFormat("block of the wrong size");
-                batch.plain[k] = std::move(block.Text);
-            });
-        };
-        std::int64_t offset = 0;
-        RunBatchesInTurns(pool_, batches_, read, start, [&](Batch& now) {
-            buffer_.clear();
-            for (std::size_t k = 0; k < now.count; ++k) buffer_ += now.plain[k];
-            out.WriteAt(offset, buffer_);
-            offset += static_cast<std::int64_t>(buffer_.size());
-            pacer_.Turn();
-        });
+    MemberStream(Ui& ui, BodyReader& body, EventPacer& pacer, int members)
+        : ui_(ui), body_(body), pacer_(pacer), membersLeft_(members) {
+        Fill(batches_[0]);
+        StartBatch(batches_[0]);
+        inFlight_ = &batches_[0];
     }
 
-    void Skip(std::int32_t blocks) {
-        for (std::int32_t j = 0; j < blocks; ++j)
-            body_.Skip(static_cast<std::size_t>(ReadBlockLength(body_)));
+    MemberHead NextHead() {
+        const Item item = Next();
+        if (item.kind != Item::Head) throw WrongFormat("record expected");
+        return current_->heads[item.index];
+    }
+
+    void Skip(const MemberHead& head) {
+        for (std::int32_t j = 0; j < head.Blocks; ++j) NextBlock();
+    }
+
+    void Write(FileHandle& out, const MemberHead& head) {
+        std::int64_t offset = 0;
+        buffer_.clear();
+        const auto flush = [&] {
+            out.WriteAt(offset, buffer_);
+            offset += static_cast<std::int64_t>(buffer_.size());
+            buffer_.clear();
+            pacer_.Turn();
+        };
+        for (std::int32_t j = 0; j < head.Blocks; ++j) {
+            const std::size_t k = NextBlock();
+            if (current_->errors[k]) std::rethrow_exception(current_->errors[k]);
+            buffer_ += current_->plain[k];
+            if (buffer_.size() >= WriteBytes) flush();
+        }
+        if (!buffer_.empty()) flush();
     }
 
   private:
+    struct Item {
+        enum Kind { Head, Block, Failure } kind;
+        std::size_t index;  // into heads or the block slots
+    };
+
     struct Batch {
+        std::vector<Item> items;
+        std::vector<MemberHead> heads;
+        std::exception_ptr failure;
         std::vector<std::string> coded = std::vector<std::string>(BatchBlocks);
         std::vector<std::string> plain = std::vector<std::string>(BatchBlocks);
-        std::int32_t first = 0;
+        std::vector<std::exception_ptr> errors = std::vector<std::exception_ptr>(BatchBlocks);
+        bool last[BatchBlocks] = {};
         std::size_t count = 0;
+        std::size_t nextItem = 0;
     };
+
+    std::size_t NextBlock() {
+        const Item item = Next();
+        if (item.kind != Item::Block) throw WrongFormat("block expected");
+        return item.index;
+    }
+
+    Item Next() {
+        while (!current_ || current_->nextItem == current_->items.size()) Advance();
+        const Item item = current_->items[current_->nextItem++];
+        if (item.kind == Item::Failure) std::rethrow_exception(current_->failure);
+        return item;
+    }
+
+    void Advance() {
+        if (!inFlight_) throw WrongFormat("stream exhausted");  // the counts were checked when read
+        pool_.Wait();
+        Batch* done = inFlight_;
+        Batch* free = done == &batches_[0] ? &batches_[1] : &batches_[0];
+        inFlight_ = nullptr;
+        current_ = done;
+        if (!ended_) {
+            Fill(*free);
+            StartBatch(*free);
+            inFlight_ = free;
+        }
+    }
+
+    void Fill(Batch& batch) {
+        batch.items.clear();
+        batch.heads.clear();
+        batch.failure = nullptr;
+        batch.count = 0;
+        batch.nextItem = 0;
+        while (batch.count < BatchBlocks && batch.items.size() < MaxItemsPerBatch) {
+            try {
+                if (blocksLeft_ == 0) {
+                    if (membersLeft_ == 0) {
+                        ended_ = true;
+                        return;
+                    }
+                    batch.heads.push_back(ReadMemberHead(body_));
+                    batch.items.push_back({Item::Head, batch.heads.size() - 1});
+                    --membersLeft_;
+                    memberBlocks_ = blocksLeft_ = batch.heads.back().Blocks;
+                    blockNumber_ = 0;
+                } else {
+                    const std::size_t k = batch.count;
+                    ++blockNumber_;
+                    if (memberBlocks_ > 20) ui_.PaintBar(1, BlockBarColor, blockNumber_, memberBlocks_);
+                    const std::int32_t length = ReadBlockLength(body_);
+                    batch.coded[k].resize(static_cast<std::size_t>(length));
+                    body_.Read(batch.coded[k].data(), batch.coded[k].size());
+                    batch.last[k] = blockNumber_ == memberBlocks_;
+                    batch.errors[k] = nullptr;
+                    batch.items.push_back({Item::Block, k});
+                    ++batch.count;
+                    --blocksLeft_;
+                }
+            } catch (...) {
+                batch.failure = std::current_exception();
+                batch.items.push_back({Item::Failure, 0});
+                ended_ = true;
+                return;
+            }
+        }
+    }
+
+    void StartBatch(Batch& batch) {
+        const std::size_t blocks = batch.count;
+        const std::size_t cipherJobs = ended_ ? 0 : body_.Prepare();
+        pool_.Start(blocks + cipherJobs, [this, &batch, blocks](std::size_t k) {
+            if (k >= blocks) {
+                body_.DecipherPrepared(k - blocks);
+                return;
+            }
+            try {
+                // Into the slot's own string: no allocation per block, none freed on another thread.
+                std::string& plain = batch.plain[k];
+                if (LzwDecompressInto(batch.coded[k], batch.last[k] ? -1 : 0, ArchiveBlockSize, plain))
+                    throw WrongFormat("block cut short");
+                if (plain.size() != ArchiveBlockSize && !(batch.last[k] && !plain.empty()))
+                    throw WrongFormat("block of the wrong size");
+            } catch (...) {
+                batch.errors[k] = std::current_exception();
+            }
+        });
+    }
 
     Ui& ui_;
     BodyReader& body_;
     EventPacer& pacer_;
+    int membersLeft_;
+    std::int32_t blocksLeft_ = 0;
+    std::int32_t memberBlocks_ = 0;
+    std::int32_t blockNumber_ = 0;
+    bool ended_ = false;
     Batch batches_[2];
+    Batch* current_ = nullptr;
+    Batch* inFlight_ = nullptr;
     std::string buffer_;
     // Last, so that it goes first: no job outlives the batches.
     ParallelBlocks pool_;
@@ -350,9 +485,9 @@ class Decoder {
         st_.Lists.SelectedFileCount = count;
 
         const FileIdentity archiveIdentity = IdentityOf(archive);
-        MemberWriter members(ui_, body, pacer_);
+        MemberStream members(ui_, body, pacer_, count);
         for (int i = 1; i <= count; ++i) {
-            const MemberHead head = ReadMemberHead(body);
+            const MemberHead head = members.NextHead();
             st_.Lists.CurrentFileAttributes = head.Attributes;
             const std::string target = outFolder_ + head.Name;
             failingPath_ = target;
@@ -377,7 +512,7 @@ class Decoder {
                     return;
                 }
                 if (answer == OverwriteAnswer::No) {
-                    members.Skip(head.Blocks);
+                    members.Skip(head);
                     continue;
                 }
                 WriteMember(members, target, head, true);
@@ -391,7 +526,7 @@ class Decoder {
     // replacing: the user agreed to replace the file at target. The member is then written beside
     // it first, made durable, and takes the old file's place in one rename: whatever fails (a
     // damaged archive, a full disk), target names either the file the user had or the new one.
-    void WriteMember(MemberWriter& members, const std::string& target, const MemberHead& head,
+    void WriteMember(MemberStream& members, const std::string& target, const MemberHead& head,
                      bool replacing) {
         std::string written = target;
         // O_EXCL and O_NOFOLLOW: whatever is in the way (a link, a directory, a file that could not be
@@ -400,7 +535,7 @@ class Decoder {
                                    : FileHandle::Open(target, FileHandle::Mode::CreateExclusive);
         const FileIdentity ours = IdentityOf(out);
         try {
-            members.Write(out, head.Blocks);
+            members.Write(out, head);
             // Only the read-only bit is taken from the stored attributes: never execute or set-id
             // bits. Through the handle that wrote, so no open can fail in between.
             SetFileAttributes(out, head.Attributes);

@@ -33,20 +33,41 @@ ChunkKey::ChunkKey(std::string_view key) : bytes_(ArchiveChunkSize + 1, '\0') {
         bytes_[s] = key[s % length];
 }
 
+// Both walk the chunk as triples of source positions (3j+1, 3j+2, 3j+3), which land in the three
+// thirds of the enciphered chunk: plain loops over contiguous triples that the compiler turns into
+// vector code, instead of three strided passes.
 void EncipherChunk(const ChunkKey& key, const char* plain, char* out, std::size_t length) {
-    const std::uint8_t* k = key.Data();
+    const std::uint8_t* k = key.Data() + 1;  // k[i]: the key byte of source position i + 1
     const auto* in = reinterpret_cast<const std::uint8_t*>(plain);
-    auto* o = reinterpret_cast<std::uint8_t*>(out);
-    for (std::size_t first = 1; first <= 3; ++first)
-        for (std::size_t s = first; s <= length; s += 3) *o++ = static_cast<std::uint8_t>(in[s - 1] + k[s]);
+    const std::size_t triples = length / 3;
+    const std::size_t rest = length % 3;
+    auto* o0 = reinterpret_cast<std::uint8_t*>(out);
+    std::uint8_t* o1 = o0 + triples + (rest >= 1);
+    std::uint8_t* o2 = o1 + triples + (rest == 2);
+    for (std::size_t j = 0; j < triples; ++j) {
+        o0[j] = static_cast<std::uint8_t>(in[3 * j] + k[3 * j]);
+        o1[j] = static_cast<std::uint8_t>(in[3 * j + 1] + k[3 * j + 1]);
+        o2[j] = static_cast<std::uint8_t>(in[3 * j + 2] + k[3 * j + 2]);
+    }
+    if (rest >= 1) o0[triples] = static_cast<std::uint8_t>(in[3 * triples] + k[3 * triples]);
+    if (rest == 2) o1[triples] = static_cast<std::uint8_t>(in[3 * triples + 1] + k[3 * triples + 1]);
 }
 
 void DecipherChunk(const ChunkKey& key, const char* cipher, char* out, std::size_t length) {
-    const std::uint8_t* k = key.Data();
-    const auto* in = reinterpret_cast<const std::uint8_t*>(cipher);
+    const std::uint8_t* k = key.Data() + 1;
+    const std::size_t triples = length / 3;
+    const std::size_t rest = length % 3;
+    const auto* i0 = reinterpret_cast<const std::uint8_t*>(cipher);
+    const std::uint8_t* i1 = i0 + triples + (rest >= 1);
+    const std::uint8_t* i2 = i1 + triples + (rest == 2);
     auto* o = reinterpret_cast<std::uint8_t*>(out);
-    for (std::size_t first = 1; first <= 3; ++first)
-        for (std::size_t s = first; s <= length; s += 3) o[s - 1] = static_cast<std::uint8_t>(*in++ - k[s]);
+    for (std::size_t j = 0; j < triples; ++j) {
+        o[3 * j] = static_cast<std::uint8_t>(i0[j] - k[3 * j]);
+        o[3 * j + 1] = static_cast<std::uint8_t>(i1[j] - k[3 * j + 1]);
+        o[3 * j + 2] = static_cast<std::uint8_t>(i2[j] - k[3 * j + 2]);
+    }
+    if (rest >= 1) o[3 * triples] = static_cast<std::uint8_t>(i0[triples] - k[3 * triples]);
+    if (rest == 2) o[3 * triples + 1] = static_cast<std::uint8_t>(i1[triples] - k[3 * triples + 1]);
 }
 
 std::string ArchiveNameFieldOf(std::string_view name) {

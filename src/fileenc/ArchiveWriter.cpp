@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -32,6 +33,8 @@ constexpr const char* EncryptionTitle = "File Encryption";
 // Blocks compressed together; the input and coded buffers of one batch are all the memory a
 // writer holds, whatever the file sizes.
 constexpr std::size_t BatchBlocks = 64;
+// Empty files take no block: this bounds the records one batch gathers.
+constexpr std::size_t MaxFilesPerBatch = 256;
 const Color BlockBarColor = Rgb(255, 0, 0);
 
 struct WriterKind {
@@ -48,7 +51,10 @@ std::string ErrorLine(long number) {
     return "Error: " + RuntimeErrorText(number) + " !";
 }
 
-// Pass 1: the plain stream of every selected file, enciphered on the fly.
+// Pass 1: the plain stream of every selected file, enciphered on the fly. The blocks of one or of
+// many small files form one batch. While the workers compress a batch (and encipher the chunks the
+// batch before completed), the next one is read and the one before is appended to the stream, in
+// the order of the files.
 class StreamWriter {
   public:
     StreamWriter(State& st, Ui& ui, const WriterKind& kind, int listMode, BodyBuilder& body,
@@ -59,27 +65,91 @@ class StreamWriter {
         std::string head(ArchivePayloadHeader);
         AppendInt(head, static_cast<int>(inputs.size()));
         body_.Append(head);
-        const long count = static_cast<long>(inputs.size());
-        for (long i = 1; i <= count; ++i) {
-            ui_.PaintBar(0, st_.Look.ArchiveBarColor, i, 2 * count);
-            WriteFile(inputs[static_cast<std::size_t>(i - 1)]);
-            pacer_.Turn();
-        }
+        inputs_ = &inputs;
+        BatchGuard guard(pool_);
+        RunBatchesInTurns(
+            pool_, batches_, [&](Batch& batch) { return Read(batch); }, [&](Batch& batch) { Start(batch); },
+            [&](Batch& batch) { Emit(batch); });
+        const std::size_t cipherJobs = body_.SealChunks();
+        pool_.Run(cipherJobs, [this](std::size_t job) { body_.EncipherSealed(job); });
     }
 
   private:
-    void WriteFile(const InputFile& input) {
+    // The part of one file a batch holds: its record when the file starts there, and a run of its
+    // blocks.
+    struct FilePart {
+        std::size_t index = 0;
+        std::string record;
+        std::int64_t firstBlock = 0;
+        std::size_t blocks = 0;
+        std::int64_t fullBlocks = 0;
+        bool paintBlocks = false;
+    };
+
+    // Block k lies at k * ArchiveBlockSize in input, length[k] bytes long.
+    struct Batch {
+        std::unique_ptr<char[]> input = std::make_unique_for_overwrite<char[]>(BatchBlocks * ArchiveBlockSize);
+        std::size_t length[BatchBlocks] = {};
+        std::vector<std::string> coded = std::vector<std::string>(BatchBlocks);
+        std::vector<FilePart> parts;
+        std::size_t count = 0;
+    };
+
+    // The file being read: from its first block to its last it may span several batches.
+    struct OpenFile {
+        FileHandle handle;
+        std::int64_t size = 0;
+        std::int64_t blocks = 0;
+        std::int64_t nextBlock = 0;
+        FilePart part;  // without the record, for the batches that go on with the file
+    };
+
+    bool Read(Batch& batch) {
+        batch.parts.clear();
+        batch.count = 0;
+        while (batch.count < BatchBlocks && batch.parts.size() < MaxFilesPerBatch) {
+            if (open_.nextBlock >= open_.blocks) {
+                open_ = OpenFile();
+                if (nextInput_ >= inputs_->size()) break;
+                batch.parts.push_back(OpenNext());
+            } else {
+                batch.parts.push_back(open_.part);
+            }
+            FilePart& part = batch.parts.back();
+            part.firstBlock = open_.nextBlock;
+            const auto take = static_cast<std::size_t>(
+                std::min<std::int64_t>(static_cast<std::int64_t>(BatchBlocks - batch.count),
+                                       open_.blocks - open_.nextBlock));
+            if (take == 0) continue;
+            const std::int64_t offset = open_.nextBlock * static_cast<std::int64_t>(ArchiveBlockSize);
+            const auto bytes = static_cast<std::size_t>(
+                std::min<std::int64_t>(static_cast<std::int64_t>(take * ArchiveBlockSize), open_.size - offset));
+            if (open_.handle.ReadAt(offset, batch.input.get() + batch.count * ArchiveBlockSize, bytes) != bytes)
+                throw RuntimeError(ErrInputPastEnd, current_ + " became shorter while it was read");
+            for (std::size_t k = 0; k < take; ++k)
+                batch.length[batch.count + k] = std::min(ArchiveBlockSize, bytes - k * ArchiveBlockSize);
+            batch.count += take;
+            part.blocks = take;
+            open_.nextBlock += static_cast<std::int64_t>(take);
+        }
+        return !batch.parts.empty();
+    }
+
+    FilePart OpenNext() {
+        const InputFile& input = (*inputs_)[nextInput_];
         current_ = input.Path;
         st_.Lists.CurrentFileAttributes = GetFileAttributes(input.Path);
         const FileTimes times = GetFileTimes(input.Path);
-        const FileHandle file = FileHandle::Open(input.Path, FileHandle::Mode::Read);
-        const std::int64_t size = file.Size();
-        const std::int64_t fullBlocks = size / static_cast<std::int64_t>(ArchiveBlockSize);
-        const std::int64_t blocks = fullBlocks + (size % static_cast<std::int64_t>(ArchiveBlockSize) != 0);
-        if (blocks > INT32_MAX) throw RuntimeError(ErrOverflow, input.Path + " is too large");
+        open_.handle = FileHandle::Open(input.Path, FileHandle::Mode::Read);
+        open_.size = open_.handle.Size();
+        const std::int64_t fullBlocks = open_.size / static_cast<std::int64_t>(ArchiveBlockSize);
+        open_.blocks = fullBlocks + (open_.size % static_cast<std::int64_t>(ArchiveBlockSize) != 0);
+        if (open_.blocks > INT32_MAX) throw RuntimeError(ErrOverflow, input.Path + " is too large");
 
+        FilePart part;
+        part.index = nextInput_++;
         const std::string codedName = LzwCompress(ArchiveNameFieldOf(input.Name));
-        std::string record;
+        std::string& record = part.record;
         AppendInt(record, static_cast<int>(codedName.size()));
         record += codedName;
         AppendLong(record, static_cast<std::int32_t>(st_.Lists.CurrentFileAttributes));
@@ -87,59 +157,46 @@ class StreamWriter {
             AppendLong(record, static_cast<std::int32_t>(static_cast<std::uint64_t>(time) & 0xFFFFFFFFu));
             AppendLong(record, static_cast<std::int32_t>(static_cast<std::uint64_t>(time) >> 32));
         }
-        AppendLong(record, static_cast<std::int32_t>(blocks));
-        body_.Append(record);
-
+        AppendLong(record, static_cast<std::int32_t>(open_.blocks));
+        part.fullBlocks = fullBlocks;
         // The Normal regular writer has always painted the block row in the selection list only.
-        paintBlocks_ =
+        part.paintBlocks =
             fullBlocks > 20 && (kind_.Carrier || kind_.Standard == StandardStrong || listMode_ == 1);
-        fullBlocks_ = fullBlocks;
-
-        // Two batches in turn: while one is compressed, the next is read and the one before is
-        // enciphered and written.
-        BatchGuard guard(pool_);
-        std::int64_t nextBlock = 0;
-        const auto read = [&](Batch& batch) {
-            if (nextBlock >= blocks) return false;
-            batch.first = nextBlock;
-            batch.count = static_cast<std::size_t>(std::min<std::int64_t>(BatchBlocks, blocks - nextBlock));
-            const std::int64_t offset = nextBlock * static_cast<std::int64_t>(ArchiveBlockSize);
-            batch.bytes = static_cast<std::size_t>(std::min<std::int64_t>(
-                static_cast<std::int64_t>(batch.count * ArchiveBlockSize), size - offset));
-            if (file.ReadAt(offset, batch.input.data(), batch.bytes) != batch.bytes)
-                throw RuntimeError(ErrInputPastEnd, input.Path + " became shorter while it was read");
-            nextBlock += static_cast<std::int64_t>(batch.count);
-            return true;
-        };
-        const auto start = [&](Batch& batch) {
-            pool_.Start(batch.count, [&batch](std::size_t k) {
-                const std::size_t from = k * ArchiveBlockSize;
-                batch.coded[k] = LzwCompress(std::string_view(
-                    batch.input.data() + from, std::min(ArchiveBlockSize, batch.bytes - from)));
-            });
-        };
-        RunBatchesInTurns(pool_, batches_, read, start, [&](Batch& now) { Emit(now); });
+        open_.part = part;
+        open_.part.record.clear();
+        return part;
     }
 
-    struct Batch {
-        std::vector<char> input = std::vector<char>(BatchBlocks * ArchiveBlockSize);
-        std::vector<std::string> coded = std::vector<std::string>(BatchBlocks);
-        std::int64_t first = 0;
-        std::size_t count = 0;
-        std::size_t bytes = 0;
-    };
+    void Start(Batch& batch) {
+        const std::size_t cipherJobs = body_.SealChunks();
+        pool_.Start(batch.count + cipherJobs, [this, &batch](std::size_t k) {
+            if (k < batch.count)
+                LzwCompressInto(std::string_view(batch.input.get() + k * ArchiveBlockSize, batch.length[k]),
+                                batch.coded[k]);
+            else
+                body_.EncipherSealed(k - batch.count);
+        });
+    }
 
     void Emit(const Batch& batch) {
-        for (std::size_t k = 0; k < batch.count; ++k) {
-            const std::int64_t j = batch.first + static_cast<std::int64_t>(k) + 1;
-            if (paintBlocks_ && j <= fullBlocks_)
-                ui_.PaintBar(1, BlockBarColor, static_cast<long>(j), static_cast<long>(fullBlocks_));
-            std::string length;
-            AppendLong(length, static_cast<std::int32_t>(batch.coded[k].size()));
-            body_.Append(length);
-            body_.Append(batch.coded[k]);
+        const long count = static_cast<long>(inputs_->size());
+        std::size_t k = 0;
+        for (const FilePart& part : batch.parts) {
+            if (!part.record.empty()) {
+                ui_.PaintBar(0, st_.Look.ArchiveBarColor, static_cast<long>(part.index) + 1, 2 * count);
+                body_.Append(part.record);
+            }
+            for (std::size_t b = 0; b < part.blocks; ++b, ++k) {
+                const std::int64_t j = part.firstBlock + static_cast<std::int64_t>(b) + 1;
+                if (part.paintBlocks && j <= part.fullBlocks)
+                    ui_.PaintBar(1, BlockBarColor, static_cast<long>(j), static_cast<long>(part.fullBlocks));
+                std::string length;
+                AppendLong(length, static_cast<std::int32_t>(batch.coded[k].size()));
+                body_.Append(length);
+                body_.Append(batch.coded[k]);
+            }
+            pacer_.Turn();
         }
-        pacer_.Turn();
     }
 
     State& st_;
@@ -149,8 +206,9 @@ class StreamWriter {
     BodyBuilder& body_;
     std::string& current_;
     EventPacer pacer_;
-    bool paintBlocks_ = false;
-    std::int64_t fullBlocks_ = 0;
+    const std::vector<InputFile>* inputs_ = nullptr;
+    std::size_t nextInput_ = 0;
+    OpenFile open_;
     Batch batches_[2];
     // Last, so that it goes first: no job outlives the batches.
     ParallelBlocks pool_;

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -48,6 +53,49 @@ TEST(ParallelBlocks, AbandonedBatchHasNoJobRunningWhenItReturns) {
     EXPECT_EQ(ran.load(), afterAbandon) << "no job of the abandoned batch starts later";
     pool.Run(10, [&](std::size_t) { ran++; });
     EXPECT_EQ(ran.load(), afterAbandon + 10);
+}
+
+TEST(ParallelBlocks, BatchOfOneOrTwoJobsRunsOnTheCallingThread) {
+    ParallelBlocks pool(4);
+    for (std::size_t count : {1u, 2u}) {
+        std::vector<std::thread::id> ran(count);
+        pool.Run(count, [&](std::size_t k) { ran[k] = std::this_thread::get_id(); });
+        for (const std::thread::id id : ran) EXPECT_EQ(id, std::this_thread::get_id()) << count;
+    }
+    // A larger batch reaches the workers: jobs that wait for each other cannot all run on one thread.
+    std::atomic<int> arrived{0};
+    std::mutex lock;
+    std::set<std::thread::id> threads;
+    pool.Run(3, [&](std::size_t) {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            threads.insert(std::this_thread::get_id());
+        }
+        arrived++;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (arrived.load() < 3 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    });
+    EXPECT_EQ(arrived.load(), 3);
+    EXPECT_GE(threads.size(), 2u);
+}
+
+TEST(ParallelBlocks, WorkerCountComesFromTheEnvironmentWhenItIsAValidCount) {
+    const unsigned processors = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    const struct {
+        const char* value;
+        unsigned threads;
+    } cases[] = {{"3", 3}, {"1", 1}, {"64", 64}, {"0", processors}, {"65", processors},
+                 {"2x", processors}, {"", processors}, {nullptr, processors}};
+    for (const auto& c : cases) {
+        if (c.value)
+            ::setenv("DORVANE_WORKERS", c.value, 1);
+        else
+            ::unsetenv("DORVANE_WORKERS");
+        EXPECT_EQ(ParallelBlocks::DefaultThreads(), c.threads) << (c.value ? c.value : "unset");
+    }
+    ::setenv("DORVANE_WORKERS", "3", 1);
+    EXPECT_EQ(ParallelBlocks().Threads(), 3u);
+    ::unsetenv("DORVANE_WORKERS");
 }
 
 }  // namespace

@@ -209,5 +209,27 @@ TEST(Lzw, RandomRoundTrips) {
     }
 }
 
+TEST(Lzw, StringsUsedAgainGiveWhatFreshOnesGive) {
+    // One string per direction carries over whatever the call before left in it: longer and
+    // shorter results, random bytes, and truncated streams whose padding must be NULs.
+    testing::TestRandom random(5);
+    const std::string noise = testing::RandomBytes(random, 16000, 256, 0);
+    const std::string text = testing::TextLike(random, 16000);
+    const std::string cut = LzwCompress(text).substr(0, 900);
+    std::string coded = LzwCompress(noise);
+    std::string plain = noise;
+    for (const std::string& input : {text, noise.substr(0, 5), noise, text.substr(0, 3000), std::string("q")}) {
+        LzwCompressInto(input, coded);
+        ASSERT_EQ(coded, LzwCompress(input)) << input.size();
+        ASSERT_FALSE(LzwDecompressInto(coded, Final, 16000, plain));
+        ASSERT_EQ(plain, input);
+    }
+    for (int final : {Final, Earlier}) {
+        plain = noise;
+        ASSERT_TRUE(LzwDecompressInto(cut, final, 16000, plain));
+        EXPECT_EQ(plain, LzwDecompress(cut, final, 16000).Text) << final;
+    }
+}
+
 }  // namespace
 }  // namespace dorvane

@@ -375,6 +375,32 @@ TEST_F(ArchiveDecoderTest, DamageInALaterMemberKeepsTheEarlierOnesAndRemovesTheH
     EXPECT_FALSE(PathExists(out + "/second"));
 }
 
+TEST_F(ArchiveDecoderTest, ADamagedBlockMattersOnlyWhenItsMemberIsWritten) {
+    // The first block of a is short although another follows: a cannot be written, b can.
+    std::string a = "a";
+    a.resize(255, ' ');
+    std::string b = "b";
+    b.resize(255, ' ');
+    const std::string stream = StreamHeader + IntToStr2(2) +
+                               MemberRecord(LzwCompress(a), 32, 0, 0, 0, {LzwCompress("short"), LzwCompress("x")}) +
+                               MemberRecord(LzwCompress(b), 32, 0, 0, 0, {LzwCompress("bee")});
+    Craft("skip", stream, 1, 2);
+    Write(out + "/a", "old");
+
+    aui.answers = {OverwriteAnswer::No};
+    Decode("skip");
+    EXPECT_TRUE(ui.infoBoxes.empty());
+    EXPECT_EQ(Read(out + "/a"), "old");
+    EXPECT_EQ(Read(out + "/b"), "bee");
+
+    ::unlink((out + "/b").c_str());
+    aui.answers = {OverwriteAnswer::Yes};
+    Decode("skip");
+    EXPECT_EQ(ui.infoBoxes, (std::vector<std::string>{WrongFormatBox}));
+    EXPECT_EQ(Read(out + "/a"), "old");
+    EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"a"}));
+}
+
 TEST_F(ArchiveDecoderTest, WriteFailuresAreReportedAndLeaveNoPartialMember) {
     Inputs({{"a", {"first member", false, 1000000000}},
             {"b", {RandomBytes(200000, 2), false, 1000000000}},

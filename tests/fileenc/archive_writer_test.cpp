@@ -391,6 +391,44 @@ TEST_F(ArchiveWriterTest, WorkFilesNeverShowInTheWorkDirectory) {
     EXPECT_TRUE(ListDirectory(st.Paths.TempDir).empty());
 }
 
+TEST_F(ArchiveWriterTest, ManySmallFilesGiveTheSameArchiveForEveryWorkerCount) {
+    // Runs of empty files longer than a batch holds, small files that share batches, a file of
+    // 70 blocks across batches, files of exactly one block and one byte more.
+    std::vector<std::string> names;
+    std::vector<std::string> contents;
+    for (int i = 0; i < 600; ++i) {
+        std::size_t size = 0;
+        if (i >= 300) size = static_cast<std::size_t>(i) * 1237 % 20001;
+        if (i == 400) size = 70 * 16000 + 5;
+        if (i == 401) size = 16000;
+        if (i == 402) size = 16001;
+        names.push_back("f" + std::to_string(1000 + i));
+        contents.push_back(i % 2 ? TextBytes(size, static_cast<std::uint64_t>(i))
+                                 : RandomBytes(size, static_cast<std::uint64_t>(i)));
+        Input(names.back(), contents.back());
+    }
+    Select(names);
+    std::vector<FileTimes> times;
+    for (const std::string& name : names) times.push_back(GetFileTimes(in + "/" + name));
+    const std::string expected =
+        ReferenceBody(ExpectedStream(names, contents, times, std::vector<std::int32_t>(names.size(), 32)),
+                      st.Keys.StrongKey) +
+        Trailer(static_cast<int>(names.size()), st.Keys.StrongVerifier, 1, "DORVA");
+
+    for (const char* workers : {"1", "2", "8"}) {
+        ::setenv("DORVANE_WORKERS", workers, 1);
+        const std::string name = std::string("w") + workers;
+        ASSERT_EQ(Encode(false, 2, name), ArchiveWriteResult::Written) << workers;
+        EXPECT_TRUE(testing::SameBytes(Read(arch + "/" + name + ".drx"), expected)) << workers;
+        const std::string folder = Folder("out-" + name);
+        Decode(name + ".drx", folder);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            ASSERT_EQ(Read(folder + "/" + names[i]), contents[i]) << workers << " " << names[i];
+    }
+    ::unsetenv("DORVANE_WORKERS");
+    EXPECT_TRUE(ui.infoBoxes.empty());
+}
+
 TEST_F(ArchiveWriterTest, ProgressRowsFollowFilesAndBlocks) {
     Input("big", RandomBytes(22 * 16000 + 5, 10));  // 22 full blocks and a remainder
     Input("small", "s");
