@@ -7,6 +7,7 @@
 
 #include "core/Files.h"
 #include "core/Messages.h"
+#include "core/Sessions.h"
 #include "crypto/DecodeFolderName.h"
 #include "fileenc/WipeFile.h"
 #include "platform/CopyBetween.h"
@@ -38,29 +39,6 @@ std::string ReadMarker(const std::string& path) {
     } catch (const std::exception&) {
         return {};
     }
-}
-
-// Puts a copy of old in place of dat in one step, streamed through a new file beside it: dat holds
-// either what it held or the whole copy, never a part.
-void RestorePreviousSession(const std::string& oldPath, const std::string& datPath) {
-    FileHandle old = FileHandle::Open(oldPath, FileHandle::Mode::Read);
-    const auto slash = datPath.rfind('/');
-    const std::string folder = datPath.substr(0, slash + 1);
-    std::string copyPath;
-    FileHandle copy = CreateUniqueFile(folder, datPath.substr(slash + 1) + ".restore", "", copyPath);
-    try {
-        CopyBetween(old, 0, copy, 0, old.Size(), [](std::int64_t) {});
-        copy.Sync();
-        copy.Close();
-        RenameReplacing(copyPath, datPath);
-    } catch (...) {
-        try {
-            UnlinkFile(copyPath);
-        } catch (const std::exception&) {
-        }
-        throw;
-    }
-    FsyncDirectory(datPath.substr(0, datPath.rfind('/')));
 }
 
 // The folder name coded at the head of a data file, or "" when it cannot be read.
@@ -109,7 +87,7 @@ void RepairInterruptedClose(State& st, Ui& ui) {
         if (FileExists(oldPath) != 0) {
             ui.SetBusy(true);
             try {
-                RestorePreviousSession(oldPath, datPath);
+                CopySessionFile(oldPath, datPath);
             } catch (const std::exception&) {
                 // The incomplete file stays; the user is warned below when the folder is open.
             }
