@@ -70,8 +70,9 @@ void FatalError(State& st, Ui& ui, long code) {
         ShowMessage(st, ui, GeneralMessage);
     }
 
+    // The closing marker stays: it says a data file was being written and is not complete, which
+    // the next start repairs (and a second instance must never take it from a running close).
     if (haveWinDir) {
-        KillFileSafe(st, ui, winDir + "/Dorvane.tmp");
         if (st.Settings.StayOnTray == 1) {
             RemoveAutostartEntry();
             ui.Sleep(500);

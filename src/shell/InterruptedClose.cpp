@@ -28,7 +28,10 @@ constexpr std::size_t MaxCodedNameLength = 256;
 
 constexpr const char* StillOpenMessage =
     "\nWARNING: LAST CLOSING PROCEDURE HAS BEEN STOPPED,\nSO PRIVATE FOLDER IS STILL OPEN ON HARD DISK.\n"
-    "\nBEFORE CLOSING IT AGAIN, VERIFY ITS INTEGRITY BY EPLORER,\nOTHERWISE DELETE IT !";
+    "\nITS FILES ARE ALL THERE: CLOSE IT AGAIN !";
+constexpr const char* RepairFailedMessage =
+    "\nWARNING: LAST CLOSING PROCEDURE HAS BEEN STOPPED,\nAND ITS PRIVATE FOLDER FILE COULD NOT BE REPAIRED NOW.\n"
+    "\nIT WILL BE REPAIRED AT THE NEXT START OF Dorvane.";
 
 // The marker's bytes, or "" when it is not a regular file that can be read.
 std::string ReadMarker(const std::string& path) {
@@ -89,7 +92,11 @@ void RepairInterruptedClose(State& st, Ui& ui) {
             try {
                 CopySessionFile(oldPath, datPath);
             } catch (const std::exception&) {
-                // The incomplete file stays; the user is warned below when the folder is open.
+                // The incomplete file stays, and so does the marker that says so, for the next start.
+                ui.SetBusy(false);
+                ui.Beep();
+                ShowMessage(st, ui, RepairFailedMessage);
+                return;
             }
             ui.SetBusy(false);
         }
