@@ -157,19 +157,14 @@ void ListFolderFiles(State& st, Ui& ui, const std::string& folder, const std::st
         }
     } waitEnd{ui};
 
-    ModFindFile finder(ui);
-    finder.SetPath(folder + "/");
-    finder.SetFileSpec(pattern);
-    std::vector<std::string> found;
-    finder.FindAllFiles(found);
-
+    // The folder itself only, names as they are: a session file of the same name in a subfolder,
+    // or a name with blanks trimmed off, would name a file that is not there.
     long count = 0;
-    for (const std::string& raw : found) {
-        const std::string entry = Trim(raw);
-        if (entry.size() < 2 || entry.back() == '.') continue;
+    for (const DirEntry& entry : ListDirectory(folder)) {
+        if (!entry.isRegular || !MatchesFileSpec(entry.name, pattern)) continue;
         if (static_cast<std::size_t>(count) >= capacity)
             throw RuntimeError(ErrSubscript, "too many session files");
-        lists.SessionFiles[static_cast<std::size_t>(++count)] = entry.substr(entry.rfind('/') + 1);
+        lists.SessionFiles[static_cast<std::size_t>(++count)] = entry.name;
     }
     lists.SessionFileCount = count;
 }

@@ -41,8 +41,8 @@ void CommitRotation(State& st, Ui& ui, SessionRotation& rotation);
 // beside to: to holds either what it held or the whole copy, never a part. Both are fsync'd.
 void CopySessionFile(const std::string& from, const std::string& to);
 
-// Fills SessionFiles(1..n) with the bare names of the files under folder (its subfolders too)
-// that match pattern, and SessionFileCount with n, under the wait window. More than MaxFolderFiles
+// Fills SessionFiles(1..n) with the bare names, untrimmed, of the regular files in folder itself
+// (not its subfolders) that match pattern, and SessionFileCount with n, under the wait window. More than MaxFolderFiles
 // matches raise RuntimeError.
 void ListFolderFiles(State& st, Ui& ui, const std::string& folder, const std::string& pattern);
 
