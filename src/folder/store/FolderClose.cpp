@@ -11,6 +11,7 @@
 #include "core/Sessions.h"
 #include "core/Text.h"
 #include "folder/TimeLeft.h"
+#include "folder/store/Book.h"
 #include "folder/store/CodedName.h"
 #include "folder/store/FolderDataFile.h"
 #include "folder/store/FolderFileErrors.h"
@@ -481,6 +482,7 @@ Close::Next Close::Write(const std::string& coded) {
     KillPoint("close.unmarked");
     const bool rotated = !rotation.renames.empty();
     CommitRotation(st_, ui_, rotation);
+    CloseBook(st_, ui_, fui_);
 
     // Only the tree that was stored may go.
     bool same = false;
