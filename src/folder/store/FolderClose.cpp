@@ -10,8 +10,10 @@
 #include "core/Messages.h"
 #include "core/Sessions.h"
 #include "core/Text.h"
+#include "crypto/DecodeFolderName.h"
 #include "folder/TimeLeft.h"
 #include "folder/store/Book.h"
+#include "folder/store/FaultyFile.h"
 #include "folder/store/CodedName.h"
 #include "folder/store/FolderDataFile.h"
 #include "folder/store/FolderFileErrors.h"
@@ -75,6 +77,19 @@ bool SameTree(const FolderTree& stored, const FolderTree& now) {
             return false;
     }
     return true;
+}
+
+// The coded name at the head of a data file decodes to one component.
+bool HasReadableName(State& st, const FileHandle& in) {
+    const std::int64_t size = in.Size();
+    if (size < 3) return false;
+    const std::size_t coded = static_cast<unsigned char>(in.ReadAt(1, 1).at(0)) + 1u;
+    if (static_cast<std::int64_t>(coded) > size) return false;
+    try {
+        return IsOneComponent(DecodeFolderName(st.Cipher, in.ReadAt(0, coded)));
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 void RemoveMarkerDurably(const State& st) {
@@ -234,17 +249,26 @@ Close::Next Close::Body() {
         if (!IsRegularFile(path_)) throw DamagedFolderFile("not a regular file");
         if (FileLength(path_) < 3) Terminate(path_);
         const FileHandle in = FileHandle::Open(path_, FileHandle::Mode::Read);
-        const FolderFileLayout layout = ReadFolderFileLayout(st_.Cipher, in);
-        name_ = layout.name;
-        emptyBefore_ = layout.emptyForm;
-        if (!layout.emptyForm && !EncodingByTrailer(layout, keys)) {
-            // A trailer of neither verifier: nothing here is changed.
+        std::optional<FolderFileLayout> layout;
+        try {
+            layout = ReadFolderFileLayout(st_.Cipher, in);
+        } catch (const DamagedFolderFile&) {
+            // A whole name with a trailer that does not fit is a file left unfinished; a name
+            // that cannot be read is a damaged file.
+            if (!HasReadableName(st_, in)) throw;
+        }
+        if (layout) {
+            name_ = layout->name;
+            emptyBefore_ = layout->emptyForm;
+        }
+        if (!layout || (!layout->emptyForm && !EncodingByTrailer(*layout, keys))) {
+            // A trailer of neither verifier: another password's file, or one a close left unfinished.
             st_.Process.OpenFolderFileBase.clear();
             fui_.SetStatusCaption("");
             fui_.ShowProgressBar(false);
             ui_.SetBusy(false);
             fui_.EnableFolderWindow();
-            Message(CorruptFolderFileMessage);
+            AutoBakOld(st_, ui_, fui_, FaultyFileUse::Closing);
             ok_ = 0;
             return Next::Ends;
         }

@@ -5,6 +5,8 @@
 
 #include "FolderFixture.h"
 #include "core/Sessions.h"
+#include "core/Text.h"
+#include "folder/store/FaultyFile.h"
 #include "folder/store/CodedName.h"
 #include "folder/store/FolderClose.h"
 #include "folder/store/FolderScan.h"
@@ -229,6 +231,26 @@ TEST_F(CloseTest, ADataFileOfAnotherPasswordIsLeftAlone) {
     EXPECT_EQ(CloseNow(), 0);
     EXPECT_EQ(Read(Session(".dat")), previous);
     EXPECT_FALSE(PathExists(Session(".old")));
+    EXPECT_EQ(FilesBelow(drive), before);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{WrongPasswordMessage});
+}
+
+TEST_F(CloseTest, AnUnfinishedDataFileIsReplacedByTheNewestOldSessionAndKeptAside) {
+    const std::string previous = PreviousDataFile();
+    // Cut short before its trailer, as a close stopped half-way leaves it.
+    const std::string cut = previous.substr(0, previous.size() - 30);
+    Write(Session(".dat"), cut);
+    Write(Session(".ol1"), previous);
+    Write(Session(".olx"), "not a session");
+    MakeTree(2000, 13);
+    const auto before = FilesBelow(drive);
+    EXPECT_EQ(CloseNow(), 0);
+    EXPECT_EQ(Read(Session(".dat")), previous);
+    EXPECT_EQ(Read(Session(".bad")), cut);
+    EXPECT_EQ(st.Lists.SessionFileCount, 1);
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[0], FaultyFileMessage);
+    EXPECT_EQ(ui.messages[1], "\n" + UCase(Session(".ol1")) + " FILE\n\nHAS BEEN RECOVERED AUTOMATICALLY !");
     EXPECT_EQ(FilesBelow(drive), before);
 }
 
