@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 
@@ -23,9 +25,15 @@ class AnsweringFolderUi : public FolderUi {
   public:
     bool ShowPasswordDialog() override {
         ++passwordDialogs;
-        return false;
+        return acceptPassword;
     }
-    void ShowMismatchChoice() override { ++mismatchChoices; }
+    void ShowMismatchChoice() override {
+        ++mismatchChoices;
+        if (state != nullptr) state->Folder.FolderPasswordChoice = choice;
+    }
+    State* state = nullptr;
+    int choice = 0;
+    bool acceptPassword = false;
     void ShowSessionPicker() override {}
     int passwordDialogs = 0;
     int mismatchChoices = 0;
@@ -254,6 +262,45 @@ TEST_F(CloseTest, AnUnfinishedDataFileIsReplacedByTheNewestOldSessionAndKeptAsid
     EXPECT_EQ(FilesBelow(drive), before);
 }
 
+TEST_F(CloseTest, AnOrdinaryFolderIsClosedUnderTheNameEntered) {
+    Make("Letters");
+    Put("Letters/one", "first letter");
+    const auto before = FilesBelow(drive + "Letters");
+    fui.state = &st;
+    fui.choice = 2;
+    fui.acceptPassword = true;
+    ui.enterAnswers.push_back("lETTERS");
+    EXPECT_EQ(CloseNow(), -1);
+    EXPECT_EQ(ui.enterPrompts, std::vector<std::string>{"Enter name of folder"});
+    EXPECT_EQ(st.Dialog.DialogCaption, "Close folder");
+    EXPECT_EQ(st.Dialog.PasswordPrompt, "Please, re-enter password");
+    const ReadBack back = ReadData(Session(".dat"));
+    EXPECT_EQ(back.name, "Letters");
+    ASSERT_EQ(back.files.size(), 1u);
+    EXPECT_EQ(back.files[0].contents, "first letter");
+    EXPECT_FALSE(PathExists(drive + "Letters"));
+    EXPECT_FALSE(PathExists(Session(".old")));
+}
+
+TEST_F(CloseTest, ANameTooLongToCodeIsRefusedBeforeAnythingIsWritten) {
+    // Symbols without case in one byte each: their code grows past the 255 bytes a name may take.
+    std::string name = "L";
+    for (std::uint64_t seed = 5; name.size() < 250;) name.push_back(static_cast<char>(0xA0 + NextRandom(seed) % 32));
+    ASSERT_THROW(CodeDirName(name), RuntimeError);
+    Make(name);
+    Put(name + "/one", "first letter");
+    const auto before = FilesBelow(drive);
+    fui.state = &st;
+    fui.choice = 2;
+    fui.acceptPassword = true;
+    ui.enterAnswers.push_back(name);
+    EXPECT_EQ(CloseNow(), 0);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{CloseNameTooLongMessage});
+    EXPECT_FALSE(PathExists(Session(".dat")));
+    EXPECT_FALSE(PathExists(Marker()));
+    EXPECT_EQ(FilesBelow(drive), before);
+}
+
 TEST_F(CloseTest, NoDataFileAndTheChoiceCancelledChangesNothing) {
     MakeTree(2000, 11);
     const auto before = FilesBelow(drive);
@@ -335,6 +382,12 @@ TEST_F(CloseTest, AnyFailingFileStepLosesNothing) {
                 }
                 run.fired = plan.Fired();
                 check(run);
+                // A full disk while writing is told as such.
+                if (kind == FaultKind::Write && error == ENOSPC && !run.reported) {
+                    EXPECT_NE(std::find(ui.messages.begin(), ui.messages.end(), "\n\nERROR:  DISK FULL !"),
+                              ui.messages.end())
+                        << run.row;
+                }
             }
         }
     }
