@@ -301,6 +301,28 @@ TEST_F(CloseTest, ANameTooLongToCodeIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(FilesBelow(drive), before);
 }
 
+TEST_F(CloseTest, ADataFileUnderThreeBytesIsDeletedAndTheProgramEnds) {
+    Write(Session(".dat"), "ab");
+    MakeTree(2000, 15);
+    const auto before = FilesBelow(drive);
+    EXPECT_THROW(CloseNow(), ProcessEnded);
+    EXPECT_FALSE(PathExists(Session(".dat")));
+    EXPECT_EQ(ui.infoBoxes, std::vector<std::string>{"Private Folder|Now Dorvane will terminate. Run it again !"});
+    EXPECT_EQ(FilesBelow(drive), before);
+    EXPECT_EQ(st.Process.LongWorkRunning, 0);
+}
+
+TEST_F(CloseTest, ADataFileWhoseNameCannotBeReadIsReportedAndKept) {
+    const std::string damaged = std::string("\x05\xF0") + "no name in here at all";
+    Write(Session(".dat"), damaged);
+    MakeTree(2000, 17);
+    const auto before = FilesBelow(drive);
+    EXPECT_EQ(CloseNow(), 0);
+    EXPECT_EQ(Read(Session(".dat")), damaged);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{CorruptFolderFileMessage});
+    EXPECT_EQ(FilesBelow(drive), before);
+}
+
 TEST_F(CloseTest, NoDataFileAndTheChoiceCancelledChangesNothing) {
     MakeTree(2000, 11);
     const auto before = FilesBelow(drive);
