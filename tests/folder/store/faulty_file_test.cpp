@@ -34,5 +34,45 @@ TEST_F(FaultyFileTest, StructureNeedsNoKey) {
     }
 }
 
+class PickerUi : public FolderUi {
+  public:
+    explicit PickerUi(State& st) : st_(st) {}
+    bool ShowPasswordDialog() override { return false; }
+    void ShowMismatchChoice() override {}
+    void ShowSessionPicker() override {
+        ++pickerShown;
+        st_.Folder.SessionRecovered = answer;
+    }
+    int answer = 0;
+    int pickerShown = 0;
+
+  private:
+    State& st_;
+};
+
+TEST_F(FaultyFileTest, WithoutOldSessionsOrWithOneRestoredNothingIsCopied) {
+    st.Keys.FolderFileBase = "(abcdefgh)";
+    st.Process.ManagerUnlocked = -1;
+    const std::string dat = InWinDir("(abcdefgh).dat");
+    const std::string cut = "\x05\xF0 a file cut short";
+    Write(dat, cut);
+    PickerUi fui(st);
+    AutoBakOld(st, ui, fui, FaultyFileUse::Opening);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{FaultyFileMessage, NoOldSessionMessage}));
+    EXPECT_EQ(fui.pickerShown, 0);
+    EXPECT_EQ(st.Process.ManagerUnlocked, 0);
+    EXPECT_EQ(Read(dat), cut);
+
+    // The user restores a session in the picker: no automatic copy, no further message.
+    Write(InWinDir("(abcdefgh).old"), "an old session");
+    ui.messages.clear();
+    fui.answer = -1;
+    AutoBakOld(st, ui, fui, FaultyFileUse::Opening);
+    EXPECT_EQ(fui.pickerShown, 1);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{FaultyFileMessage});
+    EXPECT_EQ(Read(dat), cut);
+    EXPECT_FALSE(PathExists(InWinDir("(abcdefgh).bad")));
+}
+
 }  // namespace
 }  // namespace dorvane::testing
