@@ -70,10 +70,9 @@ void FatalError(State& st, Ui& ui, long code) {
         ShowMessage(st, ui, GeneralMessage);
     }
 
+    // The closing marker stays: it says a data file was being written and is not complete, which
+    // the next start repairs (and a second instance must never take it from a running close).
     if (haveWinDir) {
-        // A run started with files closes no folder: the marker belongs to an instance that may be
-        // closing one right now.
-        if (st.Process.StartedWithFileArgs != -1) KillFileSafe(st, ui, winDir + "/Dorvane.tmp");
         if (st.Settings.StayOnTray == 1) {
             RemoveAutostartEntry();
             ui.Sleep(500);

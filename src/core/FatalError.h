@@ -17,7 +17,7 @@ std::string ErrorLogText(long code);
 void WriteErrorLog(const State& st, long code);
 
 // Logs the error as WriteErrorLog does, tells the user, deletes the settings file (not for 99909,
-// a file of a newer version) and the closing marker, removes the autostart entry in tray mode,
+// a file of a newer version), keeps the closing marker for the next start's repair, removes the autostart entry in tray mode,
 // and ends the process. Before WinDir is known it touches no file at all.
 [[noreturn]] void FatalError(State& st, Ui& ui, long code);
 

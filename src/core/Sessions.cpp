@@ -1,9 +1,13 @@
 #include "core/Sessions.h"
 
+#include <exception>
+
 #include "core/Files.h"
 #include "core/FindFile.h"
 #include "core/Text.h"
+#include "platform/CopyBetween.h"
 #include "platform/FileSystem.h"
+#include "platform/WorkFiles.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 
@@ -45,6 +49,90 @@ void RotateOldSessions(State& st, Ui& ui, const std::string& base) {
     }
 }
 
+namespace {
+
+int KeptSessions(int oldFilesCount) {
+    switch (oldFilesCount) {
+        case 1:
+            return 1;
+        case 2:
+            return 5;
+        case 3:
+            return 10;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+void CopySessionFile(const std::string& from, const std::string& to) {
+    FileHandle source = FileHandle::Open(from, FileHandle::Mode::Read);
+    const std::string folder = DirectoryOfFile(to);
+    const std::string bare = to.substr(to.rfind('/') + 1);
+    std::string copyPath;
+    FileHandle copy = CreateUniqueFile(folder, bare + ".restore", "", copyPath);
+    try {
+        CopyBetween(source, 0, copy, 0, source.Size(), [](std::int64_t) {});
+        copy.Sync();
+        copy.Close();
+        RenameReplacing(copyPath, to);
+    } catch (...) {
+        try {
+            UnlinkFile(copyPath);
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+    FsyncDirectory(folder);
+}
+
+SessionRotation RotateOldSessionsUndoably(State& st, Ui& ui, const std::string& base,
+                                          const std::function<void()>& beforeNewest) {
+    SessionRotation rotation;
+    const int keep = KeptSessions(st.Settings.OldFilesCount);
+    if (keep == 0) return rotation;
+    const std::string stem = JoinFolder(st.Settings.PrivateFolderLocation, base);
+    const std::string parked = stem + ".rot";
+    if (PathExists(parked)) KillFileSafe(st, ui, parked);
+    constexpr int oldest = 10;
+    for (int age = oldest; age > keep; --age) KillFileSafe(st, ui, stem + SessionExtension(age));
+    if (FileExists(stem + SessionExtension(keep))) {
+        RenameNoReplace(stem + SessionExtension(keep), parked);
+        rotation.parkedFrom = stem + SessionExtension(keep);
+        rotation.parkedAt = parked;
+    }
+    try {
+        for (int age = keep - 1; age >= 0; --age) {
+            if (age == 0) {
+                FsyncDirectory(st.Settings.PrivateFolderLocation);
+                beforeNewest();
+            }
+            const std::string from = stem + SessionExtension(age);
+            if (!FileExists(from)) continue;
+            const std::string to = stem + SessionExtension(age + 1);
+            RenameNoReplace(from, to);
+            rotation.renames.emplace_back(from, to);
+        }
+        FsyncDirectory(st.Settings.PrivateFolderLocation);
+    } catch (...) {
+        UndoRotation(st.Settings.PrivateFolderLocation, rotation);
+        throw;
+    }
+    return rotation;
+}
+
+void UndoRotation(const std::string& folder, const SessionRotation& rotation) {
+    for (auto it = rotation.renames.rbegin(); it != rotation.renames.rend(); ++it) RenameNoReplace(it->second, it->first);
+    if (!rotation.parkedAt.empty()) RenameNoReplace(rotation.parkedAt, rotation.parkedFrom);
+    FsyncDirectory(folder);
+}
+
+void CommitRotation(State& st, Ui& ui, SessionRotation& rotation) {
+    if (!rotation.parkedAt.empty()) KillFileSafe(st, ui, rotation.parkedAt);
+    rotation = {};
+}
+
 void ListFolderFiles(State& st, Ui& ui, const std::string& folder, const std::string& pattern) {
     Lists& lists = st.Lists;
     const std::size_t capacity = static_cast<std::size_t>(st.Look.MaxFolderFiles);
@@ -69,19 +157,14 @@ void ListFolderFiles(State& st, Ui& ui, const std::string& folder, const std::st
         }
     } waitEnd{ui};
 
-    ModFindFile finder(ui);
-    finder.SetPath(folder + "/");
-    finder.SetFileSpec(pattern);
-    std::vector<std::string> found;
-    finder.FindAllFiles(found);
-
+    // The folder itself only, names as they are: a session file of the same name in a subfolder,
+    // or a name with blanks trimmed off, would name a file that is not there.
     long count = 0;
-    for (const std::string& raw : found) {
-        const std::string entry = Trim(raw);
-        if (entry.size() < 2 || entry.back() == '.') continue;
+    for (const DirEntry& entry : ListDirectory(folder)) {
+        if (!entry.isRegular || !MatchesFileSpec(entry.name, pattern)) continue;
         if (static_cast<std::size_t>(count) >= capacity)
             throw RuntimeError(ErrSubscript, "too many session files");
-        lists.SessionFiles[static_cast<std::size_t>(++count)] = entry.substr(entry.rfind('/') + 1);
+        lists.SessionFiles[static_cast<std::size_t>(++count)] = entry.name;
     }
     lists.SessionFileCount = count;
 }

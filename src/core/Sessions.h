@@ -1,7 +1,10 @@
 #pragma once
 // The chain of old sessions of a Private Folder's data file, and the listing of session files.
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/State.h"
 #include "core/Ui.h"
@@ -14,8 +17,32 @@ namespace dorvane {
 // raises RuntimeError.
 void RotateOldSessions(State& st, Ui& ui, const std::string& base);
 
-// Fills SessionFiles(1..n) with the bare names of the files under folder (its subfolders too)
-// that match pattern, and SessionFileCount with n, under the wait window. More than MaxFolderFiles
+// A rotation that can be taken back whole until the session it pushes out is let go: the renames
+// it made, and that session parked under base + ".rot" instead of deleted.
+struct SessionRotation {
+    std::vector<std::pair<std::string, std::string>> renames;  // from, to; in the order made
+    std::string parkedFrom;  // the session's own name, empty when none was parked
+    std::string parkedAt;
+};
+
+// RotateOldSessions that records what it does and parks the oldest kept session (a .rot left by
+// an earlier rotation is deleted first; sessions beyond the setting go as before). The folder is
+// fsync'd before it returns. beforeNewest runs once the older sessions have moved, before the data
+// file itself does (and is undone with them when it throws).
+SessionRotation RotateOldSessionsUndoably(State& st, Ui& ui, const std::string& base,
+                                          const std::function<void()>& beforeNewest = [] {});
+// Puts every session back where it was (the renames undone last first, the parked one back), and
+// fsyncs the folder. Throws when a rename fails; what was undone so far stays undone.
+void UndoRotation(const std::string& folder, const SessionRotation& rotation);
+// Lets the parked session go once the new data file is durable.
+void CommitRotation(State& st, Ui& ui, SessionRotation& rotation);
+
+// Puts a copy of the regular file from in place of to in one step, streamed through a new file
+// beside to: to holds either what it held or the whole copy, never a part. Both are fsync'd.
+void CopySessionFile(const std::string& from, const std::string& to);
+
+// Fills SessionFiles(1..n) with the bare names, untrimmed, of the regular files in folder itself
+// (not its subfolders) that match pattern, and SessionFileCount with n, under the wait window. More than MaxFolderFiles
 // matches raise RuntimeError.
 void ListFolderFiles(State& st, Ui& ui, const std::string& folder, const std::string& pattern);
 

@@ -236,6 +236,8 @@ struct FolderState {
     int FolderPasswordChoice = 0;
     // The old-session picker: -1 after a session was swapped in, 0 after Cancel or a deletion.
     int SessionRecovered = 0;
+    // -1 during the pause that ends a close (the window asked to close waits it out).
+    int FolderClosePause = 0;
 };
 
 struct State {

@@ -7,6 +7,7 @@
 
 #include "core/Files.h"
 #include "core/Messages.h"
+#include "core/Sessions.h"
 #include "crypto/DecodeFolderName.h"
 #include "fileenc/WipeFile.h"
 #include "platform/CopyBetween.h"
@@ -27,7 +28,10 @@ constexpr std::size_t MaxCodedNameLength = 256;
 
 constexpr const char* StillOpenMessage =
     "\nWARNING: LAST CLOSING PROCEDURE HAS BEEN STOPPED,\nSO PRIVATE FOLDER IS STILL OPEN ON HARD DISK.\n"
-    "\nBEFORE CLOSING IT AGAIN, VERIFY ITS INTEGRITY BY EPLORER,\nOTHERWISE DELETE IT !";
+    "\nITS FILES ARE ALL THERE: CLOSE IT AGAIN !";
+constexpr const char* RepairFailedMessage =
+    "\nWARNING: LAST CLOSING PROCEDURE HAS BEEN STOPPED,\nAND ITS PRIVATE FOLDER FILE COULD NOT BE REPAIRED NOW.\n"
+    "\nIT WILL BE REPAIRED AT THE NEXT START OF Dorvane.";
 
 // The marker's bytes, or "" when it is not a regular file that can be read.
 std::string ReadMarker(const std::string& path) {
@@ -38,29 +42,6 @@ std::string ReadMarker(const std::string& path) {
     } catch (const std::exception&) {
         return {};
     }
-}
-
-// Puts a copy of old in place of dat in one step, streamed through a new file beside it: dat holds
-// either what it held or the whole copy, never a part.
-void RestorePreviousSession(const std::string& oldPath, const std::string& datPath) {
-    FileHandle old = FileHandle::Open(oldPath, FileHandle::Mode::Read);
-    const auto slash = datPath.rfind('/');
-    const std::string folder = datPath.substr(0, slash + 1);
-    std::string copyPath;
-    FileHandle copy = CreateUniqueFile(folder, datPath.substr(slash + 1) + ".restore", "", copyPath);
-    try {
-        CopyBetween(old, 0, copy, 0, old.Size(), [](std::int64_t) {});
-        copy.Sync();
-        copy.Close();
-        RenameReplacing(copyPath, datPath);
-    } catch (...) {
-        try {
-            UnlinkFile(copyPath);
-        } catch (const std::exception&) {
-        }
-        throw;
-    }
-    FsyncDirectory(datPath.substr(0, datPath.rfind('/')));
 }
 
 // The folder name coded at the head of a data file, or "" when it cannot be read.
@@ -109,9 +90,13 @@ void RepairInterruptedClose(State& st, Ui& ui) {
         if (FileExists(oldPath) != 0) {
             ui.SetBusy(true);
             try {
-                RestorePreviousSession(oldPath, datPath);
+                CopySessionFile(oldPath, datPath);
             } catch (const std::exception&) {
-                // The incomplete file stays; the user is warned below when the folder is open.
+                // The incomplete file stays, and so does the marker that says so, for the next start.
+                ui.SetBusy(false);
+                ui.Beep();
+                ShowMessage(st, ui, RepairFailedMessage);
+                return;
             }
             ui.SetBusy(false);
         }

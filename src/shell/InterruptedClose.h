@@ -18,7 +18,8 @@ bool IsFolderBaseName(std::string_view text);
 // When the marker names a folder: the previous session (.old) replaces the incomplete data file
 // (a data file without one to replace it stays), and when the data file names a folder whose plain
 // tree is still on the Private Folder drive the user is warned. Then the marker is wiped and
-// deleted, whatever it held. Only the holder of the instance lock may run this.
+// deleted, whatever it held; only when the previous session could not be put back (no space, say)
+// the marker stays, and the user is told, for the next start to try again. Only the holder of the instance lock may run this.
 void RepairInterruptedClose(State& st, Ui& ui);
 
 }  // namespace dorvane

@@ -46,15 +46,16 @@ TEST_F(FatalErrorTest, LogsTellsDeletesAndEnds) {
         EXPECT_EQ(caseUi.messages, (std::vector<std::string>{c.message})) << c.code;
         EXPECT_EQ(caseUi.messageButtons, (std::vector<int>{ButtonsOk}));
         EXPECT_EQ(PathExists(InWinDir("Dorvane.ini")), c.keepsSettings) << c.code;
-        EXPECT_FALSE(PathExists(InWinDir("Dorvane.tmp"))) << c.code;
+        // The marker of a close under way is left for the next start's repair.
+        EXPECT_EQ(Read(InWinDir("Dorvane.tmp")), "(abcdefgh)") << c.code;
         if (!c.keepsSettings) {
             EXPECT_EQ(st.Look.BackgroundColor, Rgb(167, 187, 184));
         }
         EXPECT_TRUE(caseUi.sleeps.empty());
-        // Only the log and, for a newer file, the settings remain beside the work directory.
+        // Only the log, the marker and, for a newer file, the settings remain beside the work directory.
         const std::vector<std::string> left =
-            c.keepsSettings ? std::vector<std::string>{"Dorvane.ini", "Dorvane.log", "tmp"}
-                            : std::vector<std::string>{"Dorvane.log", "tmp"};
+            c.keepsSettings ? std::vector<std::string>{"Dorvane.ini", "Dorvane.log", "Dorvane.tmp", "tmp"}
+                            : std::vector<std::string>{"Dorvane.log", "Dorvane.tmp", "tmp"};
         EXPECT_EQ(NamesIn(st.Paths.WinDir), left) << c.code;
     }
 }

@@ -100,15 +100,17 @@ TEST_F(SessionsTest, ListFolderFilesGivesBareNamesUnderTheWaitWindow) {
     Write(folder + "/(aaaaaaaa).dat", "");
     Write(folder + "/(aaaaaaaa).old", "");
     Folder("loc/sub");
+    // A subfolder's file is not in this folder; a name with a blank is listed as it is.
     Write(folder + "/sub/(bbbbbbbb).dat", "");
+    Write(folder + "/ (cccccccc).dat", "");
     st.Lists.SessionFiles.assign(3, "stale");
 
     ListFolderFiles(st, ui, folder, "*.dat");
     EXPECT_EQ(st.Lists.SessionFileCount, 2);
     ASSERT_EQ(st.Lists.SessionFiles.size(), static_cast<std::size_t>(st.Look.MaxFolderFiles) + 1);
     EXPECT_EQ(st.Lists.SessionFiles[0], "");
-    EXPECT_EQ(st.Lists.SessionFiles[1], "(aaaaaaaa).dat");
-    EXPECT_EQ(st.Lists.SessionFiles[2], "(bbbbbbbb).dat");
+    EXPECT_EQ(st.Lists.SessionFiles[1], " (cccccccc).dat");
+    EXPECT_EQ(st.Lists.SessionFiles[2], "(aaaaaaaa).dat");
     EXPECT_EQ(st.Lists.SessionFiles[3], "");
     EXPECT_EQ(ui.waitTexts, (std::vector<std::string>{"Working. Wait....."}));
     EXPECT_EQ(st.Dialog.WaitStyle, 2);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "ShellFixture.h"
 #include "crypto/Lzw.h"
 #include "shell/InterruptedClose.h"
+#include "support/FaultTable.h"
 
 namespace dorvane {
 namespace {
@@ -12,7 +14,7 @@ namespace {
 constexpr const char* Base = "(abcdefgh)";
 constexpr const char* StillOpen =
     "\nWARNING: LAST CLOSING PROCEDURE HAS BEEN STOPPED,\nSO PRIVATE FOLDER IS STILL OPEN ON HARD DISK.\n"
-    "\nBEFORE CLOSING IT AGAIN, VERIFY ITS INTEGRITY BY EPLORER,\nOTHERWISE DELETE IT !";
+    "\nITS FILES ARE ALL THERE: CLOSE IT AGAIN !";
 
 // The head of a data file: the coded folder name (first character of the reversed stream, its
 // length, the rest), then whatever the body holds.
@@ -48,6 +50,28 @@ TEST_F(InterruptedCloseTest, ThePreviousSessionReplacesTheIncompleteDataFile) {
     EXPECT_EQ(st.Keys.FolderFileBase, Base);
     EXPECT_TRUE(ui.messages.empty()) << "the folder is not on the drive";
     EXPECT_EQ(ListDirectory(location).size(), 2u) << "no copy left beside them";
+}
+
+TEST_F(InterruptedCloseTest, ARepairThatCannotBeWrittenKeepsTheMarkerForTheNextStart) {
+    Write(Marker(), Base);
+    Write(Dat(), DataFile("notes", "half written"));
+    Write(Old(), DataFile("notes", "the whole previous session"));
+    {
+        FaultPlan plan;
+        plan.FailCall(FaultKind::Write, 1, ENOSPC);
+        const testing::ScopedFaultPlan installed(plan);
+        RepairInterruptedClose(st, ui);
+        EXPECT_TRUE(plan.Fired());
+    }
+    EXPECT_EQ(Read(Marker()), Base);
+    EXPECT_EQ(Read(Dat()), DataFile("notes", "half written"));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].find("COULD NOT BE REPAIRED"), std::string::npos);
+    EXPECT_EQ(ListDirectory(location).size(), 2u) << "no copy left beside them";
+
+    RepairInterruptedClose(st, ui);
+    EXPECT_EQ(Read(Dat()), DataFile("notes", "the whole previous session"));
+    EXPECT_FALSE(PathExists(Marker()));
 }
 
 TEST_F(InterruptedCloseTest, ADataFileWithoutAPreviousSessionStays) {

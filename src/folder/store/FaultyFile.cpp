@@ -1,0 +1,130 @@
+#include "folder/store/FaultyFile.h"
+
+#include <exception>
+
+#include "core/Logs.h"
+#include "core/Messages.h"
+#include "core/Packing.h"
+#include "core/Sessions.h"
+#include "core/Text.h"
+#include "folder/store/FolderFileErrors.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+
+namespace dorvane {
+
+const char* const WrongPasswordMessage = "\n\nERROR:  YOU HAVE TYPED A WRONG PASSWORD !";
+const char* const FaultyFileMessage =
+    "\nSORRY: CURRENT PRIVATE FOLDER FILE IS FAULTY !\n(IT IS LIKELY THAT LAST CLOSING PROCEDURE HAS BEEN STOPPED)\n"
+    "YOU MUST RECOVER A PRIVATE FOLDER OLD SESSION !";
+const char* const NoOldSessionMessage = "\n\nSORRY: OLD SESSION(S) NOT FOUND !";
+
+namespace {
+
+bool CompressedShape(const FileHandle& in, std::int64_t start, std::int64_t end) {
+    if (end - start < 4) return false;
+    const std::int64_t blocks = Str4ToLong(in.ReadAt(start, 4));
+    std::int64_t at = start + 4;
+    if (blocks < 1 || blocks > (end - at) / 3) return false;
+    for (std::int64_t b = 0; b < blocks; ++b) {
+        if (end - at < 2) return false;
+        const int length = Str2ToInt(in.ReadAt(at, 2));
+        at += 2;
+        if (length < 1 || length > end - at) return false;
+        at += length;
+    }
+    return at == end;
+}
+
+// The session extensions a recovery takes, newest first.
+const char* const OldExtensions[] = {".old", ".ol1", ".ol2", ".ol3", ".ol4", ".ol5", ".ol6", ".ol7", ".ol8", ".ol9"};
+
+bool IsOldSessionName(const std::string& name, const std::string& base) {
+    for (const char* ext : OldExtensions)
+        if (name == base + ext) return true;
+    return false;
+}
+
+}  // namespace
+
+bool FolderFileStructureIntact(const State& st, const FileHandle& in, const FolderFileLayout& layout) {
+    const std::int64_t body = layout.bodyEnd - layout.bodyStart;
+    const std::int64_t record = 4 + static_cast<std::int64_t>(st.Folder.FolderBufferSize);
+    if (body > 0 && st.Folder.FolderBufferSize > 0 && body % record == 0) return true;
+    return CompressedShape(in, layout.bodyStart, layout.bodyEnd);
+}
+
+void AutoBakOld(State& st, Ui& ui, FolderUi& fui, FaultyFileUse use) {
+    const std::string base = st.Keys.FolderFileBase;
+    const std::string& location = st.Settings.PrivateFolderLocation;
+    const std::string datPath = JoinFolder(location, base + ".dat");
+
+    // A whole file of another password that shares this base: nothing of it may go.
+    bool intact = false;
+    try {
+        const FileHandle in = FileHandle::Open(datPath, FileHandle::Mode::Read);
+        intact = FolderFileStructureIntact(st, in, ReadFolderFileLayout(st.Cipher, in));
+    } catch (const std::exception&) {
+        intact = false;
+    }
+    if (intact) {
+        fui.HideFolderWindow();
+        ShowMessage(st, ui, WrongPasswordMessage);
+        fui.ShowFolderWindow();
+        if (use == FaultyFileUse::Opening) LogAttempt(st, ui, 2);
+        if (use == FaultyFileUse::Listing) LogAttempt(st, ui, 1);
+        return;
+    }
+
+    ShowMessage(st, ui, FaultyFileMessage);
+    st.Process.ManagerUnlocked = 0;
+    ui.SetBusy(true);
+    ui.LetEventsRun();
+    ListFolderFiles(st, ui, location, base + ".ol?");
+    // Only the sessions of this base count (".ol?" matches other names too).
+    long kept = 0;
+    for (long i = 1; i <= st.Lists.SessionFileCount; ++i) {
+        const std::string name = st.Lists.SessionFiles[static_cast<std::size_t>(i)];
+        if (IsOldSessionName(name, base)) st.Lists.SessionFiles[static_cast<std::size_t>(++kept)] = name;
+    }
+    for (long i = kept + 1; i <= st.Lists.SessionFileCount; ++i) st.Lists.SessionFiles[static_cast<std::size_t>(i)].clear();
+    st.Lists.SessionFileCount = kept;
+    ui.SetBusy(false);
+    if (kept == 0) {
+        ShowMessage(st, ui, NoOldSessionMessage);
+        return;
+    }
+
+    fui.HideFolderWindow();
+    ui.LetEventsRun();
+    st.Folder.SessionRecovered = 0;
+    fui.ShowSessionPicker();
+    if (st.Folder.SessionRecovered == 0) {
+        ui.SetBusy(true);
+        for (const char* ext : OldExtensions) {
+            const std::string candidate = JoinFolder(location, base + ext);
+            if (!IsRegularFile(candidate)) continue;
+            // The faulty file is kept aside, and comes back if the copy cannot be made.
+            const std::string badPath = JoinFolder(location, base + ".bad");
+            const bool hadData = IsRegularFile(datPath);
+            if (hadData) RenameReplacing(datPath, badPath);
+            try {
+                CopySessionFile(candidate, datPath);
+            } catch (...) {
+                if (hadData) RenameNoReplace(badPath, datPath);
+                ui.SetBusy(false);
+                fui.ShowFolderWindow();
+                throw;
+            }
+            ui.SetBusy(false);
+            ShowMessage(st, ui, "\n" + UCase(candidate) + " FILE\n\nHAS BEEN RECOVERED AUTOMATICALLY !");
+            break;
+        }
+        ui.SetBusy(false);
+    }
+    fui.ShowFolderWindow();
+    ui.LetEventsRun();
+}
+
+}  // namespace dorvane

@@ -1,0 +1,610 @@
+#include "folder/store/FolderClose.h"
+
+#include <chrono>
+#include <exception>
+#include <optional>
+
+#include "core/FatalError.h"
+#include "core/Files.h"
+#include "core/LongWork.h"
+#include "core/Messages.h"
+#include "core/Sessions.h"
+#include "core/Text.h"
+#include "crypto/DecodeFolderName.h"
+#include "folder/TimeLeft.h"
+#include "folder/store/Book.h"
+#include "folder/store/FaultyFile.h"
+#include "folder/store/CodedName.h"
+#include "folder/store/FolderDataFile.h"
+#include "folder/store/FolderFileErrors.h"
+#include "folder/store/FolderScan.h"
+#include "folder/store/FolderWipe.h"
+#include "folder/store/SystemFolder.h"
+#include "platform/FileSystem.h"
+#include "platform/KillPoint.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+#include "platform/WorkFiles.h"
+
+namespace dorvane {
+
+const char* const CloseWrongPasswordMessage = "\n\nERROR:  YOU HAVE TYPED A WRONG PASSWORD !";
+const char* const CloseSystemNameMessage = "\n\nWARNING:  Dorvane CANNOT CLOSE A SYSTEM FOLDER !";
+const char* const CloseSystemFolderMessage = "\n\nERROR:  SYSTEM FOLDER !";
+const char* const CloseMarkerPresentMessage = "\n\nSORRY, I CANNOT CLOSE THE FOLDER NOW !";
+const char* const CloseEmptyFolderMessage = "\n\nWARNING:  CLOSED FOLDER IS EMPTY !";
+const char* const CloseReadOnlyQuestion =
+    "\nSORRY: YOU CANNOT UPDATE A READ-ONLY PRIVATE FOLDER !\nIT IS RECOMMENDED TO DELETE OPEN FOLDER INSTEAD.\n"
+    "DO YOU WANT TO PROCEED ?\n(Note: This operation will not erase folder encrypted data)";
+const char* const CloseNameTooLongMessage = "\n\nSORRY:  FOLDER NAME IS TOO LONG !";
+const char* const CloseTreeChangedMessage =
+    "\nWARNING:  FOLDER CHANGED WHILE CLOSING !\nIT IS STORED, BUT STILL OPEN ON DISK DRIVE:\nCLOSE IT AGAIN.";
+const char* const CorruptFolderFileMessage = "\n\nPERHAPS PRIVATE FOLDER FILE IS CORRUPT.";
+
+namespace {
+
+constexpr const char* TerminateText = "Now Dorvane will terminate. Run it again !";
+constexpr const char* RepeatClosingText = "Sorry: it is advisable that you repeat closing procedure !";
+constexpr const char* DiskFullText = "\n\nERROR:  DISK FULL !";
+constexpr const char* EncodingRateCaption = "Overall encoding rate : ";
+
+std::string MarkerPath(const State& st) {
+    return st.Paths.WinDir + "/Dorvane.tmp";
+}
+
+// Lower case with the first character in upper case.
+std::string Capitalised(const std::string& name) {
+    std::string text = LCase(name);
+    if (!text.empty()) text[0] = UCase(text.substr(0, 1))[0];
+    return text;
+}
+
+// One component below the drive root, as every stored name must be.
+bool IsOneComponent(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+// The same files, each still the very file (device, inode, size, exact modification time), in
+// the same directories.
+bool SameTree(const FolderTree& stored, const FolderTree& now) {
+    if (stored.dirs != now.dirs || stored.files.size() != now.files.size()) return false;
+    for (std::size_t i = 0; i < stored.files.size(); ++i) {
+        const FolderTreeFile& a = stored.files[i];
+        const FolderTreeFile& b = now.files[i];
+        if (a.path != b.path || a.size != b.size || a.device != b.device || a.inode != b.inode ||
+            a.mtime.tv_sec != b.mtime.tv_sec || a.mtime.tv_nsec != b.mtime.tv_nsec)
+            return false;
+    }
+    return true;
+}
+
+// The coded name at the head of a data file decodes to one component.
+bool HasReadableName(State& st, const FileHandle& in) {
+    const std::int64_t size = in.Size();
+    if (size < 3) return false;
+    const std::size_t coded = static_cast<unsigned char>(in.ReadAt(1, 1).at(0)) + 1u;
+    if (static_cast<std::int64_t>(coded) > size) return false;
+    try {
+        return IsOneComponent(DecodeFolderName(st.Cipher, in.ReadAt(0, coded)));
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void RemoveMarkerDurably(const State& st) {
+    const std::string marker = MarkerPath(st);
+    if (PathExists(marker)) UnlinkFile(marker);
+    FsyncDirectory(st.Paths.WinDir);
+}
+
+std::string FailureText(const std::exception& error) {
+    if (const auto* runtime = dynamic_cast<const RuntimeError*>(&error); runtime && runtime->Number() == ErrDiskFull)
+        return DiskFullText;
+    return std::string("\n\nERROR:  THE FOLDER HAS NOT BEEN CLOSED:\n") + error.what();
+}
+
+class Close {
+  public:
+    Close(State& st, Ui& ui, FolderUi& fui) : st_(st), ui_(ui), fui_(fui) {}
+    int Run();
+
+  private:
+    enum class Next { Ends, EndSteps };
+
+    Next Body();
+    Next Write(const std::string& coded);
+    Next WriteEmpty(const std::string& coded);
+    void Message(const std::string& text, int buttons = ButtonsOk) {
+        fui_.HideFolderWindow();
+        answer_ = ShowMessage(st_, ui_, text, buttons);
+        fui_.ShowFolderWindow();
+    }
+    [[noreturn]] void Terminate(const std::string& path);
+    void ShowTimeLeft(const FolderProgress& progress);
+
+    State& st_;
+    Ui& ui_;
+    FolderUi& fui_;
+    int ok_ = 0;
+    int answer_ = 0;
+    std::string path_;
+    std::string name_;
+    std::string folder_;
+    bool emptyBefore_ = false;
+    bool keepMarker_ = false;
+    FolderTree tree_;
+    TimeLeftCounters counters_;
+    TimeLeftLimiter limiter_;
+    bool timeLeftOff_ = true;
+    std::chrono::steady_clock::time_point started_;
+};
+
+void Close::Terminate(const std::string& path) {
+    KillFileSafe(st_, ui_, path);
+    ui_.SetBusy(false);
+    ui_.ShowInfoBox(st_.Paths.PrivateFolderTitle, TerminateText, true);
+    UnloadAllForms(ui_);
+}
+
+void Close::ShowTimeLeft(const FolderProgress& progress) {
+    if (timeLeftOff_) return;
+    counters_.ProgressTotalKB = progress.ProgressTotalKB;
+    counters_.ProgressDoneKB = progress.ProgressDoneKB;
+    counters_.ProgressDoneBytes = progress.ProgressDoneBytes;
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started_).count();
+    const TimeLeftStep step = ComputeTimeLeft(counters_, elapsed, limiter_);
+    if (step.action == TimeLeftStep::Action::WorkDone) {
+        fui_.SetStatusCaption("");
+        fui_.HideTimeLeftBox();
+        ui_.LetEventsRun();
+        return;
+    }
+    if (step.action != TimeLeftStep::Action::Update) return;
+    if (step.showBox)
+        fui_.ShowTimeLeftBox(std::string(EncodingRateCaption) + step.rateText + "\nTime left : " + step.timeText);
+    if (step.estimateZero) {
+        fui_.SetStatusCaption("");
+        fui_.ShowProgressBar(false);
+        fui_.HideTimeLeftBox();
+    }
+    ui_.LetEventsRun();
+}
+
+int Close::Run() {
+    const std::string drive = st_.Settings.PrivateFolderDrive;
+    if (CheckDrive(st_, ui_, drive).empty()) {
+        st_.Process.OpenFolderFileBase.clear();
+        fui_.SetStatusCaption("");
+        fui_.ShowProgressBar(false);
+        fui_.UnloadFolderWindow();
+        return 0;
+    }
+    const LongWork longWork(st_);
+    ui_.SetBusy(true);
+    fui_.DisableFolderWindow();
+    fui_.ShowFolderWindow();
+    ui_.LetEventsRun();
+
+    Next next;
+    try {
+        next = Body();
+    } catch (const FolderScanRefused& refused) {
+        ui_.SetBusy(false);
+        Message(ScanRefusalMessage(refused.Path()));
+        ok_ = 0;
+        next = Next::EndSteps;
+    } catch (const DamagedFolderFile&) {
+        ui_.SetBusy(false);
+        Message(CorruptFolderFileMessage);
+        ok_ = 0;
+        next = Next::EndSteps;
+    } catch (const RuntimeError& error) {
+        ui_.SetBusy(false);
+        Message(FailureText(error));
+        ok_ = 0;
+        next = Next::EndSteps;
+    }
+    if (next == Next::Ends) return ok_;
+
+    // End steps.
+    if (ok_ == -1) {
+        st_.Process.OpenFolderFileBase.clear();
+        ui_.LetEventsRun();
+    }
+    if (!keepMarker_) {
+        try {
+            if (PathExists(MarkerPath(st_))) RemoveMarkerDurably(st_);
+        } catch (const std::exception&) {
+        }
+    }
+    ui_.SetBusy(false);
+    fui_.EnableFolderWindow();
+    ui_.LetEventsRun();
+    st_.Folder.FolderClosePause = -1;
+    ui_.Sleep(1600);
+    st_.Folder.FolderClosePause = 0;
+    return ok_;
+}
+
+Close::Next Close::Body() {
+    PasswordKeySet& keys = st_.Keys;
+    const std::string& location = st_.Settings.PrivateFolderLocation;
+    const std::string& drive = st_.Settings.PrivateFolderDrive;
+
+    // The folder open on disk names what a password change writes.
+    std::string openName;
+    if (!st_.Process.OpenFolderFileBase.empty()) {
+        const std::string openPath = JoinFolder(location, st_.Process.OpenFolderFileBase + ".dat");
+        if (IsRegularFile(openPath)) {
+            if (FileLength(openPath) < 3) Terminate(openPath);
+            const FileHandle in = FileHandle::Open(openPath, FileHandle::Mode::Read);
+            openName = ReadFolderFileLayout(st_.Cipher, in).name;
+        }
+    }
+
+    path_ = JoinFolder(location, keys.FolderFileBase + ".dat");
+    if (PathExists(path_)) {
+        if (!IsRegularFile(path_)) throw DamagedFolderFile("not a regular file");
+        if (FileLength(path_) < 3) Terminate(path_);
+        const FileHandle in = FileHandle::Open(path_, FileHandle::Mode::Read);
+        std::optional<FolderFileLayout> layout;
+        try {
+            layout = ReadFolderFileLayout(st_.Cipher, in);
+        } catch (const DamagedFolderFile&) {
+            // A whole name with a trailer that does not fit is a file left unfinished; a name
+            // that cannot be read is a damaged file.
+            if (!HasReadableName(st_, in)) throw;
+        }
+        if (layout) {
+            name_ = layout->name;
+            emptyBefore_ = layout->emptyForm;
+        }
+        if (!layout || (!layout->emptyForm && !EncodingByTrailer(*layout, keys))) {
+            // A trailer of neither verifier: another password's file, or one a close left unfinished.
+            st_.Process.OpenFolderFileBase.clear();
+            fui_.SetStatusCaption("");
+            fui_.ShowProgressBar(false);
+            ui_.SetBusy(false);
+            fui_.EnableFolderWindow();
+            AutoBakOld(st_, ui_, fui_, FaultyFileUse::Closing);
+            ok_ = 0;
+            return Next::Ends;
+        }
+    } else {
+        if (keys.NormalVerifier.empty() || keys.StrongVerifier.empty()) {
+            st_.Process.OpenFolderFileBase.clear();
+            fui_.SetStatusCaption("");
+            fui_.ShowProgressBar(false);
+            ui_.SetBusy(false);
+            ui_.ShowInfoBox(st_.Paths.PrivateFolderTitle, RepeatClosingText, true);
+            UnloadAllForms(ui_);
+        }
+        ui_.SetBusy(false);
+        st_.Folder.FolderPasswordChoice = 0;
+        fui_.HideFolderWindow();
+        fui_.ShowMismatchChoice();
+        fui_.ShowFolderWindow();
+        const int choice = st_.Folder.FolderPasswordChoice;
+        if (choice != 1 && choice != 2) {
+            ok_ = 0;
+            ui_.LetEventsRun();
+            return Next::EndSteps;
+        }
+        const SecretBytes kept = keys.StrongVerifier;
+        st_.Dialog.PasswordKind = 2;
+        st_.Dialog.EncryptionAction = 2;
+        st_.Dialog.DialogCaption = "Close folder";
+        st_.Dialog.PasswordPrompt = "Please, re-enter password";
+        st_.Dialog.MemoPickAllowed = -1;
+        fui_.HideFolderWindow();
+        const bool accepted = fui_.ShowPasswordDialog();
+        fui_.ShowFolderWindow();
+        if (!accepted || keys.StrongKey.empty()) {
+            keys.FolderFileBase.clear();
+            ok_ = 0;
+            return Next::EndSteps;
+        }
+        if (kept != keys.NormalVerifier && kept != keys.StrongVerifier) {
+            Message(CloseWrongPasswordMessage);
+            ok_ = 0;
+            return Next::EndSteps;
+        }
+        path_ = JoinFolder(location, keys.FolderFileBase + ".dat");
+        if (!openName.empty()) {
+            name_ = openName;
+        } else {
+            st_.Dialog.EnterInitialText.clear();
+            st_.Dialog.EnterPrompt = choice == 1 ? "Enter name of Private Folder" : "Enter name of folder";
+            st_.Dialog.EnterMode = 2;
+            st_.Dialog.EnterText.clear();
+            ui_.LetEventsRun();
+            fui_.HideFolderWindow();
+            ui_.ShowEnterForm(st_.Dialog);
+            fui_.ShowFolderWindow();
+            std::string entered(st_.Dialog.EnterText.view());
+            if (entered.empty()) {
+                ok_ = 0;
+                return Next::EndSteps;
+            }
+            entered = LCase(entered);
+            if (IsSystemFolderName(st_, entered)) {
+                Message(CloseSystemNameMessage);
+                ok_ = 0;
+                return Next::EndSteps;
+            }
+            name_ = Capitalised(entered);
+        }
+    }
+
+    folder_ = drive + name_;
+    ui_.SetBusy(true);
+    if (IsOneComponent(name_) && !IsNotSystemFolder(st_, folder_)) {
+        ui_.SetBusy(false);
+        Message(CloseSystemFolderMessage);
+        ui_.LetEventsRun();
+        ok_ = 0;
+        return Next::EndSteps;
+    }
+    // A real directory (never a symlink), tested without creating anything.
+    if (!IsOneComponent(name_) || !IsDirectory(folder_)) {
+        ui_.SetBusy(false);
+        Message(CloseMissingFolderMessage(st_, folder_));
+        ui_.LetEventsRun();
+        ui_.LetEventsRun();
+        ok_ = 0;
+        return Next::EndSteps;
+    }
+    if (PathExists(MarkerPath(st_))) {
+        ui_.SetBusy(false);
+        Message(CloseMarkerPresentMessage);
+        ui_.LetEventsRun();
+        ok_ = 0;
+        return Next::EndSteps;
+    }
+
+    std::string coded;
+    try {
+        coded = CodeDirName(name_);
+    } catch (const RuntimeError&) {
+        ui_.SetBusy(false);
+        Message(CloseNameTooLongMessage);
+        ok_ = 0;
+        return Next::EndSteps;
+    }
+
+    tree_ = ScanFolderTree(st_, ui_, drive, name_, ScanMode::Closing);
+
+    if (tree_.files.empty() && tree_.dirs.size() <= 1) {
+        fui_.SetStatusCaption("");
+        ui_.SetBusy(false);
+        return WriteEmpty(coded);
+    }
+
+    if (st_.Settings.ReadOnlyFolder == 1) {
+        ui_.SetBusy(false);
+        Message(CloseReadOnlyQuestion, ButtonsYesNo);
+        ui_.LetEventsRun();
+        ui_.LetEventsRun();
+        if (answer_ == AnswerYes) {
+            ui_.SetBusy(true);
+            CancDirs(st_, ui_, fui_, tree_, TreeWipeMode::Closing);
+            keys.FolderFileBase.clear();
+            ui_.SetBusy(false);
+        }
+        ok_ = 0;
+        return Next::EndSteps;
+    }
+    return Write(coded);
+}
+
+// The writing roads: the data file is complete and durable, and the marker gone, before anything
+// of the tree is wiped. Until then any failure puts everything back.
+Close::Next Close::Write(const std::string& coded) {
+    const std::string& location = st_.Settings.PrivateFolderLocation;
+    const std::string base = st_.Keys.FolderFileBase;
+    const bool existed = PathExists(path_);
+    const std::int64_t sizeKB = FolderSizeKB(tree_.totalBytes);
+    fui_.PlaceStatusCaption(false);
+    fui_.ShowProgressBar(false);
+    ui_.LetEventsRun();
+
+    // The marker is written once the older sessions have moved and before the data file itself
+    // goes to .old: whenever it is found at start-up, the newest old session is the previous data
+    // file, or there is none and the data file was not touched.
+    SessionRotation rotation;
+    bool marked = false;
+    const auto mark = [&] {
+        ReplaceFileAtomically(MarkerPath(st_), base);
+        marked = true;
+        KillPoint("close.marked");
+    };
+    std::optional<FileIdentity> ours;
+    try {
+        if (existed)
+            rotation = RotateOldSessionsUndoably(st_, ui_, base, mark);
+        if (!marked) mark();
+        KillPoint("close.rotated");
+        // A data file the rotation did not move away is never written over.
+        if (PathExists(path_)) throw RuntimeError(ErrFileAlreadyExists, path_ + " is still there");
+        fui_.SetStatusCaption(ClosingCaption(name_));
+        ui_.LetEventsRun();
+
+        const FolderEncoding encoding = EncodingForSize(tree_.totalBytes);
+        FolderProgress progress;
+        progress.BarColor = st_.Look.SaveBarColor;
+        if (encoding == FolderEncoding::Block) {
+            if (sizeKB > 800) {
+                fui_.PlaceStatusCaption(true);
+                fui_.ShowProgressBar(true);
+                ui_.LetEventsRun();
+            }
+            timeLeftOff_ = sizeKB < 2000;
+            limiter_ = {};
+            counters_ = {};
+            counters_.ProgressStartKB = 0;
+            started_ = std::chrono::steady_clock::now();
+            progress.ProgressTotalKB = sizeKB;
+            progress.ShowTimeLeft = [this](const FolderProgress& p) { ShowTimeLeft(p); };
+        }
+        FileHandle out = FileHandle::Open(path_, FileHandle::Mode::CreateExclusive);
+        ours = IdentityOf(out);
+        WriteFolderFile(st_, ui_, out, tree_, progress, encoding);
+        KillPoint("close.body-written");
+        out.Sync();
+        out.Close();
+        FsyncDirectory(location);
+        st_.Lists.CurrentFileAttributes = st_.Look.PlainFileAttributes;
+        KillPoint("close.durable");
+        fui_.ShowProgressBar(false);
+        fui_.SetStatusCaption("");
+        fui_.HideTimeLeftBox();
+        ui_.LetEventsRun();
+    } catch (const std::exception& error) {
+        fui_.ShowProgressBar(false);
+        fui_.SetStatusCaption("");
+        fui_.HideTimeLeftBox();
+        try {
+            if (ours) RemoveOwnFile(path_, *ours);
+        } catch (const std::exception&) {
+        }
+        bool markerGone = !marked;
+        if (marked) {
+            try {
+                RemoveMarkerDurably(st_);
+                markerGone = true;
+            } catch (const std::exception&) {
+            }
+        }
+        // With the marker still there, start-up puts the newest old session back: the rotation
+        // must then stay as it is.
+        if (markerGone) {
+            try {
+                UndoRotation(location, rotation);
+            } catch (const std::exception&) {
+            }
+        } else {
+            keepMarker_ = true;
+        }
+        ui_.SetBusy(false);
+        Message(FailureText(error));
+        ok_ = 0;
+        return Next::EndSteps;
+    }
+
+    // The data file is whole: the marker goes before anything is wiped; if it cannot, nothing is.
+    try {
+        RemoveMarkerDurably(st_);
+    } catch (const std::exception& error) {
+        keepMarker_ = true;
+        ui_.SetBusy(false);
+        Message(FailureText(error));
+        ok_ = 0;
+        return Next::EndSteps;
+    }
+    KillPoint("close.unmarked");
+    const bool rotated = !rotation.renames.empty();
+    CommitRotation(st_, ui_, rotation);
+    CloseBook(st_, ui_, fui_);
+
+    // Only the tree that was stored may go.
+    bool same = false;
+    try {
+        same = SameTree(tree_, ScanFolderTree(st_, ui_, st_.Settings.PrivateFolderDrive, name_, ScanMode::Closing));
+    } catch (const RuntimeError&) {
+        same = false;
+    }
+    if (!same) {
+        ui_.SetBusy(false);
+        Message(CloseTreeChangedMessage);
+        ok_ = 0;
+        return Next::EndSteps;
+    }
+    CancDirs(st_, ui_, fui_, tree_, TreeWipeMode::Closing);
+    KillPoint("close.wiped");
+
+    // An old session that held only the empty form gives its place to a copy of this one.
+    if (emptyBefore_ && rotated) {
+        try {
+            CopySessionFile(path_, JoinFolder(location, base + ".old"));
+        } catch (const std::exception&) {
+        }
+    }
+    st_.Keys.FolderFileBase.clear();
+    ui_.SetBusy(false);
+    ui_.LetEventsRun();
+    ok_ = -1;
+    return Next::EndSteps;
+}
+
+// Nothing to store: the data file becomes the empty form (a data file with content is kept as an
+// old session first), then the empty directory goes.
+Close::Next Close::WriteEmpty(const std::string& coded) {
+    const std::string& location = st_.Settings.PrivateFolderLocation;
+    const std::string base = st_.Keys.FolderFileBase;
+    const bool heldContent = PathExists(path_) && !emptyBefore_;
+    SessionRotation rotation;
+    bool marked = false;
+    try {
+        if (heldContent) {
+            const auto mark = [&] {
+                ReplaceFileAtomically(MarkerPath(st_), base);
+                marked = true;
+            };
+            rotation = RotateOldSessionsUndoably(st_, ui_, base, mark);
+            if (!marked) mark();
+        }
+        ReplaceFileAtomically(path_, coded);
+        if (marked) RemoveMarkerDurably(st_);
+        marked = false;
+        CommitRotation(st_, ui_, rotation);
+    } catch (const std::exception& error) {
+        bool markerGone = !marked;
+        if (marked) {
+            try {
+                RemoveMarkerDurably(st_);
+                markerGone = true;
+            } catch (const std::exception&) {
+            }
+        }
+        if (markerGone) {
+            try {
+                UndoRotation(location, rotation);
+            } catch (const std::exception&) {
+            }
+        } else {
+            keepMarker_ = true;
+        }
+        Message(FailureText(error));
+        ok_ = 0;
+        return Next::EndSteps;
+    }
+    ::rmdir(folder_.c_str());
+    Message(CloseEmptyFolderMessage);
+    st_.Keys.FolderFileBase.clear();
+    ui_.LetEventsRun();
+    ok_ = -1;
+    return Next::EndSteps;
+}
+
+}  // namespace
+
+std::string CloseMissingFolderMessage(const State& st, const std::string& folder) {
+    const std::string& drive = st.Settings.PrivateFolderDrive;
+    std::string n = folder.size() > drive.size() ? folder.substr(drive.size()) : folder;
+    n = LCase(n);
+    return "\nI CAN'T CLOSE " + FormatFolderName(n) + " FOLDER,\n\nBECAUSE IT DOESN'T EXIST ON " + UCase(drive) +
+           " DISK DRIVE !";
+}
+
+std::string ClosingCaption(const std::string& name) {
+    if (name.size() < 22) return "Closing Folder  \\" + Capitalised(name) + "...";
+    return "Closing Your Folder...";
+}
+
+void SvFilesCommon(State& st, Ui& ui, FolderUi& fui, int& ok) {
+    ok = Close(st, ui, fui).Run();
+}
+
+}  // namespace dorvane

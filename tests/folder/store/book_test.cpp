@@ -1,0 +1,35 @@
+#include "FolderFixture.h"
+#include "folder/store/Book.h"
+#include "core/Logs.h"
+#include "folder/store/FolderUi.h"
+
+namespace dorvane::testing {
+namespace {
+
+class FrameRecorder : public FolderUi {
+  public:
+    bool ShowPasswordDialog() override { return false; }
+    void ShowMismatchChoice() override {}
+    void ShowSessionPicker() override {}
+    void ShowBookFrame(int frame) override { frames.push_back(frame); }
+    std::vector<int> frames;
+};
+
+class BookTest : public FolderTest {};
+
+TEST_F(BookTest, FramesInTurnForOneSecondThenTheLogLine) {
+    st.Settings.LogFileOn = 1;
+    st.Keys.FolderFileBase = "(abcdefgh)";
+    FrameRecorder fui;
+    CloseBook(st, ui, fui);
+    EXPECT_EQ(fui.frames, (std::vector<int>{0, 1, 2, 3, 4, -1}));
+    EXPECT_EQ(ui.sleeps, (std::vector<int>{200, 125, 125, 125, 125, 300}));
+    fui.frames.clear();
+    OpenBook(st, ui, fui);
+    EXPECT_EQ(fui.frames, (std::vector<int>{4, 3, 2, 1, 0, -1}));
+    EXPECT_EQ(Read(InWinDir("(abcdefgh).log")),
+              LogLine("CLOSING FOLDER") + "\r\n" + LogLine("OPENING FOLDER") + "\r\n");
+}
+
+}  // namespace
+}  // namespace dorvane::testing

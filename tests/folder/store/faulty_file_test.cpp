@@ -1,0 +1,78 @@
+#include "FolderFixture.h"
+#include "folder/store/FaultyFile.h"
+#include "folder/store/FolderScan.h"
+
+namespace dorvane::testing {
+namespace {
+
+class FaultyFileTest : public FolderTest {
+  protected:
+    bool Intact(const std::string& bytes) {
+        const std::string path = home.Path("probe.dat");
+        Write(path, bytes);
+        const FileHandle in = FileHandle::Open(path, FileHandle::Mode::Read);
+        return FolderFileStructureIntact(st, in, ReadFolderFileLayout(st.Cipher, in));
+    }
+};
+
+// Whole files of either body are intact without their key; any cut or added byte is not.
+TEST_F(FaultyFileTest, StructureNeedsNoKey) {
+    for (const std::size_t size : {std::size_t{5000}, std::size_t{400000}}) {
+        SCOPED_TRACE(size);
+        Make("F");
+        Put("F/a", RandomBytes(size, size));
+        FolderTree tree = ScanFolderTree(st, ui, drive, "F", ScanMode::Closing);
+        const std::string whole = Read(WriteData(tree, "whole" + std::to_string(size) + ".dat"));
+        st.Keys.NormalVerifier = "other";
+        const std::string trailer = whole.substr(whole.size() - 1 - static_cast<unsigned char>(whole.back()));
+        const std::string body = whole.substr(0, whole.size() - trailer.size());
+        EXPECT_TRUE(Intact(whole));
+        EXPECT_FALSE(Intact(body.substr(0, body.size() - 1) + trailer));
+        EXPECT_FALSE(Intact(body + "x" + trailer));
+        EXPECT_FALSE(Intact(body.substr(0, body.size() / 2) + trailer));
+        st.Keys.NormalVerifier = "NV:abc";
+    }
+}
+
+class PickerUi : public FolderUi {
+  public:
+    explicit PickerUi(State& st) : st_(st) {}
+    bool ShowPasswordDialog() override { return false; }
+    void ShowMismatchChoice() override {}
+    void ShowSessionPicker() override {
+        ++pickerShown;
+        st_.Folder.SessionRecovered = answer;
+    }
+    int answer = 0;
+    int pickerShown = 0;
+
+  private:
+    State& st_;
+};
+
+TEST_F(FaultyFileTest, WithoutOldSessionsOrWithOneRestoredNothingIsCopied) {
+    st.Keys.FolderFileBase = "(abcdefgh)";
+    st.Process.ManagerUnlocked = -1;
+    const std::string dat = InWinDir("(abcdefgh).dat");
+    const std::string cut = "\x05\xF0 a file cut short";
+    Write(dat, cut);
+    PickerUi fui(st);
+    AutoBakOld(st, ui, fui, FaultyFileUse::Opening);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{FaultyFileMessage, NoOldSessionMessage}));
+    EXPECT_EQ(fui.pickerShown, 0);
+    EXPECT_EQ(st.Process.ManagerUnlocked, 0);
+    EXPECT_EQ(Read(dat), cut);
+
+    // The user restores a session in the picker: no automatic copy, no further message.
+    Write(InWinDir("(abcdefgh).old"), "an old session");
+    ui.messages.clear();
+    fui.answer = -1;
+    AutoBakOld(st, ui, fui, FaultyFileUse::Opening);
+    EXPECT_EQ(fui.pickerShown, 1);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{FaultyFileMessage});
+    EXPECT_EQ(Read(dat), cut);
+    EXPECT_FALSE(PathExists(InWinDir("(abcdefgh).bad")));
+}
+
+}  // namespace
+}  // namespace dorvane::testing
