@@ -16,6 +16,7 @@
 #include "core/LongWork.h"
 #include "core/Messages.h"
 #include "core/Text.h"
+#include "fileenc/WipeAndSettle.h"
 #include "fileenc/WipeFile.h"
 #include "folder/store/FolderScan.h"
 #include "platform/Attributes.h"
@@ -48,19 +49,6 @@ std::string ChangedFilesMessage(const std::string& folder) {
 }
 
 namespace {
-
-int PauseMs(int standard) {
-    switch (standard) {
-        case 1:
-            return 350;
-        case 2:
-            return 700;
-        case 3:
-            return 1000;
-        default:
-            return 0;
-    }
-}
 
 bool SameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -314,7 +302,7 @@ class TreeWiper {
             long top = 100;
             ui_.ShowWaitPercentage(WaitPercentageValue(st_, top));
             ui_.LetEventsRun();
-            ui_.Sleep(PauseMs(standard_));
+            ui_.Sleep(SettlePause(standard_));
         }
     }
 
