@@ -492,7 +492,10 @@ class Decoder {
             const std::string target = outFolder_ + head.Name;
             failingPath_ = target;
 
-            if (IdentityOf(target) == archiveIdentity) {
+            // One status read answers both questions for the usual case, a name not yet taken:
+            // when nothing is there, there is nothing to confirm either.
+            const std::optional<FileIdentity> present = IdentityOf(target);
+            if (present == archiveIdentity) {
                 aui_.SetHostTopmost(listMode_, false);
                 ui_.Beep();
                 ui_.ShowInfoBox("---> " + LCase(archiveName_),
@@ -502,7 +505,7 @@ class Decoder {
                 failed_ = true;
                 return;
             }
-            if (FileExists(target)) {
+            if (present && FileExists(target)) {
                 aui_.SetHostTopmost(listMode_, false);
                 const OverwriteAnswer answer =
                     aui_.AskYesNoCancel("Confirm File Overwrite", OverwriteText(target, head));
@@ -533,32 +536,54 @@ class Decoder {
         // removed) is reported, never followed or replaced.
         FileHandle out = replacing ? CreateWorkFile(outFolder_, written)
                                    : FileHandle::Open(target, FileHandle::Mode::CreateExclusive);
-        const FileIdentity ours = IdentityOf(out);
+        // Known from the status read that setting the attributes takes; until then a failure reads it.
+        std::optional<FileIdentity> ours;
         try {
             members.Write(out, head);
             // Only the read-only bit is taken from the stored attributes: never execute or set-id
-            // bits. Through the handle that wrote, so no open can fail in between.
-            SetFileAttributes(out, head.Attributes);
+            // bits. Attributes and times go through the handle that wrote, so no open can fail in
+            // between and no name is looked up again.
+            SetFileAttributes(out, head.Attributes, ours);
+            if (!ours) ours = IdentityOf(out);
+            SetTimes(out, head);
             if (replacing) out.Sync();
             out.Close();
         } catch (...) {
+            if (!ours && out.IsOpen()) {
+                try {
+                    ours = IdentityOf(out);
+                } catch (const RuntimeError&) {
+                }
+            }
             out = FileHandle();
-            RemoveOwnFile(written, ours);
+            if (ours) RemoveOwnFile(written, *ours);
             throw;
-        }
-        try {
-            SetFileTimes(written, head.Access, head.Write);
-        } catch (const RuntimeError&) {
-            // A stored time the file system cannot hold leaves the file's own times.
         }
         if (!replacing) return;
         try {
             RenameReplacing(written, target);
         } catch (...) {
-            RemoveOwnFile(written, ours);
+            RemoveOwnFile(written, *ours);
             throw;
         }
         FsyncDirectory(outFolder_);
+    }
+
+    static void SetTimes(const FileHandle& out, const MemberHead& head) {
+        ExactFileTimes times;
+        std::int64_t seconds = 0;
+        long nanoseconds = 0;
+        FileTimeToUnix(head.Access, seconds, nanoseconds);
+        times.access.tv_sec = static_cast<time_t>(seconds);
+        times.access.tv_nsec = nanoseconds;
+        FileTimeToUnix(head.Write, seconds, nanoseconds);
+        times.write.tv_sec = static_cast<time_t>(seconds);
+        times.write.tv_nsec = nanoseconds;
+        try {
+            SetExactFileTimes(out, times);
+        } catch (const RuntimeError&) {
+            // A stored time the file system cannot hold leaves the file's own times.
+        }
     }
 
     std::string OverwriteText(const std::string& target, const MemberHead& head) const {

@@ -83,8 +83,15 @@ bool SetFileAttributes(const std::string& path, long attributes) {
 }
 
 bool SetFileAttributes(const FileHandle& file, long attributes) {
+    std::optional<FileIdentity> identity;
+    return SetFileAttributes(file, attributes, identity);
+}
+
+bool SetFileAttributes(const FileHandle& file, long attributes, std::optional<FileIdentity>& identity) {
     struct stat info;
-    if (::fstat(file.Fd(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if (::fstat(file.Fd(), &info) != 0) return false;
+    identity = FileIdentity{info.st_dev, info.st_ino};
+    if (!S_ISREG(info.st_mode)) return false;
     const mode_t current = info.st_mode & 07777;
     const mode_t wanted = (attributes & AttrReadOnly) ? (current & ~S_IWUSR) : (current | S_IWUSR);
     return wanted == current || ::fchmod(file.Fd(), wanted) == 0;

@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "platform/FileSystem.h"
+#include "platform/WorkFiles.h"
 
 namespace dorvane {
 
@@ -26,6 +28,9 @@ bool SetFileAttributes(const std::string& path, long attributes);
 // The same through an open descriptor of the regular file, so no name is looked up (or opened)
 // again.
 bool SetFileAttributes(const FileHandle& file, long attributes);
+// The same, also giving the file's identity from the one status read it takes (nothing when that
+// read fails): a writer that must be able to remove its own file needs no second read.
+bool SetFileAttributes(const FileHandle& file, long attributes, std::optional<FileIdentity>& identity);
 
 // FILETIME: 100-ns ticks since 1601-01-01 UTC.
 using FileTime = std::int64_t;

@@ -279,6 +279,7 @@ FileHandle FileHandle::Open(const std::string& path, Mode mode) {
     int flags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
     bool mustBeRegular = true;
     bool truncate = false;
+    bool blocking = false;
     switch (mode) {
         case Mode::Read:
             flags |= O_RDONLY;
@@ -287,8 +288,11 @@ FileHandle FileHandle::Open(const std::string& path, Mode mode) {
             flags |= O_RDWR;
             break;
         case Mode::CreateExclusive:
-            flags |= O_RDWR | O_CREAT | O_EXCL;
+            // O_EXCL opens nothing that was there, FIFO or other: the file is new, regular and
+            // blocking, so there is no flag to clear after the open.
+            flags = (flags & ~O_NONBLOCK) | O_RDWR | O_CREAT | O_EXCL;
             mustBeRegular = false;
+            blocking = true;
             break;
         case Mode::CreateOrTruncate:
             // Truncated only once it is known to be a regular file.
@@ -309,8 +313,10 @@ FileHandle FileHandle::Open(const std::string& path, Mode mode) {
         if (::fstat(fd, &info) != 0) ThrowErrno(errno, "fstat " + path);
         if (!S_ISREG(info.st_mode)) throw RuntimeError(ErrPathFileAccess, path + " is not a regular file");
     }
-    const int status = ::fcntl(fd, F_GETFL);
-    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) ThrowErrno(errno, "fcntl " + path);
+    if (!blocking) {
+        const int status = ::fcntl(fd, F_GETFL);
+        if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) ThrowErrno(errno, "fcntl " + path);
+    }
     if (truncate) handle.Truncate(0);
     return handle;
 }

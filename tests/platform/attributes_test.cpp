@@ -83,6 +83,23 @@ TEST(Attributes, SettingChangesOnlyOwnerWriteBitOfRegularFiles) {
     EXPECT_FALSE(SetFileAttributes(home.Path("missing"), 160));
 }
 
+TEST(Attributes, SettingThroughAHandleGivesTheIdentityOfTheFileItChanged) {
+    TempHome home;
+    const std::string file = home.Path("file");
+    FileHandle out = FileHandle::Open(file, FileHandle::Mode::CreateExclusive);
+    std::optional<FileIdentity> identity;
+    EXPECT_TRUE(SetFileAttributes(out, AttrReadOnly | AttrArchive, identity));
+    EXPECT_EQ(ModeOf(file), 0400u);
+    ASSERT_TRUE(identity.has_value());
+    EXPECT_EQ(*identity, *IdentityOf(file));
+
+    // Already as asked: nothing to change, and the identity still comes back.
+    identity.reset();
+    EXPECT_TRUE(SetFileAttributes(out, AttrReadOnly, identity));
+    EXPECT_EQ(ModeOf(file), 0400u);
+    EXPECT_TRUE(identity.has_value());
+}
+
 TEST(Attributes, FileTimeConversionIsExact) {
     struct Case {
         std::int64_t seconds;

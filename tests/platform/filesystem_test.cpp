@@ -196,6 +196,9 @@ TEST(FileSystem, CreateModesNeverFollowLinksOrClobberOtherFiles) {
               ErrFileAlreadyExists);
     EXPECT_EQ(ErrorNumberOf([&] { FileHandle::Open(home.Path("dangling"), Mode::CreateExclusive); }),
               ErrFileAlreadyExists);
+    // A planted FIFO is refused by the exclusive create itself, before any open could wait on it.
+    EXPECT_EQ(ErrorNumberOf([&] { FileHandle::Open(home.Path("fifo"), Mode::CreateExclusive); }),
+              ErrFileAlreadyExists);
     EXPECT_FALSE(PathExists(home.Path("absent")));
     for (const auto mode : {Mode::CreateOrTruncate, Mode::Append}) {
         EXPECT_EQ(ErrorNumberOf([&] { FileHandle::Open(home.Path("link"), mode); }), ErrPathFileAccess);
@@ -206,6 +209,7 @@ TEST(FileSystem, CreateModesNeverFollowLinksOrClobberOtherFiles) {
 
     auto created = FileHandle::Open(home.Path("new"), Mode::CreateExclusive);
     EXPECT_EQ(ModeOf(home.Path("new")), 0600u);
+    EXPECT_EQ(::fcntl(created.Fd(), F_GETFL) & O_NONBLOCK, 0);
     created.Append("abc");
     created.Close();
     EXPECT_FALSE(created.IsOpen());
