@@ -19,6 +19,7 @@
 #include "folder/store/FolderDataFile.h"
 #include "folder/store/FolderFileErrors.h"
 #include "folder/store/FolderWipe.h"
+#include "folder/store/OpeningRecord.h"
 #include "platform/Attributes.h"
 #include "platform/FileSystem.h"
 #include "platform/KillPoint.h"
@@ -183,11 +184,13 @@ bool Open::Body() {
     ui_.LetEventsRun();
 
     staging_ = MakeStagingDirectory(drive, layout->name);
+    RecordOpening(st_, staging_);
     Build(in, *layout, *encoding);
     KillPoint("open.built");
     RenameDirectoryNoReplace(staging_, folder_);
     staging_.clear();
     moved_ = true;
+    ForgetOpening(st_);
     // From here the folder is open on disk, whatever is still to fail (the log line, say).
     st_.Process.OpenFolderFileBase = st_.Keys.FolderFileBase;
     try {
@@ -251,6 +254,7 @@ void Open::RemoveStaging() {
     }
     std::error_code ignored;
     std::filesystem::remove_all(staging_, ignored);
+    if (!PathExists(staging_)) ForgetOpening(st_);
     staging_.clear();
 }
 

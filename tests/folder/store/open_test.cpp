@@ -10,6 +10,7 @@
 #include "folder/store/FolderOpen.h"
 #include "folder/store/FolderScan.h"
 #include "folder/store/FolderUi.h"
+#include "folder/store/OpeningRecord.h"
 #include "platform/FaultPlan.h"
 #include "support/FaultTable.h"
 #include "support/KillHelper.h"
@@ -279,7 +280,8 @@ TEST_F(OpenTest, AnyFailingFileStepLeavesTheFolderAbsentOrWhole) {
     EXPECT_GT(failures, 0);
 }
 
-// Killed anywhere, the data file is as it was and the folder is absent or whole.
+// Killed anywhere, the data file is as it was and the folder is absent or whole; the next start
+// wipes what the staging directory held.
 TEST_F(OpenTest, KilledAnywhereLeavesTheFolderAbsentOrWhole) {
     MakeTree(300000, 43);
     const auto tree = EntriesBelow(drive + "Docs");
@@ -295,15 +297,20 @@ TEST_F(OpenTest, KilledAnywhereLeavesTheFolderAbsentOrWhole) {
         SCOPED_TRACE(row);
         EXPECT_EQ(Read(DataFile()), data);
         if (PathExists(drive + "Docs")) EXPECT_EQ(EntriesBelow(drive + "Docs"), tree);
+        SweepInterruptedOpening(st, ui);
+        // A kill before the record is durable leaves an empty staging directory: nothing plain.
+        for (const std::string& name : StagingNames()) EXPECT_EQ(NamesIn(drive + name), std::vector<std::string>{});
+        EXPECT_FALSE(PathExists(st.Paths.WinDir + "/Dorvane.opening"));
+        if (PathExists(drive + "Docs")) EXPECT_EQ(EntriesBelow(drive + "Docs"), tree);
     };
     prepare();
     const std::vector<std::string> points = KillPointsOf(open);
-    ASSERT_EQ(points, (std::vector<std::string>{"open.built", "open.moved"}));
+    ASSERT_EQ(points, (std::vector<std::string>{"replace.written", "replace.renamed", "open.built", "open.moved"}));
     for (std::size_t n = 1; n <= points.size(); ++n) {
         prepare();
         const ChildEnd end = RunKilledAtStep(static_cast<int>(n), open);
         check(points[n - 1] + " " + ToString(end));
-        EXPECT_EQ(PathExists(drive + "Docs"), n == 2);
+        EXPECT_EQ(PathExists(drive + "Docs"), points[n - 1] == "open.moved");
     }
     prepare();
     KillMoments moments(19, TimeOfRun(open));
@@ -312,6 +319,25 @@ TEST_F(OpenTest, KilledAnywhereLeavesTheFolderAbsentOrWhole) {
         const ChildEnd end = RunKilledAfter(moments.Next(), open);
         check("moment " + std::to_string(run) + " " + ToString(end));
     }
+}
+
+TEST_F(OpenTest, TheSweepRemovesOnlyTheVeryDirectoryRecorded) {
+    const std::string staging = Make(".Docs.opening-abc123");
+    Put(".Docs.opening-abc123/plain.txt", "plain");
+    RecordOpening(st, staging);
+    // Another directory under the same name is the user's, whatever its name says.
+    std::filesystem::rename(staging, drive + "kept");
+    Make(".Docs.opening-abc123");
+    Put(".Docs.opening-abc123/mine.txt", "mine");
+    SweepInterruptedOpening(st, ui);
+    EXPECT_EQ(Read(drive + ".Docs.opening-abc123/mine.txt"), "mine");
+    EXPECT_EQ(Read(drive + "kept/plain.txt"), "plain");
+    EXPECT_FALSE(PathExists(st.Paths.WinDir + "/Dorvane.opening"));
+
+    RecordOpening(st, staging);
+    SweepInterruptedOpening(st, ui);
+    EXPECT_FALSE(PathExists(staging));
+    EXPECT_FALSE(PathExists(st.Paths.WinDir + "/Dorvane.opening"));
 }
 
 }  // namespace
