@@ -214,6 +214,7 @@ bool Open::Body() {
 
 void Open::Build(const FileHandle& in, const FolderFileLayout& layout, FolderEncoding encoding) {
     FolderProgress progress;
+    progress.BarColor = st_.Look.RestoreBarColor;
     FolderBodyReader reader(st_, ui_, in, layout, encoding, progress);
     FolderStreamParser& parser = reader.Parser();
     // Directory 1 is the folder itself: the staging directory stands for it.
@@ -227,6 +228,7 @@ void Open::Build(const FileHandle& in, const FolderFileLayout& layout, FolderEnc
         fui_.ShowProgressBar(true);
         ui_.LetEventsRun();
     }
+    progress.ProgressTotalKB = parser.SizeKB();
     StoredFileHead head;
     while (parser.NextFile(head)) {
         const std::string target = Staged(head.path);

@@ -24,7 +24,9 @@ class PlainFolderUi : public FolderUi {
     void ShowMismatchChoice() override {}
     void ShowSessionPicker() override {}
     void MinimiseFolderWindow() override { ++minimised; }
+    void ShowProgressBar(bool shown) override { barsShown += shown ? 1 : 0; }
     int minimised = 0;
+    int barsShown = 0;
 };
 
 // Every entry below a folder by its relative path: bytes, read-only bit and modification time of
@@ -113,18 +115,26 @@ TEST_F(OpenTest, EachSizeClassClosedAndOpenedComesBackWhole) {
             std::filesystem::remove(st.Settings.PrivateFolderLocation + "/" + base + ext);
         MakeTree(total, total);
         const auto before = EntriesBelow(drive + "Docs");
+        {
+            // The folder was made as new: its data file is the empty form of its name.
+            FileHandle out = FileHandle::Open(DataFile(), FileHandle::Mode::CreateExclusive);
+            WriteEmptyFolderFile(out, "Docs");
+            out.Close();
+        }
         int ok = 0;
         SvFilesCommon(st, ui, fui, ok);
+        ASSERT_EQ(ok, -1);
         st.Keys.FolderFileBase = base;
-        if (!PathExists(DataFile())) {
-            // Closing a folder with no data file asks what the password is for: close it by hand.
-            CloseByHand();
-        }
         ASSERT_FALSE(PathExists(drive + "Docs"));
         const std::string data = Read(DataFile());
         st.Process.OpenFolderFileBase.clear();
+        fui.barsShown = 0;
+        fui.minimised = 0;
         OpenNow();
         EXPECT_EQ(EntriesBelow(drive + "Docs"), before);
+        // The bar is for a block body above 800 KB only.
+        EXPECT_EQ(fui.barsShown, total > 800 * 1024 ? 1 : 0);
+        EXPECT_EQ(fui.minimised, 1);
         EXPECT_EQ(Read(DataFile()), data);
         EXPECT_EQ(st.Process.OpenFolderFileBase, base);
         EXPECT_EQ(ui.messages, std::vector<std::string>{OpenedFolderMessage(st, "Docs")});
