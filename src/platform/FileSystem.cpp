@@ -114,6 +114,16 @@ void RenameNoReplace(const std::string& from, const std::string& to) {
     ThrowErrno(err, "rename " + from + " to " + to);
 }
 
+void RenameDirectoryNoReplace(const std::string& from, const std::string& to) {
+    if (SysRenameNoReplace(from.c_str(), to.c_str()) == 0) return;
+    const int err = errno;
+    if (err == EINVAL || err == ENOSYS) {
+        if (SysRename(from.c_str(), to.c_str()) != 0) ThrowErrno(errno, "rename " + from + " to " + to);
+        return;
+    }
+    ThrowErrno(err, "rename " + from + " to " + to);
+}
+
 void RenameReplacing(const std::string& from, const std::string& to) {
     if (SysRename(from.c_str(), to.c_str()) != 0) ThrowErrno(errno, "rename " + from + " to " + to);
 }

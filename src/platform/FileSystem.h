@@ -25,6 +25,9 @@ void RenameNoReplace(const std::string& from, const std::string& to);
 // The fallback of RenameNoReplace where the file system refuses the flag: link, then unlink (so
 // not for directories). Never replaces.
 void RenameNoReplaceByLink(const std::string& from, const std::string& to);
+// The same for a directory, which cannot be linked: where the flag is refused, rename(2), which
+// can replace only an empty directory.
+void RenameDirectoryNoReplace(const std::string& from, const std::string& to);
 // Rename that replaces an existing `to` in one step (never through a symlink named by `to`): `to`
 // names either its old file or `from`'s, whatever happens.
 void RenameReplacing(const std::string& from, const std::string& to);

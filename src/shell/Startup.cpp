@@ -25,6 +25,7 @@
 #include "platform/Runtime.h"
 #include "platform/RuntimeError.h"
 #include "shell/CommandLineFiles.h"
+#include "folder/store/OpeningRecord.h"
 #include "shell/InterruptedClose.h"
 #include "shell/SettingsFile.h"
 
@@ -235,6 +236,7 @@ void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const 
             UnloadAllForms(ui, 0);
         }
         RepairInterruptedClose(st, ui);
+        SweepInterruptedOpening(st, ui);
         if (!host.OtherInstancesRunning()) {
             RepairInterruptedWrites(st);
             WipeTempLeftovers(st, ui);

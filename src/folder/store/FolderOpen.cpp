@@ -1,0 +1,286 @@
+#include "folder/store/FolderOpen.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "core/FatalError.h"
+#include "core/Files.h"
+#include "core/LongWork.h"
+#include "core/Messages.h"
+#include "core/Text.h"
+#include "crypto/DecodeFolderName.h"
+#include "folder/store/Book.h"
+#include "folder/store/FaultyFile.h"
+#include "folder/store/FolderDataFile.h"
+#include "folder/store/FolderFileErrors.h"
+#include "folder/store/FolderWipe.h"
+#include "folder/store/OpeningRecord.h"
+#include "platform/Attributes.h"
+#include "platform/FileSystem.h"
+#include "platform/KillPoint.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+
+namespace dorvane {
+
+const char* const OpenEmptyFolderMessage = "\n\nWARNING:  OPEN FOLDER IS EMPTY !";
+const char* const OpenCorruptFileMessage = "\nPERHAPS PRIVATE FOLDER FILE IS CORRUPT.\n\nTRY RECOVERING AN OLDER SESSION !";
+
+namespace {
+
+constexpr const char* TerminateText = "Now Dorvane will terminate. Run it again !";
+constexpr const char* DiskFullText = "\n\nERROR:  DISK FULL !";
+constexpr const char* DecodingRateCaption = "Overall decoding rate : ";
+
+std::string Capitalised(const std::string& name) {
+    std::string text = LCase(name);
+    if (!text.empty()) text[0] = UCase(text.substr(0, 1))[0];
+    return text;
+}
+
+// The coded name at the head of a data file decodes to one component.
+bool HasReadableName(State& st, const FileHandle& in) {
+    const std::int64_t size = in.Size();
+    if (size < 3) return false;
+    const std::size_t coded = static_cast<unsigned char>(in.ReadAt(1, 1).at(0)) + 1u;
+    if (static_cast<std::int64_t>(coded) > size) return false;
+    try {
+        const std::string name = DecodeFolderName(st.Cipher, in.ReadAt(0, coded));
+        return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+               name.find('\0') == std::string::npos;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string FailureText(const RuntimeError& error) {
+    if (error.Number() == ErrDiskFull) return DiskFullText;
+    return std::string("\n\nERROR:  THE FOLDER HAS NOT BEEN OPENED:\n") + error.what();
+}
+
+// A fresh owner-only directory beside the folder's place, named after it where the name fits.
+std::string MakeStagingDirectory(const std::string& drive, const std::string& name) {
+    std::string pattern = drive + (name.size() + 16 <= 255 ? "." + name : std::string()) + ".opening-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (::mkdtemp(buffer.data()) == nullptr) ThrowErrno(errno, "mkdtemp " + pattern);
+    return std::string(buffer.data());
+}
+
+class Open {
+  public:
+    Open(State& st, Ui& ui, FolderUi& fui) : st_(st), ui_(ui), fui_(fui) {}
+    void Run();
+
+  private:
+    // False when the operation has ended on its own (window closed or faulty-file road).
+    bool Body();
+    void Build(const FileHandle& in, const FolderFileLayout& layout, FolderEncoding encoding);
+    std::string Staged(const std::string& path) const {
+        return staging_ + path.substr(folder_.size());
+    }
+    void RemoveStaging();
+    void Message(const std::string& text) {
+        fui_.HideFolderWindow();
+        ShowMessage(st_, ui_, text, ButtonsOk);
+        fui_.ShowFolderWindow();
+    }
+
+    State& st_;
+    Ui& ui_;
+    FolderUi& fui_;
+    std::string folder_;
+    std::string staging_;
+    bool moved_ = false;
+};
+
+void Open::Run() {
+    st_.Lists.CurrentFileAttributes = 0;
+    const std::string drive = st_.Settings.PrivateFolderDrive;
+    if (CheckDrive(st_, ui_, drive).empty()) {
+        st_.Process.OpenFolderFileBase.clear();
+        fui_.SetStatusCaption("");
+        fui_.ShowProgressBar(false);
+        fui_.UnloadFolderWindow();
+        return;
+    }
+    const LongWork longWork(st_);
+    ui_.SetBusy(true);
+    fui_.DisableFolderWindow();
+    ui_.LetEventsRun();
+    try {
+        if (!Body()) return;
+    } catch (const DamagedFolderFile&) {
+        RemoveStaging();
+        if (!moved_) st_.Process.OpenFolderFileBase.clear();
+        ui_.SetBusy(false);
+        Message(OpenCorruptFileMessage);
+    } catch (const RuntimeError& error) {
+        RemoveStaging();
+        if (!moved_) st_.Process.OpenFolderFileBase.clear();
+        ui_.SetBusy(false);
+        Message(FailureText(error));
+    }
+    fui_.SetStatusCaption("");
+    fui_.ShowProgressBar(false);
+    fui_.HideTimeLeftBox();
+    fui_.EnableFolderWindow();
+}
+
+bool Open::Body() {
+    const std::string& drive = st_.Settings.PrivateFolderDrive;
+    const std::string path = JoinFolder(st_.Settings.PrivateFolderLocation, st_.Keys.FolderFileBase + ".dat");
+    // Read-only: an open never changes the data file.
+    const FileHandle in = FileHandle::Open(path, FileHandle::Mode::Read);
+    if (in.Size() < 3) {
+        KillFileSafe(st_, ui_, path);
+        ui_.SetBusy(false);
+        ui_.ShowInfoBox(st_.Paths.PrivateFolderTitle, TerminateText, true);
+        UnloadAllForms(ui_);
+    }
+    std::optional<FolderFileLayout> layout;
+    try {
+        layout = ReadFolderFileLayout(st_.Cipher, in);
+    } catch (const std::exception&) {
+        // A whole name with a trailer that does not fit goes to the recovery; a name that cannot
+        // be read is a damaged file.
+        if (!HasReadableName(st_, in)) throw DamagedFolderFile("folder name");
+    }
+    if (layout) folder_ = drive + layout->name;
+    if (layout && PathExists(folder_)) {
+        st_.Process.OpenFolderFileBase.clear();
+        ui_.SetBusy(false);
+        Message(OpenFolderExistsMessage(st_, folder_));
+        return true;
+    }
+    if (layout && layout->emptyForm) {
+        if (::mkdir(folder_.c_str(), 0777) != 0) ThrowErrno(errno, "mkdir " + folder_);
+        fui_.SetStatusCaption("");
+        ui_.SetBusy(false);
+        st_.Process.OpenFolderFileBase = st_.Keys.FolderFileBase;
+        Message(OpenEmptyFolderMessage);
+        fui_.MinimiseFolderWindow();
+        return true;
+    }
+    const std::optional<FolderEncoding> encoding = layout ? EncodingByTrailer(*layout, st_.Keys) : std::nullopt;
+    if (!encoding) {
+        st_.Process.OpenFolderFileBase.clear();
+        fui_.SetStatusCaption("");
+        fui_.ShowProgressBar(false);
+        ui_.SetBusy(false);
+        fui_.EnableFolderWindow();
+        AutoBakOld(st_, ui_, fui_, FaultyFileUse::Opening);
+        return false;
+    }
+    fui_.PlaceStatusCaption(false);
+    fui_.ShowProgressBar(false);
+    ui_.LetEventsRun();
+    fui_.SetStatusCaption(OpeningCaption(layout->name));
+    ui_.LetEventsRun();
+
+    staging_ = MakeStagingDirectory(drive, layout->name);
+    RecordOpening(st_, staging_);
+    Build(in, *layout, *encoding);
+    KillPoint("open.built");
+    RenameDirectoryNoReplace(staging_, folder_);
+    staging_.clear();
+    moved_ = true;
+    ForgetOpening(st_);
+    // From here the folder is open on disk, whatever is still to fail (the log line, say).
+    st_.Process.OpenFolderFileBase = st_.Keys.FolderFileBase;
+    try {
+        // The folder is whole in its place either way; the data file was never touched.
+        FsyncDirectory(drive.size() > 1 && drive.back() == '/' ? drive.substr(0, drive.size() - 1) : drive);
+    } catch (const RuntimeError&) {
+    }
+    KillPoint("open.moved");
+
+    fui_.SetStatusCaption("");
+    fui_.ShowProgressBar(false);
+    fui_.HideTimeLeftBox();
+    OpenBook(st_, ui_, fui_);
+    ui_.SetBusy(false);
+    ui_.LetEventsRun();
+    st_.Process.OpenFolderFileBase = st_.Keys.FolderFileBase;
+    Message(OpenedFolderMessage(st_, layout->name));
+    fui_.MinimiseFolderWindow();
+    return true;
+}
+
+void Open::Build(const FileHandle& in, const FolderFileLayout& layout, FolderEncoding encoding) {
+    FolderProgress progress;
+    progress.BarColor = st_.Look.RestoreBarColor;
+    FolderBodyReader reader(st_, ui_, in, layout, encoding, progress);
+    FolderStreamParser& parser = reader.Parser();
+    // Directory 1 is the folder itself: the staging directory stands for it.
+    const std::vector<std::string>& dirs = parser.Dirs();
+    for (std::size_t d = 1; d < dirs.size(); ++d) {
+        const std::string target = Staged(dirs[d]);
+        if (::mkdir(target.c_str(), 0777) != 0) ThrowErrno(errno, "mkdir " + target);
+    }
+    if (encoding == FolderEncoding::Block && parser.SizeKB() > 800) {
+        fui_.PlaceStatusCaption(true);
+        fui_.ShowProgressBar(true);
+        ui_.LetEventsRun();
+    }
+    progress.ProgressTotalKB = parser.SizeKB();
+    StoredFileHead head;
+    while (parser.NextFile(head)) {
+        const std::string target = Staged(head.path);
+        st_.Lists.CurrentFileAttributes = head.attributes;
+        FileHandle out = FileHandle::Open(target, FileHandle::Mode::CreateExclusive);
+        std::string_view piece;
+        while (parser.NextPiece(piece)) out.Append(piece);
+        // Attributes and times that cannot be restored leave the file as written.
+        SetFileAttributes(out, head.attributes);
+        out.Close();
+        try {
+            SetFileTimes(target, head.times.access, head.times.write);
+        } catch (const RuntimeError&) {
+        }
+    }
+    reader.Finish();
+}
+
+// What a failed open wrote is wiped and removed; nothing is left at the folder's place.
+void Open::RemoveStaging() {
+    if (staging_.empty()) return;
+    try {
+        DeleteFolders(st_, ui_, fui_, staging_);
+    } catch (const std::exception&) {
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(staging_, ignored);
+    if (!PathExists(staging_)) ForgetOpening(st_);
+    staging_.clear();
+}
+
+}  // namespace
+
+std::string OpenFolderExistsMessage(const State& st, const std::string& folder) {
+    const std::string& drive = st.Settings.PrivateFolderDrive;
+    std::string t = LCase(folder.size() > drive.size() ? folder.substr(drive.size()) : folder);
+    return "\n\n" + FormatFolderName(t) + " FOLDER EXISTS ALREADY ON DISK DRIVE !";
+}
+
+std::string OpenedFolderMessage(const State& st, const std::string& name) {
+    std::string shown = name;
+    return "\n" + FormatFolderName(shown) + " FOLDER IS JUST OPEN ON " + UCase(st.Settings.PrivateFolderDrive) +
+           " DISK DRIVE !\n\nUSE YOUR FAVORITE PROGRAMS TO MANAGE IT.";
+}
+
+std::string OpeningCaption(const std::string& name) {
+    if (name.size() < 22) return "Opening Folder  \\" + Capitalised(name) + "...";
+    return "Opening Your Folder...";
+}
+
+void RsFileCommon(State& st, Ui& ui, FolderUi& fui) {
+    Open(st, ui, fui).Run();
+}
+
+}  // namespace dorvane

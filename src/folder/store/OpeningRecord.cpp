@@ -1,0 +1,75 @@
+#include "folder/store/OpeningRecord.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <sstream>
+
+#include "folder/store/FolderUi.h"
+#include "folder/store/FolderWipe.h"
+#include "platform/FileSystem.h"
+#include "platform/RuntimeError.h"
+
+namespace dorvane {
+
+namespace {
+
+std::string RecordPath(const State& st) {
+    return st.Paths.WinDir + "/Dorvane.opening";
+}
+
+// The sweep runs before any window: no dialog of the folder is there to answer.
+class SilentFolderUi : public FolderUi {
+  public:
+    bool ShowPasswordDialog() override { return false; }
+    void ShowMismatchChoice() override {}
+    void ShowSessionPicker() override {}
+};
+
+}  // namespace
+
+void RecordOpening(const State& st, const std::string& staging) {
+    struct stat info {};
+    if (::lstat(staging.c_str(), &info) != 0) ThrowErrno(errno, "lstat " + staging);
+    std::ostringstream text;
+    text << staging << '\n' << static_cast<unsigned long long>(info.st_dev) << '\n'
+         << static_cast<unsigned long long>(info.st_ino) << '\n';
+    ReplaceFileAtomically(RecordPath(st), text.str());
+}
+
+void ForgetOpening(const State& st) {
+    try {
+        const std::string record = RecordPath(st);
+        if (PathExists(record)) UnlinkFile(record);
+        FsyncDirectory(st.Paths.WinDir);
+    } catch (const std::exception&) {
+    }
+}
+
+void SweepInterruptedOpening(State& st, Ui& ui) {
+    const std::string record = RecordPath(st);
+    if (!IsRegularFile(record)) return;
+    std::string text;
+    {
+        const FileHandle in = FileHandle::Open(record, FileHandle::Mode::Read);
+        text = in.ReadAt(0, static_cast<std::size_t>(std::min<std::int64_t>(in.Size(), 65536)));
+    }
+    std::istringstream lines(text);
+    std::string staging;
+    unsigned long long device = 0, inode = 0;
+    struct stat info {};
+    if (std::getline(lines, staging) && (lines >> device >> inode) && !staging.empty() &&
+        ::lstat(staging.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+        static_cast<unsigned long long>(info.st_dev) == device &&
+        static_cast<unsigned long long>(info.st_ino) == inode) {
+        SilentFolderUi fui;
+        DeleteFolders(st, ui, fui, staging);
+        // Still there: the next start tries again.
+        if (PathExists(staging)) return;
+    }
+    ForgetOpening(st);
+}
+
+}  // namespace dorvane

@@ -1,0 +1,21 @@
+#pragma once
+// The staging directory an open is filling, recorded durably before the first plain byte goes
+// into it, so that a start after a crash or kill wipes what was left there. Only the very
+// directory recorded (same path, device and inode) is ever removed, never one found by its name.
+
+#include <string>
+
+#include "core/State.h"
+#include "core/Ui.h"
+
+namespace dorvane {
+
+// Records the directory (it must exist); throws RuntimeError when the record cannot be made durable.
+void RecordOpening(const State& st, const std::string& staging);
+// Removes the record; a failure leaves a record whose directory is gone, which the sweep ignores.
+void ForgetOpening(const State& st);
+// At start-up: wipes and removes the recorded directory if it is still the one recorded, then
+// forgets it.
+void SweepInterruptedOpening(State& st, Ui& ui);
+
+}  // namespace dorvane

@@ -1,0 +1,354 @@
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+
+#include "FolderFixture.h"
+#include "folder/store/FaultyFile.h"
+#include "folder/store/FolderClose.h"
+#include "folder/store/FolderOpen.h"
+#include "folder/store/FolderScan.h"
+#include "folder/store/FolderUi.h"
+#include "folder/store/OpeningRecord.h"
+#include "platform/FaultPlan.h"
+#include "support/FaultTable.h"
+#include "support/KillHelper.h"
+
+namespace dorvane::testing {
+namespace {
+
+class PlainFolderUi : public FolderUi {
+  public:
+    bool ShowPasswordDialog() override { return false; }
+    void ShowMismatchChoice() override {}
+    void ShowSessionPicker() override {}
+    void MinimiseFolderWindow() override { ++minimised; }
+    void ShowProgressBar(bool shown) override { barsShown += shown ? 1 : 0; }
+    int minimised = 0;
+    int barsShown = 0;
+};
+
+// Every entry below a folder by its relative path: bytes, read-only bit and modification time of
+// files (reading a file for a close moves its access time), "<dir>" for directories.
+struct Entry {
+    std::string bytes;
+    bool readOnly = false;
+    FileTime write = 0;
+    bool operator==(const Entry&) const = default;
+};
+std::map<std::string, Entry> EntriesBelow(const std::string& folder) {
+    std::map<std::string, Entry> entries;
+    if (!std::filesystem::exists(folder)) return entries;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string path = item.path().string();
+        Entry entry;
+        if (item.is_regular_file()) {
+            struct stat info {};
+            ::lstat(path.c_str(), &info);
+            entry = {TempHome::ReadFile(path), (info.st_mode & S_IWUSR) == 0, GetFileTimes(path).write};
+        } else {
+            entry.bytes = "<dir>";
+        }
+        entries[path.substr(folder.size())] = entry;
+    }
+    return entries;
+}
+
+class OpenTest : public FolderTest {
+  protected:
+    void SetUp() override {
+        FolderTest::SetUp();
+        st.Keys.FolderFileBase = base;
+        st.Settings.ErasingStandard = 0;
+        st.Settings.OldFilesCount = 2;
+    }
+    std::string DataFile() const { return st.Settings.PrivateFolderLocation + "/" + base + ".dat"; }
+    // A tree "Docs" of about total bytes: a read-only text, two random files, an empty directory.
+    void MakeTree(std::size_t total, std::uint64_t seed) {
+        Make("Docs");
+        Make("Docs/sub");
+        Make("Docs/sub/empty");
+        Put("Docs/a.txt", "alpha");
+        Put("Docs/sub/b.bin", RandomBytes(total / 2, seed));
+        Put("Docs/sub/c.bin", RandomBytes(total - total / 2, seed + 1));
+        Put("Docs/zero", "");
+        ::chmod((drive + "Docs/a.txt").c_str(), 0400);
+        SetFileTimes(drive + "Docs/sub/b.bin", FileTimeFromUnix(1000000000, 123456700),
+                     FileTimeFromUnix(1100000000, 987654300));
+    }
+    // The data file of the tree, in its place; the tree itself is removed.
+    void CloseByHand() {
+        FolderTree tree = ScanFolderTree(st, ui, drive, "Docs", ScanMode::Closing);
+        const std::string written = WriteData(tree, "written.dat");
+        std::filesystem::rename(written, DataFile());
+        RemoveTree();
+    }
+    void RemoveTree() {
+        std::filesystem::permissions(drive + "Docs/a.txt", std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+        std::filesystem::remove_all(drive + "Docs");
+    }
+    void OpenNow() {
+        ui.messages.clear();
+        RsFileCommon(st, ui, fui);
+    }
+    // Nothing but the folder (if any) at the drive root: no staging directory is left.
+    std::vector<std::string> DriveNames() { return NamesIn(drive); }
+    std::vector<std::string> StagingNames() {
+        std::vector<std::string> names;
+        for (const std::string& name : DriveNames())
+            if (name.find(".opening-") != std::string::npos) names.push_back(name);
+        return names;
+    }
+
+    const std::string base = "(abcdefgh)";
+    PlainFolderUi fui;
+};
+
+TEST_F(OpenTest, EachSizeClassClosedAndOpenedComesBackWhole) {
+    for (const std::size_t total : {std::size_t{1000}, std::size_t{300000}, std::size_t{900000}}) {
+        SCOPED_TRACE(total);
+        std::filesystem::remove_all(drive);
+        ::mkdir(drive.c_str(), 0700);
+        for (const char* ext : {".dat", ".old", ".ol1"})
+            std::filesystem::remove(st.Settings.PrivateFolderLocation + "/" + base + ext);
+        MakeTree(total, total);
+        const auto before = EntriesBelow(drive + "Docs");
+        {
+            // The folder was made as new: its data file is the empty form of its name.
+            FileHandle out = FileHandle::Open(DataFile(), FileHandle::Mode::CreateExclusive);
+            WriteEmptyFolderFile(out, "Docs");
+            out.Close();
+        }
+        int ok = 0;
+        SvFilesCommon(st, ui, fui, ok);
+        ASSERT_EQ(ok, -1);
+        st.Keys.FolderFileBase = base;
+        ASSERT_FALSE(PathExists(drive + "Docs"));
+        const std::string data = Read(DataFile());
+        st.Process.OpenFolderFileBase.clear();
+        fui.barsShown = 0;
+        fui.minimised = 0;
+        OpenNow();
+        EXPECT_EQ(EntriesBelow(drive + "Docs"), before);
+        // The bar is for a block body above 800 KB only.
+        EXPECT_EQ(fui.barsShown, total > 800 * 1024 ? 1 : 0);
+        EXPECT_EQ(fui.minimised, 1);
+        EXPECT_EQ(Read(DataFile()), data);
+        EXPECT_EQ(st.Process.OpenFolderFileBase, base);
+        EXPECT_EQ(ui.messages, std::vector<std::string>{OpenedFolderMessage(st, "Docs")});
+        EXPECT_EQ(DriveNames(), std::vector<std::string>{"Docs"});
+        EXPECT_EQ(st.Process.LongWorkRunning, 0);
+        RemoveTree();
+    }
+}
+
+TEST_F(OpenTest, TextsOfTheOpen) {
+    EXPECT_EQ(OpeningCaption(std::string(21, 'a')), "Opening Folder  \\A" + std::string(20, 'a') + "...");
+    EXPECT_EQ(OpeningCaption(std::string(22, 'a')), "Opening Your Folder...");
+    st.Settings.PrivateFolderDrive = "x:/";
+    EXPECT_EQ(OpenedFolderMessage(st, "LETTERS"),
+              "\n<Letters> FOLDER IS JUST OPEN ON X:/ DISK DRIVE !\n\nUSE YOUR FAVORITE PROGRAMS TO MANAGE IT.");
+    EXPECT_EQ(OpenFolderExistsMessage(st, "x:/Letters"), "\n\n<Letters> FOLDER EXISTS ALREADY ON DISK DRIVE !");
+}
+
+TEST_F(OpenTest, TheEmptyFormMakesTheFolderButNeverTakesAnExistingOne) {
+    {
+        FileHandle out = FileHandle::Open(DataFile(), FileHandle::Mode::CreateExclusive);
+        WriteEmptyFolderFile(out, "Docs");
+        out.Close();
+    }
+    const std::string data = Read(DataFile());
+    OpenNow();
+    EXPECT_TRUE(IsDirectory(drive + "Docs"));
+    EXPECT_EQ(ui.messages, std::vector<std::string>{OpenEmptyFolderMessage});
+    EXPECT_EQ(st.Process.OpenFolderFileBase, base);
+
+    st.Process.OpenFolderFileBase.clear();
+    Put("Docs/mine.txt", "the user's own");
+    OpenNow();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{OpenFolderExistsMessage(st, drive + "Docs")});
+    EXPECT_EQ(st.Process.OpenFolderFileBase, "");
+    EXPECT_EQ(Read(drive + "Docs/mine.txt"), "the user's own");
+    EXPECT_EQ(Read(DataFile()), data);
+}
+
+TEST_F(OpenTest, RefusalsLeaveDataFileAndDiskAsTheyWere) {
+    MakeTree(300000, 5);
+    CloseByHand();
+    const std::string data = Read(DataFile());
+    struct Row {
+        const char* what;
+        std::function<void()> arrange;
+        std::string message;
+    };
+    std::string damaged = data;
+    damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x5A);
+    const std::vector<Row> rows = {
+        {"folder on disk", [&] { Put("Docs", "a file of the same name"); },
+         OpenFolderExistsMessage(st, drive + "Docs")},
+        {"damaged body", [&] { Write(DataFile(), damaged); }, OpenCorruptFileMessage},
+        {"another password", [&] { st.Keys.StrongVerifier = "SV:another"; }, WrongPasswordMessage},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::filesystem::remove_all(drive);
+        ::mkdir(drive.c_str(), 0700);
+        Write(DataFile(), data);
+        const SecretBytes keptVerifier = st.Keys.StrongVerifier;
+        row.arrange();
+        const auto driveBefore = DriveNames();
+        const std::string dataBefore = Read(DataFile());
+        OpenNow();
+        st.Keys.StrongVerifier = keptVerifier;
+        ASSERT_FALSE(ui.messages.empty());
+        EXPECT_EQ(ui.messages.front(), row.message);
+        EXPECT_EQ(Read(DataFile()), dataBefore);
+        EXPECT_EQ(DriveNames(), driveBefore);
+        EXPECT_EQ(st.Process.OpenFolderFileBase, "");
+        EXPECT_EQ(st.Process.LongWorkRunning, 0);
+    }
+}
+
+TEST_F(OpenTest, ANameThatCannotBeReadIsReportedAndTheFileKept) {
+    Write(DataFile(), std::string("\x01\x05zz", 4) + std::string(40, 'q'));
+    const std::string data = Read(DataFile());
+    OpenNow();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{OpenCorruptFileMessage});
+    EXPECT_EQ(Read(DataFile()), data);
+    EXPECT_TRUE(DriveNames().empty());
+}
+
+TEST_F(OpenTest, ADataFileUnderThreeBytesIsDeletedAndTheProgramEnds) {
+    Write(DataFile(), "ab");
+    EXPECT_THROW(OpenNow(), ProcessEnded);
+    EXPECT_FALSE(PathExists(DataFile()));
+    EXPECT_EQ(ui.infoBoxes, std::vector<std::string>{"Private Folder|Now Dorvane will terminate. Run it again !"});
+    EXPECT_TRUE(DriveNames().empty());
+}
+
+// Whatever call fails, the data file is as it was and the folder is either absent (nothing else
+// left at the drive root) or whole.
+TEST_F(OpenTest, AnyFailingFileStepLeavesTheFolderAbsentOrWhole) {
+    MakeTree(300000, 41);
+    const auto tree = EntriesBelow(drive + "Docs");
+    CloseByHand();
+    const std::string data = Read(DataFile());
+    const auto prepare = [&] {
+        if (PathExists(drive + "Docs")) RemoveTree();
+        std::filesystem::remove_all(drive);
+        ::mkdir(drive.c_str(), 0700);
+        st.Process.OpenFolderFileBase.clear();
+    };
+    const auto check = [&](const FaultRun& run) {
+        SCOPED_TRACE(run.row);
+        EXPECT_EQ(Read(DataFile()), data);
+        if (run.reported) {
+            EXPECT_EQ(EntriesBelow(drive + "Docs"), tree);
+            EXPECT_EQ(DriveNames(), std::vector<std::string>{"Docs"});
+        } else {
+            EXPECT_FALSE(ui.messages.empty());
+            // (The drive check's own probe file may be left by a failing unlink.)
+            EXPECT_FALSE(PathExists(drive + "Docs"));
+            EXPECT_EQ(StagingNames(), std::vector<std::string>{});
+        }
+    };
+    // Not the shared table runner: a failing read of the mount table only leaves the drive's type
+    // unknown, and the open then rightly succeeds; check holds a success to the whole result.
+    prepare();
+    FaultPlan counting;
+    {
+        const ScopedFaultPlan installed(counting);
+        OpenNow();
+    }
+    check(FaultRun{"no failure", false, st.Process.OpenFolderFileBase == base});
+    ASSERT_EQ(st.Process.OpenFolderFileBase, base);
+    int failures = 0;
+    for (const FaultKind kind : AllFaultKinds) {
+        for (long nth = 1; nth <= counting.Calls(kind); ++nth) {
+            for (const int error : {ENOSPC, EIO, EACCES}) {
+                prepare();
+                FaultPlan plan;
+                plan.FailCall(kind, nth, error);
+                FaultRun run{DescribeStep({kind, nth, error})};
+                {
+                    const ScopedFaultPlan installed(plan);
+                    OpenNow();
+                }
+                run.fired = plan.Fired();
+                run.reported = st.Process.OpenFolderFileBase == base;
+                failures += run.reported ? 0 : 1;
+                check(run);
+                if (kind == FaultKind::Write && error == ENOSPC) {
+                    EXPECT_FALSE(run.reported) << run.row;
+                    EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nERROR:  DISK FULL !"}) << run.row;
+                }
+            }
+        }
+    }
+    EXPECT_GT(failures, 0);
+}
+
+// Killed anywhere, the data file is as it was and the folder is absent or whole; the next start
+// wipes what the staging directory held.
+TEST_F(OpenTest, KilledAnywhereLeavesTheFolderAbsentOrWhole) {
+    MakeTree(300000, 43);
+    const auto tree = EntriesBelow(drive + "Docs");
+    CloseByHand();
+    const std::string data = Read(DataFile());
+    const auto prepare = [&] {
+        if (PathExists(drive + "Docs")) RemoveTree();
+        std::filesystem::remove_all(drive);
+        ::mkdir(drive.c_str(), 0700);
+    };
+    const auto open = [&] { OpenNow(); };
+    const auto check = [&](const std::string& row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(Read(DataFile()), data);
+        if (PathExists(drive + "Docs")) EXPECT_EQ(EntriesBelow(drive + "Docs"), tree);
+        SweepInterruptedOpening(st, ui);
+        // A kill before the record is durable leaves an empty staging directory: nothing plain.
+        for (const std::string& name : StagingNames()) EXPECT_EQ(NamesIn(drive + name), std::vector<std::string>{});
+        EXPECT_FALSE(PathExists(st.Paths.WinDir + "/Dorvane.opening"));
+        if (PathExists(drive + "Docs")) EXPECT_EQ(EntriesBelow(drive + "Docs"), tree);
+    };
+    prepare();
+    const std::vector<std::string> points = KillPointsOf(open);
+    ASSERT_EQ(points, (std::vector<std::string>{"replace.written", "replace.renamed", "open.built", "open.moved"}));
+    for (std::size_t n = 1; n <= points.size(); ++n) {
+        prepare();
+        const ChildEnd end = RunKilledAtStep(static_cast<int>(n), open);
+        check(points[n - 1] + " " + ToString(end));
+        EXPECT_EQ(PathExists(drive + "Docs"), points[n - 1] == "open.moved");
+    }
+    prepare();
+    KillMoments moments(19, TimeOfRun(open));
+    for (int run = 0; run < 24; ++run) {
+        prepare();
+        const ChildEnd end = RunKilledAfter(moments.Next(), open);
+        check("moment " + std::to_string(run) + " " + ToString(end));
+    }
+}
+
+TEST_F(OpenTest, TheSweepRemovesOnlyTheVeryDirectoryRecorded) {
+    const std::string staging = Make(".Docs.opening-abc123");
+    Put(".Docs.opening-abc123/plain.txt", "plain");
+    RecordOpening(st, staging);
+    // Another directory under the same name is the user's, whatever its name says.
+    std::filesystem::rename(staging, drive + "kept");
+    Make(".Docs.opening-abc123");
+    Put(".Docs.opening-abc123/mine.txt", "mine");
+    SweepInterruptedOpening(st, ui);
+    EXPECT_EQ(Read(drive + ".Docs.opening-abc123/mine.txt"), "mine");
+    EXPECT_EQ(Read(drive + "kept/plain.txt"), "plain");
+    EXPECT_FALSE(PathExists(st.Paths.WinDir + "/Dorvane.opening"));
+
+    RecordOpening(st, staging);
+    SweepInterruptedOpening(st, ui);
+    EXPECT_FALSE(PathExists(staging));
+    EXPECT_FALSE(PathExists(st.Paths.WinDir + "/Dorvane.opening"));
+}
+
+}  // namespace
+}  // namespace dorvane::testing
