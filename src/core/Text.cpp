@@ -33,6 +33,12 @@ std::string LCase(std::string_view text) {
     return out;
 }
 
+std::string Capitalised(std::string_view text) {
+    std::string out = LCase(text);
+    if (!out.empty()) out[0] = UCase(out.substr(0, 1))[0];
+    return out;
+}
+
 std::string DrawAlnum(RuntimeRandom& random, int length) {
     std::string out;
     if (length < 1) return out;

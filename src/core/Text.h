@@ -17,6 +17,8 @@ std::string_view TrimView(std::string_view text);
 // other bytes one by one would break multi-byte characters.
 std::string UCase(std::string_view text);
 std::string LCase(std::string_view text);
+// The text in lower case but for its first character, upper case (a folder name as a caption shows it).
+std::string Capitalised(std::string_view text);
 
 // length characters from 0-9, A-Z and a-z, drawn from the runtime generator as it stands.
 std::string DrawAlnum(RuntimeRandom& random, int length);

@@ -53,18 +53,6 @@ std::string MarkerPath(const State& st) {
 }
 
 // Lower case with the first character in upper case.
-std::string Capitalised(const std::string& name) {
-    std::string text = LCase(name);
-    if (!text.empty()) text[0] = UCase(text.substr(0, 1))[0];
-    return text;
-}
-
-// One component below the drive root, as every stored name must be.
-bool IsOneComponent(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
-}
-
 // The same files, each still the very file (device, inode, size, exact modification time), in
 // the same directories.
 bool SameTree(const FolderTree& stored, const FolderTree& now) {
@@ -77,19 +65,6 @@ bool SameTree(const FolderTree& stored, const FolderTree& now) {
             return false;
     }
     return true;
-}
-
-// The coded name at the head of a data file decodes to one component.
-bool HasReadableName(State& st, const FileHandle& in) {
-    const std::int64_t size = in.Size();
-    if (size < 3) return false;
-    const std::size_t coded = static_cast<unsigned char>(in.ReadAt(1, 1).at(0)) + 1u;
-    if (static_cast<std::int64_t>(coded) > size) return false;
-    try {
-        return IsOneComponent(DecodeFolderName(st.Cipher, in.ReadAt(0, coded)));
-    } catch (const std::exception&) {
-        return false;
-    }
 }
 
 void RemoveMarkerDurably(const State& st) {
@@ -255,7 +230,7 @@ Close::Next Close::Body() {
         } catch (const DamagedFolderFile&) {
             // A whole name with a trailer that does not fit is a file left unfinished; a name
             // that cannot be read is a damaged file.
-            if (!HasReadableName(st_, in)) throw;
+            if (!HasReadableFolderName(st_.Cipher, in)) throw;
         }
         if (layout) {
             name_ = layout->name;

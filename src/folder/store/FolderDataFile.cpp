@@ -111,4 +111,21 @@ void FolderBodyReader::Finish() const {
     if (compressed_) compressed_->Finish();
 }
 
+bool IsOneComponent(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+bool HasReadableFolderName(CipherState& cipher, const FileHandle& in) {
+    const std::int64_t size = in.Size();
+    if (size < 3) return false;
+    const std::size_t coded = static_cast<unsigned char>(in.ReadAt(1, 1).at(0)) + 1u;
+    if (static_cast<std::int64_t>(coded) > size) return false;
+    try {
+        return IsOneComponent(DecodeFolderName(cipher, in.ReadAt(0, coded)));
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 }  // namespace dorvane

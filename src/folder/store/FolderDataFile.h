@@ -52,6 +52,11 @@ void WriteFolderFile(State& st, Ui& ui, FileHandle& out, FolderTree& tree, Folde
 // The empty form: the coded name alone.
 void WriteEmptyFolderFile(FileHandle& out, std::string_view name);
 
+// One component below the drive root, as every stored name must be.
+bool IsOneComponent(const std::string& name);
+// Whether the coded name at the head of a data file decodes to one component.
+bool HasReadableFolderName(CipherState& cipher, const FileHandle& in);
+
 // Reads the body of a laid-out file: the parser is ready once the head has been read; Finish
 // checks that the body ended exactly with the stream.
 class FolderBodyReader {

@@ -37,27 +37,6 @@ constexpr const char* TerminateText = "Now Dorvane will terminate. Run it again 
 constexpr const char* DiskFullText = "\n\nERROR:  DISK FULL !";
 constexpr const char* DecodingRateCaption = "Overall decoding rate : ";
 
-std::string Capitalised(const std::string& name) {
-    std::string text = LCase(name);
-    if (!text.empty()) text[0] = UCase(text.substr(0, 1))[0];
-    return text;
-}
-
-// The coded name at the head of a data file decodes to one component.
-bool HasReadableName(State& st, const FileHandle& in) {
-    const std::int64_t size = in.Size();
-    if (size < 3) return false;
-    const std::size_t coded = static_cast<unsigned char>(in.ReadAt(1, 1).at(0)) + 1u;
-    if (static_cast<std::int64_t>(coded) > size) return false;
-    try {
-        const std::string name = DecodeFolderName(st.Cipher, in.ReadAt(0, coded));
-        return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-               name.find('\0') == std::string::npos;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 std::string FailureText(const RuntimeError& error) {
     if (error.Number() == ErrDiskFull) return DiskFullText;
     return std::string("\n\nERROR:  THE FOLDER HAS NOT BEEN OPENED:\n") + error.what();
@@ -149,7 +128,7 @@ bool Open::Body() {
     } catch (const std::exception&) {
         // A whole name with a trailer that does not fit goes to the recovery; a name that cannot
         // be read is a damaged file.
-        if (!HasReadableName(st_, in)) throw DamagedFolderFile("folder name");
+        if (!HasReadableFolderName(st_.Cipher, in)) throw DamagedFolderFile("folder name");
     }
     if (layout) folder_ = drive + layout->name;
     if (layout && PathExists(folder_)) {

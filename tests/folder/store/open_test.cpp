@@ -306,12 +306,16 @@ TEST_F(OpenTest, KilledAnywhereLeavesTheFolderAbsentOrWhole) {
     const auto check = [&](const std::string& row) {
         SCOPED_TRACE(row);
         EXPECT_EQ(Read(DataFile()), data);
-        if (PathExists(drive + "Docs")) EXPECT_EQ(EntriesBelow(drive + "Docs"), tree);
+        if (PathExists(drive + "Docs")) {
+            EXPECT_EQ(EntriesBelow(drive + "Docs"), tree);
+        }
         SweepInterruptedOpening(st, ui);
         // A kill before the record is durable leaves an empty staging directory: nothing plain.
         for (const std::string& name : StagingNames()) EXPECT_EQ(NamesIn(drive + name), std::vector<std::string>{});
         EXPECT_FALSE(PathExists(st.Paths.WinDir + "/Dorvane.opening"));
-        if (PathExists(drive + "Docs")) EXPECT_EQ(EntriesBelow(drive + "Docs"), tree);
+        if (PathExists(drive + "Docs")) {
+            EXPECT_EQ(EntriesBelow(drive + "Docs"), tree);
+        }
     };
     prepare();
     const std::vector<std::string> points = KillPointsOf(open);
