@@ -22,6 +22,22 @@ constexpr const char* FolderTitle = "Please select a folder.";
 constexpr int ListHost = 1;
 constexpr int DropHost = 2;
 
+// Decodes the archive the selection names into OutputFolder; after a failure or a Cancel the
+// selection is cleared, so nothing is offered for deletion.
+DecodeOutcome DecodeSelectedArchive(State& st, Ui& ui, ArchiveUi& aui, int host) {
+    st.Lists.DecodedFileName = st.Lists.SelectedFiles[1];
+    st.Process.DecodeFailed = 0;
+    DecodeOutcome outcome;
+    {
+        const LongWork work(st);
+        std::string folder = st.Dialog.WorkFolder;
+        outcome = DecodeArchive(st, ui, aui, folder, st.Dialog.OutputFolder, st.Lists.DecodedFileName, host);
+    }
+    if (outcome == DecodeOutcome::Failed) st.Process.DecodeFailed = 0;
+    if (outcome != DecodeOutcome::Decoded) st.Lists.SelectedFileCount = 0;
+    return outcome;
+}
+
 // The files the selection names, by their exact names: what the writer read is what gets wiped.
 std::vector<std::string> SelectedPaths(const State& st) {
     std::vector<std::string> paths;
@@ -126,23 +142,13 @@ void Decode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
         st.Lists.SelectedFiles.size() < 2)
         return;
 
-    st.Lists.DecodedFileName = st.Lists.SelectedFiles[1];
-    st.Process.DecodeFailed = 0;
-    DecodeOutcome outcome;
-    {
-        const LongWork work(st);
-        std::string folder = st.Dialog.WorkFolder;
-        outcome = DecodeArchive(st, ui, aui, folder, st.Dialog.OutputFolder, st.Lists.DecodedFileName, ListHost);
-    }
+    const DecodeOutcome outcome = DecodeSelectedArchive(st, ui, aui, ListHost);
     if (outcome == DecodeOutcome::Failed) {
-        st.Process.DecodeFailed = 0;
-        st.Lists.SelectedFileCount = 0;
         windows.FillList();
         return;
     }
     if (outcome == DecodeOutcome::Cancelled) {
         // Part of the archive stayed undecoded: nothing is offered for deletion, the list stays.
-        st.Lists.SelectedFileCount = 0;
         windows.ShowList();
         return;
     }
@@ -250,22 +256,12 @@ void DropDecode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
     windows.ShowDropListAgain();
     if (st.Dialog.OutputFolder.empty() || st.Lists.SelectedFileCount < 1 || st.Lists.SelectedFiles.size() < 2) return;
 
-    st.Lists.DecodedFileName = st.Lists.SelectedFiles[1];
-    st.Process.DecodeFailed = 0;
-    DecodeOutcome outcome;
-    {
-        const LongWork work(st);
-        std::string folder = st.Dialog.WorkFolder;
-        outcome = DecodeArchive(st, ui, aui, folder, st.Dialog.OutputFolder, st.Lists.DecodedFileName, DropHost);
-    }
+    const DecodeOutcome outcome = DecodeSelectedArchive(st, ui, aui, DropHost);
     if (outcome == DecodeOutcome::Failed) {
-        st.Process.DecodeFailed = 0;
-        st.Lists.SelectedFileCount = 0;
         windows.FillDropList();
         return;
     }
     if (outcome == DecodeOutcome::Cancelled) {
-        st.Lists.SelectedFileCount = 0;
         windows.ShowDropListAgain();
         return;
     }

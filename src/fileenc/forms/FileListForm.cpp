@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
@@ -134,6 +135,15 @@ void FileListForm::Command2_Click() {
     DisplayCaption(0);
     ui_.LetEventsRun();
     CancelKey->setFocus();
+}
+
+void FileListForm::ShowListing() {
+    {
+        const QSignalBlocker quiet(List1);
+        ShowRows();
+    }
+    SetScanning(false);
+    Command3->setText(state_.Lists.ShowSystemFiles != 0 ? "Hide System Files" : "Show System Files");
 }
 
 }  // namespace dorvane

@@ -48,6 +48,9 @@ class FileListForm : public QDialog {
 
     // Shows ListedFiles(1 .. ListedFileCount) as rows, inserted in one batch.
     void ShowRows();
+    // After a listing: the rows without a selection signal per row, scanning over, and the
+    // system-files button saying what it will do.
+    void ShowListing();
     void SetScanning(bool scanning);
     void UpdateFolderLine();
     void SetCommandsVisible(bool visible);

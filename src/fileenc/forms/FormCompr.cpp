@@ -62,12 +62,7 @@ void FormCompr::ListComprFiles() {
         Unload();
         return;
     }
-    {
-        const QSignalBlocker quiet(List1);
-        ShowRows();
-    }
-    SetScanning(false);
-    Command3->setText(state_.Lists.ShowSystemFiles != 0 ? "Hide System Files" : "Show System Files");
+    ShowListing();
     const int count = state_.Lists.ListedFileCount;
     if (count > 0) {
         setWindowTitle(BytesToQString(CountText(count)));

@@ -63,12 +63,7 @@ void FormWipe::DisplayFormWipe() {
         QTimer::singleShot(0, this, [this] { done(Rejected); });
         return;
     }
-    {
-        const QSignalBlocker quiet(List1);
-        ShowRows();
-    }
-    SetScanning(false);
-    Command3->setText(state_.Lists.ShowSystemFiles != 0 ? "Hide System Files" : "Show System Files");
+    ShowListing();
     const int count = state_.Lists.ListedFileCount;
     if (count > 0) {
         setWindowTitle(BytesToQString(CountText(count)));

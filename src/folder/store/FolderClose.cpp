@@ -96,6 +96,26 @@ class Close {
         fui_.ShowFolderWindow();
     }
     [[noreturn]] void Terminate(const std::string& path);
+    // After a failure: the marker goes durably, then the rotation is undone. With the marker still
+    // there, start-up puts the newest old session back, so the rotation must then stay as it is.
+    void UndoAfterFailure(bool marked, const std::string& location, const SessionRotation& rotation) {
+        bool markerGone = !marked;
+        if (marked) {
+            try {
+                RemoveMarkerDurably(st_);
+                markerGone = true;
+            } catch (const std::exception&) {
+            }
+        }
+        if (!markerGone) {
+            keepMarker_ = true;
+            return;
+        }
+        try {
+            UndoRotation(location, rotation);
+        } catch (const std::exception&) {
+        }
+    }
     void ShowTimeLeft(const FolderProgress& progress);
 
     State& st_;
@@ -444,24 +464,7 @@ Close::Next Close::Write(const std::string& coded) {
             if (ours) RemoveOwnFile(path_, *ours);
         } catch (const std::exception&) {
         }
-        bool markerGone = !marked;
-        if (marked) {
-            try {
-                RemoveMarkerDurably(st_);
-                markerGone = true;
-            } catch (const std::exception&) {
-            }
-        }
-        // With the marker still there, start-up puts the newest old session back: the rotation
-        // must then stay as it is.
-        if (markerGone) {
-            try {
-                UndoRotation(location, rotation);
-            } catch (const std::exception&) {
-            }
-        } else {
-            keepMarker_ = true;
-        }
+        UndoAfterFailure(marked, location, rotation);
         ui_.SetBusy(false);
         Message(FailureText(error));
         ok_ = 0;
@@ -535,22 +538,7 @@ Close::Next Close::WriteEmpty(const std::string& coded) {
         marked = false;
         CommitRotation(st_, ui_, rotation);
     } catch (const std::exception& error) {
-        bool markerGone = !marked;
-        if (marked) {
-            try {
-                RemoveMarkerDurably(st_);
-                markerGone = true;
-            } catch (const std::exception&) {
-            }
-        }
-        if (markerGone) {
-            try {
-                UndoRotation(location, rotation);
-            } catch (const std::exception&) {
-            }
-        } else {
-            keepMarker_ = true;
-        }
+        UndoAfterFailure(marked, location, rotation);
         Message(FailureText(error));
         ok_ = 0;
         return Next::EndSteps;
