@@ -5,6 +5,7 @@
 // the dialogs.
 
 #include <string>
+#include <vector>
 
 #include "core/State.h"
 
@@ -44,6 +45,9 @@ class FolderUi {
     virtual void ShowFileList() {}
     // Puts a message on the clipboard, for the user to keep once the box is gone.
     virtual void PutOnClipboard(const std::string& text) {}
+    // The log viewer, modal, holding rows (one per log line) under the caption of the log of
+    // FolderFileBase.
+    virtual void ShowLogViewer(const std::vector<std::string>& rows) {}
 };
 
 }  // namespace dorvane
