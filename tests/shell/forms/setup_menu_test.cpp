@@ -342,12 +342,15 @@ class SetupMenuTest : public QObject {
             });
             state.Settings.PrivateFolderDrive = "/media/gone-stick/";
             ui->infoBoxes.clear();
+            // Written anew after Cancel: its absence before proves it.
+            UnlinkFile(SettingsFilePath(state));
             setup.RefreshChecks();
             QVERIFY(setup.ProgrHardDisk->isEnabled());
             setup.ProgrHardDisk->trigger();
             QCOMPARE(offered.value(0), QString::fromStdString(homeFolder));
             QCOMPARE(ui->infoBoxes, std::vector<std::string>{"|Device unavailable"});
             QCOMPARE(state.Settings.PrivateFolderDrive, homeFolder);
+            QVERIFY(PathExists(SettingsFilePath(state)));
             QCOMPARE(home->Saved().PrivateFolderDrive, homeFolder);
             if (fromMain) {
                 QVERIFY(mainHidden);
