@@ -72,30 +72,30 @@ std::vector<std::string> ReadLogLines(const std::string& path) {
     const FileHandle log = FileHandle::Open(path, FileHandle::Mode::Read);
     std::vector<std::string> lines;
     std::string line;
-    std::string chunk(ReadChunk, '\0');
-    bool afterCr = false;  // the last chunk ended a line with CR: a LF opening this one belongs to it
+    std::string buffer(ReadChunk, '\0');
+    bool afterCr = false;  // the last read ended a line with CR: a LF opening this one belongs to it
     for (std::int64_t offset = 0;;) {
-        const std::size_t got = log.ReadAt(offset, chunk.data(), chunk.size());
+        const std::size_t got = log.ReadAt(offset, buffer.data(), buffer.size());
         if (got == 0) break;
         offset += static_cast<std::int64_t>(got);
-        std::size_t start = 0;
-        if (afterCr && chunk[0] == '\n') start = 1;
+        const std::string_view chunk(buffer.data(), got);
+        std::size_t start = afterCr && chunk.front() == '\n' ? 1 : 0;
         afterCr = false;
-        while (start < got) {
+        while (start < chunk.size()) {
             const std::size_t end = chunk.find_first_of("\r\n", start);
-            if (end == std::string::npos || end >= got) {
-                line.append(chunk, start, got - start);
+            if (end == std::string_view::npos) {
+                line.append(chunk.substr(start));
                 break;
             }
-            line.append(chunk, start, end - start);
+            line.append(chunk.substr(start, end - start));
             lines.push_back(std::move(line));
             line.clear();
             start = end + 1;
             if (chunk[end] == '\r') {
-                if (start < got) {
-                    if (chunk[start] == '\n') ++start;
-                } else {
+                if (start == chunk.size()) {
                     afterCr = true;
+                } else if (chunk[start] == '\n') {
+                    ++start;
                 }
             }
         }
