@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
+
 #include "folder/backup/BackupMedia.h"
 #include "folder/backup/BackupSet.h"
+#include "support/TempHome.h"
 
 namespace dorvane {
 namespace {
@@ -57,6 +63,33 @@ TEST(BackupSet, AFirstDiskIsTakenOnlyWithACountOfOneTo9999AndTheRightLength) {
     EXPECT_FALSE(PieceLengthFits(FloppyPieceBytes - 1, 2, 3));
     EXPECT_TRUE(PieceLengthFits(1, 3, 3));
     EXPECT_FALSE(PieceLengthFits(FloppyPieceBytes + 1, 3, 3));
+}
+
+}  // namespace
+}  // namespace dorvane
+
+namespace dorvane {
+namespace {
+
+TEST(SystemBackupMedia, AFolderIsFoundAgainBelowItsDevicesMountPoint) {
+    testing::TempHome home;
+    const std::string folder = home.Path("set");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    char* resolved = ::realpath(folder.c_str(), nullptr);
+    ASSERT_NE(resolved, nullptr);
+    const std::string real = resolved;
+    std::free(resolved);
+
+    SystemBackupMedia media;
+    const MediaPlace place = media.PlaceOf(folder);
+    EXPECT_EQ(place.folder, folder);
+    ASSERT_NE(place.device, 0u) << "the test folder's file system is not in the mount table";
+    EXPECT_NE(place.below.front(), '/');
+    EXPECT_EQ(real.substr(real.size() - place.below.size()), place.below);
+    EXPECT_EQ(media.FolderNow(place), real);
+    // A folder that is not there yet is on the drive of its parent.
+    EXPECT_TRUE(media.FreeBytes(folder + "/not/yet").has_value());
+    EXPECT_FALSE(media.IsFloppySized(folder));
 }
 
 }  // namespace

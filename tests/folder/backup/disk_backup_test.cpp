@@ -149,5 +149,30 @@ TEST_F(DiskBackupTest, TheWindowAndThePasswordDialog) {
     EXPECT_EQ(user.busyDepth, 0);
 }
 
+
+TEST_F(DiskBackupTest, TheFolderLogTellsBackupsRestoresAndFailedAttempts) {
+    st.Settings.LogFileOn = 1;
+    const std::string log = InWinDir(std::string(Base) + ".log");
+    Write(log, "");
+    ASSERT_EQ(Click(1), BackupOutcome::Done);
+    ASSERT_EQ(Click(2), BackupOutcome::Done);
+    ::unlink(InLocation(".dat").c_str());
+    ::unlink(InLocation(".old").c_str());
+    ::unlink((target + "/(abcdefgh).H.bak").c_str());
+    ASSERT_EQ(Click(1), BackupOutcome::Stopped);  // no data file
+    ASSERT_EQ(Click(2), BackupOutcome::Stopped);  // no backup
+    const std::string text = Read(log);
+    std::vector<std::string> messages;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        const std::string line = text.substr(at, end - at);
+        messages.push_back(line.substr(0, line.find_last_not_of(' ', 32) + 1));
+        at = end + 2;
+    }
+    EXPECT_EQ(messages, (std::vector<std::string>{"MAKING BACKUP", "RESTORING BACKUP", "ATTEMPT MAKING BACKUP",
+                                                  "ATTEMPT RESTORING BACKUP"}));
+}
+
 }  // namespace
 }  // namespace dorvane::testing
