@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <vector>
 
 #include "core/BrowseForFolder.h"
@@ -16,7 +17,6 @@
 #include "folder/backup/BackupSet.h"
 #include "platform/CopyBetween.h"
 #include "platform/FileSystem.h"
-#include "platform/KillPoint.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/WorkFiles.h"
@@ -26,12 +26,6 @@ namespace dorvane {
 namespace {
 
 constexpr const char* BackupOkMessage = "\n\nBACKUP:     OK !";
-
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 // The folders of path that do not exist yet, made from the outermost in; listed in made.
 void MakeMissingFolders(const std::string& path, std::vector<std::string>& made) {
@@ -65,7 +59,6 @@ void WriteFloppyPiece(BackupJob& job, const FileHandle& data, const std::string&
         ours = IdentityOf(out);
         CopyBetween(data, (disk - 1) * FloppyPieceBytes, out, 0, piece, [&](std::int64_t) { job.ui.LetEventsRun(); });
         if (disk == 1) out.WriteAt(piece, LongToStr4(static_cast<std::int32_t>(count)));
-        KillPoint("backup.piece-written");
         out.Sync();
         out.Close();
         FsyncDirectory(folder);
@@ -170,7 +163,7 @@ BackupOutcome MakeFloppyBackup(BackupJob& job, const std::string& dat, const std
         return BackupOutcome::Failed;
     }
     const std::string question = "\nBACKUP ON 3.5 DRIVE:  " + std::to_string(count) + " DISK" +
-                                 Upper(PluralS(count)) + "\n\nDO YOU WANT TO PROCEED ?";
+                                 UCase(PluralS(count)) + "\n\nDO YOU WANT TO PROCEED ?";
     if (job.Say(question, ButtonsYesNo) != AnswerYes) return BackupOutcome::Stopped;
     job.strip.Show();
 
