@@ -48,6 +48,14 @@ TEST_F(DiskBackupTest, RoundTripRestoresTheDataFileByteForByteAndKeepsTheReplace
     EXPECT_TRUE(NamesIn(target).empty()) << "deleted on Yes";
 }
 
+TEST_F(DiskBackupTest, ARestoreBringsBackAFolderWhoseDataFileIsGone) {
+    ASSERT_EQ(Click(1), BackupOutcome::Done);
+    for (const std::string& name : NamesIn(location)) ::unlink((location + "/" + name).c_str());
+    ASSERT_EQ(Click(2), BackupOutcome::Done);
+    EXPECT_EQ(NamesIn(location), std::vector<std::string>{"(abcdefgh).dat"});
+    EXPECT_TRUE(Read(InLocation(".dat")) == data);
+}
+
 TEST_F(DiskBackupTest, ANewBackupReplacesThePreviousOneWhole) {
     Write(target + "/(abcdefgh).H.bak", "the previous backup");
     ASSERT_EQ(Click(1), BackupOutcome::Done);
