@@ -46,7 +46,8 @@ BackupOutcome BackupAction_Click(State& st, Ui& ui, FolderUi& fui, FolderPicker&
     fui.HideFolderWindow();
     const bool accepted = fui.ShowPasswordDialog();
     fui.ShowFolderWindow();
-    if (!accepted || st.Keys.StrongKey.empty() || st.Keys.FolderFileBase.empty()) return BackupOutcome::Stopped;
+    if (!accepted || st.Keys.StrongKey.empty() || st.Keys.FolderFileBase.empty())
+        return BackupOutcome::Stopped;
 
     fui.DisableFolderWindow();
     struct Enable {

@@ -54,7 +54,8 @@ struct BackupJob {
     BackupMedia& media;
     WorkingStrip strip;
 
-    BackupJob(State& state, Ui& u, FolderPicker& p, BackupMedia& m) : st(state), ui(u), picker(p), media(m), strip(state, u) {}
+    BackupJob(State& state, Ui& u, FolderPicker& p, BackupMedia& m)
+        : st(state), ui(u), picker(p), media(m), strip(state, u) {}
 
     // A message with the strip taken down meanwhile (and put back when it was up); the answer.
     int Say(const std::string& text, int buttons);

@@ -30,7 +30,8 @@ constexpr const char* BackupOkMessage = "\n\nBACKUP:     OK !";
 // The folders of path that do not exist yet, made from the outermost in; listed in made.
 void MakeMissingFolders(const std::string& path, std::vector<std::string>& made) {
     std::vector<std::string> missing;
-    for (std::string p = path; !p.empty() && p != "/" && !PathExists(p); p = DirectoryOfFile(p)) missing.push_back(p);
+    for (std::string p = path; !p.empty() && p != "/" && !PathExists(p); p = DirectoryOfFile(p))
+        missing.push_back(p);
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         if (::mkdir(it->c_str(), 0700) != 0) ThrowErrno(errno, "mkdir " + *it);
         made.push_back(*it);
@@ -57,7 +58,8 @@ void WriteFloppyPiece(BackupJob& job, const FileHandle& data, const std::string&
         path = JoinFolder(folder, FloppyPieceName(base, disk));
         FileHandle out = FileHandle::Open(path, FileHandle::Mode::CreateExclusive);
         ours = IdentityOf(out);
-        CopyBetween(data, (disk - 1) * FloppyPieceBytes, out, 0, piece, [&](std::int64_t) { job.ui.LetEventsRun(); });
+        CopyBetween(data, (disk - 1) * FloppyPieceBytes, out, 0, piece,
+                    [&](std::int64_t) { job.ui.LetEventsRun(); });
         if (disk == 1) out.WriteAt(piece, LongToStr4(static_cast<std::int32_t>(count)));
         out.Sync();
         out.Close();
@@ -107,7 +109,8 @@ std::optional<std::string> AskForDisk(BackupJob& job, const MediaPlace& place, s
         folder = job.media.FolderNow(place);
         // The disk written last still in the drive.
         if (folder && PathExists(JoinFolder(*folder, FloppyPieceName(base, disk - 1)))) {
-            if (job.Say("\nCHANGE DISK !\n\nDO YOU WANT TO PROCEED ?", ButtonsYesNo) != AnswerYes) return std::nullopt;
+            if (job.Say("\nCHANGE DISK !\n\nDO YOU WANT TO PROCEED ?", ButtonsYesNo) != AnswerYes)
+                return std::nullopt;
             continue;
         }
         if (!folder) {
@@ -203,7 +206,8 @@ BackupOutcome MakeBackup(BackupJob& job) {
     }
     WriteLogLine(st, job.ui, "MAKING BACKUP", base);
     st.Dialog.BrowseFolder = st.Dialog.WorkFolder;
-    const std::string target = BrowseForFolder(st, job.ui, job.picker, "Please select folder to save backup data.");
+    const std::string target =
+        BrowseForFolder(st, job.ui, job.picker, "Please select folder to save backup data.");
     if (target.empty()) return BackupOutcome::Stopped;
     switch (BackupRoadOf(job.media.TypeOf(target), job.media.IsFloppySized(target))) {
         case BackupRoad::Disk:

@@ -71,7 +71,8 @@ std::optional<std::string> FindPiece(BackupJob& job, const MediaPlace& place, st
             // One that is there but cannot be read is a disk fault, told as such when it is read.
             if (IsRegularFile(path) && FileLength(path) > 0) return path;
         }
-        const std::string question = "\nINSERT BACKUP DISK NUMBER " + std::to_string(disk) + "\n\nDO YOU WANT TO PROCEED ?";
+        const std::string question =
+            "\nINSERT BACKUP DISK NUMBER " + std::to_string(disk) + "\n\nDO YOU WANT TO PROCEED ?";
         if (job.Say(question, ButtonsYesNo) != AnswerYes) return std::nullopt;
     }
 }
@@ -94,7 +95,8 @@ BackupOutcome RestoreFloppyBackup(BackupJob& job, const std::string& source) {
             }
             job.ui.LetEventsRun();
             job.strip.SetText(disk == 1 ? std::string("Restoring disk  1 ...")
-                                        : "Restoring disk  " + std::to_string(disk) + " / " + std::to_string(count) + " ...");
+                                        : "Restoring disk  " + std::to_string(disk) + " / " +
+                                              std::to_string(count) + " ...");
             const FileHandle in = FileHandle::Open(*path, FileHandle::Mode::Read);
             std::int64_t length = in.Size();
             if (disk == 1) {
@@ -137,7 +139,8 @@ BackupOutcome RestoreBackup(BackupJob& job) {
         return BackupOutcome::Stopped;
     }
     // A disk backup copied onto a floppy is restored as one.
-    if (road == BackupRoad::Floppy && IsRegularFile(JoinFolder(source, DiskBackupName(st.Keys.FolderFileBase))))
+    if (road == BackupRoad::Floppy &&
+        IsRegularFile(JoinFolder(source, DiskBackupName(st.Keys.FolderFileBase))))
         road = BackupRoad::Disk;
 
     // A restore that a crash cut short left its file behind.

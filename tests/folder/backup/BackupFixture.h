@@ -57,7 +57,8 @@ class FakeMedia : public BackupMedia {
     std::optional<std::uint64_t> FreeBytes(const std::string& folder) override {
         for (std::size_t d = 0; d < disks.size(); ++d) {
             if (folder != disks[d] && folder.rfind(disks[d] + "/", 0) != 0) continue;
-            const auto room = capacity.count(static_cast<int>(d)) ? capacity[static_cast<int>(d)] : FloppyDiskBytes;
+            const auto room =
+                capacity.count(static_cast<int>(d)) ? capacity[static_cast<int>(d)] : FloppyDiskBytes;
             const std::int64_t used = BytesIn(disks[d]);
             return used > room ? 0 : static_cast<std::uint64_t>(room - used);
         }
@@ -162,9 +163,7 @@ class BackupTest : public CoreTest {
         return media.disks[static_cast<std::size_t>(disk - 1)] + "/" + FloppyPieceName(Base, number);
     }
 
-    BackupOutcome Click(int index) {
-        return BackupAction_Click(st, user, fui, picker, media, index);
-    }
+    BackupOutcome Click(int index) { return BackupAction_Click(st, user, fui, picker, media, index); }
     // The files of the location with their bytes.
     std::map<std::string, std::string> LocationFiles() {
         std::map<std::string, std::string> files;

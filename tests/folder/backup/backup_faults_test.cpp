@@ -63,7 +63,8 @@ TEST_F(BackupFaultTest, ADiskBackupLeavesThePreviousBackupOrTheWholeNewOne) {
         },
         [&] { return Make(false) == BackupOutcome::Done; },
         [&](const FaultRun& run) {
-            EXPECT_EQ(NamesIn(target), std::vector<std::string>{"(abcdefgh).H.bak"}) << run.row << ": a work file is left";
+            EXPECT_EQ(NamesIn(target), std::vector<std::string>{"(abcdefgh).H.bak"})
+                << run.row << ": a work file is left";
             EXPECT_TRUE(Read(InLocation(".dat")) == data) << run.row;
             const std::string bytes = Read(backup);
             if (run.reported) {
@@ -71,7 +72,8 @@ TEST_F(BackupFaultTest, ADiskBackupLeavesThePreviousBackupOrTheWholeNewOne) {
                 return;
             }
             // Only a failure to make the new name durable comes after the new backup took it.
-            EXPECT_TRUE(bytes == "the previous backup" || bytes == data) << run.row << ": " << bytes.size() << " bytes";
+            EXPECT_TRUE(bytes == "the previous backup" || bytes == data)
+                << run.row << ": " << bytes.size() << " bytes";
             ASSERT_FALSE(user.messages.empty()) << run.row << ": the failure is not told";
             EXPECT_NE(user.messages.back(), "\n\nBACKUP:     OK !") << run.row;
         },
@@ -180,13 +182,15 @@ class RestoreKillTest : public BackupFaultTest {
         const std::string dat = InLocation(".dat");
         if (PathExists(dat)) {
             const std::string bytes = Read(dat);
-            EXPECT_TRUE(bytes == "the current data file" || bytes == data) << what << ": " << bytes.size() << " bytes";
+            EXPECT_TRUE(bytes == "the current data file" || bytes == data)
+                << what << ": " << bytes.size() << " bytes";
             if (bytes == data) {
                 EXPECT_EQ(Read(InLocation(".old")), "the current data file") << what;
             }
             return;
         }
-        EXPECT_EQ(Read(InLocation(".old")), "the current data file") << what << ": no data file and no previous one";
+        EXPECT_EQ(Read(InLocation(".old")), "the current data file")
+            << what << ": no data file and no previous one";
         EXPECT_TRUE(Read(RestoringPath(st, Base)) == data) << what;
     }
 };

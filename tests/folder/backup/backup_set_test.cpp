@@ -23,7 +23,8 @@ TEST(BackupRoad, FloppySizedRemovableMediaTakeTheFloppyRoadOtherDrivesTheDiskRoa
         {DriveCdRom, false, BackupRoad::Invalid},   {DriveRamDisk, false, BackupRoad::Invalid},
         {DriveUnknown, false, BackupRoad::Invalid}, {DriveNoRootDir, false, BackupRoad::Invalid},
     };
-    for (const auto& c : cases) EXPECT_EQ(BackupRoadOf(c.type, c.floppy), c.road) << c.type << " " << c.floppy;
+    for (const auto& c : cases)
+        EXPECT_EQ(BackupRoadOf(c.type, c.floppy), c.road) << c.type << " " << c.floppy;
 }
 
 TEST(BackupSet, NamesAndPiecesOfASet) {
@@ -51,14 +52,21 @@ TEST(BackupSet, AFirstDiskIsTakenOnlyWithACountOfOneTo9999AndTheRightLength) {
         std::int32_t count;
         bool taken;
     } cases[] = {
-        {1004, 1, true},     {5, 1, true},          {4, 1, false},  // no data at all
-        {3, 1, false},       {1004, 0, false},      {1004, -1, false},
+        {1004, 1, true},
+        {5, 1, true},
+        {4, 1, false},  // no data at all
+        {3, 1, false},
+        {1004, 0, false},
+        {1004, -1, false},
         {1004, 2, false},  // a set of two has a whole piece on its first disk
-        {FloppyDiskBytes, 2, true}, {FloppyDiskBytes, 9999, true}, {FloppyDiskBytes, 10000, false},
+        {FloppyDiskBytes, 2, true},
+        {FloppyDiskBytes, 9999, true},
+        {FloppyDiskBytes, 10000, false},
         {FloppyDiskBytes + 1, 1, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CheckFirstDisk(c.fileLength, c.count).has_value(), c.taken) << c.fileLength << " " << c.count;
+        EXPECT_EQ(CheckFirstDisk(c.fileLength, c.count).has_value(), c.taken)
+            << c.fileLength << " " << c.count;
     EXPECT_TRUE(PieceLengthFits(FloppyPieceBytes, 2, 3));
     EXPECT_FALSE(PieceLengthFits(FloppyPieceBytes - 1, 2, 3));
     EXPECT_TRUE(PieceLengthFits(1, 3, 3));

@@ -35,7 +35,8 @@ TEST_F(DiskBackupTest, RoundTripRestoresTheDataFileByteForByteAndKeepsTheReplace
     ASSERT_EQ(Click(2), BackupOutcome::Done);
     EXPECT_EQ(fui.caption, "Restore Private Folder Backup");
     EXPECT_EQ(picker.titles.back(), "Please select folder containing backup data to restore.");
-    EXPECT_EQ(user.messages, std::vector<std::string>{"\nRESTORE:     OK !\n\nDO YOU WANT TO DELETE BACKUP FILE ?"});
+    EXPECT_EQ(user.messages,
+              std::vector<std::string>{"\nRESTORE:     OK !\n\nDO YOU WANT TO DELETE BACKUP FILE ?"});
     EXPECT_EQ(Read(InLocation(".dat")), data);
     EXPECT_EQ(Read(InLocation(".old")), "changed since the backup");
     EXPECT_EQ(Read(InLocation(".ol1")), "older session");
@@ -89,7 +90,8 @@ TEST_F(DiskBackupTest, OtherDrivesAreRefusedAndNothingIsWritten) {
         for (const int index : {1, 2}) {
             user.messages.clear();
             EXPECT_EQ(Click(index), BackupOutcome::Stopped) << type << " " << index;
-            EXPECT_EQ(user.messages, std::vector<std::string>{"\n\nABORT: DRIVE NOT VALID"}) << type << " " << index;
+            EXPECT_EQ(user.messages, std::vector<std::string>{"\n\nABORT: DRIVE NOT VALID"})
+                << type << " " << index;
         }
     }
     EXPECT_TRUE(NamesIn(target).empty());
@@ -131,7 +133,8 @@ TEST_F(DiskBackupTest, TheWindowAndThePasswordDialog) {
     // An open folder comes first.
     st.Process.OpenFolderFileBase = "(zzzzzzzz)";
     EXPECT_EQ(Click(1), BackupOutcome::Stopped);
-    EXPECT_EQ(user.messages, std::vector<std::string>{"\n\nYOU MUST CLOSE OR DELETE THE OPEN FOLDER BEFORE !"});
+    EXPECT_EQ(user.messages,
+              std::vector<std::string>{"\n\nYOU MUST CLOSE OR DELETE THE OPEN FOLDER BEFORE !"});
     EXPECT_EQ(fui.calls, (std::vector<std::string>{"hide", "show"}));
     st.Process.OpenFolderFileBase.clear();
 
@@ -157,7 +160,6 @@ TEST_F(DiskBackupTest, TheWindowAndThePasswordDialog) {
     EXPECT_EQ(user.busyDepth, 0);
 }
 
-
 TEST_F(DiskBackupTest, TheFolderLogTellsBackupsRestoresAndFailedAttempts) {
     st.Settings.LogFileOn = 1;
     const std::string log = InWinDir(std::string(Base) + ".log");
@@ -178,8 +180,8 @@ TEST_F(DiskBackupTest, TheFolderLogTellsBackupsRestoresAndFailedAttempts) {
         messages.push_back(line.substr(0, line.find_last_not_of(' ', 32) + 1));
         at = end + 2;
     }
-    EXPECT_EQ(messages, (std::vector<std::string>{"MAKING BACKUP", "RESTORING BACKUP", "ATTEMPT MAKING BACKUP",
-                                                  "ATTEMPT RESTORING BACKUP"}));
+    EXPECT_EQ(messages, (std::vector<std::string>{"MAKING BACKUP", "RESTORING BACKUP",
+                                                  "ATTEMPT MAKING BACKUP", "ATTEMPT RESTORING BACKUP"}));
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ TEST_F(FloppyTest, EachSizeTakesTheRightDisksAndComesBackByteForByte) {
         const int count = static_cast<int>(c.fileSizes.size());
         ClearLocation();
         FreshDisks(what, count);
-        const std::string data = RandomBytes(static_cast<std::size_t>(c.length), static_cast<std::uint64_t>(c.length));
+        const std::string data =
+            RandomBytes(static_cast<std::size_t>(c.length), static_cast<std::uint64_t>(c.length));
         PutSessions(data);
         user.messages.clear();
         user.waitTexts.clear();
@@ -67,14 +68,17 @@ TEST_F(FloppyTest, EachSizeTakesTheRightDisksAndComesBackByteForByte) {
                       std::vector<std::string>{FloppyPieceName(Base, d)})
                 << what << " disk " << d;
             const std::string bytes = Read(DiskFile(d, d));
-            EXPECT_EQ(static_cast<std::int64_t>(bytes.size()), c.fileSizes[static_cast<std::size_t>(d - 1)]) << what;
+            EXPECT_EQ(static_cast<std::int64_t>(bytes.size()), c.fileSizes[static_cast<std::size_t>(d - 1)])
+                << what;
             if (d == 1) {
                 EXPECT_EQ(bytes.substr(bytes.size() - 4), LongToStr4(count)) << what;
                 joined += bytes.substr(0, bytes.size() - 4);
             } else {
                 joined += bytes;
             }
-            EXPECT_TRUE(StripSaid("Backup  ( " + std::to_string(d) + " / " + std::to_string(count) + " ) ...")) << what;
+            EXPECT_TRUE(
+                StripSaid("Backup  ( " + std::to_string(d) + " / " + std::to_string(count) + " ) ..."))
+                << what;
         }
         EXPECT_TRUE(joined == data) << what;
 
@@ -174,11 +178,28 @@ TEST_F(FloppyTest, FreeSpaceDecidesBetweenWritingFormattingAndRefusing) {
         std::vector<std::string> after;  // the messages after INSERT DISK NUMBER 1
         BackupOutcome outcome;
     } cases[] = {
-        {"too large", FloppyDiskBytes + 1, false, AnswerYes, false, {"\n\nABORT: DRIVE NOT VALID"}, BackupOutcome::Stopped},
-        {"formatted", FloppyDiskBytes, true, AnswerYes, true, {format, utility, "\n\nBACKUP:     OK !"}, BackupOutcome::Done},
+        {"too large",
+         FloppyDiskBytes + 1,
+         false,
+         AnswerYes,
+         false,
+         {"\n\nABORT: DRIVE NOT VALID"},
+         BackupOutcome::Stopped},
+        {"formatted",
+         FloppyDiskBytes,
+         true,
+         AnswerYes,
+         true,
+         {format, utility, "\n\nBACKUP:     OK !"},
+         BackupOutcome::Done},
         {"not formatted", FloppyDiskBytes, true, AnswerNo, false, {format}, BackupOutcome::Stopped},
-        {"defective", FloppyDiskBytes - 512, true, AnswerYes, true,
-         {format, utility, "\n\nSORRY: DEFECTIVE FLOPPY DISK !"}, BackupOutcome::Stopped},
+        {"defective",
+         FloppyDiskBytes - 512,
+         true,
+         AnswerYes,
+         true,
+         {format, utility, "\n\nSORRY: DEFECTIVE FLOPPY DISK !"},
+         BackupOutcome::Stopped},
     };
     for (const auto& c : cases) {
         ClearLocation();
@@ -195,7 +216,8 @@ TEST_F(FloppyTest, FreeSpaceDecidesBetweenWritingFormattingAndRefusing) {
         };
         EXPECT_EQ(Click(1), c.outcome) << c.name;
         ASSERT_GE(user.messages.size(), 2u) << c.name;
-        EXPECT_EQ(std::vector<std::string>(user.messages.begin() + 2, user.messages.end()), c.after) << c.name;
+        EXPECT_EQ(std::vector<std::string>(user.messages.begin() + 2, user.messages.end()), c.after)
+            << c.name;
         EXPECT_EQ(PathExists(DiskFile(1, 1)), c.outcome == BackupOutcome::Done) << c.name;
         EXPECT_EQ(PathExists(used), c.fileOnDisk && !c.formatEmpties) << c.name;
     }
@@ -236,14 +258,15 @@ TEST_F(FloppyRestoreTest, ARestoreAnsweredNoOrFailingChangesNothing) {
     } cases[] = {
         {"No at disk 1", disk1, disk2, 1, BackupOutcome::Stopped},
         {"No at disk 2", disk1, disk2, 2, BackupOutcome::Stopped},
-        {"disk 2 larger than a piece", disk1, std::string(static_cast<std::size_t>(FloppyPieceBytes) + 1, 'x'), 0,
-         BackupOutcome::Failed},
+        {"disk 2 larger than a piece", disk1,
+         std::string(static_cast<std::size_t>(FloppyPieceBytes) + 1, 'x'), 0, BackupOutcome::Failed},
         {"count 0", withCount + LongToStr4(0), disk2, 0, BackupOutcome::Failed},
         {"count 10000", withCount + LongToStr4(10000), disk2, 0, BackupOutcome::Failed},
         {"count -1", withCount + LongToStr4(-1), disk2, 0, BackupOutcome::Failed},
         {"disk 1 of 3 bytes", "abc", disk2, 0, BackupOutcome::Failed},
-        {"disk 1 of a set of one too long", std::string(static_cast<std::size_t>(FloppyPieceBytes) + 1, 'y') + LongToStr4(1),
-         disk2, 0, BackupOutcome::Failed},
+        {"disk 1 of a set of one too long",
+         std::string(static_cast<std::size_t>(FloppyPieceBytes) + 1, 'y') + LongToStr4(1), disk2, 0,
+         BackupOutcome::Failed},
         {"disk 1 short for a set of two", disk1.substr(10), disk2, 0, BackupOutcome::Failed},
     };
     for (const auto& c : cases) {
@@ -253,7 +276,7 @@ TEST_F(FloppyRestoreTest, ARestoreAnsweredNoOrFailingChangesNothing) {
         media.inserted = -1;
         user.react = [&](const std::string& text) -> std::optional<int> {
             if (c.noAtDisk && text == "\nINSERT BACKUP DISK NUMBER " + std::to_string(c.noAtDisk) +
-                                           "\n\nDO YOU WANT TO PROCEED ?")
+                                          "\n\nDO YOU WANT TO PROCEED ?")
                 return AnswerNo;
             return std::nullopt;
         };
