@@ -24,6 +24,10 @@ class FolderUi {
     // Lets the user pick an old session to take the data file's place; answers in SessionRecovered.
     virtual void ShowSessionPicker() = 0;
 
+    // The folder browser: a folder the user picks, preselecting preselect; "" when he cancels.
+    // Headless callers pick nothing.
+    virtual std::string PickFolder(const std::string& title, const std::string& preselect) { return {}; }
+
     // The Private Folder window around modal dialogs and long work.
     virtual void HideFolderWindow() {}
     virtual void ShowFolderWindow() {}
