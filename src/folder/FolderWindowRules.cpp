@@ -23,7 +23,7 @@ const std::array<const char*, 9> FolderButtonTips = {
     " Help ",
 };
 
-FolderCaption FolderWindowCaption(bool minimised, int readOnlyFolder, const std::string& openFolderBase) {
+FolderCaption FolderWindowCaptionFor(bool minimised, int readOnlyFolder, const std::string& openFolderBase) {
     const bool open = !openFolderBase.empty();
     if (minimised && open) return {"Private Folder: Open", readOnlyFolder != 0};
     if (readOnlyFolder != 0) return {open ? "Read-only Private Folder: Open" : "Read-only Private Folder", true};

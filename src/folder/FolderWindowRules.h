@@ -18,7 +18,7 @@ struct FolderCaption {
 
 // The caption by the open folder and the read-only setting; a minimised window with a folder
 // open says so whatever the setting.
-FolderCaption FolderWindowCaption(bool minimised, int readOnlyFolder, const std::string& openFolderBase);
+FolderCaption FolderWindowCaptionFor(bool minimised, int readOnlyFolder, const std::string& openFolderBase);
 
 // The items the window enables and disables; every other item is always enabled.
 struct FolderWindowEnabling {

@@ -1,7 +1,5 @@
 #include "folder/SessionRecovery.h"
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <exception>
 
@@ -9,6 +7,7 @@
 #include "core/Logs.h"
 #include "core/Messages.h"
 #include "core/Sessions.h"
+#include "folder/FolderCommands.h"
 #include "platform/Attributes.h"
 #include "platform/FileSystem.h"
 #include "platform/KillPoint.h"
@@ -17,9 +16,6 @@
 
 namespace dorvane {
 
-const char* const LocationMissingMessage =
-    "\nPRIVATE FOLDER ENCRYPTED FILES LOCATION IS NOT AVAILABLE !\n\nPOSSIBLE CAUSE:  DELETED OR RENAMED FOLDER.";
-const char* const RecoverCloseFolderFirstMessage = "\n\nYOU MUST CLOSE OR DELETE THE OPEN FOLDER BEFORE !";
 const char* const SessionsNotFoundMessage = "\n\nOLD SESSION(S)  NOT FOUND !";
 const char* const RecoverQuestionWithData =
     "\n\nARE YOU SURE YOU WANT TO RECOVER THIS SESSION ?\n\n(Note: Selected file will be swapped with current "
@@ -177,14 +173,8 @@ void SwapInSession(const std::string& location, const std::string& base, const s
     FlushFolder(location);
 }
 
-bool FolderLocationAvailable(const State& st) {
-    struct stat info {};
-    const std::string& location = st.Settings.PrivateFolderLocation;
-    return !location.empty() && ::stat(location.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 bool MnuUtilities_Click(State& st, Ui& ui, FolderUi& fui, int index) {
-    if (!FolderLocationAvailable(st)) {
+    if (!LocationExists(st.Settings.PrivateFolderLocation)) {
         fui.HideFolderWindow();
         ShowMessage(st, ui, LocationMissingMessage);
         fui.ShowFolderWindow();
@@ -192,9 +182,10 @@ bool MnuUtilities_Click(State& st, Ui& ui, FolderUi& fui, int index) {
     }
     if (index != 3) return true;
 
+    st.Process.OpenedFromManager = 0;
     if (!st.Process.OpenFolderFileBase.empty()) {
         fui.HideFolderWindow();
-        ShowMessage(st, ui, RecoverCloseFolderFirstMessage);
+        ShowMessage(st, ui, CloseOpenFolderFirstMessage);
         fui.ShowFolderWindow();
         return true;
     }

@@ -51,15 +51,11 @@ bool SessionHoldsEmptyFolder(const std::string& path);
 void SwapInSession(const std::string& location, const std::string& base, const std::string& session);
 
 // The Utilities menu (1 Backup, 2 Log file, 3 Old session recovery): every item first checks the
-// encrypted-files location (false when it is missing, after saying so); item 3 then asks the folder
-// password and shows the session picker over the base's old sessions.
+// encrypted-files location (false when it is missing, after saying so with the File menu's
+// message); item 3 then refuses while a folder is open, asks the folder password and shows the
+// session picker over the base's old sessions.
 bool MnuUtilities_Click(State& st, Ui& ui, FolderUi& fui, int index);
 
-// Whether the encrypted-files location is a directory (following a symlink to it).
-bool FolderLocationAvailable(const State& st);
-
-extern const char* const LocationMissingMessage;
-extern const char* const RecoverCloseFolderFirstMessage;
 extern const char* const SessionsNotFoundMessage;
 extern const char* const RecoverQuestionWithData;
 extern const char* const RecoverQuestionWithoutData;

@@ -25,7 +25,7 @@ TEST(FolderWindowRules, CaptionFollowsTheFirstMatchingRow) {
         {true, 0, "", "Private Folder", false},
     };
     for (const auto& c : cases) {
-        const FolderCaption caption = FolderWindowCaption(c.minimised, c.readOnly, c.open);
+        const FolderCaption caption = FolderWindowCaptionFor(c.minimised, c.readOnly, c.open);
         EXPECT_EQ(caption.caption, c.caption) << c.minimised << c.readOnly << c.open;
         EXPECT_EQ(caption.readOnlyPictures, c.readOnlyPictures) << c.caption;
     }

@@ -7,6 +7,7 @@
 #include "../core/CoreFixture.h"
 #include "core/Logs.h"
 #include "core/Sessions.h"
+#include "folder/FolderCommands.h"
 #include "folder/SessionRecovery.h"
 #include "folder/store/FolderUi.h"
 #include "platform/Attributes.h"
@@ -256,8 +257,10 @@ TEST_F(SessionRecoveryTest, MenuChecksTheLocationForEveryItem) {
 TEST_F(SessionRecoveryTest, RecoveryRefusesWithAFolderOpenAndEndsQuietlyOnCancel) {
     ScriptedFolderUi fui(st);
     st.Process.OpenFolderFileBase = "(Other123)";
+    st.Process.OpenedFromManager = -1;
     MnuUtilities_Click(st, ui, fui, 3);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{RecoverCloseFolderFirstMessage});
+    EXPECT_EQ(st.Process.OpenedFromManager, 0);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{CloseOpenFolderFirstMessage});
     EXPECT_EQ(fui.calls, (std::vector<std::string>{"hide", "show"}));
 
     st.Process.OpenFolderFileBase.clear();

@@ -2,9 +2,11 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QTimer>
 
 #include "core/forms/TextBytes.h"
+#include "folder/FolderCommands.h"
 #include "folder/SessionRecovery.h"
 #include "folder/forms/FormChoose3.h"
 #include "folder/forms/FormFolders.h"
@@ -14,6 +16,7 @@ namespace dorvane {
 
 FolderWindows::FolderWindows(State& state, Ui& ui, const Wiring& wiring, QObject* parent)
     : QObject(parent), state_(state), ui_(ui), wiring_(wiring) {
+    FileCommand = &MnuFileFolders_Click;
     Utilities = &MnuUtilities_Click;
 }
 
@@ -92,6 +95,14 @@ void FolderWindows::MinimiseFolderWindow() {
 
 void FolderWindows::UnloadFolderWindow() {
     if (form_) form_->RequestUnload();
+}
+
+void FolderWindows::SetFolderWindowCaption(const std::string& text) {
+    if (form_) form_->setWindowTitle(BytesToQString(text));
+}
+
+void FolderWindows::ShowStatusCaption(bool shown) {
+    if (form_) form_->Label1->setVisible(shown);
 }
 
 void FolderWindows::SetStatusCaption(const std::string& text) {

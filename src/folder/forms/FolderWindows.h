@@ -51,8 +51,10 @@ class FolderWindows : public QObject, public FolderUi {
     void EnableFolderWindow() override;
     void MinimiseFolderWindow() override;
     void UnloadFolderWindow() override;
+    void SetFolderWindowCaption(const std::string& text) override;
     void SetStatusCaption(const std::string& text) override;
     void PlaceStatusCaption(bool upper) override;
+    void ShowStatusCaption(bool shown) override;
     void ShowProgressBar(bool shown) override;
     void ShowTimeLeftBox(const std::string& text) override;
     void HideTimeLeftBox() override;

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "core/FatalError.h"
+#include "core/Files.h"
 #include "core/MemoryDisplay.h"
 #include "core/Messages.h"
 #include "core/forms/PBarControl.h"
@@ -20,7 +21,6 @@
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
 #include "folder/FolderWindowRules.h"
-#include "folder/SessionRecovery.h"
 #include "folder/forms/FolderPictures.h"
 #include "platform/Runtime.h"
 #include "platform/RuntimeError.h"
@@ -95,7 +95,7 @@ FormFolders::FormFolders(State& state, Ui& ui, const Wiring& wiring, Hooks hooks
     for (const int index : {1, 2}) {
         QMenu* submenu = index == 1 ? backup : log;
         connect(submenu, &QMenu::aboutToShow, this, [this, index] {
-            if (FolderLocationAvailable(state_)) return;
+            if (LocationExists(state_.Settings.PrivateFolderLocation)) return;
             QTimer::singleShot(0, this, [this, index] {
                 while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
                 MnuUtilities_Click(index);
@@ -203,7 +203,7 @@ void FormFolders::LayOut() {
 void FormFolders::ApplyRules() {
     const Settings& settings = state_.Settings;
     const std::string& open = state_.Process.OpenFolderFileBase;
-    const FolderCaption caption = FolderWindowCaption(isMinimized(), settings.ReadOnlyFolder, open);
+    const FolderCaption caption = FolderWindowCaptionFor(isMinimized(), settings.ReadOnlyFolder, open);
     setWindowTitle(BytesToQString(caption.caption));
     const QSize pictureSize(TwipsToPixels(ButtonWidth) - 6, TwipsToPixels(ButtonHeight) - 6);
     Picture1[2]->setPixmap(caption.readOnlyPictures ? Picture2
@@ -320,7 +320,6 @@ void FormFolders::ShowProgressBar(bool shown) {
 
 void FormFolders::SetStatusCaption(const std::string& text) {
     Label1->setText(BytesToQString(text));
-    Label1->setVisible(true);
     Label1->repaint();
 }
 

@@ -310,6 +310,12 @@ class FolderWindowsTest : public QObject {
         QVERIFY(!Window()->Frame2->isVisible());
         fui.SetStatusCaption("Closing Secret. Wait...");
         QCOMPARE(Window()->Label1->text(), QString("Closing Secret. Wait..."));
+        fui.ShowStatusCaption(false);
+        QVERIFY(!Window()->Label1->isVisible());
+        fui.ShowStatusCaption(true);
+        QVERIFY(Window()->Label1->isVisible());
+        fui.SetFolderWindowCaption("Private Folder");
+        QCOMPARE(Window()->windowTitle(), QString("Private Folder"));
         fui.ShowBookFrame(3);
         QVERIFY(Window()->Image2[3]->isVisible());
         QVERIFY(!Window()->Image2[0]->isVisible());
