@@ -109,6 +109,10 @@ struct PasswordKeySet {
     int StrongTrailerLen = 0;
     int NormalTrailerLen = 0;
     std::string FolderFileBase;
+    // The folder base the keys above were derived for; empty when they belong to no folder (a
+    // cancelled dialog, or a password of another kind). A close of the folder open on disk uses
+    // the keys only when this names that folder.
+    std::string KeysFolderBase;
     SecretBytes MemoPassword;
     SecretBytes ManagerPassword;
 };
@@ -190,6 +194,8 @@ struct Process {
     std::string OpenFolderFileBase;
     std::string LeftOpenFolderBase;
     int AutoOpenRequest = 0;
+    // -1 when the folder open on disk was opened or listed from the password manager.
+    int OpenedFromManager = 0;
     int ManagerUnlocked = 0;
     // Depth of work that must not be cut short (archiving, wiping, closing a folder); see LongWork.
     int LongWorkRunning = 0;

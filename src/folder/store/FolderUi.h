@@ -35,9 +35,13 @@ class FolderUi {
     virtual void EnableFolderWindow() {}
     virtual void MinimiseFolderWindow() {}
     virtual void UnloadFolderWindow() {}
+    // The window's title bar text ("Private Folder" once no folder is open on disk).
+    virtual void SetFolderWindowCaption(const std::string& text) {}
     // The status line above the progress bar ("" empties it); upper: the line's higher place.
     virtual void SetStatusCaption(const std::string& text) {}
     virtual void PlaceStatusCaption(bool upper) {}
+    // The status line shown or hidden as a whole, whatever its text.
+    virtual void ShowStatusCaption(bool shown) {}
     // The progress bar: laid out afresh and shown, or hidden.
     virtual void ShowProgressBar(bool shown) {}
     // The time-left box: shown with its text, or hidden.
