@@ -11,8 +11,10 @@
 #include "core/forms/QtUi.h"
 #include "core/forms/Wiring.h"
 #include "fileenc/forms/EncryptionController.h"
+#include "folder/backup/BackupAction.h"
 #include "folder/forms/FolderWindows.h"
 #include "folder/forms/FormDrive.h"
+#include "folder/tools/LogManagement.h"
 #include "passwords/MemoryRules.h"
 #include "passwords/forms/FormMemoryStatus.h"
 #include "passwords/forms/FormPassw.h"
@@ -89,6 +91,8 @@ int main(int argc, char* argv[]) {
     wiring.UnloadEncryption = [&encryption] { encryption.Unload(); };
     wiring.OpenFolders = [&folders] { folders.Open(); };
     wiring.UnloadFolders = [&folders] { folders.Unload(); };
+    folders.BackupAction = [&] (int index) { BackupAction_Click(state, ui, folders, index); };
+    folders.LogFileManagement = [&] (int index) { LogFileManagement_Click(state, ui, folders, index); };
     wiring.HandleDroppedFiles = [&encryption](int source) { encryption.HandleDrop(source); };
     wiring.ShowPasswordDialog = [&wiring](State& st, Ui& u) { return ShowPasswordDialog(st, u, wiring); };
     wiring.ShowMemoryStatus = &ShowMemoryStatus;

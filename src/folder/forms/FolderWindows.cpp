@@ -5,12 +5,14 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "core/forms/FolderBrowser.h"
 #include "core/forms/TextBytes.h"
 #include "folder/FolderCommands.h"
 #include "folder/SessionRecovery.h"
 #include "folder/forms/FormChoose3.h"
 #include "folder/forms/FormFolders.h"
 #include "folder/forms/FormRecover.h"
+#include "folder/forms/FormShowLog.h"
 
 namespace dorvane {
 
@@ -63,6 +65,11 @@ void FolderWindows::Unload() {
 
 bool FolderWindows::ShowPasswordDialog() {
     return wiring_.ShowPasswordDialog && wiring_.ShowPasswordDialog(state_, ui_);
+}
+
+std::string FolderWindows::PickFolder(const std::string& title, const std::string& preselect) {
+    QtFolderPicker picker;
+    return picker.PickFolder(title, preselect);
 }
 
 void FolderWindows::ShowMismatchChoice() {
@@ -137,6 +144,10 @@ void FolderWindows::PutOnClipboard(const std::string& text) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(BytesToQString(text));
+}
+
+void FolderWindows::ShowLogViewer(const std::vector<std::string>& rows) {
+    ShowLogForm(state_, ui_, rows);
 }
 
 }  // namespace dorvane

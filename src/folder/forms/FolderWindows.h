@@ -43,6 +43,7 @@ class FolderWindows : public QObject, public FolderUi {
 
     // FolderUi
     bool ShowPasswordDialog() override;
+    std::string PickFolder(const std::string& title, const std::string& preselect) override;
     void ShowMismatchChoice() override;
     void ShowSessionPicker() override;
     void HideFolderWindow() override;
@@ -61,6 +62,7 @@ class FolderWindows : public QObject, public FolderUi {
     void ShowBookFrame(int frame) override;
     void ShowFileList() override;
     void PutOnClipboard(const std::string& text) override;
+    void ShowLogViewer(const std::vector<std::string>& rows) override;
 
   private:
     void RunAutoOpen();
