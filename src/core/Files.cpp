@@ -84,6 +84,20 @@ constexpr const char* NotReadyMessage = "\n\nERROR:  DISK NOT READY !";
 
 }  // namespace
 
+namespace {
+
+// A removal that fails once (a busy or flaky medium) is tried again, so that the probe is not left
+// at the root of the user's drive; the error of the second try is the one thrown.
+void RemoveProbe(const std::string& probe) {
+    try {
+        UnlinkFile(probe);
+    } catch (const std::exception&) {
+        UnlinkFile(probe);
+    }
+}
+
+}  // namespace
+
 void ProbeWriteFile(const std::string& folder) {
     if (folder.empty()) throw RuntimeError(ErrPathNotFound);
     std::string probe;
@@ -93,12 +107,12 @@ void ProbeWriteFile(const std::string& folder) {
         file.Close();
     } catch (...) {
         try {
-            UnlinkFile(probe);
+            RemoveProbe(probe);
         } catch (const std::exception&) {
         }
         throw;
     }
-    UnlinkFile(probe);
+    RemoveProbe(probe);
 }
 
 std::string CheckDriveOfType(State& st, Ui& ui, const std::string& root, DriveType type) {
