@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Private Folder's close and open against tar | gzip -6 and tar | gpg --symmetric (default
 # cipher, passphrase from a file descriptor, no agent) on the same tree, in two shapes:
-#   small   DORVANE_BENCH_MB megabytes (256) of text files of 1-20 KB in two levels of subfolders
+#   small   DORVANE_BENCH_MB megabytes (256) of text files of 10-30 KB in two levels of subfolders
 #   large   one text file of the same size
 # The close turns the tree at the drive root into its data file (fsync'd) and deletes the tree
 # (erasing standard DORVANE_BENCH_ERASING, 0: deleted, not overwritten); the open builds it back.

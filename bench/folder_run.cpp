@@ -1,8 +1,9 @@
 // The Private Folder's close and open as one command each, so that compare_folder.sh can time them
 // the way it times other tools (wall time and peak memory of the whole process):
 //   folder_run generate small|large FOLDER MB
-//                                   small: text files of 1-20 KB in two levels of subfolders, MB
-//                                   megabytes (10^6 bytes) in all; large: one text file of MB
+//                                   small: text files of 10-30 KB in two levels of subfolders, MB
+//                                   megabytes (10^6 bytes) in all (256 MB: about 12800 files, below
+//                                   the folder's limit of 16000); large: one text file of MB
 //   folder_run close DRIVE NAME LOCATION
 //                                   closes DRIVE/NAME into its data file in LOCATION (a first close
 //                                   makes the data file as a new folder has it: the empty form)
@@ -128,7 +129,7 @@ int Generate(const std::string& shape, const std::string& folder, std::int64_t m
             ::mkdir(group.c_str(), 0700);
             ::mkdir(dir.c_str(), 0700);
         }
-        const auto size = std::min<std::int64_t>(1000 + bench::Next(state) % 19481, total - written);
+        const auto size = std::min<std::int64_t>(10000 + bench::Next(state) % 20001, total - written);
         bench::WriteGenerated(dir + "/f" + std::to_string(100000 + i) + ".txt", size, true, state);
         written += size;
     }
