@@ -8,7 +8,8 @@
 # The peers read that tree and write their archive, then unpack it into a folder of their own.
 # Every tool encodes and decodes once per round, tools interleaved, for DORVANE_BENCH_ROUNDS rounds
 # (3), after one untimed close and open that gives the data file its contents. Prints per shape
-# and tool the median and best MB/s (10^6 bytes of input per second of wall time), the peak
+# and tool the median and best MB/s (10^6 bytes of input per second of wall time), the median
+# MB per second of processor time (what a loaded machine changes least), the peak
 # resident memory and the output size, then the close and open as ratios to each peer (median
 # against median, best against best). All lives in a new folder under /var/tmp
 # (DORVANE_BENCH_DIR), removed at the end unless KEEP=1. Built with the release settings.
@@ -48,7 +49,8 @@ printf '%s\n' 'Bench-Pass 42' > "$WORK/passphrase"
 GPG="gpg --batch --yes --quiet --no-autostart --s2k-count 65536 --passphrase-fd 3"
 TOOLS="dorvane gzip gpg"
 
-# run SHAPE TOOL OP: one timed command; appends "shape tool op seconds kilobytes" to results.
+# run SHAPE TOOL OP: one timed command; appends "shape tool op seconds kilobytes user system" to
+# results (the processor times include every process of the pipeline).
 run() {
   local shape=$1 tool=$2 op=$3 tree=$DRIVE/$NAME out=$WORK/out/$2 cmd
   mkdir -p "$out"
@@ -62,7 +64,7 @@ run() {
     gpg-decode) cmd="$GPG --decrypt '$out/a.tar.gpg' 3<'$WORK/passphrase' | tar -xf - -C '$out/x'" ;;
   esac
   sync
-  /usr/bin/time -f "%e %M" -o "$WORK/time.txt" bash -o pipefail -c "$cmd" >/dev/null 2>"$WORK/err.txt" || {
+  /usr/bin/time -f "%e %M %U %S" -o "$WORK/time.txt" bash -o pipefail -c "$cmd" >/dev/null 2>"$WORK/err.txt" || {
     echo "failed: $shape $tool $op" >&2
     cat "$WORK/err.txt" >&2
     exit 1
@@ -108,9 +110,9 @@ done
 awk -v tools="$TOOLS" '
   FNR == NR { if ($2 == "sizes") { for (i = 3; i <= NF; i++) { split($i, p, "="); out[$1, p[1]] = p[2] } }
               else { bytes[$1] = $2; nfiles[$1] = $3; order[++nk] = $1 } next }
-  { key = $1 SUBSEP $2 SUBSEP $3; n[key]++; t[key, n[key]] = $4; if ($5 > kb[key]) kb[key] = $5 }
-  function median(key,   m, i, j, v, tmp) {
-    m = n[key]; for (i = 1; i <= m; i++) v[i] = t[key, i]
+  { key = $1 SUBSEP $2 SUBSEP $3; n[key]++; t[key, n[key]] = $4; cpu[key, n[key]] = $6 + $7; if ($5 > kb[key]) kb[key] = $5 }
+  function median(a, key,   m, i, j, v, tmp) {
+    m = n[key]; for (i = 1; i <= m; i++) v[i] = a[key, i]
     for (i = 1; i <= m; i++) for (j = i + 1; j <= m; j++) if (v[j] < v[i]) { tmp = v[i]; v[i] = v[j]; v[j] = tmp }
     return m % 2 ? v[(m + 1) / 2] : (v[m / 2] + v[m / 2 + 1]) / 2
   }
@@ -121,16 +123,16 @@ awk -v tools="$TOOLS" '
     for (c = 1; c <= nk; c++) {
       k = order[c]
       printf "\n== %s: %.1f MB in %d files\n", k, bytes[k] / 1e6, nfiles[k]
-      printf "%-8s %-7s %12s %12s %10s %8s\n", "tool", "op", "median MB/s", "best MB/s", "peak MB", "size"
+      printf "%-8s %-7s %12s %12s %12s %10s %8s\n", "tool", "op", "median MB/s", "best MB/s", "cpu MB/s", "peak MB", "size"
       for (o = 1; o <= 2; o++) {
         op = o == 1 ? "encode" : "decode"
         for (i = 1; i <= nt; i++) {
           key = k SUBSEP tl[i] SUBSEP op
           if (!(key in n)) continue
-          med[tl[i], op] = rate(k, median(key)); bst[tl[i], op] = rate(k, best(key))
+          med[tl[i], op] = rate(k, median(t, key)); bst[tl[i], op] = rate(k, best(key))
           size = (o == 1 && (k, tl[i]) in out) ? sprintf("%8.3f", out[k, tl[i]] / bytes[k]) : sprintf("%8s", "-")
-          printf "%-8s %-7s %12.1f %12.1f %10.1f %s\n", tl[i] == "dorvane" ? (o == 1 ? "close" : "open") : tl[i], op,
-                 med[tl[i], op], bst[tl[i], op], kb[key] / 1024, size
+          printf "%-8s %-7s %12.1f %12.1f %12.1f %10.1f %s\n", tl[i] == "dorvane" ? (o == 1 ? "close" : "open") : tl[i], op,
+                 med[tl[i], op], bst[tl[i], op], rate(k, median(cpu, key)), kb[key] / 1024, size
         }
       }
       for (o = 1; o <= 2; o++) {
@@ -145,5 +147,6 @@ awk -v tools="$TOOLS" '
       }
     }
   }' "$WORK/sizes.txt" "$WORK/results.txt"
-echo "size: output / input; x peer m/b: the close's (open's) median/best MB/s against the peer's encode (decode)."
+echo "cpu: MB per second of processor time (user and system, median); size: output / input;"
+echo "x peer m/b: the close's (open's) median/best MB/s against the peer's encode (decode)."
 echo "== done $(date -u '+%F %T') UTC, erasing standard $DORVANE_BENCH_ERASING, load: $(cut -d' ' -f1-3 /proc/loadavg)"
