@@ -11,6 +11,7 @@
 #include "core/forms/QtUi.h"
 #include "core/forms/Wiring.h"
 #include "fileenc/forms/EncryptionController.h"
+#include "folder/forms/FormDrive.h"
 #include "passwords/MemoryRules.h"
 #include "passwords/forms/FormMemoryStatus.h"
 #include "passwords/forms/FormPassw.h"
@@ -87,6 +88,7 @@ int main(int argc, char* argv[]) {
     wiring.HandleDroppedFiles = [&encryption](int source) { encryption.HandleDrop(source); };
     wiring.ShowPasswordDialog = [&wiring](State& st, Ui& u) { return ShowPasswordDialog(st, u, wiring); };
     wiring.ShowMemoryStatus = &ShowMemoryStatus;
+    wiring.ShowDriveChooser = &ShowDriveChooser;
     wiring.OpenPasswordMemo = [&memo] { memo.OpenPasswordMemo(); };
     wiring.ChangeMemoPassword = [&memo] { memo.ChangeMemoPassword(); };
     wiring.EraseMemo = [&memo] { memo.EraseMemo(); };

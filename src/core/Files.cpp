@@ -132,7 +132,9 @@ std::string CheckDriveOfType(State& st, Ui& ui, const std::string& root, DriveTy
         ProbeWriteFile(root);
         return root;
     } catch (const RuntimeError& e) {
-        // There are no floppy drive letters here, so a full drive is always refused.
+        // A full floppy is still a good place to read from: the first disk of a backup set fills
+        // its floppy to the last byte.
+        if (e.Number() == ErrDiskFull && type == DriveRemovable && IsFloppySized(root)) return root;
         ShowMessage(st, ui, e.Number() == ErrDiskFull ? DiskFullMessage : NotReadyMessage);
     } catch (const std::exception&) {
         ShowMessage(st, ui, NotReadyMessage);

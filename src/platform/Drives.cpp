@@ -216,6 +216,19 @@ DriveType GetDriveType(const std::string& root) {
     return DriveFixed;
 }
 
+bool IsFloppySized(const std::string& path) {
+    constexpr unsigned long FloppySectors = 2880;
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) return false;
+    const std::string device =
+        "/sys/dev/block/" + std::to_string(major(info.st_dev)) + ":" + std::to_string(minor(info.st_dev));
+    const auto text = ReadSystemFile((device + "/size").c_str(), PseudoFileLimit);
+    if (!text) return false;
+    char* end = nullptr;
+    const unsigned long sectors = std::strtoul(text->c_str(), &end, 10);
+    return end != text->c_str() && sectors > 0 && sectors <= FloppySectors;
+}
+
 std::uint64_t FreeBytes(const std::string& root) {
     struct statvfs fs;
     int result;

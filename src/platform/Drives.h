@@ -22,6 +22,9 @@ enum DriveType : int {
 std::string MountPointOf(const std::string& path);
 // From the mount table, statfs and /sys/dev/block. DriveNoRootDir when root is not a directory.
 DriveType GetDriveType(const std::string& root);
+// Whether the medium holding path is of floppy size: a device of at most 2880 sectors of 512 bytes
+// (a 1.44 MB floppy or smaller). False when the size cannot be read.
+bool IsFloppySized(const std::string& path);
 // Bytes free for the user (statvfs); throws RuntimeError when the root cannot be queried.
 std::uint64_t FreeBytes(const std::string& root);
 

@@ -32,6 +32,8 @@ struct Wiring {
     std::function<bool(State& state, Ui& ui)> ShowPasswordDialog;
     // The memory status window, modal.
     std::function<void(State& state, Ui& ui)> ShowMemoryStatus;
+    // The Private Folder drive chooser, modal; the caller saves the settings after it.
+    std::function<void(State& state, Ui& ui)> ShowDriveChooser;
 
     // The Password Memo's menu commands; the menu sets MemoMenuSource first.
     std::function<void()> OpenPasswordMemo;

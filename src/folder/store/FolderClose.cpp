@@ -107,10 +107,7 @@ class Close {
             } catch (const std::exception&) {
             }
         }
-        if (!markerGone) {
-            keepMarker_ = true;
-            return;
-        }
+        if (!markerGone) return;
         try {
             UndoRotation(location, rotation);
         } catch (const std::exception&) {
@@ -127,7 +124,6 @@ class Close {
     std::string name_;
     std::string folder_;
     bool emptyBefore_ = false;
-    bool keepMarker_ = false;
     FolderTree tree_;
     TimeLeftCounters counters_;
     TimeLeftLimiter limiter_;
@@ -208,12 +204,8 @@ int Close::Run() {
         st_.Process.OpenFolderFileBase.clear();
         ui_.LetEventsRun();
     }
-    if (!keepMarker_) {
-        try {
-            if (PathExists(MarkerPath(st_))) RemoveMarkerDurably(st_);
-        } catch (const std::exception&) {
-        }
-    }
+    // A marker is removed only by the road that wrote it: one still there means a data file that
+    // never became whole, which the next start repairs.
     ui_.SetBusy(false);
     fui_.EnableFolderWindow();
     ui_.LetEventsRun();
@@ -410,9 +402,11 @@ Close::Next Close::Write(const std::string& coded) {
     // file, or there is none and the data file was not touched.
     SessionRotation rotation;
     bool marked = false;
+    // Counted as written from the first attempt on: a write that fails after its rename (the
+    // folder's sync, say) has still left a marker that must go.
     const auto mark = [&] {
-        ReplaceFileAtomically(MarkerPath(st_), base);
         marked = true;
+        ReplaceFileAtomically(MarkerPath(st_), base);
         KillPoint("close.marked");
     };
     std::optional<FileIdentity> ours;
@@ -475,7 +469,6 @@ Close::Next Close::Write(const std::string& coded) {
     try {
         RemoveMarkerDurably(st_);
     } catch (const std::exception& error) {
-        keepMarker_ = true;
         ui_.SetBusy(false);
         Message(FailureText(error));
         ok_ = 0;
@@ -527,8 +520,8 @@ Close::Next Close::WriteEmpty(const std::string& coded) {
     try {
         if (heldContent) {
             const auto mark = [&] {
-                ReplaceFileAtomically(MarkerPath(st_), base);
                 marked = true;
+                ReplaceFileAtomically(MarkerPath(st_), base);
             };
             rotation = RotateOldSessionsUndoably(st_, ui_, base, mark);
             if (!marked) mark();

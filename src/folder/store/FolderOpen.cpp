@@ -2,10 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "core/FatalError.h"
@@ -25,6 +27,7 @@
 #include "platform/KillPoint.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "platform/SecureRandom.h"
 
 namespace dorvane {
 
@@ -42,13 +45,19 @@ std::string FailureText(const RuntimeError& error) {
     return std::string("\n\nERROR:  THE FOLDER HAS NOT BEEN OPENED:\n") + error.what();
 }
 
-// A fresh owner-only directory beside the folder's place, named after it where the name fits.
-std::string MakeStagingDirectory(const std::string& drive, const std::string& name) {
-    std::string pattern = drive + (name.size() + 16 <= 255 ? "." + name : std::string()) + ".opening-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (::mkdtemp(buffer.data()) == nullptr) ThrowErrno(errno, "mkdtemp " + pattern);
-    return std::string(buffer.data());
+// A fresh owner-only directory beside the folder's place, named after it where the name fits. Its
+// name is recorded before it is made, so no kill leaves a directory the next start does not know of.
+std::string MakeStagingDirectory(const State& st, const std::string& drive, const std::string& name) {
+    const std::string stem = drive + (name.size() + 16 <= 255 ? "." + name : std::string()) + ".opening-";
+    constexpr std::string_view Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0;; ++attempt) {
+        const std::string staging = stem + SecureRandomText(Alphabet, 6);
+        RecordPendingOpening(st, staging);
+        if (::mkdir(staging.c_str(), 0700) == 0) return staging;
+        const int error = errno;
+        ForgetOpening(st);
+        if (error != EEXIST || attempt >= 100) ThrowErrno(error, "mkdir " + staging);
+    }
 }
 
 class Open {
@@ -162,7 +171,7 @@ bool Open::Body() {
     fui_.SetStatusCaption(OpeningCaption(layout->name));
     ui_.LetEventsRun();
 
-    staging_ = MakeStagingDirectory(drive, layout->name);
+    staging_ = MakeStagingDirectory(st_, drive, layout->name);
     RecordOpening(st_, staging_);
     Build(in, *layout, *encoding);
     KillPoint("open.built");

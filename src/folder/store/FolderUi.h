@@ -5,6 +5,7 @@
 // the dialogs.
 
 #include <string>
+#include <vector>
 
 #include "core/State.h"
 
@@ -22,6 +23,10 @@ class FolderUi {
     virtual void ShowMismatchChoice() = 0;
     // Lets the user pick an old session to take the data file's place; answers in SessionRecovered.
     virtual void ShowSessionPicker() = 0;
+
+    // The folder browser: a folder the user picks, preselecting preselect; "" when he cancels.
+    // Headless callers pick nothing.
+    virtual std::string PickFolder(const std::string& title, const std::string& preselect) { return {}; }
 
     // The Private Folder window around modal dialogs and long work.
     virtual void HideFolderWindow() {}
@@ -44,6 +49,9 @@ class FolderUi {
     virtual void ShowFileList() {}
     // Puts a message on the clipboard, for the user to keep once the box is gone.
     virtual void PutOnClipboard(const std::string& text) {}
+    // The log viewer, modal, holding rows (one per log line) under the caption of the log of
+    // FolderFileBase.
+    virtual void ShowLogViewer(const std::vector<std::string>& rows) {}
 };
 
 }  // namespace dorvane

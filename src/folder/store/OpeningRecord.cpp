@@ -1,6 +1,7 @@
 #include "folder/store/OpeningRecord.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <exception>
@@ -29,6 +30,10 @@ class SilentFolderUi : public FolderUi {
 };
 
 }  // namespace
+
+void RecordPendingOpening(const State& st, const std::string& staging) {
+    ReplaceFileAtomically(RecordPath(st), staging + '\n');
+}
 
 void RecordOpening(const State& st, const std::string& staging) {
     struct stat info {};
@@ -60,8 +65,17 @@ void SweepInterruptedOpening(State& st, Ui& ui) {
     std::string staging;
     unsigned long long device = 0, inode = 0;
     struct stat info {};
-    if (std::getline(lines, staging) && (lines >> device >> inode) && !staging.empty() &&
-        ::lstat(staging.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+    if (!std::getline(lines, staging) || staging.empty()) {
+        ForgetOpening(st);
+        return;
+    }
+    if (!(lines >> device >> inode)) {
+        // Made (perhaps) but not yet filled: rmdir refuses anything that is not an empty directory.
+        if (::lstat(staging.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) ::rmdir(staging.c_str());
+        ForgetOpening(st);
+        return;
+    }
+    if (::lstat(staging.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
         static_cast<unsigned long long>(info.st_dev) == device &&
         static_cast<unsigned long long>(info.st_ino) == inode) {
         SilentFolderUi fui;

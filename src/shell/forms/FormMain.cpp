@@ -97,7 +97,7 @@ void FormMain::BuildMenus() {
     });
 
     MnuSetup = bar->addMenu("&Setup");
-    Setup = new SetupMenu(state_, ui_, MnuSetup, SetupMenu::Captions::Main, this);
+    Setup = new SetupMenu(state_, ui_, wiring_, MnuSetup, SetupMenu::Captions::Main, this);
     Setup->HideOwner = [this] { hide(); };
     Setup->ShowOwner = [this] { show(); };
     Setup->AfterBackground = [this] { Form_Paint(); };

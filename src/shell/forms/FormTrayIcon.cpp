@@ -56,7 +56,7 @@ void FormTrayIcon::BuildMenu() {
     mPopMemoryClear = mPopMemory->addAction("Clear");
     mPopMemoryStatus = mPopMemory->addAction("Status");
     mPopSetup = mPopupSys->addMenu("Setup");
-    Setup = new SetupMenu(state_, ui_, mPopSetup, SetupMenu::Captions::Tray, this);
+    Setup = new SetupMenu(state_, ui_, wiring_, mPopSetup, SetupMenu::Captions::Tray, this);
     Setup->AfterBackground = [this] {
         if (main_) main_->Form_Paint();
     };

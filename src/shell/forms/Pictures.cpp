@@ -1,23 +1,15 @@
 #include "shell/forms/Pictures.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <string>
 
+#include "core/forms/CommonPictures.h"
 #include "shell/MemoryIndicator.h"
 
 namespace dorvane {
 
 namespace {
-
-QPixmap Canvas(QSize size) {
-    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
-    QPixmap pixmap(size * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
 
 void DrawPadlock(QPainter& p, QRectF box, QColor body) {
     const qreal w = box.width();
@@ -117,41 +109,13 @@ void DrawHelp(QPainter& p, QSizeF s) {
     p.drawText(circle, Qt::AlignCenter, "?");
 }
 
-void DrawCopy(QPainter& p, QSizeF s) {
-    p.setPen(QPen(QColor(70, 70, 70), 1));
-    for (const qreal shift : {0.0, 0.22}) {
-        p.setBrush(shift == 0.0 ? QColor(225, 225, 225) : Qt::white);
-        const QRectF sheet(s.width() * (0.14 + shift), s.height() * (0.08 + shift * 0.8), s.width() * 0.5,
-                           s.height() * 0.64);
-        p.drawRect(sheet);
-    }
-    p.setPen(QPen(QColor(150, 150, 150), 1));
-    for (int line = 1; line <= 3; ++line) {
-        const qreal y = s.height() * (0.34 + line * 0.12);
-        p.drawLine(QPointF(s.width() * 0.44, y), QPointF(s.width() * 0.78, y));
-    }
-}
-
-void DrawBack(QPainter& p, QSizeF s) {
-    QPen pen(QColor(30, 90, 170), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    QPainterPath turn;
-    turn.moveTo(s.width() * 0.28, s.height() * 0.36);
-    turn.lineTo(s.width() * 0.62, s.height() * 0.36);
-    turn.cubicTo(s.width() * 0.92, s.height() * 0.36, s.width() * 0.92, s.height() * 0.84, s.width() * 0.62,
-                 s.height() * 0.84);
-    turn.lineTo(s.width() * 0.4, s.height() * 0.84);
-    p.drawPath(turn);
-    p.drawLine(QPointF(s.width() * 0.28, s.height() * 0.36), QPointF(s.width() * 0.44, s.height() * 0.18));
-    p.drawLine(QPointF(s.width() * 0.28, s.height() * 0.36), QPointF(s.width() * 0.44, s.height() * 0.54));
-}
-
 }  // namespace
 
 QPixmap DrawButtonPicture(ButtonPicture picture, QSize size) {
     if (picture == ButtonPicture::Memory) return DrawMemoryPicture(0, size);
-    QPixmap pixmap = Canvas(size);
+    if (picture == ButtonPicture::Copy) return DrawCopyPicture(size);
+    if (picture == ButtonPicture::Back) return DrawBackPicture(size);
+    QPixmap pixmap = PictureCanvas(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const QSizeF s(size);
@@ -172,11 +136,7 @@ QPixmap DrawButtonPicture(ButtonPicture picture, QSize size) {
             DrawHelp(p, s);
             break;
         case ButtonPicture::Copy:
-            DrawCopy(p, s);
-            break;
         case ButtonPicture::Back:
-            DrawBack(p, s);
-            break;
         case ButtonPicture::Memory:
             break;
     }
@@ -184,7 +144,7 @@ QPixmap DrawButtonPicture(ButtonPicture picture, QSize size) {
 }
 
 QPixmap DrawMemoryPicture(int index, QSize size) {
-    QPixmap pixmap = Canvas(size);
+    QPixmap pixmap = PictureCanvas(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const QSizeF s(size);
@@ -214,7 +174,7 @@ QPixmap DrawMemoryPicture(int index, QSize size) {
 }
 
 QPixmap DrawProgramPicture(int side) {
-    QPixmap pixmap = Canvas(QSize(side, side));
+    QPixmap pixmap = PictureCanvas(QSize(side, side));
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal s = side;

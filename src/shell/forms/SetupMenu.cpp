@@ -4,6 +4,8 @@
 #include <QMenu>
 #include <initializer_list>
 
+#include "core/forms/FolderBrowser.h"
+#include "folder/tools/EncryptedFilesLocation.h"
 #include "shell/SettingsFile.h"
 #include "shell/forms/FormBackground.h"
 #include "shell/forms/FormHelp.h"
@@ -25,8 +27,9 @@ QString Caption(const char* text, SetupMenu::Captions captions) {
 
 }  // namespace
 
-SetupMenu::SetupMenu(State& state, Ui& ui, QMenu* menu, Captions captions, QObject* parent)
-    : QObject(parent), state_(state), ui_(ui) {
+SetupMenu::SetupMenu(State& state, Ui& ui, const Wiring& wiring, QMenu* menu, Captions captions,
+                     QObject* parent)
+    : QObject(parent), Picker(std::make_unique<QtFolderPicker>()), state_(state), ui_(ui), wiring_(wiring) {
     auto sub = [captions](QMenu* owner, const char* text) { return owner->addMenu(Caption(text, captions)); };
     auto item = [captions](QMenu* owner, const char* text) {
         return owner->addAction(Caption(text, captions));
@@ -68,9 +71,6 @@ SetupMenu::SetupMenu(State& state, Ui& ui, QMenu* menu, Captions captions, QObje
     PFLocations = sub(menu, "&Private Folder location");
     ProgrHardDisk = item(PFLocations, "Private Folder &default disk drive");
     ProgrLocation = item(PFLocations, "Private Folder encrypted files &location");
-    // Their dialogs come with the Private Folder.
-    ProgrHardDisk->setEnabled(false);
-    ProgrLocation->setEnabled(false);
     ProgrTray = item(menu, "Stay on &tray");
     ProgrTray->setCheckable(true);
     ProgrHelp = item(menu, "&Help");
@@ -79,6 +79,8 @@ SetupMenu::SetupMenu(State& state, Ui& ui, QMenu* menu, Captions captions, QObje
     connect(PregrResetDefaults, &QAction::triggered, this, &SetupMenu::PregrResetDefaults_Click);
     connect(ProgrBackground, &QAction::triggered, this, &SetupMenu::ProgrBackground_Click);
     connect(ProgrMask, &QAction::triggered, this, &SetupMenu::ProgrMask_Click);
+    connect(ProgrHardDisk, &QAction::triggered, this, &SetupMenu::ProgrHardDisk_Click);
+    connect(ProgrLocation, &QAction::triggered, this, &SetupMenu::ProgrLocation_Click);
     connect(ProgrTray, &QAction::triggered, this, &SetupMenu::ProgrTray_Click);
     connect(ProgrHelp, &QAction::triggered, this, &SetupMenu::ProgrHelp_Click);
     // Settings also change behind this menu (the other window's copy of it, a start in the tray):
@@ -86,8 +88,11 @@ SetupMenu::SetupMenu(State& state, Ui& ui, QMenu* menu, Captions captions, QObje
     for (QMenu* opened :
          {menu, AdvancedSetup, ProgrClose, ProgrType, ProgrWipe, ProgrLogFile, ProgrOldFiles, ProgrReadOnly})
         connect(opened, &QMenu::aboutToShow, this, &SetupMenu::RefreshChecks);
+    connect(PFLocations, &QMenu::aboutToShow, this, &SetupMenu::RefreshChecks);
     RefreshChecks();
 }
+
+SetupMenu::~SetupMenu() = default;
 
 QAction* SetupMenu::Item(SetupChoice choice, int index) const {
     const SetupChoiceRange range = ChoiceRange(choice);
@@ -119,6 +124,8 @@ void SetupMenu::RefreshChecks() {
             Item(choice, index)->setChecked(index == value);
     }
     ProgrMask->setChecked(state_.Settings.MaskPasswords != 0);
+    // The wiring is completed after the menus are built.
+    ProgrHardDisk->setEnabled(static_cast<bool>(wiring_.ShowDriveChooser));
     ProgrTray->setChecked(state_.Settings.StayOnTray != 0);
 }
 
@@ -162,6 +169,21 @@ void SetupMenu::ProgrBackground_Click() {
 void SetupMenu::ProgrMask_Click() {
     ToggleMaskPasswords(state_, ui_);
     RefreshChecks();
+}
+
+void SetupMenu::ProgrHardDisk_Click() {
+    if (!wiring_.ShowDriveChooser) return;
+    Hide();
+    wiring_.ShowDriveChooser(state_, ui_);
+    // Also after Cancel: the chooser may have replaced a drive that is gone.
+    SaveSettings(state_, ui_);
+    Show();
+}
+
+void SetupMenu::ProgrLocation_Click() {
+    Hide();
+    ChangePrivateFolderLocation(state_, ui_, *Picker, [this] { SaveSettings(state_, ui_); });
+    Show();
 }
 
 void SetupMenu::ProgrTray_Click() {

@@ -7,9 +7,12 @@
 #include <QObject>
 #include <array>
 #include <functional>
+#include <memory>
 
 #include "core/State.h"
+#include "core/BrowseForFolder.h"
 #include "core/Ui.h"
+#include "core/forms/Wiring.h"
 #include "shell/SetupActions.h"
 
 class QAction;
@@ -23,7 +26,10 @@ class SetupMenu : public QObject {
   public:
     enum class Captions { Main, Tray };
 
-    SetupMenu(State& state, Ui& ui, QMenu* menu, Captions captions, QObject* parent = nullptr);
+    // The drive chooser comes through the wiring; its item stays off while the wiring has none.
+    SetupMenu(State& state, Ui& ui, const Wiring& wiring, QMenu* menu, Captions captions,
+              QObject* parent = nullptr);
+    ~SetupMenu() override;
 
     // The owner's window goes away while a dialog of the menu is up, and comes back after.
     std::function<void()> HideOwner;
@@ -32,6 +38,8 @@ class SetupMenu : public QObject {
     std::function<void()> AfterBackground;
     // "Stay on tray".
     std::function<void()> ToggleTray;
+    // The folder browser of the location item.
+    std::unique_ptr<FolderPicker> Picker;
 
     // The item of a choice group (arrays keep their menu index; unused slots are null).
     QAction* Item(SetupChoice choice, int index) const;
@@ -68,6 +76,8 @@ class SetupMenu : public QObject {
     void PregrResetDefaults_Click();
     void ProgrBackground_Click();
     void ProgrMask_Click();
+    void ProgrHardDisk_Click();
+    void ProgrLocation_Click();
     void ProgrTray_Click();
     void ProgrHelp_Click();
 
@@ -77,6 +87,7 @@ class SetupMenu : public QObject {
 
     State& state_;
     Ui& ui_;
+    const Wiring& wiring_;
 };
 
 }  // namespace dorvane

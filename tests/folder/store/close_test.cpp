@@ -224,6 +224,8 @@ TEST_F(CloseTest, EveryRefusalLeavesDataFileSessionsAndTreeAsTheyWere) {
         EXPECT_EQ(Read(Session(".dat")), previous);
         EXPECT_EQ(Read(Session(".old")), "older");
         EXPECT_FALSE(PathExists(Session(".ol1")));
+        // A marker this close did not write is a repair the next start still owes.
+        EXPECT_EQ(PathExists(Marker()), std::string(c.what) == "marker present");
         st.Settings.ReadOnlyFolder = 0;
         st.Paths.TempDir = tempDir;
     }

@@ -310,8 +310,8 @@ TEST_F(OpenTest, KilledAnywhereLeavesTheFolderAbsentOrWhole) {
             EXPECT_EQ(EntriesBelow(drive + "Docs"), tree);
         }
         SweepInterruptedOpening(st, ui);
-        // A kill before the record is durable leaves an empty staging directory: nothing plain.
-        for (const std::string& name : StagingNames()) EXPECT_EQ(NamesIn(drive + name), std::vector<std::string>{});
+        // The staging directory's name is recorded before it is made, so none outlives the sweep.
+        EXPECT_EQ(StagingNames(), std::vector<std::string>{});
         EXPECT_FALSE(PathExists(st.Paths.WinDir + "/Dorvane.opening"));
         if (PathExists(drive + "Docs")) {
             EXPECT_EQ(EntriesBelow(drive + "Docs"), tree);
@@ -319,7 +319,8 @@ TEST_F(OpenTest, KilledAnywhereLeavesTheFolderAbsentOrWhole) {
     };
     prepare();
     const std::vector<std::string> points = KillPointsOf(open);
-    ASSERT_EQ(points, (std::vector<std::string>{"replace.written", "replace.renamed", "open.built", "open.moved"}));
+    ASSERT_EQ(points, (std::vector<std::string>{"replace.written", "replace.renamed", "replace.written",
+                                                "replace.renamed", "open.built", "open.moved"}));
     for (std::size_t n = 1; n <= points.size(); ++n) {
         prepare();
         const ChildEnd end = RunKilledAtStep(static_cast<int>(n), open);
@@ -351,6 +352,21 @@ TEST_F(OpenTest, TheSweepRemovesOnlyTheVeryDirectoryRecorded) {
     RecordOpening(st, staging);
     SweepInterruptedOpening(st, ui);
     EXPECT_FALSE(PathExists(staging));
+    EXPECT_FALSE(PathExists(st.Paths.WinDir + "/Dorvane.opening"));
+
+    // Recorded by name only (killed before its identity was written): removed only while empty.
+    RecordPendingOpening(st, staging);
+    SweepInterruptedOpening(st, ui);
+    EXPECT_FALSE(PathExists(st.Paths.WinDir + "/Dorvane.opening"));
+    Make(".Docs.opening-abc123");
+    RecordPendingOpening(st, staging);
+    SweepInterruptedOpening(st, ui);
+    EXPECT_FALSE(PathExists(staging));
+    Make(".Docs.opening-abc123");
+    Put(".Docs.opening-abc123/mine.txt", "mine");
+    RecordPendingOpening(st, staging);
+    SweepInterruptedOpening(st, ui);
+    EXPECT_EQ(Read(drive + ".Docs.opening-abc123/mine.txt"), "mine");
     EXPECT_FALSE(PathExists(st.Paths.WinDir + "/Dorvane.opening"));
 }
 

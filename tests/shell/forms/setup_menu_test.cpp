@@ -1,13 +1,19 @@
+#include <sys/stat.h>
+
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "SetupFixture.h"
 #include "platform/Desktop.h"
+#include "platform/DataDirs.h"
 #include "platform/FileSystem.h"
+#include "folder/forms/FormDrive.h"
 #include "shell/forms/FormBackground.h"
 #include "shell/forms/FormHelp.h"
 #include "shell/forms/FormMain.h"
@@ -102,10 +108,14 @@ class SetupMenuTest : public QObject {
                                                                  "Stay on &tray",
                                                                  "&Help"}));
         QVERIFY(form->MnuSetup->menuAction()->isEnabled());
-        // The drive and location dialogs come with the Private Folder.
+        // The drive chooser is a window of the Private Folder: without it in the wiring its item
+        // stays off; the location item needs only the folder browser.
         QVERIFY(!Setup().ProgrHardDisk->isEnabled());
-        QVERIFY(!Setup().ProgrLocation->isEnabled());
+        QVERIFY(Setup().ProgrLocation->isEnabled());
         QVERIFY(Setup().ProgrBackground->isEnabled());
+        wiring->ShowDriveChooser = &ShowDriveChooser;
+        Setup().RefreshChecks();
+        QVERIFY(Setup().ProgrHardDisk->isEnabled());
     }
 
     void eachItemChangesItsSettingAndTheFileAtOnce() {
@@ -174,7 +184,7 @@ class SetupMenuTest : public QObject {
     // as the menu or a submenu opens, in the main window before any activation and in the tray's.
     void checkMarksFollowTheSettingsWhenAMenuOpens() {
         QMenu trayMenu;
-        SetupMenu trayCopy(state, *ui, &trayMenu, SetupMenu::Captions::Tray);
+        SetupMenu trayCopy(state, *ui, *wiring, &trayMenu, SetupMenu::Captions::Tray);
         const struct {
             SetupMenu* menu;
             QMenu* opened;
@@ -304,6 +314,82 @@ class SetupMenuTest : public QObject {
         QCOMPARE(Rgb(saved.BackgroundRed, saved.BackgroundGreen, saved.BackgroundBlue), Rgb(20, 60, 145));
         QCOMPARE(form->Client->palette().color(QPalette::Window), QColor(20, 60, 145));
         QVERIFY(form->isVisible());
+    }
+
+    // Uses the main window's setup menu, then the tray's once the program has moved to the tray.
+    void FromMainThenTray(const std::function<void(SetupMenu&, bool fromMain)>& use) {
+        form->show();
+        use(Setup(), true);
+        Setup().ProgrTray->trigger();
+        QVERIFY(tray->Tray());
+        use(*tray->Tray()->Setup, false);
+    }
+
+    // The chooser answered by Cancel: a saved drive that is gone is told once, the home folder takes
+    // its place, and the settings file is written even so; the main window steps aside meanwhile.
+    void driveChooserWorksFromTheMainWindowAndTheTray() {
+        wiring->ShowDriveChooser = &ShowDriveChooser;
+        const std::string homeFolder = HomeDir();
+        FromMainThenTray([&](SetupMenu& setup, bool fromMain) {
+            bool mainHidden = false;
+            QStringList offered;
+            testing::WhenModal([&](QWidget* modal) {
+                auto* chooser = qobject_cast<FormDrive*>(modal);
+                QVERIFY(chooser);
+                mainHidden = !form->isVisible();
+                for (int i = 0; i < chooser->Drive1->count(); ++i) offered << chooser->Drive1->itemText(i);
+                chooser->Command2_Click();
+            });
+            state.Settings.PrivateFolderDrive = "/media/gone-stick/";
+            ui->infoBoxes.clear();
+            // Written anew after Cancel: its absence before proves it.
+            UnlinkFile(SettingsFilePath(state));
+            setup.RefreshChecks();
+            QVERIFY(setup.ProgrHardDisk->isEnabled());
+            setup.ProgrHardDisk->trigger();
+            QCOMPARE(offered.value(0), QString::fromStdString(homeFolder));
+            QCOMPARE(ui->infoBoxes, std::vector<std::string>{"|Device unavailable"});
+            QCOMPARE(state.Settings.PrivateFolderDrive, homeFolder);
+            QVERIFY(PathExists(SettingsFilePath(state)));
+            QCOMPARE(home->Saved().PrivateFolderDrive, homeFolder);
+            if (fromMain) {
+                QVERIFY(mainHidden);
+                QVERIFY(form->isVisible());
+            }
+        });
+    }
+
+    void locationItemWorksFromTheMainWindowAndTheTray() {
+        struct Picker : FolderPicker {
+            std::string pick;
+            std::string PickFolder(const std::string&, const std::string&) override { return pick; }
+        };
+        testing::TempHome::WriteFile(state.Settings.PrivateFolderLocation + "/(abcdefgh).dat", "data");
+        int step = 0;
+        FromMainThenTray([&](SetupMenu& setup, bool fromMain) {
+            const std::string from = state.Settings.PrivateFolderLocation;
+            const std::string to = home->home.Path("location" + std::to_string(++step));
+            QVERIFY(::mkdir(to.c_str(), 0700) == 0);
+            auto picker = std::make_unique<Picker>();
+            picker->pick = to;
+            setup.Picker = std::move(picker);
+            ui->messageAnswers = {1};  // move the files too
+            bool mainHidden = false;
+            const auto owner = setup.HideOwner;
+            setup.HideOwner = [&, owner] {
+                if (owner) owner();
+                mainHidden = !form->isVisible();
+            };
+            setup.ProgrLocation->trigger();
+            QCOMPARE(state.Settings.PrivateFolderLocation, to);
+            QCOMPARE(home->Saved().PrivateFolderLocation, to);
+            QCOMPARE(testing::TempHome::ReadFile(to + "/(abcdefgh).dat"), std::string("data"));
+            QVERIFY(!PathExists(from + "/(abcdefgh).dat"));
+            if (fromMain) {
+                QVERIFY(mainHidden);
+                QVERIFY(form->isVisible());
+            }
+        });
     }
 };
 

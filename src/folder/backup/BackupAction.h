@@ -1,0 +1,20 @@
+#pragma once
+// The Backup submenu of the Private Folder window: Make backup (1) and Restore backup (2).
+
+#include "core/BrowseForFolder.h"
+#include "core/State.h"
+#include "core/Ui.h"
+#include "folder/backup/BackupJob.h"
+#include "folder/backup/BackupMedia.h"
+#include "folder/store/FolderUi.h"
+
+namespace dorvane {
+
+// Asks for the folder's password, then makes or restores its backup with the window disabled.
+// The folder browser is the window's, the drives the system's.
+void BackupAction_Click(State& st, Ui& ui, FolderUi& fui, int index);
+// The same over a given folder browser and drives; how it ended.
+BackupOutcome BackupAction_Click(State& st, Ui& ui, FolderUi& fui, FolderPicker& picker, BackupMedia& media,
+                                 int index);
+
+}  // namespace dorvane

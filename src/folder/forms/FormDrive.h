@@ -1,0 +1,53 @@
+#pragma once
+// The drive chooser: picks PrivateFolderDrive, where a Private Folder stands in plain while it is
+// open, among the home folder and the mounted volumes the user can write. The caller saves the
+// settings after it closes, whatever the answer.
+
+#include <QDialog>
+#include <string>
+#include <vector>
+
+#include "core/State.h"
+#include "core/Ui.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace dorvane {
+
+class HoverGroup;
+
+class FormDrive : public QDialog {
+    Q_OBJECT
+  public:
+    // Selects the saved drive among choices; a saved drive not offered is told and replaced by the
+    // first choice (see DriveChooserStart).
+    FormDrive(State& state, Ui& ui, std::vector<std::string> choices, QWidget* parent = nullptr);
+
+    // The drives offered, in the list's order.
+    const std::vector<std::string>& Choices() const { return choices_; }
+
+    QLabel* Label1 = nullptr;
+    QComboBox* Drive1 = nullptr;
+    QPushButton* Command1 = nullptr;  // OK
+    QPushButton* Command2 = nullptr;  // Cancel
+    HoverGroup* Hover = nullptr;
+
+  public slots:
+    void Command1_Click();
+    void Command2_Click();
+
+  protected:
+    void done(int result) override;
+
+  private:
+    State& state_;
+    Ui& ui_;
+    std::vector<std::string> choices_;
+};
+
+// The chooser over this machine's drives, modal.
+void ShowDriveChooser(State& state, Ui& ui);
+
+}  // namespace dorvane

@@ -1,0 +1,46 @@
+#pragma once
+// The log viewer: one row per line of a Private Folder's log, in file order, and a button that
+// copies them all to the clipboard. Its caption names the log of FolderFileBase.
+
+#include <QDialog>
+#include <string>
+#include <vector>
+
+#include "core/State.h"
+#include "core/Ui.h"
+
+class QListWidget;
+class QPushButton;
+
+namespace dorvane {
+
+class HoverGroup;
+
+class FormShowLog : public QDialog {
+    Q_OBJECT
+  public:
+    FormShowLog(State& state, Ui& ui, std::vector<std::string> rows, QWidget* parent = nullptr);
+
+    QListWidget* List1 = nullptr;
+    QPushButton* Command1 = nullptr;  // copy to the clipboard
+    QPushButton* Command2 = nullptr;  // close
+    HoverGroup* Hover = nullptr;
+
+  public slots:
+    void Command1_Click();
+    void Command2_Click();
+
+  protected:
+    void done(int result) override;
+
+  private:
+    State& state_;
+    Ui& ui_;
+    std::vector<std::string> rows_;
+    std::string base_;
+};
+
+// Shows the viewer modally with rows.
+void ShowLogForm(State& state, Ui& ui, const std::vector<std::string>& rows);
+
+}  // namespace dorvane

@@ -1,0 +1,159 @@
+#include "folder/tools/EncryptedFilesLocation.h"
+
+#include <sys/stat.h>
+
+#include <exception>
+
+#include "core/EventPacer.h"
+#include "core/Files.h"
+#include "core/LongWork.h"
+#include "core/Messages.h"
+#include "core/Sessions.h"
+#include "core/Text.h"
+#include "platform/FileSystem.h"
+#include "platform/MoveFile.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+#include "platform/WorkFiles.h"
+
+namespace dorvane {
+
+namespace {
+
+constexpr const char* BrowseTitle = "Select new location of Private Folder encrypted files.";
+constexpr const char* MoveQuestion = "\nDO YOU WANT TO MOVE\n\nPRIVATE FOLDER ENCRYPTED FILES TOO ?";
+constexpr const char* ReadOnlyRefusal =
+    "\nSORRY: YOU ARE NOT AUTHORIZED TO MOVE A READ-ONLY FOLDER !\n\n(BECAUSE SETUP READ-ONLY FLAG IS SETTLED <ON>)";
+constexpr const char* OverwriteQuestion = "\nWARNING: ENCRYPTED FILES EXIST ALREADY !\n\nDO YOU WANT TO OVERWRITE EXISTING FILES ?";
+constexpr const char* SureQuestion = "\n\n      ARE YOU SURE ?      ";
+constexpr const char* NotMovedWarning =
+    "\nWARNING:  SOME ENCRYPTED FILES HAVE NOT BEEN MOVED !\n\nTHEY ARE STILL IN THE OLD LOCATION.";
+constexpr const char* MovingText = "Moving Private Folder encrypted files. Wait....";
+
+// The old folder's session files, data files and the like; none when it cannot be read.
+std::vector<std::string> SessionFilesOf(State& st, Ui& ui, const std::string& folder) {
+    try {
+        ListFolderFiles(st, ui, folder,
+                        "(????????"
+                        ").???");  // split: "??)" reads as a trigraph
+    } catch (const RuntimeError&) {
+        return {};
+    }
+    const Lists& lists = st.Lists;
+    return {lists.SessionFiles.begin() + 1, lists.SessionFiles.begin() + 1 + lists.SessionFileCount};
+}
+
+// Deletes what stands in the new folder under the names about to be moved, except a name that is
+// the very file to be moved (a second name of it, or the same folder reached another way).
+void DeleteTargets(State& st, Ui& ui, const std::string& from, const std::string& to,
+                   const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        const std::string target = JoinFolder(to, name);
+        const auto targetIdentity = IdentityOf(target);
+        if (!targetIdentity) continue;
+        if (targetIdentity == IdentityOf(JoinFolder(from, name))) continue;
+        KillFileSafe(st, ui, target);
+    }
+}
+
+// Moves each name; answers how many could not be moved.
+long MoveAll(State& st, Ui& ui, const std::string& from, const std::string& to,
+             const std::vector<std::string>& names) {
+    long failures = 0;
+    EventPacer pacer(ui);
+    for (const std::string& name : names) {
+        const std::string source = JoinFolder(from, name);
+        try {
+            if (MoveFileNoReplace(source, JoinFolder(to, name)) == MoveRoute::Copied &&
+                !KillFileSafe(st, ui, source))
+                ++failures;
+        } catch (const std::exception&) {
+            // What counts is what the user finds: a file renamed before a later step failed has
+            // moved, and is not said to be in the old folder.
+            if (PathExists(source)) ++failures;
+        }
+        pacer.Turn();
+    }
+    return failures;
+}
+
+}  // namespace
+
+long MoveEncryptedFiles(State& st, Ui& ui, const std::string& from, const std::string& to,
+                        const std::vector<std::string>& names, bool overwrite) {
+    LongWork work(st);
+    if (overwrite) DeleteTargets(st, ui, from, to, names);
+
+    ui.SetBusy(true);
+    DialogExchange& cells = st.Dialog;
+    cells.WaitText = MovingText;
+    cells.WaitStyle = 2;
+    // The main window starts centred on the screen, so its start position gives the centre.
+    cells.WaitCentreX = st.Look.MainFormLeft + st.Look.MainFormWidth / 2;
+    cells.WaitCentreY = st.Look.MainFormTop + st.Look.MainFormHeight / 2;
+    ui.ShowWaitForm(cells);
+    ui.LetEventsRun();
+    struct WaitEnd {
+        Ui& ui;
+        ~WaitEnd() {
+            ui.SetBusy(false);
+            ui.UnloadWaitForm();
+        }
+    } waitEnd{ui};
+    return MoveAll(st, ui, from, to, names);
+}
+
+bool SameFolder(const std::string& a, const std::string& b) {
+    struct stat first, second;
+    if (::stat(a.c_str(), &first) != 0 || ::stat(b.c_str(), &second) != 0) return a == b;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+std::vector<std::string> NamesToMove(const std::vector<std::string>& names) {
+    std::vector<std::string> moving;
+    for (const std::string& name : names) {
+        const std::string tail = name.size() >= 3 ? name.substr(name.size() - 3) : name;
+        if (LCase(tail) != "log") moving.push_back(name);
+    }
+    return moving;
+}
+
+void ChangePrivateFolderLocation(State& st, Ui& ui, FolderPicker& picker, const std::function<void()>& saveSettings) {
+    struct BrowseFolderKept {
+        State& st;
+        std::string kept;
+        ~BrowseFolderKept() { st.Dialog.BrowseFolder = kept; }
+    } browseKept{st, st.Dialog.BrowseFolder};
+    st.Dialog.BrowseFolder = st.Settings.PrivateFolderLocation;
+    const std::string oldFolder = st.Settings.PrivateFolderLocation;
+
+    const std::vector<std::string> names = SessionFilesOf(st, ui, oldFolder);
+    const std::string newFolder = BrowseForFolder(st, ui, picker, BrowseTitle);
+    if (newFolder.empty()) return;
+
+    st.Settings.PrivateFolderLocation = newFolder;
+    saveSettings();
+
+    // The same folder reached through a link or a second mount is no move: every file would seem
+    // to be there already, and an overwrite would delete them all.
+    if (SameFolder(newFolder, oldFolder) || names.empty()) return;
+    if (ShowMessage(st, ui, MoveQuestion, ButtonsYesNo) != AnswerYes) return;
+    if (st.Settings.ReadOnlyFolder != 0) {
+        ShowMessage(st, ui, ReadOnlyRefusal);
+        return;
+    }
+
+    // Logs are never moved: a log in the new folder is neither a conflict nor deleted.
+    const std::vector<std::string> moving = NamesToMove(names);
+    bool conflict = false;
+    for (const std::string& name : moving) conflict = conflict || FileExists(JoinFolder(newFolder, name)) != 0;
+    if (conflict) {
+        if (ShowMessage(st, ui, OverwriteQuestion, ButtonsYesNo) != AnswerYes) return;
+        if (ShowMessage(st, ui, SureQuestion, ButtonsYesNo) != AnswerYes) return;
+    }
+
+    const long failures = MoveEncryptedFiles(st, ui, oldFolder, newFolder, moving, conflict);
+    if (failures > 0) ShowMessage(st, ui, NotMovedWarning);
+}
+
+}  // namespace dorvane

@@ -1,0 +1,33 @@
+#pragma once
+// The setup item "Private Folder encrypted files location": picks the folder that holds the
+// encrypted files of every Private Folder, saves it, and offers to move the files of the old
+// folder there.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/BrowseForFolder.h"
+#include "core/State.h"
+#include "core/Ui.h"
+
+namespace dorvane {
+
+// The whole command. The new location is saved (through saveSettings) as soon as it is picked,
+// whatever follows. Files that cannot be moved stay in the old folder and the user is warned.
+void ChangePrivateFolderLocation(State& st, Ui& ui, FolderPicker& picker, const std::function<void()>& saveSettings);
+
+// Whether two paths lead to the same folder (device and inode, links followed); where either
+// cannot be read, whether their texts are equal.
+bool SameFolder(const std::string& a, const std::string& b);
+
+// Moves the files names of the folder from into the folder to, under the wait window and as long
+// work. With overwrite, what stands in to under those names is deleted first, except a name that
+// is the very file to be moved. Answers how many files could not be moved: they stay in from.
+long MoveEncryptedFiles(State& st, Ui& ui, const std::string& from, const std::string& to,
+                        const std::vector<std::string>& names, bool overwrite);
+
+// The names a move takes: every name but those whose last three characters are "log" in any case.
+std::vector<std::string> NamesToMove(const std::vector<std::string>& names);
+
+}  // namespace dorvane

@@ -1,0 +1,172 @@
+#include "folder/tools/LogManagement.h"
+
+#include <exception>
+
+#include "core/Files.h"
+#include "core/Logs.h"
+#include "core/Messages.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+
+namespace dorvane {
+
+namespace {
+
+constexpr const char* FolderMissingMessage = "\n\nERROR:  FOLDER DOESN'T EXIST !";
+constexpr const char* DeleteQuestion = "\n\nARE YOU SURE YOU WANT TO DELETE LOG FILE ?";
+constexpr const char* LogMissingMessage = "\n\nWARNING:  LOG FILE DOESN'T EXIST !";
+constexpr int ManagingLogAttempt = 5;
+constexpr std::size_t ReadChunk = 65536;
+
+// Every message of the command is shown with the Private Folder window out of the way.
+int Message(State& st, Ui& ui, FolderUi& fui, const std::string& text, int buttons = ButtonsOk) {
+    fui.HideFolderWindow();
+    const int answer = ShowMessage(st, ui, text, buttons);
+    fui.ShowFolderWindow();
+    return answer;
+}
+
+void WarnLogMissing(State& st, Ui& ui, FolderUi& fui) {
+    ui.Beep();
+    Message(st, ui, fui, LogMissingMessage);
+}
+
+void DeleteLog(State& st, Ui& ui, FolderUi& fui, const std::string& log) {
+    if (Message(st, ui, fui, DeleteQuestion, ButtonsYesNo) != AnswerYes) return;
+    if (FileExists(log)) {
+        KillFileSafe(st, ui, log);
+    } else {
+        WarnLogMissing(st, ui, fui);
+    }
+}
+
+void ShowLog(State& st, Ui& ui, FolderUi& fui, const std::string& base) {
+    WriteLogLine(st, ui, "SHOWING LOG FILE", base);
+    const std::string log = FolderLogPath(st, base);
+    // Logging may have been switched off since the submenu was offered: then nothing was appended
+    // and there may be no log at all.
+    if (!IsRegularFile(log)) {
+        WarnLogMissing(st, ui, fui);
+        return;
+    }
+    std::vector<std::string> rows;
+    try {
+        rows = ReadLogLines(log);
+    } catch (const RuntimeError& e) {
+        fui.HideFolderWindow();
+        ui.ShowInfoBox("", RuntimeErrorText(e.Number()));
+        fui.ShowFolderWindow();
+        return;
+    }
+    fui.ShowLogViewer(rows);
+}
+
+}  // namespace
+
+std::string FolderLogPath(const State& st, const std::string& base) {
+    return JoinFolder(st.Paths.WinDir, base + ".log");
+}
+
+std::vector<std::string> ReadLogLines(const std::string& path) {
+    const FileHandle log = FileHandle::Open(path, FileHandle::Mode::Read);
+    std::vector<std::string> lines;
+    std::string line;
+    std::string buffer(ReadChunk, '\0');
+    bool afterCr = false;  // the last read ended a line with CR: a LF opening this one belongs to it
+    for (std::int64_t offset = 0;;) {
+        const std::size_t got = log.ReadAt(offset, buffer.data(), buffer.size());
+        if (got == 0) break;
+        offset += static_cast<std::int64_t>(got);
+        const std::string_view chunk(buffer.data(), got);
+        std::size_t start = afterCr && chunk.front() == '\n' ? 1 : 0;
+        afterCr = false;
+        while (start < chunk.size()) {
+            const std::size_t end = chunk.find_first_of("\r\n", start);
+            if (end == std::string_view::npos) {
+                line.append(chunk.substr(start));
+                break;
+            }
+            line.append(chunk.substr(start, end - start));
+            lines.push_back(std::move(line));
+            line.clear();
+            start = end + 1;
+            if (chunk[end] == '\r') {
+                if (start == chunk.size()) {
+                    afterCr = true;
+                } else if (chunk[start] == '\n') {
+                    ++start;
+                }
+            }
+        }
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    return lines;
+}
+
+std::string LogViewerCaption(std::string_view base) {
+    std::string caption = "--->  ";
+    caption += base;
+    caption += ".log";
+    return caption;
+}
+
+std::string LogClipboardText(std::string_view base, const std::vector<std::string>& rows) {
+    if (rows.empty()) return {};
+    std::size_t size = LogViewerCaption(base).size() + 3;
+    for (const std::string& row : rows) size += row.size() + 2;
+    std::string text;
+    text.reserve(size);
+    text += LogViewerCaption(base);
+    text += "\r\n\n";
+    for (const std::string& row : rows) {
+        text += row;
+        text += "\r\n";
+    }
+    return text;
+}
+
+void LogFileManagement_Click(State& st, Ui& ui, FolderUi& fui, int index) {
+    PasswordKeySet& keys = st.Keys;
+    st.Dialog.EncryptionAction = 2;
+    if (!st.Process.OpenFolderFileBase.empty()) {
+        fui.DisableFolderWindow();
+        keys.FolderFileBase = st.Process.OpenFolderFileBase;
+    } else {
+        st.Dialog.PasswordKind = 2;
+        st.Dialog.DialogCaption = "Log File Management";
+        st.Dialog.PasswordPrompt = "Password";
+        fui.HideFolderWindow();
+        st.Dialog.MemoPickAllowed = -1;
+        const bool accepted = fui.ShowPasswordDialog();
+        fui.ShowFolderWindow();
+        if (!accepted || keys.StrongKey.empty()) return;
+        if (!FileExists(JoinFolder(st.Settings.PrivateFolderLocation, keys.FolderFileBase + ".dat"))) {
+            LogAttempt(st, ui, ManagingLogAttempt);
+            ui.Beep();
+            Message(st, ui, fui, FolderMissingMessage);
+            return;
+        }
+        WriteLogLine(st, ui, "MANAGING LOG FILE", keys.FolderFileBase);
+        fui.DisableFolderWindow();
+    }
+
+    // The window comes back and the folder is forgotten whatever ends the command.
+    struct CommandEnd {
+        State& st;
+        FolderUi& fui;
+        ~CommandEnd() {
+            st.Keys.FolderFileBase.clear();
+            fui.EnableFolderWindow();
+        }
+    } commandEnd{st, fui};
+
+    const std::string base = keys.FolderFileBase;
+    if (index == LogFileDelete) {
+        DeleteLog(st, ui, fui, FolderLogPath(st, base));
+    } else if (index == LogFileShow) {
+        ShowLog(st, ui, fui, base);
+    }
+}
+
+}  // namespace dorvane

@@ -1,0 +1,225 @@
+#include "BackupFixture.h"
+
+#include <unistd.h>
+
+#include "folder/backup/MakeBackup.h"
+#include "folder/backup/RestoreBackup.h"
+#include "support/FaultTable.h"
+#include "support/KillHelper.h"
+
+namespace dorvane::testing {
+namespace {
+
+constexpr const char* DiskFaultText = "\n\nINPUT/OUTPUT ERROR (DISK FAULT) !";
+
+class BackupFaultTest : public BackupTest {
+  protected:
+    void SetUp() override {
+        BackupTest::SetUp();
+        media.type = DriveFixed;
+        media.floppy = false;
+        data = RandomBytes(70001, 21);
+        st.Keys.FolderFileBase = Base;
+    }
+    // The writers alone: the password, the folder browser and the drive check come before them.
+    BackupOutcome Make(bool floppy) {
+        BackupJob job(st, user, picker, media);
+        return floppy ? MakeFloppyBackup(job, InLocation(".dat"), picker.folder)
+                      : MakeDiskBackup(job, InLocation(".dat"), picker.folder);
+    }
+    BackupOutcome Restore(bool floppy) {
+        BackupJob job(st, user, picker, media);
+        return floppy ? RestoreFloppyBackup(job, picker.folder) : RestoreDiskBackup(job, picker.folder);
+    }
+    // Whatever a run left in the location beyond the sessions goes, and the sessions are as before.
+    void ResetLocation() {
+        for (const std::string& name : NamesIn(location)) ::unlink((location + "/" + name).c_str());
+        PutSessions("the current data file");
+        user.messages.clear();
+    }
+    std::map<std::string, std::string> Restored() const {
+        return {{std::string(Base) + ".dat", data},
+                {std::string(Base) + ".old", "the current data file"},
+                {std::string(Base) + ".ol1", "older session"},
+                {std::string(Base) + ".ol2", "oldest session"}};
+    }
+    std::map<std::string, std::string> Current() const {
+        return {{std::string(Base) + ".dat", "the current data file"},
+                {std::string(Base) + ".old", "older session"},
+                {std::string(Base) + ".ol1", "oldest session"}};
+    }
+    std::string data;
+};
+
+TEST_F(BackupFaultTest, ADiskBackupLeavesThePreviousBackupOrTheWholeNewOne) {
+    const std::string backup = target + "/(abcdefgh).H.bak";
+    RunFaultTable({
+        [&] {
+            for (const std::string& name : NamesIn(target)) ::unlink((target + "/" + name).c_str());
+            Write(backup, "the previous backup");
+            for (const std::string& name : NamesIn(location)) ::unlink((location + "/" + name).c_str());
+            PutSessions(data);
+            user.messages.clear();
+        },
+        [&] { return Make(false) == BackupOutcome::Done; },
+        [&](const FaultRun& run) {
+            EXPECT_EQ(NamesIn(target), std::vector<std::string>{"(abcdefgh).H.bak"})
+                << run.row << ": a work file is left";
+            EXPECT_TRUE(Read(InLocation(".dat")) == data) << run.row;
+            const std::string bytes = Read(backup);
+            if (run.reported) {
+                EXPECT_TRUE(bytes == data) << run.row;
+                return;
+            }
+            // Only a failure to make the new name durable comes after the new backup took it.
+            EXPECT_TRUE(bytes == "the previous backup" || bytes == data)
+                << run.row << ": " << bytes.size() << " bytes";
+            ASSERT_FALSE(user.messages.empty()) << run.row << ": the failure is not told";
+            EXPECT_NE(user.messages.back(), "\n\nBACKUP:     OK !") << run.row;
+        },
+    });
+}
+
+TEST_F(BackupFaultTest, ADiskRestoreLeavesTheSessionsAsBeforeOrWithTheWholeBackupInPlace) {
+    Write(target + "/(abcdefgh).H.bak", data);
+    user.react = [](const std::string& text) -> std::optional<int> {
+        if (text.find("DELETE BACKUP FILE") != std::string::npos) return AnswerNo;
+        return std::nullopt;
+    };
+    RunFaultTable({
+        [&] { ResetLocation(); },
+        [&] { return Restore(false) == BackupOutcome::Done; },
+        [&](const FaultRun& run) {
+            EXPECT_TRUE(LocationFiles() == (run.reported ? Restored() : Current())) << run.row;
+            if (!run.reported) {
+                ASSERT_FALSE(user.messages.empty()) << run.row << ": the failure is not told";
+                EXPECT_EQ(user.messages.back().find("RESTORE:     OK"), std::string::npos) << run.row;
+            }
+        },
+        // Letting the session pushed out of the chain go is all that follows.
+        "restore.in-place",
+    });
+}
+
+TEST_F(BackupFaultTest, AFloppyRestoreLeavesTheSessionsAsBeforeOrWithTheWholeSetInPlace) {
+    media.type = DriveRemovable;
+    media.floppy = true;
+    MakeDisks(2);
+    data = RandomBytes(1457661, 22);
+    PutSessions(data);
+    ASSERT_EQ(Click(1), BackupOutcome::Done);
+    RunFaultTable({
+        [&] {
+            ResetLocation();
+            media.inserted = -1;
+        },
+        [&] { return Restore(true) == BackupOutcome::Done; },
+        [&](const FaultRun& run) {
+            EXPECT_TRUE(LocationFiles() == (run.reported ? Restored() : Current())) << run.row;
+            if (!run.reported) {
+                ASSERT_FALSE(user.messages.empty()) << run.row << ": the failure is not told";
+                EXPECT_NE(user.messages.back(), "\n\nRESTORE:     OK !") << run.row;
+            }
+        },
+        "restore.in-place",
+    });
+}
+
+TEST_F(BackupFaultTest, AFailingFloppyWriteLeavesNothingOfItsDiskAndIsTold) {
+    media.type = DriveRemovable;
+    media.floppy = true;
+    MakeDisks(2);
+    ::mkdir((media.disks[0] + "/set").c_str(), 0700);
+    picker.folder = media.disks[0] + "/set";
+    data = RandomBytes(1457661, 23);
+    const std::string piece1 = media.disks[0] + "/set/" + FloppyPieceName(Base, 1);
+    const std::string folder2 = media.disks[1] + "/set";
+    const std::string piece2 = folder2 + "/" + FloppyPieceName(Base, 2);
+    RunFaultTable({
+        [&] {
+            ::unlink(piece1.c_str());
+            ::unlink(piece2.c_str());
+            ::rmdir(folder2.c_str());
+            for (const std::string& name : NamesIn(location)) ::unlink((location + "/" + name).c_str());
+            PutSessions(data);
+            media.inserted = 0;
+            user.messages.clear();
+        },
+        [&] { return Make(true) == BackupOutcome::Done; },
+        [&](const FaultRun& run) {
+            EXPECT_TRUE(Read(InLocation(".dat")) == data) << run.row;
+            if (run.reported) {
+                EXPECT_EQ(FileLength(piece1), FloppyDiskBytes) << run.row;
+                EXPECT_EQ(FileLength(piece2), 1) << run.row;
+                return;
+            }
+            // The disk that failed holds nothing of the set, not even the folder made for it; a disk
+            // written before stays whole.
+            EXPECT_FALSE(PathExists(folder2)) << run.row;
+            if (PathExists(piece1)) {
+                EXPECT_EQ(FileLength(piece1), FloppyDiskBytes) << run.row;
+            }
+            EXPECT_EQ(NamesIn(media.disks[0] + "/set").size(), PathExists(piece1) ? 1u : 0u) << run.row;
+            ASSERT_FALSE(user.messages.empty()) << run.row;
+            EXPECT_NE(user.messages.back(), "\n\nBACKUP:     OK !") << run.row;
+        },
+    });
+}
+
+class RestoreKillTest : public BackupFaultTest {
+  protected:
+    void SetUp() override {
+        BackupFaultTest::SetUp();
+        Write(target + "/(abcdefgh).H.bak", data);
+        user.react = [](const std::string& text) -> std::optional<int> {
+            if (text.find("DELETE BACKUP FILE") != std::string::npos) return AnswerNo;
+            return std::nullopt;
+        };
+    }
+    // The data file is the old one or the restored one, whole; or, between the two renames, the
+    // old one is whole as the newest session and the restored one whole beside it.
+    void ExpectWhole(const std::string& what) {
+        const std::string dat = InLocation(".dat");
+        if (PathExists(dat)) {
+            const std::string bytes = Read(dat);
+            EXPECT_TRUE(bytes == "the current data file" || bytes == data)
+                << what << ": " << bytes.size() << " bytes";
+            if (bytes == data) {
+                EXPECT_EQ(Read(InLocation(".old")), "the current data file") << what;
+            }
+            return;
+        }
+        EXPECT_EQ(Read(InLocation(".old")), "the current data file")
+            << what << ": no data file and no previous one";
+        EXPECT_TRUE(Read(RestoringPath(st, Base)) == data) << what;
+    }
+};
+
+TEST_F(RestoreKillTest, KilledAtEachStepTheDataFileOrThePreviousOneIsWhole) {
+    ResetLocation();
+    const std::vector<std::string> steps = KillPointsOf([&] { Click(2); });
+    ASSERT_EQ(steps, (std::vector<std::string>{"restore.assembled", "restore.rotated", "restore.in-place"}));
+    for (const std::string& step : steps) {
+        ResetLocation();
+        ASSERT_EQ(RunKilledAtNamedStep(step, [&] { Click(2); }), ChildEnd::Killed) << step;
+        ExpectWhole(step);
+    }
+    // The next restore clears what the killed one left and completes.
+    ASSERT_EQ(Click(2), BackupOutcome::Done);
+    EXPECT_TRUE(Read(InLocation(".dat")) == data);
+    EXPECT_FALSE(PathExists(RestoringPath(st, Base)));
+}
+
+TEST_F(RestoreKillTest, KilledAtRandomMomentsTheDataFileOrThePreviousOneIsWhole) {
+    ResetLocation();
+    KillMoments moments(2020, TimeOfRun([&] { Click(2); }));
+    for (int run = 0; run < 25; ++run) {
+        ResetLocation();
+        const ChildEnd end = RunKilledAfter(moments.Next(), [&] { Click(2); });
+        ASSERT_NE(end, ChildEnd::Threw);
+        ExpectWhole("run " + std::to_string(run));
+    }
+}
+
+}  // namespace
+}  // namespace dorvane::testing

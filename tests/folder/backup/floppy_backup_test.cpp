@@ -1,0 +1,299 @@
+#include "BackupFixture.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "core/Packing.h"
+#include "folder/backup/RestoreBackup.h"
+
+namespace dorvane::testing {
+namespace {
+
+class FloppyTest : public BackupTest {
+  protected:
+    void SetUp() override {
+        BackupTest::SetUp();
+        media.type = DriveRemovable;
+        media.floppy = true;
+    }
+    // Fresh, empty disks under their own names.
+    void FreshDisks(const std::string& set, int count) {
+        media.disks.clear();
+        for (int d = 1; d <= count; ++d) media.disks.push_back(Folder(set + "-disk" + std::to_string(d)));
+        picker.folder = media.disks[0];
+        media.inserted = 0;
+    }
+    void ClearLocation() {
+        for (const std::string& name : NamesIn(location)) ::unlink((location + "/" + name).c_str());
+    }
+    bool Shown(const std::string& text) const {
+        return std::find(user.messages.begin(), user.messages.end(), text) != user.messages.end();
+    }
+    bool StripSaid(const std::string& text) const {
+        return std::find(user.waitTexts.begin(), user.waitTexts.end(), text) != user.waitTexts.end();
+    }
+};
+
+TEST_F(FloppyTest, EachSizeTakesTheRightDisksAndComesBackByteForByte) {
+    const struct {
+        std::int64_t length;
+        std::vector<std::int64_t> fileSizes;
+        const char* question;
+    } cases[] = {
+        {1000, {1004}, "\nBACKUP ON 3.5 DRIVE:  1 DISK\n\nDO YOU WANT TO PROCEED ?"},
+        {1457660, {1457664}, "\nBACKUP ON 3.5 DRIVE:  1 DISK\n\nDO YOU WANT TO PROCEED ?"},
+        {1457661, {1457664, 1}, "\nBACKUP ON 3.5 DRIVE:  2 DISKS\n\nDO YOU WANT TO PROCEED ?"},
+        {2915321, {1457664, 1457660, 1}, "\nBACKUP ON 3.5 DRIVE:  3 DISKS\n\nDO YOU WANT TO PROCEED ?"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::to_string(c.length);
+        const int count = static_cast<int>(c.fileSizes.size());
+        ClearLocation();
+        FreshDisks(what, count);
+        const std::string data =
+            RandomBytes(static_cast<std::size_t>(c.length), static_cast<std::uint64_t>(c.length));
+        PutSessions(data);
+        user.messages.clear();
+        user.waitTexts.clear();
+
+        ASSERT_EQ(Click(1), BackupOutcome::Done) << what;
+        std::vector<std::string> expected{c.question};
+        for (int d = 1; d <= count; ++d) expected.push_back("\n\nINSERT DISK NUMBER " + std::to_string(d));
+        expected.push_back("\n\nBACKUP:     OK !");
+        EXPECT_EQ(user.messages, expected) << what;
+        std::string joined;
+        for (int d = 1; d <= count; ++d) {
+            EXPECT_EQ(NamesIn(media.disks[static_cast<std::size_t>(d - 1)]),
+                      std::vector<std::string>{FloppyPieceName(Base, d)})
+                << what << " disk " << d;
+            const std::string bytes = Read(DiskFile(d, d));
+            EXPECT_EQ(static_cast<std::int64_t>(bytes.size()), c.fileSizes[static_cast<std::size_t>(d - 1)])
+                << what;
+            if (d == 1) {
+                EXPECT_EQ(bytes.substr(bytes.size() - 4), LongToStr4(count)) << what;
+                joined += bytes.substr(0, bytes.size() - 4);
+            } else {
+                joined += bytes;
+            }
+            EXPECT_TRUE(
+                StripSaid("Backup  ( " + std::to_string(d) + " / " + std::to_string(count) + " ) ..."))
+                << what;
+        }
+        EXPECT_TRUE(joined == data) << what;
+
+        Write(InLocation(".dat"), "newer than the backup");
+        media.inserted = -1;
+        user.messages.clear();
+        user.waitTexts.clear();
+        ASSERT_EQ(Click(2), BackupOutcome::Done) << what;
+        EXPECT_TRUE(Read(InLocation(".dat")) == data) << what;
+        EXPECT_EQ(Read(InLocation(".old")), "newer than the backup") << what;
+        EXPECT_EQ(NamesIn(location).size(), 4u) << what;
+        EXPECT_EQ(user.messages.back(), "\n\nRESTORE:     OK !") << what;
+        EXPECT_TRUE(StripSaid("Restoring disk  1 ...")) << what;
+        if (count > 1) {
+            EXPECT_TRUE(StripSaid("Restoring disk  2 / " + std::to_string(count) + " ...")) << what;
+        }
+    }
+}
+
+TEST_F(FloppyTest, TheSetsFolderIsFoundAgainOnEveryDiskAndMadeWhereItIsMissing) {
+    FreshDisks("sub", 2);
+    ::mkdir((media.disks[0] + "/set").c_str(), 0700);
+    picker.folder = media.disks[0] + "/set";
+    const std::string data = RandomBytes(1457661, 5);
+    PutSessions(data);
+    ASSERT_EQ(Click(1), BackupOutcome::Done);
+    EXPECT_EQ(FileLength(media.disks[1] + "/set/" + FloppyPieceName(Base, 2)), 1);
+    ASSERT_EQ(Click(2), BackupOutcome::Done);
+    EXPECT_TRUE(Read(InLocation(".dat")) == data);
+}
+
+TEST_F(FloppyTest, TheDiskWrittenLastStillInTheDriveBringsChangeDisk) {
+    for (const int answer : {AnswerYes, AnswerNo}) {
+        const std::string what = answer == AnswerYes ? "Yes" : "No";
+        ClearLocation();
+        FreshDisks("change" + what, 2);
+        PutSessions(RandomBytes(1457661, 6));
+        user.messages.clear();
+        user.react = [&](const std::string& text) -> std::optional<int> {
+            if (text == "\n\nINSERT DISK NUMBER 2") return AnswerOk;  // the user leaves disk 1 in
+            if (text == "\nCHANGE DISK !\n\nDO YOU WANT TO PROCEED ?") {
+                media.inserted = 1;
+                return answer;
+            }
+            return std::nullopt;
+        };
+        EXPECT_EQ(Click(1), answer == AnswerYes ? BackupOutcome::Done : BackupOutcome::Stopped) << what;
+        ASSERT_GE(user.messages.size(), 4u);
+        EXPECT_EQ(user.messages[2], "\n\nINSERT DISK NUMBER 2") << what;
+        EXPECT_EQ(user.messages[3], "\nCHANGE DISK !\n\nDO YOU WANT TO PROCEED ?") << what;
+        // An abandoned set keeps the disks written so far.
+        EXPECT_EQ(FileLength(DiskFile(1, 1)), FloppyDiskBytes) << what;
+        EXPECT_EQ(PathExists(DiskFile(2, 2)), answer == AnswerYes) << what;
+    }
+}
+
+TEST_F(FloppyTest, AnEmptyDriveBringsDriveNotReadyUntilADiskIsIn) {
+    FreshDisks("ready", 1);
+    PutSessions("one small folder");
+    int notReady = 0;
+    user.react = [&](const std::string& text) -> std::optional<int> {
+        if (text == "\n\nINSERT DISK NUMBER 1") {
+            media.inserted = -1;
+            return AnswerOk;
+        }
+        if (text == "\n\nDRIVE NOT READY" && ++notReady == 2) media.inserted = 0;
+        return std::nullopt;
+    };
+    ASSERT_EQ(Click(1), BackupOutcome::Done);
+    EXPECT_EQ(notReady, 2);
+    EXPECT_EQ(Read(DiskFile(1, 1)), "one small folder" + LongToStr4(1));
+
+    // Closing the box instead of OK gives up.
+    ::unlink(DiskFile(1, 1).c_str());
+    notReady = 0;
+    user.react = [&](const std::string& text) -> std::optional<int> {
+        if (text == "\n\nINSERT DISK NUMBER 1") {
+            media.inserted = -1;
+            return AnswerOk;
+        }
+        if (text == "\n\nDRIVE NOT READY") return AnswerNone;
+        return std::nullopt;
+    };
+    EXPECT_EQ(Click(1), BackupOutcome::Stopped);
+    EXPECT_TRUE(NamesIn(media.disks[0]).empty());
+}
+
+TEST_F(FloppyTest, FreeSpaceDecidesBetweenWritingFormattingAndRefusing) {
+    const std::string format = "\nYOU MUST FORMAT FLOPPY DISK !\n\nDO YOU WANT TO PROCEED ?";
+    const std::string utility = "\nPLEASE, FORMAT THE FLOPPY DISK WITH YOUR SYSTEM'S DISK UTILITY !";
+    const struct {
+        const char* name;
+        std::int64_t capacity;
+        bool fileOnDisk;
+        int formatAnswer;
+        bool formatEmpties;
+        std::vector<std::string> after;  // the messages after INSERT DISK NUMBER 1
+        BackupOutcome outcome;
+    } cases[] = {
+        {"too large",
+         FloppyDiskBytes + 1,
+         false,
+         AnswerYes,
+         false,
+         {"\n\nABORT: DRIVE NOT VALID"},
+         BackupOutcome::Stopped},
+        {"formatted",
+         FloppyDiskBytes,
+         true,
+         AnswerYes,
+         true,
+         {format, utility, "\n\nBACKUP:     OK !"},
+         BackupOutcome::Done},
+        {"not formatted", FloppyDiskBytes, true, AnswerNo, false, {format}, BackupOutcome::Stopped},
+        {"defective",
+         FloppyDiskBytes - 512,
+         true,
+         AnswerYes,
+         true,
+         {format, utility, "\n\nSORRY: DEFECTIVE FLOPPY DISK !"},
+         BackupOutcome::Stopped},
+    };
+    for (const auto& c : cases) {
+        ClearLocation();
+        FreshDisks(c.name, 1);
+        media.capacity[0] = c.capacity;
+        const std::string used = media.disks[0] + "/notes.txt";
+        if (c.fileOnDisk) Write(used, "a file the user left");
+        PutSessions("a folder of some bytes");
+        user.messages.clear();
+        user.react = [&](const std::string& text) -> std::optional<int> {
+            if (text == format) return c.formatAnswer;
+            if (text == utility && c.formatEmpties) ::unlink(used.c_str());
+            return std::nullopt;
+        };
+        EXPECT_EQ(Click(1), c.outcome) << c.name;
+        ASSERT_GE(user.messages.size(), 2u) << c.name;
+        EXPECT_EQ(std::vector<std::string>(user.messages.begin() + 2, user.messages.end()), c.after)
+            << c.name;
+        EXPECT_EQ(PathExists(DiskFile(1, 1)), c.outcome == BackupOutcome::Done) << c.name;
+        EXPECT_EQ(PathExists(used), c.fileOnDisk && !c.formatEmpties) << c.name;
+    }
+}
+
+class FloppyRestoreTest : public FloppyTest {
+  protected:
+    void SetUp() override {
+        FloppyTest::SetUp();
+        FreshDisks("set", 2);
+        data = RandomBytes(1457661, 9);
+        PutSessions(data);
+        ASSERT_EQ(Click(1), BackupOutcome::Done);
+        disk1 = Read(DiskFile(1, 1));
+        disk2 = Read(DiskFile(2, 2));
+        PutSessions("the current data file");
+        before = LocationFiles();
+        user.messages.clear();
+        media.inserted = -1;
+    }
+    void ExpectNothingChanged(const std::string& what) {
+        EXPECT_TRUE(LocationFiles() == before) << what << ": the data file or a session changed";
+        EXPECT_FALSE(PathExists(RestoringPath(st, Base))) << what;
+    }
+    std::string data, disk1, disk2;
+    std::map<std::string, std::string> before;
+};
+
+TEST_F(FloppyRestoreTest, ARestoreAnsweredNoOrFailingChangesNothing) {
+    const std::string ioError = "\n\nINPUT/OUTPUT ERROR (DISK FAULT) !";
+    const std::string withCount = disk1.substr(0, disk1.size() - 4);
+    const struct {
+        const char* name;
+        std::string disk1;
+        std::string disk2;
+        int noAtDisk;  // the disk whose prompt is answered No (0: none)
+        BackupOutcome outcome;
+    } cases[] = {
+        {"No at disk 1", disk1, disk2, 1, BackupOutcome::Stopped},
+        {"No at disk 2", disk1, disk2, 2, BackupOutcome::Stopped},
+        {"disk 2 larger than a piece", disk1,
+         std::string(static_cast<std::size_t>(FloppyPieceBytes) + 1, 'x'), 0, BackupOutcome::Failed},
+        {"count 0", withCount + LongToStr4(0), disk2, 0, BackupOutcome::Failed},
+        {"count 10000", withCount + LongToStr4(10000), disk2, 0, BackupOutcome::Failed},
+        {"count -1", withCount + LongToStr4(-1), disk2, 0, BackupOutcome::Failed},
+        {"disk 1 of 3 bytes", "abc", disk2, 0, BackupOutcome::Failed},
+        {"disk 1 of a set of one too long",
+         std::string(static_cast<std::size_t>(FloppyPieceBytes) + 1, 'y') + LongToStr4(1), disk2, 0,
+         BackupOutcome::Failed},
+        {"disk 1 short for a set of two", disk1.substr(10), disk2, 0, BackupOutcome::Failed},
+    };
+    for (const auto& c : cases) {
+        Write(DiskFile(1, 1), c.disk1);
+        Write(DiskFile(2, 2), c.disk2);
+        user.messages.clear();
+        media.inserted = -1;
+        user.react = [&](const std::string& text) -> std::optional<int> {
+            if (c.noAtDisk && text == "\nINSERT BACKUP DISK NUMBER " + std::to_string(c.noAtDisk) +
+                                          "\n\nDO YOU WANT TO PROCEED ?")
+                return AnswerNo;
+            return std::nullopt;
+        };
+        EXPECT_EQ(Click(2), c.outcome) << c.name;
+        ExpectNothingChanged(c.name);
+        if (c.outcome == BackupOutcome::Failed) {
+            EXPECT_EQ(user.messages.back(), ioError) << c.name;
+        }
+    }
+}
+
+TEST_F(FloppyRestoreTest, ARestoreACrashCutShortIsClearedByTheNext) {
+    Write(RestoringPath(st, Base), "half a restore");
+    user.react = [&](const std::string&) -> std::optional<int> { return AnswerNo; };
+    EXPECT_EQ(Click(2), BackupOutcome::Stopped);
+    ExpectNothingChanged("answered No");
+}
+
+}  // namespace
+}  // namespace dorvane::testing

@@ -1,0 +1,119 @@
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+#include "../../shell/forms/SetupFixture.h"
+#include "core/Logs.h"
+#include "folder/forms/FormShowLog.h"
+#include "folder/store/FolderUi.h"
+#include "folder/tools/LogManagement.h"
+#include "platform/DataDirs.h"
+#include "support/ScriptedUi.h"
+#include "support/TempHome.h"
+
+using namespace dorvane;
+
+namespace {
+
+QStringList Rows(const QListWidget* list) {
+    QStringList rows;
+    for (int i = 0; i < list->count(); ++i) rows << list->item(i)->text();
+    return rows;
+}
+
+// A Private Folder window that shows the real viewer and notes what it held.
+class ViewerFolderUi : public FolderUi {
+  public:
+    ViewerFolderUi(State& st, Ui& ui) : st_(st), ui_(ui) {}
+    bool ShowPasswordDialog() override { return false; }
+    void ShowMismatchChoice() override {}
+    void ShowSessionPicker() override {}
+    void ShowLogViewer(const std::vector<std::string>& rows) override { ShowLogForm(st_, ui_, rows); }
+
+  private:
+    State& st_;
+    Ui& ui_;
+};
+
+}  // namespace
+
+class FormShowLogTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testing::TempHome> home;
+    State state;
+    std::unique_ptr<testing::ScriptedUi> ui;
+
+  private slots:
+    void init() {
+        home = std::make_unique<testing::TempHome>();
+        state = State();
+        state.Paths.WinDir = WinDir();
+        state.Settings.PrivateFolderLocation = state.Paths.WinDir;
+        state.Keys.FolderFileBase = "(abcdefgh)";
+        ui = std::make_unique<testing::ScriptedUi>();
+        QGuiApplication::clipboard()->clear();
+    }
+    void cleanup() {
+        ui.reset();
+        home.reset();
+    }
+
+    void rowsInFileOrderUnderTheLogsCaption() {
+        FormShowLog form(state, *ui, {"first line", "second \xE9t\xE9", ""});
+        QCOMPARE(form.windowTitle(), QString("--->  (abcdefgh).log"));
+        QCOMPARE(Rows(form.List1), (QStringList{"first line", QString::fromUtf8("second \u00E9t\u00E9"), ""}));
+        QCOMPARE(form.Command1->toolTip(), QString(" Copy to clipboard "));
+    }
+
+    void copyPutsHeadingEmptyLineAndRowsEndedByCrLf() {
+        FormShowLog form(state, *ui, {"one", "two", "three"});
+        form.show();
+        form.Command1_Click();
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QString("--->  (abcdefgh).log\r\n\none\r\ntwo\r\nthree\r\n"));
+        QCOMPARE(ui->beeps, 1);
+        QCOMPARE(ui->messages, std::vector<std::string>{"\n\nCOPY TO CLIPBOARD:  OK !"});
+        // The window and its buttons are back once the message is answered.
+        QVERIFY(form.isEnabled());
+        QVERIFY(form.List1->isEnabled());
+        QVERIFY(form.Command1->isVisible());
+        QVERIFY(form.Command2->isVisible());
+    }
+
+    void copyOfAnEmptyListDoesNothing() {
+        QGuiApplication::clipboard()->setText("kept");
+        FormShowLog form(state, *ui, {});
+        form.Command1_Click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("kept"));
+        QVERIFY(ui->messages.empty());
+        QCOMPARE(ui->beeps, 0);
+    }
+
+    void showCommandOpensTheViewerWithTheLogAndCloseEndsIt() {
+        state.Settings.LogFileOn = 1;
+        state.Process.OpenFolderFileBase = "(abcdefgh)";
+        state.Keys.FolderFileBase.clear();
+        testing::TempHome::WriteFile(state.Paths.WinDir + "/(abcdefgh).log", "old line\r\n");
+        QStringList seen;
+        QString caption;
+        testing::WhenModal([&](QWidget* modal) {
+            auto* form = qobject_cast<FormShowLog*>(modal);
+            QVERIFY(form);
+            caption = form->windowTitle();
+            seen = Rows(form->List1);
+            form->Command2_Click();
+        });
+        ViewerFolderUi fui(state, *ui);
+        LogFileManagement_Click(state, *ui, fui, LogFileShow);
+        QCOMPARE(caption, QString("--->  (abcdefgh).log"));
+        QCOMPARE(seen, (QStringList{"old line", QString::fromStdString(LogLine("SHOWING LOG FILE"))}));
+        QVERIFY(state.Keys.FolderFileBase.empty());
+    }
+};
+
+QTEST_MAIN(FormShowLogTest)
+#include "form_show_log_test.moc"

@@ -1,0 +1,403 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../../core/CoreFixture.h"
+#include "core/Messages.h"
+#include "folder/tools/EncryptedFilesLocation.h"
+#include "platform/Attributes.h"
+#include "platform/Drives.h"
+#include "platform/FaultPlan.h"
+#include "support/FaultTable.h"
+#include "support/KillHelper.h"
+
+namespace dorvane::testing {
+namespace {
+
+constexpr const char* MoveQuestion = "\nDO YOU WANT TO MOVE\n\nPRIVATE FOLDER ENCRYPTED FILES TOO ?";
+constexpr const char* OverwriteQuestion =
+    "\nWARNING: ENCRYPTED FILES EXIST ALREADY !\n\nDO YOU WANT TO OVERWRITE EXISTING FILES ?";
+constexpr const char* SureQuestion = "\n\n      ARE YOU SURE ?      ";
+constexpr const char* NotMovedWarning =
+    "\nWARNING:  SOME ENCRYPTED FILES HAVE NOT BEEN MOVED !\n\nTHEY ARE STILL IN THE OLD LOCATION.";
+
+struct FixedPicker : FolderPicker {
+    std::string pick;
+    std::vector<std::string> preselects;
+    std::string PickFolder(const std::string& title, const std::string& preselect) override {
+        EXPECT_EQ(title, "Select new location of Private Folder encrypted files.");
+        preselects.push_back(preselect);
+        return pick;
+    }
+};
+
+// The regular files of a folder (not below it) with their bytes.
+std::map<std::string, std::string> FilesIn(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const DirEntry& entry : ListDirectory(folder))
+        if (entry.isRegular) files[entry.name] = TempHome::ReadFile(folder + "/" + entry.name);
+    return files;
+}
+
+// A folder on another file system than the test's home, removed afterwards; empty when the
+// machine offers none we may write (/dev/shm is a tmpfs on Linux).
+class OtherFileSystem {
+  public:
+    OtherFileSystem() {
+        char pattern[] = "/dev/shm/dorvane-move-XXXXXX";
+        if (::mkdtemp(pattern)) dir_ = pattern;
+    }
+    ~OtherFileSystem() {
+        std::error_code ignored;
+        if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+    }
+    // Usable when it exists and lies on another device than folder.
+    bool ApartFrom(const std::string& folder) const {
+        struct stat a, b;
+        return !dir_.empty() && ::stat(dir_.c_str(), &a) == 0 && ::stat(folder.c_str(), &b) == 0 &&
+               a.st_dev != b.st_dev;
+    }
+    std::string Folder(const std::string& name) const {
+        const std::string path = dir_ + "/" + name;
+        ::mkdir(path.c_str(), 0700);
+        return path;
+    }
+
+  private:
+    std::string dir_;
+};
+
+class LocationTest : public CoreTest {
+  protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        oldFolder = Folder("old");
+        st.Settings.PrivateFolderLocation = oldFolder;
+        st.Dialog.BrowseFolder = "/kept/browse";
+    }
+
+    // Two folders' sessions, a log, and a file the pattern does not take.
+    void PutOldFiles() {
+        Write(oldFolder + "/(abcdefgh).dat", "data of a");
+        Write(oldFolder + "/(abcdefgh).old", "old session of a");
+        Write(oldFolder + "/(qrstuvwx).dat", std::string(100000, 'q'));
+        Write(oldFolder + "/(abcdefgh).log", "log of a\r\n");
+        Write(oldFolder + "/notes.txt", "not a session file");
+    }
+
+    void Run(const std::string& pick) {
+        picker.pick = pick;
+        ChangePrivateFolderLocation(st, ui, picker, [this] { ++saves; });
+    }
+
+    bool Asked(const std::string& question) const {
+        return std::count(ui.messages.begin(), ui.messages.end(), question) > 0;
+    }
+    static bool IsRamDisk(const std::string& folder) {
+        return GetDriveType(MountPointOf(folder)) == DriveRamDisk;
+    }
+
+    std::string oldFolder;
+    FixedPicker picker;
+    int saves = 0;
+};
+
+TEST_F(LocationTest, CancelledBrowserChangesNothing) {
+    PutOldFiles();
+    const auto before = FilesIn(oldFolder);
+    Run("");
+    EXPECT_EQ(st.Settings.PrivateFolderLocation, oldFolder);
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(picker.preselects, std::vector<std::string>{oldFolder});
+    EXPECT_EQ(st.Dialog.BrowseFolder, "/kept/browse");
+    EXPECT_EQ(FilesIn(oldFolder), before);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(LocationTest, AnOldFolderWithoutEncryptedFilesChangesTheSettingAndAsksNothing) {
+    Write(oldFolder + "/notes.txt", "x");
+    const std::string newFolder = Folder("new");
+    Run(newFolder);
+    EXPECT_EQ(st.Settings.PrivateFolderLocation, newFolder);
+    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(st.Dialog.BrowseFolder, "/kept/browse");
+}
+
+TEST_F(LocationTest, TheSameFolderByAnyRoadIsSavedAndNothingIsAskedOrDeleted) {
+    PutOldFiles();
+    const auto before = FilesIn(oldFolder);
+    const std::string link = home.Path("link-to-old");
+    ASSERT_EQ(::symlink(oldFolder.c_str(), link.c_str()), 0);
+    for (const std::string& pick : {oldFolder, oldFolder + "/", link, home.Path("old/../old")}) {
+        // Answers that would confirm every question, should one be asked.
+        ui.messageAnswers = {AnswerYes, AnswerYes, AnswerYes};
+        st.Settings.PrivateFolderLocation = oldFolder;
+        Run(pick);
+        EXPECT_TRUE(ui.messages.empty()) << pick;
+        EXPECT_EQ(FilesIn(oldFolder), before) << pick;
+    }
+    EXPECT_EQ(st.Settings.PrivateFolderLocation, home.Path("old/../old"));
+    EXPECT_EQ(saves, 4);
+}
+
+TEST_F(LocationTest, DecliningTheMoveOrAReadOnlyFolderKeepsTheFilesInTheOldFolder) {
+    PutOldFiles();
+    const auto before = FilesIn(oldFolder);
+    const struct {
+        int readOnly;
+        std::vector<int> answers;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {0, {AnswerNo}, {MoveQuestion}},
+        {0, {}, {MoveQuestion}},  // closed without an answer
+        {1, {AnswerNo}, {MoveQuestion}},
+        {1,
+         {AnswerYes},
+         {MoveQuestion, "\nSORRY: YOU ARE NOT AUTHORIZED TO MOVE A READ-ONLY FOLDER !\n\n"
+                        "(BECAUSE SETUP READ-ONLY FLAG IS SETTLED <ON>)"}},
+    };
+    const std::string newFolder = Folder("new");
+    for (const auto& c : cases) {
+        st.Settings.PrivateFolderLocation = oldFolder;
+        st.Settings.ReadOnlyFolder = c.readOnly;
+        ui.messages.clear();
+        ui.messageAnswers = {c.answers.begin(), c.answers.end()};
+        Run(newFolder);
+        EXPECT_EQ(ui.messages, c.messages);
+        EXPECT_EQ(st.Settings.PrivateFolderLocation, newFolder) << "the new location stays saved";
+        EXPECT_EQ(FilesIn(oldFolder), before);
+        EXPECT_TRUE(FilesIn(newFolder).empty());
+    }
+}
+
+TEST_F(LocationTest, MoveTakesTheSessionFilesButNeverTheLogs) {
+    PutOldFiles();
+    const auto before = FilesIn(oldFolder);
+    const auto inode = IdentityOf(oldFolder + "/(qrstuvwx).dat");
+    const std::string newFolder = Folder("new");
+    ui.messageAnswers = {AnswerYes};
+    Run(newFolder);
+
+    EXPECT_EQ(ui.messages, std::vector<std::string>{MoveQuestion});
+    EXPECT_EQ(ui.waitTexts, (std::vector<std::string>{"Working. Wait.....",
+                                                      "Moving Private Folder encrypted files. Wait...."}));
+    EXPECT_EQ(FilesIn(newFolder), (std::map<std::string, std::string>{
+                                      {"(abcdefgh).dat", before.at("(abcdefgh).dat")},
+                                      {"(abcdefgh).old", before.at("(abcdefgh).old")},
+                                      {"(qrstuvwx).dat", before.at("(qrstuvwx).dat")}}));
+    EXPECT_EQ(FilesIn(oldFolder), (std::map<std::string, std::string>{
+                                      {"(abcdefgh).log", "log of a\r\n"}, {"notes.txt", "not a session file"}}));
+    // On one file system the file itself is renamed, not copied.
+    EXPECT_EQ(IdentityOf(newFolder + "/(qrstuvwx).dat"), inode);
+    EXPECT_EQ(st.Process.LongWorkRunning, 0);
+    EXPECT_EQ(ui.busyDepth, 0);
+    EXPECT_FALSE(ui.waitShown);
+}
+
+TEST_F(LocationTest, AConfirmedOverwriteReplacesSessionFilesAndKeepsTheNewFoldersLog) {
+    PutOldFiles();
+    const std::string newFolder = Folder("new");
+    Write(newFolder + "/(abcdefgh).dat", "older data of a in the new folder");
+    Write(newFolder + "/(abcdefgh).log", "the new folder's log\r\n");
+    Write(newFolder + "/(zzzzzzzz).dat", "another folder's data");
+    ui.messageAnswers = {AnswerYes, AnswerYes, AnswerYes};
+    Run(newFolder);
+
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{MoveQuestion, OverwriteQuestion, SureQuestion}));
+    const auto now = FilesIn(newFolder);
+    EXPECT_EQ(now.at("(abcdefgh).dat"), "data of a");
+    EXPECT_EQ(now.at("(abcdefgh).log"), "the new folder's log\r\n");
+    EXPECT_EQ(now.at("(zzzzzzzz).dat"), "another folder's data");
+    EXPECT_EQ(now.size(), 5u);
+    EXPECT_EQ(Read(oldFolder + "/(abcdefgh).log"), "log of a\r\n");
+}
+
+TEST_F(LocationTest, AnOverwriteNotConfirmedTwiceDeletesAndMovesNothing) {
+    PutOldFiles();
+    const std::string newFolder = Folder("new");
+    Write(newFolder + "/(abcdefgh).old", "older session in the new folder");
+    const auto oldBefore = FilesIn(oldFolder);
+    const auto newBefore = FilesIn(newFolder);
+    for (const std::vector<int>& answers : {std::vector<int>{AnswerYes, AnswerNo},
+                                            std::vector<int>{AnswerYes, AnswerYes, AnswerNo},
+                                            std::vector<int>{AnswerYes, AnswerYes}}) {
+        st.Settings.PrivateFolderLocation = oldFolder;
+        ui.messageAnswers = {answers.begin(), answers.end()};
+        Run(newFolder);
+        EXPECT_EQ(FilesIn(oldFolder), oldBefore);
+        EXPECT_EQ(FilesIn(newFolder), newBefore);
+    }
+}
+
+TEST_F(LocationTest, ALogAloneInTheNewFolderIsNoConflict) {
+    PutOldFiles();
+    const std::string newFolder = Folder("new");
+    Write(newFolder + "/(abcdefgh).log", "the new folder's log\r\n");
+    ui.messageAnswers = {AnswerYes};
+    Run(newFolder);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{MoveQuestion});
+    EXPECT_EQ(Read(newFolder + "/(abcdefgh).log"), "the new folder's log\r\n");
+    EXPECT_EQ(Read(newFolder + "/(abcdefgh).dat"), "data of a");
+}
+
+TEST_F(LocationTest, ATargetThatIsTheSourceFileItselfIsNeverDeleted) {
+    // A second name of the same file in the new folder: deleting it as "existing" and then moving
+    // would be harmless here, but the same check guards every road to the same file.
+    Write(oldFolder + "/(abcdefgh).dat", "the only copy");
+    const std::string newFolder = Folder("new");
+    ASSERT_EQ(::link((oldFolder + "/(abcdefgh).dat").c_str(), (newFolder + "/(abcdefgh).dat").c_str()), 0);
+    ui.messageAnswers = {AnswerYes, AnswerYes, AnswerYes};
+    Run(newFolder);
+    EXPECT_EQ(Read(newFolder + "/(abcdefgh).dat"), "the only copy");
+    EXPECT_EQ(Read(oldFolder + "/(abcdefgh).dat"), "the only copy");
+    // The move could not replace it, so the user hears that a file stayed behind.
+    EXPECT_EQ(ui.messages.back(), NotMovedWarning);
+}
+
+TEST_F(LocationTest, AFailedMoveIsWarnedAboutAndTheFileStays) {
+    PutOldFiles();
+    const std::string newFolder = Folder("new");
+    // A folder of that name in the way: the move of that one file fails.
+    ASSERT_EQ(::mkdir((newFolder + "/(abcdefgh).old").c_str(), 0700), 0);
+    ui.messageAnswers = {AnswerYes};
+    Run(newFolder);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{MoveQuestion, NotMovedWarning}));
+    EXPECT_EQ(Read(oldFolder + "/(abcdefgh).old"), "old session of a");
+    EXPECT_EQ(Read(newFolder + "/(abcdefgh).dat"), "data of a");
+}
+
+TEST_F(LocationTest, AMoveToAnotherFileSystemKeepsEveryFileItsTimeAndItsReadOnlyBit) {
+    OtherFileSystem other;
+    if (!other.ApartFrom(oldFolder)) GTEST_SKIP() << "no writable folder on another file system (/dev/shm)";
+    PutOldFiles();
+    Write(oldFolder + "/(rrrrrrrr).dat", std::string(3 * 1024 * 1024 + 7, 'r'));
+    SetFileTimes(oldFolder + "/(abcdefgh).dat", FileTimeFromUnix(1100000000, 0), FileTimeFromUnix(1000000000, 0));
+    SetFileTimes(oldFolder + "/(qrstuvwx).dat", FileTimeFromUnix(1100000000, 0), FileTimeFromUnix(1200000000, 0));
+    ASSERT_TRUE(SetFileAttributes(oldFolder + "/(abcdefgh).old", AttrArchive | AttrReadOnly));
+    std::map<std::string, ExactFileTimes> times;
+    const auto before = FilesIn(oldFolder);
+    for (const auto& [name, bytes] : before) times[name] = GetExactFileTimes(oldFolder + "/" + name);
+
+    const std::string newFolder = other.Folder("new");
+    // The browser warns that the drive is a RAM disk first.
+    ui.messageAnswers = {AnswerOk, AnswerYes};
+    Run(newFolder);
+
+    EXPECT_EQ(ui.messages.front(), "\n\nWARNING:  RAM DISK !");
+    EXPECT_EQ(std::count(ui.messages.begin(), ui.messages.end(), NotMovedWarning), 0);
+    const auto moved = FilesIn(newFolder);
+    EXPECT_EQ(moved.size(), 4u);
+    for (const auto& [name, bytes] : moved) {
+        EXPECT_EQ(bytes, before.at(name)) << name;
+        const ExactFileTimes now = GetExactFileTimes(newFolder + "/" + name);
+        EXPECT_EQ(now.write.tv_sec, times[name].write.tv_sec) << name;
+        EXPECT_EQ(now.write.tv_nsec, times[name].write.tv_nsec) << name;
+        EXPECT_FALSE(PathExists(oldFolder + "/" + name)) << name;
+    }
+    EXPECT_EQ(GetFileAttributes(newFolder + "/(abcdefgh).old"), AttrArchive | AttrReadOnly);
+    EXPECT_EQ(GetFileAttributes(newFolder + "/(abcdefgh).dat"), AttrArchive);
+    EXPECT_EQ(FilesIn(oldFolder), (std::map<std::string, std::string>{
+                                      {"(abcdefgh).log", "log of a\r\n"}, {"notes.txt", "not a session file"}}));
+}
+
+// Every failure of every file step of the move with a confirmed overwrite, on one file system and
+// across two: each file is whole in the old folder or the new one, the new folder's log is
+// untouched, no work file is left, and every file that stayed behind is counted (the command warns
+// of a count above 0, as AFailedMoveIsWarnedAboutAndTheFileStays shows).
+TEST_F(LocationTest, FaultTableOfTheMoveLosesNothingAndCountsWhatStayed) {
+    OtherFileSystem other;
+    std::vector<std::string> targets = {home.Path("new")};
+    if (other.ApartFrom(home.Dir())) targets.push_back(other.Folder("new"));
+    const std::map<std::string, std::string> originals = {
+        {"(abcdefgh).dat", "data of a"},
+        {"(abcdefgh).old", std::string(300000, 'o')},
+    };
+    const std::vector<std::string> names = {"(abcdefgh).dat", "(abcdefgh).old"};
+    for (const std::string& newFolder : targets) {
+        SCOPED_TRACE(newFolder);
+        long failures = 0;
+        RunFaultTable({
+            .prepare =
+                [&] {
+                    std::filesystem::remove_all(oldFolder);
+                    std::filesystem::remove_all(newFolder);
+                    ::mkdir(oldFolder.c_str(), 0700);
+                    ::mkdir(newFolder.c_str(), 0700);
+                    for (const auto& [name, bytes] : originals) Write(oldFolder + "/" + name, bytes);
+                    Write(newFolder + "/(abcdefgh).dat", "replaced");
+                    Write(newFolder + "/(abcdefgh).log", "the new folder's log");
+                },
+            .run =
+                [&] {
+                    failures = MoveEncryptedFiles(st, ui, oldFolder, newFolder, names, true);
+                    return failures == 0;
+                },
+            .check =
+                [&](const FaultRun& run) {
+                    const auto oldNow = FilesIn(oldFolder);
+                    const auto newNow = FilesIn(newFolder);
+                    long stayed = 0;
+                    for (const auto& [name, bytes] : originals) {
+                        const bool inOld = oldNow.count(name) && oldNow.at(name) == bytes;
+                        const bool inNew = newNow.count(name) && newNow.at(name) == bytes;
+                        EXPECT_TRUE(inOld || inNew) << run.row << ": " << name << " lost";
+                        stayed += inOld ? 1 : 0;
+                    }
+                    EXPECT_EQ(failures, stayed) << run.row;
+                    if (!run.fired) {
+                        EXPECT_EQ(stayed, 0);
+                    }
+                    EXPECT_EQ(newNow.at("(abcdefgh).log"), "the new folder's log") << run.row;
+                    for (const auto& [name, bytes] : newNow)
+                        EXPECT_TRUE(name.rfind("(abcdefgh).", 0) == 0) << run.row << ": " << name << " left";
+                    for (const auto& [name, bytes] : oldNow)
+                        EXPECT_TRUE(originals.count(name)) << run.row << ": " << name << " left";
+                    EXPECT_EQ(st.Process.LongWorkRunning, 0);
+                    EXPECT_EQ(ui.busyDepth, 0);
+                    EXPECT_FALSE(ui.waitShown);
+                },
+        });
+    }
+}
+
+TEST_F(LocationTest, AMoveKilledAtAnyStepLosesNothing) {
+    OtherFileSystem other;
+    if (!other.ApartFrom(home.Dir())) GTEST_SKIP() << "no writable folder on another file system (/dev/shm)";
+    const std::string newFolder = other.Folder("new");
+    const std::string bytes = std::string(200000, 'k');
+    const auto prepare = [&] {
+        std::filesystem::remove_all(newFolder);
+        ::mkdir(newFolder.c_str(), 0700);
+        Write(oldFolder + "/(abcdefgh).dat", bytes);
+        st.Settings.PrivateFolderLocation = oldFolder;
+    };
+    const auto operation = [&] {
+        ui.messageAnswers = {AnswerOk, AnswerYes};
+        Run(newFolder);
+    };
+    prepare();
+    const std::vector<std::string> steps = KillPointsOf(operation);
+    ASSERT_FALSE(steps.empty());
+    for (std::size_t step = 1; step <= steps.size(); ++step) {
+        SCOPED_TRACE(steps[step - 1]);
+        std::filesystem::remove_all(oldFolder);
+        ::mkdir(oldFolder.c_str(), 0700);
+        prepare();
+        EXPECT_EQ(RunKilledAtStep(static_cast<int>(step), operation), ChildEnd::Killed);
+        const bool inOld = PathExists(oldFolder + "/(abcdefgh).dat") && Read(oldFolder + "/(abcdefgh).dat") == bytes;
+        const bool inNew = PathExists(newFolder + "/(abcdefgh).dat") && Read(newFolder + "/(abcdefgh).dat") == bytes;
+        EXPECT_TRUE(inOld || inNew);
+    }
+}
+
+}  // namespace
+}  // namespace dorvane::testing

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "../../core/CoreFixture.h"
+#include "core/Logs.h"
+#include "core/Messages.h"
+#include "folder/store/FolderUi.h"
+#include "folder/tools/LogManagement.h"
+#include "platform/RuntimeError.h"
+
+namespace dorvane::testing {
+namespace {
+
+constexpr const char* Base = "(abcdefgh)";
+constexpr const char* OtherBase = "(zyxwvuts)";
+
+// Records the window's hooks in order, and answers the password dialog as a user who types the
+// password of Base (or cancels).
+class LogFolderUi : public FolderUi {
+  public:
+    explicit LogFolderUi(State& st) : st_(st) {}
+    bool ShowPasswordDialog() override {
+        events.push_back("password");
+        caption = st_.Dialog.DialogCaption;
+        prompt = st_.Dialog.PasswordPrompt;
+        if (!typesPassword) {
+            st_.Keys.StrongKey.clear();
+            return false;
+        }
+        st_.Keys.StrongKey = "strong-key";
+        st_.Keys.FolderFileBase = Base;
+        return true;
+    }
+    void ShowMismatchChoice() override {}
+    void ShowSessionPicker() override {}
+    void HideFolderWindow() override { events.push_back("hide"); }
+    void ShowFolderWindow() override { events.push_back("show"); }
+    void DisableFolderWindow() override { events.push_back("disable"); }
+    void EnableFolderWindow() override { events.push_back("enable"); }
+    void ShowLogViewer(const std::vector<std::string>& rows) override {
+        events.push_back("viewer");
+        viewerBase = st_.Keys.FolderFileBase;
+        shown = rows;
+    }
+
+    bool typesPassword = true;
+    std::vector<std::string> events;
+    std::vector<std::string> shown;
+    std::string viewerBase;
+    std::string caption, prompt;
+
+  private:
+    State& st_;
+};
+
+int Count(const std::vector<std::string>& events, const std::string& event) {
+    int n = 0;
+    for (const std::string& e : events) n += e == event ? 1 : 0;
+    return n;
+}
+
+class LogManagementTest : public CoreTest {
+  protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        st.Settings.LogFileOn = 1;
+    }
+    std::string LogOf(const std::string& base) const { return InWinDir(base + ".log"); }
+    void PutDataFile() { Write(st.Settings.PrivateFolderLocation + "/" + Base + ".dat", "data"); }
+    std::vector<std::string> Lines(const std::string& path) { return ReadLogLines(path); }
+
+    LogFolderUi fui{st};
+};
+
+TEST(LogLines, LineEndsAndEmptyLines) {
+    TempHome home;
+    const struct {
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", {}},
+        {"one\r\ntwo\r\n", {"one", "two"}},
+        {"one\r\ntwo", {"one", "two"}},
+        {"one\ntwo\n", {"one", "two"}},
+        {"one\rtwo\r", {"one", "two"}},
+        {"one\r\n\r\n\r\nfour\r\n", {"one", "", "", "four"}},
+        {"\r\n", {""}},
+        {"a\n\rb", {"a", "", "b"}},
+    };
+    for (const auto& c : cases) {
+        const std::string path = home.Path("case.log");
+        TempHome::WriteFile(path, c.bytes);
+        EXPECT_EQ(ReadLogLines(path), c.lines) << c.bytes;
+    }
+}
+
+TEST(LogLines, LinesAcrossReadChunks) {
+    TempHome home;
+    const std::string path = home.Path("long.log");
+    // A CR LF split over two reads is one line end; a line longer than a read stays whole.
+    const std::string first(65535, 'x');
+    const std::string second(200000, 'y');
+    TempHome::WriteFile(path, first + "\r\n" + second + "\r\nz");
+    const std::vector<std::string> lines = ReadLogLines(path);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], first);
+    EXPECT_EQ(lines[1], second);
+    EXPECT_EQ(lines[2], "z");
+}
+
+TEST(LogLines, RefusesASymlinkAndAMissingFile) {
+    TempHome home;
+    TempHome::WriteFile(home.Path("real.log"), "secret\r\n");
+    ASSERT_EQ(::symlink(home.Path("real.log").c_str(), home.Path("link.log").c_str()), 0);
+    EXPECT_THROW(ReadLogLines(home.Path("link.log")), RuntimeError);
+    EXPECT_THROW(ReadLogLines(home.Path("none.log")), RuntimeError);
+}
+
+TEST(LogClipboard, HeadingEmptyLineAndRowsEndedByCrLf) {
+    EXPECT_EQ(LogClipboardText(Base, {"first", "", "third"}),
+              "--->  (abcdefgh).log\r\n\nfirst\r\n\r\nthird\r\n");
+    EXPECT_EQ(LogClipboardText(Base, {}), "");
+    EXPECT_EQ(LogViewerCaption(Base), "--->  (abcdefgh).log");
+}
+
+TEST_F(LogManagementTest, ShowWithAFolderOpenAsksNothingAndAppendsTheShowingLine) {
+    st.Process.OpenFolderFileBase = Base;
+    Write(LogOf(Base), LogLine("OPENING FOLDER") + "\r\n");
+    LogFileManagement_Click(st, ui, fui, LogFileShow);
+
+    EXPECT_EQ(fui.events, (std::vector<std::string>{"disable", "viewer", "enable"}));
+    EXPECT_EQ(fui.shown, (std::vector<std::string>{LogLine("OPENING FOLDER"), LogLine("SHOWING LOG FILE")}));
+    EXPECT_EQ(fui.viewerBase, Base);
+    EXPECT_EQ(st.Keys.FolderFileBase, "");
+    EXPECT_EQ(st.Dialog.EncryptionAction, 2);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(LogManagementTest, ShowByPasswordLogsManagingThenShowing) {
+    PutDataFile();
+    Write(LogOf(Base), LogLine("CLOSING FOLDER") + "\r\n");
+    LogFileManagement_Click(st, ui, fui, LogFileShow);
+
+    EXPECT_EQ(fui.caption, "Log File Management");
+    EXPECT_EQ(fui.prompt, "Password");
+    EXPECT_EQ(st.Dialog.PasswordKind, 2);
+    EXPECT_EQ(fui.events, (std::vector<std::string>{"hide", "password", "show", "disable", "viewer", "enable"}));
+    EXPECT_EQ(fui.shown, (std::vector<std::string>{LogLine("CLOSING FOLDER"), LogLine("MANAGING LOG FILE"),
+                                                   LogLine("SHOWING LOG FILE")}));
+    EXPECT_EQ(st.Keys.FolderFileBase, "");
+}
+
+TEST_F(LogManagementTest, WrongPasswordLogsTheAttemptEverywhereAndTouchesNoLog) {
+    Write(LogOf(Base), "");
+    Write(LogOf(OtherBase), "");
+    LogFileManagement_Click(st, ui, fui, LogFileDelete);
+
+    EXPECT_EQ(ui.beeps, 1);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n\nERROR:  FOLDER DOESN'T EXIST !"}));
+    const std::string attempt = LogLine("ATTEMPT MANAGING LOG FILE") + "\r\n";
+    EXPECT_EQ(Read(LogOf(Base)), attempt);
+    EXPECT_EQ(Read(LogOf(OtherBase)), attempt);
+    EXPECT_EQ(Count(fui.events, "disable"), 0);
+    EXPECT_EQ(Count(fui.events, "viewer"), 0);
+}
+
+TEST_F(LogManagementTest, CancelledPasswordWritesAndShowsNothing) {
+    PutDataFile();
+    Write(LogOf(Base), "kept\r\n");
+    fui.typesPassword = false;
+    LogFileManagement_Click(st, ui, fui, LogFileShow);
+
+    EXPECT_EQ(fui.events, (std::vector<std::string>{"hide", "password", "show"}));
+    EXPECT_EQ(Read(LogOf(Base)), "kept\r\n");
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.beeps, 0);
+}
+
+TEST_F(LogManagementTest, ShowWithoutALogBeepsAndWarns) {
+    // Logging switched off after the submenu was offered: nothing is appended, so no log exists.
+    st.Settings.LogFileOn = 0;
+    st.Process.OpenFolderFileBase = Base;
+    LogFileManagement_Click(st, ui, fui, LogFileShow);
+
+    EXPECT_EQ(ui.beeps, 1);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n\nWARNING:  LOG FILE DOESN'T EXIST !"}));
+    EXPECT_EQ(Count(fui.events, "viewer"), 0);
+    EXPECT_EQ(fui.events.back(), "enable");
+    EXPECT_FALSE(PathExists(LogOf(Base)));
+}
+
+TEST_F(LogManagementTest, ShowNeverFollowsALogThatIsASymlink) {
+    st.Settings.LogFileOn = 0;
+    st.Process.OpenFolderFileBase = Base;
+    Write(home.Path("elsewhere.txt"), "not a log\r\n");
+    ASSERT_EQ(::symlink(home.Path("elsewhere.txt").c_str(), LogOf(Base).c_str()), 0);
+    LogFileManagement_Click(st, ui, fui, LogFileShow);
+
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n\nWARNING:  LOG FILE DOESN'T EXIST !"}));
+    EXPECT_EQ(Count(fui.events, "viewer"), 0);
+}
+
+TEST_F(LogManagementTest, DeleteAsksAndOnlyYesDeletes) {
+    st.Process.OpenFolderFileBase = Base;
+    Write(LogOf(Base), "line\r\n");
+    for (const int answer : {AnswerNo, AnswerNone}) {
+        ui.messageAnswers = {answer};
+        LogFileManagement_Click(st, ui, fui, LogFileDelete);
+        EXPECT_EQ(Read(LogOf(Base)), "line\r\n") << answer;
+    }
+    ui.messageAnswers = {AnswerYes};
+    LogFileManagement_Click(st, ui, fui, LogFileDelete);
+    EXPECT_FALSE(PathExists(LogOf(Base)));
+    EXPECT_EQ(ui.messages, std::vector<std::string>(3, "\n\nARE YOU SURE YOU WANT TO DELETE LOG FILE ?"));
+    EXPECT_EQ(ui.messageButtons, std::vector<int>(3, ButtonsYesNo));
+    EXPECT_EQ(ui.beeps, 0);
+    // Each message with the window out of the way.
+    EXPECT_EQ(Count(fui.events, "hide"), 3);
+    EXPECT_EQ(Count(fui.events, "show"), 3);
+
+    // The next show finds only its own line.
+    LogFileManagement_Click(st, ui, fui, LogFileShow);
+    EXPECT_EQ(fui.shown, (std::vector<std::string>{LogLine("SHOWING LOG FILE")}));
+}
+
+TEST_F(LogManagementTest, DeletingAMissingLogBeepsAndWarns) {
+    st.Process.OpenFolderFileBase = Base;
+    ui.messageAnswers = {AnswerYes};
+    LogFileManagement_Click(st, ui, fui, LogFileDelete);
+    EXPECT_EQ(ui.beeps, 1);
+    EXPECT_EQ(ui.messages.back(), "\n\nWARNING:  LOG FILE DOESN'T EXIST !");
+    EXPECT_EQ(st.Keys.FolderFileBase, "");
+    EXPECT_EQ(fui.events.back(), "enable");
+}
+
+}  // namespace
+}  // namespace dorvane::testing
