@@ -82,10 +82,6 @@ constexpr const char* RamDiskMessage = "\n\nWARNING:  RAM DISK !";
 constexpr const char* DiskFullMessage = "\n\nERROR:  DISK FULL !";
 constexpr const char* NotReadyMessage = "\n\nERROR:  DISK NOT READY !";
 
-}  // namespace
-
-namespace {
-
 // A removal that fails once (a busy or flaky medium) is tried again, so that the probe is not left
 // at the root of the user's drive; the error of the second try is the one thrown.
 void RemoveProbe(const std::string& probe) {
