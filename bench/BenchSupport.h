@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -67,6 +68,21 @@ inline void FillRandom(std::string& out, std::size_t size, std::uint64_t& state)
         const std::uint64_t r = Next(state);
         std::memcpy(out.data() + i, &r, 8);
     }
+}
+
+// A file of size bytes of generated prose (text) or incompressible bytes, written a megabyte at a time.
+inline void WriteGenerated(const std::string& path, std::int64_t size, bool text, std::uint64_t& state) {
+    std::string part;
+    FileHandle file = FileHandle::Open(path, FileHandle::Mode::CreateOrTruncate);
+    for (std::int64_t done = 0; done < size; done += 1 << 20) {
+        const auto n = static_cast<std::size_t>(std::min<std::int64_t>(1 << 20, size - done));
+        if (text)
+            FillText(part, n, state);
+        else
+            FillRandom(part, n, state);
+        file.Append(part);
+    }
+    file.Close();
 }
 
 class BenchUi : public Ui {

@@ -59,18 +59,8 @@ int Decode(const std::string& archive, const std::string& out) {
 int Generate(const std::string& kind, const std::string& folder, std::int64_t megabytes, long files) {
     ::mkdir(folder.c_str(), 0700);
     std::uint64_t state = 42;
-    std::string part;
     const auto write = [&](const std::string& name, std::int64_t size, bool text) {
-        FileHandle file = FileHandle::Open(Folder(folder) + name, FileHandle::Mode::CreateOrTruncate);
-        for (std::int64_t done = 0; done < size; done += 1 << 20) {
-            const auto n = static_cast<std::size_t>(std::min<std::int64_t>(1 << 20, size - done));
-            if (text)
-                bench::FillText(part, n, state);
-            else
-                bench::FillRandom(part, n, state);
-            file.Append(part);
-        }
-        file.Close();
+        bench::WriteGenerated(Folder(folder) + name, size, text, state);
     };
     if (kind == "small") {
         for (long i = 0; i < files; ++i) {

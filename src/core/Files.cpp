@@ -87,6 +87,16 @@ constexpr const char* RamDiskMessage = "\n\nWARNING:  RAM DISK !";
 constexpr const char* DiskFullMessage = "\n\nERROR:  DISK FULL !";
 constexpr const char* NotReadyMessage = "\n\nERROR:  DISK NOT READY !";
 
+// A removal that fails once (a busy or flaky medium) is tried again, so that the probe is not left
+// at the root of the user's drive; the error of the second try is the one thrown.
+void RemoveProbe(const std::string& probe) {
+    try {
+        UnlinkFile(probe);
+    } catch (const std::exception&) {
+        UnlinkFile(probe);
+    }
+}
+
 }  // namespace
 
 void ProbeWriteFile(const std::string& folder) {
@@ -98,12 +108,12 @@ void ProbeWriteFile(const std::string& folder) {
         file.Close();
     } catch (...) {
         try {
-            UnlinkFile(probe);
+            RemoveProbe(probe);
         } catch (const std::exception&) {
         }
         throw;
     }
-    UnlinkFile(probe);
+    RemoveProbe(probe);
 }
 
 std::string CheckDriveOfType(State& st, Ui& ui, const std::string& root, DriveType type) {

@@ -1,5 +1,6 @@
 #include "crypto/Huffman.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -111,6 +112,15 @@ std::uint8_t Byte(std::string_view text, std::size_t index) {
 }
 
 }  // namespace
+
+std::size_t MaxEncodedLength2(std::size_t plainLength) {
+    // The coded form is chosen only when its payload is no longer than the plain text; in front of
+    // it come the header and a table of at most 256 symbols. Their code tree is at most 255 deep,
+    // so the code bits add up to at most 1 + 2 + ... + 255 + 255.
+    constexpr std::size_t MaxCodeBits = 255 * 256 / 2 + 255;
+    constexpr std::size_t MaxTableLength = HeaderLength + 2 * 256 + (MaxCodeBits + 7) / 8;
+    return plainLength + std::max(StoredTag.size(), MaxTableLength);
+}
 
 std::string EncodeData2(std::string_view text) {
     const std::size_t n = text.size();

@@ -39,6 +39,22 @@ std::string EncryptText(const CipherState& cipher, std::string_view text, std::s
     }
 }
 
+std::size_t EncryptedTextLength(std::size_t textLength, int mode) {
+    // The Twofish-design framing: a 4-byte length in front, zero fill to whole 16-byte blocks. The
+    // Blowfish-design padding: 1 to 8 bytes to whole 8-byte blocks.
+    const auto twofish = [](std::size_t n) { return (n + 4 + 15) / 16 * 16; };
+    const auto blowfish = [](std::size_t n) { return n + 8 - n % 8; };
+    switch (mode) {
+        case 1:
+        case 3:
+            return blowfish(twofish(textLength));
+        case 2:
+            return twofish(blowfish(textLength));
+        default:
+            return 0;
+    }
+}
+
 std::string DecryptText(const CipherState& cipher, std::string_view cipherText, std::string_view password,
                         int mode) {
     if (mode < 1 || mode > 3) return {};

@@ -189,9 +189,14 @@ void CreateDefaultSettings(State& st, Ui& ui) {
     st.Look.TrayModeActive = 0;
 }
 
+// Refuses a count that reaches beyond the file.
+void CheckCounted(std::int64_t offset, std::int64_t count, std::int64_t size) {
+    if (count < 0 || offset + count > size) throw RuntimeError(ErrInputPastEnd, "settings file is truncated");
+}
+
 // Reads one counted field, refusing a count that reaches beyond the file.
 std::string ReadCounted(const FileHandle& file, std::int64_t offset, std::int64_t count, std::int64_t size) {
-    if (count < 0 || offset + count > size) throw RuntimeError(ErrInputPastEnd, "settings file is truncated");
+    CheckCounted(offset, count, size);
     return file.ReadAt(offset, static_cast<std::size_t>(count));
 }
 
@@ -348,6 +353,13 @@ void ReadSettings(State& st, Ui& ui) {
         if (nameLength > MaxStoredNameLength) throw DamagedDataError("settings file names no computer");
         const std::int64_t bodyOffset = FileHeaderLength + 2 + nameLength;
         const std::int64_t bodyLength = Str4ToLong(ReadCounted(file, bodyOffset, 4, size));
+        CheckCounted(bodyOffset + 4, bodyLength, size);
+        // The longest record the format allows bounds the body, not the file's size: a forged
+        // length in a large file is refused before anything is read for it.
+        const std::size_t maxBodyLength =
+            EncryptedTextLength(MaxEncodedLength2(MaxSettingsRecordLength), TextEncryptionMode);
+        if (static_cast<std::uint64_t>(bodyLength) > maxBodyLength)
+            throw DamagedDataError("settings body longer than any record gives");
         body = ReadCounted(file, bodyOffset + 4, bodyLength, size);
     }
 

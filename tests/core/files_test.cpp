@@ -5,9 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "CoreFixture.h"
 #include "core/Files.h"
 #include "core/Messages.h"
+#include "platform/FaultPlan.h"
+#include "support/FaultTable.h"
 #include "support/ScopedEnv.h"
 
 namespace dorvane {
@@ -163,6 +167,33 @@ TEST_F(FilesTest, CheckDriveRefusesAFullDiskAndRemovesItsProbe) {
     EXPECT_EQ(result, "");
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n\nERROR:  DISK FULL !"}));
     EXPECT_TRUE(NamesIn(root).empty());
+}
+
+// Whatever file call fails, the probe does not stay at the root of the user's drive, and a drive
+// that refuses is told. A removal that fails once is tried again (the drive is then fine); one
+// that keeps failing makes the drive not ready.
+TEST_F(FilesTest, CheckDriveLeavesNoProbeWhateverFails) {
+    const std::string root = Folder("root") + "/";
+    testing::RunFaultTable({
+        [&] { ui.messages.clear(); },
+        [&] { return CheckDriveOfType(st, ui, root, DriveFixed) == root; },
+        [&](const testing::FaultRun& run) {
+            EXPECT_EQ(NamesIn(root), std::vector<std::string>{}) << run.row;
+            EXPECT_EQ(ui.messages.empty(), run.reported) << run.row;
+        },
+        {},
+        [](const testing::FaultStep& step) { return step.kind == FaultKind::Unlink; }});
+
+    FaultPlan plan;
+    plan.FailCall(FaultKind::Unlink, 1, EIO);
+    plan.FailCall(FaultKind::Unlink, 2, EIO);
+    std::string result;
+    {
+        const testing::ScopedFaultPlan installed(plan);
+        result = CheckDriveOfType(st, ui, root, DriveFixed);
+    }
+    EXPECT_EQ(result, "");
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nERROR:  DISK NOT READY !"});
 }
 
 TEST_F(FilesTest, CheckDriveAsksThePlatformForTheDriveType) {

@@ -84,7 +84,10 @@ TEST(Huffman, RandomRoundTrips) {
     for (int alphabet : {1, 2, 7, 60, 256}) {
         for (std::size_t length : {1, 2, 5, 100, 5000}) {
             const std::string text = testing::RandomBytes(random, length, alphabet);
-            EXPECT_EQ(DecodeData2(EncodeData2(text), length), text) << alphabet << " " << length;
+            const std::string coded = EncodeData2(text);
+            EXPECT_EQ(DecodeData2(coded, length), text) << alphabet << " " << length;
+            // 256 even symbols code at 8 bits: the table comes on top of a payload as long as the text.
+            EXPECT_LE(coded.size(), MaxEncodedLength2(length)) << alphabet << " " << length;
         }
     }
     const std::string text = testing::TextLike(random, 3000);

@@ -44,6 +44,7 @@ TEST(EncryptText, SizesRepeatabilityAndRoundTrips) {
         for (int mode : {1, 2, 3}) {
             const std::string sealed = EncryptText(Cells(), text, password, mode);
             EXPECT_EQ(sealed.size() % (mode == 2 ? 16 : 8), 0u);
+            EXPECT_EQ(sealed.size(), EncryptedTextLength(text.size(), mode)) << mode << " " << text.size();
             if (mode != 2) {
                 EXPECT_GE(sealed.size(), 24u);
             }
@@ -56,6 +57,7 @@ TEST(EncryptText, SizesRepeatabilityAndRoundTrips) {
 TEST(EncryptText, OtherModesGiveNothing) {
     for (int mode : {0, 4, 9}) {
         EXPECT_EQ(EncryptText(Cells(), "text", "password", mode), "");
+        EXPECT_EQ(EncryptedTextLength(4, mode), 0u);
         EXPECT_EQ(DecryptText(Cells(), "0123456789abcdef01234567", "password", mode), "");
     }
 }

@@ -7,7 +7,9 @@
 #include "crypto/CryptoErrors.h"
 #include "crypto/Huffman.h"
 #include "crypto/TextEncryption.h"
+#include "platform/FaultPlan.h"
 #include "shell/SettingsFile.h"
+#include "support/FaultTable.h"
 
 namespace dorvane {
 namespace {
@@ -345,6 +347,47 @@ TEST_F(SettingsFileTest, DamagedFilesThrowWithoutReadingPastTheirEnd) {
             }
         }
     }
+}
+
+// The body's length is bounded by what the longest record the format allows gives, not by the
+// file's size: the longest record reads back, and a forged length in a file made long enough is
+// refused before the body is read.
+TEST_F(SettingsFileTest, ABodyLongerThanAnyRecordGivesIsRefusedUnread) {
+    // Paths at the longest their fields hold, of every byte value evenly: little for the coder to gain.
+    std::string drive(32767, '\0');
+    for (std::size_t i = 0; i < drive.size(); ++i) drive[i] = static_cast<char>(i * 7919 % 256);
+    st.Settings.PrivateFolderDrive = drive;
+    st.Settings.PrivateFolderLocation = std::string(drive.rbegin(), drive.rend());
+    Write(InWinDir("Dorvane.ini"), BuildSettingsFile(st));
+    State longest;
+    Prepare(longest, "thishost");
+    ReadSettings(longest, ui);
+    EXPECT_EQ(BuildSettingsRecord(longest.Settings), BuildSettingsRecord(st.Settings));
+
+    const auto readsOf = [&](const std::string& file, bool refused) {
+        Write(InWinDir("Dorvane.ini"), file);
+        State read;
+        Prepare(read, "thishost");
+        FaultPlan counting;
+        const testing::ScopedFaultPlan installed(counting);
+        if (refused) {
+            EXPECT_THROW(ReadSettings(read, ui), DamagedDataError);
+        } else {
+            ReadSettings(read, ui);
+        }
+        return counting.Calls(FaultKind::Read);
+    };
+    st.Settings.PrivateFolderDrive = "/";
+    st.Settings.PrivateFolderLocation = "/srv/dorvane-test/private";
+    const std::string good = BuildSettingsFile(st);
+    const std::size_t nameEnd = 17 + 8;
+    constexpr std::int32_t Forged = 1 << 24;
+    // The forged length is within the file: zeros fill it out.
+    std::string forged = good.substr(0, nameEnd) + LongToStr4(Forged) + good.substr(nameEnd + 4);
+    forged.resize(nameEnd + 4 + Forged, '\0');
+    const long goodReads = readsOf(good, false);
+    EXPECT_LT(readsOf(forged, true), goodReads) << "the forged body was read";
+    EXPECT_EQ(Read(InWinDir("Dorvane.ini")), forged) << "the reader changed the file";
 }
 
 }  // namespace

@@ -85,7 +85,8 @@ long RunFaultTable(const FaultCase& table) {
                 }
                 run.fired = plan.Fired();
                 run.afterFinish = watch.passed && nth > watch.counts[static_cast<std::size_t>(kind)];
-                if (run.fired && !run.afterFinish) {
+                const bool retried = table.retried && table.retried(step);
+                if (run.fired && !run.afterFinish && !retried) {
                     EXPECT_FALSE(run.reported) << run.row << ": a failure reported as success";
                 }
                 table.check(run);

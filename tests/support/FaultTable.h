@@ -44,6 +44,8 @@ struct FaultCase {
     // leaves unreported by design (overwriting what no name holds any more), so their rows may
     // report success. Empty: every failure must be reported.
     std::string finishedAt = {};
+    // Steps the operation tries again by design: their rows may report success. Empty: none.
+    std::function<bool(const FaultStep&)> retried = {};
 };
 
 // prepare, run and check once with no failure (it must report success), then for every call of
