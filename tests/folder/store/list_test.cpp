@@ -189,9 +189,13 @@ TEST_F(ListTest, EachBodyIsListedIntoCellsAndMemberFiles) {
 TEST_F(ListTest, MemberFilesAreWipedWithTheSettlePauseOnlyWhileAnyIsLeft) {
     CloseTree(1000, 3);
     st.Settings.ErasingStandard = 1;
+    // A member file an earlier listing could not remove goes before its name is used again.
+    Write(MemberTempFilePath(st, 1), "stale plain bytes of an earlier listing");
     ui.sleeps.clear();
     ListNow();
     EXPECT_EQ(fui.listsShown, 1);
+    ASSERT_FALSE(fui.members.empty());
+    EXPECT_EQ(fui.members[0].substr(0, 7), IntToStr2(5) + "a.txt");
     EXPECT_EQ(ui.sleeps, std::vector<int>(6, 350));
     EXPECT_EQ(MemberFilesLeft(), std::vector<std::string>{});
 
