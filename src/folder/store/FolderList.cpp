@@ -16,6 +16,7 @@
 #include "folder/store/MemberFiles.h"
 #include "folder/store/TimeLeftBox.h"
 #include "platform/FileSystem.h"
+#include "platform/KillPoint.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 
@@ -241,6 +242,7 @@ void Listing::Walk(const FileHandle& in, const FolderFileLayout& layout, FolderE
             total += static_cast<std::int64_t>(piece.size());
         }
         out.Close();
+        KillPoint("list.member");
         ++list.FileListCount;
         list.FileListTotalBytes += total;
         list.FileListDates.push_back(FileListDateText(head.times.write));

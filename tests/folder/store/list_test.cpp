@@ -13,7 +13,9 @@
 #include "folder/store/FolderUi.h"
 #include "folder/store/MemberFiles.h"
 #include "platform/FaultPlan.h"
+#include "shell/Startup.h"
 #include "support/FaultTable.h"
+#include "support/KillHelper.h"
 
 namespace dorvane::testing {
 namespace {
@@ -369,6 +371,34 @@ TEST_F(ListTest, AnyFailingFileStepLeavesNoPlainMemberFile) {
         }
     }
     EXPECT_GT(failures, 0);
+}
+
+// Killed anywhere, the data file is as it was, and the next start wipes every member file the
+// listing had written.
+TEST_F(ListTest, KilledAnywhereLeavesTheDataFileAndNoMemberFileAfterTheNextStart) {
+    CloseTree(300000, 51);
+    const std::string data = Read(DataFile());
+    const auto list = [&] { ListNow(); };
+    const auto check = [&](const std::string& row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(Read(DataFile()), data);
+        WipeTempLeftovers(st, ui);
+        EXPECT_EQ(MemberFilesLeft(), std::vector<std::string>{});
+        EXPECT_EQ(NamesIn(drive), std::vector<std::string>{});
+    };
+    const std::vector<std::string> points = KillPointsOf(list);
+    ASSERT_EQ(points, std::vector<std::string>(6, "list.member"));
+    for (std::size_t n = 1; n <= points.size(); ++n) {
+        const ChildEnd end = RunKilledAtStep(static_cast<int>(n), list);
+        EXPECT_EQ(end, ChildEnd::Killed);
+        EXPECT_EQ(MemberFilesLeft().size(), n);
+        check("member " + std::to_string(n) + " " + ToString(end));
+    }
+    KillMoments moments(23, TimeOfRun(list));
+    for (int run = 0; run < 12; ++run) {
+        const ChildEnd end = RunKilledAfter(moments.Next(), list);
+        check("moment " + std::to_string(run) + " " + ToString(end));
+    }
 }
 
 }  // namespace
