@@ -384,7 +384,11 @@ TEST_F(ListTest, KilledAnywhereLeavesTheDataFileAndNoMemberFileAfterTheNextStart
         EXPECT_EQ(Read(DataFile()), data);
         WipeTempLeftovers(st, ui);
         EXPECT_EQ(MemberFilesLeft(), std::vector<std::string>{});
-        EXPECT_EQ(NamesIn(drive), std::vector<std::string>{});
+        // Nothing made on the drive (a kill inside the drive check may leave its own probe file).
+        for (const std::string& name : NamesIn(drive)) {
+            EXPECT_TRUE(name.front() == '~' && name.size() > 4 && name.substr(name.size() - 4) == ".tmp") << name;
+            std::filesystem::remove(drive + name);
+        }
     };
     const std::vector<std::string> points = KillPointsOf(list);
     ASSERT_EQ(points, std::vector<std::string>(6, "list.member"));
