@@ -570,17 +570,8 @@ class Decoder {
     }
 
     static void SetTimes(const FileHandle& out, const MemberHead& head) {
-        ExactFileTimes times;
-        std::int64_t seconds = 0;
-        long nanoseconds = 0;
-        FileTimeToUnix(head.Access, seconds, nanoseconds);
-        times.access.tv_sec = static_cast<time_t>(seconds);
-        times.access.tv_nsec = nanoseconds;
-        FileTimeToUnix(head.Write, seconds, nanoseconds);
-        times.write.tv_sec = static_cast<time_t>(seconds);
-        times.write.tv_nsec = nanoseconds;
         try {
-            SetExactFileTimes(out, times);
+            SetFileTimes(out, head.Access, head.Write);
         } catch (const RuntimeError&) {
             // A stored time the file system cannot hold leaves the file's own times.
         }

@@ -166,6 +166,19 @@ void SetExactFileTimes(const FileHandle& file, const ExactFileTimes& times) {
     if (::futimens(file.Fd(), both) != 0) ThrowErrno(errno, "futimens");
 }
 
+void SetFileTimes(const FileHandle& file, FileTime access, FileTime write) {
+    ExactFileTimes times;
+    std::int64_t seconds = 0;
+    long nanoseconds = 0;
+    FileTimeToUnix(access, seconds, nanoseconds);
+    times.access.tv_sec = static_cast<time_t>(seconds);
+    times.access.tv_nsec = nanoseconds;
+    FileTimeToUnix(write, seconds, nanoseconds);
+    times.write.tv_sec = static_cast<time_t>(seconds);
+    times.write.tv_nsec = nanoseconds;
+    SetExactFileTimes(file, times);
+}
+
 SystemTime FileTimeToSystemTime(FileTime time) {
     const std::int64_t days = FloorDiv(time, kTicksPerDay);
     const std::int64_t ticksOfDay = time - days * kTicksPerDay;

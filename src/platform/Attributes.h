@@ -45,6 +45,8 @@ struct FileTimes {
 FileTimes GetFileTimes(const std::string& path);
 // Sets access and modification times (creation cannot be set here); never follows a symlink.
 void SetFileTimes(const std::string& path, FileTime access, FileTime write);
+// The same through an open descriptor, so no name is looked up again.
+void SetFileTimes(const FileHandle& file, FileTime access, FileTime write);
 
 // Access and modification times as the file system keeps them, to the nanosecond: what a file
 // the program changed in place gets back exactly (FILETIMEs would round them to 100 ns).

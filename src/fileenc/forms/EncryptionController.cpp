@@ -5,12 +5,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "core/forms/FolderBrowser.h"
 #include "core/forms/PBarControl.h"
+#include "core/forms/QuestionBox.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
 #include "fileenc/DroppedFileHandler.h"
@@ -235,15 +235,14 @@ void EncryptionController::FillDropList() {
 }
 
 OverwriteAnswer EncryptionController::AskYesNoCancel(const std::string& title, const std::string& text) {
-    QMessageBox box(QMessageBox::Question, BytesToQString(title), BytesToQString(text),
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    box.setTextFormat(Qt::PlainText);
-    box.setEscapeButton(QMessageBox::Cancel);
-    GuardActivation(&box);
-    const int answer = box.exec();
-    if (answer == QMessageBox::Yes) return OverwriteAnswer::Yes;
-    if (answer == QMessageBox::No) return OverwriteAnswer::No;
-    // Closed in any other way: Cancel.
+    switch (AskYesNoCancelBox(title, text)) {
+        case QuestionAnswer::Yes:
+            return OverwriteAnswer::Yes;
+        case QuestionAnswer::No:
+            return OverwriteAnswer::No;
+        case QuestionAnswer::Cancel:
+            break;
+    }
     return OverwriteAnswer::Cancel;
 }
 

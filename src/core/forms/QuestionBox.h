@@ -1,0 +1,14 @@
+#pragma once
+// The platform's Yes/No/Cancel question box, as every window asks it.
+
+#include <string>
+
+namespace dorvane {
+
+enum class QuestionAnswer { Yes, No, Cancel };
+
+// The question icon, the text as plain text, Yes, No and Cancel; guarded against the gesture that
+// opened it. A box closed in any other way (Escape, the window manager) answers Cancel.
+QuestionAnswer AskYesNoCancelBox(const std::string& title, const std::string& text);
+
+}  // namespace dorvane

@@ -1,0 +1,83 @@
+#pragma once
+// The file list window: the members of a listed data file, sorted by a column header, selected and
+// extracted into a folder the user picks. However it closes (Extract, Cancel, an error, the close
+// box, Escape) it wipes every member file first.
+
+#include <QDialog>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/BrowseForFolder.h"
+#include "core/State.h"
+#include "core/Ui.h"
+#include "fileenc/ArchiveUi.h"
+
+class QListWidget;
+class QPushButton;
+
+namespace dorvane {
+
+class HoverGroup;
+class PictureButton;
+
+class FormList : public QDialog, public ArchiveUi {
+    Q_OBJECT
+  public:
+    FormList(State& state, Ui& ui, FolderPicker& picker, QWidget* parent = nullptr);
+
+    QListWidget* List1 = nullptr;
+    QPushButton* Command1 = nullptr;  // Cancel
+    QPushButton* Command2 = nullptr;  // Extract
+    PictureButton* Command3 = nullptr;  // select every row
+    PictureButton* Command4 = nullptr;  // clear the selection
+    QPushButton* Command5[3] = {};     // column headers: name, size, date
+    PictureButton* Command6 = nullptr;  // minimise
+    HoverGroup* Hover = nullptr;
+
+    // The overwrite question; the platform's box unless replaced.
+    std::function<OverwriteAnswer(const std::string& title, const std::string& text)> Ask;
+
+    void SubSort(int column, int rowCount);
+    void CommandsOff();
+    void WiperFormList();
+    void EnableFormList();
+    void DeEnableFormList();
+    // The caption as it stands.
+    std::string Caption() const { return listSummary_ + selectionStatus_; }
+    // The names of the selected rows' member numbers, in row order.
+    std::vector<int> SelectedMembers() const;
+
+    OverwriteAnswer AskYesNoCancel(const std::string& title, const std::string& text) override;
+
+  public slots:
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void Command5_Click(int index);
+    void Command6_Click();
+    void List1_Click();
+    // The close box and Escape: the same as Cancel.
+    void reject() override;
+
+  private:
+    void LayOut();
+    void UpdateCaption();
+    void Leave();
+    long MeasureTwips(const std::string& text) const;
+
+    State& state_;
+    Ui& ui_;
+    FolderPicker& picker_;
+    std::string listSummary_;
+    std::string selectionStatus_;
+    long listFormWidth_ = 10440;
+    long listBoxWidth_ = 9855;
+    bool left_ = false;
+};
+
+// Shows the file list of the state's file list cells modally, with the Qt folder browser.
+void ShowFormList(State& state, Ui& ui, QWidget* parent = nullptr);
+
+}  // namespace dorvane

@@ -1,0 +1,266 @@
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "core/Packing.h"
+#include "core/forms/PictureButton.h"
+#include "folder/FileListView.h"
+#include "folder/forms/FormList.h"
+#include "folder/store/MemberFiles.h"
+#include "platform/Attributes.h"
+#include "platform/Clock.h"
+#include "platform/DataDirs.h"
+#include "platform/FileSystem.h"
+#include "support/ScriptedUi.h"
+#include "support/TempHome.h"
+
+using namespace dorvane;
+
+namespace {
+
+class ScriptedPicker : public FolderPicker {
+  public:
+    std::string folder;
+    int picks = 0;
+    std::string PickFolder(const std::string&, const std::string&) override {
+        ++picks;
+        return folder;
+    }
+};
+
+}  // namespace
+
+class FormListTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testing::TempHome> home;
+    State state;
+    testing::ScriptedUi ui;
+    ScriptedPicker picker;
+    std::string out;
+    const FileTime when = FileTimeFromUnix(1078650300, 0);  // 7 March 2004, 9:05
+
+    static std::string Read(const std::string& path) { return testing::TempHome::ReadFile(path); }
+
+    // Member n and row n of the cells, as the listing leaves them.
+    void AddMember(const std::string& stored, const std::string& bytes, long attributes, FileTime write) {
+        FileListCells& list = state.FileList;
+        const int n = ++list.FileListCount;
+        const std::string bare = stored.substr(stored.rfind('\\') + 1);
+        MemberHead head;
+        head.name = bare;
+        head.attributes = attributes;
+        head.times = {write, write, write};
+        head.chunks = bytes.empty() ? 0 : 1;
+        std::string file = MemberHeadBytes(head);
+        if (!bytes.empty()) file += LongToStr4(static_cast<std::int32_t>(bytes.size())) + bytes;
+        testing::TempHome::WriteFile(MemberTempFilePath(state, n), file);
+        list.FileListNames.push_back(stored);
+        list.FileListSizes.push_back(std::to_string(bytes.size()));
+        const SystemTime t = FileTimeToSystemTime(write);
+        const auto two = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+        list.FileListDates.push_back(std::to_string(t.year) + two(t.month) + two(t.day) + std::to_string(t.hour) +
+                                     "." + two(t.minute));
+        list.FileListIndex.push_back(n);
+        list.FileListTotalBytes += static_cast<std::int64_t>(bytes.size());
+    }
+    int MembersLeft() {
+        int left = 0;
+        for (int n = 1; n <= state.FileList.FileListCount; ++n) left += PathExists(MemberTempFilePath(state, n));
+        return left;
+    }
+    std::vector<int> Order() {
+        return std::vector<int>(state.FileList.FileListIndex.begin() + 1, state.FileList.FileListIndex.end());
+    }
+    void Select(FormList& form, const std::vector<int>& rows) {
+        for (const int row : rows) form.List1->item(row)->setSelected(true);
+    }
+
+  private slots:
+    void init() {
+        home = std::make_unique<testing::TempHome>();
+        state = State();
+        ui = {};
+        SetClockForTests(LocalDateTime{2005, 3, 7, 14, 5, 9});
+        state.Paths.WinDir = WinDir();
+        state.Paths.TempDir = TempDir();
+        for (int i = 0; i < 512; ++i) state.Paths.FillerText.push_back("Qx7"[i % 3]);
+        state.Settings.ErasingStandard = 0;
+        state.FileList.FileListNames.assign(1, "");
+        state.FileList.FileListSizes.assign(1, "");
+        state.FileList.FileListDates.assign(1, "");
+        state.FileList.FileListIndex.assign(1, 0);
+        state.FileList.FileListFolderName = "Docs";
+        out = home->Path("out");
+        ::mkdir(out.c_str(), 0700);
+        picker.folder = out;
+        picker.picks = 0;
+        AddMember("docs\\sub\\NOTE.TXT", "ten bytes!", 32, when);                     // 1
+        AddMember("docs\\A.TXT", "nine byte", 33, when + 36000000000LL * 5);          // 2: 14:05
+        AddMember("docs\\B.BIN", std::string(1234, 'b'), 32, when - 864000000000LL);  // 3: a day before
+    }
+    void cleanup() {
+        SetClockForTests(std::nullopt);
+        std::error_code ignored;
+        std::filesystem::permissions(out + "/A.TXT", std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add, ignored);
+        home.reset();
+    }
+
+    void rowsHeadersAndCaptionOfTheListing() {
+        FormList form(state, ui, picker);
+        QCOMPARE(form.objectName(), QString("FormList"));
+        // Loaded sorted ascending by name.
+        QCOMPARE(Order(), (std::vector<int>{2, 3, 1}));
+        QCOMPARE(form.List1->count(), 3);
+        const QString first = form.List1->item(0)->text();
+        QVERIFY(first.startsWith("docs\\A.TXT  "));
+        QVERIFY(first.contains(" 9 "));
+        QVERIFY(first.endsWith(" March  7,  2004    14.05"));
+        QVERIFY(form.List1->item(1)->text().contains(" 1,234 "));
+        QVERIFY(form.List1->item(1)->text().endsWith(" March  6,  2004    9.05"));
+        // The name header is as wide as the widest name (font metrics x 15 twips) and some blanks.
+        QCOMPARE(form.Command5[0]->text(),
+                 QString(form.Command5[0]->width() * 15 >= 2000 ? "Path and File Name" : "Name"));
+        QCOMPARE(form.Command5[1]->text(), QString("Size"));
+        QCOMPARE(form.Command5[2]->text(), QString("Modified"));
+        QVERIFY(!form.Command5[0]->isHidden() && !form.Command5[1]->isHidden() && !form.Command5[2]->isHidden());
+        QCOMPARE(form.windowTitle(),
+                 QString::fromStdString("Private Folder <Docs> :   3 files  -  1,253 bytes" + std::string(30, ' ')));
+        Select(form, {0, 2});
+        QCOMPARE(form.windowTitle(), QString("Private Folder <Docs> :   3 files  -  1,253 bytes  -  2 files selected"));
+        QTest::mouseClick(form.Command4, Qt::LeftButton);
+        QCOMPARE(form.List1->selectedItems().size(), 0);
+        QTest::mouseClick(form.Command3, Qt::LeftButton);
+        QCOMPARE(form.List1->selectedItems().size(), 3);
+        QCOMPARE(form.SelectedMembers(), (std::vector<int>{2, 3, 1}));
+        form.Command1_Click();
+    }
+
+    void eachColumnSortedTwice() {
+        FormList form(state, ui, picker);
+        struct Step {
+            int column;
+            std::vector<int> order;
+        };
+        // After the load's ascending sort: descending, then ascending, for each column.
+        const std::vector<Step> steps = {{0, {1, 3, 2}}, {0, {2, 3, 1}}, {1, {3, 1, 2}},
+                                         {1, {2, 1, 3}}, {2, {1, 2, 3}}, {2, {3, 2, 1}}};
+        for (const Step& step : steps) {
+            Select(form, {0});
+            QTest::mouseClick(form.Command5[step.column], Qt::LeftButton);
+            QCOMPARE(Order(), step.order);
+            // The selection goes with the old order.
+            QCOMPARE(form.List1->selectedItems().size(), 0);
+            QVERIFY(form.windowTitle().endsWith(QString(30, ' ')));
+            const std::string firstName = state.FileList.FileListNames[1];
+            QVERIFY(form.List1->item(0)->text().startsWith(QString::fromStdString(firstName)));
+        }
+        form.Command1_Click();
+    }
+
+    void extractionRestoresBytesBitAndTimes() {
+        for (const int standard : {0, 1}) {
+            cleanup();
+            init();
+            state.Settings.ErasingStandard = standard;
+            FormList form(state, ui, picker);
+            Select(form, {0, 1});  // A.TXT and B.BIN
+            QTest::mouseClick(form.Command2, Qt::LeftButton);
+            QCOMPARE(picker.picks, 1);
+            QCOMPARE(Read(out + "/A.TXT"), std::string("nine byte"));
+            QCOMPARE(Read(out + "/B.BIN"), std::string(1234, 'b'));
+            QVERIFY(!PathExists(out + "/NOTE.TXT"));
+            struct stat info {};
+            ::lstat((out + "/A.TXT").c_str(), &info);
+            QVERIFY((info.st_mode & S_IWUSR) == 0);
+            QCOMPARE(GetFileTimes(out + "/A.TXT").write, when + 36000000000LL * 5);
+            QCOMPARE(GetFileTimes(out + "/B.BIN").write, when - 864000000000LL);
+            QCOMPARE(MembersLeft(), 0);
+            QVERIFY(!form.isVisible());
+            QCOMPARE(form.result(), int(QDialog::Accepted));
+            QCOMPARE(ui.sleeps.size(), standard == 0 ? std::size_t{0} : std::size_t{6});
+            cleanup();
+        }
+    }
+
+    void extractionAsksBeforeReplacing() {
+        for (const bool yes : {false, true}) {
+            cleanup();
+            init();
+            testing::TempHome::WriteFile(out + "/NOTE.TXT", "old");
+            FormList form(state, ui, picker);
+            std::vector<std::string> asked;
+            form.Ask = [&](const std::string& title, const std::string& text) {
+                asked.push_back(title + "|" + text);
+                return yes ? OverwriteAnswer::Yes : OverwriteAnswer::No;
+            };
+            Select(form, {2});
+            QTest::mouseClick(form.Command2, Qt::LeftButton);
+            QCOMPARE(asked.size(), std::size_t{1});
+            QVERIFY(asked[0].rfind("Confirm File Overwrite|Folder: " + out + "/\n\nReplace file:\nNOTE.TXT    ", 0) == 0);
+            QCOMPARE(Read(out + "/NOTE.TXT"), std::string(yes ? "ten bytes!" : "old"));
+            QCOMPARE(MembersLeft(), 0);
+            cleanup();
+        }
+    }
+
+    // No row or no folder: nothing happens and the window stays with its member files.
+    void extractWithoutSelectionOrFolderDoesNothing() {
+        FormList form(state, ui, picker);
+        QTest::mouseClick(form.Command2, Qt::LeftButton);
+        QCOMPARE(ui.beeps, 1);
+        QCOMPARE(picker.picks, 0);
+        picker.folder.clear();
+        Select(form, {0});
+        QTest::mouseClick(form.Command2, Qt::LeftButton);
+        QCOMPARE(picker.picks, 1);
+        QCOMPARE(MembersLeft(), 3);
+        QCOMPARE(form.result(), int(QDialog::Rejected));
+        QVERIFY(form.isEnabled());
+        form.Command1_Click();
+    }
+
+    // Cancel, the close box, Escape and a failed extraction all leave no member file.
+    void everyWayOutWipesTheMemberFiles() {
+        const std::vector<std::pair<const char*, std::function<void(FormList&)>>> ways = {
+            {"Cancel", [](FormList& form) { QTest::mouseClick(form.Command1, Qt::LeftButton); }},
+            {"close box", [](FormList& form) { form.close(); }},
+            {"Escape", [](FormList& form) { QTest::keyClick(&form, Qt::Key_Escape); }},
+            {"error",
+             [this](FormList& form) {
+                 // A directory where the member would go: not extracted, told, and the window ends.
+                 ::mkdir((out + "/A.TXT").c_str(), 0700);
+                 form.List1->item(0)->setSelected(true);
+                 QTest::mouseClick(form.Command2, Qt::LeftButton);
+             }},
+        };
+        for (const auto& [what, leave] : ways) {
+            cleanup();
+            init();
+            state.Settings.ErasingStandard = 1;
+            FormList form(state, ui, picker);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            QCOMPARE(MembersLeft(), 3);
+            leave(form);
+            QVERIFY2(!form.isVisible(), what);
+            QVERIFY2(MembersLeft() == 0, what);
+            if (std::string(what) == "error") {
+                QCOMPARE(ui.messages.size(), std::size_t{1});
+                QVERIFY(ui.messages[0].rfind("\n\nFILE NOT EXTRACTED:  ", 0) == 0);
+            }
+            cleanup();
+        }
+    }
+};
+
+QTEST_MAIN(FormListTest)
+#include "form_list_test.moc"
