@@ -11,6 +11,7 @@
 #include "folder/SessionRecovery.h"
 #include "folder/forms/FormChoose3.h"
 #include "folder/forms/FormFolders.h"
+#include "folder/forms/FormList.h"
 #include "folder/forms/FormRecover.h"
 #include "folder/forms/FormShowLog.h"
 
@@ -137,7 +138,7 @@ void FolderWindows::ShowBookFrame(int frame) {
 }
 
 void FolderWindows::ShowFileList() {
-    if (ShowFileListWindow) ShowFileListWindow();
+    ShowFormList(state_, ui_, form_);
 }
 
 void FolderWindows::PutOnClipboard(const std::string& text) {

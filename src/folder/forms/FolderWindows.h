@@ -35,7 +35,6 @@ class FolderWindows : public QObject, public FolderUi {
     std::function<bool(State& state, Ui& ui, FolderUi& fui, int index)> Utilities;
     // Windows of other parts of the program, wired where the program starts; empty leaves their
     // items disabled.
-    std::function<void()> ShowFileListWindow;
     std::function<void()> OpenManager;
     std::function<void()> RemoveSettings;
     std::function<void(int index)> BackupAction;
