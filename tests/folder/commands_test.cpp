@@ -421,8 +421,12 @@ TEST_F(CommandTest, ChangePasswordsCopiesAndDeletionsUnderFailures) {
             EXPECT_TRUE(allowed.count(name) == 1) << "left behind: " << name;
             if (name.starts_with(oldBase)) complete = false;
         }
-        if (row.reported) EXPECT_TRUE(complete);
-        if (row.fired) EXPECT_FALSE(row.reported);
+        if (row.reported) {
+            EXPECT_TRUE(complete);
+        }
+        if (row.fired) {
+            EXPECT_FALSE(row.reported);
+        }
         EXPECT_EQ(ui.messages.empty(), row.reported);
         EXPECT_EQ(ui.busyDepth, 0);
     };

@@ -115,7 +115,9 @@ TEST_F(DeletionTest, DeleteAllWithoutADataFileAsksForTheFolderAndForTheOldSessio
         EXPECT_EQ(ui.enterPrompts, std::vector<std::string>{DeleteNameLabel});
         EXPECT_EQ(ui.messages, c.messages);
         EXPECT_EQ(PathExists(drive + "Docs"), !c.folderGone);
-        if (!c.folderGone) EXPECT_EQ(TreeOf("Docs"), tree);
+        if (!c.folderGone) {
+            EXPECT_EQ(TreeOf("Docs"), tree);
+        }
         EXPECT_EQ(PathExists(FileOf("Alpha one", ".ol2")), !c.sessionsGone);
         if (c.sessionsGone) {
             EXPECT_FALSE(PathExists(LogOf("Alpha one")));

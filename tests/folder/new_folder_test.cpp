@@ -94,10 +94,14 @@ TEST_F(NewFolderTest, EveryRefusalLeavesTheDriveAndTheLocationAsTheyWere) {
         EXPECT_EQ(ui.messages, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
         EXPECT_EQ(NamesIn(drive), root);
         EXPECT_EQ(FilesIn(st.Settings.PrivateFolderLocation), location);
-        if (!data.empty()) EXPECT_EQ(Read(DataFile()), data);
+        if (!data.empty()) {
+            EXPECT_EQ(Read(DataFile()), data);
+        }
         EXPECT_EQ(st.Process.OpenFolderFileBase, "");
         EXPECT_EQ(fui.minimised, 0);
-        if (IsRegularFile(drive + "Docs")) EXPECT_EQ(Read(drive + "Docs"), "mine");
+        if (IsRegularFile(drive + "Docs")) {
+            EXPECT_EQ(Read(drive + "Docs"), "mine");
+        }
     }
 }
 
