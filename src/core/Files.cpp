@@ -30,6 +30,11 @@ int FolderExists(const std::string& path) {
     return rmdir(path.c_str()) == 0 ? 0 : -1;
 }
 
+bool LocationExists(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 namespace {
 
 // As long as the filler text the start-up makes, and longer than any file name.

@@ -15,6 +15,9 @@ int FileExists(const std::string& path);
 // Makes the directory and removes it again: 0 when both succeed (it did not exist), -1 on any
 // failure. Callers read -1 as "exists".
 int FolderExists(const std::string& path);
+// Whether a folder the settings name (the encrypted-files location, a backup folder) is there to
+// be used: a directory, reached through a symlink as well. Creates nothing, unlike FolderExists.
+bool LocationExists(const std::string& path);
 
 // Every deletion of the program: renames the regular file in its folder to a filler name of the
 // same length (so the entry no longer shows the name), then deletes it. The file's mode is never

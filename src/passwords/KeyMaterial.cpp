@@ -127,6 +127,8 @@ void StoreKeyMaterial(PasswordKeySet& keys, const KeyMaterial& material) {
         keys.NormalTrailerLen = keys.NormalVerifierLen + ArchiveTrailerFixedLength;
     }
     if (IsFolderKind(material.Kind)) keys.FolderFileBase = material.FolderFileBase;
+    // Which folder these keys close: none for a file or memo password.
+    keys.KeysFolderBase = IsFolderKind(material.Kind) ? material.FolderFileBase : std::string();
 }
 
 void CommitAcceptedPassword(PasswordKeySet& keys, const KeyMaterial& material) {
@@ -147,6 +149,7 @@ void ClearKeyMaterial(PasswordKeySet& keys) {
     keys.NormalVerifierLen = 0;
     keys.StrongKeyLen = 0;
     keys.StrongVerifierLen = 0;
+    keys.KeysFolderBase.clear();
 }
 
 }  // namespace dorvane

@@ -59,16 +59,17 @@ std::string FolderBaseName(std::string_view verifier);
 SecretBytes MemoKeyPrefix(std::string_view password);
 
 // Stores the keys, verifiers and lengths; the archive trailer lengths for kind 1 only, and
-// FolderFileBase for kinds 2 and 3 only. Leaves the password cells and MemoPassword alone (the
-// password manager derives a stored folder password's keys this way).
+// FolderFileBase for kinds 2 and 3 only. KeysFolderBase names the folder base the keys were
+// derived for (kinds 2 and 3) and is emptied for the other kinds. Leaves the password cells and
+// MemoPassword alone (the password manager derives a stored folder password's keys this way).
 void StoreKeyMaterial(PasswordKeySet& keys, const KeyMaterial& material);
 
 // What the password dialog's OK commits: TypedPassword and EnteredPassword, MemoPassword
 // extended, and the key set when the kind has one.
 void CommitAcceptedPassword(PasswordKeySet& keys, const KeyMaterial& material);
 
-// What the dialog's Cancel clears: the password cells, keys, verifiers and their lengths. The
-// trailer lengths, FolderFileBase and MemoPassword stay.
+// What the dialog's Cancel clears: the password cells, keys, verifiers, their lengths and the
+// folder base they belonged to. The trailer lengths, FolderFileBase and MemoPassword stay.
 void ClearKeyMaterial(PasswordKeySet& keys);
 
 }  // namespace dorvane

@@ -191,6 +191,20 @@ DriveType DriveTypeOfFileSystem(std::string_view fsType) {
     return DriveUnknown;
 }
 
+bool IsMountPoint(const std::string& path) {
+    struct statx entry {};
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &entry) != 0) return false;
+    if ((entry.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 && (entry.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0)
+        return true;
+    std::string parent = path;
+    while (parent.size() > 1 && parent.back() == '/') parent.pop_back();
+    const std::size_t slash = parent.rfind('/');
+    parent = slash == std::string::npos ? "." : slash == 0 ? "/" : parent.substr(0, slash);
+    struct stat above {};
+    if (::stat(parent.c_str(), &above) != 0) return false;
+    return entry.stx_dev_major != major(above.st_dev) || entry.stx_dev_minor != minor(above.st_dev);
+}
+
 std::string MountPointOf(const std::string& path) {
     std::string point = FindMount(path).point;
     AddTrailingSlash(point);

@@ -20,6 +20,10 @@ enum DriveType : int {
 
 // The mount point that holds path, with its trailing "/".
 std::string MountPointOf(const std::string& path);
+// Whether the directory entry path (never followed when a symlink) is the root of a mount: its
+// device differs from its parent's, or the kernel marks it so (a bind mount of the same device).
+// False when path cannot be examined.
+bool IsMountPoint(const std::string& path);
 // From the mount table, statfs and /sys/dev/block. DriveNoRootDir when root is not a directory.
 DriveType GetDriveType(const std::string& root);
 // Bytes free for the user (statvfs); throws RuntimeError when the root cannot be queried.

@@ -177,6 +177,7 @@ PasswordKeySet EarlierKeys() {
     keys.StrongTrailerLen = 13;
     keys.NormalTrailerLen = 13;
     keys.FolderFileBase = "(aaaaaaaa)";
+    keys.KeysFolderBase = "(aaaaaaaa)";
     keys.MemoPassword = "xyz";
     keys.ManagerPassword = "global";
     return keys;
@@ -208,6 +209,8 @@ TEST(CommitAcceptedPassword, StoresTheSetAndTheTrailersAndNamesByKind) {
         }
         const bool folder = kind == PasswordKindFolder || kind == PasswordKindManager;
         EXPECT_EQ(keys.FolderFileBase, folder ? m.FolderFileBase : "(aaaaaaaa)") << kind;
+        // The keys of a file or memo password close no folder, whatever FolderFileBase still says.
+        EXPECT_EQ(keys.KeysFolderBase, folder ? m.FolderFileBase : "") << kind;
     }
 }
 
@@ -247,6 +250,7 @@ TEST(ClearKeyMaterial, EmptiesKeysButKeepsTrailersNameAndMemoKey) {
     EXPECT_EQ(keys.StrongTrailerLen, 13);
     EXPECT_EQ(keys.NormalTrailerLen, 13);
     EXPECT_EQ(keys.FolderFileBase, "(aaaaaaaa)");
+    EXPECT_EQ(keys.KeysFolderBase, "");
     EXPECT_EQ(keys.MemoPassword, "xyz");
 }
 

@@ -1,0 +1,221 @@
+#include "folder/FolderCommands.h"
+
+#include <exception>
+
+#include "core/FatalError.h"
+#include "core/Files.h"
+#include "core/Logs.h"
+#include "core/LongWork.h"
+#include "core/Messages.h"
+#include "core/Sessions.h"
+#include "folder/FolderCommandSteps.h"
+#include "folder/FolderDeletion.h"
+#include "folder/FolderDialogs.h"
+#include "folder/NewFolder.h"
+#include "folder/store/FolderClose.h"
+#include "folder/store/FolderOpen.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+
+namespace dorvane {
+
+const char* const LocationMissingMessage =
+    "\nPRIVATE FOLDER ENCRYPTED FILES LOCATION IS NOT AVAILABLE !\n\nPOSSIBLE CAUSE:  DELETED OR RENAMED FOLDER.";
+const char* const CloseOpenFolderFirstMessage = "\n\nYOU MUST CLOSE OR DELETE THE OPEN FOLDER BEFORE !";
+const char* const OpenFolderFirstMessage = "\n\nYOU MUST OPEN A FOLDER BEFORE !";
+const char* const EncodedDataNotFoundMessage =
+    "\nENCODED DATA NOT FOUND: CHECK PASSWORD !\n\nTIP:  Dorvane PASSWORDS ARE CASE-SENSITIVE.";
+const char* const ForgottenToCloseQuestion = "\nYOU HAVE FORGOTTEN TO CLOSE YOUR FOLDER !\n\nDO YOU WANT TO CLOSE IT NOW ?";
+
+namespace {
+
+constexpr const char* DiskFullText = "\n\nERROR:  DISK FULL !";
+constexpr const char* SessionCopyFailedText = "\n\nERROR:  THE OLD SESSIONS HAVE NOT BEEN COPIED:\n";
+constexpr const char* OldFilesLeftText = "\n\nWARNING:  SOME FILES OF THE OLD PASSWORD ARE STILL THERE !";
+
+// Items 1, 5 and 6 never run over a folder open on disk.
+bool RefusedWhileOpen(State& st, Ui& ui, FolderUi& fui) {
+    if (st.Process.OpenFolderFileBase.empty()) return false;
+    ui.Beep();
+    FolderMessage(st, ui, fui, CloseOpenFolderFirstMessage);
+    return true;
+}
+
+// After a completed close of items 2 and 7: the window goes in tray mode; otherwise the program
+// ends when automatic shutdown is on, unless the folder came from the password manager.
+void AfterClose(State& st, Ui& ui, FolderUi& fui) {
+    if (st.Look.TrayModeActive != 0) {
+        fui.UnloadFolderWindow();
+        return;
+    }
+    if (st.Process.OpenedFromManager == 0 && st.Settings.AutoShutdown == 1) UnloadAllForms(ui);
+}
+
+// The keys in memory close the open folder only when they were derived for it: a cancelled dialog
+// has emptied them and any other accepted password has replaced them, and a close under such keys
+// would call the good data file faulty or write it under a foreign key. Then the password is asked
+// again; Cancel or another folder's password leaves the folder open.
+bool KeysForOpenFolder(State& st, Ui& ui, FolderUi& fui) {
+    const std::string& open = st.Process.OpenFolderFileBase;
+    if (!st.Keys.StrongKey.empty() && st.Keys.KeysFolderBase == open) return true;
+    if (!AskFolderPassword(st, fui, 2, "Close folder", "Please, re-enter password")) return false;
+    if (st.Keys.KeysFolderBase == open) return true;
+    FolderMessage(st, ui, fui, CloseWrongPasswordMessage);
+    st.Keys.FolderFileBase.clear();
+    return false;
+}
+
+// Closes the folder open on disk. The open record goes only with the tree: a failed or cancelled
+// close leaves the folder recorded as open.
+int CloseOpenFolder(State& st, Ui& ui, FolderUi& fui) {
+    const std::string base = st.Process.OpenFolderFileBase;
+    const std::string folder = PlainFolderOfBase(st, base);
+    st.Keys.FolderFileBase = base;
+    int ok = 0;
+    SvFilesCommon(st, ui, fui, ok);
+    if (ok == -1) {
+        fui.SetFolderWindowCaption(FolderWindowCaption);
+    } else if (KeepOpenWhileOnDisk(st, fui, base, folder)) {
+        fui.EnableFolderWindow();
+    }
+    return ok;
+}
+
+void NewFolderItem(State& st, Ui& ui, FolderUi& fui) {
+    st.Process.OpenedFromManager = 0;
+    if (RefusedWhileOpen(st, ui, fui)) return;
+    if (!AskFolderPassword(st, fui, 1, "New folder", "Enter a password")) return;
+    st.Process.ManagerUnlocked = 0;
+    NewFolder(st, ui, fui);
+    st.Keys.FolderFileBase.clear();
+}
+
+}  // namespace
+
+bool CarryOverSessions(State& st, Ui& ui, FolderUi& fui, const std::string& oldBase, const std::string& newBase) {
+    const LongWork work(st);
+    ui.SetBusy(true);
+    const std::vector<std::string> newFiles = FolderBaseFiles(st, newBase);
+    std::size_t slots = 1;  // .old
+    if (st.Settings.OldFilesCount > 1) slots = 5;
+    if (st.Settings.OldFilesCount > 2) slots = 10;
+    std::string failure;
+    try {
+        for (std::size_t i = 1; i <= slots; ++i)
+            if (!PathExists(newFiles[i])) CopySessionFile(newFiles[0], newFiles[i]);
+    } catch (const std::exception& error) {
+        // The new data file is whole and durable; only spare copies of it are missing.
+        const auto* runtime = dynamic_cast<const RuntimeError*>(&error);
+        failure = runtime && runtime->Number() == ErrDiskFull ? DiskFullText : SessionCopyFailedText + std::string(error.what());
+    }
+    bool allGone = true;
+    for (const std::string& file : FolderBaseFiles(st, oldBase)) allGone = KillFileSafe(st, ui, file) && allGone;
+    ui.SetBusy(false);
+    if (!allGone) failure += OldFilesLeftText;
+    if (!failure.empty()) FolderMessage(st, ui, fui, failure);
+    return failure.empty();
+}
+
+namespace {
+
+void ChangePasswordItem(State& st, Ui& ui, FolderUi& fui) {
+    if (st.Process.OpenFolderFileBase.empty()) {
+        FolderMessage(st, ui, fui, OpenFolderFirstMessage);
+        return;
+    }
+    const std::string oldBase = st.Process.OpenFolderFileBase;
+    st.Memory.RememberedFolderPassword.clear();
+    if (!AskFolderPassword(st, fui, 1, "Change password", "New password")) return;
+    const std::string newBase = st.Keys.FolderFileBase;
+    if (PathExists(DataFileOf(st, newBase))) {
+        FolderMessage(st, ui, fui, SimilarFileMessage);
+        return;
+    }
+    const std::string folder = PlainFolderOfBase(st, oldBase);
+    int ok = 0;
+    SvFilesCommon(st, ui, fui, ok);
+    if (ok != -1) {
+        if (KeepOpenWhileOnDisk(st, fui, oldBase, folder)) fui.EnableFolderWindow();
+        return;
+    }
+    fui.SetFolderWindowCaption(FolderWindowCaption);
+    CarryOverSessions(st, ui, fui, oldBase, newBase);
+    AfterClose(st, ui, fui);
+}
+
+void ListOrOpenItem(State& st, Ui& ui, FolderUi& fui, int index) {
+    st.Process.OpenedFromManager = 0;
+    if (RefusedWhileOpen(st, ui, fui)) return;
+    const bool listing = index == MenuFileList;
+    if (!AskFolderPassword(st, fui, 2, listing ? "File list" : "Open folder", "Password")) return;
+    if (FileExists(DataFileOf(st, st.Keys.FolderFileBase)) != 0) {
+        if (!listing) RsFileCommon(st, ui, fui);
+    } else {
+        LogAttempt(st, ui, listing ? 1 : 2);
+        FolderMessage(st, ui, fui, EncodedDataNotFoundMessage);
+    }
+    st.Keys.FolderFileBase.clear();
+}
+
+void CloseItem(State& st, Ui& ui, FolderUi& fui) {
+    st.Dialog.EncryptionAction = 1;
+    int ok = 0;
+    if (!st.Process.OpenFolderFileBase.empty()) {
+        if (!KeysForOpenFolder(st, ui, fui)) return;
+        ok = CloseOpenFolder(st, ui, fui);
+    } else {
+        if (!AskFolderPassword(st, fui, 1, "Close folder", "Password")) return;
+        SvFilesCommon(st, ui, fui, ok);
+    }
+    if (ok == -1) AfterClose(st, ui, fui);
+}
+
+void BackItem(State& st, Ui& ui, FolderUi& fui) {
+    st.Process.OpenedFromManager = 0;
+    if (!st.Process.OpenFolderFileBase.empty()) {
+        if (FolderMessage(st, ui, fui, ForgottenToCloseQuestion, ButtonsYesNo) == AnswerYes) {
+            // A folder that stays open (password not given again, close failed) is left with the
+            // window's leaving warning.
+            if (KeysForOpenFolder(st, ui, fui) && CloseOpenFolder(st, ui, fui) == -1 && st.Look.TrayModeActive == 0 &&
+                st.Settings.AutoShutdown == 1)
+                UnloadAllForms(ui);
+        } else {
+            st.Process.LeftOpenFolderBase = st.Process.OpenFolderFileBase;
+            st.Process.OpenFolderFileBase.clear();
+        }
+    }
+    fui.UnloadFolderWindow();
+}
+
+}  // namespace
+
+void MnuFileFolders_Click(State& st, Ui& ui, FolderUi& fui, int index) {
+    if (index != MenuBack && !LocationExists(st.Settings.PrivateFolderLocation)) {
+        FolderMessage(st, ui, fui, LocationMissingMessage);
+        return;
+    }
+    st.Lists.CurrentFileAttributes = 0;
+    st.Dialog.BrowseFolder = st.Settings.PrivateFolderDrive;
+    switch (index) {
+        case MenuNewFolder:
+            return NewFolderItem(st, ui, fui);
+        case MenuChangePassword:
+            return ChangePasswordItem(st, ui, fui);
+        case MenuDeleteAll:
+            return DeleteAllCommand(st, ui, fui);
+        case MenuDeleteFolder:
+            return DeleteFolderCommand(st, ui, fui);
+        case MenuFileList:
+        case MenuOpenFolder:
+            return ListOrOpenItem(st, ui, fui, index);
+        case MenuCloseFolder:
+            return CloseItem(st, ui, fui);
+        case MenuBack:
+            return BackItem(st, ui, fui);
+        default:
+            return;
+    }
+}
+
+}  // namespace dorvane

@@ -1,0 +1,242 @@
+#include "folder/FolderDeletion.h"
+
+#include <unistd.h>
+
+#include <exception>
+#include <optional>
+#include <vector>
+
+#include "core/FatalError.h"
+#include "core/Files.h"
+#include "core/Logs.h"
+#include "core/LongWork.h"
+#include "core/Messages.h"
+#include "core/Text.h"
+#include "crypto/CryptoErrors.h"
+#include "folder/FolderCommandSteps.h"
+#include "folder/FolderDialogs.h"
+#include "folder/store/FolderClose.h"
+#include "folder/store/FolderWipe.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+
+namespace dorvane {
+
+const char* const EraseAllQuestion = "\nTHIS OPERATION WILL ERASE ALL DATA ABOUT YOUR FOLDER:\n\nDO YOU WANT TO PROCEED ?";
+const char* const EncryptedFilesNotFoundQuestion =
+    "\nENCRYPTED FILES NOT FOUND.\n\nCAUTION: ARE YOU SURE TO DELETE THIS FOLDER ?";
+const char* const DeleteOpenFolderQuestion = "\n\nCAUTION: ARE YOU SURE TO DELETE THIS FOLDER ?";
+const char* const WipingFilesCaption = "Wiping Private Folder files. Wait...";
+const char* const DeleteNameLabel = "Enter name of folder to delete";
+
+std::string FolderMissingOnDriveMessage(const State& st, const std::string& name) {
+    std::string shown = name;
+    return "\n\n" + FormatFolderName(shown) + " FOLDER DOESN'T EXIST ON " + UCase(st.Settings.PrivateFolderDrive) +
+           " DISK DRIVE !";
+}
+
+std::string NotPlainFolderMessage(const std::string& name) {
+    std::string shown = name;
+    return "\n\nERROR:  " + FormatFolderName(shown) + " FOLDER IS A LINK OR A MOUNT POINT !\n\nNOTHING HAS BEEN DELETED.";
+}
+
+namespace {
+
+constexpr const char* TerminateText = "Now Dorvane will terminate. Run it again !";
+constexpr const char* ProgramTitle = "Dorvane";
+constexpr const char* UnreadableFileText = "\n\nERROR:  THE PRIVATE FOLDER FILE CANNOT BE READ:\n";
+
+class Deletion {
+  public:
+    Deletion(State& st, Ui& ui, FolderUi& fui) : st_(st), ui_(ui), fui_(fui) {}
+
+    void DeleteAll();
+    void DeleteFolder();
+
+  private:
+    // The folder name of the data file; nothing after the user was told why it cannot be used. A
+    // file under 3 bytes holds no name: it is deleted and the program ends.
+    std::optional<std::string> NameFromDataFile(const std::string& path);
+    // The name entry for a base without a data file; false when the command has ended there.
+    bool NameEntry();
+    // The message of a place that must not be removed; false when the folder may go (or is absent).
+    bool Refused(PlainFolderPlace place, const std::string& name);
+    void Message(const std::string& text) { FolderMessage(st_, ui_, fui_, text); }
+    bool Asked(const std::string& question) {
+        return FolderMessage(st_, ui_, fui_, question, ButtonsYesNo) == AnswerYes;
+    }
+    void Begin() {
+        base_ = st_.Keys.FolderFileBase;
+        wasOpen_ = !base_.empty() && st_.Process.OpenFolderFileBase == base_;
+    }
+    void End() {
+        st_.Keys.FolderFileBase.clear();
+        if (wasOpen_) KeepOpenWhileOnDisk(st_, fui_, base_, folder_);
+        fui_.EnableFolderWindow();
+    }
+
+    State& st_;
+    Ui& ui_;
+    FolderUi& fui_;
+    std::string base_;
+    bool wasOpen_ = false;
+    std::string folder_;  // the plain folder this run looked at; "" when unknown
+};
+
+std::optional<std::string> Deletion::NameFromDataFile(const std::string& path) {
+    try {
+        if (FileLength(path) < 3) {
+            KillFileSafe(st_, ui_, path);
+            ui_.SetBusy(false);
+            ui_.ShowInfoBox(ProgramTitle, TerminateText, true);
+            UnloadAllForms(ui_);
+        }
+        return ReadStoredFolderName(st_.Cipher, path);
+    } catch (const DamagedDataError&) {
+        Message(CorruptFolderFileMessage);
+    } catch (const RuntimeError& error) {
+        Message(UnreadableFileText + std::string(error.what()));
+    }
+    return std::nullopt;
+}
+
+bool Deletion::Refused(PlainFolderPlace place, const std::string& name) {
+    if (place == PlainFolderPlace::SystemFolder) {
+        Message(CloseSystemFolderMessage);
+        return true;
+    }
+    if (place == PlainFolderPlace::NotPlain) {
+        Message(NotPlainFolderMessage(name));
+        return true;
+    }
+    return false;
+}
+
+bool Deletion::NameEntry() {
+    const std::string typed = AskFolderName(st_, ui_, fui_, DeleteNameLabel);
+    const auto ends = [&](const std::string& text) {
+        LogAttempt(st_, ui_, 7);
+        st_.Keys.FolderFileBase.clear();
+        if (!text.empty()) Message(text);
+        fui_.EnableFolderWindow();
+        return false;
+    };
+    if (typed.empty()) return ends("");
+    const std::string name = Capitalised(typed);
+    switch (PlainFolderPlaceOf(st_, name)) {
+        case PlainFolderPlace::SystemFolder:
+            return ends(CloseSystemFolderMessage);
+        case PlainFolderPlace::Absent:
+            return ends(FolderMissingOnDriveMessage(st_, name));
+        case PlainFolderPlace::NotPlain:
+            return ends(NotPlainFolderMessage(name));
+        case PlainFolderPlace::Removable:
+            break;
+    }
+    folder_ = st_.Settings.PrivateFolderDrive + name;
+    if (Asked(EncryptedFilesNotFoundQuestion)) RemovePlainFolder(st_, ui_, fui_, folder_);
+    return true;
+}
+
+void Deletion::DeleteAll() {
+    Begin();
+    std::vector<std::string> files = FolderBaseFiles(st_, base_);
+    // The kept faulty file and a rotation's parked session are data of this folder too.
+    files.push_back(JoinFolder(st_.Settings.PrivateFolderLocation, base_ + ".bad"));
+    files.push_back(JoinFolder(st_.Settings.PrivateFolderLocation, base_ + ".rot"));
+
+    if (FileExists(files.front()) != 0) {
+        const std::optional<std::string> name = NameFromDataFile(files.front());
+        if (!name) return End();
+        const PlainFolderPlace place = PlainFolderPlaceOf(st_, *name);
+        if (Refused(place, *name)) return End();
+        folder_ = st_.Settings.PrivateFolderDrive + *name;
+        // Nothing goes before the user has agreed to lose it all.
+        if (!Asked(EraseAllQuestion)) return End();
+        if (place == PlainFolderPlace::Removable) RemovePlainFolder(st_, ui_, fui_, folder_);
+        ui_.SetBusy(true);
+        fui_.ShowFolderWindow();
+        fui_.ShowStatusCaption(true);
+        fui_.PlaceStatusCaption(false);
+        fui_.SetStatusCaption(WipingFilesCaption);
+        ui_.LetEventsRun();
+        for (const std::string& file : files) KillFileSafe(st_, ui_, file);
+        fui_.SetStatusCaption("");
+        ui_.SetBusy(false);
+        ui_.LetEventsRun();
+        return End();
+    }
+
+    if (!NameEntry()) return;
+    // Old sessions hold the folder's data as much as the data file did: they go only when asked.
+    bool anyLeft = false;
+    for (const std::string& file : files) anyLeft = anyLeft || PathExists(file);
+    if (anyLeft && Asked(EraseAllQuestion)) {
+        ui_.SetBusy(true);
+        for (const std::string& file : files) KillFileSafe(st_, ui_, file);
+        ui_.SetBusy(false);
+    }
+    End();
+}
+
+void Deletion::DeleteFolder() {
+    Begin();
+    const std::string path = DataFileOf(st_, base_);
+    if (FileExists(path) != 0) {
+        const std::optional<std::string> name = NameFromDataFile(path);
+        if (!name) return End();
+        const PlainFolderPlace place = PlainFolderPlaceOf(st_, *name);
+        folder_ = st_.Settings.PrivateFolderDrive + *name;
+        if (place == PlainFolderPlace::Removable)
+            RemovePlainFolder(st_, ui_, fui_, folder_);
+        else if (place == PlainFolderPlace::Absent)
+            Message(FolderMissingOnDriveMessage(st_, *name));
+        else
+            Refused(place, *name);
+    } else if (!NameEntry()) {
+        return;
+    }
+    WriteLogLine(st_, ui_, "DELETING FOLDER", base_);
+    End();
+}
+
+}  // namespace
+
+void RemovePlainFolder(State& st, Ui& ui, FolderUi& fui, const std::string& folder) {
+    if (::rmdir(folder.c_str()) == 0) return;
+    try {
+        DeleteFolders(st, ui, fui, folder);
+    } catch (const std::exception&) {
+        // What could not be removed stays; the tree wipe has told the user what it met.
+    }
+}
+
+void DeleteAllCommand(State& st, Ui& ui, FolderUi& fui) {
+    st.Process.OpenedFromManager = 0;
+    if (!AskFolderPassword(st, fui, 1, "Delete all", "Password")) return;
+    st.Process.ManagerUnlocked = 0;
+    fui.DisableFolderWindow();
+    const LongWork work(st);
+    Deletion(st, ui, fui).DeleteAll();
+}
+
+void DeleteFolderCommand(State& st, Ui& ui, FolderUi& fui) {
+    st.Process.OpenedFromManager = 0;
+    st.Dialog.EncryptionAction = 2;
+    const std::string open = st.Process.OpenFolderFileBase;
+    if (!open.empty()) {
+        // The open folder holds the user's changes since it was opened: one click must not wipe them.
+        if (FolderMessage(st, ui, fui, DeleteOpenFolderQuestion, ButtonsYesNo) != AnswerYes) return;
+        fui.DisableFolderWindow();
+        st.Keys.FolderFileBase = open;
+    } else {
+        if (!AskFolderPassword(st, fui, 2, "Delete folder", "Password")) return;
+        st.Process.ManagerUnlocked = 0;
+        fui.DisableFolderWindow();
+    }
+    const LongWork work(st);
+    Deletion(st, ui, fui).DeleteFolder();
+}
+
+}  // namespace dorvane

@@ -1,0 +1,140 @@
+#include "folder/NewFolder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <optional>
+
+#include "core/Files.h"
+#include "core/FolderNameRule.h"
+#include "core/Logs.h"
+#include "core/LongWork.h"
+#include "core/Text.h"
+#include "fileenc/ArchiveFormat.h"
+#include "folder/FolderCommandSteps.h"
+#include "folder/FolderDialogs.h"
+#include "folder/store/CodedName.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+#include "platform/WorkFiles.h"
+
+namespace dorvane {
+
+const char* const SimilarFileMessage = "\n\nA SIMILAR FILE EXISTS ALREADY: CHANGE PASSWORD !";
+const char* const FolderNameTooLongMessage = "\n\nSORRY:  FOLDER NAME IS TOO LONG !";
+
+std::string NewFolderLabel(const State& st) {
+    return "Enter name of Private Folder to create at root level of  " + st.Settings.PrivateFolderDrive +
+           "  disk drive";
+}
+
+std::string FolderExistsAlreadyMessage(const std::string& folder) {
+    return "\n\nERROR:  <" + folder + " >  FOLDER EXISTS ALREADY !";
+}
+
+std::string FolderCreatedMessage(const State& st, const std::string& name) {
+    std::string shown = name;
+    return "\n" + FormatFolderName(shown) + " FOLDER HAS BEEN CREATED ON " + UCase(st.Settings.PrivateFolderDrive) +
+           " DISK DRIVE !\n\nUSE YOUR FAVORITE PROGRAMS TO MANAGE IT.";
+}
+
+namespace {
+
+constexpr const char* DiskFullText = "\n\nERROR:  DISK FULL !";
+
+std::string FailureText(int number, const std::string& what) {
+    if (number == ErrDiskFull) return DiskFullText;
+    return "\n\nERROR:  THE FOLDER HAS NOT BEEN CREATED:\n" + what;
+}
+
+// The data file appears whole under its name or not at all, and never in place of another file.
+void WriteNewDataFile(const std::string& path, const std::string& coded) {
+    std::string folder = DirectoryOfFile(path);
+    AddTrailingSlash(folder);
+    std::string work;
+    FileHandle out = CreateWorkFile(folder, work);
+    const FileIdentity ours = IdentityOf(out);
+    try {
+        out.WriteAt(0, coded);
+        out.Sync();
+        out.Close();
+        RenameNoReplace(work, path);
+        FsyncDirectory(folder);
+    } catch (...) {
+        // Under either name, only the file made here goes.
+        RemoveOwnFile(work, ours);
+        RemoveOwnFile(path, ours);
+        throw;
+    }
+}
+
+}  // namespace
+
+void NewFolder(State& st, Ui& ui, FolderUi& fui) {
+    const std::string drive = st.Settings.PrivateFolderDrive;
+    if (CheckDrive(st, ui, drive).empty()) {
+        st.Process.OpenFolderFileBase.clear();
+        fui.SetStatusCaption("");
+        fui.UnloadFolderWindow();
+        return;
+    }
+    const std::string base = st.Keys.FolderFileBase;
+    const std::string path = DataFileOf(st, base);
+    if (PathExists(path)) {
+        FolderMessage(st, ui, fui, SimilarFileMessage);
+        return;
+    }
+
+    const std::string typed = AskFolderName(st, ui, fui, NewFolderLabel(st));
+    if (typed.empty()) return;
+    // The entry window refuses such names; the name becomes a path, so it is checked here as well.
+    if (const std::string refusal = FolderNameRefusal(typed); !refusal.empty() || !IsSafeMemberName(typed)) {
+        FolderMessage(st, ui, fui, refusal.empty() ? "< " + typed + " > is not allowed as folder name !" : refusal);
+        return;
+    }
+    const std::string name = Capitalised(typed);
+    std::string coded;
+    try {
+        coded = CodeDirName(name);
+    } catch (const RuntimeError&) {
+        FolderMessage(st, ui, fui, FolderNameTooLongMessage);
+        return;
+    }
+    const std::string folder = drive + name;
+    if (PathExists(folder)) {
+        FolderMessage(st, ui, fui, FolderExistsAlreadyMessage(folder));
+        return;
+    }
+
+    {
+        const LongWork work(st);
+        if (::mkdir(folder.c_str(), 0777) != 0) {
+            // Whatever took the place meanwhile is the user's: it is reported, never wiped.
+            const int error = errno;
+            if (error == EEXIST || PathExists(folder))
+                FolderMessage(st, ui, fui, FolderExistsAlreadyMessage(folder));
+            else if (error == ENAMETOOLONG)
+                FolderMessage(st, ui, fui, FolderNameTooLongMessage);
+            else
+                FolderMessage(st, ui, fui, FailureText(RuntimeErrorFromErrno(error), "mkdir " + folder + ": " + std::strerror(error)));
+            return;
+        }
+        try {
+            WriteNewDataFile(path, coded);
+        } catch (const RuntimeError& error) {
+            ::rmdir(folder.c_str());  // ours and still empty
+            FolderMessage(st, ui, fui, FailureText(error.Number(), error.what()));
+            return;
+        }
+    }
+    st.Process.OpenFolderFileBase = base;
+    FolderMessage(st, ui, fui, FolderCreatedMessage(st, name));
+    fui.MinimiseFolderWindow();
+    WriteLogLine(st, ui, "NEW FOLDER", base);
+}
+
+}  // namespace dorvane

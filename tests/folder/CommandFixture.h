@@ -1,0 +1,213 @@
+#pragma once
+// What the tests of the Private Folder commands share: the storage fixture with real password
+// derivation, a FolderUi that answers the password dialog and the mismatch choice from a script
+// and records what the window was asked to do, and a folder made and filled the way a user does.
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Text.h"
+#include "crypto/CryptoState.h"
+#include "folder/FolderCommands.h"
+#include "folder/store/FolderUi.h"
+#include "passwords/KeyMaterial.h"
+#include "platform/FaultPlan.h"
+#include "store/FolderFixture.h"
+#include "support/FaultTable.h"
+
+namespace dorvane::testing {
+
+// Files by path below the drive, with their bytes, sorted.
+using Tree = std::vector<std::pair<std::string, std::string>>;
+
+class CommandUi : public FolderUi {
+  public:
+    explicit CommandUi(State& st) : st_(st) {}
+
+    // Typed passwords in order; nullopt (or none left) cancels the dialog.
+    std::deque<std::optional<std::string>> passwords;
+    std::deque<int> choices;  // mismatch answers; none left answers 0
+
+    std::vector<std::string> passwordDialogs;  // "caption|prompt|action"
+    int mismatchChoices = 0;
+    int unloads = 0;
+    int minimised = 0;
+    int disables = 0;
+    int enables = 0;
+    std::vector<std::string> captions;
+    std::vector<std::string> statusTexts;
+
+    bool ShowPasswordDialog() override {
+        passwordDialogs.push_back(st_.Dialog.DialogCaption + "|" + st_.Dialog.PasswordPrompt + "|" +
+                                  std::to_string(st_.Dialog.EncryptionAction));
+        std::optional<std::string> typed;
+        if (!passwords.empty()) {
+            typed = passwords.front();
+            passwords.pop_front();
+        }
+        if (!typed) {
+            ClearKeyMaterial(st_.Keys);
+            return false;
+        }
+        const std::optional<KeyMaterial> material = DeriveKeyMaterial(st_.Cipher, *typed, st_.Dialog.PasswordKind);
+        if (!material) throw std::runtime_error("password refused: " + *typed);
+        CommitAcceptedPassword(st_.Keys, *material);
+        return true;
+    }
+    void ShowMismatchChoice() override {
+        ++mismatchChoices;
+        st_.Folder.FolderPasswordChoice = 0;
+        if (!choices.empty()) {
+            st_.Folder.FolderPasswordChoice = choices.front();
+            choices.pop_front();
+        }
+    }
+    void ShowSessionPicker() override {}
+    void DisableFolderWindow() override { ++disables; }
+    void EnableFolderWindow() override { ++enables; }
+    void MinimiseFolderWindow() override { ++minimised; }
+    // The window's leaving steps: a folder still open is one left open.
+    void UnloadFolderWindow() override {
+        ++unloads;
+        if (!st_.Process.OpenFolderFileBase.empty()) {
+            st_.Process.LeftOpenFolderBase = st_.Process.OpenFolderFileBase;
+            st_.Process.OpenFolderFileBase.clear();
+        }
+        st_.Process.FoldersFormActive = 0;
+    }
+    void SetFolderWindowCaption(const std::string& text) override { captions.push_back(text); }
+    void SetStatusCaption(const std::string& text) override { statusTexts.push_back(text); }
+
+  private:
+    State& st_;
+};
+
+class CommandTest : public FolderTest {
+  protected:
+    void SetUp() override {
+        FolderTest::SetUp();
+        st.Cipher = TablesState().Cipher;
+        // What the window's entry leaves.
+        st.Dialog.PasswordKind = 2;
+        st.Process.FoldersFormActive = -1;
+        st.Settings.ErasingStandard = 0;
+        st.Settings.AutoShutdown = 0;
+        st.Settings.LogFileOn = 1;
+        // A key set of no folder, as the start-up leaves it.
+        st.Keys = PasswordKeySet{};
+    }
+
+    void Click(int item) { MnuFileFolders_Click(st, ui, fui, item); }
+
+    std::string BaseOf(const std::string& password) const {
+        return DeriveKeyMaterial(st.Cipher, password, PasswordKindFolder)->FolderFileBase;
+    }
+    std::string FileOf(const std::string& password, const std::string& ext) const {
+        return st.Settings.PrivateFolderLocation + "/" + BaseOf(password) + ext;
+    }
+    std::string LogOf(const std::string& password) const { return InWinDir(BaseOf(password) + ".log"); }
+
+    // A folder made with New folder under password and filled with a few files; it stays open.
+    void MakeOpenFolder(const std::string& password, const std::string& name = "Docs") {
+        fui.passwords.push_back(password);
+        ui.enterAnswers.push_back(name);
+        Click(MenuNewFolder);
+        ASSERT_EQ(st.Process.OpenFolderFileBase, BaseOf(password));
+        ASSERT_TRUE(IsDirectory(drive + name));
+        Make(name + "/sub");
+        Put(name + "/a.txt", "alpha");
+        Put(name + "/sub/b.bin", RandomBytes(3000, 11));
+        ClearShown();
+    }
+    // The regular files directly in dir (the location also holds the work directory).
+    static std::vector<std::string> FilesIn(const std::string& dir) {
+        std::vector<std::string> names;
+        for (const auto& entry : ListDirectory(dir))
+            if (entry.isRegular) names.push_back(entry.name);
+        return names;
+    }
+    // The folder's files with their bytes, by path below the drive.
+    Tree TreeOf(const std::string& name) {
+        Tree files;
+        if (!IsDirectory(drive + name)) return files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(drive + name))
+            if (entry.is_regular_file())
+                files.emplace_back(entry.path().string().substr(drive.size()), Read(entry.path().string()));
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+    // The files a data file holds, by path below the drive, read with the keys of password.
+    Tree StoredUnder(const std::string& password, const std::string& path) {
+        const PasswordKeySet kept = st.Keys;
+        StoreKeyMaterial(st.Keys, *DeriveKeyMaterial(st.Cipher, password, PasswordKindFolder));
+        const ReadBack back = ReadData(path);
+        st.Keys = kept;
+        EXPECT_TRUE(back.encoding.has_value()) << "no verifier of " << password;
+        Tree files;
+        for (const ReadBackFile& f : back.files) files.emplace_back(f.path.substr(drive.size()), f.contents);
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+    // Forgets what was shown and any answer a step did not use.
+    void ClearShown() {
+        ui.enterAnswers.clear();
+        ui.messageAnswers.clear();
+        fui.passwords.clear();
+        fui.choices.clear();
+        ui.messages.clear();
+        ui.messageButtons.clear();
+        ui.infoBoxes.clear();
+        ui.enterPrompts.clear();
+        fui.passwordDialogs.clear();
+        fui.captions.clear();
+        fui.statusTexts.clear();
+        fui.unloads = fui.minimised = fui.disables = fui.enables = fui.mismatchChoices = 0;
+        st.Process.FoldersFormActive = -1;
+    }
+
+    // Runs the operation once with no failure, then once per file call it made and each of
+    // ENOSPC, EIO and EACCES with that call failing; check sees every run. Not the shared table
+    // runner: a failing read of the mount table only leaves the drive's type unknown, and the
+    // operation then rightly succeeds, so check holds a success to the whole result instead.
+    long ForEachFailingStep(const std::function<void()>& prepare, const std::function<bool()>& run,
+                            const std::function<void(const FaultRun&)>& check) {
+        prepare();
+        FaultPlan counting;
+        FaultRun clean{"no failure"};
+        {
+            const ScopedFaultPlan installed(counting);
+            clean.reported = run();
+        }
+        EXPECT_TRUE(clean.reported) << "fails with no failure planned";
+        check(clean);
+        long steps = 0;
+        for (const FaultKind kind : AllFaultKinds) {
+            for (long nth = 1; nth <= counting.Calls(kind); ++nth, ++steps) {
+                for (const int error : {ENOSPC, EIO, EACCES}) {
+                    FaultRun row{DescribeStep({kind, nth, error})};
+                    SCOPED_TRACE(row.row);
+                    prepare();
+                    FaultPlan plan;
+                    plan.FailCall(kind, nth, error);
+                    {
+                        const ScopedFaultPlan installed(plan);
+                        row.reported = run();
+                    }
+                    row.fired = plan.Fired();
+                    check(row);
+                }
+            }
+        }
+        return steps;
+    }
+
+    CommandUi fui{st};
+};
+
+}  // namespace dorvane::testing

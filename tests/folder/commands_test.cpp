@@ -1,0 +1,411 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+
+#include "CommandFixture.h"
+#include "core/Files.h"
+#include "core/Logs.h"
+#include "folder/NewFolder.h"
+#include "folder/store/FolderClose.h"
+#include "folder/store/FolderOpen.h"
+
+namespace dorvane::testing {
+namespace {
+
+TEST_F(CommandTest, AMissingLocationStopsEveryItemButBack) {
+    st.Settings.PrivateFolderLocation = home.Path("gone");
+    for (int item = MenuNewFolder; item <= MenuCloseFolder; ++item) {
+        SCOPED_TRACE(item);
+        ClearShown();
+        Click(item);
+        EXPECT_EQ(ui.messages, std::vector<std::string>{LocationMissingMessage});
+        EXPECT_TRUE(fui.passwordDialogs.empty());
+    }
+    ClearShown();
+    Click(MenuBack);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(fui.unloads, 1);
+
+    // A location reached through a symlink is there; FolderExists would have said so of a file.
+    ::symlink(st.Paths.WinDir.c_str(), home.Path("linked").c_str());
+    st.Settings.PrivateFolderLocation = home.Path("linked");
+    EXPECT_TRUE(LocationExists(st.Settings.PrivateFolderLocation));
+    Write(home.Path("plain-file"), "x");
+    EXPECT_FALSE(LocationExists(home.Path("plain-file")));
+    ClearShown();
+    Click(MenuOpenFolder);
+    EXPECT_EQ(fui.passwordDialogs, std::vector<std::string>{"Open folder|Password|2"});
+}
+
+TEST_F(CommandTest, ItemsThatNeedNoOpenFolderAreRefusedWhileOneIsOpen) {
+    MakeOpenFolder("Alpha one");
+    for (int item : {MenuNewFolder, MenuFileList, MenuOpenFolder}) {
+        SCOPED_TRACE(item);
+        ClearShown();
+        const int beeps = ui.beeps;
+        st.Process.OpenedFromManager = -1;
+        Click(item);
+        EXPECT_EQ(ui.beeps, beeps + 1);
+        EXPECT_EQ(ui.messages, std::vector<std::string>{CloseOpenFolderFirstMessage});
+        EXPECT_TRUE(fui.passwordDialogs.empty());
+        EXPECT_EQ(st.Process.OpenedFromManager, 0);
+    }
+    EXPECT_EQ(st.Process.OpenFolderFileBase, BaseOf("Alpha one"));
+}
+
+TEST_F(CommandTest, CloseThenOpenGivesTheSameTreeBack) {
+    MakeOpenFolder("Alpha one");
+    const Tree before = TreeOf("Docs");
+    Click(MenuCloseFolder);
+    EXPECT_TRUE(fui.passwordDialogs.empty()) << "the keys of the folder's own password are still there";
+    EXPECT_FALSE(PathExists(drive + "Docs"));
+    EXPECT_EQ(StoredUnder("Alpha one", FileOf("Alpha one", ".dat")), before);
+    EXPECT_EQ(st.Process.OpenFolderFileBase, "");
+    EXPECT_EQ(fui.captions, std::vector<std::string>{"Private Folder"});
+    EXPECT_EQ(fui.unloads, 0) << "no automatic shutdown, no tray mode: the window stays";
+
+    ClearShown();
+    fui.passwords.push_back("Alpha one");
+    Click(MenuOpenFolder);
+    EXPECT_EQ(fui.passwordDialogs, std::vector<std::string>{"Open folder|Password|2"});
+    EXPECT_EQ(TreeOf("Docs"), before);
+    EXPECT_EQ(st.Process.OpenFolderFileBase, BaseOf("Alpha one"));
+    EXPECT_EQ(st.Keys.FolderFileBase, "");
+}
+
+TEST_F(CommandTest, AClosePasswordWithNoFolderOpenClosesTheFolderLeftOpen) {
+    MakeOpenFolder("Alpha one");
+    const Tree before = TreeOf("Docs");
+    st.Process.LeftOpenFolderBase = st.Process.OpenFolderFileBase;
+    st.Process.OpenFolderFileBase.clear();
+    fui.passwords = {"Alpha one"};
+    Click(MenuCloseFolder);
+    EXPECT_EQ(fui.passwordDialogs, std::vector<std::string>{"Close folder|Password|1"});
+    EXPECT_FALSE(PathExists(drive + "Docs"));
+    EXPECT_EQ(StoredUnder("Alpha one", FileOf("Alpha one", ".dat")), before);
+}
+
+TEST_F(CommandTest, ListAndOpenWithAPasswordOfNoDataFileLogAnAttempt) {
+    MakeOpenFolder("Alpha one");  // a log to write the attempt into
+    st.Process.OpenFolderFileBase.clear();
+    for (const auto& [item, attempt] : {std::pair{MenuFileList, 1}, std::pair{MenuOpenFolder, 2}}) {
+        SCOPED_TRACE(item);
+        ClearShown();
+        const std::string logBefore = Read(LogOf("Alpha one"));
+        fui.passwords.push_back("Nothing here");
+        Click(item);
+        EXPECT_EQ(ui.messages, std::vector<std::string>{EncodedDataNotFoundMessage});
+        EXPECT_EQ(Read(LogOf("Alpha one")), logBefore + LogLine(AttemptText(attempt)) + "\r\n");
+        EXPECT_EQ(st.Keys.FolderFileBase, "");
+    }
+}
+
+TEST_F(CommandTest, ACancelledPasswordDialogChangesNothing) {
+    for (int item : {MenuNewFolder, MenuChangePassword, MenuDeleteAll, MenuDeleteFolder, MenuFileList,
+                     MenuOpenFolder, MenuCloseFolder}) {
+        SCOPED_TRACE(item);
+        std::filesystem::remove_all(drive);
+        ::mkdir(drive.c_str(), 0700);
+        for (const auto& entry : std::filesystem::directory_iterator(st.Paths.WinDir))
+            if (entry.is_regular_file()) std::filesystem::remove(entry.path());
+        st.Process.OpenFolderFileBase.clear();
+        if (item == MenuChangePassword) MakeOpenFolder("Alpha one");
+        const std::vector<std::string> location = NamesIn(st.Settings.PrivateFolderLocation);
+        const std::vector<std::string> root = NamesIn(drive);
+        ClearShown();
+        Click(item);
+        EXPECT_EQ(fui.passwordDialogs.size(), 1u);
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_EQ(fui.disables, 0);
+        EXPECT_EQ(NamesIn(st.Settings.PrivateFolderLocation), location);
+        EXPECT_EQ(NamesIn(drive), root);
+    }
+}
+
+// The after-close rule: which ends of a completed close unload the window or the program.
+TEST_F(CommandTest, ACompletedCloseEndsTheProgramOnlyOutsideTrayModeAndNotForTheManagersFolder) {
+    const struct {
+        const char* what;
+        int tray;
+        int autoShutdown;
+        int fromManager;
+        bool ends;
+        int unloads;
+    } cases[] = {
+        {"automatic shutdown", 0, 1, 0, true, 0},
+        {"tray mode", 1, 1, 0, false, 1},
+        {"opened from the manager", 0, 1, -1, false, 0},
+        {"automatic shutdown off", 0, 0, 0, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(drive);
+        ::mkdir(drive.c_str(), 0700);
+        std::filesystem::remove(FileOf("Alpha one", ".dat"));
+        MakeOpenFolder("Alpha one");
+        st.Look.TrayModeActive = c.tray;
+        st.Settings.AutoShutdown = c.autoShutdown;
+        st.Process.OpenedFromManager = c.fromManager;
+        bool ended = false;
+        try {
+            Click(MenuCloseFolder);
+        } catch (const ProcessEnded&) {
+            ended = true;
+        }
+        EXPECT_EQ(ended, c.ends);
+        EXPECT_EQ(fui.unloads, c.unloads);
+        EXPECT_FALSE(PathExists(drive + "Docs"));
+        EXPECT_EQ(st.Process.OpenedFromManager, c.fromManager) << "Close leaves the flag alone";
+    }
+}
+
+TEST_F(CommandTest, BackWithAFolderOpen) {
+    const struct {
+        const char* what;
+        int answer;
+        int tray;
+        int autoShutdown;
+        bool closed;
+        bool ends;
+    } cases[] = {
+        {"Yes, automatic shutdown", 1, 0, 1, true, true},
+        {"Yes, tray mode", 1, 1, 1, true, false},
+        {"Yes, automatic shutdown off", 1, 0, 0, true, false},
+        {"No", 2, 0, 1, false, false},
+        {"closed without an answer", 0, 0, 1, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(drive);
+        ::mkdir(drive.c_str(), 0700);
+        std::filesystem::remove(FileOf("Alpha one", ".dat"));
+        st.Process.LeftOpenFolderBase.clear();
+        MakeOpenFolder("Alpha one");
+        const std::string base = st.Process.OpenFolderFileBase;
+        st.Look.TrayModeActive = c.tray;
+        st.Settings.AutoShutdown = c.autoShutdown;
+        st.Process.OpenedFromManager = -1;  // Back closes as the window's own command
+        ui.messageAnswers.push_back(c.answer);
+        bool ended = false;
+        try {
+            Click(MenuBack);
+        } catch (const ProcessEnded&) {
+            ended = true;
+        }
+        EXPECT_EQ(ui.messages.front(), ForgottenToCloseQuestion);
+        EXPECT_EQ(ended, c.ends);
+        EXPECT_EQ(fui.unloads, ended ? 0 : 1);
+        EXPECT_EQ(PathExists(drive + "Docs"), !c.closed);
+        EXPECT_EQ(st.Process.OpenFolderFileBase, "");
+        EXPECT_EQ(st.Process.LeftOpenFolderBase, c.closed ? "" : base);
+    }
+}
+
+// Keys that are no longer the open folder's: the close asks for its password again.
+TEST_F(CommandTest, CloseAsksAgainWhenTheKeysInMemoryAreNotTheOpenFolders) {
+    const std::string fileEncryption = "file-password";
+    const struct {
+        const char* what;
+        std::function<void()> replaceKeys;
+        std::optional<std::string> retyped;
+        bool closed;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"change password cancelled, folder password typed again",
+         [&] {
+             fui.passwords.push_back(std::nullopt);
+             Click(MenuChangePassword);
+         },
+         "Alpha one", true, {}},
+        {"change password cancelled at the mismatch choice",
+         [&] {
+             fui.passwords.push_back("Beta two");
+             fui.choices.push_back(0);
+             Click(MenuChangePassword);
+         },
+         "Alpha one", true, {}},
+        {"file encryption password accepted",
+         [&] { CommitAcceptedPassword(st.Keys, *DeriveKeyMaterial(st.Cipher, fileEncryption, PasswordKindFile)); },
+         "Alpha one", true, {}},
+        {"asked again and cancelled", [&] { ClearKeyMaterial(st.Keys); }, std::nullopt, false, {}},
+        {"asked again, another folder's password",
+         [&] { ClearKeyMaterial(st.Keys); },
+         "Gamma three", false, {CloseWrongPasswordMessage}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(drive);
+        ::mkdir(drive.c_str(), 0700);
+        for (const auto& entry : std::filesystem::directory_iterator(st.Settings.PrivateFolderLocation))
+            if (entry.is_regular_file()) std::filesystem::remove(entry.path());
+        st.Process.OpenFolderFileBase.clear();
+        MakeOpenFolder("Alpha one");
+        // A closed and opened folder: its data file holds the tree, not the empty form.
+        Click(MenuCloseFolder);
+        fui.passwords.push_back("Alpha one");
+        Click(MenuOpenFolder);
+        Put("Docs/new.txt", "written since it was opened");
+        const Tree before = TreeOf("Docs");
+        const std::string dataBefore = Read(FileOf("Alpha one", ".dat"));
+        c.replaceKeys();
+        ASSERT_EQ(st.Process.OpenFolderFileBase, BaseOf("Alpha one"));
+        ClearShown();
+        fui.passwords.push_back(c.retyped);
+        Click(MenuCloseFolder);
+        EXPECT_EQ(fui.passwordDialogs, std::vector<std::string>{"Close folder|Please, re-enter password|2"});
+        EXPECT_EQ(ui.messages, c.messages);
+        if (c.closed) {
+            EXPECT_FALSE(PathExists(drive + "Docs"));
+            EXPECT_EQ(StoredUnder("Alpha one", FileOf("Alpha one", ".dat")), before);
+            EXPECT_EQ(st.Process.OpenFolderFileBase, "");
+        } else {
+            EXPECT_EQ(TreeOf("Docs"), before);
+            EXPECT_EQ(Read(FileOf("Alpha one", ".dat")), dataBefore);
+            EXPECT_EQ(st.Process.OpenFolderFileBase, BaseOf("Alpha one"));
+        }
+    }
+}
+
+TEST_F(CommandTest, AFailedCloseKeepsTheFolderRecordedAsOpen) {
+    MakeOpenFolder("Alpha one");
+    const std::string base = st.Process.OpenFolderFileBase;
+    for (int item : {MenuCloseFolder, MenuBack}) {
+        SCOPED_TRACE(item);
+        Write(InWinDir("Dorvane.tmp"), "(zzzzzzzz)");  // another close's marker: this one must wait
+        ClearShown();
+        ui.messageAnswers.push_back(1);  // Back: close it now
+        Click(item);
+        EXPECT_TRUE(PathExists(drive + "Docs/a.txt"));
+        if (item == MenuCloseFolder) {
+            EXPECT_EQ(st.Process.OpenFolderFileBase, base);
+            EXPECT_TRUE(fui.captions.empty());
+        } else {
+            // The window went: the folder is the one left open, found again at the next entry.
+            EXPECT_EQ(st.Process.LeftOpenFolderBase, base);
+        }
+    }
+}
+
+TEST_F(CommandTest, ChangePasswordWritesTheFolderUnderTheNewPasswordAndDropsTheOldFiles) {
+    MakeOpenFolder("Alpha one");
+    const Tree before = TreeOf("Docs");
+    const std::string oldBase = BaseOf("Alpha one");
+    Write(FileOf("Alpha one", ".old"), "older session");
+    Write(FileOf("Alpha one", ".ol3"), "still older");
+    st.Memory.RememberedFolderPassword = "Alpha one";
+    fui.passwords = {"Beta two", "Beta two"};
+    fui.choices = {1};
+    Click(MenuChangePassword);
+
+    EXPECT_EQ(fui.passwordDialogs,
+              (std::vector<std::string>{"Change password|New password|1", "Close folder|Please, re-enter password|2"}));
+    EXPECT_EQ(st.Memory.RememberedFolderPassword, "");
+    EXPECT_FALSE(PathExists(drive + "Docs"));
+    const std::string data = Read(FileOf("Beta two", ".dat"));
+    EXPECT_EQ(StoredUnder("Beta two", FileOf("Beta two", ".dat")), before);
+    for (const char* ext : {".old", ".ol1", ".ol2", ".ol3", ".ol4"}) EXPECT_EQ(Read(FileOf("Beta two", ext)), data) << ext;
+    for (const char* ext : {".ol5", ".ol9"}) EXPECT_FALSE(PathExists(FileOf("Beta two", ext))) << ext;
+    for (const std::string& name : NamesIn(st.Settings.PrivateFolderLocation))
+        EXPECT_EQ(name.find(oldBase), std::string::npos) << name;
+    EXPECT_FALSE(PathExists(InWinDir(oldBase + ".log")));
+    EXPECT_EQ(st.Process.OpenFolderFileBase, "");
+}
+
+TEST_F(CommandTest, ChangePasswordRefusals) {
+    Click(MenuChangePassword);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{OpenFolderFirstMessage});
+    EXPECT_TRUE(fui.passwordDialogs.empty());
+
+    // A password whose base has a data file already.
+    MakeOpenFolder("Alpha one");
+    Write(FileOf("Beta two", ".dat"), "another folder's data file");
+    const Tree before = TreeOf("Docs");
+    const std::vector<std::string> files = NamesIn(st.Settings.PrivateFolderLocation);
+    ClearShown();
+    fui.passwords = {"Beta two"};
+    Click(MenuChangePassword);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{SimilarFileMessage});
+    EXPECT_EQ(Read(FileOf("Beta two", ".dat")), "another folder's data file");
+    EXPECT_EQ(NamesIn(st.Settings.PrivateFolderLocation), files);
+    EXPECT_EQ(TreeOf("Docs"), before);
+    EXPECT_EQ(st.Process.OpenFolderFileBase, BaseOf("Alpha one"));
+}
+
+TEST_F(CommandTest, ChangePasswordEndsAsACloseDoes) {
+    for (int fromManager : {0, -1}) {
+        SCOPED_TRACE(fromManager);
+        std::filesystem::remove_all(drive);
+        ::mkdir(drive.c_str(), 0700);
+        for (const auto& entry : std::filesystem::directory_iterator(st.Settings.PrivateFolderLocation))
+            if (entry.is_regular_file()) std::filesystem::remove(entry.path());
+        MakeOpenFolder("Alpha one");
+        st.Settings.AutoShutdown = 1;
+        st.Process.OpenedFromManager = fromManager;
+        fui.passwords = {"Beta two", "Beta two"};
+        fui.choices = {1};
+        bool ended = false;
+        try {
+            Click(MenuChangePassword);
+        } catch (const ProcessEnded&) {
+            ended = true;
+        }
+        EXPECT_EQ(ended, fromManager == 0);
+        EXPECT_TRUE(PathExists(FileOf("Beta two", ".ol4")));
+        st.Settings.AutoShutdown = 0;
+    }
+}
+
+}  // namespace
+}  // namespace dorvane::testing
+
+namespace dorvane::testing {
+namespace {
+
+// The end of a password change under every failing file step: the new data file never changes, a
+// session slot is either missing or a whole copy of it, no work file is left, and whatever is not
+// done is told.
+TEST_F(CommandTest, ChangePasswordsCopiesAndDeletionsUnderFailures) {
+    st.Settings.OldFilesCount = 2;
+    const std::string newData = RandomBytes(70000, 5);  // more than one piece of a streamed copy
+    const std::string oldBase = BaseOf("Alpha one");
+    const std::string newBase = BaseOf("Beta two");
+    const auto prepare = [&] {
+        for (const auto& entry : std::filesystem::directory_iterator(st.Settings.PrivateFolderLocation))
+            if (entry.is_regular_file()) std::filesystem::remove(entry.path());
+        Write(FileOf("Beta two", ".dat"), newData);
+        Write(FileOf("Beta two", ".ol2"), "already there");
+        for (const char* ext : {".dat", ".old", ".ol4"}) Write(FileOf("Alpha one", ext), ext);
+        Write(LogOf("Alpha one"), "log");
+        ClearShown();
+    };
+    const auto run = [&] { return CarryOverSessions(st, ui, fui, oldBase, newBase); };
+    const auto check = [&](const FaultRun& row) {
+        EXPECT_EQ(Read(FileOf("Beta two", ".dat")), newData);
+        EXPECT_EQ(Read(FileOf("Beta two", ".ol2")), "already there");
+        bool complete = true;
+        for (const char* ext : {".old", ".ol1", ".ol3", ".ol4"}) {
+            if (PathExists(FileOf("Beta two", ext)))
+                EXPECT_EQ(Read(FileOf("Beta two", ext)), newData) << ext;
+            else
+                complete = false;
+        }
+        const std::set<std::string> allowed = {newBase + ".dat", newBase + ".old", newBase + ".ol1", newBase + ".ol2",
+                                               newBase + ".ol3", newBase + ".ol4", oldBase + ".dat", oldBase + ".old",
+                                               oldBase + ".ol4", oldBase + ".log"};
+        for (const std::string& name : NamesIn(st.Settings.PrivateFolderLocation)) {
+            if (IsDirectory(InWinDir(name))) continue;  // the work directory
+            EXPECT_TRUE(allowed.count(name) == 1) << "left behind: " << name;
+            if (name.starts_with(oldBase)) complete = false;
+        }
+        if (row.reported) EXPECT_TRUE(complete);
+        if (row.fired) EXPECT_FALSE(row.reported);
+        EXPECT_EQ(ui.messages.empty(), row.reported);
+        EXPECT_EQ(ui.busyDepth, 0);
+    };
+    EXPECT_GT(ForEachFailingStep(prepare, run, check), 10);
+}
+
+}  // namespace
+}  // namespace dorvane::testing
