@@ -8,7 +8,10 @@
 #include "core/Logs.h"
 #include "core/Messages.h"
 #include "core/Text.h"
-#include "crypto/DecodeFolderName.h"
+#include "crypto/CryptoErrors.h"
+#include "folder/FolderCommandSteps.h"
+#include "folder/FolderDeletion.h"
+#include "folder/FolderDialogs.h"
 #include "folder/manager/ManagerFile.h"
 #include "folder/manager/ManagerRows.h"
 #include "folder/store/FolderClose.h"
@@ -38,23 +41,11 @@ constexpr const char* EraseQuestion = "\n\nARE YOU SURE TO ERASE PASSWORD MANAGE
 constexpr const char* EraseConfirmQuestion =
     "\nPRESSING  <Yes>  WILL ERASE PASSWORD MANAGER FILE !\n\nDO YOU WANT TO PROCEED ?";
 constexpr const char* NothingToEraseMessage = "\n\nWARNING:  PASSWORD MANAGER DATA DON'T EXIST !";
-constexpr const char* SystemFolderMessage = "\n\nERROR:  SYSTEM FOLDER !";
-constexpr const char* NotFoundQuestion =
-    "\nENCRYPTED FILES NOT FOUND.\n\nCAUTION: ARE YOU SURE TO DELETE THIS FOLDER ?";
-constexpr const char* DeletePrompt = "Enter name of folder to delete";
 constexpr const char* TerminateText = "Now Dorvane will terminate. Run it again !";
 constexpr const char* TerminateTitle = "Dorvane";
 constexpr int AttemptOpeningManager = 8;
 // Twips per pixel, for the wait window's centre.
 constexpr int TwipsPerPixel = 15;
-
-// A message with the Private Folder window hidden.
-int SayHidden(State& st, Ui& ui, FolderUi& fui, const std::string& text, int buttons = ButtonsOk) {
-    fui.HideFolderWindow();
-    const int answer = ShowMessage(st, ui, text, buttons);
-    fui.ShowFolderWindow();
-    return answer;
-}
 
 // The password dialog for the global password; answers what was typed ("" after Cancel).
 SecretBytes AskGlobalPassword(State& st, Ui& ui, FolderUi& fui, const char* caption, const char* prompt) {
@@ -94,7 +85,7 @@ bool CreateManagerFile(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
         Lock(st);
         st.Memory.RememberedManagerPassword.clear();
         ui.Beep();
-        SayHidden(st, ui, fui, std::string(MismatchMessage));
+        FolderMessage(st, ui, fui, std::string(MismatchMessage));
         return false;
     }
     ui.SetBusy(true);
@@ -102,7 +93,7 @@ bool CreateManagerFile(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
         WriteManagerFile(st.Paths.PasswordManagerPath, ManagerCreatedBytes(st, confirmed));
     } catch (const RuntimeError& e) {
         ui.SetBusy(false);
-        SayHidden(st, ui, fui,
+        FolderMessage(st, ui, fui,
                   "\n\nPASSWORD MANAGER NOT UPDATED:  " + UCase(RuntimeErrorText(e.Number())) + " !");
         return false;
     }
@@ -140,105 +131,88 @@ bool ReadIntoRows(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
         case ManagerReadStatus::WrongPassword:
             LogAttempt(st, ui, AttemptOpeningManager);
             ui.Beep();
-            SayHidden(st, ui, fui, WrongPasswordMessage);
+            FolderMessage(st, ui, fui, WrongPasswordMessage);
             Lock(st);
             return false;
         case ManagerReadStatus::NewerVersion:
-            SayHidden(st, ui, fui, NewerFileVersionMessage);
+            FolderMessage(st, ui, fui, NewerFileVersionMessage);
             Lock(st);
             return false;
         case ManagerReadStatus::Unreadable:
-            SayHidden(st, ui, fui, "\n\nPASSWORD MANAGER:  " + UCase(RuntimeErrorText(read.ErrorNumber)) + " !");
+            FolderMessage(st, ui, fui, "\n\nPASSWORD MANAGER:  " + UCase(RuntimeErrorText(read.ErrorNumber)) + " !");
             Lock(st);
             return false;
         case ManagerReadStatus::Damaged:
             break;
     }
     // Damaged, or a wrong password that passed the digest: the next opening asks again.
-    SayHidden(st, ui, fui, ManagerDamagedMessage);
+    FolderMessage(st, ui, fui, ManagerDamagedMessage);
     Lock(st);
     return false;
 }
 
-std::string MissingFolderMessage(const State& st, std::string name) {
-    return "\n\n" + FormatFolderName(name) + " FOLDER DOESN'T EXIST ON " + UCase(st.Settings.PrivateFolderDrive) +
-           " DISK DRIVE !";
+// The folder name a data file holds; nothing after the user was told why it cannot be read. A
+// file under 3 bytes holds no name: it is deleted and the program ends, as for every command.
+std::optional<std::string> StoredFolderName(State& st, Ui& ui, FolderUi& fui, const std::string& path) {
+    try {
+        if (FileLength(path) < 3) {
+            KillFileSafe(st, ui, path);
+            ui.ShowInfoBox(TerminateTitle, TerminateText, true);
+            UnloadAllForms(ui);
+        }
+        return ReadStoredFolderName(st.Cipher, path);
+    } catch (const DamagedDataError&) {
+        FolderMessage(st, ui, fui, CorruptFolderFileMessage);
+    } catch (const RuntimeError& e) {
+        FolderMessage(st, ui, fui, "\n\nERROR:  " + UCase(RuntimeErrorText(e.Number())) + " !");
+    }
+    return std::nullopt;
 }
 
-// The name in the coded head of the data file at path; nothing when it cannot be read.
-std::optional<std::string> StoredFolderName(State& st, Ui& ui, const std::string& path) {
-    std::optional<FileHandle> in;
-    try {
-        in = FileHandle::Open(path, FileHandle::Mode::Read);
-    } catch (const RuntimeError&) {
-        return std::nullopt;
+// The message of a place no delete may take; "" when the folder may go.
+std::string RefusalOf(const State& st, PlainFolderPlace place, const std::string& name) {
+    switch (place) {
+        case PlainFolderPlace::Removable:
+            return {};
+        case PlainFolderPlace::Absent:
+            return FolderMissingOnDriveMessage(st, name);
+        case PlainFolderPlace::SystemFolder:
+            return CloseSystemFolderMessage;
+        case PlainFolderPlace::NotPlain:
+            break;
     }
-    const std::int64_t length = in->Size();
-    if (length < 3) {
-        in.reset();
-        KillFileSafe(st, ui, path);
-        ui.ShowInfoBox(TerminateTitle, TerminateText, true);
-        UnloadAllForms(ui);
-    }
-    const std::string lengthByte = in->ReadAt(1, 1);
-    if (lengthByte.size() != 1) return std::nullopt;
-    const std::int64_t codedLength = static_cast<unsigned char>(lengthByte[0]) + 1;
-    if (codedLength > length) return std::nullopt;
-    const std::string coded = in->ReadAt(0, static_cast<std::size_t>(codedLength));
-    if (static_cast<std::int64_t>(coded.size()) != codedLength) return std::nullopt;
-    try {
-        return DecodeFolderName(st.Cipher, coded);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    return NotPlainFolderMessage(name);
 }
 
-// Removes the plain copy of the chosen row's folder from the drive; its data file stays.
-void DeleteFolderAction(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
+// Removes the plain copy of the chosen row's folder from the drive; its data file stays. Only a
+// real directory directly under the drive root that is no system folder is ever removed.
+void DeleteFolderAction(State& st, Ui& ui, FolderUi& fui) {
     const std::string& drive = st.Settings.PrivateFolderDrive;
     fui.DisableFolderWindow();
     st.Process.OpenFolderFileBase.clear();
-    const std::string path = st.Settings.PrivateFolderLocation + "/" + st.Keys.FolderFileBase + ".dat";
+    const std::string path = DataFileOf(st, st.Keys.FolderFileBase);
     if (FileExists(path) == -1) {
-        const std::optional<std::string> name = StoredFolderName(st, ui, path);
-        if (!name) {
-            SayHidden(st, ui, fui, OpenCorruptFileMessage);
-        } else if (IsOneComponent(*name) && IsDirectory(drive + *name)) {
-            if (IsDeletablePlainFolder(st, *name))
-                host.RemovePlainFolder(drive + *name);
+        if (const std::optional<std::string> name = StoredFolderName(st, ui, fui, path)) {
+            const std::string refusal = RefusalOf(st, PlainFolderPlaceOf(st, *name), *name);
+            if (refusal.empty())
+                RemovePlainFolder(st, ui, fui, drive + *name);
             else
-                SayHidden(st, ui, fui, SystemFolderMessage);
-        } else {
-            SayHidden(st, ui, fui, MissingFolderMessage(st, name.value_or("")));
+                FolderMessage(st, ui, fui, refusal);
         }
     } else {
-        fui.HideFolderWindow();
-        DialogExchange& cells = st.Dialog;
-        cells.EnterInitialText.clear();
-        cells.EnterPrompt = DeletePrompt;
-        cells.EnterMode = 2;
-        cells.EnterText.clear();
-        ui.LetEventsRun();
-        ui.ShowEnterForm(cells);
-        fui.ShowFolderWindow();
-        const std::string entered(cells.EnterText.view());
-        cells.EnterText.clear();
-        if (!entered.empty()) {
-            const std::string name = Capitalised(LCase(entered));
-            if (!IsOneComponent(name) || !IsNotSystemFolder(st, drive + name)) {
+        const std::string typed = AskFolderName(st, ui, fui, DeleteNameLabel);
+        if (!typed.empty()) {
+            const std::string name = Capitalised(typed);
+            const std::string refusal = RefusalOf(st, PlainFolderPlaceOf(st, name), name);
+            if (!refusal.empty()) {
                 st.Keys.FolderFileBase.clear();
-                SayHidden(st, ui, fui, SystemFolderMessage);
+                FolderMessage(st, ui, fui, refusal);
                 fui.EnableFolderWindow();
                 ui.LetEventsRun();
                 return;
             }
-            if (!IsDirectory(drive + name)) {
-                st.Keys.FolderFileBase.clear();
-                SayHidden(st, ui, fui, MissingFolderMessage(st, name));
-                fui.EnableFolderWindow();
-                return;
-            }
-            if (SayHidden(st, ui, fui, NotFoundQuestion, ButtonsYesNo) == AnswerYes) host.RemovePlainFolder(drive + name);
+            if (FolderMessage(st, ui, fui, EncryptedFilesNotFoundQuestion, ButtonsYesNo) == AnswerYes)
+                RemovePlainFolder(st, ui, fui, drive + name);
         }
     }
     st.Keys.FolderFileBase.clear();
@@ -247,24 +221,19 @@ void DeleteFolderAction(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
 
 }  // namespace
 
-bool IsDeletablePlainFolder(const State& st, const std::string& name) {
-    const std::string folder = st.Settings.PrivateFolderDrive + name;
-    return IsOneComponent(name) && IsDirectory(folder) && IsNotSystemFolder(st, folder);
-}
-
 void OpenManager_Click(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
     if (FolderExists(st.Settings.PrivateFolderLocation) == 0) {
-        SayHidden(st, ui, fui, LocationMissingMessage);
+        FolderMessage(st, ui, fui, LocationMissingMessage);
         return;
     }
     if (host.ScreenWidthPixels() < ManagerScreenWidth) {
         ui.Beep();
-        SayHidden(st, ui, fui, LowResolutionMessage);
+        FolderMessage(st, ui, fui, LowResolutionMessage);
         return;
     }
     if (!st.Process.OpenFolderFileBase.empty()) {
-        if (SayHidden(st, ui, fui, FolderOpenQuestion, ButtonsYesNo) != AnswerYes) return;
-        if (SayHidden(st, ui, fui, LeaveOpenQuestion, ButtonsYesNo) != AnswerYes) return;
+        if (FolderMessage(st, ui, fui, FolderOpenQuestion, ButtonsYesNo) != AnswerYes) return;
+        if (FolderMessage(st, ui, fui, LeaveOpenQuestion, ButtonsYesNo) != AnswerYes) return;
     }
     st.Process.OpenFolderFileBase.clear();
     fui.SetFolderWindowCaption(st.Paths.PrivateFolderTitle);
@@ -309,7 +278,7 @@ void RunManagerAction(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
     st.Folder.ManagerAction = ManagerActionNone;
     switch (action) {
         case ManagerActionDelete:
-            DeleteFolderAction(st, ui, fui, host);
+            DeleteFolderAction(st, ui, fui);
             break;
         case ManagerActionList:
             fui.ShowFolderWindow();
@@ -340,11 +309,11 @@ void RunManagerAction(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
 
 void RemoveSettings_Click(State& st, Ui& ui, FolderUi& fui) {
     if (FileExists(st.Paths.PasswordManagerPath) != -1) {
-        SayHidden(st, ui, fui, NothingToEraseMessage);
+        FolderMessage(st, ui, fui, NothingToEraseMessage);
         return;
     }
-    if (SayHidden(st, ui, fui, EraseQuestion, ButtonsYesNo) != AnswerYes) return;
-    if (SayHidden(st, ui, fui, EraseConfirmQuestion, ButtonsYesNo) != AnswerYes) return;
+    if (FolderMessage(st, ui, fui, EraseQuestion, ButtonsYesNo) != AnswerYes) return;
+    if (FolderMessage(st, ui, fui, EraseConfirmQuestion, ButtonsYesNo) != AnswerYes) return;
     KillFileSafe(st, ui, st.Paths.PasswordManagerPath);
     for (int i = 0; i < ManagerSlots::Count; ++i) {
         const auto at = static_cast<std::size_t>(i);

@@ -23,8 +23,6 @@ class ManagerHost {
     virtual void ShowAdministrator() = 0;
     // Lists the data file of FolderFileBase into the file list window.
     virtual void ListFolderFile() = 0;
-    // Takes a plain folder (a checked directory directly under the drive root) off the drive.
-    virtual void RemovePlainFolder(const std::string& folder) = 0;
     virtual MemoryDisplay& Display() = 0;
 };
 
@@ -36,9 +34,5 @@ void RemoveSettings_Click(State& st, Ui& ui, FolderUi& fui);
 
 // Carries out ManagerAction once the manager window has closed (part of OpenManager_Click).
 void RunManagerAction(State& st, Ui& ui, FolderUi& fui, ManagerHost& host);
-
-// Whether folder may be taken off the drive by a delete: one name directly under the drive root,
-// a real directory (no link), and no system folder.
-bool IsDeletablePlainFolder(const State& st, const std::string& name);
 
 }  // namespace dorvane

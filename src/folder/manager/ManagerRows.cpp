@@ -7,6 +7,7 @@
 #include "core/Files.h"
 #include "core/Messages.h"
 #include "core/Text.h"
+#include "folder/FolderCommandSteps.h"
 #include "folder/manager/ManagerFile.h"
 #include "folder/store/FolderDataFile.h"
 #include "passwords/KeyMaterial.h"
@@ -37,10 +38,6 @@ int Say(State& st, Ui& ui, ManagerWindowHost& host, const std::string& text, int
     const int answer = ShowMessage(st, ui, text, buttons);
     if (repaint) host.RePaint();
     return answer;
-}
-
-std::string DataFileOf(const State& st, const std::string& base) {
-    return st.Settings.PrivateFolderLocation + "/" + base + ".dat";
 }
 
 void ClearRow(ManagerSlots& slots, std::size_t at) {

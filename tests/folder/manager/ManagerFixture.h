@@ -44,7 +44,7 @@ class ScriptedManager : public FolderUi, public ManagerHost, public ManagerWindo
     int screenWidth = 1024;
     // What the manager window does while it is up.
     std::function<void()> inAdministrator;
-    // "dialog Caption|Prompt|kind", "administrator", "list", "remove <path>", "timer on", ...
+    // "dialog Caption|Prompt|kind", "administrator", "list <base>", "timer on", ...
     std::vector<std::string> events;
 
     bool ShowPasswordDialog() override {
@@ -73,7 +73,6 @@ class ScriptedManager : public FolderUi, public ManagerHost, public ManagerWindo
         if (inAdministrator) inAdministrator();
     }
     void ListFolderFile() override { events.push_back("list " + st_.Keys.FolderFileBase); }
-    void RemovePlainFolder(const std::string& folder) override { events.push_back("remove " + folder); }
     MemoryDisplay& Display() override { return *this; }
 
     void SetIconMemory() override { events.push_back("icon"); }

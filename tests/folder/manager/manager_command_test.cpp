@@ -224,20 +224,16 @@ class DeleteAction : public ManagerCommand {
         st.Folder.ManagerAction = ManagerActionDelete;
         RunManagerAction(st, ui, host, host);
     }
-    std::string Removed() const {
-        for (const std::string& e : host.events)
-            if (e.rfind("remove ", 0) == 0) return e.substr(7);
-        return {};
-    }
 };
 
 TEST_F(DeleteAction, RemovesTheFolderTheDataFileNamesAndKeepsTheDataFile) {
     const std::string data = MakeDataFile("pw", "Holiday");
-    Folder("drive/Holiday");
+    Write(Folder("drive/Holiday") + "/photo", "bytes");
     Delete("pw");
-    EXPECT_EQ(Removed(), drive + "Holiday");
+    EXPECT_FALSE(PathExists(drive + "Holiday"));
     EXPECT_TRUE(PathExists(data));
     EXPECT_TRUE(st.Keys.FolderFileBase.empty());
+    EXPECT_EQ(st.Folder.ManagerAction, ManagerActionNone);
 }
 
 TEST_F(DeleteAction, RefusesWhatIsNoPlainFolderOfTheDrive) {
@@ -251,46 +247,48 @@ TEST_F(DeleteAction, RefusesWhatIsNoPlainFolderOfTheDrive) {
         {"not on the drive", "Absent", [] {}, "\n\n<Absent> FOLDER DOESN'T EXIST ON "},
         {"a link to a folder", "Linked",
          [&] { ASSERT_EQ(::symlink(Folder("elsewhere").c_str(), (drive + "Linked").c_str()), 0); },
-         "\n\n<Linked> FOLDER DOESN'T EXIST ON "},
-        {"a file", "Plain", [&] { Write(drive + "Plain", "x"); }, "\n\n<Plain> FOLDER DOESN'T EXIST ON "},
+         "\n\nERROR:  <Linked> FOLDER IS A LINK OR A MOUNT POINT !"},
+        {"a file", "Plain", [&] { Write(drive + "Plain", "x"); }, "\n\nERROR:  <Plain> FOLDER IS A LINK OR A MOUNT POINT !"},
+        {"the encrypted-files location", "Vault",
+         [&] { st.Settings.PrivateFolderLocation = Folder("drive/Vault"); }, "\n\nERROR:  SYSTEM FOLDER !"},
     };
     for (const Case& c : cases) {
-        MakeDataFile("pw " + c.name, c.name);
         c.arrange();
+        MakeDataFile("pw " + c.name, c.name);
         ui = {};
-        host.events.clear();
         Delete("pw " + c.name);
-        EXPECT_EQ(Removed(), "") << c.what;
         ASSERT_EQ(ui.messages.size(), 1u) << c.what;
         EXPECT_EQ(ui.messages[0].rfind(c.message, 0), 0u) << c.what << ": " << ui.messages[0];
         EXPECT_TRUE(PathExists(DataPath("pw " + c.name))) << c.what;
     }
+    EXPECT_TRUE(IsDirectory(home.Path("elsewhere")));
+    EXPECT_TRUE(IsRegularFile(drive + "Plain"));
+    EXPECT_TRUE(IsDirectory(drive + "Vault"));
 }
 
-TEST_F(DeleteAction, WithoutADataFileAsksForTheNameAndRefusesSystemFolders) {
-    Folder("drive/Travel");
+TEST_F(DeleteAction, WithoutADataFileAsksForTheNameAndRemovesOnlyAfterYes) {
     struct Case {
         const char* what;
         std::string typed;
         std::vector<int> answers;
-        std::string removed;
+        bool removed;
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"cancelled", "", {}, "", ""},
-        {"a system folder", "../drive", {}, "", "\n\nERROR:  SYSTEM FOLDER !"},
-        {"missing", "nowhere", {}, "", "\n\n<Nowhere> FOLDER DOESN'T EXIST ON "},
-        {"answered No", "TRAVEL", {AnswerNo}, "", "\nENCRYPTED FILES NOT FOUND."},
-        {"answered Yes", "travel", {AnswerYes}, "Travel", "\nENCRYPTED FILES NOT FOUND."},
+        {"cancelled", "", {}, false, ""},
+        {"a path", "../drive", {}, false, "\n\nERROR:  <../drive> FOLDER IS A LINK OR A MOUNT POINT !"},
+        {"missing", "nowhere", {}, false, "\n\n<Nowhere> FOLDER DOESN'T EXIST ON "},
+        {"answered No", "TRAVEL", {AnswerNo}, false, "\nENCRYPTED FILES NOT FOUND."},
+        {"answered Yes", "travel", {AnswerYes}, true, "\nENCRYPTED FILES NOT FOUND."},
     };
     for (const Case& c : cases) {
+        Folder("drive/Travel");
         ui = {};
-        host.events.clear();
         ui.enterAnswers = {c.typed};
         ui.messageAnswers = {c.answers.begin(), c.answers.end()};
         Delete("pw without data file");
         EXPECT_EQ(ui.enterPrompts, std::vector<std::string>{"Enter name of folder to delete"}) << c.what;
-        EXPECT_EQ(Removed(), c.removed.empty() ? "" : drive + c.removed) << c.what;
+        EXPECT_EQ(PathExists(drive + "Travel"), !c.removed) << c.what;
         if (c.message.empty()) {
             EXPECT_TRUE(ui.messages.empty()) << c.what;
         } else {
