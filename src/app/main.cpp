@@ -11,6 +11,7 @@
 #include "core/forms/QtUi.h"
 #include "core/forms/Wiring.h"
 #include "fileenc/forms/EncryptionController.h"
+#include "folder/forms/FolderWindows.h"
 #include "passwords/MemoryRules.h"
 #include "passwords/forms/FormMemoryStatus.h"
 #include "passwords/forms/FormPassw.h"
@@ -77,6 +78,7 @@ int main(int argc, char* argv[]) {
     InstanceLock lock;
     TrayController tray(state, ui, memory, wiring, main, &MakeDesktopTrayIcon);
     EncryptionController encryption(state, ui, wiring);
+    FolderWindows folders(state, ui, wiring);
     wiring.ShowHelp = &ShowHelpForm;
     wiring.ShowEncryptionHelp = [](State& st, Ui& u) {
         FillEncryptionHelp(st);
@@ -84,6 +86,8 @@ int main(int argc, char* argv[]) {
     };
     wiring.OpenEncryption = [&encryption] { encryption.Open(); };
     wiring.UnloadEncryption = [&encryption] { encryption.Unload(); };
+    wiring.OpenFolders = [&folders] { folders.Open(); };
+    wiring.UnloadFolders = [&folders] { folders.Unload(); };
     wiring.HandleDroppedFiles = [&encryption](int source) { encryption.HandleDrop(source); };
     wiring.ShowPasswordDialog = [&wiring](State& st, Ui& u) { return ShowPasswordDialog(st, u, wiring); };
     wiring.ShowMemoryStatus = &ShowMemoryStatus;

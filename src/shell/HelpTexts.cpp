@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/HelpSet.h"
 #include "core/Text.h"
 #include "platform/Runtime.h"
 
@@ -12,29 +13,7 @@ namespace dorvane {
 
 namespace {
 
-constexpr const char* LineBreak = "\r\n";
-
-std::string Lines(std::initializer_list<std::string_view> lines) {
-    std::string text;
-    bool first = true;
-    for (const std::string_view line : lines) {
-        if (!first) text += LineBreak;
-        text += line;
-        first = false;
-    }
-    return text;
-}
-
-void FillHelp(State& st, const char* heading, std::vector<std::pair<std::string, std::string>> topics) {
-    Help& help = st.Help;
-    help = Help();
-    help.HelpHeading = heading;
-    help.HelpTopicCount = static_cast<int>(topics.size());
-    for (std::size_t i = 0; i < topics.size(); ++i) {
-        help.HelpTopicTitles[i + 1] = std::move(topics[i].first);
-        help.HelpTopicTexts[i + 1] = std::move(topics[i].second);
-    }
-}
+constexpr const char* LineBreak = HelpLineBreak;
 
 // A folder as the user types it: without the trailing "/" the work folder's path carries.
 std::string FolderText(const std::string& dir) {
@@ -55,55 +34,55 @@ void FillMainHelp(State& st) {
         st, "*** Dorvane HELP ***",
         {
             {"What is Dorvane?",
-             Lines({"Dorvane is a set of privacy tools. It encrypts and hides your files,",
+             HelpLines({"Dorvane is a set of privacy tools. It encrypts and hides your files,",
                     "and it can even bury them inside another file that keeps working as before.",
                     "It keeps a special folder that nobody can enter without its password,",
                     "and it manages an encrypted database of your passwords."})},
             {"Why should you use Dorvane?",
-             Lines({"The Private Folder never relies on changing system files or settings:",
+             HelpLines({"The Private Folder never relies on changing system files or settings:",
                     "it always encodes its data into an encrypted file and cleans up the drive,",
                     "so nothing of the folder is left in plain while it is closed."})},
             {"Features",
-             Lines({"Dorvane gives you one interface for three functions:", "", "1. Password Memo database.",
+             HelpLines({"Dorvane gives you one interface for three functions:", "", "1. Password Memo database.",
                     "2. File encryption and wiping utility.", "3. Private Folder utility."})},
             {"1. Password Memo",
-             Lines({"Password Memo keeps up to 64 passwords with their accounts, user names",
+             HelpLines({"Password Memo keeps up to 64 passwords with their accounts, user names",
                     "and descriptions in one encrypted file. You can search the records, copy a",
                     "password to Dorvane memory or to the clipboard, and hand it to any Dorvane",
                     "password request.", "", "You have only one password to remember: the memo's own."})},
             {"2. File encryption and wiping",
-             Lines({"Dorvane compresses and encrypts one or more files into a single encrypted file:",
+             HelpLines({"Dorvane compresses and encrypts one or more files into a single encrypted file:",
                     "a new archive, or data appended inside another file that keeps working.", "",
                     "Files and the trash can be wiped: their data is overwritten several times",
                     "before they are deleted, so that it cannot be read back from the drive."})},
             {"3. Private Folder",
-             Lines({"The Private Folder is a folder that cannot be entered without its password.",
+             HelpLines({"The Private Folder is a folder that cannot be entered without its password.",
                     "Dorvane shows it when you open it and hides it again when you close it.",
                     "Different passwords give different folders, and a folder can be shared by",
                     "the workstations of a network (see the read-only mode in the Setup menu).",
                     "Before a folder is deleted, its data is changed by overwriting."})},
             {"Dorvane memory",
-             Lines({"Dorvane memory keeps the last passwords you entered, so that you need not",
+             HelpLines({"Dorvane memory keeps the last passwords you entered, so that you need not",
                     "type them again. The indicator shows which ones are kept: M (Password Memo),",
                     "F (file encryption), P (Private Folder) and G (password manager).",
                     "Dorvane forgets them all at", everyMinutes,
                     "The clearing time can be changed in the Setup menu (Advanced)."})},
             {"Drag and drop feature",
-             Lines({"Files can be dragged from the desktop, from a file manager or from a mail",
+             HelpLines({"Files can be dragged from the desktop, from a file manager or from a mail",
                     "program and dropped on the Dorvane window: Dorvane then offers to encode,",
                     "decode or wipe them."})},
             {"Password Memo backup",
-             Lines({"The memo file <Dorvane.mem> and its backup <Dorvane.mbk> (the session",
+             HelpLines({"The memo file <Dorvane.mem> and its backup <Dorvane.mbk> (the session",
                     "before the last) reside in the data directory", dataDir + ".",
                     "Copy both files to a safe place now and then.", "",
                     "To print your memo, copy it to the clipboard and paste it into a text editor."})},
             {"Warnings",
-             Lines({"There is no way to get back a lost password: without it, the data it protects",
+             HelpLines({"There is no way to get back a lost password: without it, the data it protects",
                     "is lost too.", "",
                     "Key loggers and screen capture tools can record what you type and see:",
                     "keep them off the computer on which you use Dorvane."})},
             {"Dorvane files",
-             Lines({"Dorvane keeps its settings file <Dorvane.ini>, the Password Memo files, the",
+             HelpLines({"Dorvane keeps its settings file <Dorvane.ini>, the Password Memo files, the",
                     "password manager file and the Private Folder logs in its data directory",
                     dataDir + " (DORVANE_HOME, when set, names it).", "",
                     "Its work files go to a private temporary directory,", workDir + ",",
@@ -116,34 +95,34 @@ void FillSetupHelp(State& st) {
         st, "*** Dorvane Setup HELP ***",
         {
             {"Advanced:  Automatic shutdown",
-             Lines({"Set Dorvane automatic shutdown at Private Folder closing.",
+             HelpLines({"Set Dorvane automatic shutdown at Private Folder closing.",
                     "Note: Automatic shutdown is disabled in Dorvane <Stay on tray> mode."})},
             {"Advanced:  Encryption standard",
-             Lines({"Set Dorvane encryption algorithm.", "It is recommended setting standard to <strong>."})},
-            {"Advanced:  Erasing standard", Lines({"Set the number of data wiping before file deletion."})},
+             HelpLines({"Set Dorvane encryption algorithm.", "It is recommended setting standard to <strong>."})},
+            {"Advanced:  Erasing standard", HelpLines({"Set the number of data wiping before file deletion."})},
             {"Advanced:  Memory clearing timer",
-             Lines({"Set automatic clearing timer of Dorvane memory (default: 30 minutes)."})},
+             HelpLines({"Set automatic clearing timer of Dorvane memory (default: 30 minutes)."})},
             {"Advanced:  Private Folder log file",
-             Lines({"Enable Dorvane activity log file.",
+             HelpLines({"Enable Dorvane activity log file.",
                     "Log file is able to record attempts to manage Dorvane by wrong passwords.",
                     "So, log file recording can reveal unauthorized use of the program and",
                     "attempts to examine your data."})},
             {"Advanced:  Private Folder old files",
-             Lines({"Set the number of Private Folder old sessions to retain."})},
+             HelpLines({"Set the number of Private Folder old sessions to retain."})},
             {"Advanced:  Read-only Private Folder",
-             Lines({"Enable Private Folder read-only mode.",
+             HelpLines({"Enable Private Folder read-only mode.",
                     "The option is useful in case of shared in LAN Private Folder.",
                     "In this case, you must set read-only mode on all workstations but one."})},
-            {"Advanced:  Reset", Lines({"Reset all advanced menu items to default values."})},
-            {"Background", Lines({"Set Dorvane background color."})},
-            {"Mask password", Lines({"Mask/unmask Dorvane passwords."})},
+            {"Advanced:  Reset", HelpLines({"Reset all advanced menu items to default values."})},
+            {"Background", HelpLines({"Set Dorvane background color."})},
+            {"Mask password", HelpLines({"Mask/unmask Dorvane passwords."})},
             {"Private Folder location:  Private Folder default disk drive",
-             Lines({"Set the drive in which Dorvane creates Private Folder", "(default drive:  ~/)."})},
+             HelpLines({"Set the drive in which Dorvane creates Private Folder", "(default drive:  ~/)."})},
             {"Private Folder location:  Private Folder encrypted files location",
-             Lines(
+             HelpLines(
                  {"Set the directory in which Dorvane stores encrypted files containing Private Folder data",
                   "(default directory:  " + FolderText(st.Paths.WinDir) + ")."})},
-            {"Stay on tray", Lines({"Enable Dorvane <Stay on tray> mode.",
+            {"Stay on tray", HelpLines({"Enable Dorvane <Stay on tray> mode.",
                                     "In this case, Dorvane will always restart automatically."})},
         });
 }
@@ -157,14 +136,14 @@ void FillEncryptionHelp(State& st) {
              {
                  {"Encode", "Click this button to encode your data."},
                  {"Decode", "Click this button to decode encrypted file and to restore your data."},
-                 {"Erase", Lines({"Click this button to erase files by multiple data changing to make useless file "
+                 {"Erase", HelpLines({"Click this button to erase files by multiple data changing to make useless file "
                                   "undeletion",
                                   cyclesLine})},
                  {"Wipe Recycle Bin",
-                  Lines({"Click this button to empty the Recycle Bin", cyclesLine,
+                  HelpLines({"Click this button to empty the Recycle Bin", cyclesLine,
                          "Note: Wiping is limited to files and is exclusive of folders and hidden files."})},
                  {"Notes",
-                  Lines({"It is possible to hide encoded data inside another still working above suspicion file. "
+                  HelpLines({"It is possible to hide encoded data inside another still working above suspicion file. "
                          "This option is",
                          "useful if you wish to hide that you are hiding something. For instance, you can send "
                          "your lover a",

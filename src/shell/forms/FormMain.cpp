@@ -58,12 +58,6 @@ FormMain::FormMain(State& state, Ui& ui, MemoryClock& memory, const Wiring& wiri
 
 void FormMain::BuildMenus() {
     QMenuBar* bar = menuBar();
-    auto later = [](QAction* action) {
-        // Its window comes with a later part of the program.
-        action->setEnabled(false);
-        return action;
-    };
-
     MnuFile = bar->addMenu("&File");
     ProgrExit = MnuFile->addAction("E&xit");
     connect(ProgrExit, &QAction::triggered, this, &FormMain::ProgrExit_Click);
@@ -83,7 +77,8 @@ void FormMain::BuildMenus() {
 
     MnuEncryption = bar->addAction("File &Encryption and Wiping");
     connect(MnuEncryption, &QAction::triggered, this, &FormMain::MnuEncryption_Click);
-    MnuFolders = later(bar->addAction("&Private Folder"));
+    MnuFolders = bar->addAction("&Private Folder");
+    connect(MnuFolders, &QAction::triggered, this, &FormMain::MnuFolders_Click);
 
     MnuMemory = bar->addMenu("&Dorvane memory");
     MemoryClear = MnuMemory->addAction("&Clear");
@@ -140,8 +135,6 @@ void FormMain::BuildControls() {
     for (int k = 0; k < static_cast<int>(Picture2.size()); ++k)
         Picture2[k] = DrawMemoryPicture(k, pictureSize);
     Picture1[MemoryButton]->setPixmap(Picture2[0]);
-    // Its window comes with a later part of the program.
-    Picture1[4]->setEnabled(false);
 
     Text2 = new QPlainTextEdit(Client);
     Text2->setReadOnly(true);
@@ -239,8 +232,11 @@ void FormMain::Picture1_Click(int index) {
         case 6:
             MnuHelp_Click();
             break;
+        case 4:
+            state_.Process.DecodeFailed = 0;
+            MnuFolders_Click();
+            break;
         default:
-            // The Private Folder comes with its window.
             break;
     }
 }
@@ -254,6 +250,16 @@ void FormMain::MnuEncryption_Click() {
     state_.Dialog.BrowseFolder = state_.Settings.PrivateFolderDrive;
     state_.Process.EncryptionFormActive = -1;
     wiring_.OpenEncryption();
+}
+
+void FormMain::MnuFolders_Click() {
+    // Not while the file encryption window is up; its own closing clears the flag.
+    if (state_.Process.EncryptionFormActive != 0 || !wiring_.OpenFolders) return;
+    if (wiring_.SetTrayMenusEnabled) wiring_.SetTrayMenusEnabled(false);
+    hide();
+    state_.Dialog.PasswordKind = 2;
+    state_.Process.FoldersFormActive = -1;
+    wiring_.OpenFolders();
 }
 
 void FormMain::OpenMemo_Click() {

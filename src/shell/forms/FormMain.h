@@ -79,6 +79,7 @@ class FormMain : public QMainWindow {
     void ProgrExit_Click();
     void MnuAbout_Click();
     void MnuEncryption_Click();
+    void MnuFolders_Click();
     void MnuHelp_Click();
     void Timer1_Timer();
 

@@ -80,14 +80,11 @@ class FormMainTest : public QObject {
         QCOMPARE(Captions(form->MnuMemory), (QStringList{"&Clear", "&Status"}));
         QCOMPARE(form->windowTitle(), QString("Dorvane"));
 
-        // What comes with a later window is there and cannot be chosen yet.
-        QVERIFY(!form->MnuFolders->isEnabled());
         for (QAction* ready :
              {form->ProgrExit, form->OpenMemo, form->ChangePasswordMemo, form->EraseMemo, form->MemoryStatus,
-              form->MnuSetup->menuAction(), form->MnuAbout, form->MnuHelp, form->MnuEncryption})
+              form->MnuSetup->menuAction(), form->MnuAbout, form->MnuHelp, form->MnuEncryption, form->MnuFolders})
             QVERIFY2(ready->isEnabled(), qPrintable(ready->text()));
-        QVERIFY(!form->Picture1[4]->isEnabled());
-        for (int i : {1, 2, 3, 5, 6}) QVERIFY(form->Picture1[i]->isEnabled());
+        for (int i = 1; i <= 6; ++i) QVERIFY(form->Picture1[i]->isEnabled());
     }
 
     void encryptionEntriesOpenTheWindowUnlessTheFolderWindowIsUp() {
@@ -117,6 +114,31 @@ class FormMainTest : public QObject {
         wiring->OpenEncryption = nullptr;
         wiring->SetTrayMenusEnabled = nullptr;
         state.Process.EncryptionFormActive = 0;
+    }
+
+    void folderEntriesOpenTheWindowUnlessTheEncryptionWindowIsUp() {
+        int opened = 0;
+        std::vector<bool> trayMenus;
+        wiring->OpenFolders = [&] { ++opened; };
+        wiring->SetTrayMenusEnabled = [&](bool enabled) { trayMenus.push_back(enabled); };
+        state.Process.EncryptionFormActive = -1;
+        form->show();
+        form->MnuFolders->trigger();
+        QCOMPARE(opened, 0);
+        QVERIFY(form->isVisible());
+        QCOMPARE(state.Process.FoldersFormActive, 0);
+
+        state.Process.EncryptionFormActive = 0;
+        form->Picture1_Click(4);
+        QCOMPARE(opened, 1);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(trayMenus, std::vector<bool>{false});
+        QCOMPARE(state.Process.FoldersFormActive, -1);
+        QCOMPARE(state.Dialog.PasswordKind, 2);
+        QCOMPARE(state.Process.AutoOpenRequest, 0);
+        wiring->OpenFolders = nullptr;
+        wiring->SetTrayMenusEnabled = nullptr;
+        state.Process.FoldersFormActive = 0;
     }
 
     void memoAndMemoryEntriesShowTheirWindows() {

@@ -1,0 +1,230 @@
+#include "folder/SessionRecovery.h"
+
+#include <cstdint>
+#include <exception>
+
+#include "core/Files.h"
+#include "core/Logs.h"
+#include "core/Messages.h"
+#include "core/Sessions.h"
+#include "folder/FolderCommands.h"
+#include "platform/Attributes.h"
+#include "platform/FileSystem.h"
+#include "platform/KillPoint.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+
+namespace dorvane {
+
+const char* const SessionsNotFoundMessage = "\n\nOLD SESSION(S)  NOT FOUND !";
+const char* const RecoverQuestionWithData =
+    "\n\nARE YOU SURE YOU WANT TO RECOVER THIS SESSION ?\n\n(Note: Selected file will be swapped with current "
+    "active session file)";
+const char* const RecoverQuestionWithoutData = "\n\n\nARE YOU SURE YOU WANT TO RECOVER THIS SESSION ?";
+const char* const RecoverEmptySessionQuestion = "\n\nWARNING: SELECTED FILE IS EMPTY !  DO YOU WANT TO PROCEED ?";
+
+std::string DeleteSessionQuestion(const std::string& name) {
+    return "\n--> " + name + "\n\nARE YOU SURE YOU WANT TO DELETE THIS SESSION ?";
+}
+
+std::string SessionSwapFailedMessage(const std::exception& error) {
+    return std::string("\n\nERROR:  THE SESSION HAS NOT BEEN RECOVERED:\n") + error.what();
+}
+
+namespace {
+
+// After the renames are made: they stand whatever the flush says, and a failing flush loses no
+// file, so the outcome the user is told is the renames'.
+void FlushFolder(const std::string& location) {
+    try {
+        FsyncDirectory(location);
+    } catch (const std::exception&) {
+    }
+}
+
+std::string TwoDigits(int value) {
+    return (value < 10 ? "0" : "") + std::to_string(value);
+}
+
+const char* const SessionExtensions[] = {".old", ".ol1", ".ol2", ".ol3", ".ol4",
+                                         ".ol5", ".ol6", ".ol7", ".ol8", ".ol9"};
+
+}  // namespace
+
+std::string SessionDateText(int year, int month, int day, int hour, int minute) {
+    return "  -     Date:  " + TwoDigits(month) + "." + TwoDigits(day) + "." + std::to_string(year) +
+           "      Time:  " + std::to_string(hour) + "." + TwoDigits(minute);
+}
+
+std::string SessionRowText(const SessionRow& row) {
+    return row.dateText + "          (" + row.sizeText + " bytes)";
+}
+
+void SortSessionRows(std::vector<SessionRow>& rows) {
+    // Indices 1..n as the list counts them; the stack holds at most one level per row.
+    const long n = static_cast<long>(rows.size());
+    if (n < 2) return;
+    auto text = [&rows](long k) -> const std::string& { return rows[static_cast<std::size_t>(k - 1)].dateText; };
+    std::vector<std::pair<long, long>> stack;
+    stack.emplace_back(1, n);
+    while (!stack.empty()) {
+        auto [lo, hi] = stack.back();
+        stack.pop_back();
+        while (lo < hi) {
+            long i = lo;
+            long j = hi;
+            int direction = -1;
+            while (i < j) {
+                if (text(i) > text(j)) {
+                    std::swap(rows[static_cast<std::size_t>(i - 1)], rows[static_cast<std::size_t>(j - 1)]);
+                    direction = -direction;
+                }
+                if (direction < 0)
+                    ++i;
+                else
+                    --j;
+            }
+            if (i + 1 < hi) stack.emplace_back(i + 1, hi);
+            hi = i - 1;
+        }
+    }
+}
+
+std::vector<SessionRow> LoadSessionRows(State& st) {
+    Lists& lists = st.Lists;
+    std::vector<SessionRow> rows;
+    const long count = std::min<long>(lists.SessionFileCount, static_cast<long>(lists.SessionFiles.size()) - 1);
+    for (long i = 1; i <= count && static_cast<int>(rows.size()) < MaxSessionRows; ++i) {
+        const std::string& name = lists.SessionFiles[static_cast<std::size_t>(i)];
+        const std::string path = JoinFolder(st.Settings.PrivateFolderLocation, name);
+        try {
+            SessionRow row;
+            row.file = name;
+            row.sizeText = std::to_string(FileLength(path));
+            const SystemTime written = FileTimeToSystemTime(GetFileTimes(path).write);
+            row.dateText = SessionDateText(written.year, written.month, written.day, written.hour, written.minute);
+            rows.push_back(std::move(row));
+        } catch (const std::exception&) {
+            // Gone or no longer a regular file since it was listed: nothing to offer.
+        }
+    }
+    SortSessionRows(rows);
+    for (std::size_t k = 0; k < rows.size(); ++k) lists.SessionFiles[k + 1] = rows[k].file;
+    for (long i = static_cast<long>(rows.size()) + 1; i <= count; ++i)
+        lists.SessionFiles[static_cast<std::size_t>(i)].clear();
+    lists.SessionFileCount = static_cast<long>(rows.size());
+    return rows;
+}
+
+void FinishLeftoverSwap(const std::string& location, const std::string& base) {
+    const std::string tmp = JoinFolder(location, base + ".tmp");
+    if (!IsRegularFile(tmp)) return;
+    const std::string dat = JoinFolder(location, base + ".dat");
+    if (!PathExists(dat)) {
+        RenameNoReplace(tmp, dat);
+        FlushFolder(location);
+        return;
+    }
+    for (const char* ext : SessionExtensions) {
+        const std::string slot = JoinFolder(location, base + ext);
+        if (PathExists(slot)) continue;
+        RenameNoReplace(tmp, slot);
+        FlushFolder(location);
+        return;
+    }
+}
+
+bool SessionHoldsEmptyFolder(const std::string& path) {
+    const FileHandle in = FileHandle::Open(path, FileHandle::Mode::Read);
+    const std::string lengthByte = in.ReadAt(1, 1);
+    if (lengthByte.empty()) return true;
+    const auto nameLength = static_cast<unsigned char>(lengthByte[0]);
+    return in.Size() <= static_cast<std::int64_t>(nameLength) + 1;
+}
+
+void SwapInSession(const std::string& location, const std::string& base, const std::string& session) {
+    FinishLeftoverSwap(location, base);
+    const std::string sel = JoinFolder(location, session);
+    const std::string tmp = JoinFolder(location, base + ".tmp");
+    const std::string dat = JoinFolder(location, base + ".dat");
+    RenameNoReplace(sel, tmp);
+    KillPoint("session parked");
+    const bool hadData = PathExists(dat);
+    try {
+        if (hadData) RenameNoReplace(dat, sel);
+        KillPoint("data file aside");
+        try {
+            RenameNoReplace(tmp, dat);
+            KillPoint("session swapped");
+        } catch (...) {
+            if (hadData) RenameNoReplace(sel, dat);
+            throw;
+        }
+    } catch (...) {
+        // The session gets its own name back; should even that fail, base.tmp is finished by the
+        // next recovery.
+        try {
+            RenameNoReplace(tmp, sel);
+        } catch (const std::exception&) {
+        }
+        FlushFolder(location);
+        throw;
+    }
+    FlushFolder(location);
+}
+
+bool MnuUtilities_Click(State& st, Ui& ui, FolderUi& fui, int index) {
+    if (!LocationExists(st.Settings.PrivateFolderLocation)) {
+        fui.HideFolderWindow();
+        ShowMessage(st, ui, LocationMissingMessage);
+        fui.ShowFolderWindow();
+        return false;
+    }
+    if (index != 3) return true;
+
+    st.Process.OpenedFromManager = 0;
+    if (!st.Process.OpenFolderFileBase.empty()) {
+        fui.HideFolderWindow();
+        ShowMessage(st, ui, CloseOpenFolderFirstMessage);
+        fui.ShowFolderWindow();
+        return true;
+    }
+    DialogExchange& dialog = st.Dialog;
+    dialog.EncryptionAction = 2;
+    dialog.DialogCaption = "Private Folder old session recovery";
+    dialog.PasswordPrompt = "Password";
+    dialog.MemoPickAllowed = -1;
+    fui.HideFolderWindow();
+    const bool accepted = fui.ShowPasswordDialog();
+    fui.ShowFolderWindow();
+    if (!accepted || st.Keys.StrongKey.empty()) return true;
+
+    st.Process.ManagerUnlocked = 0;
+    const std::string base = st.Keys.FolderFileBase;
+    const std::string& location = st.Settings.PrivateFolderLocation;
+    ui.SetBusy(true);
+    ui.LetEventsRun();
+    try {
+        FinishLeftoverSwap(location, base);
+    } catch (const std::exception&) {
+        // The leftover stays under its name; the swap refuses to use it until it is gone.
+    }
+    ListFolderFiles(st, ui, location, base + ".ol?");
+    ui.SetBusy(false);
+
+    if (st.Lists.SessionFileCount > 0) {
+        WriteLogLine(st, ui, "RECOVERING AN OLD SESSION", base);
+        fui.HideFolderWindow();
+        ui.LetEventsRun();
+        st.Folder.SessionRecovered = 0;
+        fui.ShowSessionPicker();
+        fui.ShowFolderWindow();
+        ui.LetEventsRun();
+        return true;
+    }
+    LogAttempt(st, ui, 6);
+    ShowMessage(st, ui, SessionsNotFoundMessage);
+    return true;
+}
+
+}  // namespace dorvane

@@ -1,0 +1,142 @@
+#include "folder/forms/FolderWindows.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QTimer>
+
+#include "core/forms/TextBytes.h"
+#include "folder/FolderCommands.h"
+#include "folder/SessionRecovery.h"
+#include "folder/forms/FormChoose3.h"
+#include "folder/forms/FormFolders.h"
+#include "folder/forms/FormRecover.h"
+
+namespace dorvane {
+
+FolderWindows::FolderWindows(State& state, Ui& ui, const Wiring& wiring, QObject* parent)
+    : QObject(parent), state_(state), ui_(ui), wiring_(wiring) {
+    FileCommand = &MnuFileFolders_Click;
+    Utilities = &MnuUtilities_Click;
+}
+
+FolderWindows::~FolderWindows() {
+    delete form_;
+}
+
+FormFolders* FolderWindows::Window() const {
+    return form_;
+}
+
+void FolderWindows::Open() {
+    if (!form_) {
+        FormFolders::Hooks hooks;
+        hooks.FileCommand = [this](int index) {
+            if (FileCommand) FileCommand(state_, ui_, *this, index);
+        };
+        hooks.Utilities = [this](int index) { return Utilities && Utilities(state_, ui_, *this, index); };
+        hooks.OpenManager = OpenManager;
+        hooks.RemoveSettings = RemoveSettings;
+        hooks.BackupAction = BackupAction;
+        hooks.LogFileManagement = LogFileManagement;
+        hooks.Closed = [this] { form_ = nullptr; };
+        form_ = new FormFolders(state_, ui_, wiring_, std::move(hooks));
+    }
+    form_->LayOut();
+    form_->show();
+    form_->raise();
+    form_->activateWindow();
+    ui_.LetEventsRun();
+    // The tray's Open runs as the user's own Open would: on the window as it stands, shown.
+    if (state_.Process.AutoOpenRequest == 1) QTimer::singleShot(0, this, &FolderWindows::RunAutoOpen);
+}
+
+void FolderWindows::RunAutoOpen() {
+    if (!form_ || state_.Process.AutoOpenRequest != 1) return;
+    state_.Process.AutoOpenRequest = 0;
+    form_->MnuFileFolders_Click(6);
+}
+
+void FolderWindows::Unload() {
+    if (form_) form_->RequestUnload();
+}
+
+bool FolderWindows::ShowPasswordDialog() {
+    return wiring_.ShowPasswordDialog && wiring_.ShowPasswordDialog(state_, ui_);
+}
+
+void FolderWindows::ShowMismatchChoice() {
+    ShowChoose3Dialog(state_, ui_);
+}
+
+void FolderWindows::ShowSessionPicker() {
+    ShowRecoverDialog(state_, ui_);
+}
+
+void FolderWindows::HideFolderWindow() {
+    if (form_) form_->hide();
+}
+
+void FolderWindows::ShowFolderWindow() {
+    if (form_) form_->show();
+}
+
+void FolderWindows::DisableFolderWindow() {
+    if (form_) form_->DisableFormFolder();
+}
+
+void FolderWindows::EnableFolderWindow() {
+    if (form_) form_->EnableFormFolder();
+}
+
+void FolderWindows::MinimiseFolderWindow() {
+    if (form_) form_->showMinimized();
+}
+
+void FolderWindows::UnloadFolderWindow() {
+    if (form_) form_->RequestUnload();
+}
+
+void FolderWindows::SetFolderWindowCaption(const std::string& text) {
+    if (form_) form_->setWindowTitle(BytesToQString(text));
+}
+
+void FolderWindows::ShowStatusCaption(bool shown) {
+    if (form_) form_->Label1->setVisible(shown);
+}
+
+void FolderWindows::SetStatusCaption(const std::string& text) {
+    if (form_) form_->SetStatusCaption(text);
+}
+
+void FolderWindows::PlaceStatusCaption(bool upper) {
+    if (form_) form_->PlaceStatusCaption(upper);
+}
+
+void FolderWindows::ShowProgressBar(bool shown) {
+    if (form_) form_->ShowProgressBar(shown);
+}
+
+void FolderWindows::ShowTimeLeftBox(const std::string& text) {
+    if (form_) form_->ShowTimeLeftBox(text);
+}
+
+void FolderWindows::HideTimeLeftBox() {
+    if (form_) form_->HideTimeLeftBox();
+}
+
+void FolderWindows::ShowBookFrame(int frame) {
+    if (form_) form_->ShowBookFrame(frame);
+}
+
+void FolderWindows::ShowFileList() {
+    if (ShowFileListWindow) ShowFileListWindow();
+}
+
+void FolderWindows::PutOnClipboard(const std::string& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(BytesToQString(text));
+}
+
+}  // namespace dorvane

@@ -1,0 +1,74 @@
+#pragma once
+// The Private Folder window as the commands and the storage see it (their FolderUi): it loads the
+// window when the main window or the tray opens it, runs the tray's automatic Open once the window
+// is shown, and shows the dialogs the commands ask for. One lives for the whole program.
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+#include "core/State.h"
+#include "core/Ui.h"
+#include "core/forms/Wiring.h"
+#include "folder/store/FolderUi.h"
+
+namespace dorvane {
+
+class FormFolders;
+
+class FolderWindows : public QObject, public FolderUi {
+    Q_OBJECT
+  public:
+    using Command = std::function<void(State& state, Ui& ui, FolderUi& fui, int index)>;
+
+    FolderWindows(State& state, Ui& ui, const Wiring& wiring, QObject* parent = nullptr);
+    ~FolderWindows() override;
+
+    // The opener has set FoldersFormActive, PasswordKind and AutoOpenRequest and locked the tray.
+    void Open();
+    // Closes the window (the program is ending, or the tray asks): once a running command returns.
+    void Unload();
+    FormFolders* Window() const;
+
+    // The File menu's commands and the Utilities menu; tests replace them.
+    Command FileCommand;
+    std::function<bool(State& state, Ui& ui, FolderUi& fui, int index)> Utilities;
+    // Windows of other parts of the program, wired where the program starts; empty leaves their
+    // items disabled.
+    std::function<void()> ShowFileListWindow;
+    std::function<void()> OpenManager;
+    std::function<void()> RemoveSettings;
+    std::function<void(int index)> BackupAction;
+    std::function<void(int index)> LogFileManagement;
+
+    // FolderUi
+    bool ShowPasswordDialog() override;
+    void ShowMismatchChoice() override;
+    void ShowSessionPicker() override;
+    void HideFolderWindow() override;
+    void ShowFolderWindow() override;
+    void DisableFolderWindow() override;
+    void EnableFolderWindow() override;
+    void MinimiseFolderWindow() override;
+    void UnloadFolderWindow() override;
+    void SetFolderWindowCaption(const std::string& text) override;
+    void SetStatusCaption(const std::string& text) override;
+    void PlaceStatusCaption(bool upper) override;
+    void ShowStatusCaption(bool shown) override;
+    void ShowProgressBar(bool shown) override;
+    void ShowTimeLeftBox(const std::string& text) override;
+    void HideTimeLeftBox() override;
+    void ShowBookFrame(int frame) override;
+    void ShowFileList() override;
+    void PutOnClipboard(const std::string& text) override;
+
+  private:
+    void RunAutoOpen();
+
+    State& state_;
+    Ui& ui_;
+    const Wiring& wiring_;
+    QPointer<FormFolders> form_;
+};
+
+}  // namespace dorvane

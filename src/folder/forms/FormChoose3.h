@@ -1,0 +1,50 @@
+#pragma once
+// What a Private Folder password that names no data file is for: Cancel (0, after the tip that
+// passwords are case-sensitive), changing the folder's password (1) or closing an existing normal
+// folder (2), answered in FolderPasswordChoice. Closed by the window manager or Escape it answers 0.
+
+#include <QDialog>
+#include <array>
+
+#include "core/State.h"
+#include "core/Ui.h"
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace dorvane {
+
+class HoverGroup;
+
+class FormChoose3 : public QDialog {
+    Q_OBJECT
+  public:
+    FormChoose3(State& state, Ui& ui, QWidget* parent = nullptr);
+
+    std::array<QPushButton*, 3> Command1{};
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QFrame* Shape1 = nullptr;
+    HoverGroup* Hover = nullptr;
+
+    void CommandsOff();
+    void DeEnableFormChoose3();
+    void EnableFormChoose3();
+    void Command1_Click(int index);
+
+  protected:
+    void done(int result) override;
+
+  private:
+    State& state_;
+    Ui& ui_;
+};
+
+// Shows the dialog modally; the answer is reset first, so a dialog closed without a button
+// answers 0 and never an earlier choice.
+void ShowChoose3Dialog(State& state, Ui& ui);
+
+extern const char* const CaseSensitiveTip;
+
+}  // namespace dorvane

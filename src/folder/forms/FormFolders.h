@@ -1,0 +1,120 @@
+#pragma once
+// The Private Folder window: a fixed-size window with the File, Password manager, Utilities and
+// "?" menus, a toolbar of eight picture buttons, the status line, the book of the close and open
+// animation, the progress bar and the time-left box. Its commands run one at a time: a command,
+// a toolbar click or a menu choice that comes while one runs is ignored, and so is the close box
+// while the window is disabled for long work. A request to unload it while a command runs takes
+// effect when that command returns.
+
+#include <QMainWindow>
+#include <array>
+#include <functional>
+
+#include "core/State.h"
+#include "core/Ui.h"
+#include "core/forms/Wiring.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+
+namespace dorvane {
+
+class HoverGroup;
+class PBarControl;
+class PictureButton;
+
+class FormFolders : public QMainWindow {
+    Q_OBJECT
+  public:
+    struct Hooks {
+        // The File menu's item 1 to 8 (Back is 8).
+        std::function<void(int index)> FileCommand;
+        // The Utilities menu: 1 and 2 check before their submenus open (false: they stay shut),
+        // 3 runs the old-session recovery.
+        std::function<bool(int index)> Utilities;
+        // Items whose windows come with other parts of the program; empty leaves them disabled.
+        std::function<void()> OpenManager;
+        std::function<void()> RemoveSettings;
+        std::function<void(int index)> BackupAction;
+        std::function<void(int index)> LogFileManagement;
+        // The window has gone (after its leaving steps).
+        std::function<void()> Closed;
+    };
+
+    FormFolders(State& state, Ui& ui, const Wiring& wiring, Hooks hooks, QWidget* parent = nullptr);
+
+    std::array<QMenu*, 5> MnuFolders{};          // 1 File, 2 Password manager, 3 Utilities
+    QAction* MnuHelp = nullptr;                  // the "&?" item
+    std::array<QAction*, 9> MnuFileFolders{};    // 1..8
+    QAction* OpenManager = nullptr;
+    QAction* RemoveSettings = nullptr;
+    std::array<QAction*, 4> MnuUtilities{};      // 1 Backup, 2 Log file, 3 Old session recovery
+    std::array<QAction*, 3> BackupAction{};      // 1..2
+    std::array<QAction*, 3> LogFileManagement{}; // 1..2
+    QFrame* Frame1 = nullptr;
+    std::array<PictureButton*, 9> Picture1{};    // 1..8
+    QPixmap Picture2;                            // New folder, read-only
+    QPixmap Picture3;                            // Close folder, read-only
+    QLabel* Label1 = nullptr;
+    std::array<QLabel*, 5> Image2{};             // book frames 0..4
+    PBarControl* PBarControl1 = nullptr;
+    QFrame* Shape1 = nullptr;
+    QFrame* Frame2 = nullptr;
+    std::array<QLabel*, 4> Label2{};
+    HoverGroup* Hover = nullptr;
+    long FolderLabelTopUpper = 0;
+    long FolderLabelTopLower = 0;
+
+    // The layout of every showing: the folder left open comes back, captions, tooltips, enabling,
+    // places and the fixed size. A minimised window only gets its caption.
+    void LayOut();
+    // The caption and the enabling rules, from the state as it is now.
+    void ApplyRules();
+    void DisableFormFolder();
+    void EnableFormFolder();
+    void ResetBordersFormFolders();
+
+    void Picture1_Click(int index);
+    void MnuFileFolders_Click(int index);
+    void MnuUtilities_Click(int index);
+    void MnuFolders_Click(int index);
+
+    // The progress bar laid out and shown (and handed to the Ui), or hidden.
+    void ShowProgressBar(bool shown);
+    void SetStatusCaption(const std::string& text);
+    void PlaceStatusCaption(bool upper);
+    void ShowTimeLeftBox(const std::string& text);
+    void HideTimeLeftBox();
+    void ShowBookFrame(int frame);
+
+    // Unloads the window now, or once the running command has returned.
+    void RequestUnload();
+    bool CommandRunning() const { return working_; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+  private:
+    // Runs one command unless one runs already; the rules follow what it changed.
+    void Run(const std::function<void()>& command);
+    void Form_QueryUnload();
+    void Form_Activate();
+    void RefuseDrop();
+
+    State& state_;
+    Ui& ui_;
+    const Wiring& wiring_;
+    Hooks hooks_;
+    QWidget* client_ = nullptr;
+    bool working_ = false;
+    bool unloadRequested_ = false;
+    bool unloaded_ = false;
+};
+
+}  // namespace dorvane

@@ -1,0 +1,420 @@
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "core/MemoryDisplay.h"
+#include "core/forms/PBarControl.h"
+#include "core/forms/PictureButton.h"
+#include "core/forms/Wiring.h"
+#include "folder/FolderWindowRules.h"
+#include "folder/SessionRecovery.h"
+#include "folder/forms/FolderWindows.h"
+#include "folder/forms/FormChoose3.h"
+#include "folder/forms/FormFolders.h"
+#include "folder/forms/FormRecover.h"
+#include "platform/Attributes.h"
+#include "platform/DataDirs.h"
+#include "platform/FileSystem.h"
+#include "support/ScriptedUi.h"
+#include "support/TempHome.h"
+
+using namespace dorvane;
+
+namespace {
+
+constexpr const char* Base = "(Abcd1234)";
+
+class CountingDisplay : public MemoryDisplay {
+  public:
+    int started = 0;
+    void SetIconMemory() override {}
+    void StartMemoryTimer() override { ++started; }
+    void StopMemoryTimer() override {}
+};
+
+// Records each message with what the state said while it was up.
+class RecordingUi : public testing::ScriptedUi {
+  public:
+    State* state = nullptr;
+    std::vector<std::string>* events = nullptr;
+    void ShowMessageForm(DialogExchange& cells) override {
+        if (events && state)
+            events->push_back("message, window active " + std::to_string(state->Process.FoldersFormActive));
+        ScriptedUi::ShowMessageForm(cells);
+    }
+};
+
+// Acts on the modal window of that name once it is up.
+void WhenModalNamed(const QString& name, std::function<void(QWidget*)> act, int triesLeft = 300) {
+    QTimer::singleShot(10, [name, act, triesLeft] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->objectName() == name && modal->isVisible()) {
+            act(modal);
+            return;
+        }
+        if (triesLeft > 0) WhenModalNamed(name, act, triesLeft - 1);
+    });
+}
+
+}  // namespace
+
+class FolderWindowsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testing::TempHome> home;
+    State state;
+    RecordingUi ui;
+    std::unique_ptr<CountingDisplay> memory;
+    std::unique_ptr<Wiring> wiring;
+    std::unique_ptr<FolderWindows> windows;
+    std::vector<std::string> events;
+    std::string location;
+
+    FormFolders* Window() { return windows->Window(); }
+    static bool AnyFolderWindowVisible() {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == "FormFolders" && window->isVisible()) return true;
+        return false;
+    }
+    // As the main window's opener does it.
+    void Enter(int autoOpen = 0) {
+        state.Process.FoldersFormActive = -1;
+        state.Dialog.PasswordKind = 2;
+        state.Process.AutoOpenRequest = autoOpen;
+        windows->Open();
+    }
+    std::string At(const std::string& ext) const { return location + "/" + Base + ext; }
+
+  private slots:
+    void init() {
+        home = std::make_unique<testing::TempHome>();
+        state = State();
+        ui = {};
+        events.clear();
+        ui.state = &state;
+        ui.events = &events;
+        state.Paths.WinDir = WinDir();
+        state.Paths.TempDir = TempDir();
+        for (int i = 0; i < 512; ++i) state.Paths.FillerText.push_back("Qx7"[i % 3]);
+        location = home->Path("location");
+        ::mkdir(location.c_str(), 0700);
+        state.Settings.PrivateFolderLocation = location;
+        state.Settings.LogFileOn = 1;
+        memory = std::make_unique<CountingDisplay>();
+        wiring = std::make_unique<Wiring>(*memory);
+        wiring->SetTrayMenusEnabled = [this](bool enabled) {
+            events.push_back(std::string("tray ") + (enabled ? "on" : "off"));
+        };
+        wiring->ShowMainWindow = [this] { events.push_back("main shown"); };
+        windows = std::make_unique<FolderWindows>(state, ui, *wiring);
+    }
+    void cleanup() {
+        windows.reset();
+        QApplication::processEvents();
+    }
+
+    void captionsAndEnablingFollowReadOnlyOpenAndMinimised() {
+        state.Settings.ReadOnlyFolder = 1;
+        state.Settings.LogFileOn = 0;
+        state.Process.LeftOpenFolderBase = Base;  // left open at the last leaving
+        Enter();
+        FormFolders* w = Window();
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(w->windowTitle(), QString("Read-only Private Folder: Open"));
+        QCOMPARE(state.Process.OpenFolderFileBase, std::string(Base));
+        QVERIFY(state.Process.LeftOpenFolderBase.empty());
+        for (int i : {1, 3, 7}) QVERIFY(!w->MnuFileFolders[i]->isEnabled());
+        QVERIFY(w->MnuFileFolders[2]->isEnabled());
+        for (int i : {4, 5, 6, 8}) QVERIFY(w->MnuFileFolders[i]->isEnabled());
+        for (int i : {1, 2, 3}) QVERIFY(!w->MnuUtilities[i]->isEnabled());
+        QVERIFY(!w->Picture1[2]->isEnabled());
+        QVERIFY(!w->Picture1[6]->isEnabled());
+        QCOMPARE(w->Picture1[2]->pixmap().toImage(), w->Picture2.toImage());
+        QCOMPARE(w->Picture1[6]->pixmap().toImage(), w->Picture3.toImage());
+        QStringList tips;
+        for (int i = 1; i <= 8; ++i) tips << w->Picture1[i]->toolTip();
+        QCOMPARE(tips, (QStringList{" Back ", " New folder ", " Delete folder ", " File list ", " Open folder ",
+                                    " Close folder ", " Open password manager ", " Help "}));
+        // The password manager and the backup and log items come with other windows: present, off.
+        QVERIFY(!w->OpenManager->isEnabled());
+        QVERIFY(!w->Picture1[7]->isEnabled());
+        QVERIFY(!w->BackupAction[1]->isEnabled());
+
+        w->showMinimized();
+        QApplication::processEvents();
+        QCOMPARE(w->windowTitle(), QString("Private Folder: Open"));
+        w->showNormal();
+        QApplication::processEvents();
+        QCOMPARE(w->windowTitle(), QString("Read-only Private Folder: Open"));
+
+        state.Settings.ReadOnlyFolder = 0;
+        state.Settings.LogFileOn = 1;
+        state.Process.OpenFolderFileBase.clear();
+        w->ApplyRules();
+        QCOMPARE(w->windowTitle(), QString("Private Folder"));
+        QVERIFY(!w->MnuFileFolders[2]->isEnabled());
+        for (int i : {1, 3, 7}) QVERIFY(w->MnuFileFolders[i]->isEnabled());
+        for (int i : {1, 2, 3}) QVERIFY(w->MnuUtilities[i]->isEnabled());
+        QVERIFY(w->Picture1[2]->pixmap().toImage() != w->Picture2.toImage());
+        // A resize by the user is undone by the fixed size.
+        const QSize fixed = w->size();
+        w->resize(fixed.width() + 50, fixed.height() + 50);
+        QCOMPARE(w->size(), fixed);
+    }
+
+    void trayOpenRunsOnceAfterTheWindowIsShown() {
+        std::vector<std::pair<int, bool>> commands;
+        windows->FileCommand = [&](State&, Ui&, FolderUi&, int index) {
+            commands.emplace_back(index, Window() && Window()->isVisible());
+        };
+        Enter(1);
+        QCOMPARE(commands.size(), std::size_t{0});
+        QTRY_COMPARE(commands.size(), std::size_t{1});
+        QCOMPARE(commands[0], std::make_pair(6, true));
+        QCOMPARE(state.Process.AutoOpenRequest, 0);
+        // A later layout does not run it again.
+        Window()->showMinimized();
+        Window()->showNormal();
+        QTest::qWait(50);
+        QCOMPARE(commands.size(), std::size_t{1});
+    }
+
+    void anOpenThatUnloadsTheWindowShowsNothingMore() {
+        windows->FileCommand = [&](State&, Ui&, FolderUi& fui, int) {
+            fui.HideFolderWindow();
+            fui.UnloadFolderWindow();
+            // Still running: the window goes once the command returns.
+            QVERIFY(Window());
+            fui.ShowFolderWindow();
+        };
+        Enter(1);
+        QTRY_VERIFY(!Window());
+        QTest::qWait(50);
+        QVERIFY(!AnyFolderWindowVisible());
+        QCOMPARE(state.Process.FoldersFormActive, 0);
+    }
+
+    void nestedCommandsAndTheCloseBoxWhileBusyAreIgnored() {
+        std::vector<int> commands;
+        Enter();
+        FormFolders* w = Window();
+        windows->FileCommand = [&](State&, Ui&, FolderUi& fui, int index) {
+            commands.push_back(index);
+            if (index != 6) return;
+            w->MnuFileFolders_Click(1);
+            w->Picture1_Click(5);
+            w->MnuFileFolders[7]->trigger();
+            w->MnuUtilities_Click(3);
+            // Closing while the command runs and the window is locked.
+            fui.DisableFolderWindow();
+            QVERIFY(!w->Picture1[1]->isVisible());
+            QVERIFY(!w->close());
+            QVERIFY(w->isVisible());
+            fui.EnableFolderWindow();
+        };
+        w->Picture1_Click(5);
+        QCOMPARE(commands, std::vector<int>{6});
+        QVERIFY(w->Picture1[1]->isVisible());
+
+        // Locked by long work with no command of its own running: the close box is refused too.
+        w->DisableFormFolder();
+        QVERIFY(!w->close());
+        QVERIFY(w->isVisible());
+        w->EnableFormFolder();
+        QCOMPARE(state.Process.FoldersFormActive, -1);
+        w->Picture1_Click(1);
+        QCOMPARE(commands, (std::vector<int>{6, 8}));
+    }
+
+    void leavingWithAFolderOpenWarnsBeforeTheTrayIsReleased() {
+        Enter();
+        state.Process.OpenFolderFileBase = Base;
+        state.Keys.FolderFileBase = Base;
+        state.Process.ManagerUnlocked = -1;
+        QVERIFY(Window()->close());
+        QCOMPARE(ui.messages, std::vector<std::string>{FolderLeftOpenWarning});
+        QCOMPARE(events, (std::vector<std::string>{"message, window active -1", "tray on", "main shown"}));
+        QCOMPARE(state.Process.FoldersFormActive, 0);
+        QCOMPARE(state.Process.LeftOpenFolderBase, std::string(Base));
+        QVERIFY(state.Process.OpenFolderFileBase.empty());
+        QVERIFY(state.Keys.FolderFileBase.empty());
+        QCOMPARE(state.Process.ManagerUnlocked, 0);
+        QTRY_VERIFY(!Window());
+
+        // Entering again: the folder is open again, and Change password is enabled.
+        Enter();
+        QCOMPARE(Window()->windowTitle(), QString("Private Folder: Open"));
+        QVERIFY(Window()->MnuFileFolders[2]->isEnabled());
+
+        // In tray mode the main window stays hidden; after a close the leaving waits out the pause.
+        events.clear();
+        state.Look.TrayModeActive = -1;
+        state.Process.OpenFolderFileBase.clear();
+        state.Folder.FolderClosePause = -1;
+        QVERIFY(Window()->close());
+        QCOMPARE(events, std::vector<std::string>{"tray on"});
+        QCOMPARE(ui.sleeps, std::vector<int>{1800});
+        QCOMPARE(state.Folder.FolderClosePause, 0);
+    }
+
+    void activationCountsAsUseOfTheMemory() {
+        state.Memory.RememberedFolderPassword = "secret";
+        Enter();
+        Window()->activateWindow();
+        QTRY_COMPARE(memory->started, 1);
+        QCOMPARE(state.Memory.MemoryTimerRunning, -1);
+    }
+
+    void dropsAreRefusedWithAMessage() {
+        Enter();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(home->Path("x")))});
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        // Straight to the window: a drop only travels through the application during a real drag.
+        static_cast<QObject*>(Window())->event(&drop);
+        QVERIFY(drop.isAccepted());
+        QTRY_COMPARE(ui.messages, std::vector<std::string>{FolderDropRefusal});
+        QVERIFY(Window()->isVisible());
+    }
+
+    void helpShowsTheFolderHelpSet() {
+        int shown = 0;
+        wiring->ShowHelp = [&](State& st, Ui&) {
+            ++shown;
+            QCOMPARE(st.Help.HelpHeading, std::string("*** PRIVATE FOLDER HELP ***"));
+            QVERIFY(!Window()->isVisible());
+        };
+        Enter();
+        Window()->Picture1_Click(8);
+        QCOMPARE(shown, 1);
+        QVERIFY(Window()->isVisible());
+    }
+
+    void timeLeftBoxAndStatusLine() {
+        Enter();
+        FolderUi& fui = *windows;
+        fui.ShowTimeLeftBox("Overall decoding rate :  2,000  bytes/sec.\nTime left :  00:05");
+        QVERIFY(Window()->Frame2->isVisible());
+        QCOMPARE(Window()->Label2[1]->text(), QString(" 2,000  bytes/sec."));
+        QCOMPARE(Window()->Label2[3]->text(), QString(" 00:05"));
+        fui.HideTimeLeftBox();
+        QVERIFY(!Window()->Frame2->isVisible());
+        fui.SetStatusCaption("Closing Secret. Wait...");
+        QCOMPARE(Window()->Label1->text(), QString("Closing Secret. Wait..."));
+        fui.ShowStatusCaption(false);
+        QVERIFY(!Window()->Label1->isVisible());
+        fui.ShowStatusCaption(true);
+        QVERIFY(Window()->Label1->isVisible());
+        fui.SetFolderWindowCaption("Private Folder");
+        QCOMPARE(Window()->windowTitle(), QString("Private Folder"));
+        fui.ShowBookFrame(3);
+        QVERIFY(Window()->Image2[3]->isVisible());
+        QVERIFY(!Window()->Image2[0]->isVisible());
+        fui.ShowBookFrame(-1);
+        for (QLabel* image : Window()->Image2) QVERIFY(!image->isVisible());
+        fui.ShowProgressBar(true);
+        QVERIFY(Window()->PBarControl1->isVisible());
+        fui.ShowProgressBar(false);
+        QVERIFY(!Window()->PBarControl1->isVisible());
+    }
+
+    void mismatchDialogAnswersByButtonAndZeroWhenClosed() {
+        // An earlier use answered 2: closing the window now must not repeat it.
+        state.Folder.FolderPasswordChoice = 2;
+        WhenModalNamed("FormChoose3", [](QWidget* dialog) { dialog->close(); });
+        ShowChoose3Dialog(state, ui);
+        QCOMPARE(state.Folder.FolderPasswordChoice, 0);
+
+        WhenModalNamed("FormChoose3", [](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+        state.Folder.FolderPasswordChoice = 1;
+        ShowChoose3Dialog(state, ui);
+        QCOMPARE(state.Folder.FolderPasswordChoice, 0);
+
+        for (int index : {1, 2}) {
+            WhenModalNamed("FormChoose3", [index](QWidget* dialog) {
+                QTest::mouseClick(dialog->findChild<QPushButton*>(QString("Command1_%1").arg(index)), Qt::LeftButton);
+            });
+            ShowChoose3Dialog(state, ui);
+            QCOMPARE(state.Folder.FolderPasswordChoice, index);
+        }
+        QVERIFY(ui.messages.empty());
+        const int beeps = ui.beeps;
+        WhenModalNamed("FormChoose3", [](QWidget* dialog) {
+            QTest::mouseClick(dialog->findChild<QPushButton*>("Command1_0"), Qt::LeftButton);
+        });
+        ShowChoose3Dialog(state, ui);
+        QCOMPARE(state.Folder.FolderPasswordChoice, 0);
+        QCOMPARE(ui.messages, std::vector<std::string>{CaseSensitiveTip});
+        QCOMPARE(ui.beeps, beeps + 1);
+    }
+
+    void recoverDialogSwapsDeletesAndAnswersZeroWhenClosed() {
+        testing::TempHome::WriteFile(At(".dat"), "current");
+        testing::TempHome::WriteFile(At(".old"), std::string("\x01\x02" "ab" "body", 8));
+        testing::TempHome::WriteFile(At(".ol1"), std::string("\x01\x02" "ab" "older session", 17));
+        state.Keys.FolderFileBase = Base;
+        auto list = [this] {
+            state.Lists.SessionFiles = {"", std::string(Base) + ".old", std::string(Base) + ".ol1"};
+            state.Lists.SessionFileCount = 2;
+        };
+
+        list();
+        state.Folder.SessionRecovered = -1;
+        WhenModalNamed("FormRecover", [](QWidget* dialog) { dialog->close(); });
+        ShowRecoverDialog(state, ui);
+        QCOMPARE(state.Folder.SessionRecovered, 0);
+
+        // OK with no row chosen beeps and stays; then a row, Yes: the names are swapped.
+        list();
+        ui.messageAnswers = {1};
+        const int beeps = ui.beeps;
+        WhenModalNamed("FormRecover", [this, beeps](QWidget* dialog) {
+            auto* recover = static_cast<FormRecover*>(dialog);
+            QCOMPARE(recover->List1->count(), 2);
+            recover->Command2_Click();
+            QCOMPARE(ui.beeps, beeps + 1);
+            QVERIFY(recover->isVisible());
+            for (int row = 0; row < 2; ++row) {
+                if (state.Lists.SessionFiles[static_cast<std::size_t>(row + 1)] != std::string(Base) + ".ol1") continue;
+                recover->List1->setCurrentRow(row);
+                recover->List1_Click();
+                QCOMPARE(recover->Label2->text(), QString("-->  (Abcd1234).ol1"));
+            }
+            recover->Command2_Click();
+        });
+        ShowRecoverDialog(state, ui);
+        QCOMPARE(state.Folder.SessionRecovered, -1);
+        QCOMPARE(ui.messages.back(), std::string(RecoverQuestionWithData));
+        QCOMPARE(testing::TempHome::ReadFile(At(".dat")), std::string("\x01\x02" "ab" "older session", 17));
+        QCOMPARE(testing::TempHome::ReadFile(At(".ol1")), std::string("current"));
+
+        // Delete, answered Yes: the session goes, the answer is 0.
+        list();
+        ui.messageAnswers = {1};
+        WhenModalNamed("FormRecover", [this](QWidget* dialog) {
+            auto* recover = static_cast<FormRecover*>(dialog);
+            for (int row = 0; row < 2; ++row)
+                if (state.Lists.SessionFiles[static_cast<std::size_t>(row + 1)] == std::string(Base) + ".old")
+                    recover->List1->setCurrentRow(row);
+            recover->Command3_Click();
+        });
+        state.Folder.SessionRecovered = -1;
+        ShowRecoverDialog(state, ui);
+        QCOMPARE(state.Folder.SessionRecovered, 0);
+        QCOMPARE(ui.messages.back(), DeleteSessionQuestion(std::string(Base) + ".old"));
+        QVERIFY(!PathExists(At(".old")));
+        QVERIFY(PathExists(At(".dat")) && PathExists(At(".ol1")));
+    }
+};
+
+QTEST_MAIN(FolderWindowsTest)
+#include "folder_windows_test.moc"
