@@ -12,6 +12,8 @@
 #include "core/forms/Wiring.h"
 #include "fileenc/forms/EncryptionController.h"
 #include "folder/forms/FolderWindows.h"
+#include "folder/forms/ManagerWindows.h"
+#include "folder/manager/ManagerCommand.h"
 #include "passwords/MemoryRules.h"
 #include "passwords/forms/FormMemoryStatus.h"
 #include "passwords/forms/FormPassw.h"
@@ -86,6 +88,12 @@ int main(int argc, char* argv[]) {
     };
     wiring.OpenEncryption = [&encryption] { encryption.Open(); };
     wiring.UnloadEncryption = [&encryption] { encryption.Unload(); };
+    // The file list of a listed row waits for the listing's window to be wired here.
+    ManagerWindows managerWindows(state, ui, wiring, nullptr, {});
+    folders.OpenManager = [&state, &ui, &folders, &managerWindows] {
+        OpenManager_Click(state, ui, folders, managerWindows);
+    };
+    folders.RemoveSettings = [&state, &ui, &folders] { RemoveSettings_Click(state, ui, folders); };
     wiring.OpenFolders = [&folders] { folders.Open(); };
     wiring.UnloadFolders = [&folders] { folders.Unload(); };
     wiring.HandleDroppedFiles = [&encryption](int source) { encryption.HandleDrop(source); };

@@ -4,10 +4,12 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <optional>
 
 #include "core/forms/PictureButton.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
+#include "folder/forms/FolderPictures.h"
 
 namespace dorvane {
 
@@ -90,20 +92,25 @@ void FormAdministrator::BuildControls() {
         struct RowButton {
             std::array<PictureButton*, Rows>* list;
             const char* tip;
-            const char* text;
+            // The Private Folder window's toolbar picture of the same command; the copy button,
+            // which has none there, shows its word.
+            std::optional<FolderPicture> picture;
             int action;
         };
         const RowButton buttons[] = {
-            {&CommandCopy, " Copy password to Dorvane memory ", "Copy", ManagerActionNone},
-            {&CommandDel, " Delete folder ", "Delete", ManagerActionDelete},
-            {&CommandList, " File list ", "List", ManagerActionList},
-            {&CommandOpen, " Open folder ", "Open", ManagerActionOpen},
-            {&CommandClose, " Close folder ", "Close", ManagerActionClose},
+            {&CommandCopy, " Copy password to Dorvane memory ", std::nullopt, ManagerActionNone},
+            {&CommandDel, " Delete folder ", FolderPicture::DeleteFolder, ManagerActionDelete},
+            {&CommandList, " File list ", FolderPicture::FileList, ManagerActionList},
+            {&CommandOpen, " Open folder ", FolderPicture::OpenFolder, ManagerActionOpen},
+            {&CommandClose, " Close folder ", FolderPicture::CloseFolder, ManagerActionClose},
         };
         int left = 504;
         for (const RowButton& b : buttons) {
             auto* button = new PictureButton(frame);
-            button->setText(b.text);
+            if (b.picture)
+                button->setPixmap(DrawFolderPicture(*b.picture, QSize(24, 24)));
+            else
+                button->setText("Copy");
             button->setToolTip(b.tip);
             Place(button, left, 6, 48, 28);
             left += 50;
@@ -115,7 +122,7 @@ void FormAdministrator::BuildControls() {
     }
     const int bottom = 10 + Rows * (RowHeight + 6) + 4;
     Command1 = new PictureButton(this);
-    Command1->setText("Back");
+    Command1->setPixmap(DrawFolderPicture(FolderPicture::Back, QSize(28, 28)));
     Command1->setToolTip(" Back ");
     Place(Command1, 10, bottom, 60, 30);
     connect(Command1, &PictureButton::clicked, this, &FormAdministrator::Command1_Click);
