@@ -13,6 +13,7 @@
 #include "folder/FolderDialogs.h"
 #include "folder/NewFolder.h"
 #include "folder/store/FolderClose.h"
+#include "folder/store/FolderList.h"
 #include "folder/store/FolderOpen.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -150,7 +151,10 @@ void ListOrOpenItem(State& st, Ui& ui, FolderUi& fui, int index) {
     const bool listing = index == MenuFileList;
     if (!AskFolderPassword(st, fui, 2, listing ? "File list" : "Open folder", "Password")) return;
     if (FileExists(DataFileOf(st, st.Keys.FolderFileBase)) != 0) {
-        if (!listing) RsFileCommon(st, ui, fui);
+        if (listing)
+            ListFile(st, ui, fui);
+        else
+            RsFileCommon(st, ui, fui);
     } else {
         LogAttempt(st, ui, listing ? 1 : 2);
         FolderMessage(st, ui, fui, EncodedDataNotFoundMessage);

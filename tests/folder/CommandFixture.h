@@ -69,6 +69,13 @@ class CommandUi : public FolderUi {
         }
     }
     void ShowSessionPicker() override {}
+    // The file list window, done at once: what it was shown is kept.
+    void ShowFileList() override {
+        listedCounts.push_back(st_.FileList.FileListCount);
+        listedNames = st_.FileList.FileListNames;
+    }
+    std::vector<int> listedCounts;
+    std::vector<std::string> listedNames;
     void DisableFolderWindow() override { ++disables; }
     void EnableFolderWindow() override { ++enables; }
     void MinimiseFolderWindow() override { ++minimised; }

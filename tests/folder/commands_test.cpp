@@ -75,6 +75,28 @@ TEST_F(CommandTest, CloseThenOpenGivesTheSameTreeBack) {
     EXPECT_EQ(st.Keys.FolderFileBase, "");
 }
 
+TEST_F(CommandTest, FileListShowsWhatTheDataFileHoldsAndLeavesItClosed) {
+    MakeOpenFolder("Alpha one");
+    Click(MenuCloseFolder);
+    const std::string data = Read(FileOf("Alpha one", ".dat"));
+    ClearShown();
+    st.Process.OpenedFromManager = -1;
+    fui.passwords.push_back("Alpha one");
+    Click(MenuFileList);
+    EXPECT_EQ(fui.passwordDialogs, std::vector<std::string>{"File list|Password|2"});
+    EXPECT_EQ(fui.listedCounts, std::vector<int>{2});
+    for (const char* stored : {"A.TXT", "B.BIN"})
+        EXPECT_EQ(std::count_if(fui.listedNames.begin(), fui.listedNames.end(),
+                                [&](const std::string& row) { return row.ends_with(stored); }),
+                  1)
+            << stored;
+    EXPECT_EQ(Read(FileOf("Alpha one", ".dat")), data);
+    EXPECT_FALSE(PathExists(drive + "Docs"));
+    EXPECT_EQ(st.Process.OpenFolderFileBase, "");
+    EXPECT_EQ(st.Process.OpenedFromManager, 0);
+    EXPECT_EQ(st.Keys.FolderFileBase, "");
+}
+
 TEST_F(CommandTest, AClosePasswordWithNoFolderOpenClosesTheFolderLeftOpen) {
     MakeOpenFolder("Alpha one");
     const Tree before = TreeOf("Docs");

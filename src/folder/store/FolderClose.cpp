@@ -1,6 +1,5 @@
 #include "folder/store/FolderClose.h"
 
-#include <chrono>
 #include <exception>
 #include <optional>
 
@@ -11,7 +10,6 @@
 #include "core/Sessions.h"
 #include "core/Text.h"
 #include "crypto/DecodeFolderName.h"
-#include "folder/TimeLeft.h"
 #include "folder/store/Book.h"
 #include "folder/store/FaultyFile.h"
 #include "folder/store/CodedName.h"
@@ -20,6 +18,7 @@
 #include "folder/store/FolderScan.h"
 #include "folder/store/FolderWipe.h"
 #include "folder/store/SystemFolder.h"
+#include "folder/store/TimeLeftBox.h"
 #include "platform/FileSystem.h"
 #include "platform/KillPoint.h"
 #include "platform/Paths.h"
@@ -116,7 +115,6 @@ class Close {
         } catch (const std::exception&) {
         }
     }
-    void ShowTimeLeft(const FolderProgress& progress);
 
     State& st_;
     Ui& ui_;
@@ -129,10 +127,7 @@ class Close {
     bool emptyBefore_ = false;
     bool keepMarker_ = false;
     FolderTree tree_;
-    TimeLeftCounters counters_;
-    TimeLeftLimiter limiter_;
-    bool timeLeftOff_ = true;
-    std::chrono::steady_clock::time_point started_;
+    TimeLeftBox timeLeft_{ui_, fui_, EncodingRateCaption};
 };
 
 void Close::Terminate(const std::string& path) {
@@ -140,31 +135,6 @@ void Close::Terminate(const std::string& path) {
     ui_.SetBusy(false);
     ui_.ShowInfoBox(st_.Paths.PrivateFolderTitle, TerminateText, true);
     UnloadAllForms(ui_);
-}
-
-void Close::ShowTimeLeft(const FolderProgress& progress) {
-    if (timeLeftOff_) return;
-    counters_.ProgressTotalKB = progress.ProgressTotalKB;
-    counters_.ProgressDoneKB = progress.ProgressDoneKB;
-    counters_.ProgressDoneBytes = progress.ProgressDoneBytes;
-    const auto elapsed =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started_).count();
-    const TimeLeftStep step = ComputeTimeLeft(counters_, elapsed, limiter_);
-    if (step.action == TimeLeftStep::Action::WorkDone) {
-        fui_.SetStatusCaption("");
-        fui_.HideTimeLeftBox();
-        ui_.LetEventsRun();
-        return;
-    }
-    if (step.action != TimeLeftStep::Action::Update) return;
-    if (step.showBox)
-        fui_.ShowTimeLeftBox(std::string(EncodingRateCaption) + step.rateText + "\nTime left : " + step.timeText);
-    if (step.estimateZero) {
-        fui_.SetStatusCaption("");
-        fui_.ShowProgressBar(false);
-        fui_.HideTimeLeftBox();
-    }
-    ui_.LetEventsRun();
 }
 
 int Close::Run() {
@@ -435,13 +405,7 @@ Close::Next Close::Write(const std::string& coded) {
                 fui_.ShowProgressBar(true);
                 ui_.LetEventsRun();
             }
-            timeLeftOff_ = sizeKB < 2000;
-            limiter_ = {};
-            counters_ = {};
-            counters_.ProgressStartKB = 0;
-            started_ = std::chrono::steady_clock::now();
-            progress.ProgressTotalKB = sizeKB;
-            progress.ShowTimeLeft = [this](const FolderProgress& p) { ShowTimeLeft(p); };
+            timeLeft_.Start(progress, sizeKB, 0);
         }
         FileHandle out = FileHandle::Open(path_, FileHandle::Mode::CreateExclusive);
         ours = IdentityOf(out);

@@ -20,6 +20,7 @@
 #include "folder/store/FolderFileErrors.h"
 #include "folder/store/FolderWipe.h"
 #include "folder/store/OpeningRecord.h"
+#include "folder/store/TimeLeftBox.h"
 #include "platform/Attributes.h"
 #include "platform/FileSystem.h"
 #include "platform/KillPoint.h"
@@ -76,6 +77,7 @@ class Open {
     std::string folder_;
     std::string staging_;
     bool moved_ = false;
+    TimeLeftBox timeLeft_{ui_, fui_, DecodingRateCaption};
 };
 
 void Open::Run() {
@@ -207,7 +209,7 @@ void Open::Build(const FileHandle& in, const FolderFileLayout& layout, FolderEnc
         fui_.ShowProgressBar(true);
         ui_.LetEventsRun();
     }
-    progress.ProgressTotalKB = parser.SizeKB();
+    if (encoding == FolderEncoding::Block) timeLeft_.Start(progress, parser.SizeKB(), 1);
     StoredFileHead head;
     while (parser.NextFile(head)) {
         const std::string target = Staged(head.path);

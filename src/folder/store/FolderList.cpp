@@ -1,0 +1,280 @@
+#include "folder/store/FolderList.h"
+
+#include <exception>
+#include <optional>
+
+#include "core/Files.h"
+#include "core/FatalError.h"
+#include "core/Logs.h"
+#include "core/LongWork.h"
+#include "core/Messages.h"
+#include "core/Packing.h"
+#include "core/Text.h"
+#include "folder/store/FaultyFile.h"
+#include "folder/store/FolderDataFile.h"
+#include "folder/store/FolderFileErrors.h"
+#include "folder/store/MemberFiles.h"
+#include "folder/store/TimeLeftBox.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+
+namespace dorvane {
+
+const char* const ListEmptyFolderText = "Nothing to extract:  folder is empty !";
+const char* const ListNoFilesMessage = "\n\nFILE(S) NOT FOUND";
+const char* const ListCorruptFileMessage =
+    "\nPERHAPS PRIVATE FOLDER FILE IS CORRUPT.\n\nTRY RECOVERING AN OLDER SESSION !";
+
+namespace {
+
+constexpr const char* TerminateText = "Now Dorvane will terminate. Run it again !";
+constexpr const char* DiskFullText = "\n\nERROR:  DISK FULL !";
+constexpr const char* AnalysingRateCaption = "Overall analysing rate : ";
+constexpr const char* ScanningCaption = "Scanning Private Folder file...";
+
+std::string FailureText(const RuntimeError& error) {
+    if (error.Number() == ErrDiskFull) return DiskFullText;
+    return std::string("\n\nERROR:  THE FOLDER HAS NOT BEEN LISTED:\n") + error.what();
+}
+
+std::string TwoDigits(int n) {
+    std::string text = std::to_string(n);
+    return text.size() < 2 ? "0" + text : text;
+}
+
+void ClearFileList(State& st) {
+    FileListCells& list = st.FileList;
+    list.FileListNames.assign(1, std::string());
+    list.FileListSizes.assign(1, std::string());
+    list.FileListDates.assign(1, std::string());
+    list.FileListIndex.assign(1, 0);
+    list.FileListCount = 0;
+    list.FileListTotalBytes = 0;
+    list.FileListFolderName.clear();
+}
+
+class Listing {
+  public:
+    Listing(State& st, Ui& ui, FolderUi& fui) : st_(st), ui_(ui), fui_(fui) {}
+    void Run();
+
+  private:
+    enum class Next { Ends, ShowList };
+
+    Next Body();
+    void Walk(const FileHandle& in, const FolderFileLayout& layout, FolderEncoding encoding);
+    void Message(const std::string& text) {
+        fui_.HideFolderWindow();
+        ShowMessage(st_, ui_, text, ButtonsOk);
+        fui_.ShowFolderWindow();
+    }
+    // What a failed listing wrote goes, and its rows with it.
+    void WipeWritten() {
+        WipeMemberFiles(st_, ui_, created_);
+        ClearFileList(st_);
+    }
+
+    State& st_;
+    Ui& ui_;
+    FolderUi& fui_;
+    int created_ = 0;  // member files made so far: 1 to created_
+    TimeLeftBox timeLeft_{ui_, fui_, AnalysingRateCaption};
+};
+
+void Listing::Run() {
+    ClearFileList(st_);
+    st_.Lists.CurrentFileAttributes = 0;
+    const std::string drive = st_.Settings.PrivateFolderDrive;
+    if (CheckDrive(st_, ui_, drive).empty()) {
+        st_.Process.OpenFolderFileBase.clear();
+        fui_.SetStatusCaption("");
+        fui_.ShowProgressBar(false);
+        fui_.UnloadFolderWindow();
+        return;
+    }
+    const LongWork longWork(st_);
+    ui_.SetBusy(true);
+    fui_.DisableFolderWindow();
+    ui_.LetEventsRun();
+    Next next = Next::Ends;
+    try {
+        next = Body();
+    } catch (const DamagedFolderFile&) {
+        WipeWritten();
+        ui_.SetBusy(false);
+        Message(ListCorruptFileMessage);
+    } catch (const RuntimeError& error) {
+        WipeWritten();
+        ui_.SetBusy(false);
+        Message(FailureText(error));
+    } catch (...) {
+        // The plain member files never outlast the listing, whatever stopped it.
+        WipeMemberFiles(st_, ui_, created_);
+        throw;
+    }
+    st_.Process.OpenFolderFileBase.clear();
+    fui_.SetStatusCaption("");
+    fui_.ShowProgressBar(false);
+    fui_.HideTimeLeftBox();
+    if (next == Next::ShowList) {
+        fui_.HideFolderWindow();
+        try {
+            if (st_.FileList.FileListCount > 0) {
+                WriteLogLine(st_, ui_, "LISTING FOLDER", st_.Keys.FolderFileBase);
+                fui_.ShowFileList();
+            } else {
+                ShowMessage(st_, ui_, ListNoFilesMessage, ButtonsOk);
+            }
+        } catch (...) {
+            WipeMemberFiles(st_, ui_, created_);
+            throw;
+        }
+        // The window wipes them when it closes; whatever it left (or could not wipe) goes here.
+        WipeMemberFiles(st_, ui_, created_);
+        fui_.ShowFolderWindow();
+    }
+    fui_.EnableFolderWindow();
+}
+
+Listing::Next Listing::Body() {
+    const std::string& drive = st_.Settings.PrivateFolderDrive;
+    const std::string path = JoinFolder(st_.Settings.PrivateFolderLocation, st_.Keys.FolderFileBase + ".dat");
+    // Read-only: a listing never changes the data file.
+    const FileHandle in = FileHandle::Open(path, FileHandle::Mode::Read);
+    if (in.Size() < 3) {
+        KillFileSafe(st_, ui_, path);
+        ui_.SetBusy(false);
+        ui_.ShowInfoBox("Dorvane", TerminateText, true);
+        UnloadAllForms(ui_);
+    }
+    std::optional<FolderFileLayout> layout;
+    try {
+        layout = ReadFolderFileLayout(st_.Cipher, in);
+    } catch (const std::exception&) {
+        // A whole name with a trailer that does not fit goes to the recovery; a name that cannot
+        // be read is a damaged file.
+        if (!HasReadableFolderName(st_.Cipher, in)) throw DamagedFolderFile("folder name");
+    }
+    if (layout && layout->emptyForm) {
+        fui_.SetStatusCaption("");
+        ui_.SetBusy(false);
+        st_.Process.OpenFolderFileBase.clear();
+        ui_.ShowInfoBox(st_.Paths.PrivateFolderTitle, ListEmptyFolderText);
+        return Next::Ends;
+    }
+    if (layout) {
+        st_.FileList.FileListFolderName = layout->name;
+        const std::string folder = drive + layout->name;
+        if (PathExists(folder)) {
+            st_.Process.OpenFolderFileBase.clear();
+            ui_.SetBusy(false);
+            fui_.HideFolderWindow();
+            ShowMessage(st_, ui_, ListFolderOnDiskMessage(st_, folder), ButtonsOk);
+            fui_.SetStatusCaption("");
+            fui_.ShowFolderWindow();
+            return Next::Ends;
+        }
+    }
+    const std::optional<FolderEncoding> encoding = layout ? EncodingByTrailer(*layout, st_.Keys) : std::nullopt;
+    if (!encoding) {
+        st_.Process.OpenFolderFileBase.clear();
+        fui_.SetStatusCaption("");
+        fui_.ShowProgressBar(false);
+        ui_.SetBusy(false);
+        fui_.EnableFolderWindow();
+        AutoBakOld(st_, ui_, fui_, FaultyFileUse::Listing);
+        return Next::Ends;
+    }
+    fui_.PlaceStatusCaption(false);
+    fui_.ShowProgressBar(false);
+    ui_.LetEventsRun();
+    Walk(in, *layout, *encoding);
+    fui_.ShowProgressBar(false);
+    fui_.SetStatusCaption("");
+    fui_.HideTimeLeftBox();
+    ui_.LetEventsRun();
+    ui_.SetBusy(false);
+    ui_.LetEventsRun();
+    return Next::ShowList;
+}
+
+void Listing::Walk(const FileHandle& in, const FolderFileLayout& layout, FolderEncoding encoding) {
+    FolderProgress progress;
+    progress.BarColor = st_.Look.ListBarColor;
+    if (encoding == FolderEncoding::Compressed) {
+        fui_.SetStatusCaption(ScanningCaption);
+        ui_.LetEventsRun();
+    }
+    FolderBodyReader reader(st_, ui_, in, layout, encoding, progress);
+    FolderStreamParser& parser = reader.Parser();
+    if (encoding == FolderEncoding::Block) {
+        fui_.SetStatusCaption(ScanningCaption);
+        ui_.LetEventsRun();
+        if (parser.SizeKB() > 800) {
+            fui_.PlaceStatusCaption(true);
+            fui_.ShowProgressBar(true);
+            ui_.LetEventsRun();
+        }
+        timeLeft_.Start(progress, parser.SizeKB(), 1);
+    }
+    FileListCells& list = st_.FileList;
+    StoredFileHead head;
+    std::string record;
+    while (parser.NextFile(head)) {
+        const int member = created_ + 1;
+        st_.Lists.CurrentFileAttributes = head.attributes;
+        FileHandle out = CreateMemberFile(st_, ui_, member);
+        created_ = member;
+        MemberHead memberHead;
+        memberHead.name = head.storedName.substr(head.storedName.rfind('\\') + 1);
+        memberHead.attributes = head.attributes;
+        memberHead.times = head.times;
+        memberHead.chunks = head.pieces;
+        out.Append(MemberHeadBytes(memberHead));
+        std::int64_t total = 0;
+        std::string_view piece;
+        while (parser.NextPiece(piece)) {
+            record.assign(LongToStr4(static_cast<std::int32_t>(piece.size())));
+            record.append(piece);
+            out.Append(record);
+            total += static_cast<std::int64_t>(piece.size());
+        }
+        out.Close();
+        ++list.FileListCount;
+        list.FileListTotalBytes += total;
+        list.FileListDates.push_back(FileListDateText(head.times.write));
+        list.FileListSizes.push_back(std::to_string(total));
+        list.FileListNames.push_back(FileListRowName(head.storedName));
+        list.FileListIndex.push_back(member);
+    }
+    // The body must end with the stream: a listing of a damaged file is no listing.
+    reader.Finish();
+}
+
+}  // namespace
+
+std::string ListFolderOnDiskMessage(const State& st, const std::string& folder) {
+    const std::string& drive = st.Settings.PrivateFolderDrive;
+    std::string t = LCase(folder.size() > drive.size() ? folder.substr(drive.size()) : folder);
+    return "\nIT IS USELESS !\n\n" + FormatFolderName(t) + " FOLDER EXISTS ON DISK DRIVE !";
+}
+
+std::string FileListRowName(const std::string& storedPath) {
+    std::string name = LCase(storedPath.size() > 3 ? storedPath.substr(3) : std::string());
+    const std::size_t slash = name.rfind('\\');
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    return name.substr(0, start) + UCase(std::string_view(name).substr(start));
+}
+
+std::string FileListDateText(FileTime lastWrite) {
+    const SystemTime t = FileTimeToSystemTime(lastWrite);
+    return std::to_string(t.year) + TwoDigits(t.month) + TwoDigits(t.day) + std::to_string(t.hour) + "." +
+           TwoDigits(t.minute);
+}
+
+void ListFile(State& st, Ui& ui, FolderUi& fui) {
+    Listing(st, ui, fui).Run();
+}
+
+}  // namespace dorvane

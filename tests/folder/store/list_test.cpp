@@ -1,0 +1,371 @@
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+
+#include "FolderFixture.h"
+#include "core/Logs.h"
+#include "core/Packing.h"
+#include "folder/store/FaultyFile.h"
+#include "folder/store/FolderClose.h"
+#include "folder/store/FolderList.h"
+#include "folder/store/FolderUi.h"
+#include "folder/store/MemberFiles.h"
+#include "platform/FaultPlan.h"
+#include "support/FaultTable.h"
+
+namespace dorvane::testing {
+namespace {
+
+// The file list window as the listing sees it: what the cells and the member files held when it
+// was shown. It leaves the member files where they are, so the listing's own wipe is what is
+// tested here.
+class ListFolderUi : public FolderUi {
+  public:
+    explicit ListFolderUi(State& state) : st(state) {}
+    bool ShowPasswordDialog() override { return false; }
+    void ShowMismatchChoice() override {}
+    void ShowSessionPicker() override {}
+    void ShowProgressBar(bool shown) override { barsShown += shown ? 1 : 0; }
+    void ShowFileList() override {
+        ++listsShown;
+        cells = st.FileList;
+        members.clear();
+        for (int n = 1; n <= st.FileList.FileListCount; ++n)
+            members.push_back(TempHome::ReadFile(MemberTempFilePath(st, n)));
+    }
+    State& st;
+    int listsShown = 0;
+    int barsShown = 0;
+    FileListCells cells;
+    std::vector<std::string> members;
+};
+
+std::string TimeHalves(FileTime time) {
+    const auto value = static_cast<std::uint64_t>(time);
+    return LongToStr4(static_cast<std::int32_t>(value & 0xFFFFFFFFu)) +
+           LongToStr4(static_cast<std::int32_t>(value >> 32));
+}
+
+class ListTest : public FolderTest {
+  protected:
+    void SetUp() override {
+        FolderTest::SetUp();
+        st.Keys.FolderFileBase = base;
+        st.Settings.ErasingStandard = 0;
+        st.Settings.OldFilesCount = 2;
+    }
+    std::string DataFile() const { return st.Settings.PrivateFolderLocation + "/" + base + ".dat"; }
+
+    // A tree "Docs" of about total bytes (a read-only text, two random files, an empty file, one
+    // file of exactly two chunks and one a byte longer), closed by the real close: its data file
+    // is in place, the tree gone.
+    void CloseTree(std::size_t total, std::uint64_t seed) {
+        Make("Docs");
+        Make("Docs/Sub");
+        Make("Docs/Sub/empty");
+        Put("Docs/a.txt", "alpha");
+        Put("Docs/Sub/Note.TXT", RandomBytes(total / 2, seed));
+        Put("Docs/Sub/c.bin", RandomBytes(total - total / 2, seed + 1));
+        Put("Docs/zero", "");
+        if (total >= 250000) {
+            Put("Docs/Sub/two", RandomBytes(2 * 65536, seed + 2));
+            Put("Docs/Sub/two1", RandomBytes(2 * 65536 + 1, seed + 3));
+        }
+        ::chmod((drive + "Docs/a.txt").c_str(), 0400);
+        SetFileTimes(drive + "Docs/Sub/Note.TXT", FileTimeFromUnix(1000000000, 123456700),
+                     FileTimeFromUnix(1078650300, 0));  // 7 March 2004, 9:05 UTC
+        FileHandle out = FileHandle::Open(DataFile(), FileHandle::Mode::CreateExclusive);
+        WriteEmptyFolderFile(out, "Docs");
+        out.Close();
+        int ok = 0;
+        SvFilesCommon(st, ui, fui, ok);
+        ASSERT_EQ(ok, -1);
+        st.Keys.FolderFileBase = base;
+        ASSERT_FALSE(PathExists(drive + "Docs"));
+        ui.messages.clear();
+    }
+    void ListNow() {
+        ui.messages.clear();
+        ui.infoBoxes.clear();
+        fui.listsShown = 0;
+        ListFile(st, ui, fui);
+    }
+    std::vector<std::string> MemberFilesLeft() {
+        std::vector<std::string> left;
+        for (const std::string& name : NamesIn(st.Paths.TempDir))
+            if (name.size() > 8 && name.substr(name.size() - 8) == ".drx.tmp") left.push_back(name);
+        return left;
+    }
+    // The member file the listing must write for a stored file, chunked by the body's rule.
+    std::string ExpectedMember(const ReadBackFile& file, FolderEncoding encoding) {
+        const std::string bare = file.storedName.substr(file.storedName.rfind('\\') + 1);
+        const std::size_t chunk = encoding == FolderEncoding::Block ? 65536 : 16000;
+        std::string bytes = IntToStr2(static_cast<int>(bare.size())) + bare +
+                            LongToStr4(static_cast<std::int32_t>(file.attributes)) + TimeHalves(file.times.creation) +
+                            TimeHalves(file.times.access) + TimeHalves(file.times.write);
+        const std::size_t count = (file.contents.size() + chunk - 1) / chunk;
+        bytes += LongToStr4(static_cast<std::int32_t>(count));
+        for (std::size_t at = 0; at < file.contents.size(); at += chunk) {
+            const std::string piece = file.contents.substr(at, chunk);
+            bytes += LongToStr4(static_cast<std::int32_t>(piece.size())) + piece;
+        }
+        return bytes;
+    }
+
+    const std::string base = "(abcdefgh)";
+    ListFolderUi fui{st};
+};
+
+TEST_F(ListTest, RowTexts) {
+    struct Row {
+        const char* stored;
+        const char* name;
+    };
+    for (const Row& row : {Row{"X:\\Letters\\Old\\Note.txt", "letters\\old\\NOTE.TXT"},
+                           Row{"C:\\Docs\\a.txt", "docs\\A.TXT"}, Row{"C:\\D\\\xC3\xA9t\xC3\xA9", "d\\\xC3\xA9T\xC3\xA9"}})
+        EXPECT_EQ(FileListRowName(row.stored), row.name) << row.stored;
+    struct DateRow {
+        std::int64_t unix;
+        const char* text;
+    };
+    for (const DateRow& row : {DateRow{1078650300, "200403079.05"}, DateRow{1078669800, "2004030714.30"},
+                               DateRow{1078653600, "2004030710.00"}, DateRow{1072915200, "200401010.00"}})
+        EXPECT_EQ(FileListDateText(FileTimeFromUnix(row.unix, 0)), row.text) << row.unix;
+    EXPECT_EQ(MemberTempFilePath(st, 7), st.Paths.TempDir + "~00007.drx.tmp");
+    EXPECT_EQ(MemberTempFilePath(st, 16000), st.Paths.TempDir + "~16000.drx.tmp");
+    EXPECT_EQ(ListFolderOnDiskMessage(st, drive + "LETTERS"), "\nIT IS USELESS !\n\n<Letters> FOLDER EXISTS ON DISK DRIVE !");
+}
+
+// Each body: the cells in stored order, every member file byte for byte, the data file unchanged,
+// nothing made on the drive, and no member file once the list is done.
+TEST_F(ListTest, EachBodyIsListedIntoCellsAndMemberFiles) {
+    for (const std::size_t total : {std::size_t{1000}, std::size_t{300000}, std::size_t{2100000}}) {
+        SCOPED_TRACE(total);
+        std::filesystem::remove(DataFile());
+        std::filesystem::remove(st.Settings.PrivateFolderLocation + "/" + base + ".old");
+        CloseTree(total, total);
+        const std::string data = Read(DataFile());
+        const ReadBack back = ReadData(DataFile());
+        ASSERT_TRUE(back.encoding);
+        fui.barsShown = 0;
+        ListNow();
+        ASSERT_EQ(fui.listsShown, 1);
+        EXPECT_EQ(ui.messages, std::vector<std::string>{});
+        const FileListCells& cells = fui.cells;
+        ASSERT_EQ(cells.FileListCount, static_cast<int>(back.files.size()));
+        EXPECT_EQ(cells.FileListFolderName, "Docs");
+        std::int64_t sum = 0;
+        for (std::size_t i = 0; i < back.files.size(); ++i) {
+            const ReadBackFile& file = back.files[i];
+            const std::size_t row = i + 1;
+            SCOPED_TRACE(file.storedName);
+            EXPECT_EQ(cells.FileListIndex[row], static_cast<int>(row));
+            EXPECT_EQ(cells.FileListNames[row], FileListRowName(file.storedName));
+            EXPECT_EQ(cells.FileListSizes[row], std::to_string(file.contents.size()));
+            EXPECT_EQ(cells.FileListDates[row], FileListDateText(file.times.write));
+            EXPECT_EQ(fui.members[i], ExpectedMember(file, *back.encoding));
+            sum += static_cast<std::int64_t>(file.contents.size());
+        }
+        EXPECT_EQ(cells.FileListTotalBytes, sum);
+        EXPECT_EQ(cells.FileListNames[1], "docs\\A.TXT");
+        if (total == 1000) {
+            // The stored order within Sub: Note.TXT before c.bin (bytewise).
+            EXPECT_EQ(cells.FileListNames[3], "docs\\sub\\NOTE.TXT");
+            EXPECT_EQ(cells.FileListDates[3], "200403079.05");
+        }
+        EXPECT_EQ(fui.barsShown, total > 800000 ? 1 : 0);
+        EXPECT_EQ(MemberFilesLeft(), std::vector<std::string>{});
+        EXPECT_EQ(Read(DataFile()), data);
+        EXPECT_EQ(NamesIn(drive), std::vector<std::string>{});
+        EXPECT_EQ(st.Process.OpenFolderFileBase, "");
+        EXPECT_EQ(st.Process.LongWorkRunning, 0);
+    }
+}
+
+// The member files are wiped before they go: at a standard above 0 the settle pause runs, and a
+// window that already wiped them costs no second pause.
+TEST_F(ListTest, MemberFilesAreWipedWithTheSettlePauseOnlyWhileAnyIsLeft) {
+    CloseTree(1000, 3);
+    st.Settings.ErasingStandard = 1;
+    ui.sleeps.clear();
+    ListNow();
+    EXPECT_EQ(fui.listsShown, 1);
+    EXPECT_EQ(ui.sleeps, std::vector<int>(6, 350));
+    EXPECT_EQ(MemberFilesLeft(), std::vector<std::string>{});
+
+    ui.sleeps.clear();
+    WipeMemberFiles(st, ui, 5);
+    EXPECT_EQ(ui.sleeps, std::vector<int>{});
+}
+
+TEST_F(ListTest, NothingToListLeavesEverythingAsItWas) {
+    struct Row {
+        const char* what;
+        std::function<void()> arrange;
+        std::string message;  // program's message window
+        std::string box;      // platform box, "title|text"
+    };
+    const std::vector<Row> rows = {
+        {"empty form",
+         [&] {
+             FileHandle out = FileHandle::Open(DataFile(), FileHandle::Mode::CreateExclusive);
+             WriteEmptyFolderFile(out, "Docs");
+             out.Close();
+         },
+         "", "Private Folder|Nothing to extract:  folder is empty !"},
+        {"only empty directories",
+         [&] {
+             Make("Docs");
+             Make("Docs/a");
+             Make("Docs/a/b");
+             FolderTree tree = HandTree("Docs", {"Docs", "Docs/a", "Docs/a/b"}, {});
+             std::filesystem::rename(WriteData(tree, "only-dirs.dat"), DataFile());
+             std::filesystem::remove_all(drive + "Docs");
+         },
+         ListNoFilesMessage, ""},
+        {"folder open on disk",
+         [&] {
+             CloseTree(1000, 9);
+             Make("Docs");
+         },
+         ListFolderOnDiskMessage(st, drive + "Docs"), ""},
+        {"unreadable name",
+         [&] { Write(DataFile(), std::string("\x01\x05zz", 4) + std::string(40, 'q')); }, ListCorruptFileMessage,
+         ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::filesystem::remove_all(drive);
+        ::mkdir(drive.c_str(), 0700);
+        std::filesystem::remove(DataFile());
+        std::filesystem::remove(st.Settings.PrivateFolderLocation + "/" + base + ".old");
+        row.arrange();
+        const std::string data = Read(DataFile());
+        const auto driveBefore = NamesIn(drive);
+        ListNow();
+        EXPECT_EQ(fui.listsShown, 0);
+        EXPECT_EQ(ui.messages, row.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.message});
+        EXPECT_EQ(ui.infoBoxes, row.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.box});
+        EXPECT_EQ(Read(DataFile()), data);
+        EXPECT_EQ(NamesIn(drive), driveBefore);
+        EXPECT_EQ(MemberFilesLeft(), std::vector<std::string>{});
+        EXPECT_EQ(st.Process.OpenFolderFileBase, "");
+    }
+}
+
+// A body damaged in its structure, in either encoding (a count at its start, or bytes cut out of
+// its middle): reported, no member file left, the data file unchanged.
+TEST_F(ListTest, ADamagedBodyLeavesNoMemberFile) {
+    for (const std::size_t total : {std::size_t{1000}, std::size_t{300000}}) {
+        for (const bool cut : {false, true}) {
+            SCOPED_TRACE(std::to_string(total) + (cut ? " cut" : " count"));
+            std::filesystem::remove(DataFile());
+            std::filesystem::remove(st.Settings.PrivateFolderLocation + "/" + base + ".old");
+            CloseTree(total, total + 1);
+            std::string damaged = Read(DataFile());
+            std::int64_t bodyStart = 0;
+            {
+                const FileHandle in = FileHandle::Open(DataFile(), FileHandle::Mode::Read);
+                bodyStart = ReadFolderFileLayout(st.Cipher, in).bodyStart;
+            }
+            if (cut) {
+                damaged.erase(damaged.size() / 2, 100);
+            } else {
+                const auto at = static_cast<std::size_t>(bodyStart + 1);
+                damaged[at] = static_cast<char>(damaged[at] ^ 0x5A);
+            }
+            Write(DataFile(), damaged);
+            ListNow();
+            EXPECT_EQ(fui.listsShown, 0);
+            EXPECT_EQ(ui.messages, std::vector<std::string>{ListCorruptFileMessage});
+            EXPECT_EQ(MemberFilesLeft(), std::vector<std::string>{});
+            EXPECT_EQ(Read(DataFile()), damaged);
+            EXPECT_EQ(st.FileList.FileListCount, 0);
+            EXPECT_EQ(NamesIn(drive), std::vector<std::string>{});
+        }
+    }
+}
+
+// A data file of another password under the same base: told so, the attempt logged as a listing,
+// and nothing renamed, copied or written.
+TEST_F(ListTest, AWrongPasswordSharingTheBaseChangesNothing) {
+    CloseTree(300000, 21);
+    std::filesystem::copy_file(DataFile(), st.Settings.PrivateFolderLocation + "/" + base + ".ol1");
+    st.Settings.LogFileOn = 1;
+    Write(InWinDir(base + ".log"), "");
+    const auto locationBefore = NamesIn(st.Settings.PrivateFolderLocation);
+    const std::string data = Read(DataFile());
+    st.Keys.StrongVerifier = "SV:another";
+    st.Keys.NormalVerifier = "NV:another";
+    ListNow();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{WrongPasswordMessage});
+    EXPECT_EQ(fui.listsShown, 0);
+    EXPECT_EQ(Read(DataFile()), data);
+    EXPECT_EQ(NamesIn(st.Settings.PrivateFolderLocation), locationBefore);
+    EXPECT_NE(Read(InWinDir(base + ".log")).find(AttemptText(1)), std::string::npos);
+    EXPECT_EQ(MemberFilesLeft(), std::vector<std::string>{});
+}
+
+TEST_F(ListTest, ADataFileUnderThreeBytesIsDeletedAndTheProgramEnds) {
+    Write(DataFile(), "ab");
+    EXPECT_THROW(ListNow(), ProcessEnded);
+    EXPECT_FALSE(PathExists(DataFile()));
+    EXPECT_EQ(ui.infoBoxes, std::vector<std::string>{"Dorvane|Now Dorvane will terminate. Run it again !"});
+}
+
+// Whatever file call fails, the data file is as it was and no plain member file is left: a
+// listing that fails says so, and a member file that could not be removed was overwritten first.
+TEST_F(ListTest, AnyFailingFileStepLeavesNoPlainMemberFile) {
+    CloseTree(300000, 31);
+    const std::string data = Read(DataFile());
+    st.Settings.ErasingStandard = 1;
+    const auto check = [&](const std::string& row, bool listed) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(Read(DataFile()), data);
+        if (!listed) {
+            EXPECT_FALSE(ui.messages.empty());
+        }
+        for (const std::string& name : MemberFilesLeft())
+            EXPECT_EQ(Read(st.Paths.TempDir + name).find_first_not_of('\0'), std::string::npos) << name;
+        for (const std::string& name : MemberFilesLeft()) std::filesystem::remove(st.Paths.TempDir + name);
+        // Nothing made on the drive (the drive check's own probe file may be left by a failing unlink).
+        for (const std::string& name : NamesIn(drive)) {
+            EXPECT_TRUE(name.front() == '~' && name.size() > 4 && name.substr(name.size() - 4) == ".tmp") << name;
+            std::filesystem::remove(drive + name);
+        }
+        EXPECT_EQ(st.Process.LongWorkRunning, 0);
+    };
+    FaultPlan counting;
+    {
+        const ScopedFaultPlan installed(counting);
+        ListNow();
+    }
+    ASSERT_EQ(fui.listsShown, 1);
+    check("no failure", true);
+    int failures = 0;
+    for (const FaultKind kind : AllFaultKinds) {
+        for (long nth = 1; nth <= counting.Calls(kind); ++nth) {
+            for (const int error : {ENOSPC, EIO}) {
+                FaultPlan plan;
+                plan.FailCall(kind, nth, error);
+                {
+                    const ScopedFaultPlan installed(plan);
+                    ListNow();
+                }
+                const std::string row = DescribeStep({kind, nth, error});
+                failures += fui.listsShown == 0 ? 1 : 0;
+                check(row, fui.listsShown == 1);
+                if (fui.listsShown == 0 && kind == FaultKind::Write && error == ENOSPC &&
+                    ui.messages.size() == 1) {
+                    EXPECT_EQ(ui.messages.front(), "\n\nERROR:  DISK FULL !") << row;
+                }
+            }
+        }
+    }
+    EXPECT_GT(failures, 0);
+}
+
+}  // namespace
+}  // namespace dorvane::testing
