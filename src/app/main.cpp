@@ -88,8 +88,7 @@ int main(int argc, char* argv[]) {
     };
     wiring.OpenEncryption = [&encryption] { encryption.Open(); };
     wiring.UnloadEncryption = [&encryption] { encryption.Unload(); };
-    // The file list of a listed row waits for the listing's window to be wired here.
-    ManagerWindows managerWindows(state, ui, wiring, nullptr, {});
+    ManagerWindows managerWindows(state, ui, wiring, nullptr);
     folders.OpenManager = [&state, &ui, &folders, &managerWindows] {
         OpenManager_Click(state, ui, folders, managerWindows);
     };

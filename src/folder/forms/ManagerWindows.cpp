@@ -2,15 +2,13 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <utility>
 
 #include "folder/forms/FormAdministrator.h"
 
 namespace dorvane {
 
-ManagerWindows::ManagerWindows(State& state, Ui& ui, const Wiring& wiring, QWidget* parent,
-                               std::function<void()> listFolderFile)
-    : state_(state), ui_(ui), wiring_(wiring), parent_(parent), listFolderFile_(std::move(listFolderFile)) {}
+ManagerWindows::ManagerWindows(State& state, Ui& ui, const Wiring& wiring, QWidget* parent)
+    : state_(state), ui_(ui), wiring_(wiring), parent_(parent) {}
 
 int ManagerWindows::ScreenWidthPixels() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -24,10 +22,6 @@ int ManagerWindows::ScreenHeightPixels() {
 
 void ManagerWindows::ShowAdministrator() {
     ShowFormAdministrator(state_, ui_, wiring_, parent_);
-}
-
-void ManagerWindows::ListFolderFile() {
-    if (listFolderFile_) listFolderFile_();
 }
 
 MemoryDisplay& ManagerWindows::Display() {

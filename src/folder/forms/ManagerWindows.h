@@ -1,8 +1,6 @@
 #pragma once
 // The password manager command's road to the windows: the screen's size, the manager window over
-// the Private Folder window, the file list of a listed folder and the memory clock of the wiring.
-
-#include <functional>
+// the Private Folder window and the memory clock of the wiring.
 
 #include "core/State.h"
 #include "core/Ui.h"
@@ -15,14 +13,11 @@ namespace dorvane {
 
 class ManagerWindows : public ManagerHost {
   public:
-    // listFolderFile lists the data file of FolderFileBase into the file list window.
-    ManagerWindows(State& state, Ui& ui, const Wiring& wiring, QWidget* parent,
-                   std::function<void()> listFolderFile);
+    ManagerWindows(State& state, Ui& ui, const Wiring& wiring, QWidget* parent);
 
     int ScreenWidthPixels() override;
     int ScreenHeightPixels() override;
     void ShowAdministrator() override;
-    void ListFolderFile() override;
     MemoryDisplay& Display() override;
 
   private:
@@ -30,7 +25,6 @@ class ManagerWindows : public ManagerHost {
     Ui& ui_;
     const Wiring& wiring_;
     QWidget* parent_;
-    std::function<void()> listFolderFile_;
 };
 
 }  // namespace dorvane

@@ -16,6 +16,7 @@
 #include "folder/manager/ManagerRows.h"
 #include "folder/store/FolderClose.h"
 #include "folder/store/FolderDataFile.h"
+#include "folder/store/FolderList.h"
 #include "folder/store/FolderOpen.h"
 #include "folder/store/SystemFolder.h"
 #include "passwords/KeyMaterial.h"
@@ -284,7 +285,7 @@ void RunManagerAction(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
             fui.ShowFolderWindow();
             st.Process.OpenFolderFileBase.clear();
             st.Process.OpenedFromManager = -1;
-            host.ListFolderFile();
+            ListFile(st, ui, fui);
             st.Keys.FolderFileBase.clear();
             break;
         case ManagerActionOpen:

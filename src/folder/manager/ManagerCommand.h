@@ -21,8 +21,6 @@ class ManagerHost {
     virtual int ScreenHeightPixels() = 0;
     // The manager window, modal, over the rows in the state; it leaves ManagerAction.
     virtual void ShowAdministrator() = 0;
-    // Lists the data file of FolderFileBase into the file list window.
-    virtual void ListFolderFile() = 0;
     virtual MemoryDisplay& Display() = 0;
 };
 

@@ -44,7 +44,7 @@ class ScriptedManager : public FolderUi, public ManagerHost, public ManagerWindo
     int screenWidth = 1024;
     // What the manager window does while it is up.
     std::function<void()> inAdministrator;
-    // "dialog Caption|Prompt|kind", "administrator", "list <base>", "timer on", ...
+    // "dialog Caption|Prompt|kind", "administrator", "file list", "timer on", ...
     std::vector<std::string> events;
 
     bool ShowPasswordDialog() override {
@@ -62,6 +62,7 @@ class ScriptedManager : public FolderUi, public ManagerHost, public ManagerWindo
         return PasswordOk(st_, ui_, AsU32(typed), AsU32(typed)).Verdict == PasswordOkVerdict::Accepted;
     }
     void ShowMismatchChoice() override {}
+    void ShowFileList() override { events.push_back("file list"); }
     void ShowSessionPicker() override {}
     void HideFolderWindow() override { events.push_back("hide folders"); }
     void ShowFolderWindow() override { events.push_back("show folders"); }
@@ -72,7 +73,6 @@ class ScriptedManager : public FolderUi, public ManagerHost, public ManagerWindo
         events.push_back("administrator");
         if (inAdministrator) inAdministrator();
     }
-    void ListFolderFile() override { events.push_back("list " + st_.Keys.FolderFileBase); }
     MemoryDisplay& Display() override { return *this; }
 
     void SetIconMemory() override { events.push_back("icon"); }

@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "crypto/ByteCipher.h"
 #include "crypto/Scramble.h"
+#include "folder/store/FolderList.h"
 #include "support/FaultTable.h"
 
 namespace dorvane {
@@ -203,18 +204,26 @@ TEST_F(ManagerCommand, TheActionIsResetBeforeTheWindowShows) {
     for (const std::string& e : host.events) EXPECT_EQ(e.rfind("list", 0), std::string::npos) << e;
 }
 
-TEST_F(ManagerCommand, ListActionListsTheRowsFolder) {
+TEST_F(ManagerCommand, ListActionListsTheRowsDataFile) {
+    const std::string data = MakeDataFile("pw", "Name");
+    const std::string bytes = Read(data);
     Write(ManagerPath(), ManagerSavedBytes(st, "G", Rows({{0, "pw", "Name"}})));
+    // The sizes start-up fixes for every folder.
+    st.Folder.FolderChunkSize = 65536;
+    st.Folder.FolderBufferSize = 262143;
     host.inAdministrator = [&] {
-        st.Keys.FolderFileBase = BaseOf("pw");
+        // As the window's List button leaves the row's key set.
+        StoreKeyMaterial(st.Keys, *DeriveKeyMaterial(st.Cipher, "pw", PasswordKindFolder));
         st.Folder.ManagerAction = ManagerActionList;
     };
     st.Process.OpenFolderFileBase.clear();
     host.passwords = {"G"};
     Open();
-    EXPECT_TRUE(host.Saw("list " + BaseOf("pw")));
     EXPECT_EQ(st.Process.OpenedFromManager, -1);
     EXPECT_TRUE(st.Keys.FolderFileBase.empty());
+    // The hand-made body is no stored tree: the listing says so and leaves the data file alone.
+    EXPECT_EQ(ui.messages, std::vector<std::string>{ListCorruptFileMessage});
+    EXPECT_EQ(Read(data), bytes);
 }
 
 class DeleteAction : public ManagerCommand {
