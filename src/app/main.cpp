@@ -14,6 +14,8 @@
 #include "folder/backup/BackupAction.h"
 #include "folder/forms/FolderWindows.h"
 #include "folder/forms/FormDrive.h"
+#include "folder/forms/ManagerWindows.h"
+#include "folder/manager/ManagerCommand.h"
 #include "folder/tools/LogManagement.h"
 #include "passwords/MemoryRules.h"
 #include "passwords/forms/FormMemoryStatus.h"
@@ -89,6 +91,11 @@ int main(int argc, char* argv[]) {
     };
     wiring.OpenEncryption = [&encryption] { encryption.Open(); };
     wiring.UnloadEncryption = [&encryption] { encryption.Unload(); };
+    ManagerWindows managerWindows(state, ui, wiring, nullptr);
+    folders.OpenManager = [&state, &ui, &folders, &managerWindows] {
+        OpenManager_Click(state, ui, folders, managerWindows);
+    };
+    folders.RemoveSettings = [&state, &ui, &folders] { RemoveSettings_Click(state, ui, folders); };
     wiring.OpenFolders = [&folders] { folders.Open(); };
     wiring.UnloadFolders = [&folders] { folders.Unload(); };
     folders.BackupAction = [&] (int index) { BackupAction_Click(state, ui, folders, index); };

@@ -8,6 +8,10 @@
 
 namespace dorvane {
 
+// Said of a memo or manager file written by a newer version of the program; the file stays as it is.
+inline constexpr const char* NewerFileVersionMessage =
+    "\n\nDorvane ISN'T ABLE TO MANAGE A FILE.\n\nDOWNLOAD THE LAST Dorvane VERSION !";
+
 enum MessageButtonSet : int { ButtonsOk = 1, ButtonsYesNo = 2 };
 enum MessageAnswerCode : int { AnswerNone = 0, AnswerYes = 1, AnswerOk = 1, AnswerNo = 2 };
 

@@ -139,9 +139,10 @@ struct MemoRecords {
     std::array<SecretBytes, Count> MemoDescriptions{};
 };
 
+// The password manager's eight rows: a row is used while its base name is not empty.
 struct ManagerSlots {
     static constexpr int Count = 8;
-    std::array<std::string, Count> ManagerLocations{};
+    std::array<std::string, Count> ManagerFileBases{};
     std::array<SecretBytes, Count> ManagerPasswords{};
     std::array<std::string, Count> ManagerFolderNames{};
 };
@@ -244,6 +245,9 @@ struct FolderState {
     int SessionRecovered = 0;
     // -1 during the pause that ends a close (the window asked to close waits it out).
     int FolderClosePause = 0;
+    // What the password manager window was left with: 0 none, 1 delete the plain folder, 2 file
+    // list, 3 open, 4 close.
+    int ManagerAction = 0;
 };
 
 // A listed data file handed to the file list window: row n (from 1; entry 0 unused) of every array

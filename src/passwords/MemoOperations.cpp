@@ -32,8 +32,6 @@ constexpr const char* OpenAgainText = "OPEN AGAIN PASSWORD MEMO !";
 constexpr const char* NotSetAsideText = "\nMEMO FILE IS DAMAGED !\n\nIT COULD NOT BE SET ASIDE:  ";
 constexpr const char* DamagedMessage =
     "\nMEMO FILE IS DAMAGED !\n\nTHE PREVIOUS SAVE IS KEPT IN Dorvane.mbk !";
-constexpr const char* NewerVersionMessage =
-    "\n\nDorvane ISN'T ABLE TO MANAGE A FILE.\n\nDOWNLOAD THE LAST Dorvane VERSION !";
 constexpr const char* EmptyMemoWarning = "\n\nWARNING: Dorvane DOESN'T SAVE AN EMPTY MEMO DATABASE !";
 constexpr const char* UpdateQuestion = "\n\nDO YOU WANT TO UPDATE PASSWORD MEMO ?";
 constexpr const char* DiscardQuestion = "\n\nDO YOU REALLY WANT TO DISCARD NEW DATA ?";
@@ -101,7 +99,7 @@ std::string ErrorTextOf(long number) {
 std::string ReadFailureMessage(const MemoReadResult& result) {
     switch (result.Status) {
         case MemoReadStatus::NewerVersion:
-            return NewerVersionMessage;
+            return NewerFileVersionMessage;
         case MemoReadStatus::Unreadable:
             return "\n\nPASSWORD MEMO:  " + ErrorTextOf(result.ErrorNumber) + " !";
         default:

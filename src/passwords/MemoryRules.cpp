@@ -1,5 +1,7 @@
 #include "passwords/MemoryRules.h"
 
+#include <algorithm>
+
 #include "core/MemoryDisplay.h"
 
 namespace dorvane {
@@ -20,6 +22,21 @@ void ForgetSecrets(State& st) {
         secret->clear();
     for (SecretBytes& password : st.Manager.ManagerPasswords) password.clear();
     ClearMemoRecords(st.Memo);
+}
+
+void LockPasswordManager(State& st) {
+    st.Process.ManagerUnlocked = 0;
+    st.Keys.ManagerPassword.clear();
+    ManagerSlots& slots = st.Manager;
+    for (int i = 0; i < ManagerSlots::Count; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        // The base names and folder names are plain strings: overwritten before they are emptied.
+        std::fill(slots.ManagerFileBases[at].begin(), slots.ManagerFileBases[at].end(), '\0');
+        slots.ManagerFileBases[at].clear();
+        slots.ManagerPasswords[at].clear();
+        std::fill(slots.ManagerFolderNames[at].begin(), slots.ManagerFolderNames[at].end(), '\0');
+        slots.ManagerFolderNames[at].clear();
+    }
 }
 
 void SyncMemoryFlags(State& st) {

@@ -15,6 +15,10 @@ void ClearMemoRecords(MemoRecords& records);
 // At the program's end: every password and key it holds, and the memo records, are emptied.
 void ForgetSecrets(State& st);
 
+// Locks the password manager: the global password and the eight rows are forgotten, so the next
+// opening asks for the global password again. The manager file is neither written nor deleted.
+void LockPasswordManager(State& st);
+
 // The memo counts as open only while slot M holds its key, and the memory is in use exactly while
 // a slot holds a password, so neither flag can contradict the slots.
 void SyncMemoryFlags(State& st);

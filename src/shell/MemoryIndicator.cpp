@@ -22,6 +22,9 @@ void ForgetPasswords(State& st, MemoryDisplay& display) {
     st.Keys.MemoPassword.clear();
     m.MemoryElapsed = 0;
     st.Memo.MemoOpen = 0;
+    // The manager's rows and global password go with slot G; an open manager window works on its
+    // own copy and gives nothing back once the manager is locked.
+    LockPasswordManager(st);
     m.MemoryTimerRunning = 0;
     display.StopMemoryTimer();
     display.MemoryForgotten();

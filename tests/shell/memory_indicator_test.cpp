@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/MemoryIndicator.h"
@@ -111,6 +113,32 @@ TEST_F(MemoryIndicatorTest, ClearForgetsAndSaysSoOnlyWhenSomethingIsRemembered) 
     EXPECT_EQ(display.calls, (std::vector<std::string>{"icon 4", "start", "stop", "forgotten", "icon "}));
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n\nDorvane MEMORY HAS BEEN CLEARED !"}));
     EXPECT_EQ(ui.messageButtons, (std::vector<int>{1}));
+}
+
+TEST_F(MemoryIndicatorTest, EveryClearingLocksThePasswordManager) {
+    const std::vector<std::pair<const char*, std::function<void()>>> roads = {
+        {"timer", [&] {
+             st.Settings.MemoryClearMinutes = 1;
+             MemoryTimerTick(st, display);
+         }},
+        {"Clear", [&] { ClearMemory(st, ui, display); }},
+        {"tray Clear", [&] { ClearMemoryFromTray(st, ui, display); }},
+    };
+    for (const auto& [road, clear] : roads) {
+        st = State();
+        RememberAll();
+        st.Process.ManagerUnlocked = -1;
+        st.Keys.ManagerPassword = "global";
+        st.Manager.ManagerFileBases[2] = "(abcdefgh)";
+        st.Manager.ManagerPasswords[2] = "folder pw";
+        st.Manager.ManagerFolderNames[2] = "Name";
+        clear();
+        EXPECT_EQ(st.Process.ManagerUnlocked, 0) << road;
+        EXPECT_EQ(st.Keys.ManagerPassword, "") << road;
+        EXPECT_EQ(st.Manager.ManagerFileBases[2], "") << road;
+        EXPECT_EQ(st.Manager.ManagerPasswords[2], "") << road;
+        EXPECT_EQ(st.Manager.ManagerFolderNames[2], "") << road;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,317 @@
+#include "folder/forms/FormAdministrator.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <optional>
+
+#include "core/forms/PictureButton.h"
+#include "core/forms/TextBytes.h"
+#include "core/forms/WindowFramework.h"
+#include "folder/forms/FolderPictures.h"
+
+namespace dorvane {
+
+namespace {
+
+constexpr int RowHeight = 40;
+constexpr int WindowWidth = 780;
+constexpr int Twips = 15;
+
+void Place(QWidget* widget, int left, int top, int width, int height) {
+    PlaceTwips(widget, left * Twips, top * Twips, width * Twips, height * Twips);
+}
+
+QString Masked(std::size_t length) {
+    return QString(static_cast<qsizetype>(length), QChar('*'));
+}
+
+}  // namespace
+
+FormAdministrator::FormAdministrator(State& state, Ui& ui, const Wiring& wiring, QWidget* parent)
+    : QDialog(parent), state_(state), ui_(ui), wiring_(wiring), session_(ManagerSessionFor(state)) {
+    // No caption text, and above the other windows while it is shown.
+    setWindowTitle(QString());
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    BuildControls();
+    Form_Load();
+}
+
+FormAdministrator::~FormAdministrator() {
+    // A window deleted without being left gives nothing back and keeps no secret.
+    if (!left_) {
+        session_.Password.clear();
+        for (SecretBytes& p : session_.Slots.ManagerPasswords) p.clear();
+    }
+}
+
+void FormAdministrator::BuildControls() {
+    const Look& look = state_.Look;
+    Hover = new HoverGroup(this, look.ButtonFaceColor, look.HoverColor);
+    Hover->AddResetArea(this);
+    for (int i = 0; i < Rows; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        auto* frame = new QFrame(this);
+        Frame1[at] = frame;
+        frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+        Place(frame, 10, 10 + i * (RowHeight + 6), WindowWidth - 20, RowHeight);
+        Hover->AddResetArea(frame);
+
+        Label4[at] = new QLabel(QString::number(i + 1) + ".", frame);
+        Place(Label4[at], 6, 12, 22, 16);
+        Label1[at] = new QLabel("Password", frame);
+        Place(Label1[at], 30, 2, 150, 14);
+        Label3[at] = new QLabel(frame);
+        Place(Label3[at], 30, 18, 150, 18);
+        Label2[at] = new QLabel("Matching folder", frame);
+        Place(Label2[at], 190, 2, 170, 14);
+        Label5[at] = new QLabel(frame);
+        Place(Label5[at], 190, 18, 170, 18);
+        for (QLabel* label : {Label3[at], Label5[at]}) {
+            label->setAutoFillBackground(true);
+            QFont font = label->font();
+            font.setBold(false);
+            label->setFont(font);
+        }
+        Hover->AddResetArea(Label1[at]);
+        Hover->AddResetArea(Label2[at]);
+
+        CommandAdd[at] = new QPushButton("Add", frame);
+        CommandAdd[at]->setToolTip("Add item to Password Manager list");
+        Place(CommandAdd[at], 370, 6, 60, 28);
+        CommandClear[at] = new QPushButton("Remove", frame);
+        CommandClear[at]->setToolTip("Remove item from Password Manager list");
+        Place(CommandClear[at], 434, 6, 64, 28);
+        connect(CommandAdd[at], &QPushButton::clicked, this, [this, i] { CommandAdd_Click(i); });
+        connect(CommandClear[at], &QPushButton::clicked, this, [this, i] { CommandClear_Click(i); });
+        Hover->AddButton(CommandAdd[at]);
+        Hover->AddButton(CommandClear[at]);
+
+        struct RowButton {
+            std::array<PictureButton*, Rows>* list;
+            const char* tip;
+            // The Private Folder window's toolbar picture of the same command; the copy button,
+            // which has none there, shows its word.
+            std::optional<FolderPicture> picture;
+            int action;
+        };
+        const RowButton buttons[] = {
+            {&CommandCopy, " Copy password to Dorvane memory ", std::nullopt, ManagerActionNone},
+            {&CommandDel, " Delete folder ", FolderPicture::DeleteFolder, ManagerActionDelete},
+            {&CommandList, " File list ", FolderPicture::FileList, ManagerActionList},
+            {&CommandOpen, " Open folder ", FolderPicture::OpenFolder, ManagerActionOpen},
+            {&CommandClose, " Close folder ", FolderPicture::CloseFolder, ManagerActionClose},
+        };
+        int left = 504;
+        for (const RowButton& b : buttons) {
+            auto* button = new PictureButton(frame);
+            if (b.picture)
+                button->setPixmap(DrawFolderPicture(*b.picture, QSize(24, 24)));
+            else
+                button->setText("Copy");
+            button->setToolTip(b.tip);
+            Place(button, left, 6, 48, 28);
+            left += 50;
+            (*b.list)[at] = button;
+            const int action = b.action;
+            connect(button, &PictureButton::clicked, this, [this, i, action] { CommandRow_Click(i, action); });
+            Hover->AddButton(button);
+        }
+    }
+    const int bottom = 10 + Rows * (RowHeight + 6) + 4;
+    Command1 = new PictureButton(this);
+    Command1->setPixmap(DrawFolderPicture(FolderPicture::Back, QSize(28, 28)));
+    Command1->setToolTip(" Back ");
+    Place(Command1, 10, bottom, 60, 30);
+    connect(Command1, &PictureButton::clicked, this, &FormAdministrator::Command1_Click);
+    Hover->AddButton(Command1);
+    Command3 = new QPushButton(this);
+    Place(Command3, 80, bottom, 80, 30);
+    connect(Command3, &QPushButton::clicked, this, &FormAdministrator::Command3_Click);
+    Hover->AddButton(Command3);
+    Label6 = new QLabel("Saving Password Manager file. Wait...", this);
+    Place(Label6, 180, bottom + 6, 300, 18);
+    Label6->setVisible(false);
+    Command2 = new QPushButton(this);
+    Command2->setGeometry(-1000, -1000, 10, 10);
+    setFixedSize(WindowWidth, bottom + 40);
+}
+
+void FormAdministrator::SetMaskCaption() {
+    Command3->setText(MaskOn == 1 ? "Unmask" : "Mask");
+    Command3->setToolTip(MaskOn == 1 ? " Unmask password " : " Mask password ");
+}
+
+void FormAdministrator::ShowRow(int index, bool masked) {
+    const auto at = static_cast<std::size_t>(index);
+    const ManagerSlots& rows = session_.Slots;
+    if (rows.ManagerFileBases[at].empty()) {
+        Label3[at]->clear();
+        Label5[at]->clear();
+        return;
+    }
+    const SecretBytes& password = rows.ManagerPasswords[at];
+    Label3[at]->setText(masked ? Masked(password.size()) : BytesToQString(password.view()));
+    Label5[at]->setText(BytesToQString(rows.ManagerFolderNames[at]));
+}
+
+void FormAdministrator::Form_Load() {
+    const Look& look = state_.Look;
+    MaskOn = state_.Settings.MaskPasswords != 0 ? 1 : 0;
+    SetMaskCaption();
+    PaintWindow(this, look.BackgroundColor);
+    PaintButtonColor(Command1, look.ButtonFaceColor);
+    PaintButtonColor(Command3, look.ButtonFaceColor);
+    for (int i = 0; i < Rows; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        PaintWindow(Frame1[at], look.BackgroundColor);
+        for (QWidget* b : std::initializer_list<QWidget*>{CommandAdd[at], CommandClear[at], CommandCopy[at],
+                                                          CommandDel[at], CommandList[at], CommandOpen[at],
+                                                          CommandClose[at]})
+            PaintButtonColor(b, look.ButtonFaceColor);
+        for (QLabel* label : {Label1[at], Label2[at], Label4[at]}) PaintText(label, look.BackgroundTextColor);
+        PaintControlBack(Label3[at], look.ControlBackColor);
+        PaintControlBack(Label5[at], look.ControlBackColor);
+        // Every row's buttons flip once to off; a used row's flip back on below.
+        SwitchIconsFormAdministrator(i);
+    }
+    for (int i = 0; i < Rows; ++i) {
+        ShowRow(i, MaskOn == 1);
+        if (IsRowUsed(session_.Slots, i)) SwitchIconsFormAdministrator(i);
+    }
+    if (state_.Settings.ReadOnlyFolder != 0)
+        for (PictureButton* close : CommandClose) close->setEnabled(false);
+}
+
+void FormAdministrator::showEvent(QShowEvent* event) {
+    SetFormTopmost(FormAdministratorCode, -1);
+    QDialog::showEvent(event);
+    Command2->setFocus();
+}
+
+void FormAdministrator::SwitchIconsFormAdministrator(int index) {
+    const auto at = static_cast<std::size_t>(index);
+    for (PictureButton* b : {CommandCopy[at], CommandDel[at], CommandList[at], CommandOpen[at]})
+        b->setEnabled(!b->isEnabled());
+    // In read-only mode the Close buttons stay off.
+    if (state_.Settings.ReadOnlyFolder == 0) CommandClose[at]->setEnabled(!CommandClose[at]->isEnabled());
+}
+
+void FormAdministrator::CommandsOff() {
+    Hover->ResetAll();
+}
+
+void FormAdministrator::Command3_Click() {
+    MaskOn = MaskOn == 1 ? 0 : 1;
+    SetMaskCaption();
+    for (int i = 0; i < Rows; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        const SecretBytes& password = session_.Slots.ManagerPasswords[at];
+        Label3[at]->setText(MaskOn == 1 ? Masked(password.size()) : BytesToQString(password.view()));
+    }
+    Command2->setFocus();
+}
+
+void FormAdministrator::CommandAdd_Click(int index) {
+    Command2->setFocus();
+    if (!AddManagerRow(state_, ui_, *this, session_, index)) return;
+    // A new row follows the setting, whatever the toggle shows.
+    ShowRow(index, state_.Settings.MaskPasswords == 1);
+    SwitchIconsFormAdministrator(index);
+}
+
+void FormAdministrator::CommandClear_Click(int index) {
+    if (RemoveManagerRow(state_, ui_, *this, session_, index)) {
+        ShowRow(index, false);
+        SwitchIconsFormAdministrator(index);
+    }
+    Command2->setFocus();
+}
+
+void FormAdministrator::CommandRow_Click(int index, int action) {
+    Command2->setFocus();
+    if (ManagerRowAction(state_, ui_, *this, session_, index, action)) Leave();
+}
+
+void FormAdministrator::Command1_Click() {
+    if (left_) return;
+    ManagerBack(state_, ui_, *this, session_);
+    Leave();
+}
+
+void FormAdministrator::reject() {
+    // Escape and the window's close box are Back: a close never runs an action of another showing.
+    Command1_Click();
+}
+
+void FormAdministrator::Leave() {
+    if (left_) return;
+    left_ = true;
+    EndManagerSession(state_, session_);
+    SetFormTopmost(FormAdministratorCode, 0);
+    QDialog::done(QDialog::Accepted);
+}
+
+bool FormAdministrator::ShowPasswordDialog() {
+    if (!wiring_.ShowPasswordDialog) return false;
+    return wiring_.ShowPasswordDialog(state_, ui_);
+}
+
+void FormAdministrator::NoPaint() {
+    Command1->setVisible(false);
+    Command3->setVisible(false);
+    for (int i = 0; i < Rows; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        Frame1[at]->setEnabled(false);
+        for (QWidget* b : std::initializer_list<QWidget*>{CommandAdd[at], CommandClear[at], CommandCopy[at],
+                                                          CommandDel[at], CommandList[at], CommandOpen[at],
+                                                          CommandClose[at]})
+            b->setVisible(false);
+    }
+    setEnabled(false);
+    QCoreApplication::processEvents();
+}
+
+void FormAdministrator::RePaint() {
+    setEnabled(true);
+    Command1->setVisible(true);
+    Command3->setVisible(true);
+    for (int i = 0; i < Rows; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        Frame1[at]->setEnabled(true);
+        for (QWidget* b : std::initializer_list<QWidget*>{CommandAdd[at], CommandClear[at], CommandCopy[at],
+                                                          CommandDel[at], CommandList[at], CommandOpen[at],
+                                                          CommandClose[at]})
+            b->setVisible(true);
+    }
+    QCoreApplication::processEvents();
+}
+
+void FormAdministrator::HideWindow() {
+    setVisible(false);
+}
+
+void FormAdministrator::ShowWindow() {
+    if (!left_) setVisible(true);
+}
+
+void FormAdministrator::DisableWindow() {
+    setEnabled(false);
+}
+
+void FormAdministrator::ShowSaving(bool shown) {
+    Label6->setVisible(shown);
+}
+
+MemoryDisplay& FormAdministrator::Display() {
+    return wiring_.Memory;
+}
+
+void ShowFormAdministrator(State& state, Ui& ui, const Wiring& wiring, QWidget* parent) {
+    FormAdministrator form(state, ui, wiring, parent);
+    form.exec();
+}
+
+}  // namespace dorvane

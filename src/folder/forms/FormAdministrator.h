@@ -1,0 +1,100 @@
+#pragma once
+// The password manager window: eight rows of folder passwords under the global password. A row
+// can be filled ("Add"), emptied ("Remove"), or used for one action (copy its password to memory,
+// delete, list, open or close its folder), which closes the window with ManagerAction set. It
+// works on its own copy of the global password and the rows; Escape and the close box are Back.
+
+#include <QDialog>
+#include <array>
+
+#include "core/State.h"
+#include "core/Ui.h"
+#include "core/forms/Wiring.h"
+#include "folder/manager/ManagerRows.h"
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace dorvane {
+
+class HoverGroup;
+class PictureButton;
+
+// This window's code for the topmost switch.
+inline constexpr int FormAdministratorCode = 18;
+
+class FormAdministrator : public QDialog, public ManagerWindowHost {
+    Q_OBJECT
+  public:
+    static constexpr int Rows = ManagerSlots::Count;
+
+    FormAdministrator(State& state, Ui& ui, const Wiring& wiring, QWidget* parent = nullptr);
+    ~FormAdministrator() override;
+
+    const ManagerSession& Session() const { return session_; }
+
+    void CommandsOff();
+    void SwitchIconsFormAdministrator(int index);
+
+    // ManagerWindowHost
+    bool ShowPasswordDialog() override;
+    void NoPaint() override;
+    void RePaint() override;
+    void HideWindow() override;
+    void ShowWindow() override;
+    void DisableWindow() override;
+    void ShowSaving(bool shown) override;
+    MemoryDisplay& Display() override;
+
+    int MaskOn = 0;
+
+    std::array<QFrame*, Rows> Frame1{};
+    std::array<QLabel*, Rows> Label1{};  // "Password"
+    std::array<QLabel*, Rows> Label2{};  // "Matching folder"
+    std::array<QLabel*, Rows> Label3{};  // the password, plain or masked
+    std::array<QLabel*, Rows> Label4{};  // the row number
+    std::array<QLabel*, Rows> Label5{};  // the folder name
+    std::array<QPushButton*, Rows> CommandAdd{};
+    std::array<QPushButton*, Rows> CommandClear{};
+    std::array<PictureButton*, Rows> CommandCopy{};
+    std::array<PictureButton*, Rows> CommandDel{};
+    std::array<PictureButton*, Rows> CommandList{};
+    std::array<PictureButton*, Rows> CommandOpen{};
+    std::array<PictureButton*, Rows> CommandClose{};
+    PictureButton* Command1 = nullptr;  // Back
+    QPushButton* Command2 = nullptr;    // off the window; holds the focus
+    QPushButton* Command3 = nullptr;    // mask toggle
+    QLabel* Label6 = nullptr;           // "Saving ..."
+    HoverGroup* Hover = nullptr;
+
+  public slots:
+    void Command1_Click();
+    void Command3_Click();
+    void CommandAdd_Click(int index);
+    void CommandClear_Click(int index);
+    void CommandRow_Click(int index, int action);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
+
+  private:
+    void BuildControls();
+    void Form_Load();
+    void ShowRow(int index, bool masked);
+    void SetMaskCaption();
+    void Leave();
+
+    State& state_;
+    Ui& ui_;
+    const Wiring& wiring_;
+    ManagerSession session_;
+    bool left_ = false;
+};
+
+// Shows the manager window modally over the rows in the state (the action it leaves is in
+// ManagerAction).
+void ShowFormAdministrator(State& state, Ui& ui, const Wiring& wiring, QWidget* parent);
+
+}  // namespace dorvane

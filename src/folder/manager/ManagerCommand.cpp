@@ -1,0 +1,329 @@
+#include "folder/manager/ManagerCommand.h"
+
+#include <exception>
+#include <optional>
+
+#include "core/FatalError.h"
+#include "core/Files.h"
+#include "core/Logs.h"
+#include "core/Messages.h"
+#include "core/Text.h"
+#include "crypto/CryptoErrors.h"
+#include "folder/FolderCommandSteps.h"
+#include "folder/FolderDeletion.h"
+#include "folder/FolderDialogs.h"
+#include "folder/manager/ManagerFile.h"
+#include "folder/manager/ManagerRows.h"
+#include "folder/store/FolderClose.h"
+#include "folder/store/FolderDataFile.h"
+#include "folder/store/FolderList.h"
+#include "folder/store/FolderOpen.h"
+#include "folder/store/SystemFolder.h"
+#include "passwords/KeyMaterial.h"
+#include "passwords/PasswordRules.h"
+#include "platform/FileSystem.h"
+#include "platform/RuntimeError.h"
+
+namespace dorvane {
+
+namespace {
+
+constexpr const char* LocationMissingMessage =
+    "\nPRIVATE FOLDER ENCRYPTED FILES LOCATION IS NOT AVAILABLE !\n\nPOSSIBLE CAUSE:  DELETED OR RENAMED FOLDER.";
+constexpr const char* LowResolutionMessage =
+    "\nSORRY: OPTION DISABLED (LOW SCREEN RESOLUTION) !\n\nSET 800x600 SCREEN RESOLUTION AT LEAST !";
+constexpr const char* FolderOpenQuestion = "\nWARNING: A FOLDER IS OPEN ALREADY !\n\nDO YOU WANT TO PROCEED ?";
+constexpr const char* LeaveOpenQuestion =
+    "\nPRESSING  <Yes>  WILL LEAVE THE FOLDER OPEN ON DISK DRIVE !\n\nDO YOU WANT TO PROCEED ?";
+constexpr const char* CreateQuestion = "\n\nDO YOU WANT TO CREATE A NEW PASSWORD MANAGER FILE ?";
+constexpr const char* WrongPasswordMessage = "\n\nWRONG GLOBAL PASSWORD !";
+constexpr const char* ReadingText = "Reading Password Manager file. Wait.....";
+constexpr const char* EraseQuestion = "\n\nARE YOU SURE TO ERASE PASSWORD MANAGER FILE ?";
+constexpr const char* EraseConfirmQuestion =
+    "\nPRESSING  <Yes>  WILL ERASE PASSWORD MANAGER FILE !\n\nDO YOU WANT TO PROCEED ?";
+constexpr const char* NothingToEraseMessage = "\n\nWARNING:  PASSWORD MANAGER DATA DON'T EXIST !";
+constexpr const char* TerminateText = "Now Dorvane will terminate. Run it again !";
+constexpr const char* TerminateTitle = "Dorvane";
+constexpr int AttemptOpeningManager = 8;
+// Twips per pixel, for the wait window's centre.
+constexpr int TwipsPerPixel = 15;
+
+// The password dialog for the global password; answers what was typed ("" after Cancel).
+SecretBytes AskGlobalPassword(State& st, Ui& ui, FolderUi& fui, const char* caption, const char* prompt) {
+    DialogExchange& cells = st.Dialog;
+    cells.DialogCaption = caption;
+    cells.PasswordPrompt = prompt;
+    cells.EncryptionAction = 2;
+    cells.PasswordKind = PasswordKindManager;
+    fui.HideFolderWindow();
+    ui.LetEventsRun();
+    cells.MemoPickAllowed = -1;
+    st.Keys.TypedPassword.clear();
+    fui.ShowPasswordDialog();
+    cells.PasswordKind = PasswordKindFolder;
+    fui.ShowFolderWindow();
+    return st.Keys.TypedPassword;
+}
+
+void Lock(State& st) {
+    st.Process.ManagerUnlocked = 0;
+    st.Keys.ManagerPassword.clear();
+}
+
+void TakeRows(State& st, ManagerSlots& rows) {
+    st.Manager = rows;
+    for (int i = 0; i < ManagerSlots::Count; ++i) rows.ManagerPasswords[static_cast<std::size_t>(i)].clear();
+}
+
+// Creates a new manager file after the global password was typed a second time. False when
+// nothing was created (Cancel, a different confirmation, a failed write).
+bool CreateManagerFile(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
+    const SecretBytes first = st.Keys.TypedPassword;
+    const SecretBytes confirmed = AskGlobalPassword(st, ui, fui, "New password manager", "Confirm global password");
+    if (confirmed.empty()) return false;
+    if (confirmed.view() != first.view()) {
+        // Neither text may become the password of a file the user cannot open again.
+        Lock(st);
+        st.Memory.RememberedManagerPassword.clear();
+        ui.Beep();
+        FolderMessage(st, ui, fui, std::string(MismatchMessage));
+        return false;
+    }
+    ui.SetBusy(true);
+    try {
+        WriteManagerFile(st.Paths.PasswordManagerPath, ManagerCreatedBytes(st, confirmed));
+    } catch (const RuntimeError& e) {
+        ui.SetBusy(false);
+        FolderMessage(st, ui, fui,
+                  "\n\nPASSWORD MANAGER NOT UPDATED:  " + UCase(RuntimeErrorText(e.Number())) + " !");
+        return false;
+    }
+    ui.SetBusy(false);
+    return true;
+}
+
+// Reads the manager file under the typed password into the rows. False when the command ends.
+bool ReadIntoRows(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
+    DialogExchange& cells = st.Dialog;
+    cells.WaitText = ReadingText;
+    cells.WaitStyle = 2;
+    cells.WaitCentreY = host.ScreenHeightPixels() * TwipsPerPixel / 2;
+    cells.WaitCentreX = host.ScreenWidthPixels() * TwipsPerPixel / 2;
+    ui.ShowWaitForm(cells);
+    ui.LetEventsRun();
+    const SecretBytes global = st.Keys.TypedPassword;
+    ManagerReadResult read = ReadManagerFile(st, st.Paths.PasswordManagerPath, global);
+    ui.SetBusy(false);
+    ui.UnloadWaitForm();
+    switch (read.Status) {
+        case ManagerReadStatus::Ok:
+            TakeRows(st, read.Slots);
+            return true;
+        case ManagerReadStatus::OkOlderForm:
+            TakeRows(st, read.Slots);
+            // The older form keeps the global password in a form anyone can turn back: it is
+            // replaced by the current form as soon as the password proved right.
+            SaveManagerFile(st, ui, global, st.Manager);
+            return true;
+        case ManagerReadStatus::EmptyDigest:
+            ui.Beep();
+            KillFileSafe(st, ui, st.Paths.PasswordManagerPath);
+            return false;
+        case ManagerReadStatus::WrongPassword:
+            LogAttempt(st, ui, AttemptOpeningManager);
+            ui.Beep();
+            FolderMessage(st, ui, fui, WrongPasswordMessage);
+            Lock(st);
+            return false;
+        case ManagerReadStatus::NewerVersion:
+            FolderMessage(st, ui, fui, NewerFileVersionMessage);
+            Lock(st);
+            return false;
+        case ManagerReadStatus::Unreadable:
+            FolderMessage(st, ui, fui, "\n\nPASSWORD MANAGER:  " + UCase(RuntimeErrorText(read.ErrorNumber)) + " !");
+            Lock(st);
+            return false;
+        case ManagerReadStatus::Damaged:
+            break;
+    }
+    // Damaged, or a wrong password that passed the digest: the next opening asks again.
+    FolderMessage(st, ui, fui, ManagerDamagedMessage);
+    Lock(st);
+    return false;
+}
+
+// The folder name a data file holds; nothing after the user was told why it cannot be read. A
+// file under 3 bytes holds no name: it is deleted and the program ends, as for every command.
+std::optional<std::string> StoredFolderName(State& st, Ui& ui, FolderUi& fui, const std::string& path) {
+    try {
+        if (FileLength(path) < 3) {
+            KillFileSafe(st, ui, path);
+            ui.ShowInfoBox(TerminateTitle, TerminateText, true);
+            UnloadAllForms(ui);
+        }
+        return ReadStoredFolderName(st.Cipher, path);
+    } catch (const DamagedDataError&) {
+        FolderMessage(st, ui, fui, CorruptFolderFileMessage);
+    } catch (const RuntimeError& e) {
+        FolderMessage(st, ui, fui, "\n\nERROR:  " + UCase(RuntimeErrorText(e.Number())) + " !");
+    }
+    return std::nullopt;
+}
+
+// The message of a place no delete may take; "" when the folder may go.
+std::string RefusalOf(const State& st, PlainFolderPlace place, const std::string& name) {
+    switch (place) {
+        case PlainFolderPlace::Removable:
+            return {};
+        case PlainFolderPlace::Absent:
+            return FolderMissingOnDriveMessage(st, name);
+        case PlainFolderPlace::SystemFolder:
+            return CloseSystemFolderMessage;
+        case PlainFolderPlace::NotPlain:
+            break;
+    }
+    return NotPlainFolderMessage(name);
+}
+
+// Removes the plain copy of the chosen row's folder from the drive; its data file stays. Only a
+// real directory directly under the drive root that is no system folder is ever removed.
+void DeleteFolderAction(State& st, Ui& ui, FolderUi& fui) {
+    const std::string& drive = st.Settings.PrivateFolderDrive;
+    fui.DisableFolderWindow();
+    st.Process.OpenFolderFileBase.clear();
+    const std::string path = DataFileOf(st, st.Keys.FolderFileBase);
+    if (FileExists(path) == -1) {
+        if (const std::optional<std::string> name = StoredFolderName(st, ui, fui, path)) {
+            const std::string refusal = RefusalOf(st, PlainFolderPlaceOf(st, *name), *name);
+            if (refusal.empty())
+                RemovePlainFolder(st, ui, fui, drive + *name);
+            else
+                FolderMessage(st, ui, fui, refusal);
+        }
+    } else {
+        const std::string typed = AskFolderName(st, ui, fui, DeleteNameLabel);
+        if (!typed.empty()) {
+            const std::string name = Capitalised(typed);
+            const std::string refusal = RefusalOf(st, PlainFolderPlaceOf(st, name), name);
+            if (!refusal.empty()) {
+                st.Keys.FolderFileBase.clear();
+                FolderMessage(st, ui, fui, refusal);
+                fui.EnableFolderWindow();
+                ui.LetEventsRun();
+                return;
+            }
+            if (FolderMessage(st, ui, fui, EncryptedFilesNotFoundQuestion, ButtonsYesNo) == AnswerYes)
+                RemovePlainFolder(st, ui, fui, drive + name);
+        }
+    }
+    st.Keys.FolderFileBase.clear();
+    fui.EnableFolderWindow();
+}
+
+}  // namespace
+
+void OpenManager_Click(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
+    if (FolderExists(st.Settings.PrivateFolderLocation) == 0) {
+        FolderMessage(st, ui, fui, LocationMissingMessage);
+        return;
+    }
+    if (host.ScreenWidthPixels() < ManagerScreenWidth) {
+        ui.Beep();
+        FolderMessage(st, ui, fui, LowResolutionMessage);
+        return;
+    }
+    if (!st.Process.OpenFolderFileBase.empty()) {
+        if (FolderMessage(st, ui, fui, FolderOpenQuestion, ButtonsYesNo) != AnswerYes) return;
+        if (FolderMessage(st, ui, fui, LeaveOpenQuestion, ButtonsYesNo) != AnswerYes) return;
+    }
+    st.Process.OpenFolderFileBase.clear();
+    fui.SetFolderWindowCaption(st.Paths.PrivateFolderTitle);
+
+    if (st.Process.ManagerUnlocked != 0 && !st.Keys.ManagerPassword.empty()) {
+        st.Keys.TypedPassword = st.Keys.ManagerPassword;
+    } else {
+        AskGlobalPassword(st, ui, fui, "Open password manager", "Global password");
+    }
+    st.Memory.RememberedFolderPassword.clear();
+    if (st.Keys.TypedPassword.empty()) return;
+    st.Process.ManagerUnlocked = -1;
+    st.Keys.ManagerPassword = st.Keys.TypedPassword;
+    // Slot G holds the global password now: the countdown that clears it runs.
+    UpdateMemoryIndicator(st, ui, host.Display());
+
+    ui.SetBusy(true);
+    fui.HideFolderWindow();
+    ui.LetEventsRun();
+    if (FileExists(st.Paths.PasswordManagerPath) != -1) {
+        ui.SetBusy(false);
+        const int answer = ShowMessage(st, ui, CreateQuestion, ButtonsYesNo);
+        if (answer != AnswerYes || !CreateManagerFile(st, ui, fui, host)) {
+            fui.ShowFolderWindow();
+            return;
+        }
+    } else if (!ReadIntoRows(st, ui, fui, host)) {
+        fui.ShowFolderWindow();
+        return;
+    }
+    ui.UnloadWaitForm();
+    fui.HideFolderWindow();
+    // A window closed by any other way than its buttons leaves no action of an earlier showing.
+    st.Folder.ManagerAction = ManagerActionNone;
+    host.ShowAdministrator();
+    fui.ShowFolderWindow();
+    RunManagerAction(st, ui, fui, host);
+}
+
+void RunManagerAction(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
+    const int action = st.Folder.ManagerAction;
+    st.Folder.ManagerAction = ManagerActionNone;
+    switch (action) {
+        case ManagerActionDelete:
+            DeleteFolderAction(st, ui, fui);
+            break;
+        case ManagerActionList:
+            fui.ShowFolderWindow();
+            st.Process.OpenFolderFileBase.clear();
+            st.Process.OpenedFromManager = -1;
+            ListFile(st, ui, fui);
+            st.Keys.FolderFileBase.clear();
+            break;
+        case ManagerActionOpen:
+            fui.ShowFolderWindow();
+            st.Process.OpenFolderFileBase.clear();
+            st.Process.OpenedFromManager = -1;
+            RsFileCommon(st, ui, fui);
+            st.Keys.FolderFileBase.clear();
+            break;
+        case ManagerActionClose: {
+            fui.ShowFolderWindow();
+            st.Process.OpenFolderFileBase.clear();
+            int ok = 0;
+            SvFilesCommon(st, ui, fui, ok);
+            st.Keys.FolderFileBase.clear();
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void RemoveSettings_Click(State& st, Ui& ui, FolderUi& fui) {
+    if (FileExists(st.Paths.PasswordManagerPath) != -1) {
+        FolderMessage(st, ui, fui, NothingToEraseMessage);
+        return;
+    }
+    if (FolderMessage(st, ui, fui, EraseQuestion, ButtonsYesNo) != AnswerYes) return;
+    if (FolderMessage(st, ui, fui, EraseConfirmQuestion, ButtonsYesNo) != AnswerYes) return;
+    KillFileSafe(st, ui, st.Paths.PasswordManagerPath);
+    for (int i = 0; i < ManagerSlots::Count; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        st.Manager.ManagerFileBases[at].clear();
+        st.Manager.ManagerPasswords[at].clear();
+        st.Manager.ManagerFolderNames[at].clear();
+    }
+    Lock(st);
+    st.Memory.RememberedManagerPassword.clear();
+}
+
+}  // namespace dorvane

@@ -1,0 +1,307 @@
+#include "folder/manager/ManagerRows.h"
+
+#include <exception>
+#include <optional>
+
+#include "core/FatalError.h"
+#include "core/Files.h"
+#include "core/Messages.h"
+#include "core/Text.h"
+#include "folder/FolderCommandSteps.h"
+#include "folder/manager/ManagerFile.h"
+#include "folder/store/FolderDataFile.h"
+#include "passwords/KeyMaterial.h"
+#include "platform/FileSystem.h"
+#include "platform/RuntimeError.h"
+
+namespace dorvane {
+
+namespace {
+
+constexpr const char* EmptyManagerWarning = "\n\nWARNING: Dorvane DOESN'T SAVE AN EMPTY PASSWORD MEMO FILE !";
+constexpr const char* NoDataFileMessage = "\n\nERROR:  PASSWORD DOESN'T MATCH AN EXISTENT PRIVATE FOLDER FILE !";
+constexpr const char* EmptyFolderMessage = "\n\nSORRY:  I CANNOT MANAGE PASSWORD OF EMPTY PRIVATE FOLDER FILES !";
+constexpr const char* CorruptedFileMessage = "\n\nERROR: CORRUPTED FILE (PASSWORD CHECK IS MISSING) !";
+constexpr const char* RemovedFileMessage = "\n\nMATCHING FOLDER FILE HAS BEEN REMOVED !   PRESS <REMOVE> COMMAND !";
+constexpr const char* TerminateText = "Now Dorvane will terminate. Run it again !";
+constexpr const char* TerminateTitle = "Dorvane";
+constexpr const char* AddPrompt = "Enter password of Private Folder to add";
+
+std::string FolderN(int index) {
+    return "FOLDER N\xB0" + RowNumberText(index);
+}
+
+// A message of the window: its buttons go while it is up.
+int Say(State& st, Ui& ui, ManagerWindowHost& host, const std::string& text, int buttons = ButtonsOk,
+        bool repaint = true) {
+    host.NoPaint();
+    const int answer = ShowMessage(st, ui, text, buttons);
+    if (repaint) host.RePaint();
+    return answer;
+}
+
+void ClearRow(ManagerSlots& slots, std::size_t at) {
+    slots.ManagerFileBases[at].clear();
+    slots.ManagerPasswords[at].clear();
+    slots.ManagerFolderNames[at].clear();
+}
+
+// What Add finds in the data file of the folder password just entered.
+enum class DataFileCheck { Matches, EmptyFolder, Corrupted, Unreadable };
+
+DataFileCheck CheckDataFile(State& st, Ui& ui, const std::string& path, std::string& name) {
+    std::optional<FileHandle> in;
+    try {
+        // Read-only: adding a password never changes the data file (a read-only share included).
+        in = FileHandle::Open(path, FileHandle::Mode::Read);
+    } catch (const RuntimeError& e) {
+        ShowMessage(st, ui, "\n\nERROR:  " + UCase(RuntimeErrorText(e.Number())) + " !");
+        return DataFileCheck::Unreadable;
+    }
+    if (in->Size() < 3) {
+        in.reset();
+        KillFileSafe(st, ui, path);
+        ui.ShowInfoBox(TerminateTitle, TerminateText, true);
+        UnloadAllForms(ui);
+    }
+    FolderFileLayout layout;
+    try {
+        layout = ReadFolderFileLayout(st.Cipher, *in);
+    } catch (const std::exception&) {
+        // A trailer that does not fit, or a name that does not decode: no password check to match.
+        return DataFileCheck::Corrupted;
+    }
+    if (layout.emptyForm) return DataFileCheck::EmptyFolder;
+    const PasswordKeySet& keys = st.Keys;
+    const bool strong = !keys.StrongVerifier.empty() && layout.verifier == keys.StrongVerifier.view();
+    const bool normal = !keys.NormalVerifier.empty() && layout.verifier == keys.NormalVerifier.view();
+    if (!strong && !normal) return DataFileCheck::Corrupted;
+    name = layout.name;
+    return DataFileCheck::Matches;
+}
+
+}  // namespace
+
+ManagerSession ManagerSessionFor(const State& st) {
+    ManagerSession session;
+    session.Password = st.Keys.ManagerPassword;
+    session.Slots = st.Manager;
+    return session;
+}
+
+void EndManagerSession(State& st, ManagerSession& session) {
+    if (st.Process.ManagerUnlocked != 0) {
+        st.Manager = session.Slots;
+        if (!session.Password.empty()) st.Keys.ManagerPassword = session.Password;
+    }
+    session.Password.clear();
+    for (int i = 0; i < ManagerSlots::Count; ++i) ClearRow(session.Slots, static_cast<std::size_t>(i));
+}
+
+bool IsRowUsed(const ManagerSlots& slots, int index) {
+    const auto at = static_cast<std::size_t>(index);
+    return !slots.ManagerFileBases[at].empty() || !slots.ManagerPasswords[at].empty() ||
+           !slots.ManagerFolderNames[at].empty();
+}
+
+std::string RowNumberText(int index) {
+    return " " + std::to_string(index + 1);
+}
+
+bool SaveManagerFile(State& st, Ui& ui, std::string_view global, const ManagerSlots& slots) {
+    // Clearing the memory empties the program's copy of the global password; no road may then
+    // store the rows under the empty text.
+    if (global.empty()) return false;
+    try {
+        WriteManagerFile(st.Paths.PasswordManagerPath, ManagerSavedBytes(st, global, slots));
+        return true;
+    } catch (const RuntimeError& e) {
+        ShowMessage(st, ui, "\n\nPASSWORD MANAGER NOT UPDATED:  " + UCase(RuntimeErrorText(e.Number())) + " !");
+        return false;
+    }
+}
+
+bool AddManagerRow(State& st, Ui& ui, ManagerWindowHost& host, ManagerSession& session, int index) {
+    ManagerSlots& slots = session.Slots;
+    const auto at = static_cast<std::size_t>(index);
+    if (IsRowUsed(slots, index)) {
+        Say(st, ui, host, "\n\n" + FolderN(index) + "  EXISTS ALREADY !   PRESS <REMOVE> COMMAND !");
+        return false;
+    }
+
+    DialogExchange& cells = st.Dialog;
+    cells.EncryptionAction = 2;
+    cells.PasswordKind = PasswordKindFolder;
+    cells.DialogCaption = "Folder n\xB0" + RowNumberText(index);
+    cells.PasswordPrompt = AddPrompt;
+    st.Keys.EnteredPassword.clear();
+    cells.PasswordIsNew = -1;
+    cells.MemoPickAllowed = -1;
+    host.ShowPasswordDialog();
+    cells.PasswordIsNew = 0;
+    const SecretBytes entered = st.Keys.EnteredPassword;
+    if (entered.empty()) {
+        st.Process.ReturnToMain = -1;
+        return false;
+    }
+    // The dialog has put the password into slot P: the countdown that clears it starts.
+    UpdateMemoryIndicator(st, ui, host.Display());
+
+    for (int i = 0; i < ManagerSlots::Count; ++i) {
+        if (slots.ManagerPasswords[static_cast<std::size_t>(i)].view() != entered.view()) continue;
+        ui.Beep();
+        Say(st, ui, host, "\n\nPAY ATTENTION !  LOOK AT FOLDER N\xB0" + RowNumberText(i) + " !");
+        return false;
+    }
+    if (CheckDrive(st, ui, st.Settings.PrivateFolderDrive).empty()) return false;
+
+    const std::string base = st.Keys.FolderFileBase;
+    const std::string path = DataFileOf(st, base);
+    if (!IsFolderFileBase(base) || FileExists(path) != -1) {
+        Say(st, ui, host, NoDataFileMessage);
+        st.Process.ReturnToMain = -1;
+        return false;
+    }
+    std::string name;
+    host.NoPaint();
+    const DataFileCheck check = CheckDataFile(st, ui, path, name);
+    host.RePaint();
+    switch (check) {
+        case DataFileCheck::Unreadable:
+            return false;
+        case DataFileCheck::EmptyFolder:
+            Say(st, ui, host, EmptyFolderMessage);
+            return false;
+        case DataFileCheck::Corrupted:
+            Say(st, ui, host, CorruptedFileMessage);
+            return false;
+        case DataFileCheck::Matches:
+            break;
+    }
+    slots.ManagerFileBases[at] = base;
+    slots.ManagerPasswords[at] = entered;
+    slots.ManagerFolderNames[at] = name;
+    // Saved before the flag is raised: the first Add of a showing is written by the next save.
+    UpdateGlobalPassword(st, ui, host, session);
+    ui.LetEventsRun();
+    session.ItemAdded = -1;
+    st.Process.ReturnToMain = -1;
+    return true;
+}
+
+bool RemoveManagerRow(State& st, Ui& ui, ManagerWindowHost& host, ManagerSession& session, int index) {
+    ManagerSlots& slots = session.Slots;
+    const auto at = static_cast<std::size_t>(index);
+    if (!IsRowUsed(slots, index)) return false;
+    const int answer = Say(st, ui, host, "\n\nARE YOU SURE TO ERASE " + FolderN(index) + " SETTINGS ?",
+                           ButtonsYesNo, false);
+    bool removed = false;
+    if (answer == AnswerYes) {
+        ui.SetBusy(true);
+        host.ShowSaving(true);
+        const std::string base = slots.ManagerFileBases[at];
+        const SecretBytes password = slots.ManagerPasswords[at];
+        const std::string name = slots.ManagerFolderNames[at];
+        ClearRow(slots, at);
+        // Written from the rows in memory: for rows read from the file these are the bytes it
+        // held (the field cipher has no salt), and an older-form file leaves in the current form.
+        removed = SaveManagerFile(st, ui, session.Password, slots);
+        if (!removed) {
+            // The file still holds the row: so does the window.
+            slots.ManagerFileBases[at] = base;
+            slots.ManagerPasswords[at] = password;
+            slots.ManagerFolderNames[at] = name;
+        }
+        ui.SetBusy(false);
+        host.ShowSaving(false);
+    }
+    host.RePaint();
+    return removed;
+}
+
+void UpdateGlobalPassword(State& st, Ui& ui, ManagerWindowHost& host, ManagerSession& session) {
+    bool anyUsed = false;
+    for (int i = 0; i < ManagerSlots::Count; ++i) anyUsed = anyUsed || IsRowUsed(session.Slots, i);
+    if (!anyUsed) {
+        host.HideWindow();
+        ShowMessage(st, ui, EmptyManagerWarning);
+        host.ShowWindow();
+        KillFileSafe(st, ui, st.Paths.PasswordManagerPath);
+        st.Process.ManagerUnlocked = 0;
+        st.Memory.RememberedManagerPassword.clear();
+        return;
+    }
+    if (session.ItemAdded != -1) return;
+    ui.SetBusy(true);
+    host.ShowSaving(true);
+    ui.LetEventsRun();
+    SaveManagerFile(st, ui, session.Password, session.Slots);
+    ui.SetBusy(false);
+    host.ShowSaving(false);
+    ui.LetEventsRun();
+}
+
+int ValidateFolder(State& st, Ui& ui, ManagerWindowHost& host, const std::string& base) {
+    const std::string path = DataFileOf(st, base);
+    if (IsFolderFileBase(base) && FileExists(path) == -1) {
+        std::int64_t length = 0;
+        try {
+            length = FileLength(path);
+        } catch (const RuntimeError&) {
+            length = 0;
+        }
+        if (length > 2) return -1;
+        KillFileSafe(st, ui, path);
+        return 0;
+    }
+    Say(st, ui, host, RemovedFileMessage);
+    return 0;
+}
+
+bool FindPassword(State& st, Ui& ui, MemoryDisplay& display, const ManagerSession& session, int index) {
+    const SecretBytes& password = session.Slots.ManagerPasswords[static_cast<std::size_t>(index)];
+    std::optional<KeyMaterial> material;
+    try {
+        material = DeriveKeyMaterial(st.Cipher, password, PasswordKindFolder);
+    } catch (const std::exception&) {
+        material.reset();
+    }
+    if (!material) return false;
+    StoreKeyMaterial(st.Keys, *material);
+    st.Keys.KeysFolderBase = material->FolderFileBase;
+    st.Memory.RememberedFolderPassword = password;
+    UpdateMemoryIndicator(st, ui, display);
+    return true;
+}
+
+void EmpySetMessage(State& st, Ui& ui, ManagerWindowHost& host, int index) {
+    Say(st, ui, host, "\n\n" + FolderN(index) + "  DOESN'T EXIST !   PRESS <ADD> COMMAND !");
+}
+
+bool ManagerRowAction(State& st, Ui& ui, ManagerWindowHost& host, ManagerSession& session, int index,
+                      int action) {
+    st.Process.ReturnToMain = -1;
+    const std::string base = session.Slots.ManagerFileBases[static_cast<std::size_t>(index)];
+    if (base.empty()) {
+        EmpySetMessage(st, ui, host, index);
+        return false;
+    }
+    if (ValidateFolder(st, ui, host, base) != -1) return false;
+    if (!FindPassword(st, ui, host.Display(), session, index)) {
+        // Only a damaged row can hold a password that gives no key set.
+        Say(st, ui, host, ManagerDamagedMessage);
+        return false;
+    }
+    host.DisableWindow();
+    ui.LetEventsRun();
+    UpdateGlobalPassword(st, ui, host, session);
+    st.Folder.ManagerAction = action;
+    return true;
+}
+
+void ManagerBack(State& st, Ui& ui, ManagerWindowHost& host, ManagerSession& session) {
+    UpdateGlobalPassword(st, ui, host, session);
+    st.Folder.ManagerAction = ManagerActionNone;
+}
+
+}  // namespace dorvane

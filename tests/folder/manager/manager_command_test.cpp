@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "ManagerFixture.h"
+#include "core/Messages.h"
+#include "crypto/ByteCipher.h"
+#include "crypto/Scramble.h"
+#include "folder/store/FolderList.h"
+#include "support/FaultTable.h"
+
+namespace dorvane {
+namespace {
+
+using testing::FaultRun;
+using testing::ManagerTest;
+
+class ManagerCommand : public ManagerTest {
+  protected:
+    void Open() { OpenManager_Click(st, ui, host, host); }
+    // Rows seen by the manager window while it is up.
+    ManagerSlots shown;
+    void RecordRows() {
+        host.inAdministrator = [this] { shown = st.Manager; };
+    }
+};
+
+TEST_F(ManagerCommand, RefusalsBeforeThePasswordIsAsked) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::vector<int> answers;
+        std::string firstMessage;
+    };
+    const std::vector<Case> cases = {
+        {"location missing", [&] { st.Settings.PrivateFolderLocation = home.Path("nowhere"); }, {},
+         "\nPRIVATE FOLDER ENCRYPTED FILES LOCATION IS NOT AVAILABLE !\n\nPOSSIBLE CAUSE:  DELETED OR RENAMED FOLDER."},
+        {"799 pixels", [&] { host.screenWidth = 799; }, {},
+         "\nSORRY: OPTION DISABLED (LOW SCREEN RESOLUTION) !\n\nSET 800x600 SCREEN RESOLUTION AT LEAST !"},
+        {"folder open, No", [&] { st.Process.OpenFolderFileBase = "(abcdefgh)"; }, {AnswerNo},
+         "\nWARNING: A FOLDER IS OPEN ALREADY !\n\nDO YOU WANT TO PROCEED ?"},
+        {"folder open, Yes then No", [&] { st.Process.OpenFolderFileBase = "(abcdefgh)"; }, {AnswerYes, AnswerNo},
+         "\nWARNING: A FOLDER IS OPEN ALREADY !\n\nDO YOU WANT TO PROCEED ?"},
+    };
+    for (const Case& c : cases) {
+        const std::string location = st.Settings.PrivateFolderLocation;
+        c.arrange();
+        ui = {};
+        ui.messageAnswers = {c.answers.begin(), c.answers.end()};
+        host.events.clear();
+        Open();
+        ASSERT_FALSE(ui.messages.empty()) << c.what;
+        EXPECT_EQ(ui.messages[0], c.firstMessage) << c.what;
+        EXPECT_EQ(host.Dialogs(), 0) << c.what;
+        EXPECT_FALSE(host.Saw("administrator")) << c.what;
+        if (c.answers.size() == 1) {
+            EXPECT_EQ(st.Process.OpenFolderFileBase, "(abcdefgh)") << c.what;
+        }
+        st.Settings.PrivateFolderLocation = location;
+        st.Process.OpenFolderFileBase.clear();
+        host.screenWidth = 1024;
+    }
+}
+
+TEST_F(ManagerCommand, EightHundredPixelsAndAnOpenFolderLeftOnDiskGoOn) {
+    host.screenWidth = 800;
+    st.Process.OpenFolderFileBase = "(abcdefgh)";
+    ui.messageAnswers = {AnswerYes, AnswerYes};
+    st.Memory.RememberedFolderPassword = "folder";
+    Open();  // the password dialog is cancelled
+    EXPECT_EQ(host.Dialogs(), 1);
+    EXPECT_TRUE(st.Process.OpenFolderFileBase.empty());
+    // Cancel reads nothing, but the folder-password memory is already cleared.
+    EXPECT_TRUE(st.Memory.RememberedFolderPassword.empty());
+    EXPECT_EQ(st.Process.ManagerUnlocked, 0);
+    EXPECT_FALSE(PathExists(ManagerPath()));
+}
+
+TEST_F(ManagerCommand, NewFileUnderAConfirmedGlobalPassword) {
+    host.passwords = {"global", "global"};
+    ui.messageAnswers = {AnswerYes};
+    Open();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nDO YOU WANT TO CREATE A NEW PASSWORD MANAGER FILE ?"});
+    ASSERT_EQ(host.Dialogs(), 2);
+    EXPECT_EQ(host.events[1], "dialog Open password manager|Global password|3");
+    EXPECT_TRUE(host.Saw("dialog New password manager|Confirm global password|3"));
+    EXPECT_EQ(Read(ManagerPath()), ManagerCreatedBytes(st, "global"));
+    EXPECT_TRUE(host.Saw("administrator"));
+    EXPECT_EQ(st.Process.ManagerUnlocked, -1);
+    EXPECT_EQ(st.Dialog.PasswordKind, PasswordKindFolder);
+    EXPECT_TRUE(host.Saw("timer on"));
+
+    // Still unlocked: no dialog the next time.
+    host.events.clear();
+    ui = {};
+    Open();
+    EXPECT_EQ(host.Dialogs(), 0);
+    EXPECT_TRUE(host.Saw("administrator"));
+}
+
+TEST_F(ManagerCommand, AConfirmationThatDiffersCreatesNothingAndLocks) {
+    host.passwords = {"global", "globel"};
+    ui.messageAnswers = {AnswerYes};
+    Open();
+    EXPECT_FALSE(PathExists(ManagerPath()));
+    EXPECT_FALSE(host.Saw("administrator"));
+    EXPECT_EQ(ui.messages.back(), "\n\nPASSWORD ERROR !");
+    EXPECT_EQ(st.Process.ManagerUnlocked, 0);
+    EXPECT_TRUE(st.Keys.ManagerPassword.empty());
+    EXPECT_TRUE(st.Memory.RememberedManagerPassword.empty());
+}
+
+TEST_F(ManagerCommand, ReadsTheRowsUnderTheRightPasswordOnly) {
+    const ManagerSlots rows = Rows({{2, "pw", "Name"}});
+    Write(ManagerPath(), ManagerSavedBytes(st, "G", rows));
+    RecordRows();
+    host.passwords = {"wrong"};
+    Open();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nWRONG GLOBAL PASSWORD !"});
+    EXPECT_EQ(st.Process.ManagerUnlocked, 0);
+    EXPECT_FALSE(host.Saw("administrator"));
+    EXPECT_EQ(ui.beeps, 1);
+
+    ui = {};
+    host.passwords = {"G"};
+    Open();
+    EXPECT_TRUE(ui.messages.empty());
+    ExpectSameRows(shown, rows);
+    EXPECT_EQ(ui.waitTexts, std::vector<std::string>{"Reading Password Manager file. Wait....."});
+    EXPECT_FALSE(ui.waitShown);
+}
+
+TEST_F(ManagerCommand, ADamagedOrNewerFileIsReportedAndKept) {
+    const std::string good = ManagerSavedBytes(st, "G", Rows({{0, "pw", "Name"}}));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"cut in a field", good.substr(0, good.size() - 40), "\n\nPASSWORD MANAGER FILE IS DAMAGED !"},
+        {"newer version", "Dorvane_V99.01_" + good.substr(15), NewerFileVersionMessage},
+    };
+    for (const Case& c : cases) {
+        Write(ManagerPath(), c.bytes);
+        ui = {};
+        host.events.clear();
+        host.passwords = {"G"};
+        ASSERT_NO_THROW(Open()) << c.what;
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message}) << c.what;
+        EXPECT_EQ(Read(ManagerPath()), c.bytes) << c.what;
+        EXPECT_EQ(st.Process.ManagerUnlocked, 0) << c.what;
+        EXPECT_FALSE(host.Saw("administrator")) << c.what;
+    }
+}
+
+TEST_F(ManagerCommand, AnEmptyDigestDeletesTheFileSilently) {
+    Write(ManagerPath(), "Dorvane_V07.01_" + LongToStr4(0));
+    host.passwords = {"G"};
+    Open();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.beeps, 1);
+    EXPECT_FALSE(PathExists(ManagerPath()));
+    EXPECT_EQ(st.Process.ManagerUnlocked, -1);
+}
+
+TEST_F(ManagerCommand, AnOlderFormIsRewrittenInTheCurrentFormOnceUnlocked) {
+    const ManagerSlots rows = Rows({{1, "pw one", "One"}, {7, "pw two", "Two"}});
+    const CipherState& c = st.Cipher;
+    const std::string verifier = ScrambleText(c, ScrambleText(c, ScrambleText(c, "G", 3), 3), 3);
+    std::string older = LongToStr4(static_cast<std::int32_t>(verifier.size())) + verifier;
+    for (std::size_t i = 0; i < 8; ++i) {
+        if (rows.ManagerFileBases[i].empty()) {
+            older += LongToStr4(0);
+            continue;
+        }
+        for (const std::string_view f : {std::string_view(rows.ManagerFileBases[i]), rows.ManagerPasswords[i].view(),
+                                         std::string_view(rows.ManagerFolderNames[i])}) {
+            const std::string e = ScrambleText(c, ScrambleText(c, ByteAddEncrypt(c, f, "G", 3), 3), 3);
+            older += LongToStr4(static_cast<std::int32_t>(e.size())) + e;
+        }
+    }
+    Write(ManagerPath(), older);
+
+    host.passwords = {"wrong"};
+    Open();
+    EXPECT_EQ(Read(ManagerPath()), older);
+
+    RecordRows();
+    host.passwords = {"G"};
+    ui = {};
+    Open();
+    ExpectSameRows(shown, rows);
+    EXPECT_EQ(Read(ManagerPath()), ManagerSavedBytes(st, "G", rows));
+}
+
+TEST_F(ManagerCommand, TheActionIsResetBeforeTheWindowShows) {
+    Write(ManagerPath(), ManagerSavedBytes(st, "G", Rows({{0, "pw", "Name"}})));
+    st.Folder.ManagerAction = ManagerActionList;
+    st.Keys.FolderFileBase = BaseOf("pw");
+    host.passwords = {"G"};
+    Open();  // the window closes without a button
+    EXPECT_TRUE(host.Saw("administrator"));
+    for (const std::string& e : host.events) EXPECT_EQ(e.rfind("list", 0), std::string::npos) << e;
+}
+
+TEST_F(ManagerCommand, ListActionListsTheRowsDataFile) {
+    const std::string data = MakeDataFile("pw", "Name");
+    const std::string bytes = Read(data);
+    Write(ManagerPath(), ManagerSavedBytes(st, "G", Rows({{0, "pw", "Name"}})));
+    // The sizes start-up fixes for every folder.
+    st.Folder.FolderChunkSize = 65536;
+    st.Folder.FolderBufferSize = 262143;
+    host.inAdministrator = [&] {
+        // As the window's List button leaves the row's key set.
+        StoreKeyMaterial(st.Keys, *DeriveKeyMaterial(st.Cipher, "pw", PasswordKindFolder));
+        st.Folder.ManagerAction = ManagerActionList;
+    };
+    st.Process.OpenFolderFileBase.clear();
+    host.passwords = {"G"};
+    Open();
+    EXPECT_EQ(st.Process.OpenedFromManager, -1);
+    EXPECT_TRUE(st.Keys.FolderFileBase.empty());
+    // The hand-made body is no stored tree: the listing says so and leaves the data file alone.
+    EXPECT_EQ(ui.messages, std::vector<std::string>{ListCorruptFileMessage});
+    EXPECT_EQ(Read(data), bytes);
+}
+
+class DeleteAction : public ManagerCommand {
+  protected:
+    void Delete(const std::string& password) {
+        st.Keys.FolderFileBase = BaseOf(password);
+        st.Folder.ManagerAction = ManagerActionDelete;
+        RunManagerAction(st, ui, host, host);
+    }
+};
+
+TEST_F(DeleteAction, RemovesTheFolderTheDataFileNamesAndKeepsTheDataFile) {
+    const std::string data = MakeDataFile("pw", "Holiday");
+    Write(Folder("drive/Holiday") + "/photo", "bytes");
+    Delete("pw");
+    EXPECT_FALSE(PathExists(drive + "Holiday"));
+    EXPECT_TRUE(PathExists(data));
+    EXPECT_TRUE(st.Keys.FolderFileBase.empty());
+    EXPECT_EQ(st.Folder.ManagerAction, ManagerActionNone);
+}
+
+TEST_F(DeleteAction, RefusesWhatIsNoPlainFolderOfTheDrive) {
+    struct Case {
+        const char* what;
+        std::string name;
+        std::function<void()> arrange;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"not on the drive", "Absent", [] {}, "\n\n<Absent> FOLDER DOESN'T EXIST ON "},
+        {"a link to a folder", "Linked",
+         [&] { ASSERT_EQ(::symlink(Folder("elsewhere").c_str(), (drive + "Linked").c_str()), 0); },
+         "\n\nERROR:  <Linked> FOLDER IS A LINK OR A MOUNT POINT !"},
+        {"a file", "Plain", [&] { Write(drive + "Plain", "x"); }, "\n\nERROR:  <Plain> FOLDER IS A LINK OR A MOUNT POINT !"},
+        {"the encrypted-files location", "Vault",
+         [&] { st.Settings.PrivateFolderLocation = Folder("drive/Vault"); }, "\n\nERROR:  SYSTEM FOLDER !"},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        MakeDataFile("pw " + c.name, c.name);
+        ui = {};
+        Delete("pw " + c.name);
+        ASSERT_EQ(ui.messages.size(), 1u) << c.what;
+        EXPECT_EQ(ui.messages[0].rfind(c.message, 0), 0u) << c.what << ": " << ui.messages[0];
+        EXPECT_TRUE(PathExists(DataPath("pw " + c.name))) << c.what;
+    }
+    EXPECT_TRUE(IsDirectory(home.Path("elsewhere")));
+    EXPECT_TRUE(IsRegularFile(drive + "Plain"));
+    EXPECT_TRUE(IsDirectory(drive + "Vault"));
+}
+
+TEST_F(DeleteAction, WithoutADataFileAsksForTheNameAndRemovesOnlyAfterYes) {
+    struct Case {
+        const char* what;
+        std::string typed;
+        std::vector<int> answers;
+        bool removed;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"cancelled", "", {}, false, ""},
+        {"a path", "../drive", {}, false, "\n\nERROR:  <../drive> FOLDER IS A LINK OR A MOUNT POINT !"},
+        {"missing", "nowhere", {}, false, "\n\n<Nowhere> FOLDER DOESN'T EXIST ON "},
+        {"answered No", "TRAVEL", {AnswerNo}, false, "\nENCRYPTED FILES NOT FOUND."},
+        {"answered Yes", "travel", {AnswerYes}, true, "\nENCRYPTED FILES NOT FOUND."},
+    };
+    for (const Case& c : cases) {
+        Folder("drive/Travel");
+        ui = {};
+        ui.enterAnswers = {c.typed};
+        ui.messageAnswers = {c.answers.begin(), c.answers.end()};
+        Delete("pw without data file");
+        EXPECT_EQ(ui.enterPrompts, std::vector<std::string>{"Enter name of folder to delete"}) << c.what;
+        EXPECT_EQ(PathExists(drive + "Travel"), !c.removed) << c.what;
+        if (c.message.empty()) {
+            EXPECT_TRUE(ui.messages.empty()) << c.what;
+        } else {
+            ASSERT_EQ(ui.messages.size(), 1u) << c.what;
+            EXPECT_EQ(ui.messages[0].rfind(c.message, 0), 0u) << c.what << ": " << ui.messages[0];
+        }
+        EXPECT_TRUE(st.Keys.FolderFileBase.empty()) << c.what;
+    }
+}
+
+TEST_F(ManagerCommand, EraseAsksTwiceDeletesTheFileAndLocks) {
+    ui.messageAnswers = {};
+    RemoveSettings_Click(st, ui, host);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nWARNING:  PASSWORD MANAGER DATA DON'T EXIST !"});
+
+    Write(ManagerPath(), ManagerSavedBytes(st, "G", Rows({{0, "pw", "Name"}})));
+    st.Manager = Rows({{0, "pw", "Name"}});
+    st.Process.ManagerUnlocked = -1;
+    st.Memory.RememberedManagerPassword = "G";
+    ui = {};
+    ui.messageAnswers = {AnswerYes, AnswerNo};
+    RemoveSettings_Click(st, ui, host);
+    EXPECT_TRUE(PathExists(ManagerPath()));
+    EXPECT_EQ(st.Process.ManagerUnlocked, -1);
+
+    ui = {};
+    ui.messageAnswers = {AnswerYes, AnswerYes};
+    RemoveSettings_Click(st, ui, host);
+    EXPECT_FALSE(PathExists(ManagerPath()));
+    ExpectSameRows(st.Manager, ManagerSlots{});
+    EXPECT_EQ(st.Process.ManagerUnlocked, 0);
+    EXPECT_TRUE(st.Memory.RememberedManagerPassword.empty());
+}
+
+TEST_F(ManagerCommand, CreatingAFileLeavesNoneOrAWholeOneWhateverFails) {
+    testing::RunFaultTable({
+        [&] {
+            if (PathExists(ManagerPath())) UnlinkFile(ManagerPath());
+            st.Process.ManagerUnlocked = 0;
+            st.Keys.ManagerPassword.clear();
+            ui = {};
+            ui.messageAnswers = {AnswerYes};
+            host.passwords = {"global", "global"};
+        },
+        [&] {
+            Open();
+            return ui.messages.size() == 1;
+        },
+        [&](const FaultRun& run) {
+            if (run.reported) {
+                EXPECT_EQ(Read(ManagerPath()), ManagerCreatedBytes(st, "global")) << run.row;
+                return;
+            }
+            // Absent, or whole when only the folder's fsync after the rename failed.
+            if (PathExists(ManagerPath())) {
+                EXPECT_EQ(Read(ManagerPath()), ManagerCreatedBytes(st, "global")) << run.row;
+            }
+            EXPECT_EQ(ui.messages.size(), 2u) << run.row;
+            for (const std::string& name : NamesIn(st.Paths.WinDir)) EXPECT_FALSE(IsWorkFileName(name)) << run.row;
+        },
+    });
+}
+
+}  // namespace
+}  // namespace dorvane
