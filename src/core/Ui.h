@@ -9,6 +9,12 @@
 
 namespace dorvane {
 
+// Where the wait window is centred, in twips of the screen.
+struct WaitCentre {
+    int X = 0;
+    int Y = 0;
+};
+
 class Ui {
 public:
     virtual ~Ui() = default;

@@ -11,12 +11,6 @@
 
 namespace dorvane {
 
-// Where the wait window is centred, in twips of the screen.
-struct WaitCentre {
-    int X = 0;
-    int Y = 0;
-};
-
 // Wipes (WipeOnly) each path in order with the wait window showing 76 % of the way (100 % at
 // erasing standard 0), then, unless the standard is 0, the settle wait of 80 to 100 % in steps of 4
 // with a pause of 350, 700 or 1000 ms per step. With deleteEach, then removes each path with

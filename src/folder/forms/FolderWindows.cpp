@@ -3,8 +3,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QRect>
 #include <QTimer>
 
+#include "core/WindowRules.h"
 #include "core/forms/FolderBrowser.h"
 #include "core/forms/TextBytes.h"
 #include "folder/FolderCommands.h"
@@ -79,6 +81,13 @@ void FolderWindows::ShowMismatchChoice() {
 
 void FolderWindows::ShowSessionPicker() {
     ShowRecoverDialog(state_, ui_);
+}
+
+std::optional<WaitCentre> FolderWindows::FolderWindowCentre() {
+    if (!form_) return std::nullopt;
+    const QRect frame = form_->frameGeometry();
+    return WaitCentre{static_cast<int>(PixelsToTwips(frame.center().x())),
+                      static_cast<int>(PixelsToTwips(frame.center().y()))};
 }
 
 void FolderWindows::HideFolderWindow() {

@@ -45,6 +45,7 @@ class FolderWindows : public QObject, public FolderUi {
     std::string PickFolder(const std::string& title, const std::string& preselect) override;
     void ShowMismatchChoice() override;
     void ShowSessionPicker() override;
+    std::optional<WaitCentre> FolderWindowCentre() override;
     void HideFolderWindow() override;
     void ShowFolderWindow() override;
     void DisableFolderWindow() override;

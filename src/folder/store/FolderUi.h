@@ -4,10 +4,12 @@
 // window. The window hooks have empty defaults, so that headless callers and tests implement only
 // the dialogs.
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/State.h"
+#include "core/Ui.h"
 
 namespace dorvane {
 
@@ -29,6 +31,8 @@ class FolderUi {
     virtual std::string PickFolder(const std::string& title, const std::string& preselect) { return {}; }
 
     // The Private Folder window around modal dialogs and long work.
+    // The window's centre, where the wait window of a tree wipe stands; headless callers have none.
+    virtual std::optional<WaitCentre> FolderWindowCentre() { return std::nullopt; }
     virtual void HideFolderWindow() {}
     virtual void ShowFolderWindow() {}
     virtual void DisableFolderWindow() {}

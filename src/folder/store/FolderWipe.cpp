@@ -111,6 +111,10 @@ class TreeWiper {
         if (wiping) {
             st_.Dialog.WaitText = "Wiping folder. Wait.....";
             st_.Dialog.WaitStyle = 1;
+            if (const auto centre = fui_.FolderWindowCentre()) {
+                st_.Dialog.WaitCentreX = centre->X;
+                st_.Dialog.WaitCentreY = centre->Y;
+            }
             ui_.ShowWaitForm(st_.Dialog);
             ui_.LetEventsRun();
             st_.Dialog.WaitScaleNum = 0;

@@ -22,6 +22,7 @@ class RecordingFolderUi : public FolderUi {
     void ShowMismatchChoice() override {}
     void ShowSessionPicker() override {}
     void PutOnClipboard(const std::string& text) override { clipboard = text; }
+    std::optional<WaitCentre> FolderWindowCentre() override { return WaitCentre{4321, 1234}; }
     std::string clipboard;
 };
 
@@ -56,6 +57,9 @@ TEST_F(Wipe, ClosingOverwritesAndRemovesEverythingStoredWithTheStepsAndPauses) {
     ::close(fd);
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(ui.waitTexts, std::vector<std::string>{"Wiping folder. Wait....."});
+    // Over the Private Folder window, wherever an earlier wait window stood.
+    EXPECT_EQ(st.Dialog.WaitCentreX, 4321);
+    EXPECT_EQ(st.Dialog.WaitCentreY, 1234);
     EXPECT_EQ(ui.percentages, (std::vector<long>{19, 37, 56, 60, 64, 68, 72, 76, 76, 80, 84, 84, 88, 92, 92, 96, 100}));
     EXPECT_EQ(ui.sleeps, std::vector<int>(14, 350));
     EXPECT_FALSE(ui.waitShown);
