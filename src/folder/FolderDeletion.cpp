@@ -17,6 +17,7 @@
 #include "folder/FolderDialogs.h"
 #include "folder/store/FolderClose.h"
 #include "folder/store/FolderWipe.h"
+#include "folder/store/FolderWorkStart.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
@@ -43,7 +44,6 @@ std::string NotPlainFolderMessage(const std::string& name) {
 
 namespace {
 
-constexpr const char* TerminateText = "Now Dorvane will terminate. Run it again !";
 constexpr const char* ProgramTitle = "Dorvane";
 constexpr const char* UnreadableFileText = "\n\nERROR:  THE PRIVATE FOLDER FILE CANNOT BE READ:\n";
 
@@ -86,12 +86,7 @@ class Deletion {
 
 std::optional<std::string> Deletion::NameFromDataFile(const std::string& path) {
     try {
-        if (FileLength(path) < 3) {
-            KillFileSafe(st_, ui_, path);
-            ui_.SetBusy(false);
-            ui_.ShowInfoBox(ProgramTitle, TerminateText, true);
-            UnloadAllForms(ui_);
-        }
+        if (FileLength(path) < 3) EndForTruncatedDataFile(st_, ui_, path, ProgramTitle);
         return ReadStoredFolderName(st_.Cipher, path);
     } catch (const DamagedDataError&) {
         Message(CorruptFolderFileMessage);

@@ -19,6 +19,7 @@
 #include "folder/store/FolderList.h"
 #include "folder/store/FolderOpen.h"
 #include "folder/store/SystemFolder.h"
+#include "folder/store/FolderWorkStart.h"
 #include "passwords/KeyMaterial.h"
 #include "passwords/PasswordRules.h"
 #include "platform/FileSystem.h"
@@ -42,7 +43,6 @@ constexpr const char* EraseQuestion = "\n\nARE YOU SURE TO ERASE PASSWORD MANAGE
 constexpr const char* EraseConfirmQuestion =
     "\nPRESSING  <Yes>  WILL ERASE PASSWORD MANAGER FILE !\n\nDO YOU WANT TO PROCEED ?";
 constexpr const char* NothingToEraseMessage = "\n\nWARNING:  PASSWORD MANAGER DATA DON'T EXIST !";
-constexpr const char* TerminateText = "Now Dorvane will terminate. Run it again !";
 constexpr const char* TerminateTitle = "Dorvane";
 constexpr int AttemptOpeningManager = 8;
 // Twips per pixel, for the wait window's centre.
@@ -156,11 +156,7 @@ bool ReadIntoRows(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
 // file under 3 bytes holds no name: it is deleted and the program ends, as for every command.
 std::optional<std::string> StoredFolderName(State& st, Ui& ui, FolderUi& fui, const std::string& path) {
     try {
-        if (FileLength(path) < 3) {
-            KillFileSafe(st, ui, path);
-            ui.ShowInfoBox(TerminateTitle, TerminateText, true);
-            UnloadAllForms(ui);
-        }
+        if (FileLength(path) < 3) EndForTruncatedDataFile(st, ui, path, TerminateTitle);
         return ReadStoredFolderName(st.Cipher, path);
     } catch (const DamagedDataError&) {
         FolderMessage(st, ui, fui, CorruptFolderFileMessage);

@@ -10,6 +10,7 @@
 #include "folder/FolderCommandSteps.h"
 #include "folder/manager/ManagerFile.h"
 #include "folder/store/FolderDataFile.h"
+#include "folder/store/FolderWorkStart.h"
 #include "passwords/KeyMaterial.h"
 #include "platform/FileSystem.h"
 #include "platform/RuntimeError.h"
@@ -23,7 +24,6 @@ constexpr const char* NoDataFileMessage = "\n\nERROR:  PASSWORD DOESN'T MATCH AN
 constexpr const char* EmptyFolderMessage = "\n\nSORRY:  I CANNOT MANAGE PASSWORD OF EMPTY PRIVATE FOLDER FILES !";
 constexpr const char* CorruptedFileMessage = "\n\nERROR: CORRUPTED FILE (PASSWORD CHECK IS MISSING) !";
 constexpr const char* RemovedFileMessage = "\n\nMATCHING FOLDER FILE HAS BEEN REMOVED !   PRESS <REMOVE> COMMAND !";
-constexpr const char* TerminateText = "Now Dorvane will terminate. Run it again !";
 constexpr const char* TerminateTitle = "Dorvane";
 constexpr const char* AddPrompt = "Enter password of Private Folder to add";
 
@@ -60,9 +60,7 @@ DataFileCheck CheckDataFile(State& st, Ui& ui, const std::string& path, std::str
     }
     if (in->Size() < 3) {
         in.reset();
-        KillFileSafe(st, ui, path);
-        ui.ShowInfoBox(TerminateTitle, TerminateText, true);
-        UnloadAllForms(ui);
+        EndForTruncatedDataFile(st, ui, path, TerminateTitle);
     }
     FolderFileLayout layout;
     try {

@@ -19,6 +19,7 @@
 #include "folder/store/FolderWipe.h"
 #include "folder/store/SystemFolder.h"
 #include "folder/store/TimeLeftBox.h"
+#include "folder/store/FolderWorkStart.h"
 #include "platform/FileSystem.h"
 #include "platform/KillPoint.h"
 #include "platform/Paths.h"
@@ -42,7 +43,6 @@ const char* const CorruptFolderFileMessage = "\n\nPERHAPS PRIVATE FOLDER FILE IS
 
 namespace {
 
-constexpr const char* TerminateText = "Now Dorvane will terminate. Run it again !";
 constexpr const char* RepeatClosingText = "Sorry: it is advisable that you repeat closing procedure !";
 constexpr const char* DiskFullText = "\n\nERROR:  DISK FULL !";
 constexpr const char* EncodingRateCaption = "Overall encoding rate : ";
@@ -127,21 +127,11 @@ class Close {
 };
 
 void Close::Terminate(const std::string& path) {
-    KillFileSafe(st_, ui_, path);
-    ui_.SetBusy(false);
-    ui_.ShowInfoBox(st_.Paths.PrivateFolderTitle, TerminateText, true);
-    UnloadAllForms(ui_);
+    EndForTruncatedDataFile(st_, ui_, path, st_.Paths.PrivateFolderTitle);
 }
 
 int Close::Run() {
-    const std::string drive = st_.Settings.PrivateFolderDrive;
-    if (CheckDrive(st_, ui_, drive).empty()) {
-        st_.Process.OpenFolderFileBase.clear();
-        fui_.SetStatusCaption("");
-        fui_.ShowProgressBar(false);
-        fui_.UnloadFolderWindow();
-        return 0;
-    }
+    if (!FolderDriveAccepted(st_, ui_, fui_)) return 0;
     const LongWork longWork(st_);
     ui_.SetBusy(true);
     fui_.DisableFolderWindow();

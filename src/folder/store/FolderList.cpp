@@ -15,6 +15,7 @@
 #include "folder/store/FolderFileErrors.h"
 #include "folder/store/MemberFiles.h"
 #include "folder/store/TimeLeftBox.h"
+#include "folder/store/FolderWorkStart.h"
 #include "platform/FileSystem.h"
 #include "platform/KillPoint.h"
 #include "platform/Paths.h"
@@ -29,7 +30,6 @@ const char* const ListCorruptFileMessage =
 
 namespace {
 
-constexpr const char* TerminateText = "Now Dorvane will terminate. Run it again !";
 constexpr const char* DiskFullText = "\n\nERROR:  DISK FULL !";
 constexpr const char* AnalysingRateCaption = "Overall analysing rate : ";
 constexpr const char* ScanningCaption = "Scanning Private Folder file...";
@@ -86,14 +86,7 @@ class Listing {
 void Listing::Run() {
     ClearFileList(st_);
     st_.Lists.CurrentFileAttributes = 0;
-    const std::string drive = st_.Settings.PrivateFolderDrive;
-    if (CheckDrive(st_, ui_, drive).empty()) {
-        st_.Process.OpenFolderFileBase.clear();
-        fui_.SetStatusCaption("");
-        fui_.ShowProgressBar(false);
-        fui_.UnloadFolderWindow();
-        return;
-    }
+    if (!FolderDriveAccepted(st_, ui_, fui_)) return;
     const LongWork longWork(st_);
     ui_.SetBusy(true);
     fui_.DisableFolderWindow();
@@ -143,12 +136,7 @@ Listing::Next Listing::Body() {
     const std::string path = JoinFolder(st_.Settings.PrivateFolderLocation, st_.Keys.FolderFileBase + ".dat");
     // Read-only: a listing never changes the data file.
     const FileHandle in = FileHandle::Open(path, FileHandle::Mode::Read);
-    if (in.Size() < 3) {
-        KillFileSafe(st_, ui_, path);
-        ui_.SetBusy(false);
-        ui_.ShowInfoBox("Dorvane", TerminateText, true);
-        UnloadAllForms(ui_);
-    }
+    if (in.Size() < 3) EndForTruncatedDataFile(st_, ui_, path, "Dorvane");
     std::optional<FolderFileLayout> layout;
     try {
         layout = ReadFolderFileLayout(st_.Cipher, in);

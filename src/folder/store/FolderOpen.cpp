@@ -23,6 +23,7 @@
 #include "folder/store/FolderWipe.h"
 #include "folder/store/OpeningRecord.h"
 #include "folder/store/TimeLeftBox.h"
+#include "folder/store/FolderWorkStart.h"
 #include "platform/Attributes.h"
 #include "platform/FileSystem.h"
 #include "platform/KillPoint.h"
@@ -37,7 +38,6 @@ const char* const OpenCorruptFileMessage = "\nPERHAPS PRIVATE FOLDER FILE IS COR
 
 namespace {
 
-constexpr const char* TerminateText = "Now Dorvane will terminate. Run it again !";
 constexpr const char* DiskFullText = "\n\nERROR:  DISK FULL !";
 constexpr const char* DecodingRateCaption = "Overall decoding rate : ";
 
@@ -91,14 +91,7 @@ class Open {
 
 void Open::Run() {
     st_.Lists.CurrentFileAttributes = 0;
-    const std::string drive = st_.Settings.PrivateFolderDrive;
-    if (CheckDrive(st_, ui_, drive).empty()) {
-        st_.Process.OpenFolderFileBase.clear();
-        fui_.SetStatusCaption("");
-        fui_.ShowProgressBar(false);
-        fui_.UnloadFolderWindow();
-        return;
-    }
+    if (!FolderDriveAccepted(st_, ui_, fui_)) return;
     const LongWork longWork(st_);
     ui_.SetBusy(true);
     fui_.DisableFolderWindow();
@@ -127,12 +120,7 @@ bool Open::Body() {
     const std::string path = JoinFolder(st_.Settings.PrivateFolderLocation, st_.Keys.FolderFileBase + ".dat");
     // Read-only: an open never changes the data file.
     const FileHandle in = FileHandle::Open(path, FileHandle::Mode::Read);
-    if (in.Size() < 3) {
-        KillFileSafe(st_, ui_, path);
-        ui_.SetBusy(false);
-        ui_.ShowInfoBox(st_.Paths.PrivateFolderTitle, TerminateText, true);
-        UnloadAllForms(ui_);
-    }
+    if (in.Size() < 3) EndForTruncatedDataFile(st_, ui_, path, st_.Paths.PrivateFolderTitle);
     std::optional<FolderFileLayout> layout;
     try {
         layout = ReadFolderFileLayout(st_.Cipher, in);

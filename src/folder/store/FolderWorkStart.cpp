@@ -1,0 +1,24 @@
+#include "folder/store/FolderWorkStart.h"
+
+#include "core/FatalError.h"
+#include "core/Files.h"
+
+namespace dorvane {
+
+bool FolderDriveAccepted(State& st, Ui& ui, FolderUi& fui) {
+    if (!CheckDrive(st, ui, st.Settings.PrivateFolderDrive).empty()) return true;
+    st.Process.OpenFolderFileBase.clear();
+    fui.SetStatusCaption("");
+    fui.ShowProgressBar(false);
+    fui.UnloadFolderWindow();
+    return false;
+}
+
+void EndForTruncatedDataFile(State& st, Ui& ui, const std::string& path, const std::string& title) {
+    KillFileSafe(st, ui, path);
+    ui.SetBusy(false);
+    ui.ShowInfoBox(title, "Now Dorvane will terminate. Run it again !", true);
+    UnloadAllForms(ui);
+}
+
+}  // namespace dorvane
