@@ -14,6 +14,19 @@ QPixmap PictureCanvas(QSize size) {
     return pixmap;
 }
 
+void PaintBackArrow(QPainter& p, const QRectF& r, const QColor& colour) {
+    QPainterPath arrow;
+    arrow.moveTo(r.left() + r.width() * 0.15, r.center().y());
+    arrow.lineTo(r.left() + r.width() * 0.5, r.top() + r.height() * 0.15);
+    arrow.lineTo(r.left() + r.width() * 0.5, r.top() + r.height() * 0.38);
+    arrow.lineTo(r.right() - r.width() * 0.15, r.top() + r.height() * 0.38);
+    arrow.lineTo(r.right() - r.width() * 0.15, r.bottom() - r.height() * 0.38);
+    arrow.lineTo(r.left() + r.width() * 0.5, r.bottom() - r.height() * 0.38);
+    arrow.lineTo(r.left() + r.width() * 0.5, r.bottom() - r.height() * 0.15);
+    arrow.closeSubpath();
+    p.fillPath(arrow, colour);
+}
+
 QPixmap DrawCopyPicture(QSize size) {
     QPixmap pixmap = PictureCanvas(size);
     QPainter p(&pixmap);

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "core/forms/CommonPictures.h"
+
 namespace dorvane {
 
 namespace {
@@ -34,16 +36,7 @@ QPixmap DrawEncryptionPicture(EncryptionPicture picture, QSize size) {
     const QRectF r(1, 1, size.width() - 2, size.height() - 2);
     switch (picture) {
         case EncryptionPicture::Back: {
-            QPainterPath arrow;
-            arrow.moveTo(r.left() + r.width() * 0.15, r.center().y());
-            arrow.lineTo(r.left() + r.width() * 0.5, r.top() + r.height() * 0.15);
-            arrow.lineTo(r.left() + r.width() * 0.5, r.top() + r.height() * 0.38);
-            arrow.lineTo(r.right() - r.width() * 0.15, r.top() + r.height() * 0.38);
-            arrow.lineTo(r.right() - r.width() * 0.15, r.bottom() - r.height() * 0.38);
-            arrow.lineTo(r.left() + r.width() * 0.5, r.bottom() - r.height() * 0.38);
-            arrow.lineTo(r.left() + r.width() * 0.5, r.bottom() - r.height() * 0.15);
-            arrow.closeSubpath();
-            p.fillPath(arrow, QColor(30, 70, 160));
+            PaintBackArrow(p, r, QColor(30, 70, 160));
             break;
         }
         case EncryptionPicture::Encode:

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "core/forms/CommonPictures.h"
+
 namespace dorvane {
 
 namespace {
@@ -85,16 +87,7 @@ QPixmap DrawFolderPicture(FolderPicture picture, QSize size) {
     const QRectF r(1, 1, size.width() - 2, size.height() - 2);
     switch (picture) {
         case FolderPicture::Back: {
-            QPainterPath arrow;
-            arrow.moveTo(r.left() + r.width() * 0.15, r.center().y());
-            arrow.lineTo(r.left() + r.width() * 0.5, r.top() + r.height() * 0.15);
-            arrow.lineTo(r.left() + r.width() * 0.5, r.top() + r.height() * 0.38);
-            arrow.lineTo(r.right() - r.width() * 0.15, r.top() + r.height() * 0.38);
-            arrow.lineTo(r.right() - r.width() * 0.15, r.bottom() - r.height() * 0.38);
-            arrow.lineTo(r.left() + r.width() * 0.5, r.bottom() - r.height() * 0.38);
-            arrow.lineTo(r.left() + r.width() * 0.5, r.bottom() - r.height() * 0.15);
-            arrow.closeSubpath();
-            p.fillPath(arrow, Blue);
+            PaintBackArrow(p, r, Blue);
             break;
         }
         case FolderPicture::NewFolder:
