@@ -8,8 +8,10 @@
 #include "core/Logs.h"
 #include "core/Messages.h"
 #include "core/Text.h"
+#include "core/WindowRules.h"
 #include "crypto/CryptoErrors.h"
 #include "folder/FolderCommandSteps.h"
+#include "folder/FolderCommands.h"
 #include "folder/FolderDeletion.h"
 #include "folder/FolderDialogs.h"
 #include "folder/manager/ManagerFile.h"
@@ -18,8 +20,8 @@
 #include "folder/store/FolderDataFile.h"
 #include "folder/store/FolderList.h"
 #include "folder/store/FolderOpen.h"
-#include "folder/store/SystemFolder.h"
 #include "folder/store/FolderWorkStart.h"
+#include "folder/store/SystemFolder.h"
 #include "passwords/KeyMaterial.h"
 #include "passwords/PasswordRules.h"
 #include "platform/FileSystem.h"
@@ -29,8 +31,6 @@ namespace dorvane {
 
 namespace {
 
-constexpr const char* LocationMissingMessage =
-    "\nPRIVATE FOLDER ENCRYPTED FILES LOCATION IS NOT AVAILABLE !\n\nPOSSIBLE CAUSE:  DELETED OR RENAMED FOLDER.";
 constexpr const char* LowResolutionMessage =
     "\nSORRY: OPTION DISABLED (LOW SCREEN RESOLUTION) !\n\nSET 800x600 SCREEN RESOLUTION AT LEAST !";
 constexpr const char* FolderOpenQuestion = "\nWARNING: A FOLDER IS OPEN ALREADY !\n\nDO YOU WANT TO PROCEED ?";
@@ -45,8 +45,6 @@ constexpr const char* EraseConfirmQuestion =
 constexpr const char* NothingToEraseMessage = "\n\nWARNING:  PASSWORD MANAGER DATA DON'T EXIST !";
 constexpr const char* TerminateTitle = "Dorvane";
 constexpr int AttemptOpeningManager = 8;
-// Twips per pixel, for the wait window's centre.
-constexpr int TwipsPerPixel = 15;
 
 // The password dialog for the global password; answers what was typed ("" after Cancel).
 SecretBytes AskGlobalPassword(State& st, Ui& ui, FolderUi& fui, const char* caption, const char* prompt) {
@@ -107,8 +105,8 @@ bool ReadIntoRows(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
     DialogExchange& cells = st.Dialog;
     cells.WaitText = ReadingText;
     cells.WaitStyle = 2;
-    cells.WaitCentreY = host.ScreenHeightPixels() * TwipsPerPixel / 2;
-    cells.WaitCentreX = host.ScreenWidthPixels() * TwipsPerPixel / 2;
+    cells.WaitCentreY = static_cast<int>(PixelsToTwips(host.ScreenHeightPixels()) / 2);
+    cells.WaitCentreX = static_cast<int>(PixelsToTwips(host.ScreenWidthPixels()) / 2);
     ui.ShowWaitForm(cells);
     ui.LetEventsRun();
     const SecretBytes global = st.Keys.TypedPassword;
