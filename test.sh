@@ -12,3 +12,9 @@ ctest --preset asan -j"$(nproc)" "$@"
 if [ "$(id -u)" -eq 0 ] && [ $# -eq 0 ]; then
   scripts/unprivileged-tests.sh build/asan/tests
 fi
+# Every reader of outside bytes is fuzzed for a few seconds over its seeds (clang and libFuzzer).
+if [ $# -eq 0 ] && command -v clang++ >/dev/null 2>&1; then
+  cmake --preset fuzz
+  cmake --build --preset fuzz
+  tests/fuzz/run-fuzz.sh
+fi

@@ -1,0 +1,93 @@
+// An archive file as someone else may send it: the trailer probe, the decoding list, the decoder
+// into an output folder, and the clean-up that cuts an archive off its carrier. The input file is
+// only read until the clean-up, members land in the output folder alone, every refusal is told
+// to the user, and the clean-up leaves either the file as it was or exactly its first bytes.
+#include <deque>
+#include <string>
+
+#include "fileenc/ArchiveDecoder.h"
+#include "fileenc/ArchiveLister.h"
+#include "fileenc/ArchiveProbe.h"
+#include "fileenc/CarrierCleanUp.h"
+#include "support/FuzzKeys.h"
+#include "support/FuzzSupport.h"
+#include "support/ScriptedUi.h"
+
+namespace dorvane::fuzz {
+
+namespace {
+
+// Answers Yes to an overwrite (a member named twice), then No, then Cancel, so each road is taken.
+class AnsweringArchiveUi : public ArchiveUi {
+  public:
+    std::deque<OverwriteAnswer> answers{OverwriteAnswer::Yes, OverwriteAnswer::No, OverwriteAnswer::Cancel};
+    OverwriteAnswer AskYesNoCancel(const std::string&, const std::string&) override {
+        if (answers.empty()) return OverwriteAnswer::Cancel;
+        const OverwriteAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+}  // namespace
+
+void CheckOne(std::string_view input) {
+    Scratch& scratch = Scratch::Get();
+    scratch.Clean();
+    State st = PreparedState();
+    SetArchiveKeys(st);
+    testing::ScriptedUi ui;
+    AnsweringArchiveUi aui;
+    const std::string arch = scratch.Dir("arch");
+    const std::string out = scratch.Dir("out");
+    const std::string name = "input.bin";
+    const std::string path = arch + "/" + name;
+    WriteFile(path, input);
+
+    const ArchiveProbe probe = ProbeArchiveFile(st, path);
+    Require(probe.FileLength == static_cast<std::int64_t>(input.size()), "the probe saw another length");
+    Require(
+        probe.Standard == StandardNone || (probe.TrailerLength <= probe.FileLength && probe.FileCount >= 0),
+        "the probe accepted a trailer that does not fit the file");
+
+    st.Dialog.WorkFolder = arch + "/";
+    // The list's cells are sized to this many names at every listing; the folder holds one.
+    st.Look.MaxFolderFiles = 4;
+    Require(ListFolderFiles(st, ui, aui, true) == ListOutcome::Listed,
+            "the archive folder could not be listed");
+    Require((st.Lists.ListedFileCount == 1) == (probe.Standard != StandardNone),
+            "the decoding list disagrees with the probe");
+
+    std::string folder = arch;
+    std::string outFolder = out;
+    st.Dialog.EncryptionAction = 2;
+    const DecodeOutcome decoded = DecodeArchive(st, ui, aui, folder, outFolder, name, 1);
+    scratch.RequireNothingOutside();
+    Require(ReadFile(path) == input, "the decoder changed the archive");
+    Require(NamesIn(arch) == std::vector<std::string>{name}, "the decoder wrote beside the archive");
+    Require(NamesIn(st.Paths.TempDir).empty(), "the decoder left a work file");
+    for (const std::string& entry : TreeBelow(out))
+        Require(entry.find('/') == std::string::npos, "a member was written outside the output folder");
+    Require((decoded == DecodeOutcome::Failed) == (st.Process.DecodeFailed == -1),
+            "the decoder's outcome and its failure cell disagree");
+    if (decoded == DecodeOutcome::Failed)
+        Require(!ui.infoBoxes.empty() || !ui.messages.empty(), "a failed decode told the user nothing");
+    if (probe.Standard == StandardNone)
+        Require(decoded == DecodeOutcome::Failed, "a file of no archive was decoded");
+
+    st.Lists.DecodedFileName = name;
+    const CleanUpResult cleaned = CleanUpCarrier(st, ui);
+    scratch.RequireNothingOutside();
+    Require(NamesIn(arch) == std::vector<std::string>{name}, "the clean-up left a file beside the carrier");
+    const std::string after = ReadFile(path);
+    if (cleaned == CleanUpResult::CleanedUp) {
+        Require(probe.Standard != StandardNone && probe.Kind == ArchiveKindCarrier,
+                "the clean-up cut a file that is no carrier");
+        Require(after.size() < input.size() && input.compare(0, after.size(), after) == 0,
+                "the clean-up left more than the carrier's own bytes");
+    } else {
+        Require(after == input, "a refused clean-up changed the file");
+    }
+}
+
+}  // namespace dorvane::fuzz
