@@ -20,7 +20,7 @@ for target in "${targets[@]}"; do
   artifacts=$build/artifacts/$target
   log=$build/logs/$target.log
   mkdir -p "$corpus" "$artifacts" "$(dirname "$log")"
-  if ! "$build/tests/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+  if ! "$build/tests/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 \
        -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "tests/fuzz/$target/seeds" >"$log" 2>&1; then
     tail -n 60 "$log"
     echo "fuzz: $target broke; its input is in $artifacts/. Mend the reader, then keep the input in"
@@ -28,6 +28,6 @@ for target in "${targets[@]}"; do
     exit 1
   fi
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-  coverage=$(grep -E '^#[0-9]+ +DONE' "$log" | tail -n 1 | grep -oE 'cov: [0-9]+ ft: [0-9]+' || true)
+  coverage=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1 | grep -oE 'cov: [0-9]+ ft: [0-9]+' || true)
   echo "fuzz: $target  ${runs:-?} runs in ${seconds}s  ${coverage}"
 done

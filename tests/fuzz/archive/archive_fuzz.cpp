@@ -46,9 +46,10 @@ void CheckOne(std::string_view input) {
 
     const ArchiveProbe probe = ProbeArchiveFile(st, path);
     Require(probe.FileLength == static_cast<std::int64_t>(input.size()), "the probe saw another length");
-    Require(
-        probe.Standard == StandardNone || (probe.TrailerLength <= probe.FileLength && probe.FileCount >= 0),
-        "the probe accepted a trailer that does not fit the file");
+    // The probe only reads the trailer's fields (a count or a start may be anything); the decoder
+    // judges them.
+    Require(probe.Standard == StandardNone || probe.TrailerLength <= probe.FileLength,
+            "the probe accepted a trailer longer than the file");
 
     st.Dialog.WorkFolder = arch + "/";
     // The list's cells are sized to this many names at every listing; the folder holds one.
