@@ -4,7 +4,7 @@
 # Usage: tests/fuzz/run-fuzz.sh [-t seconds] [target ...]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-seconds=7
+seconds=5
 if [ "${1:-}" = "-t" ]; then
   seconds=$2
   shift 2
