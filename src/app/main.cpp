@@ -33,6 +33,7 @@
 #include "shell/forms/FormMain.h"
 #include "shell/forms/InstanceChannel.h"
 #include "shell/forms/MemoryClock.h"
+#include "shell/forms/Pictures.h"
 #include "shell/forms/QtStartupHost.h"
 #include "shell/forms/TrayController.h"
 #include "shell/forms/TrayIconPort.h"
@@ -60,6 +61,9 @@ int main(int argc, char* argv[]) {
     SetPrivateUmask();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // The desktop matches the windows to the installed menu entry, and shows the program's picture.
+    QGuiApplication::setDesktopFileName("dorvane");
+    QApplication::setWindowIcon(ProgramIcon());
     // The names as bytes, once the application has taken its own options, made absolute now: the
     // working directory is the one they were given in.
     StartupCommandLine commandLine;

@@ -71,10 +71,16 @@ void ShowDropOrigin(State& st, EncryptionWindows& windows, int source) {
 }
 
 void HandleDroppedFile(State& st, Ui& ui, EncryptionWindows& windows, int source) {
-    switch (CheckDroppedFiles(st)) {
+    std::string refusedName;
+    const DropCheck check = CheckDroppedFiles(st, &refusedName);
+    switch (check) {
         case DropCheck::AccessError:
+        case DropCheck::Link:
             ui.Beep();
-            ShowMessage(st, ui, "\nPATH/FILE ACCESS ERROR !\n\nTIP:  YOU CANNOT DRAGnDROP FOLDERS !");
+            ShowMessage(st, ui,
+                        check == DropCheck::Link
+                            ? DroppedLinkText(refusedName)
+                            : std::string("\nPATH/FILE ACCESS ERROR !\n\nTIP:  YOU CANNOT DRAGnDROP FOLDERS !"));
             ExitIfStartedWithFiles(st, ui);
             ShowDropOrigin(st, windows, source);
             return;

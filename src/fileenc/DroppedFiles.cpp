@@ -6,11 +6,12 @@
 #include "core/Text.h"
 #include "fileenc/ArchiveProbe.h"
 #include "fileenc/ListCaptions.h"
+#include "platform/FileSystem.h"
 #include "platform/Paths.h"
 
 namespace dorvane {
 
-DropCheck CheckDroppedFiles(State& st) {
+DropCheck CheckDroppedFiles(State& st, std::string* refusedName) {
     Lists& lists = st.Lists;
     const int count = lists.DroppedFileCount;
     lists.SelectedFiles.assign(static_cast<std::size_t>(st.Look.MaxFolderFiles) + 1, std::string());
@@ -19,7 +20,10 @@ DropCheck CheckDroppedFiles(State& st) {
     if (count < 1 || static_cast<std::size_t>(count) >= lists.DroppedFiles.size()) return DropCheck::AccessError;
     for (int i = 1; i <= count; ++i) {
         const std::string& path = lists.DroppedFiles[static_cast<std::size_t>(i)];
-        if (FileExists(path) == 0) return DropCheck::AccessError;
+        if (FileExists(path) == 0) {
+            if (refusedName) *refusedName = path;
+            return IsSymlink(path) ? DropCheck::Link : DropCheck::AccessError;
+        }
         lists.SelectedFiles[static_cast<std::size_t>(i)] = path;
     }
     const std::string& first = lists.SelectedFiles[1];
@@ -39,6 +43,10 @@ DropCheck CheckDroppedFiles(State& st) {
     }
     st.Dialog.WorkFolder = folder;
     return DropCheck::Accepted;
+}
+
+std::string DroppedLinkText(const std::string& path) {
+    return "\nLINKS ARE NOT TAKEN !\n\n\"" + path.substr(path.rfind('/') + 1) + "\" IS A LINK";
 }
 
 std::string ChooseCaption(long count) {

@@ -12,13 +12,18 @@ namespace dorvane {
 enum class DropCheck {
     Accepted,     // SelectedFiles(1..n) hold the bare names, WorkFolder their folder
     AccessError,  // a folder, or a name that cannot be read as a regular file
+    Link,         // a symbolic link: never taken, so that no wipe can follow one
     OutsideFolder // a name not directly inside the first one's folder
 };
 
 // Checks DroppedFiles(1..DroppedFileCount) as given, never trimmed: every one must be a readable
 // regular file, and every one must lie directly in the first one's folder, which becomes WorkFolder.
-// Names are never mapped onto another folder.
-DropCheck CheckDroppedFiles(State& st);
+// Names are never mapped onto another folder. A refusal for a name sets refusedName to it.
+DropCheck CheckDroppedFiles(State& st, std::string* refusedName = nullptr);
+
+// The message for a dropped link: it says that links are not taken, and names this one (quoted, so
+// that blanks at its ends show).
+std::string DroppedLinkText(const std::string& path);
 
 // "File Encryption:   3 files selected".
 std::string ChooseCaption(long count);

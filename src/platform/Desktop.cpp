@@ -95,6 +95,39 @@ void RemoveAutostartEntry() {
     }
 }
 
+void RepointAutostartEntry(const std::string& programPath) {
+    try {
+        // An entry is a few lines; anything larger is not the one this program wrote.
+        constexpr std::size_t EntryLimit = 64 * 1024;
+        const std::string path = AutostartFilePath();
+        const std::optional<std::string> entry = ReadSystemFile(path.c_str(), EntryLimit + 1);
+        if (!entry || entry->size() > EntryLimit) return;
+        const std::string exec = "Exec=" + QuotedExecArgument(programPath);
+        std::string rewritten;
+        bool found = false;
+        std::size_t start = 0;
+        while (start < entry->size()) {
+            const std::size_t end = entry->find('\n', start);
+            std::string line = entry->substr(start, end == std::string::npos ? std::string::npos : end - start);
+            if (!found && line.rfind("Exec=", 0) == 0) {
+                found = true;
+                if (line == exec) return;
+                line = exec;
+            }
+            rewritten += line;
+            if (end == std::string::npos) break;
+            rewritten += '\n';
+            start = end + 1;
+        }
+        if (found)
+            ReplaceFileAtomically(path, rewritten);
+        else
+            AddAutostartEntry(programPath);
+    } catch (const std::exception&) {
+        // As when it is written: a convenience that must not stop the program.
+    }
+}
+
 std::string ComputerName() {
     char name[HOST_NAME_MAX + 2] = {};
     if (::gethostname(name, sizeof name - 1) == 0 && name[0] != '\0') return name;

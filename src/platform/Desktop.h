@@ -14,6 +14,10 @@ std::string AutostartFilePath();
 void AddAutostartEntry(const std::string& programPath);
 // Removes it; errors are ignored.
 void RemoveAutostartEntry();
+// Points an existing entry at programPath when its Exec names another program (one written from a
+// build folder, or before the program moved); every other line stays as the user left it, and an
+// entry that is not there stays away. Errors are ignored.
+void RepointAutostartEntry(const std::string& programPath);
 
 // The host name; a fixed non-empty fallback when there is none.
 std::string ComputerName();

@@ -28,6 +28,7 @@
 #include "folder/store/OpeningRecord.h"
 #include "shell/InterruptedClose.h"
 #include "shell/SettingsFile.h"
+#include "shell/TrayMode.h"
 
 namespace dorvane {
 
@@ -242,6 +243,7 @@ void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const 
             WipeTempLeftovers(st, ui);
         }
 
+        if (st.Look.TrayModeActive != 0) RepointAutostart();
         if (st.Look.TrayModeActive != 0 && !host.ShowTray()) st.Look.TrayModeActive = 0;
     } catch (const RuntimeError& e) {
         FatalError(st, ui, e.Number());

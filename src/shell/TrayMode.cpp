@@ -30,6 +30,11 @@ void AddAutostart() {
     if (!program.empty()) AddAutostartEntry(program);
 }
 
+void RepointAutostart() {
+    const std::string program = ProgramFilePath();
+    if (!program.empty()) RepointAutostartEntry(program);
+}
+
 void RemoveAutostart() {
     RemoveAutostartEntry();
 }

@@ -29,6 +29,8 @@ std::string ProgramFilePath();
 // The log-on entry that starts this program; errors are ignored.
 void AddAutostart();
 void RemoveAutostart();
+// At a start in tray mode: the log-on entry starts this program file, wherever it was written from.
+void RepointAutostart();
 
 // Switches tray mode off when it is on (or set to be on while the desktop had no tray to show),
 // else on. Either way the autostart entry follows and the settings file is written. Switching on

@@ -63,6 +63,8 @@ TEST_F(DroppedFilesTest, ListChecks) {
     std::filesystem::create_directories(nested);
     Write(nested + "/y", "elsewhere");
     ASSERT_EQ(::symlink((in + "/a.txt").c_str(), (in + "/link").c_str()), 0);
+    ASSERT_EQ(::symlink((in + "/sub").c_str(), (in + "/folder link").c_str()), 0);
+    ASSERT_EQ(::symlink((in + "/gone").c_str(), (in + "/dangling").c_str()), 0);
 
     struct Case {
         std::vector<std::string> paths;
@@ -79,15 +81,21 @@ TEST_F(DroppedFilesTest, ListChecks) {
         {{in + "/a.txt", "https://example.org/a.txt"}, DropCheck::AccessError, {}},
         {{in + "/a.txt", in + "/missing"}, DropCheck::AccessError, {}},
         {{in + "/a.txt", in + "/x"}, DropCheck::AccessError, {}},
-        {{in + "/link"}, DropCheck::AccessError, {}},
+        {{in + "/link"}, DropCheck::Link, {}},
+        {{in + "/a.txt", in + "/folder link"}, DropCheck::Link, {}},
+        {{in + "/a.txt", in + "/dangling"}, DropCheck::Link, {}},
         {{"a.txt"}, DropCheck::AccessError, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.paths.back());
         Drop(c.paths);
-        EXPECT_EQ(CheckDroppedFiles(st), c.expected);
+        std::string refused;
+        EXPECT_EQ(CheckDroppedFiles(st, &refused), c.expected);
         if (c.expected != DropCheck::Accepted) {
             EXPECT_EQ(st.Dialog.WorkFolder, "");
+            if (c.expected != DropCheck::OutsideFolder) {
+                EXPECT_EQ(refused, c.paths.back());
+            }
             continue;
         }
         EXPECT_EQ(st.Dialog.WorkFolder, in + "/");
@@ -115,11 +123,18 @@ TEST_F(DroppedFilesTest, RefusedDropsTouchNothing) {
     EXPECT_EQ(ui.beeps, 1);
     EXPECT_EQ(windows.calls, (std::vector<std::string>{"show main"}));
 
+    // A link to a readable file is refused for being a link, and named.
+    ASSERT_EQ(::symlink((in + "/a.txt").c_str(), (in + "/to a").c_str()), 0);
+    Drop({in + "/b.txt", in + "/to a"});
+    HandleDroppedFile(st, ui, windows, 2);
+    EXPECT_EQ(ui.messages.back(), "\nLINKS ARE NOT TAKEN !\n\n\"to a\" IS A LINK");
+    EXPECT_EQ(ui.beeps, 2);
+
     Write(out + "/a.txt", "another folder");
     Drop({in + "/a.txt", out + "/a.txt"});
     HandleDroppedFile(st, ui, windows, 2);
-    EXPECT_EQ(ui.beeps, 2);
-    EXPECT_EQ(ui.messages.size(), 1u) << "a beep only";
+    EXPECT_EQ(ui.beeps, 3);
+    EXPECT_EQ(ui.messages.size(), 2u) << "a beep only";
     EXPECT_FALSE(Called("choose"));
     ExpectInputsKept();
     EXPECT_EQ(Read(out + "/a.txt"), "another folder");

@@ -61,6 +61,38 @@ TEST(Autostart, EntryQuotesTheProgramPath) {
     RemoveAutostartEntry();  // nothing to remove: no error
 }
 
+// An entry written from a build folder follows the program to where it runs now, and keeps what
+// the user changed in it; an entry the user removed is not brought back.
+TEST(Autostart, RepointFollowsTheProgramAndKeepsTheRest) {
+    TempHome home;
+    ScopedEnv config("XDG_CONFIG_HOME", home.Path("config"));
+    RepointAutostartEntry("/usr/bin/dorvane");
+    EXPECT_FALSE(std::filesystem::exists(AutostartFilePath()));
+
+    AddAutostartEntry("/home/me/src/build/release/dorvane");
+    std::string entry = TempHome::ReadFile(AutostartFilePath());
+    entry.replace(entry.find("enabled=true"), 12, "enabled=false");
+    TempHome::WriteFile(AutostartFilePath(), entry + "Hidden=true");
+    RepointAutostartEntry("/opt/my apps/dorvane");
+    EXPECT_EQ(TempHome::ReadFile(AutostartFilePath()),
+              "[Desktop Entry]\nType=Application\nName=Dorvane\nExec=\"/opt/my apps/dorvane\"\n"
+              "X-GNOME-Autostart-enabled=false\nHidden=true");
+
+    // Already right: left alone, not even rewritten.
+    struct stat before {}, after {};
+    ASSERT_EQ(::stat(AutostartFilePath().c_str(), &before), 0);
+    RepointAutostartEntry("/opt/my apps/dorvane");
+    ASSERT_EQ(::stat(AutostartFilePath().c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+
+    // No Exec line at all: the entry is written whole.
+    TempHome::WriteFile(AutostartFilePath(), "[Desktop Entry]\nName=Dorvane\n");
+    RepointAutostartEntry("/usr/bin/dorvane");
+    EXPECT_EQ(TempHome::ReadFile(AutostartFilePath()),
+              "[Desktop Entry]\nType=Application\nName=Dorvane\nExec=\"/usr/bin/dorvane\"\n"
+              "X-GNOME-Autostart-enabled=true\n");
+}
+
 TEST(Autostart, FailuresAreSilent) {
     TempHome home;
     TempHome::WriteFile(home.Path("config"), "a file where the folder should be");

@@ -1,5 +1,6 @@
 #include "core/forms/DroppedNames.h"
 
+#include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
 #include <QUrl>
@@ -18,6 +19,16 @@ std::vector<std::string> LocalFileNames(const QMimeData* data) {
             names.push_back(url.toEncoded().toStdString());
     }
     return names;
+}
+
+bool AcceptAsCopy(QDropEvent* event) {
+    if (!event->possibleActions().testFlag(Qt::CopyAction)) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
 }
 
 }  // namespace dorvane

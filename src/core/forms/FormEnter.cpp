@@ -73,6 +73,8 @@ FormEnter::FormEnter(const State& state, DialogExchange& cells, InfoBox infoBox,
         Command3->show();
         Label2->hide();
         Label2->setFrameShape(QFrame::NoFrame);
+        // A password is typed or pasted, never dropped: a dropped file would become its text.
+        Text1->setAcceptDrops(false);
         PasswordMasked = state_.Settings.MaskPasswords != 0 ? 1 : 0;
         ShowMask();
     }

@@ -230,12 +230,22 @@ void FormEncryption::closeEvent(QCloseEvent* event) {
 }
 
 void FormEncryption::dragEnterEvent(QDragEnterEvent* event) {
-    if (!LocalFileNames(event->mimeData()).empty()) event->acceptProposedAction();
+    if (LocalFileNames(event->mimeData()).empty())
+        event->ignore();
+    else
+        AcceptAsCopy(event);
+}
+
+void FormEncryption::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->mimeData()->hasUrls())
+        AcceptAsCopy(event);
+    else
+        event->ignore();
 }
 
 void FormEncryption::dropEvent(QDropEvent* event) {
     const std::vector<std::string> names = LocalFileNames(event->mimeData());
-    event->acceptProposedAction();
+    if (names.empty() || !AcceptAsCopy(event)) return;
     // The handler runs after the drop has returned: the program the files came from is not kept
     // waiting on the questions.
     if (TakeDroppedFiles(state_, names) > 0 && wiring_.HandleDroppedFiles)

@@ -15,6 +15,7 @@
 #include "core/Files.h"
 #include "core/MemoryDisplay.h"
 #include "core/Messages.h"
+#include "core/forms/DroppedNames.h"
 #include "core/forms/PBarControl.h"
 #include "core/forms/PictureButton.h"
 #include "core/forms/QtUi.h"
@@ -422,15 +423,24 @@ void FormFolders::changeEvent(QEvent* event) {
 }
 
 void FormFolders::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+    if (event->mimeData()->hasUrls())
+        AcceptAsCopy(event);
+    else
+        event->ignore();
 }
 
 void FormFolders::dragMoveEvent(QDragMoveEvent* event) {
-    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+    if (event->mimeData()->hasUrls())
+        AcceptAsCopy(event);
+    else
+        event->ignore();
 }
 
 void FormFolders::dropEvent(QDropEvent* event) {
-    event->acceptProposedAction();
+    // The drag was taken only so that the refusal can be shown; the drop itself is not, so the
+    // program the files came from does nothing to them.
+    event->ignore();
+    if (!event->mimeData()->hasUrls() || !event->possibleActions().testFlag(Qt::CopyAction)) return;
     // Told after the drop has returned, so the program the files came from is not kept waiting.
     QTimer::singleShot(0, this, [this] { Run([this] { RefuseDrop(); }); });
 }

@@ -171,6 +171,8 @@ void FormMemo::BuildControls() {
     Text3 = new QLineEdit(Frame1);
     Text4 = new QLineEdit(Client);
     Text1->setStyleSheet("lineedit-password-character: 42");  // "*"
+    // A password is typed or pasted, never dropped: a dropped file would become its text.
+    Text1->setAcceptDrops(false);
     PlaceTwips(Text1, 240, 720, 3360, BoxHeight);
     PlaceTwips(Text2, 240, 1440, 4575, BoxHeight);
     PlaceTwips(Text3, 240, 2160, 4575, BoxHeight);

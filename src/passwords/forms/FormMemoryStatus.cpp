@@ -57,6 +57,8 @@ FormMemoryStatus::FormMemoryStatus(State& state, Ui& ui, QWidget* parent)
         box->setObjectName(QString("Text1_%1").arg(i));
         box->setValidator(new Windows1252Validator(box));
         box->setStyleSheet("lineedit-password-character: 42");  // "*"
+        // A password is typed or pasted, never dropped: a dropped file would become its text.
+        box->setAcceptDrops(false);
         connect(box, &QLineEdit::inputRejected, this, [] { FormBeep(); });
         connect(box, &QLineEdit::textEdited, this, [this, i] { Text1_Change(i); });
         PlaceTwips(label, LabelLeft, RowTop + i * RowStep + 30, LabelWidth, 255);

@@ -87,6 +87,8 @@ FormPassw::FormPassw(State& state, Ui& ui, const Wiring& wiring, QWidget* parent
     Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QLineEdit* box : {Text1, Text2}) box->setStyleSheet("lineedit-password-character: 42");  // "*"
+    // A password is typed or pasted, never dropped: a dropped file would become its text.
+    for (QLineEdit* box : {Text1, Text2}) box->setAcceptDrops(false);
 
     setFixedSize(TwipsToPixels(FormWidth), TwipsToPixels(FormHeight));
     const bool newPassword = cells.EncryptionAction == 1;

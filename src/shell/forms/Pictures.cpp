@@ -203,4 +203,10 @@ QPixmap DrawProgramPicture(int side) {
     return pixmap;
 }
 
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (const int side : {16, 22, 24, 32, 48, 64, 128, 256}) icon.addPixmap(DrawProgramPicture(side));
+    return icon;
+}
+
 }  // namespace dorvane

@@ -2,6 +2,7 @@
 // The program's own pictures, drawn at run time: the six main-window buttons and the help viewer's,
 // the sixteen states of the memory indicator and the program's picture on the splash window.
 
+#include <QIcon>
 #include <QPixmap>
 
 namespace dorvane {
@@ -24,5 +25,7 @@ QPixmap DrawButtonPicture(ButtonPicture picture, QSize size);
 QPixmap DrawMemoryPicture(int index, QSize size);
 // The program's picture: a shield with a keyhole.
 QPixmap DrawProgramPicture(int side);
+// The program's picture at the sizes window decorations and task bars ask for.
+QIcon ProgramIcon();
 
 }  // namespace dorvane

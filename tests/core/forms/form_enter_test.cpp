@@ -9,6 +9,7 @@
 #include "core/forms/QtUi.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
+#include "support/SyntheticDrag.h"
 
 using namespace dorvane;
 
@@ -210,6 +211,15 @@ class FormEnterTest : public QObject {
         });
         ui.ShowEnterForm(state.Dialog);
         QCOMPARE(state.Dialog.EnterText, std::string("45"));
+    }
+
+    void thePasswordEntryTakesNoDrop() {
+        state.Dialog.EnterMode = 0;
+        FormEnter form(state, state.Dialog, nullptr);
+        form.show();
+        const QList<QUrl> file{QUrl::fromLocalFile("/tmp/dropped.txt")};
+        QVERIFY(!testing::DragFilesOnto(form.Text1, file, Qt::CopyAction).enter.accepted);
+        QCOMPARE(form.Text1->text(), QString());
     }
 
     void maskedModeCountsAndToggles() {

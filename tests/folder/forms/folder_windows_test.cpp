@@ -25,6 +25,7 @@
 #include "platform/DataDirs.h"
 #include "platform/FileSystem.h"
 #include "support/ScriptedUi.h"
+#include "support/SyntheticDrag.h"
 #include "support/TempHome.h"
 
 using namespace dorvane;
@@ -274,14 +275,24 @@ class FolderWindowsTest : public QObject {
         QCOMPARE(state.Memory.MemoryTimerRunning, -1);
     }
 
-    void dropsAreRefusedWithAMessage() {
+    // The refusal is shown with the drop left unaccepted, so that the source keeps its files whatever
+    // it offered; a drag that offers no copy is not taken at all.
+    void dropsAreNeverTakenAndMovesNotEvenLookedAt() {
         Enter();
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(home->Path("x")))});
-        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        // Straight to the window: a drop only travels through the application during a real drag.
-        static_cast<QObject*>(Window())->event(&drop);
-        QVERIFY(drop.isAccepted());
+        const QList<QUrl> urls{QUrl::fromLocalFile(QString::fromStdString(home->Path("x")))};
+        const testing::DragAnswer moveOnly = testing::DragFilesOnto(Window(), urls, Qt::MoveAction);
+        QVERIFY(!moveOnly.enter.accepted);
+        QVERIFY(!moveOnly.drop.accepted);
+        QCoreApplication::processEvents();
+        QVERIFY(ui.messages.empty());
+
+        const testing::DragAnswer either = testing::DragFilesOnto(Window(), urls, Qt::CopyAction | Qt::MoveAction);
+        QCOMPARE(either.proposed, Qt::MoveAction);
+        for (const testing::DragStep& step : {either.enter, either.move}) {
+            QVERIFY(step.accepted);
+            QCOMPARE(step.action, Qt::CopyAction);
+        }
+        QVERIFY(!either.drop.accepted);
         QTRY_COMPARE(ui.messages, std::vector<std::string>{FolderDropRefusal});
         QVERIFY(Window()->isVisible());
     }

@@ -19,6 +19,7 @@
 #include "passwords/forms/FormChoose5.h"
 #include "passwords/forms/FormMemo.h"
 #include "platform/FileSystem.h"
+#include "support/SyntheticDrag.h"
 #include "support/ScriptedUi.h"
 #include "support/TempHome.h"
 
@@ -118,6 +119,17 @@ class FormMemoTest : public QObject {
     void cleanup() {
         SetBeepHandler(nullptr);
         home.reset();
+    }
+
+    // A dropped file would become the password's text; the user name field, beside it, still takes it.
+    void thePasswordFieldTakesNoDrop() {
+        FormMemo form(state, ui, wiring, host, Session(1));
+        form.show();
+        const QList<QUrl> file{QUrl::fromLocalFile("/tmp/dropped.txt")};
+        QVERIFY(!testing::DragFilesOnto(form.Text1, file, Qt::CopyAction).enter.accepted);
+        QCOMPARE(form.Text1->text(), QString());
+        QVERIFY(testing::DragFilesOnto(form.Text2, file, Qt::CopyAction).drop.accepted);
+        QVERIFY(form.Text2->text().contains("dropped.txt"));
     }
 
     void setUpShowsTheFirstRecordAndLocksTheProgram() {

@@ -6,6 +6,7 @@
 #include "core/WindowRules.h"
 #include "passwords/forms/FormMemoryStatus.h"
 #include "support/ScriptedUi.h"
+#include "support/SyntheticDrag.h"
 
 using namespace dorvane;
 
@@ -26,6 +27,18 @@ class FormMemoryStatusTest : public QObject {
         state.Memory.MemoryInUse = 1;
         state.Memory.MemoryTimerRunning = -1;
         state.Memory.MemoryElapsed = 10;
+    }
+
+    void rememberedPasswordsTakeNoDrop() {
+        state.Settings.MaskPasswords = 0;
+        FormMemoryStatus form(state, ui);
+        form.show();
+        QLineEdit* folder = form.Text1[2];
+        QVERIFY(folder->isEnabled());
+        const QString before = folder->text();
+        const QList<QUrl> file{QUrl::fromLocalFile("/tmp/dropped.txt")};
+        QVERIFY(!testing::DragFilesOnto(folder, file, Qt::CopyAction).enter.accepted);
+        QCOMPARE(folder->text(), before);
     }
 
     void timeBarShowsTheTimeLeft() {

@@ -11,6 +11,7 @@
 #include "passwords/KeyMaterial.h"
 #include "passwords/forms/FormPassw.h"
 #include "shell/MemoryIndicator.h"
+#include "support/SyntheticDrag.h"
 #include "support/ScriptedUi.h"
 #include "support/TempHome.h"
 
@@ -74,6 +75,16 @@ class FormPasswTest : public QObject {
         state.Dialog.EncryptionAction = 1;
         state.Dialog.PasswordKind = PasswordKindFile;
         SetEarlierUse();
+    }
+
+    void passwordFieldsTakeNoDrop() {
+        RunDialog(state, ui, *wiring, [](FormPassw& form) {
+            const QList<QUrl> file{QUrl::fromLocalFile("/tmp/dropped.txt")};
+            for (QLineEdit* box : {form.Text1, form.Text2}) {
+                QVERIFY(!testing::DragFilesOnto(box, file, Qt::CopyAction).enter.accepted);
+                QCOMPARE(box->text(), QString());
+            }
+        });
     }
 
     void typedPasswordIsAcceptedByOk() {

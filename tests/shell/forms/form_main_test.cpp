@@ -17,6 +17,7 @@
 #include "shell/forms/MemoryClock.h"
 #include "core/forms/PictureButton.h"
 #include "support/ScriptedUi.h"
+#include "support/SyntheticDrag.h"
 
 using namespace dorvane;
 
@@ -308,6 +309,28 @@ class FormMainTest : public QObject {
         QCOMPARE(state.Lists.DroppedFiles[1], std::string("/tmp/a.txt"));
         QCOMPARE(state.Lists.DroppedFiles[2], std::string("/tmp/b c.txt"));
         QCOMPARE(state.Lists.DroppedFiles[3], std::string("/tmp/d"));
+    }
+
+    // A source told that its files were moved deletes them: a drag is taken as a copy or not at all.
+    void dropsAreTakenOnlyAsCopies() {
+        int handed = 0;
+        wiring->HandleDroppedFiles = [&](int) { ++handed; };
+        form->show();
+        const QList<QUrl> urls{QUrl::fromLocalFile("/tmp/a.txt")};
+        const testing::DragAnswer moveOnly = testing::DragFilesOnto(form.get(), urls, Qt::MoveAction);
+        QVERIFY(!moveOnly.enter.accepted);
+        QVERIFY(!moveOnly.drop.accepted);
+        QCoreApplication::processEvents();
+        QCOMPARE(handed, 0);
+
+        const testing::DragAnswer either = testing::DragFilesOnto(form.get(), urls, Qt::CopyAction | Qt::MoveAction);
+        QCOMPARE(either.proposed, Qt::MoveAction);
+        for (const testing::DragStep& step : {either.enter, either.move, either.drop}) {
+            QVERIFY(step.accepted);
+            QCOMPARE(step.action, Qt::CopyAction);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(handed, 1);
     }
 };
 
