@@ -206,7 +206,7 @@ void DeleteFolderAction(State& st, Ui& ui, FolderUi& fui) {
                 ui.LetEventsRun();
                 return;
             }
-            if (FolderMessage(st, ui, fui, EncryptedFilesNotFoundQuestion, ButtonsYesNo) == AnswerYes)
+            if (FolderMessage(st, ui, fui, EncryptedFilesNotFoundQuestion, YesDestroys) == AnswerYes)
                 RemovePlainFolder(st, ui, fui, drive + name);
         }
     }
@@ -227,8 +227,8 @@ void OpenManager_Click(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
         return;
     }
     if (!st.Process.OpenFolderFileBase.empty()) {
-        if (FolderMessage(st, ui, fui, FolderOpenQuestion, ButtonsYesNo) != AnswerYes) return;
-        if (FolderMessage(st, ui, fui, LeaveOpenQuestion, ButtonsYesNo) != AnswerYes) return;
+        if (FolderMessage(st, ui, fui, FolderOpenQuestion, YesActs) != AnswerYes) return;
+        if (FolderMessage(st, ui, fui, LeaveOpenQuestion, YesActs) != AnswerYes) return;
     }
     st.Process.OpenFolderFileBase.clear();
     fui.SetFolderWindowCaption(st.Paths.PrivateFolderTitle);
@@ -250,7 +250,7 @@ void OpenManager_Click(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
     ui.LetEventsRun();
     if (FileExists(st.Paths.PasswordManagerPath) != -1) {
         ui.SetBusy(false);
-        const int answer = ShowMessage(st, ui, CreateQuestion, ButtonsYesNo);
+        const int answer = ShowMessage(st, ui, CreateQuestion, YesActs);
         if (answer != AnswerYes || !CreateManagerFile(st, ui, fui, host)) {
             fui.ShowFolderWindow();
             return;
@@ -307,8 +307,8 @@ void RemoveSettings_Click(State& st, Ui& ui, FolderUi& fui) {
         FolderMessage(st, ui, fui, NothingToEraseMessage);
         return;
     }
-    if (FolderMessage(st, ui, fui, EraseQuestion, ButtonsYesNo) != AnswerYes) return;
-    if (FolderMessage(st, ui, fui, EraseConfirmQuestion, ButtonsYesNo) != AnswerYes) return;
+    if (FolderMessage(st, ui, fui, EraseQuestion, YesDestroys) != AnswerYes) return;
+    if (FolderMessage(st, ui, fui, EraseConfirmQuestion, YesDestroys) != AnswerYes) return;
     KillFileSafe(st, ui, st.Paths.PasswordManagerPath);
     for (int i = 0; i < ManagerSlots::Count; ++i) {
         const auto at = static_cast<std::size_t>(i);
