@@ -46,8 +46,10 @@ constexpr const char* NothingToEraseMessage = "\n\nWARNING:  PASSWORD MANAGER DA
 constexpr const char* TerminateTitle = "Dorvane";
 constexpr int AttemptOpeningManager = 8;
 
-// The password dialog for the global password; answers what was typed ("" after Cancel).
-SecretBytes AskGlobalPassword(State& st, Ui& ui, FolderUi& fui, const char* caption, const char* prompt) {
+// The password dialog for the global password; answers what was typed ("" after Cancel). A
+// confirmation offers no remembered password: pasting it would confirm nothing.
+SecretBytes AskGlobalPassword(State& st, Ui& ui, FolderUi& fui, const char* caption, const char* prompt,
+                              bool confirmation = false) {
     DialogExchange& cells = st.Dialog;
     cells.DialogCaption = caption;
     cells.PasswordPrompt = prompt;
@@ -56,8 +58,10 @@ SecretBytes AskGlobalPassword(State& st, Ui& ui, FolderUi& fui, const char* capt
     fui.HideFolderWindow();
     ui.LetEventsRun();
     cells.MemoPickAllowed = -1;
+    if (confirmation) cells.PasswordIsNew = -1;
     st.Keys.TypedPassword.clear();
     fui.ShowPasswordDialog();
+    if (confirmation) cells.PasswordIsNew = 0;
     cells.PasswordKind = PasswordKindFolder;
     fui.ShowFolderWindow();
     return st.Keys.TypedPassword;
@@ -77,7 +81,7 @@ void TakeRows(State& st, ManagerSlots& rows) {
 // nothing was created (Cancel, a different confirmation, a failed write).
 bool CreateManagerFile(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
     const SecretBytes first = st.Keys.TypedPassword;
-    const SecretBytes confirmed = AskGlobalPassword(st, ui, fui, "New password manager", "Confirm global password");
+    const SecretBytes confirmed = AskGlobalPassword(st, ui, fui, "New password manager", "Confirm global password", true);
     if (confirmed.empty()) return false;
     if (confirmed.view() != first.view()) {
         // Neither text may become the password of a file the user cannot open again.
