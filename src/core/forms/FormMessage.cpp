@@ -1,5 +1,7 @@
 #include "core/forms/FormMessage.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
@@ -47,7 +49,10 @@ FormMessage::FormMessage(const Look& look, DialogExchange& cells, QWidget* paren
             return PixelsToTwips(metrics.horizontalAdvance(BytesToQString(std::string(line))));
         },
         PixelsToTwips(metrics.lineSpacing()), ButtonHeight);
-    const long width = size.Width;
+    // Wide enough for the buttons as well: a third of a button between Yes and No, and the frame
+    // clear of OK.
+    const long buttonsWidth = cells_.MessageButtons == 2 ? 4 * ButtonWidth : ButtonWidth + 400;
+    const long width = std::max(size.Width, buttonsWidth);
     const long height = size.Height;
     setFixedSize(TwipsToPixels(width), TwipsToPixels(height));
 
