@@ -152,6 +152,7 @@ struct DialogExchange {
     std::string MessageText;
     int MessageButtons = 1;  // 1 OK, 2 Yes and No
     int MessageAnswer = 0;   // 1 Yes or OK, 2 No, 0 closed otherwise
+    int MessageDefault = 1;  // the answer Enter gives: 1 OK or Yes, 2 No
     int EnterMode = 0;       // 0 masked, 1 plain, 2 folder name
     std::string EnterPrompt;
     std::string EnterInitialText;

@@ -41,7 +41,7 @@ bool AskDropPassword(State& st, Ui& ui, EncryptionWindows& windows, bool encodin
 
 void Erase(State& st, Ui& ui, EncryptionWindows& windows, int source) {
     const std::string plural = UCase(PluralS(st.Lists.SelectedFileCount));
-    if (ShowMessage(st, ui, "\n\nARE YOU SURE TO ERASE SELECTED FILE" + plural + " ?", ButtonsYesNo) != AnswerYes)
+    if (ShowMessage(st, ui, "\n\nARE YOU SURE TO ERASE SELECTED FILE" + plural + " ?", YesDestroys) != AnswerYes)
         return;
     std::vector<std::string> paths;
     for (int i = 1; i <= st.Lists.SelectedFileCount; ++i)

@@ -74,7 +74,7 @@ bool MayReplaceArchive(State& st, Ui& ui, const std::string& typed) {
     for (const std::string& input : SelectedPaths(st))
         if (IdentityOf(input) == existing) return true;
     return ShowMessage(st, ui, "\n\n" + UCase(final) + " ALREADY EXISTS.\n\nDO YOU WANT TO REPLACE IT ?",
-                       ButtonsYesNo) == AnswerYes;
+                       YesDestroys) == AnswerYes;
 }
 
 void Encode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
@@ -128,7 +128,7 @@ void Encode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
         return;
     }
 
-    if (ShowMessage(st, ui, EncryptionDoneQuestion(st.Lists.SelectedFileCount), ButtonsYesNo) == AnswerYes)
+    if (ShowMessage(st, ui, EncryptionDoneQuestion(st.Lists.SelectedFileCount), YesDestroys) == AnswerYes)
         DeleteInputs(st, ui, windows);
     EndRequest(st, windows);
 }
@@ -230,7 +230,7 @@ void DropEncode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
         return;
     }
     windows.UnloadDropList();
-    if (ShowMessage(st, ui, EncryptionDoneQuestion(st.Lists.SelectedFileCount), ButtonsYesNo) == AnswerYes) {
+    if (ShowMessage(st, ui, EncryptionDoneQuestion(st.Lists.SelectedFileCount), YesDestroys) == AnswerYes) {
         const std::vector<std::string> paths = SelectedPaths(st);
         const int wasActive = st.Process.EncryptionFormActive;
         st.Process.EncryptionFormActive = -1;

@@ -178,7 +178,7 @@ void CloseItem(State& st, Ui& ui, FolderUi& fui) {
 void BackItem(State& st, Ui& ui, FolderUi& fui) {
     st.Process.OpenedFromManager = 0;
     if (!st.Process.OpenFolderFileBase.empty()) {
-        if (FolderMessage(st, ui, fui, ForgottenToCloseQuestion, ButtonsYesNo) == AnswerYes) {
+        if (FolderMessage(st, ui, fui, ForgottenToCloseQuestion, YesActs) == AnswerYes) {
             // A folder that stays open (password not given again, close failed) is left with the
             // window's leaving warning.
             if (KeysForOpenFolder(st, ui, fui) && CloseOpenFolder(st, ui, fui) == -1 && st.Look.TrayModeActive == 0 &&

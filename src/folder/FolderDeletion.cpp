@@ -63,8 +63,8 @@ class Deletion {
     // The message of a place that must not be removed; false when the folder may go (or is absent).
     bool Refused(PlainFolderPlace place, const std::string& name);
     void Message(const std::string& text) { FolderMessage(st_, ui_, fui_, text); }
-    bool Asked(const std::string& question) {
-        return FolderMessage(st_, ui_, fui_, question, ButtonsYesNo) == AnswerYes;
+    bool Asked(const std::string& question, QuestionKind kind) {
+        return FolderMessage(st_, ui_, fui_, question, kind) == AnswerYes;
     }
     void Begin() {
         base_ = st_.Keys.FolderFileBase;
@@ -130,7 +130,7 @@ bool Deletion::NameEntry() {
             break;
     }
     folder_ = st_.Settings.PrivateFolderDrive + name;
-    if (Asked(EncryptedFilesNotFoundQuestion)) RemovePlainFolder(st_, ui_, fui_, folder_);
+    if (Asked(EncryptedFilesNotFoundQuestion, YesDestroys)) RemovePlainFolder(st_, ui_, fui_, folder_);
     return true;
 }
 
@@ -148,7 +148,7 @@ void Deletion::DeleteAll() {
         if (Refused(place, *name)) return End();
         folder_ = st_.Settings.PrivateFolderDrive + *name;
         // Nothing goes before the user has agreed to lose it all.
-        if (!Asked(EraseAllQuestion)) return End();
+        if (!Asked(EraseAllQuestion, YesDestroys)) return End();
         if (place == PlainFolderPlace::Removable) RemovePlainFolder(st_, ui_, fui_, folder_);
         ui_.SetBusy(true);
         fui_.ShowFolderWindow();
@@ -167,7 +167,7 @@ void Deletion::DeleteAll() {
     // Old sessions hold the folder's data as much as the data file did: they go only when asked.
     bool anyLeft = false;
     for (const std::string& file : files) anyLeft = anyLeft || PathExists(file);
-    if (anyLeft && Asked(EraseAllQuestion)) {
+    if (anyLeft && Asked(EraseAllQuestion, YesDestroys)) {
         ui_.SetBusy(true);
         for (const std::string& file : files) KillFileSafe(st_, ui_, file);
         ui_.SetBusy(false);
@@ -222,7 +222,7 @@ void DeleteFolderCommand(State& st, Ui& ui, FolderUi& fui) {
     const std::string open = st.Process.OpenFolderFileBase;
     if (!open.empty()) {
         // The open folder holds the user's changes since it was opened: one click must not wipe them.
-        if (FolderMessage(st, ui, fui, DeleteOpenFolderQuestion, ButtonsYesNo) != AnswerYes) return;
+        if (FolderMessage(st, ui, fui, DeleteOpenFolderQuestion, YesDestroys) != AnswerYes) return;
         fui.DisableFolderWindow();
         st.Keys.FolderFileBase = open;
     } else {

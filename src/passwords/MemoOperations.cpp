@@ -210,7 +210,7 @@ void OpenPasswordMemo(State& st, Ui& ui, MemoHost& host) {
     const std::string& memoPath = st.Paths.PasswordMemoFile;
     if (FileExists(memoPath) == 0) {
         EndMemoWait(ui);
-        if (ShowMessage(st, ui, CreateQuestion, ButtonsYesNo) != AnswerYes) {
+        if (ShowMessage(st, ui, CreateQuestion, YesActs) != AnswerYes) {
             ForgetMemoKey(st);
             return end();
         }
@@ -398,8 +398,8 @@ void EraseMemo(State& st, Ui& ui, MemoHost& host) {
         SettleMemory(st, host);
         return;
     }
-    if (ShowMessage(st, ui, EraseQuestion, ButtonsYesNo) != AnswerYes) return;
-    if (ShowMessage(st, ui, EraseConfirmQuestion, ButtonsYesNo) != AnswerYes) return;
+    if (ShowMessage(st, ui, EraseQuestion, YesDestroys) != AnswerYes) return;
+    if (ShowMessage(st, ui, EraseConfirmQuestion, YesDestroys) != AnswerYes) return;
     ForgetMemoKey(st);
     const bool memoGone = KillFileSafe(st, ui, st.Paths.PasswordMemoFile);
     const bool backupGone = KillFileSafe(st, ui, st.Paths.PasswordMemoBackup);
@@ -450,8 +450,8 @@ MemoCloseResult MemoCloseRules(State& st, Ui& ui, MemoHost& host, MemoWindowSess
             hideWindow();
             // Only Yes to the second question drops the edits; a question closed without an answer
             // keeps them.
-            const bool update = ShowMessage(st, ui, UpdateQuestion, ButtonsYesNo) == AnswerYes ||
-                                ShowMessage(st, ui, DiscardQuestion, ButtonsYesNo) != AnswerYes;
+            const bool update = ShowMessage(st, ui, UpdateQuestion, NoDiscardsWork) == AnswerYes ||
+                                ShowMessage(st, ui, DiscardQuestion, YesDestroys) != AnswerYes;
             if (update) {
                 if (!UpdatePasswordsMemo(st, ui, session.Key, st.Memo)) return MemoCloseResult::KeepOpen;
                 CopyRecords(session.Stored, st.Memo);

@@ -101,7 +101,7 @@ bool ChangeMemoryClearTimer(State& st, Ui& ui) {
 }
 
 bool ResetAdvancedSetup(State& st, Ui& ui) {
-    if (ShowMessage(st, ui, ResetQuestion, ButtonsYesNo) != AnswerYes) return false;
+    if (ShowMessage(st, ui, ResetQuestion, YesDestroys) != AnswerYes) return false;
     Settings& s = st.Settings;
     const Settings defaults;
     s.AutoShutdown = defaults.AutoShutdown;

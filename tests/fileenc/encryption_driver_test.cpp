@@ -68,6 +68,17 @@ TEST_F(EncryptionDriverTest, RegularArchiveThenYesWipesAndDeletesExactlyTheInput
     EXPECT_EQ(ui.busyDepth, 0);
 }
 
+TEST_F(EncryptionDriverTest, EnterAtTheDeleteQuestionKeepsTheInputs) {
+    windows.archiveKinds = {2};
+    windows.files = {{"out", arch + "/"}};
+    ui.messageAnswers = {testing::AnswerByEnter};
+    Run(1);
+
+    ASSERT_TRUE(IsRegularFile(arch + "/out.drx"));
+    EXPECT_EQ(ui.messageDefaults, (std::vector<int>{AnswerNo}));
+    ExpectInputsKept();
+}
+
 TEST_F(EncryptionDriverTest, OneFileCarrierThenNoKeepsTheInputs) {
     Select({"a.txt"});
     Write(arch + "/picture.jpg", "carrier bytes");

@@ -5,8 +5,9 @@ namespace dorvane::testing {
 void ScriptedUi::ShowMessageForm(DialogExchange& cells) {
     messages.push_back(cells.MessageText);
     messageButtons.push_back(cells.MessageButtons);
+    messageDefaults.push_back(cells.MessageDefault);
     if (!messageAnswers.empty()) {
-        cells.MessageAnswer = messageAnswers.front();
+        cells.MessageAnswer = messageAnswers.front() == AnswerByEnter ? cells.MessageDefault : messageAnswers.front();
         messageAnswers.pop_front();
     }
 }

@@ -16,6 +16,9 @@ struct ProcessEnded : std::runtime_error {
     int exitCode;
 };
 
+// A scripted message answer: the button Enter presses (the dialog's default).
+inline constexpr int AnswerByEnter = -1;
+
 class ScriptedUi : public Ui {
 public:
     // Scripted answers, consumed in order. A message with no scripted answer is left unanswered
@@ -26,6 +29,7 @@ public:
     // What was shown, in order.
     std::vector<std::string> messages;
     std::vector<int> messageButtons;
+    std::vector<int> messageDefaults;
     std::vector<std::string> infoBoxes;  // "title|text", every box whatever its icon
     std::vector<std::string> warningBoxes;  // "title|text" of the boxes with the exclamation icon
     std::vector<std::string> enterPrompts;

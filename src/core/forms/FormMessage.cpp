@@ -1,5 +1,7 @@
 #include "core/forms/FormMessage.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
@@ -47,7 +49,10 @@ FormMessage::FormMessage(const Look& look, DialogExchange& cells, QWidget* paren
             return PixelsToTwips(metrics.horizontalAdvance(BytesToQString(std::string(line))));
         },
         PixelsToTwips(metrics.lineSpacing()), ButtonHeight);
-    const long width = size.Width;
+    // Wide enough for the buttons as well: a third of a button between Yes and No, and the frame
+    // clear of OK.
+    const long buttonsWidth = cells_.MessageButtons == 2 ? 4 * ButtonWidth : ButtonWidth + 400;
+    const long width = std::max(size.Width, buttonsWidth);
     const long height = size.Height;
     setFixedSize(TwipsToPixels(width), TwipsToPixels(height));
 
@@ -63,20 +68,23 @@ FormMessage::FormMessage(const Look& look, DialogExchange& cells, QWidget* paren
 
     const long buttonTop = MessageButtonTop(height, ButtonHeight);
     PlaceTwips(Command3, -1000, -1000, 600, 300);
-    // Enter answers with the first button; a hidden button holding the focus made Enter do nothing.
+    // Enter answers with the default button, which holds the focus; a hidden button holding the
+    // focus made Enter do nothing. A question's default is the answer that keeps the user's files.
     Command3->setFocusPolicy(Qt::NoFocus);
-    Command1->setDefault(true);
     if (cells_.MessageButtons == 2) {
+        DefaultButton = cells_.MessageDefault == 2 ? Command2 : Command1;
         Command1->setText("Yes");
         Command2->setText("No");
         PlaceTwips(Command1, width / 3 - ButtonWidth / 2, buttonTop, ButtonWidth, ButtonHeight);
         PlaceTwips(Command2, width * 2 / 3 - ButtonWidth / 2, buttonTop, ButtonWidth, ButtonHeight);
     } else {
         // One OK button, also for a kind the program does not know.
+        DefaultButton = Command1;
         Command1->setText("OK");
         PlaceTwips(Command1, width / 2 - ButtonWidth / 2, buttonTop, ButtonWidth, ButtonHeight);
         Command2->hide();
     }
+    DefaultButton->setDefault(true);
     FormBeep();
 
     connect(Command1, &QPushButton::clicked, this, &FormMessage::Command1_Click);
@@ -96,7 +104,7 @@ FormMessage::FormMessage(const Look& look, DialogExchange& cells, QWidget* paren
 
 void FormMessage::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    Command1->setFocus();
+    DefaultButton->setFocus();
 }
 
 void FormMessage::done(int result) {

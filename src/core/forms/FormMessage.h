@@ -1,6 +1,6 @@
 #pragma once
 // The program-wide modal message window: the text in the background colour's frame, and OK or Yes
-// and No. It reads MessageText and MessageButtons and answers in MessageAnswer.
+// and No. It reads MessageText, MessageButtons and MessageDefault and answers in MessageAnswer.
 
 #include <QDialog>
 
@@ -20,8 +20,9 @@ class FormMessage : public QDialog {
     FormMessage(const Look& look, DialogExchange& cells, QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;
-    QPushButton* Command1 = nullptr;  // OK or Yes; the default button, with the focus
+    QPushButton* Command1 = nullptr;  // OK or Yes
     QPushButton* Command2 = nullptr;  // No
+    QPushButton* DefaultButton = nullptr;  // Command1 or Command2, as MessageDefault says; with the focus
     QPushButton* Command3 = nullptr;  // off the window; never takes the focus
     QFrame* Shape1 = nullptr;
     QFrame* Shape2 = nullptr;

@@ -12,6 +12,8 @@ QuestionAnswer AskYesNoCancelBox(const std::string& title, const std::string& te
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     box.setTextFormat(Qt::PlainText);
     box.setEscapeButton(QMessageBox::Cancel);
+    // Every use asks before replacing a file: Enter keeps it.
+    box.setDefaultButton(QMessageBox::No);
     GuardActivation(&box);
     const int answer = box.exec();
     if (answer == QMessageBox::Yes) return QuestionAnswer::Yes;

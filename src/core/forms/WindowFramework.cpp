@@ -8,6 +8,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QWidget>
 
 namespace dorvane {
@@ -31,6 +34,17 @@ void PlaceTwips(QWidget* widget, long left, long top, long width, long height) {
 
 void ResizeTwips(QWidget* widget, long width, long height) {
     widget->resize(TwipsToPixels(width), TwipsToPixels(height));
+}
+
+int CaptionWidth(const QPushButton* button, const QString& caption) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = caption;
+    if (button->isDefault()) option.features |= QStyleOptionButton::DefaultButton;
+    if (button->autoDefault()) option.features |= QStyleOptionButton::AutoDefaultButton;
+    const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    const int frame = option.rect.width() - contents.width();
+    return button->fontMetrics().horizontalAdvance(QString(caption).remove('&')) + frame;
 }
 
 namespace {

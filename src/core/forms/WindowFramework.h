@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QObject>
 #include <QPoint>
+#include <QString>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "core/State.h"
 #include "core/WindowRules.h"
 
+class QPushButton;
 class QWidget;
 
 namespace dorvane {
@@ -26,6 +28,9 @@ Color SystemButtonFaceColor();
 // Places a widget by its twips geometry (relative to its parent).
 void PlaceTwips(QWidget* widget, long left, long top, long width, long height);
 void ResizeTwips(QWidget* widget, long width, long height);
+
+// The width in pixels a push button needs to show the caption whole in its own font and style.
+int CaptionWidth(const QPushButton* button, const QString& caption);
 
 // Window back colour.
 void PaintWindow(QWidget* window, Color back);

@@ -13,6 +13,9 @@ FormChoose2::FormChoose2(State& state, Ui& ui, QWidget* parent)
       ui_(ui) {
     setObjectName("FormChoose2");
     Command1[0]->setEnabled(state_.Dialog.ArchiveKind == 1);
+    // Deleting the input may delete the user's program (a carrier): Enter leaves it.
+    Command1[2]->setDefault(true);
+    Command1[2]->setFocus();
 }
 
 void FormChoose2::Command1_Click(int index) {

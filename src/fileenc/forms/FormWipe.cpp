@@ -116,7 +116,7 @@ void FormWipe::OKKey_Click() {
     const int answer = ShowMessage(state_, ui_,
                                    lists.SelectedFileCount == 1 ? "\n\nARE YOU SURE TO ERASE SELECTED FILE ?"
                                                                 : "\n\nARE YOU SURE TO ERASE SELECTED FILES ?",
-                                   ButtonsYesNo);
+                                   YesDestroys);
     EnableFormWipe();
     // Only Yes erases: No and a box closed otherwise both cancel.
     state_.Dialog.WipeDialogAnswer = answer == AnswerYes ? 1 : 2;

@@ -109,7 +109,7 @@ std::optional<std::string> AskForDisk(BackupJob& job, const MediaPlace& place, s
         folder = job.media.FolderNow(place);
         // The disk written last still in the drive.
         if (folder && PathExists(JoinFolder(*folder, FloppyPieceName(base, disk - 1)))) {
-            if (job.Say("\nCHANGE DISK !\n\nDO YOU WANT TO PROCEED ?", ButtonsYesNo) != AnswerYes)
+            if (job.Say("\nCHANGE DISK !\n\nDO YOU WANT TO PROCEED ?", YesActs) != AnswerYes)
                 return std::nullopt;
             continue;
         }
@@ -128,7 +128,7 @@ std::optional<std::string> AskForDisk(BackupJob& job, const MediaPlace& place, s
         return std::nullopt;
     }
     if (free < static_cast<std::uint64_t>(FloppyDiskBytes)) {
-        if (job.Say("\nYOU MUST FORMAT FLOPPY DISK !\n\nDO YOU WANT TO PROCEED ?", ButtonsYesNo) != AnswerYes)
+        if (job.Say("\nYOU MUST FORMAT FLOPPY DISK !\n\nDO YOU WANT TO PROCEED ?", YesDestroys) != AnswerYes)
             return std::nullopt;
         job.Say("\nPLEASE, FORMAT THE FLOPPY DISK WITH YOUR SYSTEM'S DISK UTILITY !", ButtonsOk);
         folder = job.media.FolderNow(place);
@@ -167,7 +167,7 @@ BackupOutcome MakeFloppyBackup(BackupJob& job, const std::string& dat, const std
     }
     const std::string question = "\nBACKUP ON 3.5 DRIVE:  " + std::to_string(count) + " DISK" +
                                  UCase(PluralS(count)) + "\n\nDO YOU WANT TO PROCEED ?";
-    if (job.Say(question, ButtonsYesNo) != AnswerYes) return BackupOutcome::Stopped;
+    if (job.Say(question, YesActs) != AnswerYes) return BackupOutcome::Stopped;
     job.strip.Show();
 
     const MediaPlace place = job.media.PlaceOf(target);

@@ -54,7 +54,7 @@ BackupOutcome RestoreDiskBackup(BackupJob& job, const std::string& source) {
         return Failed(job);
     }
     job.strip.Hide();
-    if (job.Say("\nRESTORE:     OK !\n\nDO YOU WANT TO DELETE BACKUP FILE ?", ButtonsYesNo) == AnswerYes)
+    if (job.Say("\nRESTORE:     OK !\n\nDO YOU WANT TO DELETE BACKUP FILE ?", YesDestroys) == AnswerYes)
         KillFileSafe(st, job.ui, backup);
     return BackupOutcome::Done;
 }
@@ -73,7 +73,7 @@ std::optional<std::string> FindPiece(BackupJob& job, const MediaPlace& place, st
         }
         const std::string question =
             "\nINSERT BACKUP DISK NUMBER " + std::to_string(disk) + "\n\nDO YOU WANT TO PROCEED ?";
-        if (job.Say(question, ButtonsYesNo) != AnswerYes) return std::nullopt;
+        if (job.Say(question, YesActs) != AnswerYes) return std::nullopt;
     }
 }
 

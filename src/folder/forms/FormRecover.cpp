@@ -80,9 +80,9 @@ void FormRecover::CommandsOff() {
     Hover->ResetAll();
 }
 
-int FormRecover::Ask(const std::string& text) {
+int FormRecover::Ask(const std::string& text, QuestionKind kind) {
     DeenableControls();
-    const int answer = ShowMessage(state_, ui_, text, ButtonsYesNo);
+    const int answer = ShowMessage(state_, ui_, text, kind);
     EnableControls();
     return answer;
 }
@@ -109,10 +109,10 @@ void FormRecover::Command2_Click() {
     const std::string& base = state_.Keys.FolderFileBase;
     const std::string session = rows_[static_cast<std::size_t>(k)].file;
     const bool hasData = PathExists(JoinFolder(location, base + ".dat"));
-    if (Ask(hasData ? RecoverQuestionWithData : RecoverQuestionWithoutData) != AnswerYes) return;
+    if (Ask(hasData ? RecoverQuestionWithData : RecoverQuestionWithoutData, YesDestroys) != AnswerYes) return;
     try {
         // Only a No keeps an empty session out: the swap itself loses nothing.
-        if (SessionHoldsEmptyFolder(JoinFolder(location, session)) && Ask(RecoverEmptySessionQuestion) == AnswerNo)
+        if (SessionHoldsEmptyFolder(JoinFolder(location, session)) && Ask(RecoverEmptySessionQuestion, YesDestroys) == AnswerNo)
             return;
         SwapInSession(location, base, session);
     } catch (const std::exception& error) {
@@ -133,7 +133,7 @@ void FormRecover::Command3_Click() {
         return;
     }
     const std::string name = rows_[static_cast<std::size_t>(k)].file;
-    if (Ask(DeleteSessionQuestion(name)) != AnswerYes) return;
+    if (Ask(DeleteSessionQuestion(name), YesDestroys) != AnswerYes) return;
     KillFileSafe(state_, ui_, JoinFolder(state_.Settings.PrivateFolderLocation, name));
     state_.Folder.SessionRecovered = 0;
     accept();

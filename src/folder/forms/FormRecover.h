@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <vector>
 
+#include "core/Messages.h"
 #include "core/State.h"
 #include "core/Ui.h"
 #include "folder/SessionRecovery.h"
@@ -41,7 +42,7 @@ class FormRecover : public QDialog {
 
   private:
     // The question with the dialog's controls locked while it is up.
-    int Ask(const std::string& text);
+    int Ask(const std::string& text, QuestionKind kind);
 
     State& state_;
     Ui& ui_;

@@ -46,8 +46,10 @@ constexpr const char* NothingToEraseMessage = "\n\nWARNING:  PASSWORD MANAGER DA
 constexpr const char* TerminateTitle = "Dorvane";
 constexpr int AttemptOpeningManager = 8;
 
-// The password dialog for the global password; answers what was typed ("" after Cancel).
-SecretBytes AskGlobalPassword(State& st, Ui& ui, FolderUi& fui, const char* caption, const char* prompt) {
+// The password dialog for the global password; answers what was typed ("" after Cancel). A
+// confirmation offers no remembered password: pasting it would confirm nothing.
+SecretBytes AskGlobalPassword(State& st, Ui& ui, FolderUi& fui, const char* caption, const char* prompt,
+                              bool confirmation = false) {
     DialogExchange& cells = st.Dialog;
     cells.DialogCaption = caption;
     cells.PasswordPrompt = prompt;
@@ -56,8 +58,10 @@ SecretBytes AskGlobalPassword(State& st, Ui& ui, FolderUi& fui, const char* capt
     fui.HideFolderWindow();
     ui.LetEventsRun();
     cells.MemoPickAllowed = -1;
+    if (confirmation) cells.PasswordIsNew = -1;
     st.Keys.TypedPassword.clear();
     fui.ShowPasswordDialog();
+    if (confirmation) cells.PasswordIsNew = 0;
     cells.PasswordKind = PasswordKindFolder;
     fui.ShowFolderWindow();
     return st.Keys.TypedPassword;
@@ -77,7 +81,7 @@ void TakeRows(State& st, ManagerSlots& rows) {
 // nothing was created (Cancel, a different confirmation, a failed write).
 bool CreateManagerFile(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
     const SecretBytes first = st.Keys.TypedPassword;
-    const SecretBytes confirmed = AskGlobalPassword(st, ui, fui, "New password manager", "Confirm global password");
+    const SecretBytes confirmed = AskGlobalPassword(st, ui, fui, "New password manager", "Confirm global password", true);
     if (confirmed.empty()) return false;
     if (confirmed.view() != first.view()) {
         // Neither text may become the password of a file the user cannot open again.
@@ -206,7 +210,7 @@ void DeleteFolderAction(State& st, Ui& ui, FolderUi& fui) {
                 ui.LetEventsRun();
                 return;
             }
-            if (FolderMessage(st, ui, fui, EncryptedFilesNotFoundQuestion, ButtonsYesNo) == AnswerYes)
+            if (FolderMessage(st, ui, fui, EncryptedFilesNotFoundQuestion, YesDestroys) == AnswerYes)
                 RemovePlainFolder(st, ui, fui, drive + name);
         }
     }
@@ -227,8 +231,8 @@ void OpenManager_Click(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
         return;
     }
     if (!st.Process.OpenFolderFileBase.empty()) {
-        if (FolderMessage(st, ui, fui, FolderOpenQuestion, ButtonsYesNo) != AnswerYes) return;
-        if (FolderMessage(st, ui, fui, LeaveOpenQuestion, ButtonsYesNo) != AnswerYes) return;
+        if (FolderMessage(st, ui, fui, FolderOpenQuestion, YesActs) != AnswerYes) return;
+        if (FolderMessage(st, ui, fui, LeaveOpenQuestion, YesActs) != AnswerYes) return;
     }
     st.Process.OpenFolderFileBase.clear();
     fui.SetFolderWindowCaption(st.Paths.PrivateFolderTitle);
@@ -250,7 +254,7 @@ void OpenManager_Click(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
     ui.LetEventsRun();
     if (FileExists(st.Paths.PasswordManagerPath) != -1) {
         ui.SetBusy(false);
-        const int answer = ShowMessage(st, ui, CreateQuestion, ButtonsYesNo);
+        const int answer = ShowMessage(st, ui, CreateQuestion, YesActs);
         if (answer != AnswerYes || !CreateManagerFile(st, ui, fui, host)) {
             fui.ShowFolderWindow();
             return;
@@ -307,8 +311,8 @@ void RemoveSettings_Click(State& st, Ui& ui, FolderUi& fui) {
         FolderMessage(st, ui, fui, NothingToEraseMessage);
         return;
     }
-    if (FolderMessage(st, ui, fui, EraseQuestion, ButtonsYesNo) != AnswerYes) return;
-    if (FolderMessage(st, ui, fui, EraseConfirmQuestion, ButtonsYesNo) != AnswerYes) return;
+    if (FolderMessage(st, ui, fui, EraseQuestion, YesDestroys) != AnswerYes) return;
+    if (FolderMessage(st, ui, fui, EraseConfirmQuestion, YesDestroys) != AnswerYes) return;
     KillFileSafe(st, ui, st.Paths.PasswordManagerPath);
     for (int i = 0; i < ManagerSlots::Count; ++i) {
         const auto at = static_cast<std::size_t>(i);

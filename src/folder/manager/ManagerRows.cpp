@@ -192,7 +192,7 @@ bool RemoveManagerRow(State& st, Ui& ui, ManagerWindowHost& host, ManagerSession
     const auto at = static_cast<std::size_t>(index);
     if (!IsRowUsed(slots, index)) return false;
     const int answer = Say(st, ui, host, "\n\nARE YOU SURE TO ERASE " + FolderN(index) + " SETTINGS ?",
-                           ButtonsYesNo, false);
+                           YesDestroys, false);
     bool removed = false;
     if (answer == AnswerYes) {
         ui.SetBusy(true);

@@ -331,7 +331,7 @@ Close::Next Close::Body() {
 
     if (st_.Settings.ReadOnlyFolder == 1) {
         ui_.SetBusy(false);
-        Message(CloseReadOnlyQuestion, ButtonsYesNo);
+        Message(CloseReadOnlyQuestion, YesDestroys);
         ui_.LetEventsRun();
         ui_.LetEventsRun();
         if (answer_ == AnswerYes) {

@@ -137,7 +137,7 @@ void ChangePrivateFolderLocation(State& st, Ui& ui, FolderPicker& picker, const 
     // The same folder reached through a link or a second mount is no move: every file would seem
     // to be there already, and an overwrite would delete them all.
     if (SameFolder(newFolder, oldFolder) || names.empty()) return;
-    if (ShowMessage(st, ui, MoveQuestion, ButtonsYesNo) != AnswerYes) return;
+    if (ShowMessage(st, ui, MoveQuestion, YesActs) != AnswerYes) return;
     if (st.Settings.ReadOnlyFolder != 0) {
         ShowMessage(st, ui, ReadOnlyRefusal);
         return;
@@ -148,8 +148,8 @@ void ChangePrivateFolderLocation(State& st, Ui& ui, FolderPicker& picker, const 
     bool conflict = false;
     for (const std::string& name : moving) conflict = conflict || FileExists(JoinFolder(newFolder, name)) != 0;
     if (conflict) {
-        if (ShowMessage(st, ui, OverwriteQuestion, ButtonsYesNo) != AnswerYes) return;
-        if (ShowMessage(st, ui, SureQuestion, ButtonsYesNo) != AnswerYes) return;
+        if (ShowMessage(st, ui, OverwriteQuestion, YesDestroys) != AnswerYes) return;
+        if (ShowMessage(st, ui, SureQuestion, YesDestroys) != AnswerYes) return;
     }
 
     const long failures = MoveEncryptedFiles(st, ui, oldFolder, newFolder, moving, conflict);

@@ -33,7 +33,7 @@ void WarnLogMissing(State& st, Ui& ui, FolderUi& fui) {
 }
 
 void DeleteLog(State& st, Ui& ui, FolderUi& fui, const std::string& log) {
-    if (Message(st, ui, fui, DeleteQuestion, ButtonsYesNo) != AnswerYes) return;
+    if (Message(st, ui, fui, DeleteQuestion, YesDestroys) != AnswerYes) return;
     if (FileExists(log)) {
         KillFileSafe(st, ui, log);
     } else {

@@ -2,8 +2,12 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <initializer_list>
+
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -105,6 +109,8 @@ FormPassw::FormPassw(State& state, Ui& ui, const Wiring& wiring, QWidget* parent
     PlaceTwips(Command5, 3030, ButtonTop, 1095, ButtonHeight);
     PlaceTwips(Command3, 4245, ButtonTop, 555, ButtonHeight);
     PlaceTwips(Command4, 4860, ButtonTop, 555, ButtonHeight);
+    FitRightButtons();
+    FitPrompt();
     Label2->setVisible(newPassword);
     Text2->setVisible(newPassword);
     Label3->hide();
@@ -126,6 +132,36 @@ FormPassw::FormPassw(State& state, Ui& ui, const Wiring& wiring, QWidget* parent
 
     CapsUnlock();
     SetFormTopmost(PasswordFormCode, -1);
+}
+
+void FormPassw::FitRightButtons() {
+    // Mask, Memory and Memo grow to their captions, keeping their gaps; the window widens by what
+    // they then pass the boxes' right edge.
+    int left = Command5->x();
+    const int gapAfterMask = Command3->x() - Command5->geometry().right() - 1;
+    const int gapAfterMemory = Command4->x() - Command3->geometry().right() - 1;
+    const auto fit = [&left](QPushButton* button, std::initializer_list<const char*> captions, int gap) {
+        int width = button->width();
+        for (const char* caption : captions) width = std::max(width, CaptionWidth(button, caption));
+        button->setGeometry(left, button->y(), width, button->height());
+        left += width + gap;
+    };
+    fit(Command5, {"Mask", "Unmask"}, gapAfterMask);
+    fit(Command3, {"Memory"}, gapAfterMemory);
+    fit(Command4, {"Memo"}, 0);
+    const int overrun = Command4->geometry().right() - Text1->geometry().right();
+    if (overrun > 0) setFixedSize(width() + overrun, height());
+}
+
+void FormPassw::FitPrompt() {
+    // A prompt wider than its place wraps, growing upwards into the free space above it.
+    const QRect place = Label1->geometry();
+    const QFontMetrics metrics(Label1->font());
+    if (metrics.horizontalAdvance(prompt_) <= place.width()) return;
+    Label1->setWordWrap(true);
+    const int wrapped = metrics.boundingRect(QRect(0, 0, place.width(), 10000), Qt::TextWordWrap, prompt_).height();
+    const int grown = std::max(place.height(), wrapped);
+    Label1->setGeometry(place.x(), std::max(0, place.y() + place.height() - grown), place.width(), grown);
 }
 
 void FormPassw::Activate() {

@@ -68,6 +68,8 @@ class FormPassw : public QDialog {
     void done(int result) override;
 
   private:
+    void FitRightButtons();
+    void FitPrompt();
     void Activate();
     void ShowMask();
     void CountAndWarn(QLabel* counter, const QLineEdit* changed, const QLineEdit* other);

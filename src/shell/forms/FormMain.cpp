@@ -215,7 +215,7 @@ void FormMain::Picture1_Click(int index) {
     switch (index) {
         case 1: {
             hide();
-            if (ShowMessage(state_, ui_, QuitQuestion, ButtonsYesNo) == AnswerYes) Form_QueryUnload();
+            if (ShowMessage(state_, ui_, QuitQuestion, YesActs) == AnswerYes) Form_QueryUnload();
             show();
             break;
         }

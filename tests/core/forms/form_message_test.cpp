@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "core/DialogRules.h"
+#include "core/Messages.h"
 #include "core/forms/FormMessage.h"
 #include "core/forms/QtUi.h"
 #include "core/forms/WindowFramework.h"
@@ -217,6 +218,32 @@ class FormMessageTest : public QObject {
         QVERIFY(reached);
         QCOMPARE(upAfterGesture, !answers);
         QCOMPARE(state.Dialog.MessageAnswer, answers ? 1 : 2);
+    }
+
+    // Enter, and Space on the button with the focus, answer with the default button: the answer
+    // that keeps the user's files, whatever the first button is.
+    void enterAnswersWithTheDefault_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Enter, Yes deletes") << int(YesDestroys) << int(Qt::Key_Return) << int(AnswerNo);
+        QTest::newRow("Space, Yes deletes") << int(YesDestroys) << int(Qt::Key_Space) << int(AnswerNo);
+        QTest::newRow("Enter, Yes acts") << int(YesActs) << int(Qt::Key_Enter) << int(AnswerNo);
+        QTest::newRow("Enter, No discards work") << int(NoDiscardsWork) << int(Qt::Key_Return) << int(AnswerYes);
+        QTest::newRow("Enter, OK") << int(ButtonsOk) << int(Qt::Key_Return) << int(AnswerOk);
+    }
+    void enterAnswersWithTheDefault() {
+        QFETCH(int, kind);
+        QFETCH(int, key);
+        QFETCH(int, answer);
+        QtUi ui(state);
+        bool keyAnswered = false;
+        WhenMessageShown([&](FormMessage* form) {
+            QTest::keyClick(form->windowHandle(), static_cast<Qt::Key>(key));
+            keyAnswered = !form->isVisible();
+        });
+        QCOMPARE(ShowMessage(state, ui, "\nFILES ENCRYPTION: OK !\n\nDO YOU WANT TO DELETE INPUT FILES ?", kind), answer);
+        QVERIFY(keyAnswered);
     }
 
     // Two questions in a row, the second opening while the pointer rests on the first one's Yes:

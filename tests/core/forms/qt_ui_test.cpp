@@ -12,6 +12,7 @@
 #include "core/forms/FormWait.h"
 #include "core/forms/PBarControl.h"
 #include "core/forms/QtUi.h"
+#include "core/forms/QuestionBox.h"
 #include "core/forms/WindowFramework.h"
 
 using namespace dorvane;
@@ -213,6 +214,27 @@ class QtUiTest : public QObject {
                 ui.ShowInfoBox("Dorvane", "INFO", false);
             QCOMPARE(seen, (QStringList{"up", "closed"}));
         }
+    }
+
+    // "... already exists. Replace it?": Enter keeps the file, and only after the guard time.
+    void questionBoxAnswersNoToEnter() {
+        QStringList seen;
+        QTimer::singleShot(0, [&] {
+            QPointer<QWidget> box = QApplication::activeModalWidget();
+            if (!box) return;
+            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+            seen << (box->isVisible() ? "up" : "closed");
+            QTimer::singleShot(ActivationGuardMilliseconds + 50, [&, box] {
+                if (!box) return;
+                QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+                seen << (box->isVisible() ? "up" : "closed");
+                if (box->isVisible()) box->close();
+            });
+        });
+        const QuestionAnswer answer =
+            AskYesNoCancelBox("Confirm File Overwrite", "/home/anna/a.txt already exists. Replace it?");
+        QCOMPARE(seen, (QStringList{"up", "closed"}));
+        QVERIFY(answer == QuestionAnswer::No);
     }
 
     void refusedFolderNameShowsTheBoxThenAnswersEmpty() {

@@ -46,10 +46,13 @@ class ScriptedManager : public FolderUi, public ManagerHost, public ManagerWindo
     std::function<void()> inAdministrator;
     // "dialog Caption|Prompt|kind", "administrator", "file list", "timer on", ...
     std::vector<std::string> events;
+    // Whether each password dialog would offer the memory button (PasswordIsNew 0).
+    std::vector<bool> memoryOffered;
 
     bool ShowPasswordDialog() override {
         const DialogExchange& d = st_.Dialog;
         events.push_back("dialog " + d.DialogCaption + "|" + d.PasswordPrompt + "|" + std::to_string(d.PasswordKind));
+        memoryOffered.push_back(d.PasswordIsNew == 0);
         std::string typed;
         if (!passwords.empty()) {
             typed = passwords.front();

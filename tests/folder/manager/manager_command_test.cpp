@@ -84,6 +84,9 @@ TEST_F(ManagerCommand, NewFileUnderAConfirmedGlobalPassword) {
     ASSERT_EQ(host.Dialogs(), 2);
     EXPECT_EQ(host.events[1], "dialog Open password manager|Global password|3");
     EXPECT_TRUE(host.Saw("dialog New password manager|Confirm global password|3"));
+    // The first entry may come from memory; its confirmation must be typed.
+    EXPECT_EQ(host.memoryOffered, (std::vector<bool>{true, false}));
+    EXPECT_EQ(st.Dialog.PasswordIsNew, 0);
     EXPECT_EQ(Read(ManagerPath()), ManagerCreatedBytes(st, "global"));
     EXPECT_TRUE(host.Saw("administrator"));
     EXPECT_EQ(st.Process.ManagerUnlocked, -1);
