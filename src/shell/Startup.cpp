@@ -229,8 +229,10 @@ void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const 
         ui.LetEventsRun();
 
         // The lock before the repair: a second instance must never touch a closing that the first
-        // one may still be writing.
-        if (!lock.TryAcquire(InstanceLockPath(st))) {
+        // one may still be writing. A start with files holds no lock but is registered: beside it,
+        // too, this start is the second instance.
+        if (!lock.TryAcquire(InstanceLockPath(st)) || host.OtherInstancesRunning()) {
+            lock.Release();
             host.UnloadSplash();
             ui.ShowInfoBox(ProgramName, AlreadyRunningMessage, true);
             UnloadAllForms(ui, 0);
