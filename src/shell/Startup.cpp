@@ -16,6 +16,7 @@
 #include "crypto/MixTables.h"
 #include "fileenc/ArchiveFormat.h"
 #include "fileenc/CarrierRecord.h"
+#include "fileenc/RecycleButton.h"
 #include "fileenc/WipeFile.h"
 #include "platform/Clock.h"
 #include "platform/DataDirs.h"
@@ -126,16 +127,7 @@ bool VersionIsVeryOld(const std::string& dateText, const std::string& buildDate)
 
 void DetectPlatform(State& st) {
     st.Look.WindowsPlatform = 2;
-    st.Process.RecycleWipeOn = 0;
-    st.Paths.RecycleFolderName.clear();
-    try {
-        const std::string trash = TrashDir();
-        if (IsDirectory(trash)) {
-            st.Process.RecycleWipeOn = -1;
-            st.Paths.RecycleFolderName = trash;
-        }
-    } catch (const std::exception&) {
-    }
+    DetectRecycleBin(st);
     st.Process.StartedWithFileArgs = 0;
 }
 
