@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "core/Messages.h"
+#include "core/Text.h"
 #include "platform/FileSystem.h"
 #include "platform/RuntimeError.h"
 #include "platform/SecureRandom.h"
@@ -136,7 +137,10 @@ std::string CheckDriveOfType(State& st, Ui& ui, const std::string& root, DriveTy
         // A full floppy is still a good place to read from: the first disk of a backup set fills
         // its floppy to the last byte.
         if (e.Number() == ErrDiskFull && type == DriveRemovable && IsFloppySized(root)) return root;
-        ShowMessage(st, ui, e.Number() == ErrDiskFull ? DiskFullMessage : NotReadyMessage);
+        // The Part's line alone cannot tell a read-only mount from a missing right: the system's
+        // reason follows it.
+        ShowMessage(st, ui, e.Number() == ErrDiskFull ? DiskFullMessage
+                                                      : NotReadyMessage + ("\n" + UCase(ReasonText(e)) + " !"));
     } catch (const std::exception&) {
         ShowMessage(st, ui, NotReadyMessage);
     }

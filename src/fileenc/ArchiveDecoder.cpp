@@ -498,7 +498,7 @@ class Decoder {
             if (present == archiveIdentity) {
                 aui_.SetHostTopmost(listMode_, false);
                 ui_.Beep();
-                ui_.ShowInfoBox("---> " + LCase(archiveName_),
+                ui_.ShowInfoBox("---> " + archiveName_,
                                 "Error: Input File = Output File. Change output path !", true);
                 aui_.SetHostTopmost(listMode_, true);
                 st_.Process.DecodeFailed = -1;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/EventPacer.h"
+#include "core/Messages.h"
 #include "core/Text.h"
 #include "fileenc/ArchiveProbe.h"
 #include "platform/FileSystem.h"
@@ -19,7 +20,20 @@ bool HasSystemExtension(const std::string& name) {
     return IsSystemExtension(lower.substr(lower.size() - 3)) != 0;
 }
 
+// Only a regular archive can be told when its trailer is gone: it is named so, and its body
+// starts at its first byte.
+bool HasArchiveExtension(const std::string& name) {
+    return name.size() > 4 && LCase(name.substr(name.size() - 4)) == ".drx";
+}
+
 }  // namespace
+
+std::string CutShortArchivesMessage(const std::vector<std::string>& names) {
+    std::string text = names.size() == 1 ? "\n\nTHIS ARCHIVE IS DAMAGED (CUT SHORT):\n"
+                                         : "\n\nTHESE ARCHIVES ARE DAMAGED (CUT SHORT):\n";
+    for (const std::string& name : names) text += "\n" + name;
+    return text;
+}
 
 ListOutcome ListComprFiles(State& st, Ui& ui, ArchiveUi& aui) {
     return ListFolderFiles(st, ui, aui, st.Dialog.EncryptionAction == 2);
@@ -46,6 +60,7 @@ ListOutcome ListFolderFiles(State& st, Ui& ui, ArchiveUi& aui, bool decoding) {
     EventPacer pacer(ui);
     long entry = -1;
     int count = 0;
+    std::vector<std::string> cutShort;
     for (const DirEntry& item : entries) {
         if (!item.isRegular) continue;  // the folder's files, as the file list shows them
         ++entry;
@@ -55,9 +70,12 @@ ListOutcome ListFolderFiles(State& st, Ui& ui, ArchiveUi& aui, bool decoding) {
         pacer.Turn();
         if (decoding) {
             try {
-                if (ProbeArchiveFile(st, JoinFolder(st.Dialog.WorkFolder, item.name)).Standard ==
-                    StandardNone)
+                const std::string path = JoinFolder(st.Dialog.WorkFolder, item.name);
+                if (ProbeArchiveFile(st, path).Standard == StandardNone) {
+                    if (HasArchiveExtension(item.name) && IsCutShortArchiveFile(st, path))
+                        cutShort.push_back(item.name);
                     continue;
+                }
             } catch (const std::exception&) {
                 continue;
             }
@@ -67,6 +85,8 @@ ListOutcome ListFolderFiles(State& st, Ui& ui, ArchiveUi& aui, bool decoding) {
     lists.ListedFileCount = count;
     ui.SetBusy(false);
     ui.LetEventsRun();
+    // Left out of the list, as nothing can be decoded from them, but never unseen.
+    if (!cutShort.empty()) ShowMessage(st, ui, CutShortArchivesMessage(cutShort));
     return ListOutcome::Listed;
 }
 

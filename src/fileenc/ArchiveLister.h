@@ -3,6 +3,9 @@
 // a system extension left out unless ShowSystemFiles is set), only the archives made with the
 // password in memory for decoding (EncryptionAction 2). The window shows the result.
 
+#include <string>
+#include <vector>
+
 #include "core/State.h"
 #include "core/Ui.h"
 #include "fileenc/ArchiveUi.h"
@@ -11,11 +14,16 @@ namespace dorvane {
 
 enum class ListOutcome { Listed, DriveNotReady };
 
+// The box that names the archives of the password in memory that were cut short, found while
+// listing for decoding; they are not listed.
+std::string CutShortArchivesMessage(const std::vector<std::string>& names);
+
 // Fills ListedFiles(1 .. ListedFileCount) with the names in folder order (bytewise), at most
 // MaxFolderFiles of them, and sizes ListedFiles and SelectedFiles to 0 .. MaxFolderFiles. Names are
 // kept as the file system gives them: on a case-sensitive file system a lower-cased name would
 // name another file, or none. A file that cannot be read is left out. DriveNotReady when the
-// folder cannot be listed (the list is then empty).
+// folder cannot be listed (the list is then empty). Decoding, archives cut short are named in
+// one box after the listing.
 ListOutcome ListComprFiles(State& st, Ui& ui, ArchiveUi& aui);
 // The same with the mode given: the wipe list always lists as for encoding, whatever a decode
 // left in EncryptionAction.

@@ -35,4 +35,12 @@ SecretBytes StandardKey(const SecretBytes& key, int keyLength);
 ArchiveProbe ProbeArchive(const State& st, const FileHandle& file);
 ArchiveProbe ProbeArchiveFile(const State& st, const std::string& path);
 
+// A regular archive cut short: its trailer is gone, but the start of its body deciphers, with the
+// key of a standard in memory, to the plain stream's header. The body begins with the enciphered
+// tail chunk, whose length the lost trailer held, so every length it may have had is tried; an
+// archive of another password or a file of another kind never gives the header. Throws
+// RuntimeError when the file cannot be read.
+bool IsCutShortArchive(const State& st, const FileHandle& file);
+bool IsCutShortArchiveFile(const State& st, const std::string& path);
+
 }  // namespace dorvane

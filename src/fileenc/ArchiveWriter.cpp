@@ -335,7 +335,7 @@ ArchiveWriteResult WriteArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& 
         inputs = SelectedInputs(st);
         // Never wipe or append to a file that is one of the inputs, whatever name leads to it.
         if (IsOneOfInputs(outPath, inputs)) {
-            ui.ShowInfoBox("---> " + LCase(name), "Error: Input File = Output File !", true);
+            ui.ShowInfoBox("---> " + name, "Error: Input File = Output File !", true);
             return ArchiveWriteResult::Refused;
         }
         if (kind.Carrier && FileLength(outPath) >= MaxArchiveStart) {

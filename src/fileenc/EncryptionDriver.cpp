@@ -73,7 +73,7 @@ bool MayReplaceArchive(State& st, Ui& ui, const std::string& typed) {
     if (!existing) return true;
     for (const std::string& input : SelectedPaths(st))
         if (IdentityOf(input) == existing) return true;
-    return ShowMessage(st, ui, "\n\n" + UCase(final) + " ALREADY EXISTS.\n\nDO YOU WANT TO REPLACE IT ?",
+    return ShowMessage(st, ui, "\n\n" + final + " ALREADY EXISTS.\n\nDO YOU WANT TO REPLACE IT ?",
                        YesDestroys) == AnswerYes;
 }
 

@@ -1,6 +1,24 @@
 #include "fileenc/RecycleButton.h"
 
+#include <exception>
+
+#include "platform/Drives.h"
+#include "platform/FileSystem.h"
+
 namespace dorvane {
+
+void DetectRecycleBin(State& st) {
+    st.Process.RecycleWipeOn = 0;
+    st.Paths.RecycleFolderName.clear();
+    try {
+        const std::string trash = TrashDir();
+        if (IsDirectory(trash)) {
+            st.Process.RecycleWipeOn = -1;
+            st.Paths.RecycleFolderName = trash;
+        }
+    } catch (const std::exception&) {
+    }
+}
 
 RecycleButtonLook RecycleButtonFor(int recycleWipeOn, long itemCount, bool hovered) {
     if (recycleWipeOn != -1) return {3, " Recycle Bin wiping feature is disabled ", false, false};

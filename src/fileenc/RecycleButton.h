@@ -4,7 +4,13 @@
 
 #include <string>
 
+#include "core/State.h"
+
 namespace dorvane {
+
+// Sets RecycleWipeOn (-1 when the home Trash exists, else 0) and RecycleFolderName. The Trash is
+// made on first use, so this is asked again whenever the button or the menu item is shown.
+void DetectRecycleBin(State& st);
 
 struct RecycleButtonLook {
     int Picture = 0;  // 0 bin empty, 1 not empty, 2 not empty under the mouse, 3 feature unavailable

@@ -65,7 +65,7 @@ void ReportAccessDenied(State& st, Ui& ui, const std::string& path) {
     ui.SetBusy(false);
     ShowMessage(
         st, ui,
-        "\n---> " + UCase(path) + "\nACCESS DENIED.\nREAD ONLY DEVICE OR FILE OPEN BY ANOTHER PROGRAM.");
+        "\n---> " + path + "\nACCESS DENIED.\nREAD ONLY DEVICE OR FILE OPEN BY ANOTHER PROGRAM.");
     ui.SetBusy(true);  // the callers are in the middle of a long operation
 }
 

@@ -115,11 +115,10 @@ FileListLayout LayOutFileList(const FileListCells& list, int rowCount, const Mea
     for (const std::string& name : names) widest = std::max(widest, measure(name));
     if (widest >= 11000) {
         layout.nameOnly = true;
-        for (std::string& name : names) name = name.substr(name.rfind('\\') + 1);
+        for (std::string& name : names) name = name.substr(name.rfind('/') + 1);
     } else if (widest >= 5500) {
         for (std::string& name : names) {
-            if (name.size() > 3 && name.compare(1, 2, ":\\") == 0) name.erase(0, 3);
-            const std::size_t slash = name.find('\\');
+            const std::size_t slash = name.find('/');
             if (slash != std::string::npos) name.replace(0, slash, "..");
         }
     }
@@ -142,8 +141,10 @@ FileListLayout LayOutFileList(const FileListCells& list, int rowCount, const Mea
     for (int k = 0; k < rowCount; ++k) {
         if (layout.nameOnly) {
             layout.rows.push_back(names[k]);
+            layout.cells.push_back({names[k], "", ""});
             continue;
         }
+        layout.cells.push_back({names[k], sizeTexts[k], FileListDateDisplay(list.FileListDates[k + 1])});
         const long p1 = RoundTwips(static_cast<double>(n - nameWidths[k] + 12 * b));
         const long p2 = RoundTwips(static_cast<double>(s - sizeWidths[k] + 9 * b));
         std::string row = names[k];

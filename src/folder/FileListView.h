@@ -3,6 +3,7 @@
 // file list cells by a column, the rows with their names shortened by measured width, the column
 // headers' captions and places, and the caption. Widths are twips of the window's font.
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ struct FileListHeader {
 
 struct FileListLayout {
     std::vector<std::string> rows;      // rows 1..n as entries 0..n-1
+    // The same rows cut into name, size and date, for a list that draws each under its header
+    // (blanks line columns up only in a font whose characters are all as wide as a blank).
+    std::vector<std::array<std::string, 3>> cells;
     bool nameOnly = false;              // only bare file names, under one "File Name" header
     FileListHeader headers[3];
     long headerTop = 0;

@@ -33,7 +33,7 @@ const char* const DeleteNameLabel = "Enter name of folder to delete";
 
 std::string FolderMissingOnDriveMessage(const State& st, const std::string& name) {
     std::string shown = name;
-    return "\n\n" + FormatFolderName(shown) + " FOLDER DOESN'T EXIST ON " + UCase(st.Settings.PrivateFolderDrive) +
+    return "\n\n" + FormatFolderName(shown) + " FOLDER DOESN'T EXIST ON " + st.Settings.PrivateFolderDrive +
            " DISK DRIVE !";
 }
 

@@ -38,7 +38,7 @@ std::string FolderExistsAlreadyMessage(const std::string& folder) {
 
 std::string FolderCreatedMessage(const State& st, const std::string& name) {
     std::string shown = name;
-    return "\n" + FormatFolderName(shown) + " FOLDER HAS BEEN CREATED ON " + UCase(st.Settings.PrivateFolderDrive) +
+    return "\n" + FormatFolderName(shown) + " FOLDER HAS BEEN CREATED ON " + st.Settings.PrivateFolderDrive +
            " DISK DRIVE !\n\nUSE YOUR FAVORITE PROGRAMS TO MANAGE IT.";
 }
 

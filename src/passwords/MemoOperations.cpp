@@ -26,8 +26,8 @@ constexpr const char* EraseQuestion = "\n\nARE YOU SURE TO ERASE MEMO ?";
 constexpr const char* EraseConfirmQuestion =
     "\nPRESSING  <Yes>  WILL ERASE MEMO !\n\nDO YOU WANT TO PROCEED ?";
 constexpr const char* NotErasedMessage = "\n\nPASSWORD MEMO NOT ERASED !";
-constexpr const char* DeletedCorruptText = "Dorvane HAS JUST DELETED A CORRUPT MEMO FILE !";
-constexpr const char* DeletedEmptyText = "Dorvane HAS JUST DELETED AN EMPTY MEMO FILE !";
+constexpr const char* FoundCorruptText = "Dorvane HAS FOUND A CORRUPT MEMO FILE !";
+constexpr const char* FoundEmptyText = "Dorvane HAS FOUND AN EMPTY MEMO FILE !";
 constexpr const char* OpenAgainText = "OPEN AGAIN PASSWORD MEMO !";
 constexpr const char* NotSetAsideText = "\nMEMO FILE IS DAMAGED !\n\nIT COULD NOT BE SET ASIDE:  ";
 constexpr const char* DamagedMessage =
@@ -136,11 +136,11 @@ void SetDamagedMemoAside(State& st, Ui& ui, MemoReadStatus status, bool fromMenu
         ShowMessage(st, ui, NotSetAsideText + ErrorTextOf(e.Number()) + " !");
         return;
     }
-    const std::string deleted = status == MemoReadStatus::UnknownHeader ? DeletedCorruptText : DeletedEmptyText;
-    const std::string keptAs = "IT IS SET ASIDE AS " + aside.substr(aside.find_last_of('/') + 1) + " !";
+    const std::string found = status == MemoReadStatus::UnknownHeader ? FoundCorruptText : FoundEmptyText;
+    const std::string keptAs = "IT IS SET ASIDE AS " + aside + " !";
     ShowMessage(st, ui,
-                fromMenu ? "\n" + deleted + "\n" + keptAs + "\n\n" + OpenAgainText
-                         : "\n\n" + deleted + "\n" + keptAs);
+                fromMenu ? "\n" + found + "\n" + keptAs + "\n\n" + OpenAgainText
+                         : "\n\n" + found + "\n" + keptAs);
 }
 
 // A memo that failed to open: a corrupt or empty file is set aside with its message, a wrong

@@ -84,7 +84,11 @@ long RuntimeErrorFromErrno(int err) {
 }
 
 void ThrowErrno(int err, const std::string& what) {
-    throw RuntimeError(RuntimeErrorFromErrno(err), what + ": " + std::strerror(err));
+    throw RuntimeError(RuntimeErrorFromErrno(err), what + ": " + std::strerror(err), err);
+}
+
+std::string ReasonText(const RuntimeError& error) {
+    return error.SystemError() != 0 ? std::strerror(error.SystemError()) : RuntimeErrorText(error.Number());
 }
 
 }  // namespace dorvane

@@ -38,13 +38,21 @@ enum InternalErrorCode : long {
 
 class RuntimeError : public std::runtime_error {
 public:
-    RuntimeError(long number, const std::string& what) : std::runtime_error(what), number_(number) {}
+    RuntimeError(long number, const std::string& what, int systemError = 0)
+        : std::runtime_error(what), number_(number), systemError_(systemError) {}
     explicit RuntimeError(long number) : RuntimeError(number, "runtime error " + std::to_string(number)) {}
     long Number() const noexcept { return number_; }
+    // The errno the system gave, 0 when the error did not come from a system call.
+    int SystemError() const noexcept { return systemError_; }
 
 private:
     long number_;
+    int systemError_;
 };
+
+// The system's own words for an error ("Read-only file system"), or the runtime's text for its
+// number when the system gave none.
+std::string ReasonText(const RuntimeError& error);
 
 // The runtime's standard message for an error number ("Path/File access error" and so on).
 std::string RuntimeErrorText(long number);

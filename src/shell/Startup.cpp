@@ -16,6 +16,7 @@
 #include "crypto/MixTables.h"
 #include "fileenc/ArchiveFormat.h"
 #include "fileenc/CarrierRecord.h"
+#include "fileenc/RecycleButton.h"
 #include "fileenc/WipeFile.h"
 #include "platform/Clock.h"
 #include "platform/DataDirs.h"
@@ -127,16 +128,7 @@ bool VersionIsVeryOld(const std::string& dateText, const std::string& buildDate)
 
 void DetectPlatform(State& st) {
     st.Look.WindowsPlatform = 2;
-    st.Process.RecycleWipeOn = 0;
-    st.Paths.RecycleFolderName.clear();
-    try {
-        const std::string trash = TrashDir();
-        if (IsDirectory(trash)) {
-            st.Process.RecycleWipeOn = -1;
-            st.Paths.RecycleFolderName = trash;
-        }
-    } catch (const std::exception&) {
-    }
+    DetectRecycleBin(st);
     st.Process.StartedWithFileArgs = 0;
 }
 
@@ -230,8 +222,10 @@ void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const 
         ui.LetEventsRun();
 
         // The lock before the repair: a second instance must never touch a closing that the first
-        // one may still be writing.
-        if (!lock.TryAcquire(InstanceLockPath(st))) {
+        // one may still be writing. A start with files holds no lock but is registered: beside it,
+        // too, this start is the second instance.
+        if (!lock.TryAcquire(InstanceLockPath(st)) || host.OtherInstancesRunning()) {
+            lock.Release();
             host.UnloadSplash();
             ui.ShowInfoBox(ProgramName, AlreadyRunningMessage, true);
             UnloadAllForms(ui, 0);

@@ -76,7 +76,8 @@ struct StartupCommandLine {
 
 // The whole start-up. Returns when the program is to go on: TrayModeActive says whether the main
 // window is shown (0) or the program lives in the tray. Ends the process on a declined version
-// warning, a second instance or too many program windows, and through FatalError on any error.
+// warning, a second instance (the lock is held, or another instance is registered, a start with
+// files among them) or too many program windows, and through FatalError on any error.
 // buildDate ("MM-DD-YYYY") is the day the running program was built. A start with files ends the
 // start-up after the platform step with StartedWithFileArgs -1 and the files in the drop list: it
 // takes no instance lock and repairs and wipes nothing, so that it can run beside an instance.

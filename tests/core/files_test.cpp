@@ -147,8 +147,31 @@ TEST_F(FilesTest, CheckDriveProbesWithAFileOfItsOwnAndRemovesIt) {
 
     EXPECT_EQ(CheckDriveOfType(st, ui, home.Path("no-such-root") + "/", DriveFixed), "");
     EXPECT_EQ(CheckDriveOfType(st, ui, "", DriveUnknown), "");
-    EXPECT_EQ(ui.messages,
-              (std::vector<std::string>{"\n\nERROR:  DISK NOT READY !", "\n\nERROR:  DISK NOT READY !"}));
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n\nERROR:  DISK NOT READY !\nNO SUCH FILE OR DIRECTORY !",
+                                                     "\n\nERROR:  DISK NOT READY !\nPATH NOT FOUND !"}));
+}
+
+// "DISK NOT READY" alone sends the user looking for a loose cable when the drive is mounted
+// read-only or the folder is not his: the system's reason follows on a line of its own.
+TEST_F(FilesTest, ARefusedDriveIsToldWithTheSystemsReason) {
+    const std::string root = Folder("root") + "/";
+    const struct {
+        int error;
+        const char* reason;
+    } cases[] = {{EROFS, "READ-ONLY FILE SYSTEM"}, {EACCES, "PERMISSION DENIED"}, {EIO, "INPUT/OUTPUT ERROR"}};
+    for (const auto& c : cases) {
+        ui.messages.clear();
+        FaultPlan plan;
+        plan.FailCall(FaultKind::Open, 1, c.error);
+        std::string result;
+        {
+            const testing::ScopedFaultPlan installed(plan);
+            result = CheckDriveOfType(st, ui, root, DriveFixed);
+        }
+        EXPECT_EQ(result, "") << c.reason;
+        EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nERROR:  DISK NOT READY !\n" + std::string(c.reason) + " !"});
+        EXPECT_TRUE(NamesIn(root).empty()) << c.reason;
+    }
 }
 
 TEST_F(FilesTest, CheckDriveRefusesAFullDiskAndRemovesItsProbe) {
@@ -193,7 +216,7 @@ TEST_F(FilesTest, CheckDriveLeavesNoProbeWhateverFails) {
         result = CheckDriveOfType(st, ui, root, DriveFixed);
     }
     EXPECT_EQ(result, "");
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nERROR:  DISK NOT READY !"});
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nERROR:  DISK NOT READY !\nINPUT/OUTPUT ERROR !"});
 }
 
 TEST_F(FilesTest, CheckDriveAsksThePlatformForTheDriveType) {

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "ArchiveFixture.h"
 #include "fileenc/ArchiveLister.h"
 
@@ -61,6 +63,43 @@ TEST_F(ArchiveListerTest, DecodeListingShowsOnlyArchivesOfThisPassword) {
     SetKeys("other", "other strong", "\x05nv", "\x06sv");
     ListComprFiles(st, ui, scan);
     EXPECT_TRUE(Listed().empty());
+}
+
+// An archive of this password cut short (a copy or download that stopped) has lost its trailer;
+// it is named in one box instead of vanishing from the list. Others' archives stay unseen.
+TEST_F(ArchiveListerTest, ArchivesOfThisPasswordCutShortAreNamedNotDropped) {
+    Input("doc", "document");
+    Input("big", testing::RandomBytes(40000, 7));  // a stream of more than one chunk
+    st.Dialog.DialogFolder = in + "/";
+    const auto cut = [&](const std::string& from, const std::string& to, std::size_t keep) {
+        const std::string whole = Read(in + "/" + from);
+        ASSERT_LT(keep, whole.size());
+        Write(in + "/" + to, whole.substr(0, keep));
+    };
+    Select({"doc"});
+    ASSERT_EQ(Encode(false, 1, "normal"), ArchiveWriteResult::Written);
+    Select({"big"});
+    ASSERT_EQ(Encode(false, 2, "strong"), ArchiveWriteResult::Written);
+    cut("normal.drx", "cut small.drx", Read(in + "/normal.drx").size() - 12);
+    cut("strong.drx", "cut big.drx", 30000);
+    SetKeys("other", "other strong", "\x05nv", "\x06sv");
+    Select({"big"});
+    ASSERT_EQ(Encode(false, 2, "theirs"), ArchiveWriteResult::Written);
+    cut("theirs.drx", "theirs cut.drx", 30000);
+    Write(in + "/noise.drx", testing::RandomBytes(40000, 8));
+    SetKeys("Pw!7Zq", "\x91\x05\xC3\x7Fstrong-key-\xFE\x10\x22 material", "\x08\xA1normal-verifier\x7F",
+            "\x33\xEEstrong verifier of the test\x01\x02");
+
+    st.Dialog.EncryptionAction = 2;
+    ui.messages.clear();
+    ASSERT_EQ(ListComprFiles(st, ui, scan), ListOutcome::Listed);
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"normal.drx", "strong.drx"}));
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nTHESE ARCHIVES ARE DAMAGED (CUT SHORT):\n\ncut big.drx\ncut small.drx"});
+
+    std::filesystem::remove(in + "/cut big.drx");
+    ui.messages.clear();
+    ListComprFiles(st, ui, scan);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nTHIS ARCHIVE IS DAMAGED (CUT SHORT):\n\ncut small.drx"});
 }
 
 TEST_F(ArchiveListerTest, ListsAtMostTheFolderLimitAndReportsAFolderThatCannotBeRead) {

@@ -226,7 +226,7 @@ TEST_F(ArchiveWriterTest, NeverWipesOrAppendsToOneOfItsInputs) {
         const char* name;
         const char* title;
     } cases[] = {{false, "notes", "---> notes.drx"},
-                 {false, "Other", "---> other.drx"},
+                 {false, "Other", "---> Other.drx"},
                  {true, "alias", "---> alias"},
                  {true, "notes.drx", "---> notes.drx"}};
     ASSERT_EQ(::link(input.c_str(), (in + "/Other.drx").c_str()), 0);

@@ -175,7 +175,7 @@ TEST_F(EncryptionDriverTest, AddedExtensionOverAnExistingFileIsAskedFirst) {
         ui.messageAnswers = {answer, AnswerNo};
         Run(1);
         ASSERT_FALSE(ui.messages.empty());
-        EXPECT_EQ(ui.messages[0], "\n\nOLD.DRX ALREADY EXISTS.\n\nDO YOU WANT TO REPLACE IT ?");
+        EXPECT_EQ(ui.messages[0], "\n\nold.drx ALREADY EXISTS.\n\nDO YOU WANT TO REPLACE IT ?");
         if (answer == AnswerNo) {
             EXPECT_EQ(Read(arch + "/old.drx"), "an archive of the user's");
             EXPECT_EQ(ui.messages.size(), 1u);
@@ -309,8 +309,8 @@ TEST_F(EncryptionDriverTest, EraseWipesTheConfirmedSelectionAndReportsWhatStays)
     EXPECT_FALSE(PathExists(in + "/a.txt"));
     EXPECT_TRUE(PathExists(in + "/bb.txt"));
     EXPECT_EQ(Read(in + "/bb.txt"), std::string(12, '\0')) << "overwritten all the same";
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n---> " + UCase(in) +
-                                                     "/BB.TXT\nACCESS DENIED.\nREAD ONLY DEVICE OR FILE OPEN BY "
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n---> " + in +
+                                                     "/bb.txt\nACCESS DENIED.\nREAD ONLY DEVICE OR FILE OPEN BY "
                                                      "ANOTHER PROGRAM."}));
     EXPECT_EQ(st.Process.ReturnToMain, -1);
     EXPECT_EQ(st.Process.LongWorkRunning, 0);
@@ -377,7 +377,7 @@ TEST_F(EncryptionDriverTest, InputFileActionsReportWhatTheyCouldNotDo) {
     RunInputFileAction(st, ui, DeleteInputFile);
     EXPECT_EQ(Read(arch + "/plain.jpg"), "no archive inside");
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].find("/PLAIN.JPG\nACCESS DENIED."), std::string::npos);
+    EXPECT_NE(ui.messages[0].find(arch + "/plain.jpg\nACCESS DENIED."), std::string::npos);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/Logs.h"
 #include "folder/NewFolder.h"
 #include "folder/store/FolderClose.h"
+#include "folder/store/CodedName.h"
 #include "folder/store/FolderOpen.h"
 
 namespace dorvane::testing {
@@ -75,6 +76,28 @@ TEST_F(CommandTest, CloseThenOpenGivesTheSameTreeBack) {
     EXPECT_EQ(st.Keys.FolderFileBase, "");
 }
 
+// The folder's name is the file system's UTF-8, in the data file as on disk: a letter beyond ASCII
+// survives New, Close and Open.
+TEST_F(CommandTest, AFolderNameBeyondAsciiComesBackAsItWasMade) {
+    const std::string name = "Notes \xC3\xA9";
+    ui.enterAnswers.push_back("nOTES \xC3\xA9");
+    fui.passwords.push_back("Alpha one");
+    Click(MenuNewFolder);
+    ASSERT_TRUE(IsDirectory(drive + name));
+    EXPECT_EQ(Read(FileOf("Alpha one", ".dat")), CodeDirName(name));
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"\n<" + name + "> FOLDER HAS BEEN CREATED ON " + drive +
+                                                    " DISK DRIVE !\n\nUSE YOUR FAVORITE PROGRAMS TO MANAGE IT."});
+    Put(name + "/caf\xC3\xA9.txt", "beans");
+    const Tree before = TreeOf(name);
+    ClearShown();
+    Click(MenuCloseFolder);
+    EXPECT_FALSE(PathExists(drive + name));
+    fui.passwords.push_back("Alpha one");
+    Click(MenuOpenFolder);
+    EXPECT_TRUE(IsDirectory(drive + name));
+    EXPECT_EQ(TreeOf(name), before);
+}
+
 TEST_F(CommandTest, FileListShowsWhatTheDataFileHoldsAndLeavesItClosed) {
     MakeOpenFolder("Alpha one");
     Click(MenuCloseFolder);
@@ -85,7 +108,7 @@ TEST_F(CommandTest, FileListShowsWhatTheDataFileHoldsAndLeavesItClosed) {
     Click(MenuFileList);
     EXPECT_EQ(fui.passwordDialogs, std::vector<std::string>{"File list|Password|2"});
     EXPECT_EQ(fui.listedCounts, std::vector<int>{2});
-    for (const char* stored : {"A.TXT", "B.BIN"})
+    for (const char* stored : {"Docs/a.txt", "Docs/sub/b.bin"})
         EXPECT_EQ(std::count_if(fui.listedNames.begin(), fui.listedNames.end(),
                                 [&](const std::string& row) { return row.ends_with(stored); }),
                   1)

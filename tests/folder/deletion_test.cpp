@@ -96,7 +96,7 @@ TEST_F(DeletionTest, DeleteAllWithoutADataFileAsksForTheFolderAndForTheOldSessio
         {"folder Yes, sessions No", "Docs", {1, 2}, true, false, {EncryptedFilesNotFoundQuestion, EraseAllQuestion}, false},
         {"folder No, sessions Yes", "Docs", {2, 1}, false, true, {EncryptedFilesNotFoundQuestion, EraseAllQuestion}, false},
         {"name entry cancelled", "", {}, false, false, {}, true},
-        {"no such folder", "Papers", {}, false, false, {"\n\n<Papers> FOLDER DOESN'T EXIST ON " + UCase(drive) + " DISK DRIVE !"}, true},
+        {"no such folder", "Papers", {}, false, false, {"\n\n<Papers> FOLDER DOESN'T EXIST ON " + drive + " DISK DRIVE !"}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -164,7 +164,7 @@ TEST_F(DeletionTest, DeleteFolderWithAPasswordWhoseFolderIsNotOnTheDrive) {
     Click(MenuDeleteFolder);
     EXPECT_EQ(fui.passwordDialogs, std::vector<std::string>{"Delete folder|Password|2"});
     EXPECT_EQ(ui.messages,
-              std::vector<std::string>{"\n\n<Docs> FOLDER DOESN'T EXIST ON " + UCase(drive) + " DISK DRIVE !"});
+              std::vector<std::string>{"\n\n<Docs> FOLDER DOESN'T EXIST ON " + drive + " DISK DRIVE !"});
     EXPECT_EQ(FilesOfAlpha(), files);
     EXPECT_EQ(Read(LogOf("Alpha one")), log + LogLine("DELETING FOLDER") + "\r\n");
 }

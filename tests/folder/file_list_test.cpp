@@ -87,10 +87,10 @@ void ReferenceSort(FileListCells& list, int column, int rowCount) {
 }
 
 TEST(FileListSort, EachColumnInBothDirectionsFlippingEveryTime) {
-    FileListCells list = Cells({{"docs\\b", "10", "2004030714.30"},
-                                {"docs\\B", "9", "200403079.05"},
-                                {"docs\\a", "1,5", "200312319.59"},
-                                {"docs\\c", "x", "2004030710.00"}});
+    FileListCells list = Cells({{"docs/b", "10", "2004030714.30"},
+                                {"docs/B", "9", "200403079.05"},
+                                {"docs/a", "1,5", "200312319.59"},
+                                {"docs/c", "x", "2004030710.00"}});
     struct Step {
         int column;
         std::vector<int> order;
@@ -164,13 +164,13 @@ TEST(FileListView, RowsHeadersAndShortenedNames) {
     };
     const FileListBox box;  // list at 240, 600, 9855 wide
     {
-        const FileListCells list = Cells({{"docs\\A", "1234", "200305059.05"}, {"docs\\sub\\BB", "5", "200305059.05"}});
+        const FileListCells list = Cells({{"docs/A", "1234", "200305059.05"}, {"docs/sub/BB", "5", "200305059.05"}});
         const FileListLayout layout = LayOutFileList(list, 2, measure, box);
         ASSERT_EQ(layout.rows.size(), 2u);
         // N = 1100, S = 500 (1,234), B = 50: 12 + 5 blanks after the short name, 9 after 1,234.
-        EXPECT_EQ(layout.rows[0], "docs\\A" + std::string(22, ' ') + "1,234" + std::string(9, ' ') +
+        EXPECT_EQ(layout.rows[0], "docs/A" + std::string(22, ' ') + "1,234" + std::string(9, ' ') +
                                       "May  5,  2003    9.05");
-        EXPECT_EQ(layout.rows[1], "docs\\sub\\BB" + std::string(12, ' ') + "5" + std::string(17, ' ') +
+        EXPECT_EQ(layout.rows[1], "docs/sub/BB" + std::string(12, ' ') + "5" + std::string(17, ' ') +
                                       "May  5,  2003    9.05");
         EXPECT_FALSE(layout.nameOnly);
         // H0 = 600 + 1100 + 240 - 50 = 1890: "Name"; H1 = 450 + 500 + 1890 = 2840.
@@ -189,20 +189,22 @@ TEST(FileListView, RowsHeadersAndShortenedNames) {
     }
     {
         // 56 characters: 5600 twips: the first component becomes "..".
-        const std::string longName = "folder\\" + std::string(40, 'x') + "\\NAME.TXT";
-        const FileListCells list = Cells({{longName, "1", "200305059.05"}, {"c:\\top\\a", "2", "200305059.05"}});
+        const std::string longName = "folder/" + std::string(40, 'x') + "/NAME.TXT";
+        const FileListCells list = Cells({{longName, "1", "200305059.05"}, {"top/a", "2", "200305059.05"}});
         const FileListLayout layout = LayOutFileList(list, 2, measure, box);
-        EXPECT_EQ(layout.rows[0].substr(0, 52), "..\\" + std::string(40, 'x') + "\\NAME.TXT");
-        EXPECT_EQ(layout.rows[1].substr(0, 4), "..\\a");
+        EXPECT_EQ(layout.rows[0].substr(0, 52), "../" + std::string(40, 'x') + "/NAME.TXT");
+        EXPECT_EQ(layout.rows[1].substr(0, 4), "../a");
+        EXPECT_EQ(layout.cells[1], (std::array<std::string, 3>{"../a", "2", "May  5,  2003    9.05"}));
         EXPECT_EQ(layout.headers[0].caption, "Path and File Name");
     }
     {
         // 110 characters: only bare names, one "File Name" header over the wider list.
-        const std::string longName = "folder\\" + std::string(100, 'x') + "\\N.T";
-        const FileListCells list = Cells({{longName, "1", "200305059.05"}, {"a\\b", "2", "200305059.05"}});
+        const std::string longName = "folder/" + std::string(100, 'x') + "/N.T";
+        const FileListCells list = Cells({{longName, "1", "200305059.05"}, {"a/b", "2", "200305059.05"}});
         const FileListLayout layout = LayOutFileList(list, 2, measure, box);
         EXPECT_TRUE(layout.nameOnly);
         EXPECT_EQ(layout.rows, (std::vector<std::string>{"N.T", "b"}));
+        EXPECT_EQ(layout.cells[1], (std::array<std::string, 3>{"b", "", ""}));
         EXPECT_EQ(layout.headers[0].caption, "File Name");
         EXPECT_EQ(layout.headers[0].width, 9940);
         EXPECT_FALSE(layout.headers[1].visible);

@@ -45,7 +45,7 @@ TEST_F(NewFolderTest, TheFolderIsMadeEmptyAndOpenWithTheCodedNameAsItsWholeDataF
         EXPECT_EQ(st.Process.OpenFolderFileBase, BaseOf("Alpha one"));
         EXPECT_EQ(st.Keys.FolderFileBase, "");
         EXPECT_EQ(ui.messages, std::vector<std::string>{"\n" + c.shownName + " FOLDER HAS BEEN CREATED ON " +
-                                                        UCase(drive) + " DISK DRIVE !\n\nUSE YOUR FAVORITE PROGRAMS TO MANAGE IT."});
+                                                        drive + " DISK DRIVE !\n\nUSE YOUR FAVORITE PROGRAMS TO MANAGE IT."});
         EXPECT_EQ(fui.minimised, 1);
         st.Process.OpenFolderFileBase.clear();
     }

@@ -166,13 +166,13 @@ TEST_F(MemoOperationsTest, CorruptOrEmptyFileIsSetAsideWithItsMessage) {
         std::string fromDialog;
     } cases[] = {
         {"corrupt", "Someone_V07.01_whatever",
-         "\nDorvane HAS JUST DELETED A CORRUPT MEMO FILE !\nIT IS SET ASIDE AS Dorvane.mem.bad !\n\n"
+         "\nDorvane HAS FOUND A CORRUPT MEMO FILE !\nIT IS SET ASIDE AS " + InWinDir("Dorvane.mem.bad") + " !\n\n"
          "OPEN AGAIN PASSWORD MEMO !",
-         "\n\nDorvane HAS JUST DELETED A CORRUPT MEMO FILE !\nIT IS SET ASIDE AS Dorvane.mem.bad1 !"},
+         "\n\nDorvane HAS FOUND A CORRUPT MEMO FILE !\nIT IS SET ASIDE AS " + InWinDir("Dorvane.mem.bad1") + " !"},
         {"empty", "Dorvane_V07.01_" + LongToStr4(0),
-         "\nDorvane HAS JUST DELETED AN EMPTY MEMO FILE !\nIT IS SET ASIDE AS Dorvane.mem.bad !\n\n"
+         "\nDorvane HAS FOUND AN EMPTY MEMO FILE !\nIT IS SET ASIDE AS " + InWinDir("Dorvane.mem.bad") + " !\n\n"
          "OPEN AGAIN PASSWORD MEMO !",
-         "\n\nDorvane HAS JUST DELETED AN EMPTY MEMO FILE !\nIT IS SET ASIDE AS Dorvane.mem.bad1 !"},
+         "\n\nDorvane HAS FOUND AN EMPTY MEMO FILE !\nIT IS SET ASIDE AS " + InWinDir("Dorvane.mem.bad1") + " !"},
     };
     for (const auto& c : cases) {
         for (const char* aside : {"Dorvane.mem.bad", "Dorvane.mem.bad1"})
@@ -412,8 +412,8 @@ TEST_F(MemoOperationsTest, ChangeOfPasswordStopsOnEveryFailure) {
     ui = {};
     host.passwords = {"old", "new"};
     ChangeMemoPassword(st, ui, host);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nDorvane HAS JUST DELETED A CORRUPT MEMO FILE !\n"
-                                                    "IT IS SET ASIDE AS Dorvane.mem.bad !"});
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nDorvane HAS FOUND A CORRUPT MEMO FILE !\n"
+                                                    "IT IS SET ASIDE AS " + InWinDir("Dorvane.mem.bad") + " !"});
     EXPECT_EQ(ui.beeps, 1);
     EXPECT_FALSE(PathExists(MemoPath()));
     EXPECT_EQ(Read(InWinDir("Dorvane.mem.bad")), "garbage");

@@ -51,7 +51,10 @@ TEST_F(BrowseForFolderTest, AFolderWhoseDriveCannotBeWrittenIsRefused) {
     FixedPicker picker;
     picker.pick = "/proc/sys";
     EXPECT_EQ(BrowseForFolder(st, ui, picker, "Please select a folder."), "");
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n\nERROR:  DISK NOT READY !"}));
+    // The system's reason follows (which one depends on who runs the test).
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].rfind("\n\nERROR:  DISK NOT READY !\n", 0), 0u) << ui.messages[0];
+    EXPECT_GT(ui.messages[0].size(), std::string("\n\nERROR:  DISK NOT READY !\n").size());
     EXPECT_EQ(st.Dialog.BrowseFolder, "/proc/sys");
 }
 

@@ -1,6 +1,7 @@
 #include "core/forms/FormEnter.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,13 +36,19 @@ FormEnter::FormEnter(const State& state, DialogExchange& cells, InfoBox infoBox,
     cells_.EnterText.clear();
 
     const Look& look = state_.Look;
-    Label1 = new QLabel(BytesToQString(cells_.EnterPrompt), this);
+    Label1 = new QLabel(ShownTextToQString(cells_.EnterPrompt), this);
     Label1->setTextFormat(Qt::PlainText);
     // A long prompt wraps and the window grows to hold it: a cut prompt hid the valid range.
     Label1->setWordWrap(true);
     Text1 = new QLineEdit(this);
-    Text1->setValidator(new Windows1252Validator(Text1));
-    Text1->setText(BytesToQString(cells_.EnterInitialText));
+    // A folder name is a file name: any character but the few the name check refuses, kept as the
+    // file system spells it.
+    if (cells_.EnterMode == 2) {
+        Text1->setText(QFile::decodeName(QByteArray::fromStdString(cells_.EnterInitialText)));
+    } else {
+        Text1->setValidator(new Windows1252Validator(Text1));
+        Text1->setText(BytesToQString(cells_.EnterInitialText));
+    }
     Text1->setStyleSheet("lineedit-password-character: 42");  // "*"
     Label2 = new QLabel(this);
     Command1 = new QPushButton("Cancel", this);
@@ -142,7 +149,7 @@ void FormEnter::Command2_Click() {
     if (cells_.EnterMode == 0 || cells_.EnterMode == 1) {
         cells_.EnterText = TrimView(typed);
     } else if (cells_.EnterMode == 2) {
-        cells_.EnterText = CheckFolderName(Trim(typed));
+        cells_.EnterText = CheckFolderName(Trim(QFile::encodeName(Text1->text()).toStdString()));
     }
     accept();
 }

@@ -37,7 +37,7 @@ FormMessage::FormMessage(const Look& look, DialogExchange& cells, QWidget* paren
     Label1 = new QLabel(this);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->setTextFormat(Qt::PlainText);
-    Label1->setText(BytesToQString(cells_.MessageText));
+    Label1->setText(ShownTextToQString(cells_.MessageText));
     Command1 = new QPushButton(this);
     Command2 = new QPushButton(this);
     Command3 = new QPushButton(this);
@@ -46,7 +46,7 @@ FormMessage::FormMessage(const Look& look, DialogExchange& cells, QWidget* paren
     const TwipsSize size = MessageWindowSize(
         cells_.MessageText,
         [&metrics](std::string_view line) {
-            return PixelsToTwips(metrics.horizontalAdvance(BytesToQString(std::string(line))));
+            return PixelsToTwips(metrics.horizontalAdvance(ShownTextToQString(line)));
         },
         PixelsToTwips(metrics.lineSpacing()), ButtonHeight);
     // Wide enough for the buttons as well: a third of a button between Yes and No, and the frame

@@ -49,14 +49,14 @@ void QtUi::ShowMessageForm(DialogExchange& cells) {
 
 void QtUi::ShowInfoBox(const std::string& title, const std::string& text, bool critical) {
     QMessageBox box(critical ? QMessageBox::Critical : QMessageBox::Information, BytesToQString(title),
-                    BytesToQString(text), QMessageBox::Ok);
+                    ShownTextToQString(text), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     GuardActivation(&box);
     box.exec();
 }
 
 void QtUi::ShowWarningBox(const std::string& title, const std::string& text) {
-    QMessageBox box(QMessageBox::Warning, BytesToQString(title), BytesToQString(text), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Warning, BytesToQString(title), ShownTextToQString(text), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     GuardActivation(&box);
     box.exec();

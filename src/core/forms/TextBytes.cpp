@@ -1,5 +1,7 @@
 #include "core/forms/TextBytes.h"
 
+#include <QStringDecoder>
+
 #include "platform/Windows1252.h"
 
 namespace dorvane {
@@ -11,6 +13,12 @@ QString BytesToQString(std::string_view bytes) {
         text.append(QChar(static_cast<char16_t>(Windows1252ToUnicode(byte))));
     }
     return text;
+}
+
+QString ShownTextToQString(std::string_view bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return utf8.hasError() ? BytesToQString(bytes) : text;
 }
 
 namespace {

@@ -11,6 +11,10 @@
 namespace dorvane {
 
 QString BytesToQString(std::string_view bytes);
+// A text only shown (a message, a prompt): its file and folder names are the file system's bytes,
+// UTF-8, so a text that is valid UTF-8 is read as such; any other is the program's Windows-1252.
+// Never for a text box whose contents go back into bytes.
+QString ShownTextToQString(std::string_view bytes);
 // The bytes of a text; false (and out untouched) when a character has no Windows-1252 byte.
 bool QStringToBytes(const QString& text, std::string& out);
 // The same for a secret typed or pasted into a window.

@@ -45,6 +45,7 @@ FormEncryption::FormEncryption(State& state, Ui& ui, const Wiring& wiring, Hooks
         connect(MnuFileEnc[static_cast<std::size_t>(i)], &QAction::triggered, this, [this, i] { MnuFileEnc_Click(i); });
     }
     connect(MnuEnc, &QMenu::aboutToShow, this, &FormEncryption::ResetBordersFormEncryption);
+    connect(MnuEnc, &QMenu::aboutToShow, this, &FormEncryption::VerifyRecycledBin);
     EncHelp = menuBar()->addAction("&?");
     connect(EncHelp, &QAction::triggered, this, &FormEncryption::EncHelp_Click);
 
@@ -104,6 +105,7 @@ void FormEncryption::ShowRecyclePicture(int picture) {
 }
 
 void FormEncryption::VerifyRecycledBin() {
+    DetectRecycleBin(state_);
     const bool available = state_.Process.RecycleWipeOn == -1;
     // Under the mouse the button keeps its picture until the mouse leaves.
     if (available && recyclePicture_ == BinFullHover) return;

@@ -16,6 +16,7 @@
 #include "core/forms/WindowFramework.h"
 #include "folder/FileListExtract.h"
 #include "folder/FileListView.h"
+#include "folder/forms/FileListColumns.h"
 #include "folder/store/MemberFiles.h"
 
 namespace dorvane {
@@ -104,6 +105,8 @@ FormList::FormList(State& state, Ui& ui, FolderPicker& picker, QWidget* parent)
         Command5[i] = MakeButton(this, headerNames[i], headerCaptions[i]);
         connect(Command5[i], &QPushButton::clicked, this, [this, i] { Command5_Click(i); });
     }
+    Columns = new FileListColumns(List1, {Command5[0], Command5[1], Command5[2]});
+    List1->setItemDelegate(Columns);
     Command2 = MakeButton(this, "Command2", "Extract");
     Command1 = MakeButton(this, "Command1", "Cancel");
     PlaceTwips(Command2, 0, ButtonsTop, 1200, 420);
@@ -143,14 +146,17 @@ void FormList::SubSort(int column, int rowCount) {
     box.headerHeight = 255;
     const FileListLayout layout =
         LayOutFileList(list, rowCount, [this](const std::string& text) { return MeasureTwips(text); }, box);
-    QStringList rows;
-    rows.reserve(static_cast<qsizetype>(layout.rows.size()));
-    for (const std::string& row : layout.rows) rows.push_back(FileNameText(row));
     {
         const QSignalBlocker blocker(List1);
         List1->setUpdatesEnabled(false);
         List1->clear();
-        List1->addItems(rows);
+        for (std::size_t k = 0; k < layout.rows.size(); ++k) {
+            auto* item = new QListWidgetItem(FileNameText(layout.rows[k]));
+            const std::array<std::string, 3>& cells = layout.cells[k];
+            item->setData(FileListCellsRole,
+                          QStringList{FileNameText(cells[0]), FileNameText(cells[1]), FileNameText(cells[2])});
+            List1->addItem(item);
+        }
         List1->setUpdatesEnabled(true);
     }
     for (int i = 0; i < 3; ++i) {

@@ -18,6 +18,7 @@ class QPushButton;
 
 namespace dorvane {
 
+class FileListColumns;
 class HoverGroup;
 class PictureButton;
 
@@ -34,6 +35,7 @@ class FormList : public QDialog, public ArchiveUi {
     QPushButton* Command5[3] = {};     // column headers: name, size, date
     PictureButton* Command6 = nullptr;  // minimise
     HoverGroup* Hover = nullptr;
+    FileListColumns* Columns = nullptr;  // draws each row's cells under their headers
 
     // The overwrite question; the platform's box unless replaced.
     std::function<OverwriteAnswer(const std::string& title, const std::string& text)> Ask;

@@ -118,7 +118,7 @@ void AutoBakOld(State& st, Ui& ui, FolderUi& fui, FaultyFileUse use) {
                 throw;
             }
             ui.SetBusy(false);
-            ShowMessage(st, ui, "\n" + UCase(candidate) + " FILE\n\nHAS BEEN RECOVERED AUTOMATICALLY !");
+            ShowMessage(st, ui, "\n" + candidate + " FILE\n\nHAS BEEN RECOVERED AUTOMATICALLY !");
             break;
         }
         ui.SetBusy(false);

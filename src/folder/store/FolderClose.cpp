@@ -504,7 +504,7 @@ std::string CloseMissingFolderMessage(const State& st, const std::string& folder
     const std::string& drive = st.Settings.PrivateFolderDrive;
     std::string n = folder.size() > drive.size() ? folder.substr(drive.size()) : folder;
     n = LCase(n);
-    return "\nI CAN'T CLOSE " + FormatFolderName(n) + " FOLDER,\n\nBECAUSE IT DOESN'T EXIST ON " + UCase(drive) +
+    return "\nI CAN'T CLOSE " + FormatFolderName(n) + " FOLDER,\n\nBECAUSE IT DOESN'T EXIST ON " + drive +
            " DISK DRIVE !";
 }
 

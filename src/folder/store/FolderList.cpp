@@ -1,5 +1,7 @@
 #include "folder/store/FolderList.h"
 
+#include <algorithm>
+
 #include <exception>
 #include <optional>
 
@@ -251,10 +253,11 @@ std::string ListFolderOnDiskMessage(const State& st, const std::string& folder) 
 }
 
 std::string FileListRowName(const std::string& storedPath) {
-    std::string name = LCase(storedPath.size() > 3 ? storedPath.substr(3) : std::string());
-    const std::size_t slash = name.rfind('\\');
-    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-    return name.substr(0, start) + UCase(std::string_view(name).substr(start));
+    // As stored and as extraction makes it: changing the case of a name here would show a file
+    // that extraction never writes.
+    std::string name = storedPath.size() > 3 ? storedPath.substr(3) : std::string();
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return name;
 }
 
 std::string FileListDateText(FileTime lastWrite) {

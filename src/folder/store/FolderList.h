@@ -21,7 +21,7 @@ extern const char* const ListNoFilesMessage;
 extern const char* const ListCorruptFileMessage;
 std::string ListFolderOnDiskMessage(const State& st, const std::string& folder);
 
-// The row texts of a member: its stored path ("X:\Letters\Old\Note.txt") as letters\old\NOTE.TXT,
+// The row texts of a member: its stored path ("X:\Letters\Old\Note.txt") as Letters/Old/Note.txt,
 // and its last-write time as year, 2-digit month and day, hour, ".", 2-digit minute.
 std::string FileListRowName(const std::string& storedPath);
 std::string FileListDateText(FileTime lastWrite);

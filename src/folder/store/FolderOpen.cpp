@@ -248,7 +248,7 @@ std::string OpenFolderExistsMessage(const State& st, const std::string& folder) 
 
 std::string OpenedFolderMessage(const State& st, const std::string& name) {
     std::string shown = name;
-    return "\n" + FormatFolderName(shown) + " FOLDER IS JUST OPEN ON " + UCase(st.Settings.PrivateFolderDrive) +
+    return "\n" + FormatFolderName(shown) + " FOLDER IS JUST OPEN ON " + st.Settings.PrivateFolderDrive +
            " DISK DRIVE !\n\nUSE YOUR FAVORITE PROGRAMS TO MANAGE IT.";
 }
 

@@ -85,8 +85,9 @@ void InstanceChannel::Answer() {
     }
 }
 
-QList<QByteArray> InstanceChannel::AskOthers(const QByteArray& request) {
+QList<QByteArray> InstanceChannel::AskOthers(const QByteArray& request, int* reached) {
     QList<QByteArray> replies;
+    if (reached) *reached = 0;
     const QStringList names =
         QDir(directory_).entryList(QDir::System | QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& name : names) {
@@ -98,6 +99,7 @@ QList<QByteArray> InstanceChannel::AskOthers(const QByteArray& request) {
             if (socket.error() == QLocalSocket::ConnectionRefusedError) QFile::remove(path);
             continue;
         }
+        if (reached) ++*reached;
         socket.write(request + "\n");
         socket.waitForBytesWritten(ReplyMilliseconds);
         while (!socket.canReadLine() && socket.waitForReadyRead(ReplyMilliseconds)) {
@@ -119,7 +121,10 @@ int InstanceChannel::CountOtherWindows(const QString& text) {
 }
 
 bool InstanceChannel::OthersRunning() {
-    return !AskOthers("PING").isEmpty();
+    // An instance busy with a long job may answer late; that it accepts the connection is enough.
+    int reached = 0;
+    AskOthers("PING", &reached);
+    return reached > 0;
 }
 
 void InstanceChannel::CloseOtherWindows(const QString& text) {

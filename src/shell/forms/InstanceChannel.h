@@ -39,8 +39,9 @@ class InstanceChannel : public QObject {
   private:
     void Answer();
     // Sends one request line to each other instance and collects the reply lines; sockets left
-    // by instances that ended are removed.
-    QList<QByteArray> AskOthers(const QByteArray& request);
+    // by instances that ended are removed. reached, when given, counts the instances that took the
+    // connection, whether they replied in time or not.
+    QList<QByteArray> AskOthers(const QByteArray& request, int* reached = nullptr);
 
     QString directory_;
     WindowCounter counter_;

@@ -90,6 +90,28 @@ class FormEnterTest : public QObject {
         QCOMPARE(form.result(), static_cast<int>(QDialog::Accepted));
     }
 
+    // A folder name becomes a name on disk: typed letters of any script come out as the file
+    // system's UTF-8 bytes, never as a code-page byte that names no letter there.
+    void aFolderNameKeepsEveryLetterAsTheFileSystemSpellsIt() {
+        for (const char* name : {"Notes \u00E9", "Gr\u00FC\u00DFe \u00F1", "\u65E5\u8A18 \u20AC"}) {
+            InfoBoxes boxes;
+            state.Dialog.EnterMode = 2;
+            FormEnter form(state, state.Dialog, boxes.Recorder());
+            form.show();
+            TypeText(form.Text1, QString::fromUtf8(name));
+            QCOMPARE(form.Text1->text(), QString::fromUtf8(name));
+            form.Command2_Click();
+            QCOMPARE(std::string(state.Dialog.EnterText.view()), std::string(name));
+            QVERIFY(boxes.shown.empty());
+        }
+        // The name given back to the box reads as it was typed.
+        state.Dialog.EnterMode = 2;
+        state.Dialog.EnterInitialText = "Notes \u00E9";
+        FormEnter again(state, state.Dialog, nullptr);
+        QCOMPARE(again.Text1->text(), QString::fromUtf8("Notes \u00E9"));
+        state.Dialog.EnterInitialText.clear();
+    }
+
     void refusedFolderNamesNameTheirReason() {
         InfoBoxes boxes;
         state.Dialog.EnterMode = 2;

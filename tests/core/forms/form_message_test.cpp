@@ -122,6 +122,18 @@ class FormMessageTest : public QObject {
         QCOMPARE(form.width(), TwipsToPixels(PixelsToTwips(textWidth) + 800));
     }
 
+    // A path in a message reads as the file system spells it (UTF-8); a text of the program's own
+    // code page still reads as before.
+    void pathsReadAsOnDisk() {
+        state.Dialog.MessageText = "\n<Notes \xC3\xA9> FOLDER HAS BEEN CREATED ON /home/anna/ DISK DRIVE !";
+        FormMessage path(state.Look, state.Dialog);
+        QCOMPARE(path.Label1->text(),
+                 QString::fromUtf8("\n<Notes \u00E9> FOLDER HAS BEEN CREATED ON /home/anna/ DISK DRIVE !"));
+        state.Dialog.MessageText = "caf\xE9";
+        FormMessage codePage(state.Look, state.Dialog);
+        QCOMPARE(codePage.Label1->text(), QString::fromUtf8("caf\u00E9"));
+    }
+
     void heightGrowsSoTheTextStaysAboveTheButtons() {
         state.Dialog.MessageText = "\n\nSHORT";
         FormMessage shortText(state.Look, state.Dialog);

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -8,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "core/Packing.h"
 #include "core/forms/PictureButton.h"
@@ -53,7 +55,7 @@ class FormListTest : public QObject {
     void AddMember(const std::string& stored, const std::string& bytes, long attributes, FileTime write) {
         FileListCells& list = state.FileList;
         const int n = ++list.FileListCount;
-        const std::string bare = stored.substr(stored.rfind('\\') + 1);
+        const std::string bare = stored.substr(stored.rfind('/') + 1);
         MemberHead head;
         head.name = bare;
         head.attributes = attributes;
@@ -102,9 +104,9 @@ class FormListTest : public QObject {
         ::mkdir(out.c_str(), 0700);
         picker.folder = out;
         picker.picks = 0;
-        AddMember("docs\\sub\\NOTE.TXT", "ten bytes!", 32, when);                     // 1
-        AddMember("docs\\A.TXT", "nine byte", 33, when + 36000000000LL * 5);          // 2: 14:05
-        AddMember("docs\\B.BIN", std::string(1234, 'b'), 32, when - 864000000000LL);  // 3: a day before
+        AddMember("docs/sub/NOTE.TXT", "ten bytes!", 32, when);                     // 1
+        AddMember("docs/A.TXT", "nine byte", 33, when + 36000000000LL * 5);          // 2: 14:05
+        AddMember("docs/B.BIN", std::string(1234, 'b'), 32, when - 864000000000LL);  // 3: a day before
     }
     void cleanup() {
         SetClockForTests(std::nullopt);
@@ -121,7 +123,7 @@ class FormListTest : public QObject {
         QCOMPARE(Order(), (std::vector<int>{2, 3, 1}));
         QCOMPARE(form.List1->count(), 3);
         const QString first = form.List1->item(0)->text();
-        QVERIFY(first.startsWith("docs\\A.TXT  "));
+        QVERIFY(first.startsWith("docs/A.TXT  "));
         QVERIFY(first.contains(" 9 "));
         QVERIFY(first.endsWith(" March  7,  2004    14.05"));
         QVERIFY(form.List1->item(1)->text().contains(" 1,234 "));
@@ -210,6 +212,58 @@ class FormListTest : public QObject {
             QCOMPARE(MembersLeft(), 0);
             cleanup();
         }
+    }
+
+    // Names of any width: each size ends and each date starts at the same place in every row,
+    // under its own header, whatever the font.
+    void columnsStandUnderTheirHeaders() {
+        AddMember("docs/i", "1", 32, when);
+        AddMember("docs/a much wider name \xC3\xA9 WWWWWWWWWW.txt", std::string(123456, 'w'), 32, when);
+        FormList form(state, ui, picker);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // No current row: its frame is no text.
+        form.List1->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        QWidget* viewport = form.List1->viewport();
+        const QImage image = viewport->grab().toImage();
+        const auto headerLeft = [&](int i) {
+            return viewport->mapFrom(&form, form.Command5[i]->geometry().topLeft()).x();
+        };
+        const int sizeLeft = headerLeft(1);
+        const int dateLeft = headerLeft(2);
+        QVERIFY(sizeLeft > 0 && dateLeft > sizeLeft && dateLeft < image.width());
+        const auto inked = [&](int x, const QRect& row) {
+            const QRgb background = image.pixel(row.left() + 1, row.top());
+            for (int y = row.top(); y <= row.bottom() && y < image.height(); ++y)
+                if (image.pixel(x, y) != background) return true;
+            return false;
+        };
+        std::set<int> sizeEnds;
+        std::set<int> dateStarts;
+        for (int k = 0; k < form.List1->count(); ++k) {
+            const QRect row = form.List1->visualItemRect(form.List1->item(k));
+            int end = -1;
+            for (int x = sizeLeft; x < dateLeft; ++x)
+                if (inked(x, row)) end = x;
+            int start = -1;
+            for (int x = dateLeft; x < image.width() && start < 0; ++x)
+                if (inked(x, row)) start = x;
+            QVERIFY2(end > sizeLeft && start >= dateLeft, qPrintable(QString("row %1").arg(k)));
+            // Nothing crosses into the date's column from the left.
+            for (int x = dateLeft - 2; x < dateLeft; ++x) QVERIFY2(!inked(x, row), qPrintable(QString("row %1").arg(k)));
+            sizeEnds.insert(end);
+            dateStarts.insert(start);
+        }
+        // Sizes end together (digits differ in their right bearing by a pixel); dates all start
+        // with "March".
+        QVERIFY2(*sizeEnds.rbegin() - *sizeEnds.begin() <= 2, qPrintable(QString("sizes end from %1 to %2")
+                                                                           .arg(*sizeEnds.begin())
+                                                                           .arg(*sizeEnds.rbegin())));
+        QCOMPARE(dateStarts.size(), std::size_t{1});
+        QVERIFY(*dateStarts.begin() - dateLeft < 10);
+        // The names are the stored ones, "/" between folders.
+        QVERIFY(form.List1->item(2)->text().startsWith(QString::fromUtf8("docs/a much wider name \u00E9 ")));
+        form.Command1_Click();
     }
 
     // No row or no folder: nothing happens and the window stays with its member files.

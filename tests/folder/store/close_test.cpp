@@ -260,7 +260,7 @@ TEST_F(CloseTest, AnUnfinishedDataFileIsReplacedByTheNewestOldSessionAndKeptAsid
     EXPECT_EQ(st.Lists.SessionFileCount, 1);
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[0], FaultyFileMessage);
-    EXPECT_EQ(ui.messages[1], "\n" + UCase(Session(".ol1")) + " FILE\n\nHAS BEEN RECOVERED AUTOMATICALLY !");
+    EXPECT_EQ(ui.messages[1], "\n" + Session(".ol1") + " FILE\n\nHAS BEEN RECOVERED AUTOMATICALLY !");
     EXPECT_EQ(FilesBelow(drive), before);
 }
 

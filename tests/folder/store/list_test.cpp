@@ -125,8 +125,11 @@ TEST_F(ListTest, RowTexts) {
         const char* stored;
         const char* name;
     };
-    for (const Row& row : {Row{"X:\\Letters\\Old\\Note.txt", "letters\\old\\NOTE.TXT"},
-                           Row{"C:\\Docs\\a.txt", "docs\\A.TXT"}, Row{"C:\\D\\\xC3\xA9t\xC3\xA9", "d\\\xC3\xA9T\xC3\xA9"}})
+    // The names as stored and as extraction writes them, whatever their letters.
+    for (const Row& row : {Row{"X:\\Letters\\Old\\Note.txt", "Letters/Old/Note.txt"},
+                           Row{"C:\\Priv Ordner\\sub one\\gr\xC3\xBC\xC3\x9F" "e \xC3\xB1.txt",
+                               "Priv Ordner/sub one/gr\xC3\xBC\xC3\x9F" "e \xC3\xB1.txt"},
+                           Row{"C:\\D\\\xC3\xA9t\xC3\xA9", "D/\xC3\xA9t\xC3\xA9"}})
         EXPECT_EQ(FileListRowName(row.stored), row.name) << row.stored;
     struct DateRow {
         std::int64_t unix;
@@ -171,10 +174,10 @@ TEST_F(ListTest, EachBodyIsListedIntoCellsAndMemberFiles) {
             sum += static_cast<std::int64_t>(file.contents.size());
         }
         EXPECT_EQ(cells.FileListTotalBytes, sum);
-        EXPECT_EQ(cells.FileListNames[1], "docs\\A.TXT");
+        EXPECT_EQ(cells.FileListNames[1], "Docs/a.txt");
         if (total == 1000) {
             // The stored order within Sub: Note.TXT before c.bin (bytewise).
-            EXPECT_EQ(cells.FileListNames[3], "docs\\sub\\NOTE.TXT");
+            EXPECT_EQ(cells.FileListNames[3], "Docs/Sub/Note.TXT");
             EXPECT_EQ(cells.FileListDates[3], "200403079.05");
         }
         EXPECT_EQ(fui.barsShown, total > 800000 ? 1 : 0);

@@ -149,7 +149,7 @@ TEST_F(OpenTest, TextsOfTheOpen) {
     EXPECT_EQ(OpeningCaption(std::string(22, 'a')), "Opening Your Folder...");
     st.Settings.PrivateFolderDrive = "x:/";
     EXPECT_EQ(OpenedFolderMessage(st, "LETTERS"),
-              "\n<Letters> FOLDER IS JUST OPEN ON X:/ DISK DRIVE !\n\nUSE YOUR FAVORITE PROGRAMS TO MANAGE IT.");
+              "\n<Letters> FOLDER IS JUST OPEN ON x:/ DISK DRIVE !\n\nUSE YOUR FAVORITE PROGRAMS TO MANAGE IT.");
     EXPECT_EQ(OpenFolderExistsMessage(st, "x:/Letters"), "\n\n<Letters> FOLDER EXISTS ALREADY ON DISK DRIVE !");
 }
 

@@ -91,7 +91,10 @@ TEST_F(DriveChooserTest, OkKeepsADriveOnlyWhenItCanBeUsed) {
     // A drive the kernel owns cannot take a file: refused with the drive check's own message.
     DriveChooserOk(st, ui, "/proc/");
     EXPECT_EQ(st.Settings.PrivateFolderDrive, usable);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nERROR:  DISK NOT READY !"});
+    // The system's reason follows (which one depends on who runs the test).
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].rfind("\n\nERROR:  DISK NOT READY !\n", 0), 0u) << ui.messages[0];
+    EXPECT_GT(ui.messages[0].size(), std::string("\n\nERROR:  DISK NOT READY !\n").size());
 }
 
 }  // namespace

@@ -89,6 +89,19 @@ class InstanceChannelTest : public QObject {
         QCOMPARE(two.ClosedText(), QString("Dorvane"));
     }
 
+    // An instance in the middle of a long job (a start with files wiping a large file) answers
+    // late; it runs all the same.
+    void aBusyInstanceCountsAsRunning() {
+        QTemporaryDir home;
+        const QString directory = home.path() + "/instances";
+        InstanceChannel own(directory, &InstanceChannel::CountOwnWindows, &InstanceChannel::CloseOwnWindows);
+        QVERIFY(own.Listen());
+        // Same thread: it cannot answer while this one waits.
+        InstanceChannel busy(directory, &InstanceChannel::CountOwnWindows, &InstanceChannel::CloseOwnWindows);
+        QVERIFY(busy.Listen());
+        QVERIFY(own.OthersRunning());
+    }
+
     void socketsOfEndedInstancesAreRemoved() {
         QTemporaryDir home;
         const QString directory = home.path() + "/instances";
