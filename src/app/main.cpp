@@ -24,6 +24,7 @@
 #include "passwords/forms/SecretClipboard.h"
 #include "platform/DataDirs.h"
 #include "platform/Desktop.h"
+#include "platform/ProcessProtection.h"
 #include "shell/BuildDate.h"
 #include "shell/CommandLineFiles.h"
 #include "shell/HelpTexts.h"
@@ -45,7 +46,10 @@ namespace {
 dorvane::State* programState = nullptr;
 void ForgetSecretsAtExit() {
     dorvane::ClearProgramClipboardText();
-    if (programState) dorvane::ForgetSecrets(*programState);
+    if (programState) {
+        dorvane::ForgetSecrets(*programState);
+        dorvane::ClearMemoRecords(programState->Memo);
+    }
 }
 
 // The process may end from anywhere (std::exit): its socket goes with it.
@@ -58,12 +62,14 @@ void RemoveInstanceSocket() {
 
 int main(int argc, char* argv[]) {
     using namespace dorvane;
+    ProtectProcessMemory();
     SetPrivateUmask();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     // The desktop matches the windows to the installed menu entry, and shows the program's picture.
     QGuiApplication::setDesktopFileName("dorvane");
     QApplication::setWindowIcon(ProgramIcon());
+    ClearProgramClipboardTextAtQuit(app);
     // The names as bytes, once the application has taken its own options, made absolute now: the
     // working directory is the one they were given in.
     StartupCommandLine commandLine;

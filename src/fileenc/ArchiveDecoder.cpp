@@ -20,6 +20,8 @@
 #include "platform/ErrorNumber.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "platform/SecretBytes.h"
+#include "platform/WipedBuffer.h"
 #include "platform/WorkFiles.h"
 
 namespace dorvane {
@@ -65,6 +67,9 @@ class BodyReader {
         plain_.resize(WindowChunks * ArchiveChunkSize);
         nextPlain_.resize(WindowChunks * ArchiveChunkSize);
     }
+    ~BodyReader() { WipeString(tail_); }
+    BodyReader(const BodyReader&) = delete;
+    BodyReader& operator=(const BodyReader&) = delete;
 
     std::int64_t Remaining() const { return remaining_; }
 
@@ -168,8 +173,8 @@ class BodyReader {
     std::string tail_;
     bool tailServed_ = false;
     std::vector<char> raw_;
-    std::vector<char> plain_;
-    std::vector<char> nextPlain_;
+    WipedBuffer plain_;
+    WipedBuffer nextPlain_;
     bool prepared_ = false;
     std::size_t preparedChunks_ = 0;
     std::exception_ptr prepareFailure_;
@@ -236,6 +241,9 @@ class MemberStream {
         StartBatch(batches_[0]);
         inFlight_ = &batches_[0];
     }
+    ~MemberStream() { WipeString(buffer_); }
+    MemberStream(const MemberStream&) = delete;
+    MemberStream& operator=(const MemberStream&) = delete;
 
     MemberHead NextHead() {
         const Item item = Next();
@@ -281,6 +289,13 @@ class MemberStream {
         bool last[BatchBlocks] = {};
         std::size_t count = 0;
         std::size_t nextItem = 0;
+
+        Batch() = default;
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        ~Batch() {
+            for (std::string& text : plain) WipeString(text);
+        }
     };
 
     std::size_t NextBlock() {

@@ -119,6 +119,11 @@ void TakeRecords(State& st, MemoReadResult& result) {
     ClearMemoRecords(result.Records);
 }
 
+void ForgetShownRecords(State& st) {
+    ClearMemoRecords(st.Memo);
+    st.Memo.MemoWindowShown = false;
+}
+
 void CopyRecords(MemoRecords& to, const MemoRecords& from) {
     to.MemoPasswords = from.MemoPasswords;
     to.MemoDescriptions = from.MemoDescriptions;
@@ -256,6 +261,7 @@ void OpenPasswordMemo(State& st, Ui& ui, MemoHost& host) {
     host.Display().StartMemoryTimer();
     st.Dialog.MemoCaller = 1;
     SettleMemory(st, host);
+    st.Memo.MemoWindowShown = true;
     host.ShowMemoWindow(key);
 }
 
@@ -314,7 +320,9 @@ SecretBytes OpenMemoFromPassw(State& st, Ui& ui, MemoHost& host) {
     st.Dialog.MemoCaller = 2;
     st.Dialog.MemoryTransferText.clear();
     SettleMemory(st, host);
+    st.Memo.MemoWindowShown = true;
     host.ShowMemoPicker();
+    ForgetShownRecords(st);
     ui.LetEventsRun();
 
     SecretBytes picked = std::move(st.Dialog.MemoryTransferText);
@@ -466,6 +474,8 @@ MemoCloseResult MemoCloseRules(State& st, Ui& ui, MemoHost& host, MemoWindowSess
             }
         }
     }
+    // Nothing reads the records once the window is gone: the next opening reads the file again.
+    ForgetShownRecords(st);
     if (st.Dialog.MemoMenuSource == 1) host.ShowMainWindow();
     host.EnableTrayMenus();
     SettleMemory(st, host);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/MemoryDisplay.h"
+#include "passwords/KeyMaterial.h"
 
 namespace dorvane {
 
@@ -13,15 +14,17 @@ void ClearMemoRecords(MemoRecords& records) {
 
 void ForgetSecrets(State& st) {
     Memory& m = st.Memory;
-    PasswordKeySet& k = st.Keys;
     for (SecretBytes* secret :
          {&m.RememberedMemoPassword, &m.RememberedFilePassword, &m.RememberedFolderPassword,
-          &m.RememberedManagerPassword, &k.EnteredPassword, &k.TypedPassword, &k.StrongKey, &k.NormalKey,
-          &k.StrongVerifier, &k.NormalVerifier, &k.MemoPassword, &k.ManagerPassword,
-          &st.Dialog.MemoryTransferText, &st.Dialog.EnterText})
+          &m.RememberedManagerPassword, &st.Keys.MemoPassword, &st.Dialog.MemoryTransferText,
+          &st.Dialog.EnterText})
         secret->clear();
-    for (SecretBytes& password : st.Manager.ManagerPasswords) password.clear();
-    ClearMemoRecords(st.Memo);
+    // The keys now close no folder: a folder open on disk asks for its password at its close.
+    ClearKeyMaterial(st.Keys);
+    st.Memo.MemoOpen = 0;
+    LockPasswordManager(st);
+    if (!st.Memo.MemoWindowShown) ClearMemoRecords(st.Memo);
+    WipeStaleStack();
 }
 
 void LockPasswordManager(State& st) {

@@ -12,7 +12,9 @@ namespace dorvane {
 // Empties every field of the memo records.
 void ClearMemoRecords(MemoRecords& records);
 
-// At the program's end: every password and key it holds, and the memo records, are emptied.
+// Every road that clears the memory, and the program's end: the remembered and typed passwords,
+// the keys and verifiers, the manager's rows and the memo records are emptied. Records a memo
+// window still shows stay (its edits are the user's); they go when it closes.
 void ForgetSecrets(State& st);
 
 // Locks the password manager: the global password and the eight rows are forgotten, so the next

@@ -42,6 +42,25 @@ void MakeDirectories(const std::string& path) {
     if (!S_ISDIR(info.st_mode)) throw RuntimeError(ErrPathFileAccess, path + " is not a directory");
 }
 
+// Refuses a symlink, a non-directory or another user's directory, and tightens ours to 0700: the
+// names in it (folder bases, logs, work files) are nobody else's business. Checked and fixed
+// through one descriptor, so the name cannot be swapped in between.
+void MakePrivate(const std::string& dir) {
+    const int fd = SysOpen(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ELOOP || err == ENOTDIR) {
+            throw RuntimeError(ErrPathFileAccess, dir + " is not a private directory");
+        }
+        ThrowErrno(err, "open " + dir);
+    }
+    struct stat info;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
+    if (ok && (info.st_mode & 07777) != 0700) ok = ::fchmod(fd, 0700) == 0;
+    ::close(fd);
+    if (!ok) throw RuntimeError(ErrPathFileAccess, dir + " is not a private directory");
+}
+
 }  // namespace
 
 void SetPrivateUmask() {
@@ -69,6 +88,7 @@ std::string WinDir() {
     std::string dir = WithoutTrailingSlashes(Env("DORVANE_HOME"));
     if (dir.empty()) dir = XdgBaseDir("XDG_DATA_HOME", ".local/share") + "/dorvane";
     MakeDirectories(dir);
+    MakePrivate(dir);
     return dir;
 }
 
@@ -84,20 +104,7 @@ std::string TempDir() {
     if (slash != std::string::npos && slash > 0) MakeDirectories(dir.substr(0, slash));
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) ThrowErrno(errno, "mkdir " + dir);
 
-    // Checked and fixed through one descriptor, so the name cannot be swapped in between.
-    const int fd = SysOpen(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        const int err = errno;
-        if (err == ELOOP || err == ENOTDIR) {
-            throw RuntimeError(ErrPathFileAccess, dir + " is not a private directory");
-        }
-        ThrowErrno(err, "open " + dir);
-    }
-    struct stat info;
-    bool ok = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
-    if (ok && (info.st_mode & 07777) != 0700) ok = ::fchmod(fd, 0700) == 0;
-    ::close(fd);
-    if (!ok) throw RuntimeError(ErrPathFileAccess, dir + " is not a private directory");
+    MakePrivate(dir);
     return dir + "/";
 }
 

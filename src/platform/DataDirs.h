@@ -8,7 +8,8 @@ namespace dorvane {
 // Sets umask 077 for the process: every file the program creates is private.
 void SetPrivateUmask();
 // Home of Dorvane.ini, .mem, .mbk, .pwa, .log, .tmp and the folder logs, without a trailing "/":
-// $DORVANE_HOME, else $XDG_DATA_HOME/dorvane, else ~/.local/share/dorvane.
+// $DORVANE_HOME, else $XDG_DATA_HOME/dorvane, else ~/.local/share/dorvane. Refused and tightened
+// as TempDir is.
 std::string WinDir();
 // Private work directory, with its trailing "/": $DORVANE_HOME/tmp/, else
 // $XDG_CACHE_HOME/dorvane/tmp/, else ~/.cache/dorvane/tmp/. Refused (RuntimeError) when it is a

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/SecretArena.h"
+
 namespace dorvane {
 
 namespace {
@@ -23,7 +25,7 @@ void Release(char* block, std::size_t capacity) noexcept {
     if (block == nullptr) return;
     Overwrite(block, capacity);
     if (const SecretReleaseHook hook = releaseHook.load()) hook(block, capacity);
-    delete[] block;
+    FreeSecretBlock(block, capacity);
 }
 
 }  // namespace
@@ -36,6 +38,13 @@ void WipeString(std::string& text) noexcept {
     text.resize(text.capacity());
     Overwrite(text.data(), text.size());
     text.clear();
+}
+
+[[gnu::noinline]] void WipeStaleStack() noexcept {
+    char area[256 * 1024];
+    explicit_bzero(area, sizeof area);
+    // The area is used, so the overwrite cannot be dropped.
+    asm volatile("" : : "r"(area) : "memory");
 }
 
 SecretBytes::SecretBytes(std::string_view text) {
@@ -91,7 +100,7 @@ void SecretBytes::clear() noexcept {
 void SecretBytes::Grow(size_type count) {
     if (count <= capacity_) return;
     const size_type capacity = std::max({count, capacity_ * 2, size_type{16}});
-    char* block = new char[capacity]();
+    char* block = AllocateSecretBlock(capacity);
     if (size_ != 0) std::memcpy(block, data_, size_);
     Release(data_, capacity_);
     data_ = block;

@@ -1,10 +1,10 @@
 #pragma once
 // Bytes that must not outlive their use: passwords, keys, verifiers and memo records. The bytes
-// live in one heap block, never inside the object (a string's short buffer would escape any
-// wiping), and every block is overwritten before it is freed: on destruction, on assignment, when
-// it grows into a new block and when it is cleared. A move hands the block over, so nothing is
-// left behind in the object moved from. Bytes past the current size are kept zero, so shrinking
-// leaves nothing either.
+// live in one block of the secret arena (pages kept out of core dumps and out of swap), never
+// inside the object (a string's short buffer would escape any wiping), and every block is
+// overwritten before it is freed: on destruction, on assignment, when it grows into a new block
+// and when it is cleared. A move hands the block over, so nothing is left behind in the object
+// moved from. Bytes past the current size are kept zero, so shrinking leaves nothing either.
 
 #include <cstddef>
 #include <string>
@@ -96,6 +96,10 @@ class SecretBytes {
 // Overwrites every byte of the string's buffer, up to its capacity, and empties it: for plain
 // strings that held a secret on their way to or from the routines that take plain strings.
 void WipeString(std::string& text) noexcept;
+
+// Overwrites the stack below the caller's frame, where calls that returned left their locals (a
+// cipher's or coder's working copies) behind.
+void WipeStaleStack() noexcept;
 
 // For tests: called with each block just before it is freed (after it was overwritten).
 using SecretReleaseHook = void (*)(const char* block, std::size_t size);

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "core/LongWork.h"
 #include "core/Messages.h"
 #include "passwords/MemoryRules.h"
 
@@ -13,19 +14,11 @@ namespace {
 constexpr const char* MemoryClearedMessage = "\n\nDorvane MEMORY HAS BEEN CLEARED !";
 
 void ForgetPasswords(State& st, MemoryDisplay& display) {
-    Memory& m = st.Memory;
-    m.RememberedMemoPassword.clear();
-    m.RememberedFilePassword.clear();
-    m.RememberedFolderPassword.clear();
-    m.RememberedManagerPassword.clear();
-    // An open memo window saves under its own copy of the key.
-    st.Keys.MemoPassword.clear();
-    m.MemoryElapsed = 0;
-    st.Memo.MemoOpen = 0;
-    // The manager's rows and global password go with slot G; an open manager window works on its
-    // own copy and gives nothing back once the manager is locked.
-    LockPasswordManager(st);
-    m.MemoryTimerRunning = 0;
+    // Every secret goes, not only the four slots. An open memo window saves under its own copy of
+    // its key, and an open password manager window works on its own rows.
+    ForgetSecrets(st);
+    st.Memory.MemoryElapsed = 0;
+    st.Memory.MemoryTimerRunning = 0;
     display.StopMemoryTimer();
     display.MemoryForgotten();
 }
@@ -63,8 +56,9 @@ std::string MemoryPictureKey(int index) {
 void MemoryTimerTick(State& st, MemoryDisplay& display) {
     Memory& m = st.Memory;
     ++m.MemoryElapsed;
-    // At or past the limit: a limit lowered below the minutes already counted still clears.
-    if (m.MemoryElapsed < st.Settings.MemoryClearMinutes) return;
+    // At or past the limit: a limit lowered below the minutes already counted still clears. Work
+    // under way reads the keys as it goes: the clear waits for the next minute after it.
+    if (m.MemoryElapsed < st.Settings.MemoryClearMinutes || LongWorkRunning(st)) return;
     ForgetPasswords(st, display);
     if (m.MemoryInUse == 1) {
         m.MemoryInUse = 0;

@@ -11,6 +11,7 @@
 #include "folder/store/FolderClose.h"
 #include "folder/store/CodedName.h"
 #include "folder/store/FolderOpen.h"
+#include "passwords/MemoryRules.h"
 
 namespace dorvane::testing {
 namespace {
@@ -274,6 +275,7 @@ TEST_F(CommandTest, CloseAsksAgainWhenTheKeysInMemoryAreNotTheOpenFolders) {
         {"file encryption password accepted",
          [&] { CommitAcceptedPassword(st.Keys, *DeriveKeyMaterial(st.Cipher, fileEncryption, PasswordKindFile)); },
          "Alpha one", true, {}},
+        {"memory cleared, folder password typed again", [&] { ForgetSecrets(st); }, "Alpha one", true, {}},
         {"asked again and cancelled", [&] { ClearKeyMaterial(st.Keys); }, std::nullopt, false, {}},
         {"asked again, another folder's password",
          [&] { ClearKeyMaterial(st.Keys); },

@@ -5,6 +5,7 @@
 #include "core/Packing.h"
 #include "passwords/MemoFile.h"
 #include "passwords/MemoOperations.h"
+#include "passwords/MemoWindowRules.h"
 
 namespace dorvane {
 namespace {
@@ -284,6 +285,7 @@ TEST_F(MemoOperationsTest, PickFromThePasswordDialogFillsTheSlotOfItsKind) {
         host.events.clear();
         host.inPicker = [&] {
             EXPECT_EQ(st.Dialog.MemoCaller, 2);
+            EXPECT_TRUE(st.Memo.MemoWindowShown);
             EXPECT_EQ(st.Memo.MemoPasswords[0], "secret one");
             st.Dialog.MemoryTransferText = "secret one";
         };
@@ -302,6 +304,9 @@ TEST_F(MemoOperationsTest, PickFromThePasswordDialogFillsTheSlotOfItsKind) {
         EXPECT_EQ(st.Memory.RememberedMemoPassword, MemoKey("right"));
         EXPECT_EQ(st.Memo.MemoOpen, -1);
         EXPECT_EQ(st.Dialog.MemoryTransferText, "");
+        // The picker gone, its records go too.
+        EXPECT_FALSE(AnyRecordUsed(st.Memo)) << k.kind;
+        EXPECT_FALSE(st.Memo.MemoWindowShown) << k.kind;
     }
 
     // Open already: no question. Nothing picked: nothing passed on.
@@ -501,6 +506,7 @@ TEST_F(MemoCloseTest, ModifiedMemoIsSavedUnlessTheUserDiscardsIt) {
             ASSERT_EQ(read.Status, MemoReadStatus::Ok);
             EXPECT_EQ(read.Records.MemoPasswords[1], "added") << c.name;
             EXPECT_EQ(st.Memo.MemoOpen, -1) << c.name;
+            EXPECT_EQ(st.Memo.MemoPasswords[1], "") << c.name;
         } else {
             // Both files as last saved; the memo forgotten.
             EXPECT_EQ(Read(MemoPath()), saved) << c.name;
@@ -514,8 +520,12 @@ TEST_F(MemoCloseTest, ModifiedMemoIsSavedUnlessTheUserDiscardsIt) {
 }
 
 TEST_F(MemoCloseTest, UnmodifiedMemoClosesWithoutAQuestion) {
+    ASSERT_TRUE(st.Memo.MemoWindowShown);
     EXPECT_EQ(Close({}), MemoCloseResult::Closed);
     EXPECT_TRUE(ui.messages.empty());
+    // Nothing reads the decrypted records after the window: they go with it.
+    EXPECT_FALSE(AnyRecordUsed(st.Memo));
+    EXPECT_FALSE(st.Memo.MemoWindowShown);
     EXPECT_EQ(Read(MemoPath()), saved);
     EXPECT_EQ(Read(BackupPath()), "the previous save");
     EXPECT_EQ(st.Memo.MemoOpen, -1);

@@ -76,34 +76,54 @@ TEST(DataDirs, HomeDirEndsWithOneSlash) {
     EXPECT_EQ(fromPasswd.back(), '/');
 }
 
-TEST(DataDirs, TempDirModeIsForcedPrivate) {
-    TempHome home;
-    ASSERT_EQ(::mkdir(home.Path("home").c_str(), 0700), 0);
-    ASSERT_EQ(::mkdir(home.Path("home/tmp").c_str(), 0700), 0);
-    ASSERT_EQ(::chmod(home.Path("home/tmp").c_str(), 0777), 0);
-    EXPECT_EQ(TempDir(), home.Path("home/tmp/"));
-    EXPECT_EQ(ModeOf(home.Path("home/tmp")), 0700u);
+// The data folder and the work folder, each as the test's DORVANE_HOME names it.
+struct PrivateDir {
+    const char* name;
+    std::string (*call)();
+    const char* relative;  // below the test's home
+    const char* parent;    // made first, when the directory lies below another of ours
+};
+const PrivateDir PrivateDirs[] = {
+    {"data folder", &WinDir, "home", nullptr},
+    {"work folder", &TempDir, "home/tmp", "home"},
+};
+
+TEST(DataDirs, AnExistingOpenDirectoryIsTightenedToPrivate) {
+    for (const PrivateDir& dir : PrivateDirs) {
+        TempHome home;
+        if (dir.parent) ASSERT_EQ(::mkdir(home.Path(dir.parent).c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir(home.Path(dir.relative).c_str(), 0700), 0);
+        for (const mode_t open : {0755u, 0777u}) {
+            ASSERT_EQ(::chmod(home.Path(dir.relative).c_str(), open), 0);
+            dir.call();
+            EXPECT_EQ(ModeOf(home.Path(dir.relative)), 0700u) << dir.name << " " << open;
+        }
+    }
 }
 
-TEST(DataDirs, TempDirRefusesWhatIsNotOurOwnDirectory) {
-    TempHome home;
-    ASSERT_EQ(::mkdir(home.Path("home").c_str(), 0700), 0);
-    ASSERT_EQ(::mkdir(home.Path("elsewhere").c_str(), 0755), 0);
+TEST(DataDirs, WhatIsNotOurOwnDirectoryIsRefused) {
+    for (const PrivateDir& dir : PrivateDirs) {
+        TempHome home;
+        if (dir.parent) ASSERT_EQ(::mkdir(home.Path(dir.parent).c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir(home.Path("elsewhere").c_str(), 0755), 0);
+        const std::string path = home.Path(dir.relative);
 
-    ASSERT_EQ(::symlink("../elsewhere", home.Path("home/tmp").c_str()), 0);
-    EXPECT_THROW(TempDir(), RuntimeError);
-    EXPECT_EQ(ModeOf(home.Path("elsewhere")), 0755u);  // the link's target is left alone
-    ASSERT_EQ(::unlink(home.Path("home/tmp").c_str()), 0);
+        ASSERT_EQ(::symlink(home.Path("elsewhere").c_str(), path.c_str()), 0);
+        EXPECT_THROW(dir.call(), RuntimeError) << dir.name;
+        EXPECT_EQ(ModeOf(home.Path("elsewhere")), 0755u) << dir.name;  // the link's target is left alone
+        ASSERT_EQ(::unlink(path.c_str()), 0);
 
-    TempHome::WriteFile(home.Path("home/tmp"), "");
-    EXPECT_THROW(TempDir(), RuntimeError);
-    ASSERT_EQ(::unlink(home.Path("home/tmp").c_str()), 0);
+        TempHome::WriteFile(path, "");
+        EXPECT_THROW(dir.call(), RuntimeError) << dir.name;
+        ASSERT_EQ(::unlink(path.c_str()), 0);
 
-    // Owned by someone else: only root can set this up.
-    if (::geteuid() == 0) {
-        ASSERT_EQ(::mkdir(home.Path("home/tmp").c_str(), 0700), 0);
-        ASSERT_EQ(::chown(home.Path("home/tmp").c_str(), 65534, 65534), 0);
-        EXPECT_THROW(TempDir(), RuntimeError);
+        // Owned by someone else: only root can set this up.
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+            ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+            EXPECT_THROW(dir.call(), RuntimeError) << dir.name;
+            EXPECT_EQ(ModeOf(path), 0755u) << dir.name;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/LongWork.h"
 #include "shell/MemoryIndicator.h"
 #include "support/ScriptedUi.h"
 
@@ -139,6 +140,68 @@ TEST_F(MemoryIndicatorTest, EveryClearingLocksThePasswordManager) {
         EXPECT_EQ(st.Manager.ManagerPasswords[2], "") << road;
         EXPECT_EQ(st.Manager.ManagerFolderNames[2], "") << road;
     }
+}
+
+TEST_F(MemoryIndicatorTest, EveryClearingForgetsEverySecretButTheRecordsAnOpenMemoWindowShows) {
+    const std::vector<std::pair<const char*, std::function<void()>>> roads = {
+        {"timer", [&] {
+             st.Settings.MemoryClearMinutes = 1;
+             MemoryTimerTick(st, display);
+         }},
+        {"Clear", [&] { ClearMemory(st, ui, display); }},
+        {"tray Clear", [&] { ClearMemoryFromTray(st, ui, display); }},
+    };
+    for (const bool windowShown : {false, true}) {
+        for (const auto& [road, clear] : roads) {
+            st = State();
+            RememberAll();
+            PasswordKeySet& k = st.Keys;
+            k.EnteredPassword = k.TypedPassword = "typed";
+            k.NormalKey = k.StrongKey = "key";
+            k.NormalVerifier = k.StrongVerifier = "verifier";
+            k.NormalKeyLen = k.StrongKeyLen = 3;
+            k.KeysFolderBase = k.FolderFileBase = "(abcdefgh)";
+            st.Process.OpenFolderFileBase = "(abcdefgh)";
+            st.Dialog.MemoryTransferText = "handed over";
+            st.Dialog.EnterText = "entered";
+            st.Memo.MemoPasswords[0] = "record password";
+            st.Memo.MemoAccounts[63] = "account";
+            st.Memo.MemoDescriptions[9] = "description";
+            st.Memo.MemoWindowShown = windowShown;
+            clear();
+            const std::string what = std::string(road) + (windowShown ? " with the memo window" : "");
+            for (const SecretBytes* secret : {&k.EnteredPassword, &k.TypedPassword, &k.NormalKey, &k.StrongKey,
+                                              &k.NormalVerifier, &k.StrongVerifier, &st.Dialog.MemoryTransferText,
+                                              &st.Dialog.EnterText})
+                EXPECT_EQ(*secret, "") << what;
+            EXPECT_EQ(k.StrongKeyLen, 0) << what;
+            // The keys close no folder now: the open folder asks for its password at its close.
+            EXPECT_EQ(k.KeysFolderBase, "") << what;
+            EXPECT_EQ(st.Process.OpenFolderFileBase, "(abcdefgh)") << what;
+            EXPECT_TRUE(AllForgotten()) << what;
+            EXPECT_EQ(st.Memo.MemoPasswords[0], windowShown ? "record password" : "") << what;
+            EXPECT_EQ(st.Memo.MemoAccounts[63], windowShown ? "account" : "") << what;
+            EXPECT_EQ(st.Memo.MemoDescriptions[9], windowShown ? "description" : "") << what;
+        }
+    }
+}
+
+TEST_F(MemoryIndicatorTest, TheTimerWaitsForWorkUnderWayToEnd) {
+    st.Settings.MemoryClearMinutes = 2;
+    RememberAll();
+    st.Keys.StrongKey = "key in use";
+    UpdateMemoryIndicator(st, ui, display);
+    MemoryTimerTick(st, display);
+    {
+        const LongWork work(st);
+        MemoryTimerTick(st, display);
+        MemoryTimerTick(st, display);
+        EXPECT_EQ(st.Keys.StrongKey, "key in use");
+        EXPECT_FALSE(AllForgotten());
+    }
+    MemoryTimerTick(st, display);
+    EXPECT_EQ(st.Keys.StrongKey, "");
+    EXPECT_TRUE(AllForgotten());
 }
 
 }  // namespace

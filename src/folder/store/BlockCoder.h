@@ -17,6 +17,7 @@
 #include "folder/store/StreamTaker.h"
 #include "platform/FileSystem.h"
 #include "platform/SecretBytes.h"
+#include "platform/WipedBuffer.h"
 
 namespace dorvane {
 
@@ -66,7 +67,7 @@ class BlockWriter {
     SecretBytes key_;
     std::size_t size_;
     FolderProgress& progress_;
-    std::vector<char> plain_;
+    WipedBuffer plain_;
     std::vector<char> cipher_;
     std::string record_;
     std::size_t pos_ = 1;
@@ -95,7 +96,7 @@ class BlockReader : public StreamTaker {
     SecretBytes key_;
     std::size_t size_;
     FolderProgress& progress_;
-    std::vector<char> plain_;
+    WipedBuffer plain_;
     std::vector<char> cipher_;
     std::size_t pos_ = 1;
     std::size_t used_ = 0;

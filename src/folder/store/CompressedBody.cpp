@@ -7,6 +7,7 @@
 #include "crypto/Lzw.h"
 #include "folder/store/FolderFileErrors.h"
 #include "platform/RuntimeError.h"
+#include "platform/WipedBuffer.h"
 
 namespace dorvane {
 
@@ -37,15 +38,17 @@ void DecipherCodedBlock(std::string_view stored, std::string_view key, std::stri
 
 void WriteCompressedBody(Ui& ui, FileHandle& out, FolderStreamSource& source, std::string_view key) {
     struct Batch {
-        std::string input;
+        WipedText input;
         std::vector<std::string> coded = std::vector<std::string>(BatchBlocks);
         std::size_t count = 0;
     };
     const std::int64_t countOffset = out.Size();
     out.Append(LongToStr4(0));
 
-    std::string pending;
+    // Plain text of the user's files passes through these: overwritten before they are freed.
+    WipedText pending;
     std::string element;
+    const WipedOnExit elementWiper(element);
     bool over = false;
     std::int64_t blocks = 0;
     std::string stored;
@@ -103,6 +106,11 @@ CompressedBodyReader::CompressedBodyReader(Ui& ui, const FileHandle& in, std::in
     if (blocks_ < 0 || blocks_ > (end_ - offset_) / 3) throw DamagedFolderFile("bad block count");
 }
 
+CompressedBodyReader::~CompressedBodyReader() {
+    WipeString(current_);
+    WipeString(scratch_);
+}
+
 void CompressedBodyReader::DecodeNext() {
     if (blocksRead_ == blocks_) throw DamagedFolderFile("stream longer than its blocks");
     if (end_ - offset_ < 2) throw DamagedFolderFile("block length past the end");
@@ -119,6 +127,7 @@ void CompressedBodyReader::DecodeNext() {
     if (block.Truncated) throw DamagedFolderFile("block without its end code");
     if (block.Text.empty() || (!last && block.Text.size() != CompressedPieceSize))
         throw DamagedFolderFile("block of the wrong size");
+    WipeString(current_);  // the block before goes back to the heap overwritten
     current_ = std::move(block.Text);
     pos_ = 0;
     ui_.LetEventsRun();

@@ -29,6 +29,9 @@ void WriteCompressedBody(Ui& ui, FileHandle& out, FolderStreamSource& source, st
 class CompressedBodyReader : public StreamTaker {
   public:
     CompressedBodyReader(Ui& ui, const FileHandle& in, std::int64_t start, std::int64_t end, std::string_view key);
+    ~CompressedBodyReader() override;
+    CompressedBodyReader(const CompressedBodyReader&) = delete;
+    CompressedBodyReader& operator=(const CompressedBodyReader&) = delete;
     std::string_view Take(std::size_t size) override;
     // Every block read and every decoded byte taken, and the last block ends at end.
     void Finish() const;

@@ -4,6 +4,9 @@
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QMimeData>
+#if QT_CONFIG(sessionmanager)
+#include <QSessionManager>
+#endif
 
 #include "core/forms/TextBytes.h"
 
@@ -55,6 +58,14 @@ void ClearProgramClipboardText() {
     const QMimeData* data = clipboard->mimeData();
     if (data && data->hasText() && DigestOf(data->text()) == digest) clipboard->clear();
     digest.clear();
+}
+
+void ClearProgramClipboardTextAtQuit(QGuiApplication& app) {
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, &ClearProgramClipboardText);
+#if QT_CONFIG(sessionmanager)
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                     [](QSessionManager&) { ClearProgramClipboardText(); });
+#endif
 }
 
 }  // namespace dorvane

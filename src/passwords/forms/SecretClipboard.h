@@ -3,6 +3,8 @@
 // a secret, so clipboard managers keep no history of it, and it is remembered (as a digest, not as
 // text) so that clearing the memory can take it off the clipboard again.
 
+#include <QGuiApplication>
+
 #include "passwords/Clipboard.h"
 
 namespace dorvane {
@@ -17,5 +19,10 @@ class SecretClipboard : public ClipboardAccess {
 // Empties the clipboard when it still holds the text the program put there last; anything the
 // user copied since stays.
 void ClearProgramClipboardText();
+
+// Takes the program's text off the clipboard when the application is about to quit and when the
+// desktop session ends, while the application still owns the clipboard: Qt hands whatever it
+// still owns at its end to a clipboard manager (SAVE_TARGETS), and a password must not go there.
+void ClearProgramClipboardTextAtQuit(QGuiApplication& app);
 
 }  // namespace dorvane
