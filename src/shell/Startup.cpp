@@ -27,6 +27,7 @@
 #include "platform/RuntimeError.h"
 #include "shell/CommandLineFiles.h"
 #include "folder/store/OpeningRecord.h"
+#include "folder/store/RecordedWipe.h"
 #include "shell/InterruptedClose.h"
 #include "shell/SettingsFile.h"
 #include "shell/TrayMode.h"
@@ -169,6 +170,16 @@ void WipeTempLeftovers(State& st, Ui& ui) {
     }
 }
 
+void RepairAfterInterruption(State& st, Ui& ui, OtherInstances others) {
+    FinishInterruptedWipe(st, ui);
+    RepairInterruptedClose(st, ui);
+    SweepInterruptedOpening(st, ui);
+    if (others == OtherInstances::None) {
+        RepairInterruptedWrites(st);
+        WipeTempLeftovers(st, ui);
+    }
+}
+
 void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const std::string& buildDate,
                 const StartupCommandLine& commandLine) {
     try {
@@ -230,12 +241,8 @@ void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const 
             ui.ShowInfoBox(ProgramName, AlreadyRunningMessage, true);
             UnloadAllForms(ui, 0);
         }
-        RepairInterruptedClose(st, ui);
-        SweepInterruptedOpening(st, ui);
-        if (!host.OtherInstancesRunning()) {
-            RepairInterruptedWrites(st);
-            WipeTempLeftovers(st, ui);
-        }
+        RepairAfterInterruption(st, ui,
+                                host.OtherInstancesRunning() ? OtherInstances::Running : OtherInstances::None);
 
         if (st.Look.TrayModeActive != 0) RepointAutostart();
         if (st.Look.TrayModeActive != 0 && !host.ShowTray()) st.Look.TrayModeActive = 0;

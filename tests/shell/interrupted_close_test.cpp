@@ -6,6 +6,7 @@
 #include "ShellFixture.h"
 #include "crypto/Lzw.h"
 #include "shell/InterruptedClose.h"
+#include "shell/Startup.h"
 #include "support/FaultTable.h"
 
 namespace dorvane {
@@ -43,7 +44,7 @@ TEST_F(InterruptedCloseTest, ThePreviousSessionReplacesTheIncompleteDataFile) {
     Write(Marker(), Base);
     Write(Dat(), DataFile("notes", "half written"));
     Write(Old(), DataFile("notes", "the whole previous session"));
-    RepairInterruptedClose(st, ui);
+    RepairAfterInterruption(st, ui);
     EXPECT_EQ(Read(Dat()), DataFile("notes", "the whole previous session"));
     EXPECT_EQ(Read(Old()), DataFile("notes", "the whole previous session"));
     EXPECT_FALSE(PathExists(Marker()));
@@ -60,7 +61,7 @@ TEST_F(InterruptedCloseTest, ARepairThatCannotBeWrittenKeepsTheMarkerForTheNextS
         FaultPlan plan;
         plan.FailCall(FaultKind::Write, 1, ENOSPC);
         const testing::ScopedFaultPlan installed(plan);
-        RepairInterruptedClose(st, ui);
+        RepairAfterInterruption(st, ui);
         EXPECT_TRUE(plan.Fired());
     }
     EXPECT_EQ(Read(Marker()), Base);
@@ -69,7 +70,7 @@ TEST_F(InterruptedCloseTest, ARepairThatCannotBeWrittenKeepsTheMarkerForTheNextS
     EXPECT_NE(ui.messages[0].find("COULD NOT BE REPAIRED"), std::string::npos);
     EXPECT_EQ(ListDirectory(location).size(), 2u) << "no copy left beside them";
 
-    RepairInterruptedClose(st, ui);
+    RepairAfterInterruption(st, ui);
     EXPECT_EQ(Read(Dat()), DataFile("notes", "the whole previous session"));
     EXPECT_FALSE(PathExists(Marker()));
 }
@@ -77,7 +78,7 @@ TEST_F(InterruptedCloseTest, ARepairThatCannotBeWrittenKeepsTheMarkerForTheNextS
 TEST_F(InterruptedCloseTest, ADataFileWithoutAPreviousSessionStays) {
     Write(Marker(), Base);
     Write(Dat(), DataFile("notes", "the only copy"));
-    RepairInterruptedClose(st, ui);
+    RepairAfterInterruption(st, ui);
     EXPECT_EQ(Read(Dat()), DataFile("notes", "the only copy"));
     EXPECT_FALSE(PathExists(Old()));
     EXPECT_FALSE(PathExists(Marker()));
@@ -88,7 +89,7 @@ TEST_F(InterruptedCloseTest, WarnsWhenTheFolderIsStillOpenOnTheDrive) {
     Write(Marker(), Base);
     Write(Dat(), DataFile("notes", "half"));
     Write(Old(), DataFile("notes", "previous"));
-    RepairInterruptedClose(st, ui);
+    RepairAfterInterruption(st, ui);
     EXPECT_EQ(ui.beeps, 1);
     EXPECT_EQ(ui.messages, (std::vector<std::string>{StillOpen}));
     EXPECT_EQ(ui.messageButtons, (std::vector<int>{1}));
@@ -103,7 +104,7 @@ TEST_F(InterruptedCloseTest, AnUnreadableFolderNameSkipsTheWarning) {
         testing::ScriptedUi caseUi;
         Write(Marker(), Base);
         Write(Dat(), head);
-        RepairInterruptedClose(st, caseUi);
+        RepairAfterInterruption(st, caseUi);
         EXPECT_TRUE(caseUi.messages.empty());
         EXPECT_FALSE(PathExists(Marker()));
         EXPECT_EQ(Read(Dat()), head);
@@ -120,7 +121,7 @@ TEST_F(InterruptedCloseTest, AMarkerThatIsNoBaseNameIsOnlyWipedAndDeleted) {
         }
         Write(Marker(), content);
         st.Keys.FolderFileBase.clear();
-        RepairInterruptedClose(st, ui);
+        RepairAfterInterruption(st, ui);
         EXPECT_FALSE(PathExists(Marker())) << content;
         for (const std::string& base : {std::string(Base), lookalike})
             EXPECT_EQ(Read(Dat(base)), "data of " + base) << content;
@@ -131,7 +132,7 @@ TEST_F(InterruptedCloseTest, AMarkerThatIsNoBaseNameIsOnlyWipedAndDeleted) {
 TEST_F(InterruptedCloseTest, WithoutAMarkerNothingHappens) {
     Write(Dat(), "data");
     Write(Old(), "old");
-    RepairInterruptedClose(st, ui);
+    RepairAfterInterruption(st, ui);
     EXPECT_EQ(Read(Dat()), "data");
     EXPECT_TRUE(ui.messages.empty());
 }

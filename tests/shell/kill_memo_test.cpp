@@ -55,7 +55,7 @@ class MemoKillTest : public testing::MemoTest {
     }
 
     // What the next start-up does before anything reads the memo.
-    void StartUp() { RepairInterruptedWrites(st); }
+    void StartUp() { RepairAfterInterruption(st, ui); }
 
     // Which save each file holds ("?" for none of them), once both were checked to read back.
     std::string Holds(const std::string& path, const std::string& readKey) {

@@ -35,7 +35,7 @@ TEST_F(SettingsKillTest, SaveKilledAnywhereLeavesTheOldOrTheNewFileAndNoWorkFile
         if (finished) {
             EXPECT_EQ(bytes, saved) << what;
         }
-        RepairInterruptedWrites(st);
+        RepairAfterInterruption(st, ui);
         EXPECT_EQ(NamesIn(st.Paths.WinDir), names) << what;
         Write(path, old);
     };

@@ -17,6 +17,7 @@
 #include "folder/store/FolderFileErrors.h"
 #include "folder/store/FolderScan.h"
 #include "folder/store/FolderWipe.h"
+#include "folder/store/RecordedWipe.h"
 #include "folder/store/SystemFolder.h"
 #include "folder/store/TimeLeftBox.h"
 #include "folder/store/FolderWorkStart.h"
@@ -95,6 +96,7 @@ class Close {
         fui_.ShowFolderWindow();
     }
     [[noreturn]] void Terminate(const std::string& path);
+    bool WipeTree();
     // After a failure: the marker goes durably, then the rotation is undone. With the marker still
     // there, start-up puts the newest old session back, so the rotation must then stay as it is.
     void UndoAfterFailure(bool marked, const std::string& location, const SessionRotation& rotation) {
@@ -130,8 +132,27 @@ void Close::Terminate(const std::string& path) {
     EndForTruncatedDataFile(st_, ui_, path, st_.Paths.PrivateFolderTitle);
 }
 
+// The stored tree is wiped under the record, and the user told what could not be: false when
+// nothing of it could be touched (the folder is still open, whole).
+bool Close::WipeTree() {
+    TreeWipeOutcome outcome;
+    try {
+        outcome = WipeClosedFolder(st_, ui_, fui_, tree_, st_.Keys.FolderFileBase);
+    } catch (const std::exception& error) {
+        ui_.SetBusy(false);
+        const auto* runtime = dynamic_cast<const RuntimeError*>(&error);
+        const bool diskFull = runtime != nullptr && runtime->Number() == ErrDiskFull;
+        Message(WipeNotStartedMessage + (diskFull ? std::string(DiskFullText) : "\n\n" + std::string(error.what())));
+        return false;
+    }
+    if (!outcome.unwiped.empty()) Message(UnwipedFilesMessage(outcome.unwiped));
+    if (!NotStoredLeft(outcome).empty()) Message(ChangedFilesMessage(outcome.leftIn));
+    return true;
+}
+
 int Close::Run() {
     if (!FolderDriveAccepted(st_, ui_, fui_)) return 0;
+    if (!NoWipePending(st_, ui_, fui_)) return 0;
     const LongWork longWork(st_);
     ui_.SetBusy(true);
     fui_.DisableFolderWindow();
@@ -336,9 +357,9 @@ Close::Next Close::Body() {
         ui_.LetEventsRun();
         if (answer_ == AnswerYes) {
             ui_.SetBusy(true);
-            CancDirs(st_, ui_, fui_, tree_, TreeWipeMode::Closing);
-            keys.FolderFileBase.clear();
+            const bool wiped = WipeTree();
             ui_.SetBusy(false);
+            if (wiped) keys.FolderFileBase.clear();
         }
         ok_ = 0;
         return Next::EndSteps;
@@ -446,7 +467,11 @@ Close::Next Close::Write(const std::string& coded) {
         ok_ = 0;
         return Next::EndSteps;
     }
-    CancDirs(st_, ui_, fui_, tree_, TreeWipeMode::Closing);
+    if (!WipeTree()) {
+        ui_.SetBusy(false);
+        ok_ = 0;
+        return Next::EndSteps;
+    }
     KillPoint("close.wiped");
 
     // An old session that held only the empty form gives its place to a copy of this one.

@@ -1,3 +1,4 @@
+#include "folder/store/RecordedWipe.h"
 #include "folder/store/FolderList.h"
 
 #include <algorithm>
@@ -89,6 +90,7 @@ void Listing::Run() {
     ClearFileList(st_);
     st_.Lists.CurrentFileAttributes = 0;
     if (!FolderDriveAccepted(st_, ui_, fui_)) return;
+    if (!NoWipePending(st_, ui_, fui_)) return;
     const LongWork longWork(st_);
     ui_.SetBusy(true);
     fui_.DisableFolderWindow();

@@ -1,3 +1,4 @@
+#include "folder/store/RecordedWipe.h"
 #include "folder/store/FolderOpen.h"
 
 #include <sys/stat.h>
@@ -92,6 +93,7 @@ class Open {
 void Open::Run() {
     st_.Lists.CurrentFileAttributes = 0;
     if (!FolderDriveAccepted(st_, ui_, fui_)) return;
+    if (!NoWipePending(st_, ui_, fui_)) return;
     const LongWork longWork(st_);
     ui_.SetBusy(true);
     fui_.DisableFolderWindow();

@@ -21,6 +21,8 @@ struct FolderTreeFile {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     timespec mtime{};       // exact modification time when the contents were read
+    // A wipe had begun to overwrite it: its time is the wipe's, no longer the one stored.
+    bool overwriteBegun = false;
 };
 
 struct FolderTree {

@@ -62,4 +62,13 @@ class FolderUi {
     virtual void ShowLogViewer(const std::vector<std::string>& rows) {}
 };
 
+// For the start-up's repairs, which run before any window: no dialog of the folder is there to
+// answer, and none is asked.
+class StartupFolderUi : public FolderUi {
+  public:
+    bool ShowPasswordDialog() override { return false; }
+    void ShowMismatchChoice() override {}
+    void ShowSessionPicker() override {}
+};
+
 }  // namespace dorvane

@@ -19,8 +19,10 @@
 #include "fileenc/WipeAndSettle.h"
 #include "fileenc/WipeFile.h"
 #include "folder/store/FolderScan.h"
+#include "folder/store/WipeRecord.h"
 #include "platform/Attributes.h"
 #include "platform/FileSystem.h"
+#include "platform/KillPoint.h"
 #include "platform/RuntimeError.h"
 
 namespace dorvane {
@@ -43,12 +45,34 @@ std::string GiveUpLines(const std::string& folder, const char* separator) {
            "Notice: this message has been just copied to clipboard.";
 }
 
+std::string NamedUpToTen(const std::vector<std::string>& paths) {
+    constexpr std::size_t Shown = 10;
+    std::string text;
+    for (std::size_t i = 0; i < paths.size() && i < Shown; ++i) text += paths[i] + "\n";
+    if (paths.size() > Shown) text += "and " + std::to_string(paths.size() - Shown) + " more\n";
+    return text;
+}
+
+std::string UnwipedFilesMessage(const std::vector<std::string>& paths) {
+    return "\n\nWARNING:  THESE FILES ARE STORED IN THE PRIVATE FOLDER FILE,\nBUT THEY COULD NOT BE WIPED:\n\n" +
+           NamedUpToTen(paths) + "\nDorvane WILL WIPE THEM AT ITS NEXT START.";
+}
+
 std::string ChangedFilesMessage(const std::string& folder) {
     return "\n\nWARNING:  FILES CHANGED WHILE CLOSING ARE NOT STORED !\n\nTHEY ARE LEFT IN " + folder +
            "\nCOPY THEM ELSEWHERE, THEN DELETE THAT FOLDER.";
 }
 
 namespace {
+
+enum class TreeWipeMode {
+    // A closed folder under its work name: only the files the data file holds, each still the very
+    // file stored (same device, inode, size and modification time), are wiped and deleted;
+    // directories are removed only when empty.
+    Closing,
+    // Deleting a folder: everything below it goes; symlinks and other entries are unlinked.
+    Deleting,
+};
 
 bool SameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -96,16 +120,19 @@ int RemoveTree(const std::string& path, dev_t device) {
 
 class TreeWiper {
   public:
-    TreeWiper(State& st, Ui& ui, FolderUi& fui, FolderTree& tree, TreeWipeMode mode)
-        : st_(st), ui_(ui), fui_(fui), tree_(tree), mode_(mode), standard_(st.Settings.ErasingStandard) {}
+    TreeWiper(State& st, Ui& ui, FolderUi& fui, FolderTree& tree, TreeWipeMode mode, int standard,
+              WipeJournal* journal = nullptr)
+        : st_(st), ui_(ui), fui_(fui), tree_(tree), mode_(mode), standard_(standard), journal_(journal) {}
 
-    void Run() {
-        if (tree_.dirs.empty()) return;
+    // Closing: the tree lies under a work name of ours, which it keeps; what was not stored goes
+    // back to home (the folder's own path) once every stored file is gone.
+    TreeWipeOutcome Run(const std::string& home = {}) {
+        if (tree_.dirs.empty()) return outcome_;
         LongWork work(st_);
         if (standard_ == 0 && mode_ == TreeWipeMode::Deleting) {
             RemoveDirectory(tree_.dirs.front());
             ui_.LetEventsRun();
-            return;
+            return outcome_;
         }
         const bool wiping = standard_ > 0;
         if (wiping) {
@@ -122,7 +149,7 @@ class TreeWiper {
         }
         fileState_.assign(tree_.files.size(), Leave);
         for (std::size_t f = 0; f < tree_.files.size(); ++f) {
-            fileState_[f] = CheckAndWipe(tree_.files[f]);
+            fileState_[f] = CheckAndWipe(f);
             if (wiping) {
                 ++st_.Dialog.WaitScaleNum;
                 long top = 56;
@@ -138,22 +165,68 @@ class TreeWiper {
         if (wiping) Steps(84, 92);
         for (std::size_t k = order_.size(); k-- > 0 && !gaveUp_;) RemoveDirectory(newPath_[order_[k]]);
         if (wiping && !gaveUp_) Steps(92, 100);
-        if (!gaveUp_) CheckFolderGone();
+        KillPoint("wipe.dirs-removed");
+        if (mode_ == TreeWipeMode::Closing)
+            EndClosing(home);
+        else if (!gaveUp_)
+            CheckFolderGone();
         if (wiping) ui_.UnloadWaitForm();
+        return outcome_;
     }
 
   private:
-    enum FileState { Leave, Wiped, LinkOnly };
+    enum FileState { Leave, Wiped, LinkOnly, Unwiped };
 
-    // Whether the entry at path is still the file the tree holds (for a close: as it was stored).
+    // Whether the entry at path is still the file the tree holds (for a close: as it was stored;
+    // a file whose overwriting had begun keeps its size only).
     bool StillTheFile(const FolderTreeFile& file, const struct stat& info, bool contentsToo) const {
         if (!S_ISREG(info.st_mode) || info.st_dev != tree_.device) return false;
         if (mode_ == TreeWipeMode::Deleting) return true;
         if (info.st_dev != file.device || info.st_ino != file.inode) return false;
-        return !contentsToo || (info.st_size == file.size && SameTime(info.st_mtim, file.mtime));
+        return !contentsToo ||
+               (info.st_size == file.size && (file.overwriteBegun || SameTime(info.st_mtim, file.mtime)));
     }
 
-    FileState CheckAndWipe(const FolderTreeFile& file) {
+    // Every stored file is gone: the directories take their own names again and the folder, with
+    // whatever was not stored, goes back to home. Otherwise everything stays under the work name,
+    // for the next start.
+    void EndClosing(const std::string& home) {
+        const std::string& now = newPath_.front();
+        if (!PathExists(now)) return;
+        outcome_.leftIn = now;
+        if (!outcome_.unwiped.empty() || gaveUp_ || home.empty()) return;
+        std::vector<std::string> restored = newPath_;
+        bool allNamed = true;
+        for (const std::size_t d : order_) {
+            if (d == 0) continue;
+            const std::string& gathered = tree_.dirs[d];
+            const std::string parent = gathered.substr(0, gathered.rfind('/'));
+            const auto up = index_.find(parent);
+            const std::string parentNow = up == index_.end() ? parent : restored[up->second];
+            const std::string current = parentNow + "/" + names_[d];
+            const std::string own = parentNow + gathered.substr(gathered.rfind('/'));
+            restored[d] = current;
+            if (current == own || !PathExists(current)) continue;
+            try {
+                RenameDirectoryNoReplace(current, own);
+                restored[d] = own;
+            } catch (const std::exception&) {
+                allNamed = false;
+            }
+        }
+        // A directory under a name of ours stays under the work name, for the next start.
+        if (!allNamed) return;
+        try {
+            RenameDirectoryNoReplace(now, home);
+            FsyncDirectory(tree_.drive);
+            outcome_.leftIn = home;
+        } catch (const std::exception&) {
+        }
+        KillPoint("wipe.put-back");
+    }
+
+    FileState CheckAndWipe(std::size_t index) {
+        const FolderTreeFile& file = tree_.files[index];
         struct stat info {};
         if (::lstat(file.path.c_str(), &info) != 0 || !StillTheFile(file, info, true)) return Leave;
         // Another name of the same file lies outside the tree: never overwritten, only unlinked.
@@ -168,14 +241,26 @@ class TreeWiper {
                 const FileHandle reader = FileHandle::Open(file.path, FileHandle::Mode::Read);
                 struct stat opened {};
                 if (::fstat(reader.Fd(), &opened) != 0 || !StillTheFile(file, opened, true)) return Leave;
-                if (!SetFileAttributes(reader, st_.Look.PlainFileAttributes)) return Leave;
+                // Still the stored file: it goes, overwritten or not.
+                if (!SetFileAttributes(reader, st_.Look.PlainFileAttributes)) return Wiped;
                 handle = FileHandle::Open(file.path, FileHandle::Mode::ReadWrite);
             }
             struct stat opened {};
-            if (::fstat(handle->Fd(), &opened) != 0 || !StillTheFile(file, opened, true) || opened.st_nlink > 1)
-                return Leave;
+            if (::fstat(handle->Fd(), &opened) != 0 || !StillTheFile(file, opened, true)) return Leave;
+            if (opened.st_nlink > 1) return LinkOnly;
+            // The record says first that the file's time is about to become ours; a file that
+            // cannot be recorded so is not touched at all, and stays for the next start.
+            if (journal_ != nullptr) {
+                try {
+                    journal_->OverwriteBegins(index);
+                } catch (const std::exception&) {
+                    return Unwiped;
+                }
+            }
+            KillPoint("wipe.overwrite-begun");
             WipeOpenFile(st_, ui_, *handle);
             handle->Close();
+            KillPoint("wipe.overwritten");
         } catch (const std::exception&) {
             // What was written stays written; the stored file is deleted all the same.
         }
@@ -189,22 +274,26 @@ class TreeWiper {
         std::sort(order_.begin(), order_.end(),
                   [this](std::size_t a, std::size_t b) { return tree_.dirs[a] < tree_.dirs[b]; });
         newPath_ = tree_.dirs;
-        for (std::size_t d = 0; d < tree_.dirs.size(); ++d) index_.emplace(tree_.dirs[d], d);
+        names_.resize(tree_.dirs.size());
+        for (std::size_t d = 0; d < tree_.dirs.size(); ++d) {
+            index_.emplace(tree_.dirs[d], d);
+            names_[d] = tree_.dirs[d].substr(tree_.dirs[d].rfind('/') + 1);
+        }
     }
 
     // Deepest first, each directory takes random letters and digits of its name's length in its
     // parent; then the paths below are brought up to date. A refused rename keeps the name.
+    // A closed folder itself keeps the work name it is wiped under: the record knows it by that.
     void RenameDirectories() {
-        std::vector<std::string> names(tree_.dirs.size());
         for (std::size_t k = order_.size(); k-- > 0;) {
             const std::size_t d = order_[k];
+            if (d == 0 && mode_ == TreeWipeMode::Closing) continue;
             const std::string& old = tree_.dirs[d];
             const std::size_t slash = old.rfind('/');
-            names[d] = old.substr(slash + 1);
-            const std::string renamed = RandomAlnum(st_, static_cast<int>(names[d].size()), static_cast<int>(d + 1));
+            const std::string renamed = RandomAlnum(st_, static_cast<int>(names_[d].size()), static_cast<int>(d + 1));
             try {
                 RenameNoReplace(old, old.substr(0, slash + 1) + renamed);
-                names[d] = renamed;
+                names_[d] = renamed;
             } catch (const std::exception&) {
             }
             ui_.LetEventsRun();
@@ -213,8 +302,9 @@ class TreeWiper {
             const std::string& old = tree_.dirs[d];
             const std::string parent = old.substr(0, old.rfind('/'));
             const auto up = index_.find(parent);
-            newPath_[d] = (up == index_.end() ? parent : newPath_[up->second]) + "/" + names[d];
+            newPath_[d] = (up == index_.end() ? parent : newPath_[up->second]) + "/" + names_[d];
         }
+        KillPoint("wipe.dirs-renamed");
     }
 
     std::string NewPathOf(const std::string& path) const {
@@ -237,9 +327,14 @@ class TreeWiper {
             FolderTreeFile& file = tree_.files[f];
             file.path = NewPathOf(file.path);
             if (fileState_[f] == Leave) continue;
+            if (fileState_[f] == Unwiped) {
+                outcome_.unwiped.push_back(file.path);
+                continue;
+            }
             struct stat info {};
             if (::lstat(file.path.c_str(), &info) != 0 || !StillTheFile(file, info, false)) continue;
-            KillFileSafe(st_, ui_, file.path);
+            if (!KillFileSafe(st_, ui_, file.path)) outcome_.unwiped.push_back(file.path);
+            KillPoint("wipe.file-deleted");
         }
         if (mode_ == TreeWipeMode::Deleting) {
             for (std::string& other : tree_.others) {
@@ -282,18 +377,12 @@ class TreeWiper {
         const std::string& now = newPath_.front();
         const std::string left = PathExists(gathered) ? gathered : PathExists(now) ? now : std::string();
         if (left.empty()) return;
-        std::string text;
-        if (mode_ == TreeWipeMode::Closing) {
-            text = ChangedFilesMessage(left);
-        } else {
-            RemoveDirectory(left);
-            if (gaveUp_) return;
-            ui_.Sleep(500);
-            if (!PathExists(left)) return;
-            text = CannotRemoveFolderMessage;
-        }
+        RemoveDirectory(left);
+        if (gaveUp_) return;
+        ui_.Sleep(500);
+        if (!PathExists(left)) return;
         fui_.HideFolderWindow();
-        ShowMessage(st_, ui_, text);
+        ShowMessage(st_, ui_, CannotRemoveFolderMessage);
         fui_.ShowFolderWindow();
     }
 
@@ -319,14 +408,22 @@ class TreeWiper {
     std::vector<FileState> fileState_;
     std::vector<std::size_t> order_;
     std::vector<std::string> newPath_;
+    std::vector<std::string> names_;  // each directory's last component as it now stands
     std::unordered_map<std::string, std::size_t> index_;
     bool gaveUp_ = false;
+    WipeJournal* journal_;
+    TreeWipeOutcome outcome_;
 };
 
 }  // namespace
 
-void CancDirs(State& st, Ui& ui, FolderUi& fui, FolderTree& tree, TreeWipeMode mode) {
-    TreeWiper(st, ui, fui, tree, mode).Run();
+void CancDirs(State& st, Ui& ui, FolderUi& fui, FolderTree& tree) {
+    TreeWiper(st, ui, fui, tree, TreeWipeMode::Deleting, st.Settings.ErasingStandard).Run();
+}
+
+TreeWipeOutcome WipeStoredTree(State& st, Ui& ui, FolderUi& fui, FolderTree& tree, int standard,
+                               WipeJournal& journal, const std::string& home) {
+    return TreeWiper(st, ui, fui, tree, TreeWipeMode::Closing, standard, &journal).Run(home);
 }
 
 void DeleteFolders(State& st, Ui& ui, FolderUi& fui, const std::string& folder) {
@@ -337,7 +434,7 @@ void DeleteFolders(State& st, Ui& ui, FolderUi& fui, const std::string& folder) 
         FolderTree tree =
             ScanFolderTree(st, ui, folder.substr(0, slash + 1), folder.substr(slash + 1), ScanMode::Deleting);
         if (!tree.dirs.empty())
-            CancDirs(st, ui, fui, tree, TreeWipeMode::Deleting);
+            CancDirs(st, ui, fui, tree);
         else
             ::rmdir(folder.c_str());  // an empty folder, or none: a failure changes nothing
     } catch (...) {

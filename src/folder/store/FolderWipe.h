@@ -5,6 +5,7 @@
 // deleted at once. Symlinks are never followed and no removal crosses a mount point.
 
 #include <string>
+#include <vector>
 
 #include "core/State.h"
 #include "core/Ui.h"
@@ -13,20 +14,27 @@
 
 namespace dorvane {
 
-enum class TreeWipeMode {
-    // After a close: only the files the data file holds, each still the very file stored (same
-    // device, inode, size and modification time), are wiped and deleted; directories are removed
-    // only when empty. What is left was not stored, and the user is told where it is.
-    Closing,
-    // Deleting a folder: everything below it goes; symlinks and other entries are unlinked.
-    Deleting,
-};
-
 inline constexpr int MaxRemovalTries = 10;
 
-// CancDirs: wipes and removes the tree (nothing when it has no directory). The tree is used up:
-// its paths follow the renaming.
-void CancDirs(State& st, Ui& ui, FolderUi& fui, FolderTree& tree, TreeWipeMode mode);
+// CancDirs: wipes and removes the tree of a folder being deleted, everything below it included
+// (nothing when it has no directory). The tree is used up: its paths follow the renaming.
+void CancDirs(State& st, Ui& ui, FolderUi& fui, FolderTree& tree);
+
+class WipeJournal;
+
+struct TreeWipeOutcome {
+    std::vector<std::string> unwiped;  // stored files still there, where they now are
+    std::string leftIn;                // the folder if it still holds anything, where it now is
+};
+
+// The wipe of a closed folder's tree lying under a work name of ours (tree.drive + tree.name):
+// only the files the data file holds, each still the very file stored (same device, inode, size
+// and modification time, or the size alone for a file whose overwriting had begun), are wiped
+// and deleted, every overwriting recorded in the journal before it begins; directories go only
+// when empty. Once every stored file is gone, what is left takes its own names again and goes
+// back to home, the folder's own path. Shows no message of its own but the removal's tries.
+TreeWipeOutcome WipeStoredTree(State& st, Ui& ui, FolderUi& fui, FolderTree& tree, int standard,
+                               WipeJournal& journal, const std::string& home);
 
 // DeleteFolders: gathers the tree of folder (a path below a drive root, no trailing "/") and
 // removes it; a folder without entries is removed as it is.
@@ -36,6 +44,10 @@ void DeleteFolders(State& st, Ui& ui, FolderUi& fui, const std::string& folder);
 std::string FolderInUseMessage(int tries);
 std::string GiveUpLines(const std::string& folder, const char* separator);
 std::string ChangedFilesMessage(const std::string& folder);
+// Stored files that could not be wiped, up to ten of them named, then "and N more".
+std::string UnwipedFilesMessage(const std::vector<std::string>& paths);
+// The paths, one a line, the first ten only, then "and N more".
+std::string NamedUpToTen(const std::vector<std::string>& paths);
 extern const char* const CannotRemoveFolderMessage;
 
 }  // namespace dorvane

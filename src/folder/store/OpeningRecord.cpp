@@ -21,14 +21,6 @@ std::string RecordPath(const State& st) {
     return st.Paths.WinDir + "/Dorvane.opening";
 }
 
-// The sweep runs before any window: no dialog of the folder is there to answer.
-class SilentFolderUi : public FolderUi {
-  public:
-    bool ShowPasswordDialog() override { return false; }
-    void ShowMismatchChoice() override {}
-    void ShowSessionPicker() override {}
-};
-
 }  // namespace
 
 void RecordPendingOpening(const State& st, const std::string& staging) {
@@ -78,7 +70,7 @@ void SweepInterruptedOpening(State& st, Ui& ui) {
     if (::lstat(staging.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
         static_cast<unsigned long long>(info.st_dev) == device &&
         static_cast<unsigned long long>(info.st_ino) == inode) {
-        SilentFolderUi fui;
+        StartupFolderUi fui;
         DeleteFolders(st, ui, fui, staging);
         // Still there: the next start tries again.
         if (PathExists(staging)) return;

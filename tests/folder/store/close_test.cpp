@@ -1,8 +1,13 @@
 #include <sys/stat.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <map>
 
 #include "FolderFixture.h"
@@ -14,7 +19,11 @@
 #include "folder/store/FolderScan.h"
 #include "folder/store/FolderUi.h"
 #include "platform/FaultPlan.h"
-#include "shell/InterruptedClose.h"
+#include "folder/store/FolderWipe.h"
+#include "folder/store/RecordedWipe.h"
+#include "folder/store/WipeRecord.h"
+#include "platform/KillPoint.h"
+#include "shell/Startup.h"
 #include "support/FaultTable.h"
 #include "support/KillHelper.h"
 
@@ -114,6 +123,34 @@ class CloseTest : public FolderTest {
         const ReadBack back = ReadData(path);
         for (const ReadBackFile& f : back.files) files[f.path.substr((drive + "Docs").size())] = f.contents;
         return files;
+    }
+
+    // Nothing of a close is left once the next start has run: no marker, no wipe record, no work
+    // name beside the folder, no parked session, nothing in the work folder.
+    // The drive check's write probe ("~" + 12 letters or digits + ".tmp") is counted apart: it is
+    // left when a kill falls between its making and its removal, and no start removes it yet.
+    int ExpectNothingOfOursLeft() {
+        EXPECT_FALSE(PathExists(Marker()));
+        EXPECT_FALSE(PathExists(WipeRecordPath(st)));
+        EXPECT_FALSE(PathExists(Session(".rot")));
+        int probes = 0;
+        for (const std::string& name : NamesIn(drive.substr(0, drive.size() - 1))) {
+            if (name.size() == 17 && name.front() == '~' && name.ends_with(".tmp")) {
+                ++probes;
+                continue;
+            }
+            EXPECT_TRUE(name == "Docs" || name == "outside") << name;
+        }
+        EXPECT_TRUE(NamesIn(st.Paths.TempDir.substr(0, st.Paths.TempDir.size() - 1)).empty());
+        return probes;
+    }
+    // The user's data is whole in what the program offers next: the folder on the drive for a
+    // close, or, when it is not there, the data file for an open.
+    void ExpectWholeInWhatIsOfferedNext(const std::map<std::string, std::string>& tree) {
+        if (PathExists(drive + "Docs"))
+            EXPECT_EQ(FilesBelow(drive + "Docs"), tree);
+        else
+            EXPECT_EQ(Stored(Session(".dat")), tree);
     }
 
     const std::string base = "(abcdefgh)";
@@ -347,6 +384,7 @@ TEST_F(CloseTest, AnyFailingFileStepLosesNothing) {
         ::mkdir(drive.c_str(), 0700);
         for (const auto& name : {".dat", ".old", ".ol1", ".rot"}) std::filesystem::remove(Session(name));
         std::filesystem::remove(Marker());
+        std::filesystem::remove(WipeRecordPath(st));
         Write(Session(".dat"), previous);
         Write(Session(".old"), "older");
         MakeTree(300000, 21);
@@ -358,9 +396,11 @@ TEST_F(CloseTest, AnyFailingFileStepLosesNothing) {
         SCOPED_TRACE(run.row);
         if (PathExists(Marker())) {
             EXPECT_FALSE(run.reported);
-            RepairInterruptedClose(st, ui);
         }
+        RepairAfterInterruption(st, ui);
+        ExpectNothingOfOursLeft();
         const auto now = FilesBelow(drive + "Docs");
+        EXPECT_TRUE(now.empty() || now == tree);
         const std::string dat = PathExists(Session(".dat")) ? Read(Session(".dat")) : "";
         if (run.reported) {
             if (!run.fired) {
@@ -408,7 +448,8 @@ TEST_F(CloseTest, AnyFailingFileStepLosesNothing) {
                 check(run);
                 // A full disk while writing is told as such.
                 if (kind == FaultKind::Write && error == ENOSPC && !run.reported) {
-                    EXPECT_NE(std::find(ui.messages.begin(), ui.messages.end(), "\n\nERROR:  DISK FULL !"),
+                    EXPECT_NE(std::find_if(ui.messages.begin(), ui.messages.end(),
+                                           [](const std::string& text) { return text.ends_with("ERROR:  DISK FULL !"); }),
                               ui.messages.end())
                         << run.row;
                 }
@@ -418,27 +459,35 @@ TEST_F(CloseTest, AnyFailingFileStepLosesNothing) {
     EXPECT_GT(steps, 20);
 }
 
-// A close killed at each of its steps, then the start-up repair: the previous or the new data file
-// is complete, the old sessions are as before or rotated once, every file is in the tree or in the
-// data file.
-TEST_F(CloseTest, KilledAtEachStepThenRepairedLosesNothing) {
+// A close killed at each of its steps and at seeded moments, with the wipe at erasing standards 0
+// and 1, then the next start: the user's data is whole in what the program offers next, the old
+// sessions are as before or rotated once, nothing of ours is left, nothing of the user's touched.
+// DORVANE_KILL_RUNS sets the number of moments per standard (8 unless set).
+TEST_F(CloseTest, KilledAnywhereThenRepairedLosesNothingAndLeavesNothing) {
     const std::string previous = PreviousDataFile();
+    const char* runsSet = std::getenv("DORVANE_KILL_RUNS");
+    const int moments = runsSet != nullptr ? std::atoi(runsSet) : 8;
     std::map<std::string, std::string> tree;
     const auto prepare = [&] {
         std::filesystem::remove_all(drive);
         ::mkdir(drive.c_str(), 0700);
         for (const auto& name : {".dat", ".old", ".ol1", ".rot"}) std::filesystem::remove(Session(name));
         std::filesystem::remove(Marker());
+        std::filesystem::remove(WipeRecordPath(st));
         Write(Session(".dat"), previous);
         Write(Session(".old"), "older");
-        MakeTree(300000, 31);
+        Put("outside", "the user's own");
+        // The block road once, the compressed road with the wipe's overwriting.
+        MakeTree(st.Settings.ErasingStandard == 0 ? 300000 : 3000, 31);
         tree = FilesBelow(drive + "Docs");
         st.Keys.FolderFileBase = base;
     };
     const auto close = [&] { CloseNow(); };
+    int kills = 0, losses = 0, leftovers = 0, probes = 0;
     const auto check = [&](const std::string& row) {
         SCOPED_TRACE(row);
-        RepairInterruptedClose(st, ui);
+        const int failuresBefore = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+        RepairAfterInterruption(st, ui);
         const auto now = FilesBelow(drive + "Docs");
         const std::string dat = PathExists(Session(".dat")) ? Read(Session(".dat")) : "";
         if (dat == previous) {
@@ -448,24 +497,212 @@ TEST_F(CloseTest, KilledAtEachStepThenRepairedLosesNothing) {
             EXPECT_EQ(Stored(Session(".dat")), tree);
             EXPECT_EQ(Read(Session(".old")), previous);
             EXPECT_EQ(Read(Session(".ol1")), "older");
-            EXPECT_TRUE(AllStored(now, tree));
+            EXPECT_TRUE(now.empty() || now == tree);
         }
+        EXPECT_EQ(Read(drive + "outside"), "the user's own");
+        const int afterData = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+        losses += afterData != failuresBefore;
+        probes += ExpectNothingOfOursLeft();
+        leftovers += ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != afterData;
     };
-    prepare();
-    const std::vector<std::string> points = KillPointsOf(close);
-    ASSERT_GE(points.size(), 4u);
-    for (std::size_t n = 1; n <= points.size(); ++n) {
+    for (const int standard : {0, 1}) {
+        st.Settings.ErasingStandard = standard;
         prepare();
-        const ChildEnd end = RunKilledAtStep(static_cast<int>(n), close);
-        check(points[n - 1] + " " + ToString(end));
-    }
-    prepare();
-    KillMoments moments(17, TimeOfRun(close));
-    for (int run = 0; run < 24; ++run) {
+        // Each step once: the wipe's own steps repeat for every file.
+        std::vector<std::string> points = KillPointsOf(close);
+        std::sort(points.begin(), points.end());
+        points.erase(std::unique(points.begin(), points.end()), points.end());
+        ASSERT_GE(points.size(), 8u);
+        for (const std::string& point : points) {
+            prepare();
+            const ChildEnd end = RunKilledAtNamedStep(point, close);
+            kills += end == ChildEnd::Killed;
+            check("standard " + std::to_string(standard) + " " + point + " " + ToString(end));
+        }
         prepare();
-        const ChildEnd end = RunKilledAfter(moments.Next(), close);
-        check("moment " + std::to_string(run) + " " + ToString(end));
+        KillMoments at(17 + standard, TimeOfRun(close));
+        for (int run = 0; run < moments; ++run) {
+            prepare();
+            const ChildEnd end = RunKilledAfter(at.Next(), close);
+            kills += end == ChildEnd::Killed;
+            check("standard " + std::to_string(standard) + " moment " + std::to_string(run) + " " + ToString(end));
+        }
     }
+    std::cout << "close kill runs: " << kills << " killed, " << losses << " with data not whole, " << leftovers
+              << " with something of ours left, " << probes << " drive-check probes left\n";
+}
+
+// At each durable step of the close's wipe, killed there, then the next start: the folder is not
+// offered half wiped (it was, and the next close stored the zeroed files over the good data file).
+TEST_F(CloseTest, KilledWhileWipingThenClosedAgainLosesNothing) {
+    for (const int standard : {1, 0}) {
+        for (const char* point : {"close.wipe-recorded", "close.tree-moved", "wipe.overwrite-begun", "wipe.overwritten",
+                                  "wipe.dirs-renamed", "wipe.file-deleted", "wipe.dirs-removed", "wipe.settled"}) {
+            // Nothing is overwritten or renamed at standard 0.
+            if (standard == 0 && (std::strncmp(point, "wipe.overwr", 11) == 0 || std::strcmp(point, "wipe.dirs-renamed") == 0))
+                continue;
+            SCOPED_TRACE(std::to_string(standard) + " " + point);
+            std::filesystem::remove_all(drive);
+            ::mkdir(drive.c_str(), 0700);
+            for (const auto& name : {".dat", ".old", ".ol1", ".ol2", ".rot"}) std::filesystem::remove(Session(name));
+            std::filesystem::remove(Marker());
+            st.Settings.ErasingStandard = standard;
+            Write(Session(".dat"), PreviousDataFile());
+            MakeTree(3000, 41);
+            const auto tree = FilesBelow(drive + "Docs");
+            st.Keys.FolderFileBase = base;
+            ui.messages.clear();
+            EXPECT_EQ(RunKilledAtNamedStep(point, [&] { CloseNow(); }), ChildEnd::Killed);
+            RepairAfterInterruption(st, ui);
+            // Once its record is gone, the wipe is over and there is nothing to tell.
+            if (std::strcmp(point, "wipe.settled") == 0)
+                EXPECT_TRUE(ui.messages.empty());
+            else
+                EXPECT_EQ(ui.messages, std::vector<std::string>{FinishedWipeMessage(drive + "Docs", {}, "", {})});
+            if (PathExists(drive + "Docs")) {
+                EXPECT_EQ(FilesBelow(drive + "Docs"), tree) << "the folder offered for closing is not whole";
+                st.Keys.FolderFileBase = base;
+                CloseNow();
+            }
+            EXPECT_EQ(Stored(Session(".dat")), tree);
+            ExpectNothingOfOursLeft();
+        }
+    }
+}
+
+// A file changed after the tree was stored is never wiped: it goes back under the folder's own name,
+// and the user is told where, by the close itself or, when it was killed, by the next start.
+TEST_F(CloseTest, AFileChangedWhileClosingGoesBackUnderTheFolderName) {
+    static std::string changedPath;
+    static const char* killAt = nullptr;
+    // Changes a stored file once the record is written; ends the process at killAt.
+    const KillPointHook hook = [](const char* step) {
+        if (std::strcmp(step, "close.wipe-recorded") == 0) {
+            FileHandle f = FileHandle::Open(changedPath, FileHandle::Mode::Append);
+            f.Append(" changed");
+        }
+        if (killAt != nullptr && std::strcmp(step, killAt) == 0) ::raise(SIGKILL);
+    };
+    for (const char* point : {static_cast<const char*>(nullptr), "close.tree-moved", "wipe.file-deleted"}) {
+        SCOPED_TRACE(point == nullptr ? "not killed" : point);
+        std::filesystem::remove_all(drive);
+        ::mkdir(drive.c_str(), 0700);
+        for (const auto& name : {".dat", ".old", ".ol1", ".ol2"}) std::filesystem::remove(Session(name));
+        st.Settings.ErasingStandard = 1;
+        Write(Session(".dat"), PreviousDataFile());
+        MakeTree(3000, 43);
+        changedPath = drive + "Docs/sub/c.bin";
+        const std::string changedBytes = Read(changedPath) + " changed";
+        st.Keys.FolderFileBase = base;
+        ui.messages.clear();
+        killAt = point;
+        if (point == nullptr) {
+            SetKillPointHook(hook);
+            EXPECT_EQ(CloseNow(), -1);
+            SetKillPointHook(nullptr);
+            EXPECT_EQ(ui.messages, std::vector<std::string>{ChangedFilesMessage(drive + "Docs")});
+        } else {
+            EXPECT_EQ(RunKilledAtNamedStep("never", [&] {
+                          SetKillPointHook(hook);
+                          CloseNow();
+                      }),
+                      ChildEnd::Killed);
+            RepairAfterInterruption(st, ui);
+            EXPECT_EQ(ui.messages, std::vector<std::string>{FinishedWipeMessage(
+                                       drive + "Docs", {}, drive + "Docs", {changedPath})});
+        }
+        EXPECT_EQ(FilesBelow(drive + "Docs"), (std::map<std::string, std::string>{{"/sub/c.bin", changedBytes}}));
+        EXPECT_EQ(Stored(Session(".dat")).size(), 3u);
+        ExpectNothingOfOursLeft();
+    }
+}
+
+// A stored file that cannot be removed is said to be stored and not wiped, never to be changed; it
+// stays recorded, no folder is taken while it does, and the next try wipes it.
+TEST_F(CloseTest, AFailedEraseIsToldAsSuchAndRetried) {
+    static FaultPlan* failing = nullptr;
+    // Once the tree is under the work name, every removal of a file fails.
+    const KillPointHook hook = [](const char* step) {
+        if (std::strcmp(step, "close.tree-moved") == 0) InstallFaultPlan(failing);
+    };
+    Write(Session(".dat"), PreviousDataFile());
+    MakeTree(3000, 47);
+    const auto tree = FilesBelow(drive + "Docs");
+    FaultPlan plan;
+    for (long nth = 1; nth <= 50; ++nth) plan.FailCall(FaultKind::Unlink, nth, EACCES);
+    failing = &plan;
+    st.Settings.ErasingStandard = 1;
+    SetKillPointHook(hook);
+    EXPECT_EQ(CloseNow(), -1);
+    SetKillPointHook(nullptr);
+    InstallFaultPlan(nullptr);
+
+    const std::optional<WipeRecord> record = ReadWipeRecord(st);
+    ASSERT_TRUE(record.has_value());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].substr(0, 80), UnwipedFilesMessage({}).substr(0, 80));
+    // The three stored files, named where they now are.
+    int named = 0;
+    for (std::size_t at = 0; (at = ui.messages[0].find("\n" + record->work + "/", at)) != std::string::npos; ++at)
+        ++named;
+    EXPECT_EQ(named, 3);
+    EXPECT_EQ(ui.messages[0].find("CHANGED"), std::string::npos);
+    EXPECT_FALSE(PathExists(drive + "Docs")) << "never offered for closing while recorded";
+    EXPECT_EQ(Stored(Session(".dat")), tree);
+
+    // A close while the wipe cannot be finished takes nothing.
+    Make("Docs");
+    Put("Docs/new.txt", "a new folder of the same name");
+    ui.messages.clear();
+    {
+        FaultPlan again;  // the drive check's probe goes first
+        for (long nth = 2; nth <= 50; ++nth) again.FailCall(FaultKind::Unlink, nth, EACCES);
+        const ScopedFaultPlan installed(again);
+        st.Keys.FolderFileBase = base;
+        EXPECT_EQ(CloseNow(), 0);
+    }
+    ASSERT_EQ(ui.messages.size(), 2u) << ui.messages[0];
+    EXPECT_NE(ui.messages[0].find("COULD NOT BE FINISHED"), std::string::npos);
+    EXPECT_EQ(ui.messages[1], WipePendingMessage);
+    EXPECT_EQ(Stored(Session(".dat")), tree);
+    EXPECT_EQ(Read(drive + "Docs/new.txt"), "a new folder of the same name");
+    std::filesystem::remove_all(drive + "Docs");
+
+    // The next start finishes it.
+    ui.messages.clear();
+    RepairAfterInterruption(st, ui);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{FinishedWipeMessage(drive + "Docs", {}, "", {})});
+    EXPECT_FALSE(PathExists(record->work));
+    ExpectNothingOfOursLeft();
+}
+
+TEST(UnwipedFiles, TenAreNamedThenHowManyMore) {
+    std::vector<std::string> paths;
+    for (int i = 1; i <= 12; ++i) paths.push_back("/d/w/f" + std::to_string(i));
+    std::string named;
+    for (int i = 1; i <= 10; ++i) named += "/d/w/f" + std::to_string(i) + "\n";
+    EXPECT_EQ(UnwipedFilesMessage(paths),
+              "\n\nWARNING:  THESE FILES ARE STORED IN THE PRIVATE FOLDER FILE,\nBUT THEY COULD NOT BE WIPED:\n\n" +
+                  named + "and 2 more\n\nDorvane WILL WIPE THEM AT ITS NEXT START.");
+    paths.resize(10);
+    EXPECT_EQ(NamedUpToTen(paths), named);
+}
+
+// A wipe record whose data file still has its closing marker is dropped: that close never reached
+// its wipe, the marker's repair puts the previous session back, and the folder stays whole.
+TEST_F(CloseTest, AWipeRecordUnderAClosingMarkerIsDropped) {
+    const std::string previous = PreviousDataFile();
+    Write(Session(".dat"), "half written");
+    Write(Session(".old"), previous);
+    MakeTree(3000, 53);
+    const auto tree = FilesBelow(drive + "Docs");
+    const FolderTree scanned = ScanFolderTree(st, ui, drive, "Docs", ScanMode::Closing);
+    WriteWipeRecord(st, MakeWipeRecord(scanned, base, 1, drive + ".dorvane-abcdefabcdef.wipe"));
+    Write(Marker(), base);
+    RepairAfterInterruption(st, ui);
+    EXPECT_EQ(FilesBelow(drive + "Docs"), tree);
+    EXPECT_EQ(Read(Session(".dat")), previous);
+    ExpectNothingOfOursLeft();
 }
 
 }  // namespace

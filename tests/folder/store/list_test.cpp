@@ -385,7 +385,7 @@ TEST_F(ListTest, KilledAnywhereLeavesTheDataFileAndNoMemberFileAfterTheNextStart
     const auto check = [&](const std::string& row) {
         SCOPED_TRACE(row);
         EXPECT_EQ(Read(DataFile()), data);
-        WipeTempLeftovers(st, ui);
+        RepairAfterInterruption(st, ui);
         EXPECT_EQ(MemberFilesLeft(), std::vector<std::string>{});
         // Nothing made on the drive (a kill inside the drive check may leave its own probe file).
         for (const std::string& name : NamesIn(drive)) {

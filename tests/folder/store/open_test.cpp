@@ -14,6 +14,7 @@
 #include "platform/FaultPlan.h"
 #include "support/FaultTable.h"
 #include "support/KillHelper.h"
+#include "shell/Startup.h"
 
 namespace dorvane::testing {
 namespace {
@@ -309,7 +310,7 @@ TEST_F(OpenTest, KilledAnywhereLeavesTheFolderAbsentOrWhole) {
         if (PathExists(drive + "Docs")) {
             EXPECT_EQ(EntriesBelow(drive + "Docs"), tree);
         }
-        SweepInterruptedOpening(st, ui);
+        RepairAfterInterruption(st, ui);
         // The staging directory's name is recorded before it is made, so none outlives the sweep.
         EXPECT_EQ(StagingNames(), std::vector<std::string>{});
         EXPECT_FALSE(PathExists(st.Paths.WinDir + "/Dorvane.opening"));
@@ -344,28 +345,28 @@ TEST_F(OpenTest, TheSweepRemovesOnlyTheVeryDirectoryRecorded) {
     std::filesystem::rename(staging, drive + "kept");
     Make(".Docs.opening-abc123");
     Put(".Docs.opening-abc123/mine.txt", "mine");
-    SweepInterruptedOpening(st, ui);
+    RepairAfterInterruption(st, ui);
     EXPECT_EQ(Read(drive + ".Docs.opening-abc123/mine.txt"), "mine");
     EXPECT_EQ(Read(drive + "kept/plain.txt"), "plain");
     EXPECT_FALSE(PathExists(st.Paths.WinDir + "/Dorvane.opening"));
 
     RecordOpening(st, staging);
-    SweepInterruptedOpening(st, ui);
+    RepairAfterInterruption(st, ui);
     EXPECT_FALSE(PathExists(staging));
     EXPECT_FALSE(PathExists(st.Paths.WinDir + "/Dorvane.opening"));
 
     // Recorded by name only (killed before its identity was written): removed only while empty.
     RecordPendingOpening(st, staging);
-    SweepInterruptedOpening(st, ui);
+    RepairAfterInterruption(st, ui);
     EXPECT_FALSE(PathExists(st.Paths.WinDir + "/Dorvane.opening"));
     Make(".Docs.opening-abc123");
     RecordPendingOpening(st, staging);
-    SweepInterruptedOpening(st, ui);
+    RepairAfterInterruption(st, ui);
     EXPECT_FALSE(PathExists(staging));
     Make(".Docs.opening-abc123");
     Put(".Docs.opening-abc123/mine.txt", "mine");
     RecordPendingOpening(st, staging);
-    SweepInterruptedOpening(st, ui);
+    RepairAfterInterruption(st, ui);
     EXPECT_EQ(Read(drive + ".Docs.opening-abc123/mine.txt"), "mine");
     EXPECT_FALSE(PathExists(st.Paths.WinDir + "/Dorvane.opening"));
 }

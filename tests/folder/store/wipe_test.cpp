@@ -6,12 +6,16 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 
 #include "FolderFixture.h"
 #include "support/FaultTable.h"
 #include "support/KillHelper.h"
 #include "folder/store/FolderScan.h"
 #include "folder/store/FolderWipe.h"
+#include "folder/store/RecordedWipe.h"
+#include "folder/store/WipeRecord.h"
+#include "shell/Startup.h"
 
 namespace dorvane::testing {
 namespace {
@@ -29,6 +33,16 @@ class RecordingFolderUi : public FolderUi {
 class Wipe : public FolderTest {
   protected:
     FolderTree Scan(ScanMode mode = ScanMode::Closing) { return ScanFolderTree(st, ui, drive, "F", mode); }
+    TreeWipeOutcome WipeClosed(const FolderTree& tree) { return WipeClosedFolder(st, ui, fui, tree, "(abcdefgh)"); }
+    std::vector<std::string> DriveNames() { return NamesIn(drive.substr(0, drive.size() - 1)); }
+    // Every regular file below folder, by its path relative to it, with its bytes.
+    static std::map<std::string, std::string> FilesBelow(const std::string& folder) {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            if (entry.is_regular_file())
+                files[entry.path().string().substr(folder.size() + 1)] = TempHome::ReadFile(entry.path().string());
+        return files;
+    }
     std::string ReadFd(int fd, std::size_t size) {
         std::string bytes(size, '\x7F');
         EXPECT_EQ(::pread(fd, bytes.data(), size, 0), static_cast<ssize_t>(size));
@@ -50,9 +64,12 @@ TEST_F(Wipe, ClosingOverwritesAndRemovesEverythingStoredWithTheStepsAndPauses) {
     ASSERT_GE(fd, 0);
     FolderTree tree = Scan();
     st.Settings.ErasingStandard = 1;
-    CancDirs(st, ui, fui, tree, TreeWipeMode::Closing);
+    const TreeWipeOutcome outcome = WipeClosed(tree);
 
-    EXPECT_TRUE(NamesIn(drive.substr(0, drive.size() - 1)).empty());
+    EXPECT_TRUE(DriveNames().empty());
+    EXPECT_TRUE(outcome.unwiped.empty());
+    EXPECT_TRUE(outcome.leftIn.empty());
+    EXPECT_FALSE(PathExists(WipeRecordPath(st)));
     EXPECT_EQ(ReadFd(fd, 3000), std::string(3000, '\0'));  // overwritten in place before it went
     ::close(fd);
     EXPECT_TRUE(ui.messages.empty());
@@ -66,15 +83,16 @@ TEST_F(Wipe, ClosingOverwritesAndRemovesEverythingStoredWithTheStepsAndPauses) {
     EXPECT_EQ(st.Process.LongWorkRunning, 0);
 }
 
-TEST_F(Wipe, ClosingLeavesWhatItDidNotStoreAndSaysWhere) {
+TEST_F(Wipe, ClosingPutsWhatItDidNotStoreBackUnderTheFolderName) {
     for (const int standard : {2, 0}) {
         SCOPED_TRACE(standard);
         std::filesystem::remove_all(drive);
         ::mkdir(drive.c_str(), 0700);
         ui.messages.clear();
-        ui.waitTexts.clear();
         Make("F");
         Make("F/sub");
+        Make("F/sub/deeper");
+        Put("F/sub/deeper/stored", "stored");
         const std::string outside = Put("outside", "outside stays");
         const std::string linkedOutside = Put("linked", "linked stays");
         const std::string hardLink = drive + "F/sub/hard";
@@ -90,33 +108,21 @@ TEST_F(Wipe, ClosingLeavesWhatItDidNotStoreAndSaysWhere) {
         ASSERT_EQ(::symlink(outside.c_str(), replaced.c_str()), 0);
 
         st.Settings.ErasingStandard = standard;
-        CancDirs(st, ui, fui, tree, TreeWipeMode::Closing);
+        const TreeWipeOutcome outcome = WipeClosed(tree);
 
         EXPECT_EQ(Read(outside), "outside stays");
         EXPECT_EQ(Read(linkedOutside), "linked stays");
-        EXPECT_FALSE(PathExists(hardLink));
-        // With wiping on, the folder and its subfolder took random names; what was not stored is in
-        // them.
-        std::string left;
-        for (const std::string& name : NamesIn(drive.substr(0, drive.size() - 1)))
-            if (name != "linked" && name != "outside") left = drive + name;
-        ASSERT_EQ(left.size(), (drive + "F").size());
-        std::string sub;
-        std::vector<std::string> inside;
-        for (const std::string& name : NamesIn(left)) {
-            inside.push_back(name);
-            if (name != "replaced") sub = left + "/" + name;
-        }
-        ASSERT_EQ(inside.size(), 2u);  // the symlink and the subfolder
-        EXPECT_TRUE(IsSymlink(left + "/replaced"));
-        EXPECT_EQ(NamesIn(sub), (std::vector<std::string>{"changed", "changed.tmp"}));
-        EXPECT_EQ(Read(sub + "/changed"), "before and after");
-        ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_EQ(ui.messages[0], ChangedFilesMessage(left));
-        if (standard == 0) {
-            EXPECT_EQ(left, drive + "F");
-            EXPECT_TRUE(ui.waitTexts.empty());
-        }
+        EXPECT_TRUE(outcome.unwiped.empty());
+        // What was not stored is back under the folder's own names; the stored files are gone.
+        EXPECT_EQ(outcome.leftIn, drive + "F");
+        EXPECT_EQ(DriveNames(), (std::vector<std::string>{"F", "linked", "outside"}));
+        EXPECT_EQ(NamesIn(drive + "F"), (std::vector<std::string>{"replaced", "sub"}));
+        EXPECT_TRUE(IsSymlink(drive + "F/replaced"));
+        EXPECT_EQ(NamesIn(drive + "F/sub"), (std::vector<std::string>{"changed", "changed.tmp"}));
+        EXPECT_EQ(Read(drive + "F/sub/changed"), "before and after");
+        EXPECT_EQ(NotStoredLeft(outcome).size(), 3u);
+        EXPECT_TRUE(ui.messages.empty()) << "the close tells";
+        EXPECT_FALSE(PathExists(WipeRecordPath(st)));
     }
     EXPECT_EQ(ChangedFilesMessage("/d/x"),
               "\n\nWARNING:  FILES CHANGED WHILE CLOSING ARE NOT STORED !\n\nTHEY ARE LEFT IN /d/x\n"
@@ -165,7 +171,7 @@ TEST_F(Wipe, RefusedRemovalAsksTenTimesThenGivesUpWithoutEndingTheProgram) {
     FolderTree tree = Scan(ScanMode::Deleting);
     ::chmod(drive.c_str(), 0500);  // the folder itself cannot leave its parent
     st.Settings.ErasingStandard = 0;
-    CancDirs(st, ui, fui, tree, TreeWipeMode::Deleting);
+    CancDirs(st, ui, fui, tree);
     ::chmod(drive.c_str(), 0700);
 
     ASSERT_EQ(ui.messages.size(), 11u);
@@ -188,7 +194,7 @@ TEST_F(Wipe, TreeWithoutDirectoriesIsLeftAlone) {
     FolderTree tree;
     tree.drive = drive;
     tree.name = "F";
-    CancDirs(st, ui, fui, tree, TreeWipeMode::Closing);
+    CancDirs(st, ui, fui, tree);
     EXPECT_EQ(ui.eventTurns, 0);
 }
 
@@ -199,14 +205,15 @@ namespace dorvane::testing {
 namespace {
 
 // Whatever file step fails during a close's wipe, a file made after the scan and the target of a
-// stored file's second name keep their bytes, and the user is told which folder holds what was
-// left.
+// stored file's second name keep their bytes; after the next start the file made after the scan is
+// back where it was made, and nothing of ours is left.
 TEST_F(Wipe, ClosingUnderAnyFailingFileStepNeverTouchesWhatWasNotStored) {
     std::string linkedOutside;
     FolderTree tree;
     const auto prepare = [&] {
         std::filesystem::remove_all(drive);
         ::mkdir(drive.c_str(), 0700);
+        std::filesystem::remove(WipeRecordPath(st));
         Make("F");
         Make("F/sub");
         linkedOutside = Put("linked", "linked stays");
@@ -217,24 +224,28 @@ TEST_F(Wipe, ClosingUnderAnyFailingFileStepNeverTouchesWhatWasNotStored) {
         Put("F/sub/new", "made after the scan");
         ui.messages.clear();
     };
+    const auto wipe = [&] {
+        try {
+            WipeClosed(tree);
+        } catch (const RuntimeError&) {
+            // Nothing touched: the folder is whole where it was.
+        }
+    };
     const auto check = [&](const std::string& row) {
-        EXPECT_EQ(Read(linkedOutside), "linked stays") << row;
-        ASSERT_EQ(ui.messages.size(), 1u) << row;
-        const std::string& text = ui.messages[0];
-        const std::size_t at = text.find("LEFT IN ");
-        ASSERT_NE(at, std::string::npos) << row;
-        const std::string folder = text.substr(at + 8, text.find('\n', at) - at - 8);
-        bool found = false;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-            if (entry.path().filename() == "new") found = Read(entry.path()) == "made after the scan";
-        EXPECT_TRUE(found) << row;
+        SCOPED_TRACE(row);
+        RepairAfterInterruption(st, ui);
+        EXPECT_EQ(Read(linkedOutside), "linked stays");
+        ASSERT_TRUE(IsRegularFile(drive + "F/sub/new")) << row;
+        EXPECT_EQ(Read(drive + "F/sub/new"), "made after the scan");
+        EXPECT_EQ(DriveNames(), (std::vector<std::string>{"F", "linked"}));
+        EXPECT_FALSE(PathExists(WipeRecordPath(st)));
     };
     st.Settings.ErasingStandard = 1;
     prepare();
     FaultPlan counting;
     {
         const ScopedFaultPlan installed(counting);
-        CancDirs(st, ui, fui, tree, TreeWipeMode::Closing);
+        wipe();
     }
     check("no failure");
     long steps = 0;
@@ -246,7 +257,7 @@ TEST_F(Wipe, ClosingUnderAnyFailingFileStepNeverTouchesWhatWasNotStored) {
                 plan.FailCall(kind, nth, error);
                 {
                     const ScopedFaultPlan installed(plan);
-                    CancDirs(st, ui, fui, tree, TreeWipeMode::Closing);
+                    wipe();
                 }
                 check(DescribeStep({kind, nth, error}));
             }
@@ -261,14 +272,16 @@ TEST_F(Wipe, ClosingUnderAnyFailingFileStepNeverTouchesWhatWasNotStored) {
 namespace dorvane::testing {
 namespace {
 
-// A close's wipe ended by SIGKILL at seeded moments: what was not stored keeps its bytes wherever
-// the renaming had taken it.
-TEST_F(Wipe, ClosingKilledAnywhereNeverTouchesWhatWasNotStored) {
+// A close's wipe ended by SIGKILL at seeded moments, then the next start: what was not stored is
+// back where it was made, the stored files are gone, and nothing of ours is left.
+TEST_F(Wipe, ClosingKilledAnywhereIsFinishedAtTheNextStart) {
+    std::map<std::string, std::string> before;
     std::string linkedOutside;
     FolderTree tree;
     const auto prepare = [&] {
         std::filesystem::remove_all(drive);
         ::mkdir(drive.c_str(), 0700);
+        std::filesystem::remove(WipeRecordPath(st));
         Make("F");
         Make("F/sub");
         linkedOutside = Put("linked", "linked stays");
@@ -276,20 +289,25 @@ TEST_F(Wipe, ClosingKilledAnywhereNeverTouchesWhatWasNotStored) {
         for (int i = 0; i < 20; ++i) Put("F/sub/f" + std::to_string(i), RandomBytes(20000, i));
         tree = ScanFolderTree(st, ui, drive, "F", ScanMode::Closing);
         Put("F/sub/new", "made after the scan");
+        before = FilesBelow(drive + "F");
     };
     st.Settings.ErasingStandard = 3;
-    const auto wipe = [&] { CancDirs(st, ui, fui, tree, TreeWipeMode::Closing); };
+    const auto wipe = [&] { WipeClosed(tree); };
     prepare();
     KillMoments moments(16, TimeOfRun(wipe));
     for (int run = 0; run < 16; ++run) {
         prepare();
         const ChildEnd end = RunKilledAfter(moments.Next(), wipe);
-        SCOPED_TRACE(ToString(end));
+        SCOPED_TRACE(ToString(end) + " " + std::to_string(run));
+        RepairAfterInterruption(st, ui);
         EXPECT_EQ(Read(linkedOutside), "linked stays");
-        int found = 0;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(drive))
-            if (entry.path().filename() == "new") found += Read(entry.path()) == "made after the scan";
-        EXPECT_EQ(found, 1) << run;
+        EXPECT_EQ(DriveNames(), (std::vector<std::string>{"F", "linked"}));
+        // Killed before its record, the folder is as it was; after it, the wipe is finished.
+        const auto now = FilesBelow(drive + "F");
+        if (now != before) {
+            EXPECT_EQ(now, (std::map<std::string, std::string>{{"sub/new", "made after the scan"}}));
+        }
+        EXPECT_FALSE(PathExists(WipeRecordPath(st)));
     }
 }
 

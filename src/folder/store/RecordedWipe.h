@@ -1,0 +1,47 @@
+#pragma once
+// The wipe of a closed folder's plain tree, in an order a kill cannot turn into a loss: the wipe
+// record is written and synced first, then the tree moves to a work name of ours beside it, then
+// its files are wiped. The holder of the instance lock finishes a recorded wipe at its next start,
+// touching only what still matches the record; whatever else is found goes back under the folder's
+// own name. No close, open or listing takes a folder while a wipe is recorded.
+
+#include <string>
+#include <vector>
+
+#include "core/State.h"
+#include "core/Ui.h"
+#include "folder/store/FolderTree.h"
+#include "folder/store/FolderUi.h"
+#include "folder/store/FolderWipe.h"
+
+namespace dorvane {
+
+// The wipe at the end of a close whose data file (of base) is complete and durable. Throws
+// RuntimeError when the record or the move cannot be made; the tree is then whole under its own
+// name and nothing of it was touched. The record stays while stored files could not be wiped.
+TreeWipeOutcome WipeClosedFolder(State& st, Ui& ui, FolderUi& fui, const FolderTree& tree, const std::string& base);
+
+enum class RecordedWipeEnd { NonePending, Finished, StillPending };
+
+// Finishes the recorded wipe, if any, and says in one box what was done and where anything left
+// now is. A record whose base still has its closing marker is dropped: that close never came to
+// its wipe, and the marker's repair runs. A wipe that cannot be finished keeps its record.
+RecordedWipeEnd FinishRecordedWipe(State& st, Ui& ui, FolderUi& fui);
+
+// The start-up's form of FinishRecordedWipe, before any window is shown.
+void FinishInterruptedWipe(State& st, Ui& ui);
+
+// Before a close, an open or a listing: a recorded wipe is finished first; false, after saying
+// so, while it cannot be.
+bool NoWipePending(State& st, Ui& ui, FolderUi& fui);
+
+// What a wipe left that was not stored (every entry below outcome.leftIn but the unwiped files).
+std::vector<std::string> NotStoredLeft(const TreeWipeOutcome& outcome);
+
+// The texts. left: what was not stored, below leftIn.
+std::string FinishedWipeMessage(const std::string& folder, const std::vector<std::string>& unwiped,
+                                const std::string& leftIn, const std::vector<std::string>& left);
+extern const char* const WipePendingMessage;
+extern const char* const WipeNotStartedMessage;
+
+}  // namespace dorvane

@@ -1,0 +1,215 @@
+#include "folder/store/WipeRecord.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <exception>
+#include <sstream>
+
+#include "platform/FileSystem.h"
+#include "platform/RuntimeError.h"
+
+namespace dorvane {
+
+namespace {
+
+// The first line; a record of another layout is not read.
+constexpr const char* Heading = "Dorvane wipe record 1";
+// Paths are bytes, newlines included: written in hexadecimal.
+constexpr const char* HexDigits = "0123456789abcdef";
+
+std::string Hex(const std::string& bytes) {
+    std::string out;
+    out.reserve(bytes.size() * 2 + 1);
+    out += '=';  // never an empty field
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out += HexDigits[b >> 4];
+        out += HexDigits[b & 15];
+    }
+    return out;
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+bool Unhex(const std::string& text, std::string& bytes) {
+    if (text.empty() || text[0] != '=' || text.size() % 2 != 1) return false;
+    bytes.clear();
+    for (std::size_t i = 1; i < text.size(); i += 2) {
+        const int high = HexValue(text[i]), low = HexValue(text[i + 1]);
+        if (high < 0 || low < 0) return false;
+        bytes += static_cast<char>(high * 16 + low);
+    }
+    return true;
+}
+
+std::string Relative(const std::string& root, const std::string& path) {
+    if (path == root) return {};
+    return path.substr(root.size() + 1);
+}
+
+std::string Below(const std::string& folder, const std::string& relative) {
+    return relative.empty() ? folder : folder + "/" + relative;
+}
+
+std::string Text(const WipeRecord& r) {
+    std::ostringstream out;
+    out << Heading << '\n'
+        << "base " << Hex(r.base) << '\n'
+        << "standard " << r.standard << '\n'
+        << "root " << Hex(r.root) << ' ' << r.device << ' ' << r.inode << '\n'
+        << "work " << Hex(r.work) << '\n';
+    for (const WipeRecordDir& d : r.dirs) out << "dir " << Hex(d.relative) << ' ' << d.inode << '\n';
+    for (const WipeRecordFile& f : r.files)
+        out << "file " << Hex(f.relative) << ' ' << f.device << ' ' << f.inode << ' ' << f.size << ' '
+            << f.mtime.tv_sec << ' ' << f.mtime.tv_nsec << '\n';
+    out << "end\n";
+    return out.str();
+}
+
+std::optional<WipeRecord> Parse(const std::string& text) {
+    std::istringstream lines(text);
+    std::string line;
+    if (!std::getline(lines, line) || line != Heading) return std::nullopt;
+    WipeRecord r;
+    bool ended = false;
+    while (std::getline(lines, line)) {
+        // A line the last wipe was writing when it was stopped has no end.
+        if (lines.eof()) break;
+        std::istringstream fields(line);
+        std::string kind, hex;
+        fields >> kind;
+        if (ended) {
+            std::size_t index = 0;
+            if (kind == "begun" && (fields >> index) && index < r.files.size()) r.overwriteBegun.insert(index);
+            continue;
+        }
+        if (kind == "end") {
+            ended = true;
+        } else if (kind == "base") {
+            if (!(fields >> hex) || !Unhex(hex, r.base)) return std::nullopt;
+        } else if (kind == "standard") {
+            if (!(fields >> r.standard)) return std::nullopt;
+        } else if (kind == "root") {
+            if (!(fields >> hex >> r.device >> r.inode) || !Unhex(hex, r.root)) return std::nullopt;
+        } else if (kind == "work") {
+            if (!(fields >> hex) || !Unhex(hex, r.work)) return std::nullopt;
+        } else if (kind == "dir") {
+            WipeRecordDir d;
+            if (!(fields >> hex >> d.inode) || !Unhex(hex, d.relative)) return std::nullopt;
+            r.dirs.push_back(std::move(d));
+        } else if (kind == "file") {
+            WipeRecordFile f;
+            if (!(fields >> hex >> f.device >> f.inode >> f.size >> f.mtime.tv_sec >> f.mtime.tv_nsec) ||
+                !Unhex(hex, f.relative))
+                return std::nullopt;
+            r.files.push_back(std::move(f));
+        } else {
+            return std::nullopt;
+        }
+    }
+    // Paths of ours: a folder, and a work name, each one component below the same drive root.
+    const auto parent = [](const std::string& p) { return p.substr(0, p.rfind('/') + 1); };
+    if (!ended || r.dirs.empty() || r.root.empty() || r.work.empty() || r.root[0] != '/' ||
+        parent(r.root) != parent(r.work) || r.root == r.work)
+        return std::nullopt;
+    for (const auto* names : {&r.root, &r.work})
+        if (names->find("/../") != std::string::npos || names->ends_with("/..") || names->ends_with("/."))
+            return std::nullopt;
+    return r;
+}
+
+}  // namespace
+
+std::string WipeRecordPath(const State& st) {
+    return st.Paths.WinDir + "/Dorvane.wipe";
+}
+
+WipeRecord MakeWipeRecord(const FolderTree& tree, const std::string& base, int standard, const std::string& work) {
+    WipeRecord r;
+    r.base = base;
+    r.standard = standard;
+    r.root = tree.Root();
+    r.work = work;
+    for (const std::string& dir : tree.dirs) {
+        struct stat info {};
+        if (::lstat(dir.c_str(), &info) != 0) ThrowErrno(errno, "lstat " + dir);
+        if (dir == r.root) {
+            r.device = info.st_dev;
+            r.inode = info.st_ino;
+        }
+        r.dirs.push_back({Relative(r.root, dir), static_cast<std::uint64_t>(info.st_ino)});
+    }
+    for (const FolderTreeFile& f : tree.files)
+        r.files.push_back({Relative(r.root, f.path), f.device, f.inode, f.size, f.mtime});
+    return r;
+}
+
+FolderTree TreeUnderWorkName(const WipeRecord& record) {
+    FolderTree tree;
+    const std::size_t slash = record.work.rfind('/');
+    tree.drive = record.work.substr(0, slash + 1);
+    tree.name = record.work.substr(slash + 1);
+    tree.device = record.device;
+    for (const WipeRecordDir& d : record.dirs) tree.dirs.push_back(Below(record.work, d.relative));
+    for (std::size_t i = 0; i < record.files.size(); ++i) {
+        const WipeRecordFile& f = record.files[i];
+        FolderTreeFile file;
+        file.path = Below(record.work, f.relative);
+        const std::string parent = file.path.substr(0, file.path.rfind('/'));
+        const auto at = std::find(tree.dirs.begin(), tree.dirs.end(), parent);
+        file.directory = at == tree.dirs.end() ? 0 : static_cast<int>(at - tree.dirs.begin()) + 1;
+        file.size = f.size;
+        file.device = f.device;
+        file.inode = f.inode;
+        file.mtime = f.mtime;
+        file.overwriteBegun = record.overwriteBegun.count(i) != 0;
+        tree.totalBytes += f.size;
+        tree.files.push_back(std::move(file));
+    }
+    return tree;
+}
+
+void WriteWipeRecord(const State& st, const WipeRecord& record) {
+    ReplaceFileAtomically(WipeRecordPath(st), Text(record));
+}
+
+std::optional<WipeRecord> ReadWipeRecord(const State& st) {
+    const std::string path = WipeRecordPath(st);
+    if (!PathExists(path)) return std::nullopt;
+    std::optional<WipeRecord> record;
+    try {
+        if (IsRegularFile(path)) {
+            const FileHandle in = FileHandle::Open(path, FileHandle::Mode::Read);
+            record = Parse(in.ReadAt(0, static_cast<std::size_t>(in.Size())));
+        }
+    } catch (const std::exception&) {
+    }
+    if (!record) {
+        try {
+            ForgetWipeRecord(st);
+        } catch (const std::exception&) {
+        }
+    }
+    return record;
+}
+
+void ForgetWipeRecord(const State& st) {
+    const std::string path = WipeRecordPath(st);
+    if (PathExists(path)) UnlinkFile(path);
+    FsyncDirectory(st.Paths.WinDir);
+}
+
+WipeJournal::WipeJournal(const State& st) : file_(FileHandle::Open(WipeRecordPath(st), FileHandle::Mode::ReadWrite)) {}
+
+void WipeJournal::OverwriteBegins(std::size_t index) {
+    file_.Append("begun " + std::to_string(index) + "\n");
+    file_.SyncData();
+}
+
+}  // namespace dorvane

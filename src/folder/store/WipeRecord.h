@@ -1,0 +1,73 @@
+#pragma once
+// The record of a closed folder's plain tree while it is wiped. It is written durably in the data
+// folder before the tree is moved to a work name of ours and before its first byte is touched, and
+// lists every stored file with what identifies it (device, inode, size, modification time), so
+// that a start after a kill finishes the wipe on exactly those files and leaves everything else.
+// Files whose overwriting has begun are added to it as the wipe goes: their times are the wipe's.
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/State.h"
+#include "folder/store/FolderTree.h"
+#include "platform/FileSystem.h"
+
+namespace dorvane {
+
+struct WipeRecordDir {
+    std::string relative;  // below the folder; "" for the folder itself
+    std::uint64_t inode = 0;
+};
+
+struct WipeRecordFile {
+    std::string relative;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    timespec mtime{};
+};
+
+struct WipeRecord {
+    std::string base;  // of the data file the tree was stored in
+    int standard = 0;  // the erasing standard of the close
+    std::string root;  // the folder's own path
+    std::string work;  // the name of ours it is wiped under, beside it
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;               // of the folder itself
+    std::vector<WipeRecordDir> dirs;       // dirs[0] is the folder
+    std::vector<WipeRecordFile> files;     // in the tree's order
+    std::set<std::size_t> overwriteBegun;  // indexes into files
+};
+
+std::string WipeRecordPath(const State& st);
+
+// The record of a scanned tree, to be wiped under work. Throws RuntimeError when a directory of
+// the tree cannot be looked at.
+WipeRecord MakeWipeRecord(const FolderTree& tree, const std::string& base, int standard, const std::string& work);
+
+// The tree the record describes, as it lies under the work name.
+FolderTree TreeUnderWorkName(const WipeRecord& record);
+
+// Written and synced, with its folder; throws RuntimeError.
+void WriteWipeRecord(const State& st, const WipeRecord& record);
+// nullopt when there is none. A record that cannot be read (never written by us whole) is dropped.
+std::optional<WipeRecord> ReadWipeRecord(const State& st);
+// Removed durably; throws RuntimeError.
+void ForgetWipeRecord(const State& st);
+
+// Adds to the record, synced, that the overwriting of files[index] begins.
+class WipeJournal {
+  public:
+    // Opens the record written last; throws RuntimeError.
+    explicit WipeJournal(const State& st);
+    void OverwriteBegins(std::size_t index);
+
+  private:
+    FileHandle file_;
+};
+
+}  // namespace dorvane
