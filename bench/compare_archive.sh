@@ -41,6 +41,8 @@ GPG="gpg --batch --yes --quiet --pinentry-mode loopback --passphrase 'Bench-Pass
 TOOLS="engine engine-w1 gzip zip gpg zstd"
 OLD=${DORVANE_BENCH_OLD:-}
 [ -z "$OLD" ] || TOOLS="engine engine-old engine-w1 gzip zip gpg zstd"
+# DORVANE_BENCH_TOOLS: fewer tools ("engine engine-old engine-w1" for a gate between two builds).
+TOOLS=${DORVANE_BENCH_TOOLS:-$TOOLS}
 
 # The real-text corpus: text files of the system (/usr/include, /usr/share/doc) of at most 1 MB,
 # in path order, until the size is reached; copied into one flat folder, each named after its path.
