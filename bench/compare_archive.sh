@@ -9,8 +9,11 @@
 # DORVANE_BENCH_ROUNDS rounds (3). "engine" uses every worker, "engine-w1" one (DORVANE_WORKERS=1).
 # Prints per corpus and tool the median and best MB/s (10^6 bytes of input per second of wall
 # time) and the peak resident memory, then each engine figure as a ratio to each peer (median
-# against median, best against best). The corpus and all outputs live in a new folder under
-# /var/tmp (DORVANE_BENCH_DIR) that is removed at the end unless KEEP=1.
+# against median, best against best). DORVANE_BENCH_OLD names the archive_run of another build,
+# run as "engine-old" in the same rounds: the engine is then also given against it as the medians
+# of the per-round ratios old / new of wall and processor time (user + system). The corpus and all
+# outputs live in a new folder under /var/tmp (DORVANE_BENCH_DIR) that is removed at the end
+# unless KEEP=1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,13 +32,17 @@ WORK=${DORVANE_BENCH_DIR:-$(mktemp -d /var/tmp/dorvane-bench-XXXXXX)}
 [ "${KEEP:-0}" = 1 ] || trap 'rm -rf "$WORK"' EXIT
 
 cmake --preset bench >/dev/null
-cmake --build --preset bench --target archive_run >/dev/null
+cmake --build --preset bench --target archive_run -j3 >/dev/null
 RUN=$PWD/build/bench/bench/archive_run
 
 export GNUPGHOME="$WORK/gnupg"
 mkdir -p -m 700 "$GNUPGHOME"
 GPG="gpg --batch --yes --quiet --pinentry-mode loopback --passphrase 'Bench-Pass 42'"
 TOOLS="engine engine-w1 gzip zip gpg zstd"
+OLD=${DORVANE_BENCH_OLD:-}
+[ -z "$OLD" ] || TOOLS="engine engine-old engine-w1 gzip zip gpg zstd"
+# DORVANE_BENCH_TOOLS: fewer tools ("engine engine-old engine-w1" for a gate between two builds).
+TOOLS=${DORVANE_BENCH_TOOLS:-$TOOLS}
 
 # The real-text corpus: text files of the system (/usr/include, /usr/share/doc) of at most 1 MB,
 # in path order, until the size is reached; copied into one flat folder, each named after its path.
@@ -78,9 +85,10 @@ corpus() {
   esac
 }
 
-# run CORPUS TOOL OP: one timed command; appends "corpus tool op seconds kilobytes" to results.
+# run CORPUS TOOL OP ROUND: one timed command; appends "corpus tool op seconds kilobytes user
+# system round" to results.
 run() {
-  local kind=$1 tool=$2 op=$3 in=$WORK/corpus/$1 out=$WORK/out/$1-$2 cmd
+  local kind=$1 tool=$2 op=$3 round=$4 in=$WORK/corpus/$1 out=$WORK/out/$1-$2 cmd
   if [ "$op" = encode ]; then
     rm -rf "$out" && mkdir -p "$out"
   else
@@ -89,6 +97,8 @@ run() {
   case $tool-$op in
     engine-encode) cmd="'$RUN' encode '$in' '$out/a.drx'" ;;
     engine-decode) cmd="'$RUN' decode '$out/a.drx' '$out/x'" ;;
+    engine-old-encode) cmd="'$OLD' encode '$in' '$out/a.drx'" ;;
+    engine-old-decode) cmd="'$OLD' decode '$out/a.drx' '$out/x'" ;;
     engine-w1-encode) cmd="DORVANE_WORKERS=1 '$RUN' encode '$in' '$out/a.drx'" ;;
     engine-w1-decode) cmd="DORVANE_WORKERS=1 '$RUN' decode '$out/a.drx' '$out/x'" ;;
     gzip-encode) cmd="tar -cf - -C '$in' . | gzip -6 > '$out/a.tar.gz'" ;;
@@ -101,12 +111,12 @@ run() {
     zstd-decode) cmd="zstd -dc '$out/a.tar.zst' | tar -xf - -C '$out/x'" ;;
   esac
   sync
-  /usr/bin/time -f "%e %M" -o "$WORK/time.txt" bash -c "$cmd" >/dev/null 2>"$WORK/err.txt" || {
+  /usr/bin/time -f "%e %M %U %S" -o "$WORK/time.txt" bash -c "$cmd" >/dev/null 2>"$WORK/err.txt" || {
     echo "failed: $kind $tool $op" >&2
     cat "$WORK/err.txt" >&2
     exit 1
   }
-  echo "$kind $tool $op $(tail -1 "$WORK/time.txt")" >> "$WORK/results.txt"
+  echo "$kind $tool $op $(tail -1 "$WORK/time.txt") $round" >> "$WORK/results.txt"
 }
 
 echo "== $(date -u '+%F %T') UTC, $(nproc) processors, load: $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -118,8 +128,8 @@ for kind in $CORPORA; do
   echo "$kind $bytes $files" >> "$WORK/sizes.txt"
   for round in $(seq "$ROUNDS"); do
     for tool in $TOOLS; do
-      run "$kind" "$tool" encode
-      run "$kind" "$tool" decode
+      run "$kind" "$tool" encode "$round"
+      run "$kind" "$tool" decode "$round"
     done
   done
   # Every decoded tree equals the corpus.
@@ -136,7 +146,15 @@ done
 awk -v tools="$TOOLS" '
   FNR == NR { if ($2 == "sizes") { for (i = 3; i <= NF; i++) { split($i, p, "="); out[$1, p[1]] = p[2] } }
               else { bytes[$1] = $2; nfiles[$1] = $3; order[++nk] = $1 } next }
-  { key = $1 SUBSEP $2 SUBSEP $3; n[key]++; t[key, n[key]] = $4; if ($5 > kb[key]) kb[key] = $5 }
+  { key = $1 SUBSEP $2 SUBSEP $3; n[key]++; t[key, n[key]] = $4; if ($5 > kb[key]) kb[key] = $5
+    rt[$1, $2, $3, $8] = $4; rc[$1, $2, $3, $8] = $6 + $7; if ($8 > rounds) rounds = $8 }
+  # The median over the rounds of old / new for corpus k and op, of wall (a = rt) or processor time.
+  function oldratio(a, k, op,   r, m, v, i, j, tmp) {
+    m = 0
+    for (r = 1; r <= rounds; r++) if (a[k, "engine", op, r] > 0) v[++m] = a[k, "engine-old", op, r] / a[k, "engine", op, r]
+    for (i = 1; i <= m; i++) for (j = i + 1; j <= m; j++) if (v[j] < v[i]) { tmp = v[i]; v[i] = v[j]; v[j] = tmp }
+    return m == 0 ? 0 : m % 2 ? v[(m + 1) / 2] : (v[m / 2] + v[m / 2 + 1]) / 2
+  }
   function median(key,   m, i, j, v, tmp) {
     m = n[key]; for (i = 1; i <= m; i++) v[i] = t[key, i]
     for (i = 1; i <= m; i++) for (j = i + 1; j <= m; j++) if (v[j] < v[i]) { tmp = v[i]; v[i] = v[j]; v[j] = tmp }
@@ -174,6 +192,9 @@ awk -v tools="$TOOLS" '
       }
       printf "engine against engine-w1: encode %.2f, decode %.2f (median)\n",
              med["engine", "encode"] / med["engine-w1", "encode"], med["engine", "decode"] / med["engine-w1", "decode"]
+      if (index(tools, "engine-old"))
+        printf "engine against engine-old (old / new, medians of the rounds): encode wall %.3f cpu %.3f, decode wall %.3f cpu %.3f\n",
+               oldratio(rt, k, "encode"), oldratio(rc, k, "encode"), oldratio(rt, k, "decode"), oldratio(rc, k, "decode")
     }
   }' "$WORK/sizes.txt" "$WORK/results.txt"
 echo "size: archive size / input; x peer m/b: the engine's median/best against the peer's median/best."

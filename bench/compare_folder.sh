@@ -1,152 +1,170 @@
 #!/usr/bin/env bash
-# The Private Folder's close and open against tar | gzip -6 and tar | gpg --symmetric (default
-# cipher, passphrase from a file descriptor, no agent) on the same tree, in two shapes:
-#   small   DORVANE_BENCH_MB megabytes (256) of text files of 10-30 KB in two levels of subfolders
-#   large   one text file of the same size
-# The close turns the tree at the drive root into its data file (fsync'd) and deletes the tree
-# (erasing standard DORVANE_BENCH_ERASING, 0: deleted, not overwritten); the open builds it back.
-# The peers read that tree and write their archive, then unpack it into a folder of their own.
-# Every tool encodes and decodes once per round, tools interleaved, for DORVANE_BENCH_ROUNDS rounds
-# (3), after one untimed close and open that gives the data file its contents. Prints per shape
-# and tool the median and best MB/s (10^6 bytes of input per second of wall time), the median
-# MB per second of processor time (what a loaded machine changes least), the peak
-# resident memory and the output size, then the close and open as ratios to each peer (median
-# against median, best against best). All lives in a new folder under /var/tmp
-# (DORVANE_BENCH_DIR), removed at the end unless KEEP=1. Built with the release settings.
+# The Private Folder's close and open against the peers that do the same job with common tools,
+# on the three generated trees of bench/FolderTrees.h (small: 6000 files, 100 MB; mixed: one file
+# of 200 MB; source: about 9000 files), in the same drive folder:
+#   erasing standard 0   tar floor:      tar -cf OUT -C DRIVE Folder && sync OUT && rm -rf Folder
+#                        its open:       tar -xf OUT -C DRIVE
+#   erasing standard 1   zstd-gpg+shred: tar -cf - -C DRIVE Folder | zstd -3 | gpg --symmetric
+#                                        --compress-algo none -o OUT && sync OUT && find Folder
+#                                        -type f -exec shred -n1 -u --remove=unlink {} + && rm -rf Folder
+#                        its open:       gpg --decrypt OUT | zstd -d | tar -xf - -C DRIVE
+# DORVANE_BENCH_PLAN lists tree:standard pairs ("small:0 small:1 mixed:0 source:0"). Every round
+# closes and opens once with each tool, in an order that turns round by round; every open is
+# checked against the generated tree with diff -r. DORVANE_BENCH_OLD names the folder_run of
+# another build ("old"), run in the same rounds, so that two builds are compared under the same
+# load; before the rounds each build opens a data file the other one wrote.
+# Prints per plan entry and step the medians of the per-round ratios peer time / Dorvane time
+# (wall, and processor time user + system of every process), the peak resident memory and the
+# load average of the rounds. The Private Folder's pauses (the wipe's settle pauses, the book) are
+# counted by folder_run, not slept. At least DORVANE_BENCH_ROUNDS rounds (5). All lives in a new
+# folder under /var/tmp (DORVANE_BENCH_DIR), removed at the end unless KEEP=1. Release settings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-for tool in gpg gzip tar /usr/bin/time; do
+for tool in gpg zstd tar shred find /usr/bin/time; do
   command -v "$tool" >/dev/null || {
-    echo "missing: $tool (apt-get install gnupg time)" >&2
+    echo "missing: $tool (apt-get install gnupg zstd tar coreutils findutils time)" >&2
     exit 1
   }
 done
 
-MB=${DORVANE_BENCH_MB:-256}
-ROUNDS=${DORVANE_BENCH_ROUNDS:-3}
-SHAPES=${DORVANE_BENCH_SHAPES:-small large}
-export DORVANE_BENCH_ERASING=${DORVANE_BENCH_ERASING:-0}
+PLAN=${DORVANE_BENCH_PLAN:-small:0 small:1 mixed:0 source:0}
+ROUNDS=${DORVANE_BENCH_ROUNDS:-5}
+[ "$ROUNDS" -ge 5 ] || { echo "DORVANE_BENCH_ROUNDS: at least 5" >&2; exit 1; }
+OLD=${DORVANE_BENCH_OLD:-}
 WORK=${DORVANE_BENCH_DIR:-$(mktemp -d /var/tmp/dorvane-folder-bench-XXXXXX)}
 [ "${KEEP:-0}" = 1 ] || trap 'rm -rf "$WORK"' EXIT
 
 cmake --preset bench >/dev/null
-cmake --build --preset bench --target folder_run -j4 >/dev/null
+cmake --build --preset bench --target folder_run -j3 >/dev/null
 RUN=$PWD/build/bench/bench/folder_run
 
-# The program's data and work directories, the drive root and the data file's location.
 export DORVANE_HOME="$WORK/home"
 DRIVE=$WORK/drive
 LOCATION=$WORK/location
+OUT=$WORK/out
 NAME=Bench
-mkdir -p -m 700 "$DORVANE_HOME" "$DRIVE" "$LOCATION"
+mkdir -p -m 700 "$DORVANE_HOME" "$DRIVE" "$LOCATION" "$OUT"
 
-# gpg without an agent: a private home, the passphrase on descriptor 3, and the S2K count gpg
-# itself falls back to when no agent calibrates one (asking for it is what would need the agent).
+# gpg without an agent: a private home, the passphrase on descriptor 3.
 export GNUPGHOME="$WORK/gnupg"
 mkdir -p -m 700 "$GNUPGHOME"
 printf '%s\n' 'Bench-Pass 42' > "$WORK/passphrase"
+# The S2K count is the one gpg itself falls back to when no agent calibrates one.
 GPG="gpg --batch --yes --quiet --no-autostart --s2k-count 65536 --passphrase-fd 3"
-TOOLS="dorvane gzip gpg"
+TOOLS="dorvane peer"
+[ -z "$OLD" ] || TOOLS="dorvane old peer"
 
-# run SHAPE TOOL OP: one timed command; appends "shape tool op seconds kilobytes user system" to
-# results (the processor times include every process of the pipeline).
+# run ENTRY ROUND TOOL STEP: one timed command; appends "entry round tool step seconds kilobytes
+# user system load" to results.
 run() {
-  local shape=$1 tool=$2 op=$3 tree=$DRIVE/$NAME out=$WORK/out/$2 cmd
-  mkdir -p "$out"
-  [ "$op" = decode ] && rm -rf "$out/x" && mkdir -p "$out/x"
-  case $tool-$op in
-    dorvane-encode) cmd="'$RUN' close '$DRIVE' $NAME '$LOCATION'" ;;
-    dorvane-decode) cmd="'$RUN' open '$DRIVE' '$LOCATION'" ;;
-    gzip-encode) cmd="tar -cf - -C '$tree' . | gzip -6 > '$out/a.tar.gz'" ;;
-    gzip-decode) cmd="gzip -dc '$out/a.tar.gz' | tar -xf - -C '$out/x'" ;;
-    gpg-encode) cmd="tar -cf - -C '$tree' . | $GPG --symmetric -o '$out/a.tar.gpg' 3<'$WORK/passphrase'" ;;
-    gpg-decode) cmd="$GPG --decrypt '$out/a.tar.gpg' 3<'$WORK/passphrase' | tar -xf - -C '$out/x'" ;;
+  local entry=$1 round=$2 tool=$3 step=$4 standard=${1#*:} cmd
+  case $tool-$step in
+    dorvane-close) cmd="'$RUN' close '$DRIVE' $NAME '$LOCATION'" ;;
+    dorvane-open) cmd="'$RUN' open '$DRIVE' '$LOCATION'" ;;
+    old-close) cmd="'$OLD' close '$DRIVE' $NAME '$LOCATION'" ;;
+    old-open) cmd="'$OLD' open '$DRIVE' '$LOCATION'" ;;
+    peer-close)
+      if [ "$standard" = 0 ]; then
+        cmd="tar -cf '$OUT/a.tar' -C '$DRIVE' $NAME && sync '$OUT/a.tar' && cd '$DRIVE' && rm -rf $NAME"
+      else
+        cmd="tar -cf - -C '$DRIVE' $NAME | zstd -3 -q | $GPG --symmetric --compress-algo none -o '$OUT/a.tar.zst.gpg' 3<'$WORK/passphrase' && sync '$OUT/a.tar.zst.gpg' && cd '$DRIVE' && find $NAME -type f -exec shred -n1 -u --remove=unlink {} + && rm -rf $NAME"
+      fi ;;
+    peer-open)
+      if [ "$standard" = 0 ]; then
+        cmd="tar -xf '$OUT/a.tar' -C '$DRIVE'"
+      else
+        cmd="$GPG --decrypt '$OUT/a.tar.zst.gpg' 3<'$WORK/passphrase' | zstd -d -q | tar -xf - -C '$DRIVE'"
+      fi ;;
   esac
   sync
   /usr/bin/time -f "%e %M %U %S" -o "$WORK/time.txt" bash -o pipefail -c "$cmd" >/dev/null 2>"$WORK/err.txt" || {
-    echo "failed: $shape $tool $op" >&2
+    echo "failed: $entry $tool $step" >&2
     cat "$WORK/err.txt" >&2
     exit 1
   }
-  echo "$shape $tool $op $(tail -1 "$WORK/time.txt")" >> "$WORK/results.txt"
+  echo "$entry $round $tool $step $(tail -1 "$WORK/time.txt") $(cut -d' ' -f1 /proc/loadavg)" >> "$WORK/results.txt"
 }
 
 echo "== $(date -u '+%F %T') UTC, $(nproc) processors, load: $(cut -d' ' -f1-3 /proc/loadavg)"
 : > "$WORK/results.txt"
 : > "$WORK/sizes.txt"
-for shape in $SHAPES; do
-  rm -rf "$WORK/corpus" "$DRIVE/$NAME" "$WORK/out" "$LOCATION"/*
-  "$RUN" generate "$shape" "$WORK/corpus" "$MB"
-  cp -a "$WORK/corpus" "$DRIVE/$NAME"
-  bytes=$(find "$WORK/corpus" -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
-  files=$(find "$WORK/corpus" -type f | wc -l)
-  echo "$shape $bytes $files" >> "$WORK/sizes.txt"
-  sizes=""
-  "$RUN" close "$DRIVE" $NAME "$LOCATION"
-  "$RUN" open "$DRIVE" "$LOCATION"
+tree=""
+for entry in $PLAN; do
+  if [ "${entry%%:*}" != "$tree" ]; then
+    tree=${entry%%:*}
+    rm -rf "$WORK/corpus" "$DRIVE/$NAME" "$LOCATION"/* "$OUT"/*
+    "$RUN" generate "$tree" "$WORK/corpus"
+    bytes=$(find "$WORK/corpus" -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
+    files=$(find "$WORK/corpus" -type f | wc -l)
+    cp -a "$WORK/corpus" "$DRIVE/$NAME"
+    # An untimed close and open: the data file then exists, as it does for a folder in use.
+    DORVANE_BENCH_ERASING=0 "$RUN" close "$DRIVE" $NAME "$LOCATION"
+    "$RUN" open "$DRIVE" "$LOCATION"
+    diff -r "$WORK/corpus" "$DRIVE/$NAME" >/dev/null || { echo "differs after the first open: $tree" >&2; exit 1; }
+    if [ -n "$OLD" ]; then
+      # Each build opens what the other closed.
+      DORVANE_BENCH_ERASING=0 "$RUN" close "$DRIVE" $NAME "$LOCATION"
+      "$OLD" open "$DRIVE" "$LOCATION"
+      diff -r "$WORK/corpus" "$DRIVE/$NAME" >/dev/null || { echo "old open of the new close differs: $tree" >&2; exit 1; }
+      DORVANE_BENCH_ERASING=0 "$OLD" close "$DRIVE" $NAME "$LOCATION"
+      "$RUN" open "$DRIVE" "$LOCATION"
+      diff -r "$WORK/corpus" "$DRIVE/$NAME" >/dev/null || { echo "new open of the old close differs: $tree" >&2; exit 1; }
+    fi
+  fi
+  echo "$entry $bytes $files" >> "$WORK/sizes.txt"
+  export DORVANE_BENCH_ERASING=${entry#*:}
   for round in $(seq "$ROUNDS"); do
-    for tool in $TOOLS; do
-      run "$shape" "$tool" encode
-      if [ "$tool" = dorvane ]; then
-        # The close leaves nothing of the tree: the data file and one old session only.
-        [ ! -e "$DRIVE/$NAME" ] || { echo "close left the tree: $shape" >&2; exit 1; }
-        sizes=$(find "$LOCATION" -name '*.dat' -printf ' dorvane=%s')
-      fi
-      run "$shape" "$tool" decode
+    tools=($TOOLS)
+    for k in "${!tools[@]}"; do
+      tool=${tools[$(((k + round - 1) % ${#tools[@]}))]}
+      run "$entry" "$round" "$tool" close
+      [ ! -e "$DRIVE/$NAME" ] || { echo "the close left the tree: $entry $tool" >&2; exit 1; }
+      run "$entry" "$round" "$tool" open
+      diff -r "$WORK/corpus" "$DRIVE/$NAME" >/dev/null || { echo "differs: $entry $tool round $round" >&2; exit 1; }
     done
   done
-  # The opened tree and every unpacked tree equal the corpus.
-  diff -r "$WORK/corpus" "$DRIVE/$NAME" >/dev/null || { echo "differs: $shape dorvane" >&2; exit 1; }
-  for tool in gzip gpg; do
-    diff -r "$WORK/corpus" "$WORK/out/$tool/x" >/dev/null || { echo "differs: $shape $tool" >&2; exit 1; }
-    sizes+=" $tool=$(stat -c %s "$WORK/out/$tool"/a.*)"
-  done
-  echo "$shape sizes$sizes" >> "$WORK/sizes.txt"
-  rm -rf "$WORK/out" "$WORK/corpus" "$DRIVE/$NAME"
-  echo "   (load after $shape: $(cut -d' ' -f1-3 /proc/loadavg))"
+  echo "   ($entry done, load: $(cut -d' ' -f1-3 /proc/loadavg))"
 done
 
-awk -v tools="$TOOLS" '
-  FNR == NR { if ($2 == "sizes") { for (i = 3; i <= NF; i++) { split($i, p, "="); out[$1, p[1]] = p[2] } }
-              else { bytes[$1] = $2; nfiles[$1] = $3; order[++nk] = $1 } next }
-  { key = $1 SUBSEP $2 SUBSEP $3; n[key]++; t[key, n[key]] = $4; cpu[key, n[key]] = $6 + $7; if ($5 > kb[key]) kb[key] = $5 }
-  function median(a, key,   m, i, j, v, tmp) {
-    m = n[key]; for (i = 1; i <= m; i++) v[i] = a[key, i]
+awk -v old="$OLD" '
+  FNR == NR { bytes[$1] = $2; nfiles[$1] = $3; order[++ne] = $1; next }
+  { t[$1, $2, $3, $4] = $5; cpu[$1, $2, $3, $4] = $7 + $8; if ($6 > kb[$1, $3, $4]) kb[$1, $3, $4] = $6
+    rounds[$1] = $2 > rounds[$1] ? $2 : rounds[$1]; load[$1, ++nl[$1]] = $9 }
+  function median(v, m,   i, j, tmp) {
     for (i = 1; i <= m; i++) for (j = i + 1; j <= m; j++) if (v[j] < v[i]) { tmp = v[i]; v[i] = v[j]; v[j] = tmp }
     return m % 2 ? v[(m + 1) / 2] : (v[m / 2] + v[m / 2 + 1]) / 2
   }
-  function best(key,   i, b) { b = t[key, 1]; for (i = 2; i <= n[key]; i++) if (t[key, i] < b) b = t[key, i]; return b }
-  function rate(k, s) { return s > 0 ? bytes[k] / 1e6 / s : 0 }
+  # The median over the rounds of a[peer] / a[tool] (or of a[tool] alone when peer is "").
+  function ratio(a, e, tool, step, peer,   r, v) {
+    for (r = 1; r <= rounds[e]; r++) v[r] = peer == "" ? a[e, r, tool, step] : (a[e, r, tool, step] > 0 ? a[e, r, peer, step] / a[e, r, tool, step] : 0)
+    return median(v, rounds[e])
+  }
   END {
-    nt = split(tools, tl, " ")
-    for (c = 1; c <= nk; c++) {
-      k = order[c]
-      printf "\n== %s: %.1f MB in %d files\n", k, bytes[k] / 1e6, nfiles[k]
-      printf "%-8s %-7s %12s %12s %12s %10s %8s\n", "tool", "op", "median MB/s", "best MB/s", "cpu MB/s", "peak MB", "size"
-      for (o = 1; o <= 2; o++) {
-        op = o == 1 ? "encode" : "decode"
-        for (i = 1; i <= nt; i++) {
-          key = k SUBSEP tl[i] SUBSEP op
-          if (!(key in n)) continue
-          med[tl[i], op] = rate(k, median(t, key)); bst[tl[i], op] = rate(k, best(key))
-          size = (o == 1 && (k, tl[i]) in out) ? sprintf("%8.3f", out[k, tl[i]] / bytes[k]) : sprintf("%8s", "-")
-          printf "%-8s %-7s %12.1f %12.1f %12.1f %10.1f %s\n", tl[i] == "dorvane" ? (o == 1 ? "close" : "open") : tl[i], op,
-                 med[tl[i], op], bst[tl[i], op], rate(k, median(cpu, key)), kb[key] / 1024, size
+    for (c = 1; c <= ne; c++) {
+      e = order[c]
+      for (i = 1; i <= nl[e]; i++) lv[i] = load[e, i]
+      lo = hi = lv[1]; for (i = 2; i <= nl[e]; i++) { if (lv[i] < lo) lo = lv[i]; if (lv[i] > hi) hi = lv[i] }
+      printf "\n== %s (tree:standard): %.1f MB in %d files, %d rounds, load %.2f (%.2f-%.2f)\n", e, bytes[e] / 1e6,
+             nfiles[e], rounds[e], median(lv, nl[e]), lo, hi
+      printf "%-6s %-8s %9s %9s %10s %10s %9s\n", "step", "tool", "wall s", "cpu s", "peer/wall", "peer/cpu", "peak MB"
+      for (s = 1; s <= 2; s++) {
+        step = s == 1 ? "close" : "open"
+        n = split(old == "" ? "dorvane peer" : "dorvane old peer", tl, " ")
+        for (i = 1; i <= n; i++) {
+          tool = tl[i]
+          if (tool == "peer")
+            printf "%-6s %-8s %9.2f %9.2f %10s %10s %9.1f\n", step, tool, ratio(t, e, tool, step, ""),
+                   ratio(cpu, e, tool, step, ""), "-", "-", kb[e, tool, step] / 1024
+          else
+            printf "%-6s %-8s %9.2f %9.2f %10.2f %10.2f %9.1f\n", step, tool, ratio(t, e, tool, step, ""),
+                   ratio(cpu, e, tool, step, ""), ratio(t, e, tool, step, "peer"), ratio(cpu, e, tool, step, "peer"),
+                   kb[e, tool, step] / 1024
         }
-      }
-      for (o = 1; o <= 2; o++) {
-        op = o == 1 ? "encode" : "decode"
-        line = sprintf("%-6s x", o == 1 ? "close" : "open")
-        for (i = 1; i <= nt; i++) {
-          if (tl[i] == "dorvane" || !(med[tl[i], op] > 0)) continue
-          line = line sprintf("  %s %s %.2f/%.2f", tl[i], op, med["dorvane", op] / med[tl[i], op],
-                              bst["dorvane", op] / bst[tl[i], op])
-        }
-        print line
       }
     }
   }' "$WORK/sizes.txt" "$WORK/results.txt"
-echo "cpu: MB per second of processor time (user and system, median); size: output / input;"
-echo "x peer m/b: the close's (open's) median/best MB/s against the peer's encode (decode)."
-echo "== done $(date -u '+%F %T') UTC, erasing standard $DORVANE_BENCH_ERASING, load: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
+echo "wall s, cpu s: medians over the rounds; peer/wall, peer/cpu: medians of the per-round ratios"
+echo "peer time / tool time (above 1: faster than the peer); peak MB: the highest resident memory seen."
+echo "== done $(date -u '+%F %T') UTC, load: $(cut -d' ' -f1-3 /proc/loadavg)"

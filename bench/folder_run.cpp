@@ -1,9 +1,7 @@
 // The Private Folder's close and open as one command each, so that compare_folder.sh can time them
 // the way it times other tools (wall time and peak memory of the whole process):
-//   folder_run generate small|large FOLDER MB
-//                                   small: text files of 10-30 KB in two levels of subfolders, MB
-//                                   megabytes (10^6 bytes) in all (256 MB: about 12800 files, below
-//                                   the folder's limit of 16000); large: one text file of MB
+//   folder_run generate small|mixed|source FOLDER
+//                                   one of the trees of FolderTrees.h, the same bytes every time
 //   folder_run close DRIVE NAME LOCATION
 //                                   closes DRIVE/NAME into its data file in LOCATION (a first close
 //                                   makes the data file as a new folder has it: the empty form)
@@ -24,6 +22,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "FolderTrees.h"
 #include "folder/store/FolderClose.h"
 #include "folder/store/FolderDataFile.h"
 #include "folder/store/FolderOpen.h"
@@ -109,47 +108,20 @@ int Open(const std::string& drive, const std::string& location) {
     return st.Process.OpenFolderFileBase == st.Keys.FolderFileBase ? 0 : Failed("open", ui);
 }
 
-int Generate(const std::string& shape, const std::string& folder, std::int64_t megabytes) {
-    const std::string root = Root(folder);
-    ::mkdir(root.c_str(), 0700);
-    const std::int64_t total = megabytes * 1000 * 1000;
-    std::uint64_t state = 42;
-    if (shape == "large") {
-        bench::WriteGenerated(root + "large.txt", total, true, state);
-        return 0;
-    }
-    if (shape != "small") return 2;
-    // 100 files a folder, 16 folders a group.
-    std::int64_t written = 0;
-    for (long i = 0; written < total; ++i) {
-        const long leaf = i / 100;
-        const std::string group = root + "g" + std::to_string(leaf / 16);
-        const std::string dir = group + "/d" + std::to_string(leaf % 16);
-        if (i % 100 == 0) {
-            ::mkdir(group.c_str(), 0700);
-            ::mkdir(dir.c_str(), 0700);
-        }
-        const auto size = std::min<std::int64_t>(10000 + bench::Next(state) % 20001, total - written);
-        bench::WriteGenerated(dir + "/f" + std::to_string(100000 + i) + ".txt", size, true, state);
-        written += size;
-    }
-    return 0;
-}
-
 }  // namespace
 }  // namespace dorvane
 
 int main(int argc, char** argv) {
     try {
         const std::string command = argc > 1 ? argv[1] : "";
-        if (command == "generate" && argc == 5) return dorvane::Generate(argv[2], argv[3], std::atoll(argv[4]));
+        if (command == "generate" && argc == 4) return dorvane::bench::GenerateTree(argv[2], argv[3]) ? 0 : 2;
         if (command == "close" && argc == 5) return dorvane::Close(argv[2], argv[3], argv[4]);
         if (command == "open" && argc == 4) return dorvane::Open(argv[2], argv[3]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: folder_run generate small|large FOLDER MB | close DRIVE NAME LOCATION | "
+    std::fprintf(stderr, "usage: folder_run generate small|mixed|source FOLDER | close DRIVE NAME LOCATION | "
                          "open DRIVE LOCATION\n");
     return 2;
 }

@@ -1,9 +1,11 @@
 #include "core/Files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 
 #include "core/Messages.h"
@@ -11,6 +13,7 @@
 #include "platform/FileSystem.h"
 #include "platform/RuntimeError.h"
 #include "platform/SecureRandom.h"
+#include "platform/SystemCalls.h"
 #include "platform/WorkFiles.h"
 
 namespace dorvane {
@@ -53,25 +56,57 @@ std::string FillerName(State& st, std::size_t length) {
 
 }  // namespace
 
+namespace {
+
+// A directory held open for the calls relative to it: the rename and the unlink then act in the
+// same directory whatever happens to the path meanwhile, and the path is resolved once.
+class DirectoryHandle {
+  public:
+    // O_PATH: no read right is needed, and the fault plan, which models opening files for their
+    // contents, does not count it.
+    explicit DirectoryHandle(const std::string& path)
+        : fd_(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+    ~DirectoryHandle() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    DirectoryHandle(const DirectoryHandle&) = delete;
+    DirectoryHandle& operator=(const DirectoryHandle&) = delete;
+    int Fd() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+// Never replaces: where the file system refuses the flag, a link and an unlink do it.
+bool RenameInFolder(int folder, const char* from, const char* to) {
+    if (SysRenameAtNoReplace(folder, from, folder, to) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (SysLinkAt(folder, from, folder, to) != 0) return false;
+    if (SysUnlinkAt(folder, from, 0) == 0) return true;
+    SysUnlinkAt(folder, to, 0);
+    return false;
+}
+
+}  // namespace
+
 bool KillFileSafe(State& st, Ui& ui, const std::string& path) {
     try {
-        if (!PathExists(path)) return true;
-        if (!IsRegularFile(path)) return false;
         const auto slash = path.rfind('/');
-        if (slash == std::string::npos) return false;
-        const std::string fillerPath = path.substr(0, slash + 1) + FillerName(st, path.size() - slash - 1);
+        if (slash == std::string::npos || slash + 1 == path.size()) return !PathExists(path);
+        const DirectoryHandle folder(slash == 0 ? std::string("/") : path.substr(0, slash));
+        if (folder.Fd() < 0) return errno == ENOENT;
+        const std::string name = path.substr(slash + 1);
+        struct stat info {};
+        if (::fstatat(folder.Fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+        if (!S_ISREG(info.st_mode)) return false;
+        const std::string filler = FillerName(st, name.size());
 
         ui.LetEventsRun();
-        RenameNoReplace(path, fillerPath);
+        if (!RenameInFolder(folder.Fd(), name.c_str(), filler.c_str())) return false;
         ui.LetEventsRun();
-        try {
-            UnlinkFile(fillerPath);
-        } catch (const std::exception&) {
+        if (SysUnlinkAt(folder.Fd(), filler.c_str(), 0) != 0) {
             // The file must not vanish under a name the user never gave it.
-            try {
-                RenameNoReplace(fillerPath, path);
-            } catch (const std::exception&) {
-            }
+            RenameInFolder(folder.Fd(), filler.c_str(), name.c_str());
             return false;
         }
         ui.LetEventsRun();

@@ -138,10 +138,12 @@ class StreamWriter {
     FilePart OpenNext() {
         const InputFile& input = (*inputs_)[nextInput_];
         current_ = input.Path;
-        st_.Lists.CurrentFileAttributes = GetFileAttributes(input.Path);
-        const FileTimes times = GetFileTimes(input.Path);
-        open_.handle = FileHandle::Open(input.Path, FileHandle::Mode::Read);
-        open_.size = open_.handle.Size();
+        // Attributes, times and size all of the file opened, read through its descriptor.
+        struct stat status {};
+        open_.handle = FileHandle::Open(input.Path, FileHandle::Mode::Read, status);
+        st_.Lists.CurrentFileAttributes = FileAttributesOf(status.st_mode);
+        const FileTimes times = GetFileTimes(open_.handle);
+        open_.size = status.st_size;
         const std::int64_t fullBlocks = open_.size / static_cast<std::int64_t>(ArchiveBlockSize);
         open_.blocks = fullBlocks + (open_.size % static_cast<std::int64_t>(ArchiveBlockSize) != 0);
         if (open_.blocks > INT32_MAX) throw RuntimeError(ErrOverflow, input.Path + " is too large");

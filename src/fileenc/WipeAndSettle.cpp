@@ -44,13 +44,16 @@ void WipeAndSettle(State& st, Ui& ui, const std::vector<std::string>& paths, con
     cells.WaitScaleDen = static_cast<long>(paths.size());
     ui.SetBusy(true);
     cells.WaitScaleNum = 1;
-    for (const std::string& path : paths) {
-        WipeFile(st, ui, path, WipeOnly);
+    std::vector<WipeEntry> entries;
+    entries.reserve(paths.size());
+    for (const std::string& path : paths) entries.push_back({path, std::nullopt});
+    WipeFiles(st, ui, entries, [&](std::size_t index, WipeOutcome outcome) {
+        if (outcome == WipeOutcome::AccessDenied) ReportAccessDenied(st, ui, paths[index]);
         long percent = 76;
         ui.ShowWaitPercentage(WaitPercentageValue(st, percent));
         ui.LetEventsRun();
         ++cells.WaitScaleNum;
-    }
+    });
     if (st.Settings.ErasingStandard != 0) {
         cells.WaitScaleDen = 100;
         for (int p = 80; p <= 100; p += 4) {

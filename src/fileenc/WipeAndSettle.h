@@ -11,7 +11,7 @@
 
 namespace dorvane {
 
-// Wipes (WipeOnly) each path in order with the wait window showing 76 % of the way (100 % at
+// Wipes (WipeFiles, in batches) every path with the wait window showing 76 % of the way (100 % at
 // erasing standard 0), then, unless the standard is 0, the settle wait of 80 to 100 % in steps of 4
 // with a pause of 350, 700 or 1000 ms per step. With deleteEach, then removes each path with
 // KillFileSafe and reports every file still present. Tray Exit is refused meanwhile.

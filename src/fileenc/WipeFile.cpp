@@ -1,13 +1,19 @@
 #include "fileenc/WipeFile.h"
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <exception>
+#include <set>
 
 #include "core/Messages.h"
 #include "core/Text.h"
 #include "platform/Attributes.h"
 #include "platform/FileSystem.h"
 #include "platform/RuntimeError.h"
+#include "platform/SystemCalls.h"
 
 namespace dorvane {
 
@@ -127,6 +133,184 @@ void WipeFile(State& st, Ui& ui, const std::string& path, int mode) {
     } catch (const std::exception&) {
         // Callers go on with their next file; whatever was written stays written.
     }
+}
+
+std::size_t WipeBatchSize() {
+    rlimit limit{};
+    const std::size_t soft =
+        ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY ? limit.rlim_cur : 1024;
+    return std::clamp<std::size_t>(soft / 4, 1, 256);
+}
+
+namespace {
+
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// A file of the batch between two patterns.
+struct OpenWipe {
+    std::size_t index = 0;
+    FileHandle file;
+    struct stat known {};  // its status right after our last pattern (before the first: when opened)
+};
+
+class BatchWiper {
+  public:
+    BatchWiper(State& st, Ui& ui, const std::vector<WipeEntry>& entries,
+               const std::function<void(std::size_t, WipeOutcome)>& fileDone)
+        : st_(st), ui_(ui), entries_(entries), fileDone_(fileDone), outcomes_(entries.size(), WipeOutcome::Failed) {}
+
+    std::vector<WipeOutcome> Run() {
+        const std::size_t batch = WipeBatchSize();
+        for (std::size_t first = 0; first < entries_.size(); first += batch) {
+            const std::size_t end = std::min(entries_.size(), first + batch);
+            std::vector<OpenWipe> open;
+            for (std::size_t i = first; i < end; ++i) {
+                OpenWipe wipe;
+                wipe.index = i;
+                const WipeOutcome outcome = Open(entries_[i], wipe);
+                if (wipe.file.IsOpen())
+                    open.push_back(std::move(wipe));
+                else
+                    Done(i, outcome);
+                ui_.LetEventsRun();
+            }
+            WritePatterns(open);
+            for (OpenWipe& wipe : open) {
+                try {
+                    wipe.file.Close();
+                } catch (const std::exception&) {
+                }
+                Done(wipe.index, WipeOutcome::Overwritten);
+            }
+        }
+        return outcomes_;
+    }
+
+  private:
+    void Done(std::size_t index, WipeOutcome outcome) {
+        outcomes_[index] = outcome;
+        if (fileDone_) fileDone_(index, outcome);
+    }
+
+    static bool Matches(const struct stat& info, const WipeExpectation& expected) {
+        return info.st_dev == expected.device && info.st_ino == expected.inode && info.st_size == expected.size &&
+               SameTime(info.st_mtim, expected.mtime);
+    }
+
+    // Made writable and opened as WipeFile does; the descriptor stays closed for any outcome but a
+    // file to overwrite.
+    WipeOutcome Open(const WipeEntry& entry, OpenWipe& wipe) {
+        try {
+            struct stat named {};
+            if (::lstat(entry.path.c_str(), &named) != 0) return errno == ENOENT ? WipeOutcome::Missing : WipeOutcome::Failed;
+            // Without an expectation, anything but a regular file is refused below, as WipeFile does.
+            if (entry.expected && (!S_ISREG(named.st_mode) || !Matches(named, *entry.expected)))
+                return WipeOutcome::NotTheFile;
+            if (!SetFileAttributes(entry.path, st_.Look.PlainFileAttributes)) {
+                if (!PathExists(entry.path)) return WipeOutcome::Missing;
+                try {
+                    FileHandle probe = FileHandle::Open(entry.path, FileHandle::Mode::Read);
+                } catch (const RuntimeError& e) {
+                    if (e.Number() == ErrPathFileAccess || e.Number() == ErrPermissionDenied)
+                        return WipeOutcome::AccessDenied;
+                }
+                return WipeOutcome::Failed;
+            }
+            if (st_.Settings.ErasingStandard <= 0) return WipeOutcome::Overwritten;
+            FileHandle file = FileHandle::Open(entry.path, FileHandle::Mode::ReadWrite, wipe.known);
+            if (wipe.known.st_dev != named.st_dev || wipe.known.st_ino != named.st_ino ||
+                (entry.expected && !Matches(wipe.known, *entry.expected)))
+                return WipeOutcome::NotTheFile;
+            wipe.file = std::move(file);
+            return WipeOutcome::Overwritten;
+        } catch (const RuntimeError& e) {
+            return e.Number() == ErrPermissionDenied ? WipeOutcome::AccessDenied : WipeOutcome::Failed;
+        } catch (const std::exception&) {
+            return WipeOutcome::Failed;
+        }
+    }
+
+    // Still the file opened, under its name, untouched since our last pattern.
+    bool StillTheFile(const OpenWipe& wipe) const {
+        struct stat now {};
+        const struct stat& known = wipe.known;
+        return ::lstat(entries_[wipe.index].path.c_str(), &now) == 0 && now.st_dev == known.st_dev &&
+               now.st_ino == known.st_ino && now.st_size == known.st_size && now.st_nlink == known.st_nlink &&
+               SameTime(now.st_mtim, known.st_mtim);
+    }
+
+    void Drop(std::vector<OpenWipe>& open, std::size_t k, WipeOutcome outcome) {
+        open[k].file = FileHandle();
+        Done(open[k].index, outcome);
+        open.erase(open.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+
+    void WritePatterns(std::vector<OpenWipe>& open) {
+        if (open.empty()) return;
+        const std::string patterns[] = {std::string(WipeBlockSize, '\x55'), std::string(WipeBlockSize, '\xAA'),
+                                        std::string(WipeBlockSize, '\x00')};
+        for (int pass = 0; pass < st_.Settings.ErasingStandard; ++pass) {
+            for (const std::string& pattern : patterns) {
+                for (std::size_t k = 0; k < open.size();) {
+                    if (!StillTheFile(open[k])) {
+                        Drop(open, k, WipeOutcome::NotTheFile);
+                        continue;
+                    }
+                    try {
+                        const std::int64_t length = open[k].known.st_size;
+                        for (std::int64_t offset = 0; offset < length; offset += WipeBlockSize)
+                            open[k].file.WriteAt(offset, std::string_view(pattern).substr(
+                                                             0, static_cast<std::size_t>(std::min(WipeBlockSize, length - offset))));
+                    } catch (const std::exception&) {
+                        Drop(open, k, WipeOutcome::Failed);
+                        continue;
+                    }
+                    // What this pattern left, before anyone else can change it.
+                    if (::fstat(open[k].file.Fd(), &open[k].known) != 0) {
+                        Drop(open, k, WipeOutcome::Failed);
+                        continue;
+                    }
+                    ui_.LetEventsRun();
+                    ++k;
+                }
+                Sync(open);
+            }
+        }
+    }
+
+    // One sync per file system of the batch; where it fails, each of its files is flushed alone
+    // so that only those that fail are dropped.
+    void Sync(std::vector<OpenWipe>& open) {
+        std::set<dev_t> synced;
+        std::set<dev_t> failed;
+        for (const OpenWipe& wipe : open) {
+            const dev_t device = wipe.known.st_dev;
+            if (synced.count(device) || failed.count(device)) continue;
+            (SysSyncFileSystem(wipe.file.Fd()) == 0 ? synced : failed).insert(device);
+        }
+        for (std::size_t k = 0; k < open.size();) {
+            if (failed.count(open[k].known.st_dev) && SysFdatasync(open[k].file.Fd()) != 0) {
+                Drop(open, k, WipeOutcome::Failed);
+                continue;
+            }
+            ++k;
+        }
+    }
+
+    State& st_;
+    Ui& ui_;
+    const std::vector<WipeEntry>& entries_;
+    const std::function<void(std::size_t, WipeOutcome)>& fileDone_;
+    std::vector<WipeOutcome> outcomes_;
+};
+
+}  // namespace
+
+std::vector<WipeOutcome> WipeFiles(State& st, Ui& ui, const std::vector<WipeEntry>& entries,
+                                   const std::function<void(std::size_t index, WipeOutcome outcome)>& fileDone) {
+    return BatchWiper(st, ui, entries, fileDone).Run();
 }
 
 }  // namespace dorvane

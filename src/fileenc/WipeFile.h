@@ -2,9 +2,12 @@
 // The one routine that overwrites a file's contents before the file is deleted.
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/State.h"
 #include "core/Ui.h"
@@ -39,5 +42,41 @@ void ReportAccessDenied(State& st, Ui& ui, const std::string& path);
 // The overwriting of WipeFile through a file the caller holds open for writing, whatever names
 // it has left; the names and the handle stay the caller's. Failures throw.
 void WipeOpenFile(State& st, Ui& ui, FileHandle& file);
+
+// What a file of a batched wipe must still be when it is first written: the file stored (device
+// and inode), with the size and exact modification time it had then.
+struct WipeExpectation {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    timespec mtime{};
+};
+
+struct WipeEntry {
+    std::string path;
+    std::optional<WipeExpectation> expected;  // nothing: whatever regular file the path names
+};
+
+enum class WipeOutcome {
+    Overwritten,   // every pattern written and flushed (standard 0: made writable, nothing written)
+    Missing,       // nothing at the path
+    NotTheFile,    // not the file expected, or changed by someone else between two patterns:
+                   // left as it was from then on
+    AccessDenied,  // could not be made writable or opened
+    Failed,        // a write or flush failed: what was written stays written
+};
+
+// The overwriting of WipeFile (WipeOnly) for many files: each pattern is written over a batch of
+// files and the batch is flushed with one sync of their file system before the next pattern, so a
+// pattern still reaches the disk before the next one without a flush per file and pattern. Before
+// every pattern each file must still be the one the path names, with the size it had and the
+// modification time of its last pattern (or the one expected). A batch holds at most a quarter
+// of the descriptors the process may open (and 256). A failure ends only that file. fileDone runs
+// once per entry, with its outcome, as soon as that file is over. Nothing is renamed or deleted.
+std::vector<WipeOutcome> WipeFiles(State& st, Ui& ui, const std::vector<WipeEntry>& entries,
+                                   const std::function<void(std::size_t index, WipeOutcome outcome)>& fileDone = {});
+
+// Files a batch of WipeFiles holds open at once.
+std::size_t WipeBatchSize();
 
 }  // namespace dorvane

@@ -50,12 +50,16 @@ int ChmodDescriptor(int fd, mode_t mode) {
 
 }  // namespace
 
+long FileAttributesOf(unsigned mode) {
+    long attributes = S_ISDIR(mode) ? AttrDirectory : AttrArchive;
+    if ((mode & S_IWUSR) == 0 && !S_ISLNK(mode)) attributes |= AttrReadOnly;
+    return attributes;
+}
+
 long GetFileAttributes(const std::string& path) {
     struct stat info;
     if (::lstat(path.c_str(), &info) != 0) ThrowErrno(errno, "lstat " + path);
-    long attributes = S_ISDIR(info.st_mode) ? AttrDirectory : AttrArchive;
-    if ((info.st_mode & S_IWUSR) == 0 && !S_ISLNK(info.st_mode)) attributes |= AttrReadOnly;
-    return attributes;
+    return FileAttributesOf(info.st_mode);
 }
 
 bool SetFileAttributes(const std::string& path, long attributes) {
@@ -124,6 +128,16 @@ FileTimes GetFileTimes(const std::string& path) {
     if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &info) != 0) {
         ThrowErrno(errno, "statx " + path);
     }
+    return FileTimesOf(info);
+}
+
+FileTimes GetFileTimes(const FileHandle& file) {
+    struct statx info {};
+    if (::statx(file.Fd(), "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &info) != 0) ThrowErrno(errno, "statx");
+    return FileTimesOf(info);
+}
+
+FileTimes FileTimesOf(const struct statx& info) {
     FileTimes times;
     times.access = FromTimespec(info.stx_atime.tv_sec, info.stx_atime.tv_nsec);
     times.write = FromTimespec(info.stx_mtime.tv_sec, info.stx_mtime.tv_nsec);

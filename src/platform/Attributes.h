@@ -1,6 +1,8 @@
 #pragma once
 // The file attributes and times the program stores and restores.
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -20,6 +22,8 @@ enum FileAttributeBits : long {
 // 32 for a file, 16 for a directory, plus 1 when the owner has no write bit. Never follows a
 // symlink. Throws RuntimeError when the path does not exist.
 long GetFileAttributes(const std::string& path);
+// The same from a file's mode as a status read gave it.
+long FileAttributesOf(unsigned mode);
 // Applies only the read-only bit, to a regular file, without following links: returns false when
 // the path is not a regular file or the change fails. 160 (normal + archive) makes the file
 // owner-writable.
@@ -43,6 +47,9 @@ struct FileTimes {
     FileTime write = 0;
 };
 FileTimes GetFileTimes(const std::string& path);
+FileTimes GetFileTimes(const FileHandle& file);
+// The same from a statx read that asked for the basic fields and the birth time.
+FileTimes FileTimesOf(const struct statx& info);
 // Sets access and modification times (creation cannot be set here); never follows a symlink.
 void SetFileTimes(const std::string& path, FileTime access, FileTime write);
 // The same through an open descriptor, so no name is looked up again.

@@ -285,11 +285,16 @@ std::vector<DirEntry> ListDirectory(const std::string& directory) {
 }
 
 FileHandle FileHandle::Open(const std::string& path, Mode mode) {
-    // O_NONBLOCK keeps a planted FIFO from blocking the open; it is refused right after.
+    struct stat status;
+    return Open(path, mode, status);
+}
+
+FileHandle FileHandle::Open(const std::string& path, Mode mode, struct stat& status) {
+    // O_NONBLOCK keeps a planted FIFO from blocking the open; it is refused right after. On the
+    // regular file that is left the flag changes nothing, so it stays.
     int flags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
     bool mustBeRegular = true;
     bool truncate = false;
-    bool blocking = false;
     switch (mode) {
         case Mode::Read:
             flags |= O_RDONLY;
@@ -302,7 +307,6 @@ FileHandle FileHandle::Open(const std::string& path, Mode mode) {
             // blocking, so there is no flag to clear after the open.
             flags = (flags & ~O_NONBLOCK) | O_RDWR | O_CREAT | O_EXCL;
             mustBeRegular = false;
-            blocking = true;
             break;
         case Mode::CreateOrTruncate:
             // Truncated only once it is known to be a regular file.
@@ -319,13 +323,8 @@ FileHandle FileHandle::Open(const std::string& path, Mode mode) {
     if (fd < 0) ThrowErrno(errno, "open " + path);
     FileHandle handle(fd);
     if (mustBeRegular) {
-        struct stat info;
-        if (::fstat(fd, &info) != 0) ThrowErrno(errno, "fstat " + path);
-        if (!S_ISREG(info.st_mode)) throw RuntimeError(ErrPathFileAccess, path + " is not a regular file");
-    }
-    if (!blocking) {
-        const int status = ::fcntl(fd, F_GETFL);
-        if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) ThrowErrno(errno, "fcntl " + path);
+        if (::fstat(fd, &status) != 0) ThrowErrno(errno, "fstat " + path);
+        if (!S_ISREG(status.st_mode)) throw RuntimeError(ErrPathFileAccess, path + " is not a regular file");
     }
     if (truncate) handle.Truncate(0);
     return handle;

@@ -3,6 +3,8 @@
 // replacement, exclusive creation, checks that never follow symlinks, and a small RAII file handle.
 // Failures throw RuntimeError with the runtime's error number (see RuntimeError.h).
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -76,6 +78,9 @@ class FileHandle {
     // Never follows a symlink in the last component; Read and ReadWrite open regular files only.
     // CreateExclusive: O_CREAT|O_EXCL|O_NOFOLLOW, mode 0600.
     static FileHandle Open(const std::string& path, Mode mode);
+    // The same, also giving the status of the regular file opened (the one read Open takes; left
+    // unset for CreateExclusive).
+    static FileHandle Open(const std::string& path, Mode mode, struct stat& status);
     // A new read-write file in folder that has no name (O_TMPFILE, mode 0600), so nothing can leave
     // it behind; nothing when the file system cannot make one.
     static std::optional<FileHandle> OpenUnnamed(const std::string& folder);

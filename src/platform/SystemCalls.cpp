@@ -62,6 +62,11 @@ int SysFsync(int fd) {
     return ::fsync(fd);
 }
 
+int SysSyncFileSystem(int fd) {
+    if (Planned(FaultKind::Fsync)) return -1;
+    return ::syncfs(fd);
+}
+
 int SysFdatasync(int fd) {
     if (Planned(FaultKind::Fsync)) return -1;
     return ::fdatasync(fd);
@@ -80,6 +85,21 @@ int SysRenameNoReplace(const char* from, const char* to) {
     errno = ENOSYS;
     return -1;
 #endif
+}
+
+int SysRenameAtNoReplace(int fromFolder, const char* from, int toFolder, const char* to) {
+    if (Planned(FaultKind::Rename)) return -1;
+#ifdef SYS_renameat2
+    return static_cast<int>(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, RENAME_NOREPLACE));
+#else
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+int SysLinkAt(int fromFolder, const char* from, int toFolder, const char* to) {
+    if (Planned(FaultKind::Link)) return -1;
+    return ::linkat(fromFolder, from, toFolder, to, 0);
 }
 
 int SysLink(const char* from, const char* to) {

@@ -18,10 +18,16 @@ ssize_t SysWrite(int fd, const void* buffer, std::size_t size);
 ssize_t SysPwrite(int fd, const void* buffer, std::size_t size, off_t offset);
 int SysFsync(int fd);
 int SysFdatasync(int fd);
+// syncfs: every file of fd's file system; the fault plan counts it as an fsync.
+int SysSyncFileSystem(int fd);
 int SysRename(const char* from, const char* to);
 // renameat2 with RENAME_NOREPLACE (ENOSYS where the kernel has no such call).
 int SysRenameNoReplace(const char* from, const char* to);
+// The same relative to open directories.
+int SysRenameAtNoReplace(int fromFolder, const char* from, int toFolder, const char* to);
 int SysLink(const char* from, const char* to);
+// linkat without following a symlink named by from.
+int SysLinkAt(int fromFolder, const char* from, int toFolder, const char* to);
 // Gives the open file fd (an unnamed one, say) the name to: linkat through /proc/self/fd.
 int SysLinkOpenFile(int fd, const char* to);
 int SysUnlink(const char* path);

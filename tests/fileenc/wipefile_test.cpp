@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 
 #include "../core/CoreFixture.h"
 #include "core/Messages.h"
 #include "fileenc/WipeFile.h"
+#include "platform/FaultPlan.h"
+#include "support/FaultTable.h"
 
 namespace dorvane {
 namespace {
@@ -175,6 +179,110 @@ TEST_F(WipeFileTest, RandomRenameNeverReplacesAFile) {
     const auto names = NamesIn(dir);
     EXPECT_EQ(names.size(), alnum.size() - 2);
     for (const std::string& name : names) EXPECT_EQ(Read(dir + "/" + name), name);
+}
+
+// A batch of files of a folder that holds more than one batch: every file ends as zeros under its
+// own name, whatever it was, while the others of the table are refused one by one.
+TEST_F(WipeFileTest, BatchedWipeOverwritesEveryFileAndRefusesEachOtherOneAlone) {
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    rlimit low = before;
+    low.rlim_cur = 40;  // a batch of 10
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    ASSERT_EQ(WipeBatchSize(), 10u);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+
+    const std::string dir = Folder("d");
+    std::vector<WipeEntry> entries;
+    std::vector<WipeOutcome> want;
+    for (int i = 0; i < 25; ++i) {
+        entries.push_back({dir + "/f" + std::to_string(i), std::nullopt});
+        Write(entries.back().path, Content(static_cast<std::size_t>(i == 3 ? WipeBlockSize + 9 : 100 * i)));
+        want.push_back(WipeOutcome::Overwritten);
+    }
+    ::chmod(entries[4].path.c_str(), 0400);  // made writable first
+    // Expected as stored: f5 is, f6 has another modification time since.
+    struct stat info {};
+    ::stat(entries[5].path.c_str(), &info);
+    entries[5].expected = WipeExpectation{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+    ::stat(entries[6].path.c_str(), &info);
+    entries[6].expected = WipeExpectation{info.st_dev, info.st_ino, info.st_size, {info.st_mtim.tv_sec - 5, 0}};
+    want[6] = WipeOutcome::NotTheFile;
+    Write(dir + "/target", "precious");
+    ::symlink((dir + "/target").c_str(), (dir + "/link").c_str());
+    entries.push_back({dir + "/link", std::nullopt});
+    want.push_back(WipeOutcome::AccessDenied);
+    entries.push_back({dir + "/missing", std::nullopt});
+    want.push_back(WipeOutcome::Missing);
+
+    st.Settings.ErasingStandard = 2;
+    std::vector<std::size_t> done;
+    low.rlim_cur = 40;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    const std::vector<WipeOutcome> outcomes =
+        WipeFiles(st, ui, entries, [&](std::size_t index, WipeOutcome) { done.push_back(index); });
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+
+    EXPECT_EQ(outcomes, want);
+    std::sort(done.begin(), done.end());
+    ASSERT_EQ(done.size(), entries.size());
+    for (std::size_t i = 0; i < done.size(); ++i) EXPECT_EQ(done[i], i);
+    for (int i = 0; i < 25; ++i) {
+        const std::size_t size = static_cast<std::size_t>(i == 3 ? WipeBlockSize + 9 : 100 * i);
+        EXPECT_EQ(Read(entries[static_cast<std::size_t>(i)].path), i == 6 ? Content(size) : std::string(size, '\0')) << i;
+    }
+    EXPECT_EQ(Read(dir + "/target"), "precious");
+    EXPECT_TRUE(ui.messages.empty());  // the caller reports
+}
+
+// Each pattern is flushed once per batch, not per file; a failing sync falls back to one flush
+// per file, and a failing write or a file changed between two patterns ends only that file.
+TEST_F(WipeFileTest, BatchedWipeSyncsOncePerPatternAndAFailureEndsOnlyItsFile) {
+    const std::string dir = Folder("d");
+    std::vector<WipeEntry> entries;
+    for (int i = 0; i < 6; ++i) {
+        entries.push_back({dir + "/f" + std::to_string(i), std::nullopt});
+        Write(entries.back().path, Content(1000));
+    }
+    st.Settings.ErasingStandard = 1;
+    {
+        FaultPlan plan;
+        const testing::ScopedFaultPlan installed(plan);
+        EXPECT_EQ(WipeFiles(st, ui, entries), std::vector<WipeOutcome>(6, WipeOutcome::Overwritten));
+        EXPECT_EQ(plan.Calls(FaultKind::Fsync), 3);
+    }
+    {
+        // The first sync fails: each file is flushed alone; the second write (file 1) fails.
+        FaultPlan plan;
+        plan.FailCall(FaultKind::Fsync, 1, EIO);
+        plan.FailCall(FaultKind::Write, 2, ENOSPC);
+        const testing::ScopedFaultPlan installed(plan);
+        std::vector<WipeOutcome> want(6, WipeOutcome::Overwritten);
+        want[1] = WipeOutcome::Failed;
+        EXPECT_EQ(WipeFiles(st, ui, entries), want);
+        EXPECT_EQ(plan.Calls(FaultKind::Fsync), 1 + 5 + 2);
+    }
+    // Another program appends to file 2 once its first pattern is written.
+    class AppendingUi : public testing::ScriptedUi {
+      public:
+        std::string path;
+        int turns = 0;
+        void LetEventsRun() override {
+            // Opening takes one turn per file; the turn after file 2's first pattern is the 9th.
+            if (++turns == 9) {
+                FileHandle file = FileHandle::Open(path, FileHandle::Mode::Append);
+                file.Append("more");
+            }
+        }
+    } appending;
+    appending.path = entries[2].path;
+    for (const WipeEntry& entry : entries) Write(entry.path, Content(1000));
+    std::vector<WipeOutcome> want(6, WipeOutcome::Overwritten);
+    want[2] = WipeOutcome::NotTheFile;
+    st.Settings.ErasingStandard = 1;
+    EXPECT_EQ(WipeFiles(st, appending, entries), want);
+    EXPECT_EQ(Read(entries[2].path), std::string(1000, '\x55') + "more");
+    EXPECT_EQ(Read(entries[3].path), std::string(1000, '\0'));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/EventPacer.h"
+#include "core/ParallelBlocks.h"
 #include "core/State.h"
 #include "core/Ui.h"
 #include "folder/store/StreamTaker.h"
@@ -46,35 +47,53 @@ void PadBuffer(char* plain, std::size_t used, std::size_t size);
 // three passes of the variant plain[2] mod 8 selects. The key is indexed by plain position.
 void EncipherBuffer(const char* plain, char* cipher, std::size_t size, std::string_view key);
 void DecipherBuffer(const char* cipher, char* plain, std::size_t size, std::string_view key);
+// The same for the cipher positions from + 1 to `to` alone (0 <= from <= to <= S), and the plain
+// positions they give: ranges that cover 0..S give the whole buffer, so several threads can share
+// a buffer without touching the same byte.
+void EncipherRange(const char* plain, char* cipher, std::size_t size, std::string_view key, std::size_t from,
+                   std::size_t to);
+void DecipherRange(const char* cipher, char* plain, std::size_t size, std::string_view key, std::size_t from,
+                   std::size_t to);
 
 // The smallest key the length record can use.
 inline constexpr std::size_t MinBlockKeyLength = 4;
 
-// Lays elements into buffers and writes a record whenever the next element does not fit.
+// Lays elements into buffers and writes a record whenever the next element does not fit. A full
+// buffer is enciphered on the worker threads while the caller fills the next one, and written
+// while the one after it is enciphered; the records reach the file in order.
 class BlockWriter {
   public:
     // Writes at the end of out. The key holds 4 to 255 characters; size is a multiple of 3.
     BlockWriter(Ui& ui, FileHandle& out, std::string_view key, std::size_t size, FolderProgress& progress);
     // An element never straddles two buffers; one longer than S - 1 is refused.
     void Append(std::string_view element);
-    // Writes the current buffer as one record (once more after the last element).
+    // Writes the current buffer as one record (once more after the last element): when it returns,
+    // every record so far is written.
     void Flush();
     std::size_t Pos() const { return pos_; }
 
   private:
+    // Pads and counts the current buffer and starts enciphering it; the record before it is
+    // written meanwhile.
+    void HandOver();
+    void WriteWaiting();
+
     Ui& ui_;
     FileHandle& out_;
     SecretBytes key_;
     std::size_t size_;
     FolderProgress& progress_;
-    WipedBuffer plain_;
-    std::vector<char> cipher_;
-    std::string record_;
+    WipedBuffer plain_[2];
+    std::vector<char> record_[2];  // the coded used length, then the S cipher bytes
+    int current_ = 0;              // the buffer being filled
+    bool waiting_ = false;         // the other buffer's record is not written yet
     std::size_t pos_ = 1;
+    ParallelBlocks pool_;  // last: its jobs end before the buffers go
 };
 
 // Takes elements back out of the records between start and end of a data file. Every used length
-// and every take is checked, so a damaged body is refused, never followed past its bounds.
+// and every take is checked, so a damaged body is refused, never followed past its bounds. The
+// record after the current one is read and deciphered on the worker threads while it is taken.
 class BlockReader : public StreamTaker {
   public:
     BlockReader(Ui& ui, const FileHandle& in, std::int64_t start, std::int64_t end, std::string_view key,
@@ -89,17 +108,23 @@ class BlockReader : public StreamTaker {
     void Finish() const;
 
   private:
+    void StartDeciphering(int into);
+
     Ui& ui_;
     const FileHandle& in_;
-    std::int64_t offset_;
+    std::int64_t offset_;  // just past the record being taken
     std::int64_t end_;
     SecretBytes key_;
     std::size_t size_;
     FolderProgress& progress_;
-    WipedBuffer plain_;
+    WipedBuffer plain_[2];
     std::vector<char> cipher_;
+    int current_ = 0;  // the buffer being taken; the other one is deciphered ahead
+    bool ahead_ = false;
+    char aheadLength_[4] = {};
     std::size_t pos_ = 1;
     std::size_t used_ = 0;
+    ParallelBlocks pool_;  // last: its jobs end before the buffers go
 };
 
 }  // namespace dorvane

@@ -457,7 +457,7 @@ Close::Next Close::Write(const std::string& coded) {
     // Only the tree that was stored may go.
     bool same = false;
     try {
-        same = SameTree(tree_, ScanFolderTree(st_, ui_, st_.Settings.PrivateFolderDrive, name_, ScanMode::Closing));
+        same = SameTree(tree_, ScanFolderTree(st_, ui_, st_.Settings.PrivateFolderDrive, name_, ScanMode::Rechecking));
     } catch (const RuntimeError&) {
         same = false;
     }

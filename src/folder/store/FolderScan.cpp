@@ -1,7 +1,11 @@
 #include "folder/store/FolderScan.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -10,10 +14,27 @@
 #include "platform/Attributes.h"
 #include "platform/FileSystem.h"
 #include "platform/Runtime.h"
+#include "platform/SystemCalls.h"
 
 namespace dorvane {
 
 namespace {
+
+// A directory held open (O_PATH: no right to read it is needed) for lookups relative to it.
+class FolderDescriptor {
+  public:
+    explicit FolderDescriptor(const std::string& path)
+        : fd_(::open(path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) {
+        if (fd_ < 0) ThrowErrno(errno, "open " + path);
+    }
+    ~FolderDescriptor() { ::close(fd_); }
+    FolderDescriptor(const FolderDescriptor&) = delete;
+    FolderDescriptor& operator=(const FolderDescriptor&) = delete;
+    int Fd() const { return fd_; }
+
+  private:
+    int fd_;
+};
 
 class Scanner {
   public:
@@ -27,7 +48,7 @@ class Scanner {
             ThrowErrno(errno, "lstat " + root);
         }
         if (!S_ISDIR(info.st_mode)) {
-            if (mode_ == ScanMode::Closing) throw FolderScanRefused(root);
+            if (mode_ != ScanMode::Deleting) throw FolderScanRefused(root);
             return;
         }
         tree_.device = info.st_dev;
@@ -72,19 +93,22 @@ class Scanner {
               std::vector<std::vector<FolderTreeFile>>& filesOf) {
         const std::string dir = tree_.dirs[index];
         const int dirNumber = static_cast<int>(index) + 1;
+        // Entries are looked up relative to the directory: each path is resolved once, not per call.
+        const FolderDescriptor folder(dir);
         for (const DirEntry& entry : ListDirectory(dir)) {
             if (++entries_ > st_.Look.MaxFolderFiles) Limit(st_.Look.MaxFolderFiles, " files!");
             pacer_.Turn();
             const std::string path = dir + "/" + entry.name;
-            if (mode_ == ScanMode::Closing && entry.name.find('\\') != std::string::npos)
+            if (mode_ != ScanMode::Deleting && entry.name.find('\\') != std::string::npos)
                 throw FolderScanRefused(path);
             if (entry.isDirectory) {
                 struct stat info {};
-                if (::lstat(path.c_str(), &info) != 0) ThrowErrno(errno, "lstat " + path);
+                if (::fstatat(folder.Fd(), entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+                    ThrowErrno(errno, "lstat " + path);
                 if (!S_ISDIR(info.st_mode)) throw RuntimeError(ErrPathFileAccess, path + " changed while it was listed");
                 if (info.st_dev != tree_.device) {
                     // A mount point: never crossed.
-                    if (mode_ == ScanMode::Closing) throw FolderScanRefused(path);
+                    if (mode_ != ScanMode::Deleting) throw FolderScanRefused(path);
                     continue;
                 }
                 tree_.dirs.push_back(path);
@@ -93,38 +117,43 @@ class Scanner {
                 continue;
             }
             if (!entry.isRegular) {
-                if (mode_ == ScanMode::Closing) throw FolderScanRefused(path);
+                if (mode_ != ScanMode::Deleting) throw FolderScanRefused(path);
                 tree_.others.push_back(path);
                 continue;
             }
-            FolderTreeFile file = FileEntry(path, dirNumber);
-            filesOf[index].push_back(std::move(file));
+            filesOf[index].push_back(FileEntry(folder, entry.name, path, dirNumber));
         }
     }
 
-    FolderTreeFile FileEntry(const std::string& path, int directory) {
+    FolderTreeFile FileEntry(const FolderDescriptor& folder, const std::string& name, const std::string& path,
+                             int directory) {
         FolderTreeFile file;
         file.path = path;
         file.directory = directory;
-        struct stat info {};
+        struct statx info {};
+        constexpr unsigned wanted = STATX_BASIC_STATS | STATX_BTIME;
         if (mode_ == ScanMode::Closing) {
-            // A file that cannot be read cannot be stored, and would be wiped all the same.
-            FileHandle handle;
-            try {
-                handle = FileHandle::Open(path, FileHandle::Mode::Read);
-            } catch (const RuntimeError&) {
-                throw FolderScanRefused(path);
-            }
-            if (::fstat(handle.Fd(), &info) != 0) ThrowErrno(errno, "fstat " + path);
-        } else if (::lstat(path.c_str(), &info) != 0) {
-            ThrowErrno(errno, "lstat " + path);
+            // A file that cannot be read cannot be stored, and would be wiped all the same. What
+            // is stored is read from the descriptor opened here.
+            const int fd = SysOpenAt(folder.Fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) throw FolderScanRefused(path);
+            const int status = ::statx(fd, "", AT_EMPTY_PATH, wanted, &info);
+            const int error = errno;
+            ::close(fd);
+            if (status != 0) ThrowErrno(error, "statx " + path);
+            if (!S_ISREG(info.stx_mode)) throw FolderScanRefused(path);
+        } else if (::statx(folder.Fd(), name.c_str(), AT_SYMLINK_NOFOLLOW, wanted, &info) != 0) {
+            ThrowErrno(errno, "statx " + path);
         }
-        file.size = info.st_size;
-        file.device = info.st_dev;
-        file.inode = info.st_ino;
-        file.mtime = info.st_mtim;
-        file.attributes = GetFileAttributes(path);
-        file.times = GetFileTimes(path);
+        file.size = static_cast<std::int64_t>(info.stx_size);
+        file.device = makedev(info.stx_dev_major, info.stx_dev_minor);
+        file.inode = info.stx_ino;
+        file.mtime.tv_sec = info.stx_mtime.tv_sec;
+        file.mtime.tv_nsec = info.stx_mtime.tv_nsec;
+        if (mode_ != ScanMode::Rechecking) {
+            file.attributes = FileAttributesOf(info.stx_mode);
+            file.times = FileTimesOf(info);
+        }
         tree_.totalBytes += file.size;
         return file;
     }

@@ -19,6 +19,10 @@ enum class ScanMode {
     Closing,
     // What cannot be stored is gathered to be unlinked (never followed); mount points are left.
     Deleting,
+    // The check before a close wipes what it stored: refuses what Closing refuses, but takes each
+    // file's identity, size and modification time without opening it (attributes and times are
+    // left empty).
+    Rechecking,
 };
 
 // A closing scan met something it cannot store.

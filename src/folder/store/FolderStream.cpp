@@ -82,8 +82,8 @@ void FolderStreamSource::Produce() {
         const std::int64_t left = size_ - offset_;
         if (left > 0) {
             const std::int64_t piece = std::min<std::int64_t>(left, block ? chunk_ : CompressedPieceSize);
-            std::string bytes = file_->ReadAt(offset_, static_cast<std::size_t>(piece));
-            if (static_cast<std::int64_t>(bytes.size()) != piece)
+            std::string bytes(static_cast<std::size_t>(piece), '\0');
+            if (file_->ReadAt(offset_, bytes.data(), bytes.size()) != bytes.size())
                 throw RuntimeError(ErrInputPastEnd, tree_.files[index_ - 1].path + " became shorter while it was read");
             offset_ += piece;
             if (!block) pending_.push_back(LongField(piece));
@@ -117,9 +117,8 @@ void FolderStreamSource::Produce() {
 }
 
 void FolderStreamSource::OpenFile(FolderTreeFile& file) {
-    file_ = FileHandle::Open(file.path, FileHandle::Mode::Read);
     struct stat info {};
-    if (fstat(file_->Fd(), &info) != 0) ThrowErrno(errno, file.path);
+    file_ = FileHandle::Open(file.path, FileHandle::Mode::Read, info);
     // What is stored is what was opened: the wipe later acts only on this very file, unchanged.
     size_ = info.st_size;
     offset_ = 0;

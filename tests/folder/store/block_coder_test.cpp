@@ -64,6 +64,59 @@ TEST(BlockCipher, EachVariantVisitsThePositionsInItsOrderAndKeysByPlainPosition)
     }
 }
 
+// The cipher one byte at a time as the passes define it: what the fast code must give, whatever
+// the buffer size, key length and split into ranges.
+std::string ReferenceCipher(const std::string& plain, std::string_view key) {
+    const std::size_t size = plain.size();
+    const unsigned masks[8] = {0, 1, 2, 4, 3, 5, 6, 7};
+    std::vector<std::vector<std::size_t>> passes(3);
+    for (std::size_t p = 5; p + 1 <= size; p += 3) passes[0].push_back(p);
+    for (std::size_t p = 1; p + 2 <= size; p += 3) passes[1].push_back(p);
+    for (std::size_t p = 3; p <= size; p += 3) passes[2].push_back(p);
+    const unsigned mask = masks[static_cast<unsigned char>(plain[1]) % 8];
+    std::string cipher(size, '\0');
+    cipher[0] = plain[1];
+    std::size_t j = 1;
+    for (unsigned pass = 0; pass < 3; ++pass) {
+        if (mask & (1u << pass)) std::reverse(passes[pass].begin(), passes[pass].end());
+        for (const std::size_t p : passes[pass])
+            cipher[j++] = static_cast<char>(static_cast<unsigned char>(plain[p - 1]) +
+                                            static_cast<unsigned char>(key[p % key.size()]));
+    }
+    return cipher;
+}
+
+TEST(BlockCipher, AnySplitIntoRangesGivesTheWholeBufferOfTheReference) {
+    std::uint64_t seed = 7;
+    // Sizes around the runs of the passes (1024 elements) and the real buffer; keys of 4 to 255.
+    for (const std::size_t size : {6u, 12u, 3069u, 3075u, 9219u, 262143u}) {
+        for (const std::size_t keyLength : {4u, 7u, 255u}) {
+            const std::string key = RandomBytes(keyLength, static_cast<int>(keyLength));
+            for (int v = 0; v < 8; ++v) {
+                std::string plain = RandomBytes(size, static_cast<int>(size) + v);
+                plain[1] = static_cast<char>(8 * static_cast<int>(NextRandom(seed) % 30) + v);
+                const std::string expected = ReferenceCipher(plain, key);
+                std::string cipher(size, '\0');
+                EncipherBuffer(plain.data(), cipher.data(), size, key);
+                ASSERT_EQ(cipher, expected) << size << " " << keyLength << " v " << v;
+
+                // Cut points at random, the ends included, in an order other than the buffer's.
+                std::vector<std::size_t> cuts{0, size};
+                for (std::uint64_t k = NextRandom(seed) % 9; k > 0; --k) cuts.push_back(NextRandom(seed) % (size + 1));
+                std::sort(cuts.begin(), cuts.end());
+                std::string pieces(size, '\x5A');
+                std::string back(size, '\x5A');
+                for (std::size_t c = cuts.size() - 1; c > 0; --c) {
+                    EncipherRange(plain.data(), pieces.data(), size, key, cuts[c - 1], cuts[c]);
+                    DecipherRange(expected.data(), back.data(), size, key, cuts[c - 1], cuts[c]);
+                }
+                ASSERT_EQ(pieces, expected) << size << " " << keyLength << " v " << v;
+                ASSERT_EQ(back, plain) << size << " " << keyLength << " v " << v;
+            }
+        }
+    }
+}
+
 TEST(BlockCipher, PaddingRepeatsTheUsedPositions) {
     std::string plain(30, '\0');
     for (int p = 1; p <= 30; ++p) plain[p - 1] = static_cast<char>(p);
@@ -114,6 +167,49 @@ TEST_F(BlockStream, StreamsFromOneByteToManyBuffersComeBackWithEveryVariant) {
     for (int i = 0; i < 400; ++i) elements.push_back(RandomBytes(NextRandom(seed) % 40, i));
     RoundTrip(elements, 42, &variants);
     EXPECT_EQ(variants.size(), 8u);
+}
+
+TEST_F(BlockStream, WriterOnTheWorkersWritesTheBytesOfTheSerialCoding) {
+    // Records built one after the other with the buffer functions: the file the writer makes on
+    // its worker threads must hold exactly these bytes, and read back element by element.
+    const std::string key = "Strong\x01\xFEkey";
+    constexpr std::size_t size = 3000;
+    std::uint64_t seed = 11;
+    std::vector<std::string> elements;
+    std::string expected;
+    std::string plain(size, '\0');
+    std::string cipher(size, '\0');
+    std::size_t pos = 1;
+    const auto flush = [&] {
+        PadBuffer(plain.data(), pos, size);
+        EncipherBuffer(plain.data(), cipher.data(), size, key);
+        expected += BlockLenRecord(static_cast<std::int32_t>(pos), key) + cipher;
+        pos = 1;
+    };
+    for (int i = 0; i < 300; ++i) {
+        elements.push_back(RandomBytes(NextRandom(seed) % 2999, i));
+        const std::string& e = elements.back();
+        if (size < pos + e.size()) flush();
+        std::copy(e.begin(), e.end(), plain.begin() + static_cast<std::ptrdiff_t>(pos - 1));
+        pos += e.size();
+    }
+    flush();
+
+    const std::string path = home.Path("serial");
+    FolderProgress progress;
+    {
+        FileHandle out = FileHandle::Open(path, FileHandle::Mode::CreateExclusive);
+        BlockWriter writer(ui, out, key, size, progress);
+        for (const std::string& e : elements) writer.Append(e);
+        writer.Flush();
+        out.Close();
+    }
+    ASSERT_EQ(Read(path), expected);
+    const FileHandle in = FileHandle::Open(path, FileHandle::Mode::Read);
+    BlockReader reader(ui, in, 0, in.Size(), key, size, progress);
+    reader.Refill();
+    for (const std::string& e : elements) ASSERT_EQ(std::string(reader.Take(e.size())), e);
+    reader.Finish();
 }
 
 TEST_F(BlockStream, ElementEndingAtSMinusOneStaysAndTheNextFlushesFull) {
