@@ -79,6 +79,9 @@ bool IsFolderBaseName(std::string_view text) {
 void RepairInterruptedClose(State& st, Ui& ui) {
     const std::string marker = InterruptedCloseMarkerPath(st);
     if (!PathExists(marker)) return;
+    // The default settings this start took do not say where the half-written data file lies: the
+    // marker waits for a start that knows.
+    if (st.Process.SettingsSetAside != 0) return;
 
     const std::string base = ReadMarker(marker);
     if (IsFolderBaseName(base)) {

@@ -9,6 +9,7 @@
 #include "core/FatalError.h"
 #include "core/Files.h"
 #include "core/Messages.h"
+#include "core/SettingsAside.h"
 #include "core/Text.h"
 #include "core/WindowRules.h"
 #include "crypto/CipherTables.h"
@@ -207,6 +208,7 @@ void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const 
         InitArchiveMarkers(st);
 
         ReadSettings(st, ui);
+        TellSettingsSetAside(st, ui);
         SetBackgroundColors(st.Settings, st.Look);
 
         if (VersionIsVeryOld(DateText(), buildDate)) {

@@ -1,0 +1,24 @@
+#pragma once
+// The settings file set aside by a fatal error instead of deleted, and the one word the next start
+// says about it. A note beside it names where it went; the note is written before the file moves,
+// so a note naming no file is one whose move never happened.
+
+#include <string>
+
+#include "core/State.h"
+#include "core/Ui.h"
+
+namespace dorvane {
+
+std::string SettingsAsideNotePath(const State& st);
+
+// Moves WinDir/Dorvane.ini to the first free name of Dorvane.ini.bad, .bad1, ... and leaves the
+// note for the next start. Never throws: a file that cannot be moved stays where it is.
+void SetSettingsFileAside(const State& st);
+
+// At start: when the note names a file set aside, says once where it is and sets
+// Process.SettingsSetAside, so that nothing this start does relies on the default settings being
+// the user's own; the note is removed whatever it held.
+void TellSettingsSetAside(State& st, Ui& ui);
+
+}  // namespace dorvane
