@@ -7,7 +7,10 @@
 #include <exception>
 
 #include "core/Messages.h"
+#include "core/WorkFileRecord.h"
 #include "platform/FileSystem.h"
+#include "platform/KillPoint.h"
+#include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SecureRandom.h"
 #include "platform/WorkFiles.h"
@@ -60,8 +63,24 @@ bool KillFileSafe(State& st, Ui& ui, const std::string& path) {
         if (slash == std::string::npos) return false;
         const std::string fillerPath = path.substr(0, slash + 1) + FillerName(st, path.size() - slash - 1);
 
+        // In the data folder the stand-in name is recorded first, so that a kill between the rename
+        // and the deletion leaves nothing the next start does not finish.
+        std::string record;
+        if (!st.Paths.WinDir.empty() && DirectoryOfFile(path) == st.Paths.WinDir) {
+            const auto identity = IdentityOf(path);
+            if (!identity) return true;
+            record = RecordWorkFile(st.Paths.WinDir, fillerPath, *identity);
+        }
+        struct RecordEnd {
+            const std::string& record;
+            ~RecordEnd() {
+                if (!record.empty()) DropWorkFileRecord(record);
+            }
+        } recordEnd{record};
+
         ui.LetEventsRun();
         RenameNoReplace(path, fillerPath);
+        if (!record.empty()) KillPoint("kill-file.renamed");
         ui.LetEventsRun();
         try {
             UnlinkFile(fillerPath);
@@ -93,8 +112,41 @@ void RemoveProbe(const std::string& probe) {
     try {
         UnlinkFile(probe);
     } catch (const std::exception&) {
+        // Gone already: another instance's check took it for a leftover once it was written.
+        if (!PathExists(probe)) return;
         UnlinkFile(probe);
     }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char* ProbeName = "~a1b2c3d4e5f6g7h8.tmp";
+constexpr const char* ProbeBytes = "A\r\n";
+
+// A probe an earlier check left (killed between writing and removing it) holds exactly the probe's
+// bytes: that one is ours and goes. Any other file of that name is the user's and stays.
+void RemoveLeftoverProbe(const std::string& path) {
+    try {
+        if (!IsRegularFile(path) || FileLength(path) != 3) return;
+        if (FileHandle::Open(path, FileHandle::Mode::Read).ReadAt(0, 4) != ProbeBytes) return;
+        UnlinkFile(path);
+    } catch (const std::exception&) {
+    }
+}
+
+// The probe under its fixed name, so that what a kill leaves is found by the next check; where a
+// file of the user's holds that name, under a fresh one.
+FileHandle CreateProbe(const std::string& folder, std::string& probe) {
+    probe = JoinFolder(folder, ProbeName);
+    RemoveLeftoverProbe(probe);
+    try {
+        return FileHandle::Open(probe, FileHandle::Mode::CreateExclusive);
+    } catch (const RuntimeError& e) {
+        if (e.Number() != ErrFileAlreadyExists) throw;
+    }
+    return CreateUniqueFile(folder, "~", ".tmp", probe);
 }
 
 }  // namespace
@@ -102,9 +154,9 @@ void RemoveProbe(const std::string& probe) {
 void ProbeWriteFile(const std::string& folder) {
     if (folder.empty()) throw RuntimeError(ErrPathNotFound);
     std::string probe;
-    FileHandle file = CreateUniqueFile(folder, "~", ".tmp", probe);
+    FileHandle file = CreateProbe(folder, probe);
     try {
-        file.Append("A\r\n");
+        file.Append(ProbeBytes);
         file.Close();
     } catch (...) {
         try {

@@ -26,6 +26,9 @@
 #include "platform/Runtime.h"
 #include "platform/RuntimeError.h"
 #include "shell/CommandLineFiles.h"
+#include "core/WorkFileRecord.h"
+#include "folder/SessionRecovery.h"
+#include "folder/backup/RestoreFinish.h"
 #include "folder/store/OpeningRecord.h"
 #include "shell/InterruptedClose.h"
 #include "shell/SettingsFile.h"
@@ -239,8 +242,11 @@ void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const 
         }
         RepairInterruptedClose(st, ui);
         SweepInterruptedOpening(st, ui);
+        FinishInterruptedRestores(st, ui);
+        FinishLeftoverSwaps(st);
         if (!host.OtherInstancesRunning()) {
             RepairInterruptedWrites(st);
+            SweepRecordedWorkFiles(st.Paths.WinDir);
             WipeTempLeftovers(st, ui);
         }
 
