@@ -30,6 +30,7 @@
 #include "folder/SessionRecovery.h"
 #include "folder/backup/RestoreFinish.h"
 #include "folder/store/OpeningRecord.h"
+#include "folder/tools/MoveJournal.h"
 #include "shell/InterruptedClose.h"
 #include "shell/SettingsFile.h"
 
@@ -244,6 +245,7 @@ void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const 
         SweepInterruptedOpening(st, ui);
         FinishInterruptedRestores(st, ui);
         FinishLeftoverSwaps(st);
+        FinishInterruptedMove(st, ui);
         if (!host.OtherInstancesRunning()) {
             RepairInterruptedWrites(st);
             SweepRecordedWorkFiles(st.Paths.WinDir);

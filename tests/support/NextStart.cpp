@@ -4,6 +4,7 @@
 #include "folder/SessionRecovery.h"
 #include "folder/backup/RestoreFinish.h"
 #include "folder/store/OpeningRecord.h"
+#include "folder/tools/MoveJournal.h"
 #include "shell/InterruptedClose.h"
 #include "shell/Startup.h"
 
@@ -14,6 +15,7 @@ void RunNextStartRepairs(State& st, Ui& ui) {
     SweepInterruptedOpening(st, ui);
     FinishInterruptedRestores(st, ui);
     FinishLeftoverSwaps(st);
+    FinishInterruptedMove(st, ui);
     RepairInterruptedWrites(st);
     SweepRecordedWorkFiles(st.Paths.WinDir);
     WipeTempLeftovers(st, ui);
