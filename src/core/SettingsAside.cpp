@@ -49,6 +49,10 @@ void SetSettingsFileAside(const State& st) {
     }
 }
 
+bool SettingsSetAsideNoted(const State& st) {
+    return PathExists(SettingsAsideNotePath(st));
+}
+
 void TellSettingsSetAside(State& st, Ui& ui) {
     const std::string note = SettingsAsideNotePath(st);
     if (!PathExists(note)) return;
@@ -65,7 +69,6 @@ void TellSettingsSetAside(State& st, Ui& ui) {
                       aside.find_first_not_of("0123456789", stem.size()) == std::string::npos;
     // The name was free when the note was written: a file there now is the one set aside.
     if (ours && IsRegularFile(aside)) {
-        st.Process.SettingsSetAside = -1;
         ShowMessage(st, ui,
                     "\nAFTER AN ERROR THE SETTINGS FILE HAS BEEN SET ASIDE AS\n\n" + aside +
                         "\n\nDEFAULT SETTINGS ARE USED.");

@@ -16,9 +16,12 @@ std::string SettingsAsideNotePath(const State& st);
 // note for the next start. Never throws: a file that cannot be moved stays where it is.
 void SetSettingsFileAside(const State& st);
 
-// At start: when the note names a file set aside, says once where it is and sets
-// Process.SettingsSetAside, so that nothing this start does relies on the default settings being
-// the user's own; the note is removed whatever it held.
+// Whether this start found a note: the settings it took are then the defaults, not the user's,
+// and nothing may rely on them saying where the user's files are (the closing marker's repair).
+bool SettingsSetAsideNoted(const State& st);
+
+// At start, after the repairs that consult SettingsSetAsideNoted: when the note names a file set
+// aside, says once where it is; the note is removed whatever it held.
 void TellSettingsSetAside(State& st, Ui& ui);
 
 }  // namespace dorvane

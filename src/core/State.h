@@ -200,8 +200,6 @@ struct Process {
     int ManagerUnlocked = 0;
     // Depth of work that must not be cut short (archiving, wiping, closing a folder); see LongWork.
     int LongWorkRunning = 0;
-    // -1 when this start found the settings file set aside after an error and took the defaults.
-    int SettingsSetAside = 0;
 };
 
 // File lists shared by the encryption windows and the Private Folder.

@@ -212,7 +212,6 @@ void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const 
         InitArchiveMarkers(st);
 
         ReadSettings(st, ui);
-        TellSettingsSetAside(st, ui);
         SetBackgroundColors(st.Settings, st.Look);
 
         if (VersionIsVeryOld(DateText(), buildDate)) {
@@ -242,6 +241,7 @@ void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const 
             UnloadAllForms(ui, 0);
         }
         RepairInterruptedClose(st, ui);
+        TellSettingsSetAside(st, ui);
         SweepInterruptedOpening(st, ui);
         FinishInterruptedRestores(st, ui);
         FinishLeftoverSwaps(st);

@@ -6,6 +6,7 @@
 #include "core/FatalError.h"
 #include "core/SettingsAside.h"
 #include "shell/InterruptedClose.h"
+#include "support/NextStart.h"
 
 namespace dorvane {
 namespace {
@@ -16,8 +17,7 @@ class SettingsAsideTest : public testing::ShellTest {
     void NextStart(State& next, testing::ScriptedUi& nextUi) {
         Prepare(next, "thishost");
         ReadSettings(next, nextUi);
-        TellSettingsSetAside(next, nextUi);
-        RepairInterruptedClose(next, nextUi);
+        testing::RunNextStartRepairs(next, nextUi);
     }
 };
 
@@ -52,9 +52,9 @@ TEST_F(SettingsAsideTest, TheNextStartSaysOnceWhereTheSettingsAreAndKeepsTheClos
     testing::ScriptedUi thirdUi;
     Prepare(third, "thishost");
     ReadSettings(third, thirdUi);
+    EXPECT_FALSE(SettingsSetAsideNoted(third));
     TellSettingsSetAside(third, thirdUi);
     EXPECT_TRUE(thirdUi.messages.empty());
-    EXPECT_EQ(third.Process.SettingsSetAside, 0);
 }
 
 // A note left by a fatal error killed before the move, or one naming anything but our own set-aside
@@ -70,7 +70,6 @@ TEST_F(SettingsAsideTest, ANoteThatNamesNoSetAsideFileIsDroppedQuietly) {
         TellSettingsSetAside(st, caseUi);
         EXPECT_TRUE(caseUi.messages.empty());
         EXPECT_FALSE(PathExists(InWinDir("Dorvane.ini.aside")));
-        EXPECT_EQ(st.Process.SettingsSetAside, 0);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "support/NextStart.h"
 
+#include "core/SettingsAside.h"
 #include "core/WorkFileRecord.h"
 #include "folder/SessionRecovery.h"
 #include "folder/backup/RestoreFinish.h"
@@ -12,6 +13,7 @@ namespace dorvane::testing {
 
 void RunNextStartRepairs(State& st, Ui& ui) {
     RepairInterruptedClose(st, ui);
+    TellSettingsSetAside(st, ui);
     SweepInterruptedOpening(st, ui);
     FinishInterruptedRestores(st, ui);
     FinishLeftoverSwaps(st);
