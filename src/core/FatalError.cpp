@@ -7,6 +7,7 @@
 #include "core/Files.h"
 #include "core/Logs.h"
 #include "core/Messages.h"
+#include "core/SettingsAside.h"
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"
 #include "platform/RuntimeError.h"
@@ -63,7 +64,8 @@ void FatalError(State& st, Ui& ui, long code) {
     WriteErrorLog(st, code);
 
     if (code != ErrNewerFileVersion) {
-        if (haveWinDir) KillFileSafe(st, ui, winDir + "/Dorvane.ini");
+        // Set aside, not deleted: it holds where the user's data files are.
+        if (haveWinDir) SetSettingsFileAside(st);
         ui.SetBusy(false);
         st.Look.BackgroundColor =
             Rgb(st.Look.DefaultBackgroundRed, st.Look.DefaultBackgroundGreen, st.Look.DefaultBackgroundBlue);

@@ -10,7 +10,10 @@
 
 #include "core/Messages.h"
 #include "core/Text.h"
+#include "core/WorkFileRecord.h"
 #include "platform/FileSystem.h"
+#include "platform/KillPoint.h"
+#include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SecureRandom.h"
 #include "platform/SystemCalls.h"
@@ -101,8 +104,24 @@ bool KillFileSafe(State& st, Ui& ui, const std::string& path) {
         if (!S_ISREG(info.st_mode)) return false;
         const std::string filler = FillerName(st, name.size());
 
+        // In the data folder the stand-in name is recorded first, so that a kill between the rename
+        // and the deletion leaves nothing the next start does not finish.
+        std::string record;
+        if (!st.Paths.WinDir.empty() && DirectoryOfFile(path) == st.Paths.WinDir) {
+            const auto identity = IdentityOf(path);
+            if (!identity) return true;
+            record = RecordWorkFile(st.Paths.WinDir, path.substr(0, slash + 1) + filler, *identity);
+        }
+        struct RecordEnd {
+            const std::string& record;
+            ~RecordEnd() {
+                if (!record.empty()) DropWorkFileRecord(record);
+            }
+        } recordEnd{record};
+
         ui.LetEventsRun();
         if (!RenameInFolder(folder.Fd(), name.c_str(), filler.c_str())) return false;
+        if (!record.empty()) KillPoint("kill-file.renamed");
         ui.LetEventsRun();
         if (SysUnlinkAt(folder.Fd(), filler.c_str(), 0) != 0) {
             // The file must not vanish under a name the user never gave it.
@@ -129,8 +148,41 @@ void RemoveProbe(const std::string& probe) {
     try {
         UnlinkFile(probe);
     } catch (const std::exception&) {
+        // Gone already: another instance's check took it for a leftover once it was written.
+        if (!PathExists(probe)) return;
         UnlinkFile(probe);
     }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char* ProbeName = "~a1b2c3d4e5f6g7h8.tmp";
+constexpr const char* ProbeBytes = "A\r\n";
+
+// A probe an earlier check left (killed between writing and removing it) holds exactly the probe's
+// bytes: that one is ours and goes. Any other file of that name is the user's and stays.
+void RemoveLeftoverProbe(const std::string& path) {
+    try {
+        if (!IsRegularFile(path) || FileLength(path) != 3) return;
+        if (FileHandle::Open(path, FileHandle::Mode::Read).ReadAt(0, 4) != ProbeBytes) return;
+        UnlinkFile(path);
+    } catch (const std::exception&) {
+    }
+}
+
+// The probe under its fixed name, so that what a kill leaves is found by the next check; where a
+// file of the user's holds that name, under a fresh one.
+FileHandle CreateProbe(const std::string& folder, std::string& probe) {
+    probe = JoinFolder(folder, ProbeName);
+    RemoveLeftoverProbe(probe);
+    try {
+        return FileHandle::Open(probe, FileHandle::Mode::CreateExclusive);
+    } catch (const RuntimeError& e) {
+        if (e.Number() != ErrFileAlreadyExists) throw;
+    }
+    return CreateUniqueFile(folder, "~", ".tmp", probe);
 }
 
 }  // namespace
@@ -138,9 +190,9 @@ void RemoveProbe(const std::string& probe) {
 void ProbeWriteFile(const std::string& folder) {
     if (folder.empty()) throw RuntimeError(ErrPathNotFound);
     std::string probe;
-    FileHandle file = CreateUniqueFile(folder, "~", ".tmp", probe);
+    FileHandle file = CreateProbe(folder, probe);
     try {
-        file.Append("A\r\n");
+        file.Append(ProbeBytes);
         file.Close();
     } catch (...) {
         try {

@@ -24,7 +24,8 @@ std::string LogDateTail() {
 }
 
 std::string LogLine(const std::string& message) {
-    if (message.size() > LogMessageWidth) throw RuntimeError(ErrInvalidCall, "log message longer than 33");
+    // A message that does not fit its column is cut: a log line is never worth ending the program.
+    if (message.size() >= LogMessageWidth) return message.substr(0, LogMessageWidth) + LogDateTail();
     return message + std::string(LogMessageWidth - message.size(), ' ') + LogDateTail();
 }
 

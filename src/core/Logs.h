@@ -11,7 +11,7 @@ namespace dorvane {
 // The tail every log line ends with: four blanks, "Date: ", the date, "  -  ", "Time: ", the time.
 std::string LogDateTail();
 // message padded with blanks to 33 characters, then the date tail (no line end). A message of
-// more than 33 characters is refused with RuntimeError.
+// more than 33 characters keeps its first 33.
 std::string LogLine(const std::string& message);
 
 // Appends one log line (CR LF ended) to WinDir/logName.log when LogFileOn is set; a failure to

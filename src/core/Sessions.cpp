@@ -5,6 +5,9 @@
 #include "core/Files.h"
 #include "core/FindFile.h"
 #include "core/Text.h"
+#include "core/WorkFileRecord.h"
+#include "platform/DataDirs.h"
+#include "platform/KillPoint.h"
 #include "platform/CopyBetween.h"
 #include "platform/FileSystem.h"
 #include "platform/WorkFiles.h"
@@ -70,20 +73,15 @@ void CopySessionFile(const std::string& from, const std::string& to) {
     FileHandle source = FileHandle::Open(from, FileHandle::Mode::Read);
     const std::string folder = DirectoryOfFile(to);
     const std::string bare = to.substr(to.rfind('/') + 1);
-    std::string copyPath;
-    FileHandle copy = CreateUniqueFile(folder, bare + ".restore", "", copyPath);
-    try {
-        CopyBetween(source, 0, copy, 0, source.Size(), [](std::int64_t) {});
-        copy.Sync();
-        copy.Close();
-        RenameReplacing(copyPath, to);
-    } catch (...) {
-        try {
-            UnlinkFile(copyPath);
-        } catch (const std::exception&) {
-        }
-        throw;
-    }
+    // The copy may be made in a folder of the user's (a backup folder): recorded, so that a kill
+    // leaves nothing there that the next start does not know to be ours.
+    RecordedWorkFile copy(WinDir(), folder, bare + ".restore", "");
+    CopyBetween(source, 0, copy.File(), 0, source.Size(), [](std::int64_t) {});
+    KillPoint("session-copy.written");
+    copy.File().Sync();
+    copy.File().Close();
+    RenameReplacing(copy.Path(), to);
+    copy.Release();
     FsyncDirectory(folder);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <vector>
 
 #include "core/Files.h"
 #include "core/Logs.h"
@@ -131,6 +132,29 @@ void FinishLeftoverSwap(const std::string& location, const std::string& base) {
         RenameNoReplace(tmp, slot);
         FlushFolder(location);
         return;
+    }
+}
+
+void FinishLeftoverSwaps(State& st) {
+    const std::string& location = st.Settings.PrivateFolderLocation;
+    std::vector<DirEntry> entries;
+    try {
+        entries = ListDirectory(location);
+    } catch (const std::exception&) {
+        return;
+    }
+    constexpr std::size_t BaseLength = 10;
+    for (const DirEntry& entry : entries) {
+        if (!entry.isRegular || entry.name.size() != BaseLength + 4 || entry.name.compare(BaseLength, 4, ".tmp") != 0)
+            continue;
+        // The shape the session lists take, "(" + 8 characters + ")".
+        const std::string base = entry.name.substr(0, BaseLength);
+        if (base.front() != '(' || base.back() != ')') continue;
+        try {
+            FinishLeftoverSwap(location, base);
+        } catch (const std::exception&) {
+            // Stays under its name for the next start or the next recovery.
+        }
     }
 }
 

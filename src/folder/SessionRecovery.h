@@ -40,6 +40,10 @@ std::vector<SessionRow> LoadSessionRows(State& st);
 // takes the first free name of .old, .ol1 ... .ol9, and stays when none is free. Nothing happens
 // when there is no base.tmp. Throws RuntimeError when a rename fails.
 void FinishLeftoverSwap(const std::string& location, const std::string& base);
+// At start: FinishLeftoverSwap for every base whose parked session (base + ".tmp") a killed swap
+// left in the encrypted-files location, so that no session stays under a name no list offers.
+// Only the holder of the instance lock runs it.
+void FinishLeftoverSwaps(State& st);
 
 // Whether the session file holds an empty folder: no more than the coded name (byte 2 is its
 // length L; the file is at most L + 1 bytes long). Throws RuntimeError when it cannot be read.

@@ -177,18 +177,7 @@ MemoReadResult ReadMemoFile(State& st, const std::string& path, std::string_view
 }
 
 std::string SetMemoFileAside(const std::string& memoPath) {
-    // Enough names for any number of damaged memos a user keeps, and still a bound on the loop.
-    constexpr int MaxAsideNumber = 9999;
-    for (int number = 0; number <= MaxAsideNumber; ++number) {
-        const std::string aside = memoPath + ".bad" + (number == 0 ? std::string() : std::to_string(number));
-        try {
-            RenameNoReplace(memoPath, aside);
-            return aside;
-        } catch (const RuntimeError& e) {
-            if (e.Number() != ErrFileAlreadyExists) throw;
-        }
-    }
-    throw RuntimeError(ErrFileAlreadyExists, "no free name to set " + memoPath + " aside");
+    return RenameAsideUnderFreeName(memoPath, memoPath);
 }
 
 void WriteMemoFile(const std::string& memoPath, std::string_view bytes) {

@@ -114,6 +114,21 @@ void RenameNoReplace(const std::string& from, const std::string& to) {
     ThrowErrno(err, "rename " + from + " to " + to);
 }
 
+std::string RenameAsideUnderFreeName(const std::string& path, const std::string& stem) {
+    // Enough names for any number of damaged files a user keeps, and still a bound on the loop.
+    constexpr int MaxAsideNumber = 9999;
+    for (int number = 0; number <= MaxAsideNumber; ++number) {
+        const std::string aside = stem + ".bad" + (number == 0 ? std::string() : std::to_string(number));
+        try {
+            RenameNoReplace(path, aside);
+            return aside;
+        } catch (const RuntimeError& e) {
+            if (e.Number() != ErrFileAlreadyExists) throw;
+        }
+    }
+    throw RuntimeError(ErrFileAlreadyExists, "no free name to set " + path + " aside");
+}
+
 void RenameDirectoryNoReplace(const std::string& from, const std::string& to) {
     if (SysRenameNoReplace(from.c_str(), to.c_str()) == 0) return;
     const int err = errno;

@@ -30,6 +30,9 @@ void RenameNoReplaceByLink(const std::string& from, const std::string& to);
 // The same for a directory, which cannot be linked: where the flag is refused, rename(2), which
 // can replace only an empty directory.
 void RenameDirectoryNoReplace(const std::string& from, const std::string& to);
+// Renames path to stem + ".bad", or where that name is taken to the first free one of stem +
+// ".bad1", ".bad2", ...; never replaces a file. Answers the new name.
+std::string RenameAsideUnderFreeName(const std::string& path, const std::string& stem);
 // Rename that replaces an existing `to` in one step (never through a symlink named by `to`): `to`
 // names either its old file or `from`'s, whatever happens.
 void RenameReplacing(const std::string& from, const std::string& to);

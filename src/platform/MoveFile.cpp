@@ -34,15 +34,16 @@ void SyncRenamed(const std::string& from, const std::string& to) {
     }
 }
 
-MoveRoute CopyAcross(const std::string& from, const std::string& to) {
+MoveRoute CopyAcross(const std::string& from, const std::string& to, const std::string& workPath) {
     const FileHandle source = FileHandle::Open(from, FileHandle::Mode::Read);
     struct stat info;
     if (::fstat(source.Fd(), &info) != 0) ThrowErrno(errno, "fstat " + from);
     const long attributes = (info.st_mode & S_IWUSR) ? AttrArchive : AttrArchive | AttrReadOnly;
 
     const std::string folder = DirectoryOfFile(to);
-    std::string work;
-    FileHandle copy = CreateUniqueFile(folder, ".dorvane-", ".tmp", work);
+    std::string work = workPath;
+    FileHandle copy = work.empty() ? CreateUniqueFile(folder, ".dorvane-", ".tmp", work)
+                                   : FileHandle::Open(work, FileHandle::Mode::CreateExclusive);
     const FileIdentity ours = IdentityOf(copy);
     try {
         CopyBetween(source, 0, copy, 0, static_cast<std::int64_t>(info.st_size), [](std::int64_t) {});
@@ -70,7 +71,7 @@ MoveRoute CopyAcross(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-MoveRoute MoveFileNoReplace(const std::string& from, const std::string& to) {
+MoveRoute MoveFileNoReplace(const std::string& from, const std::string& to, const std::string& workPath) {
     if (!IsRegularFile(from)) throw RuntimeError(ErrFileNotFound, from + " is not a regular file");
     if (SysRenameNoReplace(from.c_str(), to.c_str()) == 0) {
         SyncRenamed(from, to);
@@ -91,7 +92,7 @@ MoveRoute MoveFileNoReplace(const std::string& from, const std::string& to) {
         }
         err = errno;
     }
-    if (err == EXDEV) return CopyAcross(from, to);
+    if (err == EXDEV) return CopyAcross(from, to, workPath);
     ThrowErrno(err, "rename " + from + " to " + to);
 }
 

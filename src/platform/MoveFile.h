@@ -17,6 +17,8 @@ enum class MoveRoute {
 // and modification times and read-only bit, is fsync'd and only then named to (without replacing),
 // and to's folder is fsync'd: a failure or a kill leaves to as it was, and from is never touched
 // on that road. A rename whose folders cannot be fsync'd is taken back. Throws RuntimeError.
-MoveRoute MoveFileNoReplace(const std::string& from, const std::string& to);
+// workPath, when given, is the work file's name (in to's folder, not existing), so that a caller
+// that recorded it can find what a kill left; otherwise a fresh random name is taken.
+MoveRoute MoveFileNoReplace(const std::string& from, const std::string& to, const std::string& workPath = {});
 
 }  // namespace dorvane

@@ -8,6 +8,7 @@
 #include "core/Files.h"
 #include "core/Messages.h"
 #include "core/Sessions.h"
+#include "core/SettingsAside.h"
 #include "crypto/DecodeFolderName.h"
 #include "fileenc/WipeFile.h"
 #include "platform/CopyBetween.h"
@@ -79,6 +80,9 @@ bool IsFolderBaseName(std::string_view text) {
 void RepairInterruptedClose(State& st, Ui& ui) {
     const std::string marker = InterruptedCloseMarkerPath(st);
     if (!PathExists(marker)) return;
+    // The default settings this start took do not say where the half-written data file lies: the
+    // marker waits for a start that knows.
+    if (SettingsSetAsideNoted(st)) return;
 
     const std::string base = ReadMarker(marker);
     if (IsFolderBaseName(base)) {

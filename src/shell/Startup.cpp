@@ -9,6 +9,7 @@
 #include "core/FatalError.h"
 #include "core/Files.h"
 #include "core/Messages.h"
+#include "core/SettingsAside.h"
 #include "core/Text.h"
 #include "core/WindowRules.h"
 #include "crypto/CipherTables.h"
@@ -26,8 +27,12 @@
 #include "platform/Runtime.h"
 #include "platform/RuntimeError.h"
 #include "shell/CommandLineFiles.h"
+#include "core/WorkFileRecord.h"
+#include "folder/SessionRecovery.h"
+#include "folder/backup/RestoreFinish.h"
 #include "folder/store/OpeningRecord.h"
 #include "folder/store/RecordedWipe.h"
+#include "folder/tools/MoveJournal.h"
 #include "shell/InterruptedClose.h"
 #include "shell/SettingsFile.h"
 #include "shell/TrayMode.h"
@@ -173,9 +178,14 @@ void WipeTempLeftovers(State& st, Ui& ui) {
 void RepairAfterInterruption(State& st, Ui& ui, OtherInstances others) {
     FinishInterruptedWipe(st, ui);
     RepairInterruptedClose(st, ui);
+    TellSettingsSetAside(st, ui);
     SweepInterruptedOpening(st, ui);
+    FinishInterruptedRestores(st, ui);
+    FinishLeftoverSwaps(st);
+    FinishInterruptedMove(st, ui);
     if (others == OtherInstances::None) {
         RepairInterruptedWrites(st);
+        SweepRecordedWorkFiles(st.Paths.WinDir);
         WipeTempLeftovers(st, ui);
     }
 }

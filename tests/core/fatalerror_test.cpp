@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "CoreFixture.h"
 #include "core/FatalError.h"
 #include "core/Messages.h"
@@ -15,23 +17,24 @@ using FatalErrorTest = testing::CoreTest;
 constexpr const char* Tail = "    Date: 03-07-2005  -  Time: 14:05:09\r\n";
 constexpr const char* GeneralMessage = "\nDorvane ERROR !\n\nCheck Dorvane.log file for details.";
 
-TEST_F(FatalErrorTest, LogsTellsDeletesAndEnds) {
+TEST_F(FatalErrorTest, LogsTellsSetsTheSettingsAsideAndEnds) {
     const struct {
         long code;
         std::string logged;
         std::string message;
-        bool keepsSettings;
+        std::string settingsAside;  // where the settings file went; "" where it stays
     } cases[] = {
-        {99902, "Dorvane internal error (2)", GeneralMessage, false},
-        {99901, "Dorvane internal error (1)", GeneralMessage, false},
-        {99908, "Dorvane internal error (8)", GeneralMessage, false},
-        {ErrFileNotFound, "File not found", GeneralMessage, false},
+        {99902, "Dorvane internal error (2)", GeneralMessage, "Dorvane.ini.bad"},
+        {99901, "Dorvane internal error (1)", GeneralMessage, "Dorvane.ini.bad1"},
+        {99908, "Dorvane internal error (8)", GeneralMessage, "Dorvane.ini.bad2"},
+        {ErrFileNotFound, "File not found", GeneralMessage, "Dorvane.ini.bad3"},
         {ErrNewerFileVersion, "Dorvane isn't able to manage a file. Download the last Dorvane version !",
-         "\n\nDorvane ISN'T ABLE TO MANAGE A FILE.\n\nDOWNLOAD THE LAST Dorvane VERSION !", true},
+         "\n\nDorvane ISN'T ABLE TO MANAGE A FILE.\n\nDOWNLOAD THE LAST Dorvane VERSION !", ""},
     };
+    std::vector<std::string> asides;
     for (const auto& c : cases) {
         testing::ScriptedUi caseUi;
-        Write(InWinDir("Dorvane.ini"), "settings");
+        Write(InWinDir("Dorvane.ini"), "settings " + std::to_string(c.code));
         Write(InWinDir("Dorvane.tmp"), "(abcdefgh)");
         Write(InWinDir("Dorvane.log"), "earlier\r\n");
         st.Look.BackgroundColor = Rgb(1, 2, 3);
@@ -45,17 +48,21 @@ TEST_F(FatalErrorTest, LogsTellsDeletesAndEnds) {
         EXPECT_EQ(Read(InWinDir("Dorvane.log")), "earlier\r\n" + c.logged + Tail) << c.code;
         EXPECT_EQ(caseUi.messages, (std::vector<std::string>{c.message})) << c.code;
         EXPECT_EQ(caseUi.messageButtons, (std::vector<int>{ButtonsOk}));
-        EXPECT_EQ(PathExists(InWinDir("Dorvane.ini")), c.keepsSettings) << c.code;
+        EXPECT_EQ(PathExists(InWinDir("Dorvane.ini")), c.settingsAside.empty()) << c.code;
         // The marker of a close under way is left for the next start's repair.
         EXPECT_EQ(Read(InWinDir("Dorvane.tmp")), "(abcdefgh)") << c.code;
-        if (!c.keepsSettings) {
+        if (!c.settingsAside.empty()) {
+            // Whole, under the first free name: no earlier one is replaced.
+            EXPECT_EQ(Read(InWinDir(c.settingsAside)), "settings " + std::to_string(c.code));
+            EXPECT_EQ(Read(InWinDir("Dorvane.ini.aside")), InWinDir(c.settingsAside));
+            asides.push_back(c.settingsAside);
             EXPECT_EQ(st.Look.BackgroundColor, Rgb(167, 187, 184));
         }
         EXPECT_TRUE(caseUi.sleeps.empty());
-        // Only the log, the marker and, for a newer file, the settings remain beside the work directory.
-        const std::vector<std::string> left =
-            c.keepsSettings ? std::vector<std::string>{"Dorvane.ini", "Dorvane.log", "Dorvane.tmp", "tmp"}
-                            : std::vector<std::string>{"Dorvane.log", "Dorvane.tmp", "tmp"};
+        std::vector<std::string> left = asides;
+        if (c.settingsAside.empty()) left.push_back("Dorvane.ini");
+        for (const char* name : {"Dorvane.ini.aside", "Dorvane.log", "Dorvane.tmp", "tmp"}) left.push_back(name);
+        std::sort(left.begin(), left.end());
         EXPECT_EQ(NamesIn(st.Paths.WinDir), left) << c.code;
     }
 }

@@ -16,7 +16,15 @@ TEST_F(LogsTest, LogLinePadsTheMessageTo33Characters) {
     EXPECT_EQ(LogLine("ATTEMPT RECOVERING AN OLD SESSION"),
               std::string("ATTEMPT RECOVERING AN OLD SESSION") + Tail);
     EXPECT_EQ(LogLine(""), std::string(33, ' ') + Tail);
-    EXPECT_THROW(LogLine(std::string(34, 'X')), RuntimeError);
+    EXPECT_EQ(LogLine(std::string(34, 'X')), std::string(33, 'X') + Tail);
+}
+
+TEST_F(LogsTest, WriteLogLineCutsAnOverLongMessageInsteadOfEndingTheProgram) {
+    st.Settings.LogFileOn = 1;
+    const std::string message = "RESTORED WHAT AN INTERRUPTED MOVE LEFT BEHIND";
+    WriteLogLine(st, ui, message, "(abcdefgh)");
+    EXPECT_EQ(Read(InWinDir("(abcdefgh).log")), message.substr(0, 33) + Tail + "\r\n");
+    EXPECT_FALSE(PathExists(InWinDir("Dorvane.log")));
 }
 
 TEST_F(LogsTest, WriteLogLineAppendsCrLfLinesOnlyWhenLoggingIsOn) {

@@ -13,6 +13,7 @@
 #include "platform/Attributes.h"
 #include "support/FaultTable.h"
 #include "support/KillHelper.h"
+#include "support/NextStart.h"
 
 namespace dorvane::testing {
 namespace {
@@ -204,23 +205,41 @@ TEST_F(SessionRecoveryTest, FailedSwapStepsLeaveEveryFileUnderANameOfItsBase) {
     EXPECT_GT(RunFaultTable(table), 0);
 }
 
-TEST_F(SessionRecoveryTest, SwapKilledAtAnyStepIsFinishedByTheNextRecovery) {
-    for (const char* step : {"session parked", "data file aside", "session swapped"}) {
+// Killed anywhere, the swap is finished by the next start: no session stays under the parked name,
+// which no list offers, and the data file is one of the two.
+TEST_F(SessionRecoveryTest, SwapKilledAnywhereIsFinishedByTheNextStart) {
+    const auto prepare = [&] {
         for (const auto& entry : ListDirectory(location)) UnlinkFile(location + "/" + entry.name);
         Write(At(".dat"), "current");
         Write(At(".ol1"), "older");
-        EXPECT_EQ(RunKilledAtNamedStep(step, [&] { SwapInSession(location, Base, std::string(Base) + ".ol1"); }),
-                  ChildEnd::Killed)
-            << step;
-        FinishLeftoverSwap(location, Base);
+    };
+    const auto swap = [&] { SwapInSession(location, Base, std::string(Base) + ".ol1"); };
+    const auto expectFinished = [&](const std::string& what) {
+        RunNextStartRepairs(st, ui);
         auto files = Files();
-        EXPECT_EQ(files.count(".tmp"), 0u) << step;
-        ASSERT_EQ(files.size(), 2u) << step;
-        EXPECT_TRUE(files[".dat"] == "current" || files[".dat"] == "older") << step;
+        EXPECT_EQ(files.count(".tmp"), 0u) << what;
+        ASSERT_EQ(files.size(), 2u) << what;
+        EXPECT_TRUE(files[".dat"] == "current" || files[".dat"] == "older") << what;
         std::vector<std::string> contents;
         for (const auto& [ext, bytes] : files) contents.push_back(bytes);
         std::sort(contents.begin(), contents.end());
-        EXPECT_EQ(contents, (std::vector<std::string>{"current", "older"})) << step;
+        EXPECT_EQ(contents, (std::vector<std::string>{"current", "older"})) << what;
+    };
+    prepare();
+    ASSERT_EQ(KillPointsOf(swap), (std::vector<std::string>{"session parked", "data file aside", "session swapped"}));
+    for (const char* step : {"session parked", "data file aside", "session swapped"}) {
+        prepare();
+        EXPECT_EQ(RunKilledAtNamedStep(step, swap), ChildEnd::Killed) << step;
+        expectFinished(step);
+    }
+    KillMoments moments(43, TimeOfRun(swap));
+    KillTally tally{"old-session swap"};
+    for (int run = 0; run < KillRunCount(10); ++run) {
+        prepare();
+        const ChildEnd end = RunKilledAfter(moments.Next(), swap);
+        ASSERT_NE(end, ChildEnd::Threw);
+        tally.Count(end, Files().count(".tmp") > 0);
+        expectFinished("run " + std::to_string(run));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "support/KillHelper.h"
 
+#include <cstdlib>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -145,6 +147,18 @@ ChildEnd RunKilledAfter(std::chrono::microseconds delay, const std::function<voi
     }
     ::kill(pid, SIGKILL);
     return WaitFor(pid);
+}
+
+KillTally::~KillTally() {
+    std::fprintf(stderr, "[kill runs] %s: %d runs, %d killed, %d unfinished before the next start\n",
+                 operation.c_str(), runs, killed, unfinished);
+}
+
+int KillRunCount(int fallback) {
+    const char* text = std::getenv("DORVANE_KILL_RUNS");
+    if (text == nullptr) return fallback;
+    const int runs = std::atoi(text);
+    return runs > 0 ? runs : fallback;
 }
 
 std::chrono::microseconds TimeOfRun(const std::function<void()>& operation) {

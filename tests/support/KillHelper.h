@@ -29,6 +29,26 @@ ChildEnd RunKilledAtNamedStep(const std::string& step, const std::function<void(
 // Kills the child after delay, wherever it is by then.
 ChildEnd RunKilledAfter(std::chrono::microseconds delay, const std::function<void()>& operation);
 
+// How many random-moment runs a test makes: fallback, or DORVANE_KILL_RUNS when it is set (for
+// long runs by hand; the suite stays fast).
+int KillRunCount(int fallback);
+
+// What a series of random-moment runs met, printed as one line when it ends, so that long runs
+// by hand give their figures: runs, runs the kill ended, and runs that left something of ours or
+// the user's data in an unfinished form before the next start (which must then finish it).
+struct KillTally {
+    std::string operation;
+    int runs = 0;
+    int killed = 0;
+    int unfinished = 0;
+    void Count(ChildEnd end, bool unfinishedBeforeNextStart) {
+        ++runs;
+        killed += end == ChildEnd::Killed ? 1 : 0;
+        unfinished += unfinishedBeforeNextStart ? 1 : 0;
+    }
+    ~KillTally();
+};
+
 // Time of one whole run of the operation in a child, fork included.
 std::chrono::microseconds TimeOfRun(const std::function<void()>& operation);
 

@@ -9,6 +9,7 @@
 
 #include "core/BrowseForFolder.h"
 #include "core/Files.h"
+#include "core/WorkFileRecord.h"
 #include "core/Logs.h"
 #include "core/Messages.h"
 #include "core/Packing.h"
@@ -19,6 +20,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "platform/KillPoint.h"
 #include "platform/WorkFiles.h"
 
 namespace dorvane {
@@ -51,22 +53,26 @@ void WriteFloppyPiece(BackupJob& job, const FileHandle& data, const std::string&
     const std::int64_t length = data.Size();
     const std::int64_t piece = FloppyPieceLength(length, disk);
     std::vector<std::string> made;
-    std::string path;
-    std::optional<FileIdentity> ours;
+    const std::string path = JoinFolder(folder, FloppyPieceName(base, disk));
+    std::optional<FileIdentity> named;
     try {
         MakeMissingFolders(folder, made);
-        path = JoinFolder(folder, FloppyPieceName(base, disk));
-        FileHandle out = FileHandle::Open(path, FileHandle::Mode::CreateExclusive);
-        ours = IdentityOf(out);
-        CopyBetween(data, (disk - 1) * FloppyPieceBytes, out, 0, piece,
+        // Written under a recorded work name and named only once whole, so that a kill leaves no
+        // piece that looks like one of the set, and nothing the next start does not know.
+        RecordedWorkFile out(job.st.Paths.WinDir, folder, FloppyPieceName(base, disk) + ".", "");
+        CopyBetween(data, (disk - 1) * FloppyPieceBytes, out.File(), 0, piece,
                     [&](std::int64_t) { job.ui.LetEventsRun(); });
-        if (disk == 1) out.WriteAt(piece, LongToStr4(static_cast<std::int32_t>(count)));
-        out.Sync();
-        out.Close();
+        if (disk == 1) out.File().WriteAt(piece, LongToStr4(static_cast<std::int32_t>(count)));
+        KillPoint("floppy-backup.piece-written");
+        out.File().Sync();
+        out.File().Close();
+        RenameNoReplace(out.Path(), path);
+        named = out.Identity();
+        out.Release();
         FsyncDirectory(folder);
     } catch (...) {
         try {
-            if (ours) RemoveOwnFile(path, *ours);
+            if (named) RemoveOwnFile(path, *named);
         } catch (const std::exception&) {
         }
         RemoveFolders(made);

@@ -12,30 +12,41 @@ namespace dorvane {
 
 RestoringFile::RestoringFile(State& st, Ui& ui, std::string path, std::string base)
     : st_(st), ui_(ui), path_(std::move(path)), base_(std::move(base)) {
-    out_ = FileHandle::Open(path_, FileHandle::Mode::CreateExclusive);
-    identity_ = IdentityOf(out_);
+    // Put together under a recorded work name: the restoring name stands only for a whole file.
+    if (PathExists(path_)) throw RuntimeError(ErrFileAlreadyExists, path_ + " exists");
+    work_ = std::make_unique<RecordedWorkFile>(st.Paths.WinDir, DirectoryOfFile(path_),
+                                               path_.substr(path_.rfind('/') + 1) + "-", "");
 }
 
 RestoringFile::~RestoringFile() {
     if (committed_) return;
+    if (work_) {
+        work_.reset();
+        return;
+    }
     try {
-        if (out_.IsOpen()) out_ = FileHandle();
         RemoveOwnFile(path_, identity_);
     } catch (const std::exception&) {
-        // What is left is picked up by the next restore.
+        // What is left is taken by the next start.
     }
 }
 
 void RestoringFile::Append(const FileHandle& from, std::int64_t offset, std::int64_t length) {
-    CopyBetween(from, offset, out_, size_, length, [this](std::int64_t) { ui_.LetEventsRun(); });
+    CopyBetween(from, offset, work_->File(), size_, length, [this](std::int64_t) { ui_.LetEventsRun(); });
     size_ += length;
 }
 
 void RestoringFile::Commit() {
     const std::string& location = st_.Settings.PrivateFolderLocation;
     const std::string dat = JoinFolder(location, base_ + ".dat");
-    out_.Sync();
-    out_.Close();
+    work_->File().Sync();
+    work_->File().Close();
+    RenameNoReplace(work_->Path(), path_);
+    identity_ = work_->Identity();
+    work_->Release();
+    work_.reset();
+    // Durable under its name before anything else moves: a restoring file without a data file
+    // beside it is then always a whole restore, which the next start puts in place.
     FsyncDirectory(location);
     KillPoint("restore.assembled");
 

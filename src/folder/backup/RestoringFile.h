@@ -1,12 +1,16 @@
 #pragma once
-// The file a restore is put together in, beside the data file. It takes the data file's place only
-// through Commit; until then, whatever happens, it is removed again and nothing else is touched.
+// The file a restore is put together in, beside the data file: a recorded work file until it is
+// whole and durable, then the restoring name, then the data file's name. It takes the data file's
+// place only through Commit; until then, whatever happens, it is removed again (or, after a kill,
+// by the next start) and nothing else is touched.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/State.h"
 #include "core/Ui.h"
+#include "core/WorkFileRecord.h"
 #include "platform/FileSystem.h"
 #include "platform/WorkFiles.h"
 
@@ -14,7 +18,7 @@ namespace dorvane {
 
 class RestoringFile {
   public:
-    // Creates path, which must not exist.
+    // Will take the name path, which must not exist.
     RestoringFile(State& st, Ui& ui, std::string path, std::string base);
     // Removes the file unless it was committed.
     ~RestoringFile();
@@ -34,7 +38,7 @@ class RestoringFile {
     Ui& ui_;
     std::string path_;
     std::string base_;
-    FileHandle out_;
+    std::unique_ptr<RecordedWorkFile> work_;
     FileIdentity identity_;
     std::int64_t size_ = 0;
     bool committed_ = false;

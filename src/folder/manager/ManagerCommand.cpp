@@ -183,8 +183,9 @@ std::string RefusalOf(const State& st, PlainFolderPlace place, const std::string
     return NotPlainFolderMessage(name);
 }
 
-// Removes the plain copy of the chosen row's folder from the drive; its data file stays. Only a
-// real directory directly under the drive root that is no system folder is ever removed.
+// Removes the plain copy of the chosen row's folder from the drive, once the user has said Yes;
+// its data file stays. Only a real directory directly under the drive root that is no system
+// folder is ever removed.
 void DeleteFolderAction(State& st, Ui& ui, FolderUi& fui) {
     const std::string& drive = st.Settings.PrivateFolderDrive;
     fui.DisableFolderWindow();
@@ -193,10 +194,12 @@ void DeleteFolderAction(State& st, Ui& ui, FolderUi& fui) {
     if (FileExists(path) == -1) {
         if (const std::optional<std::string> name = StoredFolderName(st, ui, fui, path)) {
             const std::string refusal = RefusalOf(st, PlainFolderPlaceOf(st, *name), *name);
-            if (refusal.empty())
-                RemovePlainFolder(st, ui, fui, drive + *name);
-            else
+            // The tree on the drive may hold the user's changes since it was opened: one click of
+            // a row must not wipe them.
+            if (!refusal.empty())
                 FolderMessage(st, ui, fui, refusal);
+            else if (FolderMessage(st, ui, fui, DeleteOpenFolderQuestion, ButtonsYesNo) == AnswerYes)
+                RemovePlainFolder(st, ui, fui, drive + *name);
         }
     } else {
         const std::string typed = AskFolderName(st, ui, fui, DeleteNameLabel);

@@ -77,6 +77,7 @@ void AutoBakOld(State& st, Ui& ui, FolderUi& fui, FaultyFileUse use) {
         return;
     }
 
+    WriteLogLine(st, ui, "FAULTY FOLDER FILE FOUND", base);
     ShowMessage(st, ui, FaultyFileMessage);
     st.Process.ManagerUnlocked = 0;
     ui.SetBusy(true);
@@ -105,10 +106,10 @@ void AutoBakOld(State& st, Ui& ui, FolderUi& fui, FaultyFileUse use) {
         for (const char* ext : OldExtensions) {
             const std::string candidate = JoinFolder(location, base + ext);
             if (!IsRegularFile(candidate)) continue;
-            // The faulty file is kept aside, and comes back if the copy cannot be made.
-            const std::string badPath = JoinFolder(location, base + ".bad");
+            // The faulty file is kept aside beside any set aside before, and comes back if the copy
+            // cannot be made.
             const bool hadData = IsRegularFile(datPath);
-            if (hadData) RenameReplacing(datPath, badPath);
+            const std::string badPath = hadData ? RenameAsideUnderFreeName(datPath, JoinFolder(location, base)) : std::string();
             try {
                 CopySessionFile(candidate, datPath);
             } catch (...) {
@@ -118,6 +119,7 @@ void AutoBakOld(State& st, Ui& ui, FolderUi& fui, FaultyFileUse use) {
                 throw;
             }
             ui.SetBusy(false);
+            WriteLogLine(st, ui, "OLD SESSION AUTO RECOVERED", base);
             ShowMessage(st, ui, "\n" + candidate + " FILE\n\nHAS BEEN RECOVERED AUTOMATICALLY !");
             break;
         }

@@ -10,7 +10,9 @@
 #include "core/Messages.h"
 #include "core/Sessions.h"
 #include "core/Text.h"
+#include "folder/tools/MoveJournal.h"
 #include "platform/FileSystem.h"
+#include "platform/KillPoint.h"
 #include "platform/MoveFile.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
@@ -56,15 +58,15 @@ void DeleteTargets(State& st, Ui& ui, const std::string& from, const std::string
     }
 }
 
-// Moves each name; answers how many could not be moved.
-long MoveAll(State& st, Ui& ui, const std::string& from, const std::string& to,
-             const std::vector<std::string>& names) {
+// Moves each file of the journal; answers how many could not be moved.
+long MoveAll(State& st, Ui& ui, const MoveJournal& journal) {
     long failures = 0;
     EventPacer pacer(ui);
-    for (const std::string& name : names) {
-        const std::string source = JoinFolder(from, name);
+    for (const MoveJournal::File& file : journal.files) {
+        const std::string source = JoinFolder(journal.from, file.name);
         try {
-            if (MoveFileNoReplace(source, JoinFolder(to, name)) == MoveRoute::Copied &&
+            if (MoveFileNoReplace(source, JoinFolder(journal.to, file.name), JoinFolder(journal.to, file.workName)) ==
+                    MoveRoute::Copied &&
                 !KillFileSafe(st, ui, source))
                 ++failures;
         } catch (const std::exception&) {
@@ -72,6 +74,7 @@ long MoveAll(State& st, Ui& ui, const std::string& from, const std::string& to,
             // moved, and is not said to be in the old folder.
             if (PathExists(source)) ++failures;
         }
+        KillPoint("location-move.file-moved");
         pacer.Turn();
     }
     return failures;
@@ -82,6 +85,16 @@ long MoveAll(State& st, Ui& ui, const std::string& from, const std::string& to,
 long MoveEncryptedFiles(State& st, Ui& ui, const std::string& from, const std::string& to,
                         const std::vector<std::string>& names, bool overwrite) {
     LongWork work(st);
+    // Journaled before anything moves or goes: a kill from here on is finished by the next start.
+    const MoveJournal journal = NewMoveJournal(from, to, names, overwrite);
+    try {
+        WriteMoveJournal(st, journal);
+    } catch (const RuntimeError&) {
+        // Nothing has moved: no journal may send the next start after these files.
+        RemoveMoveJournal(st);
+        return static_cast<long>(names.size());
+    }
+    KillPoint("location-move.journaled");
     if (overwrite) DeleteTargets(st, ui, from, to, names);
 
     ui.SetBusy(true);
@@ -100,7 +113,9 @@ long MoveEncryptedFiles(State& st, Ui& ui, const std::string& from, const std::s
             ui.UnloadWaitForm();
         }
     } waitEnd{ui};
-    return MoveAll(st, ui, from, to, names);
+    const long failures = MoveAll(st, ui, journal);
+    RemoveMoveJournal(st);
+    return failures;
 }
 
 bool SameFolder(const std::string& a, const std::string& b) {

@@ -22,7 +22,8 @@ void ChangePrivateFolderLocation(State& st, Ui& ui, FolderPicker& picker, const 
 bool SameFolder(const std::string& a, const std::string& b);
 
 // Moves the files names of the folder from into the folder to, under the wait window and as long
-// work. With overwrite, what stands in to under those names is deleted first, except a name that
+// work, journaled in the data folder first (see MoveJournal; a journal that cannot be written
+// moves nothing). With overwrite, what stands in to under those names is deleted first, except a name that
 // is the very file to be moved. Answers how many files could not be moved: they stay in from.
 long MoveEncryptedFiles(State& st, Ui& ui, const std::string& from, const std::string& to,
                         const std::vector<std::string>& names, bool overwrite);

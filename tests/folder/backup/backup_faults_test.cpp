@@ -6,6 +6,8 @@
 #include "folder/backup/RestoreBackup.h"
 #include "support/FaultTable.h"
 #include "support/KillHelper.h"
+#include "support/NextStart.h"
+#include "core/WorkFileRecord.h"
 
 namespace dorvane::testing {
 namespace {
@@ -176,49 +178,72 @@ class RestoreKillTest : public BackupFaultTest {
             return std::nullopt;
         };
     }
-    // The data file is the old one or the restored one, whole; or, between the two renames, the
-    // old one is whole as the newest session and the restored one whole beside it.
-    void ExpectWhole(const std::string& what) {
-        const std::string dat = InLocation(".dat");
-        if (PathExists(dat)) {
-            const std::string bytes = Read(dat);
-            EXPECT_TRUE(bytes == "the current data file" || bytes == data)
-                << what << ": " << bytes.size() << " bytes";
-            if (bytes == data) {
-                EXPECT_EQ(Read(InLocation(".old")), "the current data file") << what;
-            }
-            return;
-        }
-        EXPECT_EQ(Read(InLocation(".old")), "the current data file")
-            << what << ": no data file and no previous one";
-        EXPECT_TRUE(Read(RestoringPath(st, Base)) == data) << what;
+    // After the next start the sessions are as before or the whole backup is in place with the
+    // sessions moved on, and nothing of the restore is left in the location or the data folder.
+    // Returns what the next start told.
+    std::vector<std::string> ExpectWholeAfterNextStart(const std::string& what) {
+        ScriptedUi next;
+        RunNextStartRepairs(st, next);
+        const std::map<std::string, std::string> files = LocationFiles();
+        EXPECT_TRUE(files == Restored() || files == Current()) << what << ": " << NamesText(location);
+        for (const std::string& name : NamesIn(st.Paths.WinDir))
+            EXPECT_FALSE(IsWorkFileRecordName(name)) << what << ": " << name;
+        EXPECT_TRUE(NamesIn(target) == std::vector<std::string>{"(abcdefgh).H.bak"}) << what;
+        return next.messages;
+    }
+    std::string NamesText(const std::string& dir) const {
+        std::string text;
+        for (const std::string& name : NamesIn(dir)) text += name + " ";
+        return text;
     }
 };
 
-TEST_F(RestoreKillTest, KilledAtEachStepTheDataFileOrThePreviousOneIsWhole) {
+// Killed after the data file was set aside, the restore is finished by the next start, which says so.
+TEST_F(RestoreKillTest, KilledAtEachStepTheNextStartLeavesTheDataFileOrTheRestoredOneWhole) {
     ResetLocation();
     const std::vector<std::string> steps = KillPointsOf([&] { Click(2); });
-    ASSERT_EQ(steps, (std::vector<std::string>{"restore.assembled", "restore.rotated", "restore.in-place"}));
+    ASSERT_EQ(steps, (std::vector<std::string>{"workfile.recorded", "workfile.created", "restore.assembled",
+                                               "restore.rotated", "restore.in-place"}));
     for (const std::string& step : steps) {
         ResetLocation();
         ASSERT_EQ(RunKilledAtNamedStep(step, [&] { Click(2); }), ChildEnd::Killed) << step;
-        ExpectWhole(step);
+        const std::vector<std::string> told = ExpectWholeAfterNextStart(step);
+        if (step == "restore.rotated") {
+            EXPECT_TRUE(LocationFiles() == Restored()) << step;
+            ASSERT_EQ(told.size(), 1u) << step;
+            EXPECT_NE(told[0].find(InLocation(".dat")), std::string::npos) << told[0];
+        } else {
+            EXPECT_TRUE(told.empty()) << step;
+        }
     }
-    // The next restore clears what the killed one left and completes.
+    // The next restore completes as ever.
+    ResetLocation();
     ASSERT_EQ(Click(2), BackupOutcome::Done);
     EXPECT_TRUE(Read(InLocation(".dat")) == data);
     EXPECT_FALSE(PathExists(RestoringPath(st, Base)));
 }
 
-TEST_F(RestoreKillTest, KilledAtRandomMomentsTheDataFileOrThePreviousOneIsWhole) {
+TEST_F(RestoreKillTest, KilledAtRandomMomentsTheNextStartLeavesAWholeDataFileAndNothingOfOurs) {
     ResetLocation();
     KillMoments moments(2020, TimeOfRun([&] { Click(2); }));
-    for (int run = 0; run < 25; ++run) {
+    KillTally tally{"disk restore"};
+    for (int run = 0; run < KillRunCount(25); ++run) {
         ResetLocation();
         const ChildEnd end = RunKilledAfter(moments.Next(), [&] { Click(2); });
         ASSERT_NE(end, ChildEnd::Threw);
-        ExpectWhole("run " + std::to_string(run));
+        const auto files = LocationFiles();
+        tally.Count(end, files != Current() && files != Restored());
+        ExpectWholeAfterNextStart("run " + std::to_string(run));
     }
+}
+
+// A restoring file beside a data file is a restore that never took its place: it goes.
+TEST_F(RestoreKillTest, ARestoringFileBesideTheDataFileIsRemovedAtTheNextStart) {
+    ResetLocation();
+    Write(RestoringPath(st, Base), data);
+    const std::vector<std::string> told = ExpectWholeAfterNextStart("beside");
+    EXPECT_TRUE(LocationFiles() == Current());
+    EXPECT_TRUE(told.empty());
 }
 
 }  // namespace

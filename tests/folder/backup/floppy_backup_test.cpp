@@ -5,7 +5,10 @@
 #include <algorithm>
 
 #include "core/Packing.h"
+#include "core/WorkFileRecord.h"
 #include "folder/backup/RestoreBackup.h"
+#include "support/KillHelper.h"
+#include "support/NextStart.h"
 
 namespace dorvane::testing {
 namespace {
@@ -293,6 +296,115 @@ TEST_F(FloppyRestoreTest, ARestoreACrashCutShortIsClearedByTheNext) {
     user.react = [&](const std::string&) -> std::optional<int> { return AnswerNo; };
     EXPECT_EQ(Click(2), BackupOutcome::Stopped);
     ExpectNothingChanged("answered No");
+}
+
+
+// Killed anywhere, a floppy backup leaves on each disk a whole piece of the set or nothing of ours
+// once the next start has run, and the data file as it was; a restore leaves the sessions as
+// before or the whole set in place.
+class FloppyKillTest : public FloppyRestoreTest {
+  protected:
+    std::vector<std::string> DiskNames() const {
+        std::vector<std::string> names;
+        for (const std::string& disk : media.disks)
+            for (const std::string& name : NamesIn(disk)) names.push_back(name);
+        return names;
+    }
+    void ExpectNoRecordsLeft(const std::string& what) {
+        for (const std::string& name : NamesIn(st.Paths.WinDir))
+            EXPECT_FALSE(IsWorkFileRecordName(name)) << what << ": " << name;
+    }
+    void ClearDisks() {
+        for (const std::string& disk : media.disks)
+            for (const std::string& name : NamesIn(disk)) ::unlink((disk + "/" + name).c_str());
+    }
+    void PrepareBackup() {
+        ClearDisks();
+        PutSessions(data);
+        media.inserted = 0;
+        user.messages.clear();
+    }
+    void ExpectBackupWholeOrAbsent(const std::string& what) {
+        ScriptedUi next;
+        RunNextStartRepairs(st, next);
+        EXPECT_TRUE(Read(InLocation(".dat")) == data) << what;
+        for (const std::string& name : DiskNames())
+            EXPECT_TRUE(name == FloppyPieceName(Base, 1) || name == FloppyPieceName(Base, 2)) << what << ": " << name;
+        if (PathExists(DiskFile(1, 1))) {
+            EXPECT_TRUE(Read(DiskFile(1, 1)) == disk1) << what;
+        }
+        if (PathExists(DiskFile(2, 2))) {
+            EXPECT_TRUE(Read(DiskFile(2, 2)) == disk2) << what;
+        }
+        ExpectNoRecordsLeft(what);
+    }
+    void PrepareRestore() {
+        ClearDisks();
+        Write(DiskFile(1, 1), disk1);
+        Write(DiskFile(2, 2), disk2);
+        ClearLocation();
+        PutSessions("the current data file");
+        media.inserted = -1;
+        user.messages.clear();
+    }
+    void ExpectSessionsAsBeforeOrRestored(const std::string& what) {
+        ScriptedUi next;
+        RunNextStartRepairs(st, next);
+        const auto files = LocationFiles();
+        const std::map<std::string, std::string> restored = {{std::string(Base) + ".dat", data},
+                                                             {std::string(Base) + ".old", "the current data file"},
+                                                             {std::string(Base) + ".ol1", "older session"},
+                                                             {std::string(Base) + ".ol2", "oldest session"}};
+        EXPECT_TRUE(files == before || files == restored) << what << ": " << files.size() << " files";
+        ExpectNoRecordsLeft(what);
+    }
+};
+
+TEST_F(FloppyKillTest, ABackupKilledAnywhereLeavesWholePiecesOrNothingOfOurs) {
+    PrepareBackup();
+    const std::vector<std::string> steps = KillPointsOf([&] { Click(1); });
+    ASSERT_FALSE(steps.empty());
+    for (std::size_t step = 1; step <= steps.size(); ++step) {
+        const std::string what = steps[step - 1] + " #" + std::to_string(step);
+        PrepareBackup();
+        ASSERT_EQ(RunKilledAtStep(static_cast<int>(step), [&] { Click(1); }), ChildEnd::Killed) << what;
+        ExpectBackupWholeOrAbsent(what);
+    }
+    PrepareBackup();
+    KillMoments moments(31, TimeOfRun([&] { Click(1); }));
+    KillTally tally{"floppy backup"};
+    for (int run = 0; run < KillRunCount(15); ++run) {
+        PrepareBackup();
+        const ChildEnd end = RunKilledAfter(moments.Next(), [&] { Click(1); });
+        ASSERT_NE(end, ChildEnd::Threw);
+        bool unfinished = false;
+        for (const std::string& name : DiskNames())
+            unfinished = unfinished || (name != FloppyPieceName(Base, 1) && name != FloppyPieceName(Base, 2));
+        tally.Count(end, unfinished);
+        ExpectBackupWholeOrAbsent("run " + std::to_string(run));
+    }
+}
+
+TEST_F(FloppyKillTest, ARestoreKilledAnywhereLeavesTheSessionsAsBeforeOrTheWholeSetInPlace) {
+    PrepareRestore();
+    const std::vector<std::string> steps = KillPointsOf([&] { Click(2); });
+    ASSERT_FALSE(steps.empty());
+    for (std::size_t step = 1; step <= steps.size(); ++step) {
+        const std::string what = steps[step - 1] + " #" + std::to_string(step);
+        PrepareRestore();
+        ASSERT_EQ(RunKilledAtStep(static_cast<int>(step), [&] { Click(2); }), ChildEnd::Killed) << what;
+        ExpectSessionsAsBeforeOrRestored(what);
+    }
+    PrepareRestore();
+    KillMoments moments(37, TimeOfRun([&] { Click(2); }));
+    KillTally tally{"floppy restore"};
+    for (int run = 0; run < KillRunCount(15); ++run) {
+        PrepareRestore();
+        const ChildEnd end = RunKilledAfter(moments.Next(), [&] { Click(2); });
+        ASSERT_NE(end, ChildEnd::Threw);
+        tally.Count(end, LocationFiles() != before || !PathExists(InLocation(".dat")));
+        ExpectSessionsAsBeforeOrRestored("run " + std::to_string(run));
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "crypto/ByteCipher.h"
 #include "crypto/Scramble.h"
+#include "folder/FolderDeletion.h"
 #include "folder/store/FolderList.h"
 #include "support/FaultTable.h"
 
@@ -238,10 +239,27 @@ class DeleteAction : public ManagerCommand {
     }
 };
 
-TEST_F(DeleteAction, RemovesTheFolderTheDataFileNamesAndKeepsTheDataFile) {
+// The tree may hold files added since it was opened: only Yes removes it, and anything else leaves
+// every byte where it was.
+TEST_F(DeleteAction, RemovesTheFolderTheDataFileNamesOnlyAfterYesAndKeepsTheDataFile) {
     const std::string data = MakeDataFile("pw", "Holiday");
-    Write(Folder("drive/Holiday") + "/photo", "bytes");
+    for (const std::vector<int>& answers : {std::vector<int>{}, std::vector<int>{AnswerNo}}) {
+        Write(Folder("drive/Holiday") + "/photo", "bytes");
+        Write(Folder("drive/Holiday/new") + "/added since the open", "the user's work");
+        ui = {};
+        ui.messageAnswers = {answers.begin(), answers.end()};
+        Delete("pw");
+        EXPECT_EQ(ui.messages, std::vector<std::string>{DeleteOpenFolderQuestion});
+        EXPECT_EQ(ui.messageButtons, std::vector<int>{ButtonsYesNo});
+        EXPECT_EQ(Read(drive + "Holiday/photo"), "bytes");
+        EXPECT_EQ(Read(drive + "Holiday/new/added since the open"), "the user's work");
+        EXPECT_EQ(NamesIn(drive + "Holiday"), (std::vector<std::string>{"new", "photo"}));
+        EXPECT_TRUE(st.Keys.FolderFileBase.empty());
+    }
+    ui = {};
+    ui.messageAnswers = {AnswerYes};
     Delete("pw");
+    EXPECT_EQ(ui.messages, std::vector<std::string>{DeleteOpenFolderQuestion});
     EXPECT_FALSE(PathExists(drive + "Holiday"));
     EXPECT_TRUE(PathExists(data));
     EXPECT_TRUE(st.Keys.FolderFileBase.empty());

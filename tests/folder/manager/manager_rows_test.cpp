@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include "ManagerFixture.h"
+#include "support/KillHelper.h"
+#include "support/NextStart.h"
 #include "core/Messages.h"
 #include "passwords/MemoryRules.h"
 #include "support/FaultTable.h"
@@ -333,6 +335,50 @@ TEST_F(ManagerRows, SaveAfterAddLeavesTheFileBeforeOrAfterWhateverFails) {
             EXPECT_EQ(ui.messages[0].rfind("\n\nPASSWORD MANAGER NOT UPDATED:  ", 0), 0u) << run.row;
         },
     });
+}
+
+
+// Killed anywhere in a save, the file is the one before or the one after, and after the next start
+// nothing of the save is left beside it.
+TEST_F(ManagerRows, ASaveKilledAnywhereLeavesTheFileBeforeOrAfterAndNothingElse) {
+    const ManagerSlots rows = Rows({{0, "pw a", "A"}});
+    const ManagerSlots added = Rows({{0, "pw a", "A"}, {1, "pw b", "B"}});
+    const std::string before = ManagerSavedBytes(st, "G", rows);
+    const std::string after = ManagerSavedBytes(st, "G", added);
+    ManagerSession session;
+    const auto prepare = [&] {
+        session = Unlocked(rows);
+        session.Slots = added;
+        session.ItemAdded = -1;
+        ui = {};
+    };
+    const auto save = [&] { ManagerBack(st, ui, host, session); };
+    const auto expectWhole = [&](const std::string& what) {
+        testing::ScriptedUi next;
+        testing::RunNextStartRepairs(st, next);
+        const std::string now = Read(ManagerPath());
+        EXPECT_TRUE(now == before || now == after) << what;
+        EXPECT_EQ(WorkFilesLeft(), 0) << what;
+        EXPECT_TRUE(next.messages.empty()) << what;
+    };
+    prepare();
+    const std::vector<std::string> steps = testing::KillPointsOf(save);
+    ASSERT_FALSE(steps.empty());
+    for (std::size_t step = 1; step <= steps.size(); ++step) {
+        prepare();
+        ASSERT_EQ(testing::RunKilledAtStep(static_cast<int>(step), save), testing::ChildEnd::Killed) << steps[step - 1];
+        expectWhole(steps[step - 1]);
+    }
+    prepare();
+    testing::KillMoments moments(41, testing::TimeOfRun(save));
+    testing::KillTally tally{"password manager save"};
+    for (int run = 0; run < testing::KillRunCount(15); ++run) {
+        prepare();
+        const testing::ChildEnd end = testing::RunKilledAfter(moments.Next(), save);
+        ASSERT_NE(end, testing::ChildEnd::Threw);
+        tally.Count(end, WorkFilesLeft() > 0);
+        expectWhole("run " + std::to_string(run));
+    }
 }
 
 }  // namespace

@@ -74,5 +74,28 @@ TEST_F(FaultyFileTest, WithoutOldSessionsOrWithOneRestoredNothingIsCopied) {
     EXPECT_FALSE(PathExists(InWinDir("(abcdefgh).bad")));
 }
 
+// A second damaged file set aside keeps the first one: nothing the user may still need is replaced.
+TEST_F(FaultyFileTest, AutomaticRecoveryKeepsEveryEarlierFaultyFileAndLogsIt) {
+    st.Keys.FolderFileBase = "(abcdefgh)";
+    st.Settings.LogFileOn = 1;
+    const std::string dat = InWinDir("(abcdefgh).dat");
+    Write(InWinDir("(abcdefgh).bad"), "first faulty file");
+    Write(InWinDir("(abcdefgh).bad1"), "second faulty file");
+    Write(InWinDir("(abcdefgh).old"), "an old session");
+    Write(dat, "\x05\xF0 third faulty file");
+    PickerUi fui(st);
+    AutoBakOld(st, ui, fui, FaultyFileUse::Opening);
+    EXPECT_EQ(Read(dat), "an old session");
+    EXPECT_EQ(Read(InWinDir("(abcdefgh).bad")), "first faulty file");
+    EXPECT_EQ(Read(InWinDir("(abcdefgh).bad1")), "second faulty file");
+    EXPECT_EQ(Read(InWinDir("(abcdefgh).bad2")), "\x05\xF0 third faulty file");
+    const std::string log = Read(InWinDir("(abcdefgh).log"));
+    const std::size_t found = log.find("FAULTY FOLDER FILE FOUND ");
+    const std::size_t recovered = log.find("OLD SESSION AUTO RECOVERED ");
+    EXPECT_EQ(found, 0u) << log;
+    EXPECT_NE(recovered, std::string::npos) << log;
+    EXPECT_LT(found, recovered);
+}
+
 }  // namespace
 }  // namespace dorvane::testing

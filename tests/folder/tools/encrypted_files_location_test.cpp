@@ -18,6 +18,7 @@
 #include "platform/FaultPlan.h"
 #include "support/FaultTable.h"
 #include "support/KillHelper.h"
+#include "support/NextStart.h"
 
 namespace dorvane::testing {
 namespace {
@@ -364,39 +365,129 @@ TEST_F(LocationTest, FaultTableOfTheMoveLosesNothingAndCountsWhatStayed) {
                     EXPECT_EQ(st.Process.LongWorkRunning, 0);
                     EXPECT_EQ(ui.busyDepth, 0);
                     EXPECT_FALSE(ui.waitShown);
+                    EXPECT_FALSE(PathExists(InWinDir("Dorvane.move"))) << run.row;
                 },
         });
     }
 }
 
-TEST_F(LocationTest, AMoveKilledAtAnyStepLosesNothing) {
+class LocationKillTest : public LocationTest {
+  protected:
+    // Two session files (one large enough that a copy across takes a while), a log and a file of
+    // the user's; in the new folder, with a conflict, an older file of the same name and a log.
+    void Prepare(const std::string& newFolder, bool conflict) {
+        std::filesystem::remove_all(oldFolder);
+        std::filesystem::remove_all(newFolder);
+        ::mkdir(oldFolder.c_str(), 0700);
+        ::mkdir(newFolder.c_str(), 0700);
+        for (const std::string& name : NamesIn(st.Paths.WinDir))
+            if (name == "Dorvane.move") ::unlink(InWinDir(name).c_str());
+        Write(oldFolder + "/(abcdefgh).dat", big);
+        Write(oldFolder + "/(abcdefgh).old", "old session of a");
+        Write(oldFolder + "/(abcdefgh).log", "log of a\r\n");
+        Write(oldFolder + "/notes.txt", "the user's");
+        if (conflict) Write(newFolder + "/(abcdefgh).old", "an older copy");
+        Write(newFolder + "/(abcdefgh).log", "log of the new folder\r\n");
+        st.Settings.PrivateFolderLocation = oldFolder;
+    }
+    // The move itself, Yes to every question (a RAM disk's warning takes one answer more).
+    void Move(const std::string& newFolder) {
+        ui.messageAnswers = {AnswerYes, AnswerYes, AnswerYes, AnswerYes};
+        Run(newFolder);
+    }
+    // After the next start both session files are whole in the new folder, the old one holds only
+    // what a move never takes, and nothing of the move is left anywhere. Returns the box's text.
+    std::vector<std::string> ExpectMovedAfterNextStart(const std::string& newFolder, const std::string& what) {
+        ScriptedUi next;
+        const bool journaled = PathExists(InWinDir("Dorvane.move"));
+        const auto before = std::make_pair(FilesIn(oldFolder), FilesIn(newFolder));
+        RunNextStartRepairs(st, next);
+        // Killed before the move began (the journal is its first step): nothing moved, nothing to do.
+        if (!journaled && before == std::make_pair(FilesIn(oldFolder), FilesIn(newFolder)) &&
+            before.first.size() == 4) {
+            EXPECT_TRUE(next.messages.empty()) << what;
+            return next.messages;
+        }
+        EXPECT_EQ(FilesIn(newFolder), (std::map<std::string, std::string>{
+                                          {"(abcdefgh).dat", big},
+                                          {"(abcdefgh).old", "old session of a"},
+                                          {"(abcdefgh).log", "log of the new folder\r\n"}}))
+            << what;
+        EXPECT_EQ(FilesIn(oldFolder), (std::map<std::string, std::string>{{"(abcdefgh).log", "log of a\r\n"},
+                                                                          {"notes.txt", "the user's"}}))
+            << what;
+        EXPECT_FALSE(PathExists(InWinDir("Dorvane.move"))) << what;
+        EXPECT_LE(next.messages.size(), 1u) << what;
+        return next.messages;
+    }
+    const std::string big = std::string(3000000, 'k');
+};
+
+// Killed anywhere, on one file system or across two, with or without a confirmed overwrite, the
+// next start finishes the move and says in one box what it moved.
+TEST_F(LocationKillTest, AMoveKilledAtAnyStepIsFinishedByTheNextStart) {
+    OtherFileSystem other;
+    for (const bool across : {false, true}) {
+        if (across && !other.ApartFrom(home.Dir())) {
+            ADD_FAILURE() << "no writable folder on another file system (/dev/shm)";
+            continue;
+        }
+        const std::string newFolder = across ? other.Folder("new") : home.Path("new");
+        for (const bool conflict : {false, true}) {
+            Prepare(newFolder, conflict);
+            const std::vector<std::string> steps = KillPointsOf([&] { Move(newFolder); });
+            ASSERT_FALSE(steps.empty());
+            for (std::size_t step = 1; step <= steps.size(); ++step) {
+                const std::string what = std::string(across ? "across" : "one file system") +
+                                         (conflict ? ", overwrite, " : ", ") + steps[step - 1] + " #" +
+                                         std::to_string(step);
+                Prepare(newFolder, conflict);
+                ASSERT_EQ(RunKilledAtStep(static_cast<int>(step), [&] { Move(newFolder); }), ChildEnd::Killed)
+                    << what;
+                const bool allInOld = PathExists(oldFolder + "/(abcdefgh).dat") && PathExists(oldFolder + "/(abcdefgh).old");
+                const bool journaled = PathExists(InWinDir("Dorvane.move"));
+                const std::vector<std::string> told = ExpectMovedAfterNextStart(newFolder, what);
+                if (journaled && allInOld) {
+                    ASSERT_EQ(told.size(), 1u) << what;
+                    EXPECT_NE(told[0].find("(abcdefgh).dat"), std::string::npos) << told[0];
+                    EXPECT_NE(told[0].find(newFolder), std::string::npos) << told[0];
+                }
+            }
+        }
+    }
+}
+
+TEST_F(LocationKillTest, AMoveKilledAtRandomMomentsLeavesEveryFileWholeInTheNewFolder) {
     OtherFileSystem other;
     if (!other.ApartFrom(home.Dir())) GTEST_SKIP() << "no writable folder on another file system (/dev/shm)";
     const std::string newFolder = other.Folder("new");
-    const std::string bytes = std::string(200000, 'k');
-    const auto prepare = [&] {
-        std::filesystem::remove_all(newFolder);
-        ::mkdir(newFolder.c_str(), 0700);
-        Write(oldFolder + "/(abcdefgh).dat", bytes);
-        st.Settings.PrivateFolderLocation = oldFolder;
-    };
-    const auto operation = [&] {
-        ui.messageAnswers = {AnswerOk, AnswerYes};
-        Run(newFolder);
-    };
-    prepare();
-    const std::vector<std::string> steps = KillPointsOf(operation);
-    ASSERT_FALSE(steps.empty());
-    for (std::size_t step = 1; step <= steps.size(); ++step) {
-        SCOPED_TRACE(steps[step - 1]);
-        std::filesystem::remove_all(oldFolder);
-        ::mkdir(oldFolder.c_str(), 0700);
-        prepare();
-        EXPECT_EQ(RunKilledAtStep(static_cast<int>(step), operation), ChildEnd::Killed);
-        const bool inOld = PathExists(oldFolder + "/(abcdefgh).dat") && Read(oldFolder + "/(abcdefgh).dat") == bytes;
-        const bool inNew = PathExists(newFolder + "/(abcdefgh).dat") && Read(newFolder + "/(abcdefgh).dat") == bytes;
-        EXPECT_TRUE(inOld || inNew);
+    Prepare(newFolder, false);
+    KillMoments moments(2024, TimeOfRun([&] { Move(newFolder); }));
+    KillTally tally{"location move across file systems"};
+    for (int run = 0; run < KillRunCount(20); ++run) {
+        Prepare(newFolder, false);
+        const ChildEnd end = RunKilledAfter(moments.Next(), [&] { Move(newFolder); });
+        ASSERT_NE(end, ChildEnd::Threw);
+        tally.Count(end, PathExists(InWinDir("Dorvane.move")));
+        ExpectMovedAfterNextStart(newFolder, "run " + std::to_string(run));
     }
+}
+
+// A file put in the new folder under a journaled name after the kill is never replaced when the move
+// had not confirmed an overwrite: the old one stays, and the box says so.
+TEST_F(LocationKillTest, TheNextStartNeverReplacesAFileTheMoveDidNotConfirm) {
+    const std::string newFolder = home.Path("new");
+    Prepare(newFolder, false);
+    ASSERT_EQ(RunKilledAtNamedStep("location-move.journaled", [&] { Move(newFolder); }), ChildEnd::Killed);
+    Write(newFolder + "/(abcdefgh).old", "put there since");
+    ScriptedUi next;
+    RunNextStartRepairs(st, next);
+    EXPECT_EQ(Read(newFolder + "/(abcdefgh).old"), "put there since");
+    EXPECT_EQ(Read(oldFolder + "/(abcdefgh).old"), "old session of a");
+    EXPECT_TRUE(Read(newFolder + "/(abcdefgh).dat") == big);
+    ASSERT_EQ(next.messages.size(), 1u);
+    EXPECT_NE(next.messages[0].find("STILL IN THE OLD LOCATION"), std::string::npos) << next.messages[0];
+    EXPECT_FALSE(PathExists(InWinDir("Dorvane.move")));
 }
 
 }  // namespace

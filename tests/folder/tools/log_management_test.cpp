@@ -11,6 +11,8 @@
 #include "folder/store/FolderUi.h"
 #include "folder/tools/LogManagement.h"
 #include "platform/RuntimeError.h"
+#include "support/KillHelper.h"
+#include "support/NextStart.h"
 
 namespace dorvane::testing {
 namespace {
@@ -225,6 +227,44 @@ TEST_F(LogManagementTest, DeleteAsksAndOnlyYesDeletes) {
     // The next show finds only its own line.
     LogFileManagement_Click(st, ui, fui, LogFileShow);
     EXPECT_EQ(fui.shown, (std::vector<std::string>{LogLine("SHOWING LOG FILE")}));
+}
+
+// A deletion killed between the stand-in name and the removal leaves the log's bytes under a name
+// nobody knows: the next start finishes it, and nothing else in the data folder is touched.
+TEST_F(LogManagementTest, ADeletionKilledAnywhereLeavesNothingOfTheLogAfterTheNextStart) {
+    st.Process.OpenFolderFileBase = Base;
+    const auto others = [&] {
+        std::vector<std::string> names;
+        for (const std::string& name : NamesIn(st.Paths.WinDir))
+            if (name != std::string(Base) + ".log") names.push_back(name);
+        return names;
+    };
+    const auto deleteLog = [&] {
+        ui.messageAnswers = {AnswerYes};
+        LogFileManagement_Click(st, ui, fui, LogFileDelete);
+    };
+    Write(LogOf(Base), "line\r\n");
+    Write(LogOf(OtherBase), "other\r\n");
+    const std::vector<std::string> before = others();
+    const std::vector<std::string> steps = KillPointsOf(deleteLog);
+    ASSERT_EQ(steps, std::vector<std::string>{"kill-file.renamed"});
+    Write(LogOf(Base), "line\r\n");
+    ASSERT_EQ(RunKilledAtNamedStep(steps[0], deleteLog), ChildEnd::Killed);
+    EXPECT_FALSE(PathExists(LogOf(Base)));
+    RunNextStartRepairs(st, ui);
+    EXPECT_EQ(others(), before);
+    EXPECT_EQ(Read(LogOf(OtherBase)), "other\r\n");
+
+    KillMoments moments(11, TimeOfRun(deleteLog));
+    KillTally tally{"log deletion"};
+    for (int run = 0; run < KillRunCount(10); ++run) {
+        Write(LogOf(Base), "line\r\n");
+        const ChildEnd end = RunKilledAfter(moments.Next(), deleteLog);
+        ASSERT_NE(end, ChildEnd::Threw);
+        tally.Count(end, PathExists(LogOf(Base)) ? false : others() != before);
+        RunNextStartRepairs(st, ui);
+        EXPECT_EQ(others(), before) << run;
+    }
 }
 
 TEST_F(LogManagementTest, DeletingAMissingLogBeepsAndWarns) {

@@ -1,0 +1,181 @@
+#include "core/WorkFileRecord.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <exception>
+#include <optional>
+#include <vector>
+
+#include "core/RecordFields.h"
+#include "platform/KillPoint.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+#include "platform/SecureRandom.h"
+
+namespace dorvane {
+
+namespace {
+
+constexpr const char* RecordKind = "DORVANE WORK FILE 1";
+constexpr const char* RecordPrefix = "Dorvane-work-";
+constexpr const char* RecordSuffix = ".rec";
+constexpr std::size_t RecordReadLimit = 1 << 16;
+
+std::string IdentityField(const FileIdentity& identity) {
+    return std::to_string(static_cast<unsigned long long>(identity.device)) + " " +
+           std::to_string(static_cast<unsigned long long>(identity.inode));
+}
+
+// Records go past the fault plan when they are dropped: a record left behind is harmless (the
+// next start drops it), and its removal is no step of the user's operation.
+void RemoveQuietly(const std::string& path) {
+    ::unlink(path.c_str());
+}
+
+// A whole record written and made durable with plain calls, for deletions: a record that cannot
+// be written must not stop a deletion that frees room on a full disk, nor count as its failure.
+std::string WriteRecordQuietly(const std::string& dataFolder, const std::string& text) {
+    const std::string path =
+        JoinFolder(dataFolder, RecordPrefix + SecureRandomText("abcdefghijklmnopqrstuvwxyz0123456789", 12) + RecordSuffix);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return {};
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    const bool whole = done == text.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    const int folder = ::open(dataFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool durable = folder >= 0 && ::fsync(folder) == 0;
+    if (folder >= 0) ::close(folder);
+    if (whole && durable) return path;
+    ::unlink(path.c_str());
+    return {};
+}
+
+// Removes the recorded file when it is still the one made; false when it stays.
+bool RemoveRecorded(const std::string& path, const std::optional<std::string>& identity) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0) {
+        // A folder that is not there (a removable disk taken out) may hold the file again later.
+        return errno == ENOENT && !IsDirectory(DirectoryOfFile(path)) ? false : true;
+    }
+    if (!S_ISREG(info.st_mode)) return true;
+    if (identity) {
+        if (*identity != IdentityField(FileIdentity{info.st_dev, info.st_ino})) return true;
+    } else if (info.st_size != 0 || info.st_uid != ::geteuid()) {
+        return true;
+    }
+    try {
+        UnlinkFile(path);
+        FsyncDirectory(DirectoryOfFile(path));
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+RecordedWorkFile::RecordedWorkFile(const std::string& dataFolder, const std::string& folder,
+                                   const std::string& prefix, const std::string& suffix) {
+    FileHandle recordFile = CreateUniqueFile(dataFolder, RecordPrefix, RecordSuffix, recordPath_);
+    try {
+        // The name is chosen before the record is written, so the record can name it.
+        std::string name;
+        for (int attempt = 0;; ++attempt) {
+            name = prefix + SecureRandomText("abcdefghijklmnopqrstuvwxyz0123456789", 12) + suffix;
+            if (!PathExists(JoinFolder(folder, name)) || attempt >= 20) break;
+        }
+        path_ = JoinFolder(folder, name);
+        std::string text = std::string(RecordKind) + "\n";
+        AppendRecordField(text, path_);
+        recordFile.Append(text);
+        recordFile.Sync();
+        FsyncDirectory(dataFolder);
+        KillPoint("workfile.recorded");
+        file_ = FileHandle::Open(path_, FileHandle::Mode::CreateExclusive);
+        identity_ = IdentityOf(file_);
+        KillPoint("workfile.created");
+        std::string identity;
+        AppendRecordField(identity, IdentityField(identity_));
+        recordFile.Append(identity);
+        recordFile.Sync();
+    } catch (...) {
+        if (file_.IsOpen()) {
+            file_ = FileHandle();
+            RemoveOwnFile(path_, identity_);
+        }
+        recordFile = FileHandle();
+        RemoveQuietly(recordPath_);
+        throw;
+    }
+}
+
+RecordedWorkFile::~RecordedWorkFile() {
+    if (released_) return;
+    try {
+        if (file_.IsOpen()) file_ = FileHandle();
+        RemoveOwnFile(path_, identity_);
+        // A file that could not go keeps its record for the next start.
+        if (!PathExists(path_) || IdentityOf(path_) != identity_) RemoveQuietly(recordPath_);
+    } catch (const std::exception&) {
+    }
+}
+
+void RecordedWorkFile::Release() {
+    released_ = true;
+    RemoveQuietly(recordPath_);
+}
+
+std::string RecordWorkFile(const std::string& dataFolder, const std::string& path, const FileIdentity& identity) {
+    std::string text = std::string(RecordKind) + "\n";
+    AppendRecordField(text, path);
+    AppendRecordField(text, IdentityField(identity));
+    return WriteRecordQuietly(dataFolder, text);
+}
+
+void DropWorkFileRecord(const std::string& recordPath) {
+    RemoveQuietly(recordPath);
+}
+
+bool IsWorkFileRecordName(const std::string& name) {
+    const std::string prefix = RecordPrefix, suffix = RecordSuffix;
+    return name.size() > prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+void SweepRecordedWorkFiles(const std::string& dataFolder) {
+    std::vector<DirEntry> entries;
+    try {
+        entries = ListDirectory(dataFolder);
+    } catch (const std::exception&) {
+        return;
+    }
+    for (const DirEntry& entry : entries) {
+        if (!entry.isRegular || !IsWorkFileRecordName(entry.name)) continue;
+        const std::string recordPath = JoinFolder(dataFolder, entry.name);
+        std::string record;
+        try {
+            record = FileHandle::Open(recordPath, FileHandle::Mode::Read).ReadAt(0, RecordReadLimit);
+        } catch (const std::exception&) {
+            continue;
+        }
+        RecordFieldReader reader(record, RecordKind);
+        std::string path, identity;
+        bool keep = false;
+        if (reader.Next(path) && !path.empty() && path.front() == '/') {
+            std::optional<std::string> recorded;
+            if (reader.Next(identity)) recorded = identity;
+            keep = !RemoveRecorded(path, recorded);
+        }
+        if (!keep) RemoveQuietly(recordPath);
+    }
+}
+
+}  // namespace dorvane

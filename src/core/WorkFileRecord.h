@@ -1,0 +1,54 @@
+#pragma once
+// Work files the program makes in folders that are not its own (a drive root, a backup folder,
+// the encrypted-files location): each is recorded in the data folder, path first and then its
+// identity, before a byte of it is written. The start-up sweep removes only what a record names
+// and that is still the very file made; nothing is ever swept there by a name pattern.
+
+#include <string>
+
+#include "platform/FileSystem.h"
+#include "platform/WorkFiles.h"
+
+namespace dorvane {
+
+class RecordedWorkFile {
+  public:
+    // A new file in folder named prefix + random letters + suffix, recorded in dataFolder before it
+    // is created and its identity recorded before it is handed out.
+    RecordedWorkFile(const std::string& dataFolder, const std::string& folder, const std::string& prefix,
+                     const std::string& suffix);
+    // Removes the file while it is still ours, then the record.
+    ~RecordedWorkFile();
+    RecordedWorkFile(const RecordedWorkFile&) = delete;
+    RecordedWorkFile& operator=(const RecordedWorkFile&) = delete;
+
+    FileHandle& File() { return file_; }
+    const std::string& Path() const { return path_; }
+    const FileIdentity& Identity() const { return identity_; }
+    // The file has taken its place under another name (or is gone): only the record goes.
+    void Release();
+
+  private:
+    std::string recordPath_;
+    std::string path_;
+    FileHandle file_;
+    FileIdentity identity_;
+    bool released_ = false;
+};
+
+// Records, before it is made, that path will name the existing file of identity for a moment
+// (a file being deleted under a stand-in name, say). Answers the record's path, for
+// DropWorkFileRecord once the name is gone; "" when it could not be written (never throws).
+std::string RecordWorkFile(const std::string& dataFolder, const std::string& path, const FileIdentity& identity);
+void DropWorkFileRecord(const std::string& recordPath);
+
+// Removes every recorded work file of dataFolder that is still the file made (device and inode;
+// one whose identity was never recorded only while it is empty, as nothing was written to it),
+// then its record. A record whose file cannot be removed stays for the next start. Only the
+// holder of the instance lock runs it, while no other instance could be using the files.
+void SweepRecordedWorkFiles(const std::string& dataFolder);
+
+// Whether name is one of the records in the data folder.
+bool IsWorkFileRecordName(const std::string& name);
+
+}  // namespace dorvane

@@ -1,0 +1,182 @@
+#include "folder/tools/MoveJournal.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <exception>
+
+#include "core/Files.h"
+#include "core/Messages.h"
+#include "core/RecordFields.h"
+#include "platform/CopyBetween.h"
+#include "platform/FileSystem.h"
+#include "platform/MoveFile.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeError.h"
+#include "platform/SecureRandom.h"
+#include "platform/WorkFiles.h"
+
+namespace dorvane {
+
+namespace {
+
+constexpr const char* JournalKind = "DORVANE MOVE 1";
+constexpr std::size_t JournalReadLimit = 1 << 24;
+constexpr std::int64_t CompareChunk = 1 << 20;
+
+constexpr const char* FinishedText = "\nA MOVE OF PRIVATE FOLDER ENCRYPTED FILES WAS STOPPED BEFORE ITS END.\n";
+constexpr const char* NotMovedText =
+    "\nWARNING:  SOME ENCRYPTED FILES HAVE NOT BEEN MOVED !\n\nTHEY ARE STILL IN THE OLD LOCATION:\n";
+
+// A stored name is one entry of its folder, nothing that leads out of it.
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+bool SameBytes(const std::string& a, const std::string& b) {
+    try {
+        const FileHandle first = FileHandle::Open(a, FileHandle::Mode::Read);
+        const FileHandle second = FileHandle::Open(b, FileHandle::Mode::Read);
+        const std::int64_t size = first.Size();
+        if (second.Size() != size) return false;
+        for (std::int64_t at = 0; at < size; at += CompareChunk) {
+            const auto length = static_cast<std::size_t>(std::min(CompareChunk, size - at));
+            if (first.ReadAt(at, length) != second.ReadAt(at, length)) return false;
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+enum class FinishStep { AlreadyMoved, Moved, Left };
+
+FinishStep FinishOne(State& st, Ui& ui, const MoveJournal& journal, const MoveJournal::File& file) {
+    const std::string source = JoinFolder(journal.from, file.name);
+    const std::string target = JoinFolder(journal.to, file.name);
+    const std::string work = JoinFolder(journal.to, file.workName);
+    // The half-made copy: its name was journaled before it was created, so it is ours.
+    if (IsRegularFile(work)) {
+        try {
+            UnlinkFile(work);
+        } catch (const std::exception&) {
+        }
+    }
+    if (!IsRegularFile(source)) return FinishStep::AlreadyMoved;
+    if (PathExists(target)) {
+        const auto targetIdentity = IdentityOf(target);
+        if (targetIdentity == IdentityOf(source) || SameBytes(source, target)) {
+            // The move had made its copy (or second name) and was cut before the old name went.
+            return KillFileSafe(st, ui, source) ? FinishStep::Moved : FinishStep::Left;
+        }
+        if (!journal.overwrite || !KillFileSafe(st, ui, target)) return FinishStep::Left;
+    }
+    try {
+        if (MoveFileNoReplace(source, target, work) == MoveRoute::Copied && !KillFileSafe(st, ui, source))
+            return FinishStep::Left;
+    } catch (const std::exception&) {
+        return PathExists(source) ? FinishStep::Left : FinishStep::Moved;
+    }
+    return FinishStep::Moved;
+}
+
+}  // namespace
+
+std::string MoveJournalPath(const State& st) {
+    return st.Paths.WinDir + "/Dorvane.move";
+}
+
+MoveJournal NewMoveJournal(const std::string& from, const std::string& to, const std::vector<std::string>& names,
+                           bool overwrite) {
+    MoveJournal journal{from, to, overwrite, {}};
+    for (const std::string& name : names)
+        journal.files.push_back({name, ".dorvane-" + SecureRandomText("abcdefghijklmnopqrstuvwxyz0123456789", 12) + ".tmp"});
+    return journal;
+}
+
+void WriteMoveJournal(const State& st, const MoveJournal& journal) {
+    std::string text = std::string(JournalKind) + "\n";
+    AppendRecordField(text, journal.from);
+    AppendRecordField(text, journal.to);
+    AppendRecordField(text, journal.overwrite ? "overwrite" : "keep");
+    for (const MoveJournal::File& file : journal.files) {
+        AppendRecordField(text, file.name);
+        AppendRecordField(text, file.workName);
+    }
+    ReplaceFileAtomically(MoveJournalPath(st), text);
+}
+
+std::optional<MoveJournal> ReadMoveJournal(const State& st) {
+    const std::string path = MoveJournalPath(st);
+    std::string text;
+    try {
+        if (!IsRegularFile(path)) return std::nullopt;
+        text = FileHandle::Open(path, FileHandle::Mode::Read).ReadAt(0, JournalReadLimit);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    RecordFieldReader reader(text, JournalKind);
+    MoveJournal journal;
+    std::string overwrite;
+    if (!reader.Next(journal.from) || !reader.Next(journal.to) || !reader.Next(overwrite)) return std::nullopt;
+    if (journal.from.empty() || journal.to.empty() || (overwrite != "overwrite" && overwrite != "keep"))
+        return std::nullopt;
+    journal.overwrite = overwrite == "overwrite";
+    MoveJournal::File file;
+    while (reader.Next(file.name)) {
+        if (!reader.Next(file.workName)) return std::nullopt;
+        if (!IsPlainName(file.name) || !IsWorkFileName(file.workName)) return std::nullopt;
+        journal.files.push_back(file);
+    }
+    return journal;
+}
+
+void RemoveMoveJournal(const State& st) {
+    // Past the fault plan: a journal left behind is harmless (the next start finds nothing left to
+    // move and drops it), and its removal is no step of the user's move.
+    ::unlink(MoveJournalPath(st).c_str());
+}
+
+void FinishInterruptedMove(State& st, Ui& ui) {
+    if (!PathExists(MoveJournalPath(st))) return;
+    const std::optional<MoveJournal> journal = ReadMoveJournal(st);
+    if (!journal) {
+        // Written atomically, so a damaged one is no journal of ours to act on.
+        RemoveMoveJournal(st);
+        return;
+    }
+    // A folder that is not there now (a removable disk taken out) keeps the journal for a later start.
+    if (!LocationExists(journal->from) || !LocationExists(journal->to)) return;
+    std::vector<std::string> moved, left;
+    ui.SetBusy(true);
+    for (const MoveJournal::File& file : journal->files) {
+        switch (FinishOne(st, ui, *journal, file)) {
+            case FinishStep::Moved:
+                moved.push_back(file.name);
+                break;
+            case FinishStep::Left:
+                left.push_back(file.name);
+                break;
+            case FinishStep::AlreadyMoved:
+                break;
+        }
+        ui.LetEventsRun();
+    }
+    ui.SetBusy(false);
+    RemoveMoveJournal(st);
+    if (moved.empty() && left.empty()) return;
+    std::string text = FinishedText;
+    if (!moved.empty()) {
+        text += "\nMOVED NOW FROM " + journal->from + "\nTO " + journal->to + ":\n";
+        for (const std::string& name : moved) text += "\n" + name;
+        text += "\n";
+    }
+    if (!left.empty()) {
+        text += NotMovedText;
+        for (const std::string& name : left) text += "\n" + name;
+    }
+    ShowMessage(st, ui, text);
+}
+
+}  // namespace dorvane

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "CoreFixture.h"
+#include "core/Files.h"
+#include "core/Sessions.h"
+#include "core/WorkFileRecord.h"
+#include "support/KillHelper.h"
+#include "support/NextStart.h"
+
+namespace dorvane::testing {
+namespace {
+
+class WorkFileRecordTest : public CoreTest {
+  protected:
+    // A backup folder of the user's: the backup, and files of his own whose names look like ours.
+    void PrepareBackupFolder() {
+        for (const std::string& name : NamesIn(backups)) ::unlink((backups + "/" + name).c_str());
+        Write(backups + "/(abcdefgh).H.bak", "the previous backup");
+        Write(backups + "/(abcdefgh).H.bak.restoremine", "the user's");
+        Write(backups + "/(abcdefgh).H.bak.restore", "");
+    }
+    std::vector<std::string> Records() const {
+        std::vector<std::string> records;
+        for (const std::string& name : NamesIn(st.Paths.WinDir))
+            if (IsWorkFileRecordName(name)) records.push_back(name);
+        return records;
+    }
+    void Copy() { CopySessionFile(InWinDir("data"), backups + "/(abcdefgh).H.bak"); }
+
+    std::string backups = Folder("backups");
+    const std::string data = std::string(500000, 'd');
+};
+
+// Killed at any step of a copy into the user's folder, the next start removes exactly what the
+// copy made there and nothing of the user's, whatever its name.
+TEST_F(WorkFileRecordTest, ACopyKilledAtAnyStepLeavesNothingAfterTheNextStart) {
+    Write(InWinDir("data"), data);
+    PrepareBackupFolder();
+    const std::vector<std::string> steps = KillPointsOf([&] { Copy(); });
+    ASSERT_EQ(steps, (std::vector<std::string>{"workfile.recorded", "workfile.created", "session-copy.written"}));
+    for (const std::string& step : steps) {
+        PrepareBackupFolder();
+        ASSERT_EQ(RunKilledAtNamedStep(step, [&] { Copy(); }), ChildEnd::Killed) << step;
+        EXPECT_EQ(Records().size(), 1u) << step;
+        RunNextStartRepairs(st, ui);
+        EXPECT_EQ(NamesIn(backups), (std::vector<std::string>{"(abcdefgh).H.bak", "(abcdefgh).H.bak.restore",
+                                                              "(abcdefgh).H.bak.restoremine"}))
+            << step;
+        EXPECT_EQ(Read(backups + "/(abcdefgh).H.bak"), "the previous backup") << step;
+        EXPECT_EQ(Read(backups + "/(abcdefgh).H.bak.restoremine"), "the user's") << step;
+        EXPECT_TRUE(Records().empty()) << step;
+    }
+    // Not killed: the copy is in place and nothing else is left.
+    PrepareBackupFolder();
+    Copy();
+    EXPECT_TRUE(Read(backups + "/(abcdefgh).H.bak") == data);
+    EXPECT_EQ(NamesIn(backups).size(), 3u);
+    EXPECT_TRUE(Records().empty());
+}
+
+TEST_F(WorkFileRecordTest, ACopyKilledAtRandomMomentsLeavesTheBackupWholeAndNothingOfOurs) {
+    Write(InWinDir("data"), data);
+    PrepareBackupFolder();
+    KillMoments moments(7, TimeOfRun([&] { Copy(); }));
+    KillTally tally{"session file copy into a backup folder"};
+    for (int run = 0; run < KillRunCount(20); ++run) {
+        PrepareBackupFolder();
+        const ChildEnd end = RunKilledAfter(moments.Next(), [&] { Copy(); });
+        ASSERT_NE(end, ChildEnd::Threw);
+        tally.Count(end, NamesIn(backups).size() != 3 || !Records().empty());
+        RunNextStartRepairs(st, ui);
+        const std::string backup = Read(backups + "/(abcdefgh).H.bak");
+        EXPECT_TRUE(backup == "the previous backup" || backup == data) << run;
+        EXPECT_EQ(NamesIn(backups).size(), 3u) << run;
+        EXPECT_TRUE(Records().empty()) << run;
+    }
+}
+
+// The sweep goes by the file's identity: a recorded name that now leads to another file (the
+// user's, or the work file renamed into place and the name reused) is left alone.
+TEST_F(WorkFileRecordTest, TheSweepRemovesOnlyTheVeryFileRecorded) {
+    std::string path;
+    {
+        RecordedWorkFile work(st.Paths.WinDir, backups, "x.restore", "");
+        path = work.Path();
+        work.File().Append("ours");
+        work.File().Close();
+        // The record is all a kill would leave: keep it, as a kill would.
+        const std::string record = InWinDir(Records().at(0));
+        const std::string kept = Read(record);
+        // Another file takes the name (made while ours still exists, so it cannot reuse its inode).
+        Write(path + ".new", "the user's, under the same name");
+        RenameReplacing(path + ".new", path);
+        work.Release();
+        Write(InWinDir("Dorvane-work-kept.rec"), kept);
+    }
+    ASSERT_EQ(Records().size(), 1u);
+    SweepRecordedWorkFiles(st.Paths.WinDir);
+    EXPECT_EQ(Read(path), "the user's, under the same name");
+    EXPECT_TRUE(Records().empty());
+}
+
+// The drive check's probe has one fixed name: one a kill left (the probe's bytes exactly) goes at
+// the next check; a file of the user's under that name stays as it is.
+TEST_F(WorkFileRecordTest, TheNextDriveCheckRemovesTheProbeAKillLeft) {
+    const std::string drive = Folder("drive");
+    const std::string probe = drive + "/~a1b2c3d4e5f6g7h8.tmp";
+    // What a check killed between writing its probe and removing it leaves.
+    Write(probe, "A\r\n");
+    ProbeWriteFile(drive);
+    EXPECT_TRUE(NamesIn(drive).empty());
+
+    for (const std::string& users : {std::string("A\r\nmore"), std::string("B\r\n"), std::string()}) {
+        Write(probe, users);
+        ProbeWriteFile(drive);
+        EXPECT_EQ(NamesIn(drive), std::vector<std::string>{"~a1b2c3d4e5f6g7h8.tmp"});
+        EXPECT_EQ(Read(probe), users);
+    }
+}
+
+}  // namespace
+}  // namespace dorvane::testing
