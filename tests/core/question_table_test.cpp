@@ -36,7 +36,7 @@ struct Question {
 const std::vector<Question> Questions = {
     {"fileenc/ArchiveDecoder.cpp", R"(OverwriteText(target, head))", "YesDestroys", "No"},  // the Yes/No/Cancel box
     {"fileenc/DroppedFileHandler.cpp", R"("\n\nARE YOU SURE TO ERASE SELECTED FILE" + plural + " ?")", "YesDestroys", "No"},
-    {"fileenc/EncryptionDriver.cpp", R"("\n\n" + UCase(final) + " ALREADY EXISTS.\n\nDO YOU WANT TO REPLACE IT ?")", "YesDestroys", "No"},
+    {"fileenc/EncryptionDriver.cpp", R"("\n\n" + final + " ALREADY EXISTS.\n\nDO YOU WANT TO REPLACE IT ?")", "YesDestroys", "No"},
     {"fileenc/EncryptionDriver.cpp", R"(EncryptionDoneQuestion(st.Lists.SelectedFileCount))", "YesDestroys", "No"},
     {"fileenc/EncryptionDriver.cpp", R"(EncryptionDoneQuestion(st.Lists.SelectedFileCount))", "YesDestroys", "No"},
     {"fileenc/TrashWipe.cpp", R"("\n\nARE YOU SURE TO WIPE THE RECYCLE BIN ?")", "YesDestroys", "No"},
@@ -56,6 +56,7 @@ const std::vector<Question> Questions = {
     {"folder/forms/FormRecover.cpp", R"(RecoverEmptySessionQuestion)", "YesDestroys", "No"},
     {"folder/forms/FormRecover.cpp", R"(hasData ? RecoverQuestionWithData : RecoverQuestionWithoutData)", "YesDestroys", "No"},
     {"folder/manager/ManagerCommand.cpp", R"(CreateQuestion)", "YesActs", "No"},
+    {"folder/manager/ManagerCommand.cpp", R"(DeleteOpenFolderQuestion)", "YesDestroys", "No"},
     {"folder/manager/ManagerCommand.cpp", R"(EncryptedFilesNotFoundQuestion)", "YesDestroys", "No"},
     {"folder/manager/ManagerCommand.cpp", R"(EraseConfirmQuestion)", "YesDestroys", "No"},
     {"folder/manager/ManagerCommand.cpp", R"(EraseQuestion)", "YesDestroys", "No"},

@@ -5,7 +5,7 @@
 #include "core/Sessions.h"
 #include "core/WorkFileRecord.h"
 #include "support/KillHelper.h"
-#include "support/NextStart.h"
+#include "shell/Startup.h"
 
 namespace dorvane::testing {
 namespace {
@@ -42,7 +42,7 @@ TEST_F(WorkFileRecordTest, ACopyKilledAtAnyStepLeavesNothingAfterTheNextStart) {
         PrepareBackupFolder();
         ASSERT_EQ(RunKilledAtNamedStep(step, [&] { Copy(); }), ChildEnd::Killed) << step;
         EXPECT_EQ(Records().size(), 1u) << step;
-        RunNextStartRepairs(st, ui);
+        RepairAfterInterruption(st, ui);
         EXPECT_EQ(NamesIn(backups), (std::vector<std::string>{"(abcdefgh).H.bak", "(abcdefgh).H.bak.restore",
                                                               "(abcdefgh).H.bak.restoremine"}))
             << step;
@@ -68,7 +68,7 @@ TEST_F(WorkFileRecordTest, ACopyKilledAtRandomMomentsLeavesTheBackupWholeAndNoth
         const ChildEnd end = RunKilledAfter(moments.Next(), [&] { Copy(); });
         ASSERT_NE(end, ChildEnd::Threw);
         tally.Count(end, NamesIn(backups).size() != 3 || !Records().empty());
-        RunNextStartRepairs(st, ui);
+        RepairAfterInterruption(st, ui);
         const std::string backup = Read(backups + "/(abcdefgh).H.bak");
         EXPECT_TRUE(backup == "the previous backup" || backup == data) << run;
         EXPECT_EQ(NamesIn(backups).size(), 3u) << run;

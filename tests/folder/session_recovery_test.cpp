@@ -13,7 +13,7 @@
 #include "platform/Attributes.h"
 #include "support/FaultTable.h"
 #include "support/KillHelper.h"
-#include "support/NextStart.h"
+#include "shell/Startup.h"
 
 namespace dorvane::testing {
 namespace {
@@ -215,7 +215,7 @@ TEST_F(SessionRecoveryTest, SwapKilledAnywhereIsFinishedByTheNextStart) {
     };
     const auto swap = [&] { SwapInSession(location, Base, std::string(Base) + ".ol1"); };
     const auto expectFinished = [&](const std::string& what) {
-        RunNextStartRepairs(st, ui);
+        RepairAfterInterruption(st, ui);
         auto files = Files();
         EXPECT_EQ(files.count(".tmp"), 0u) << what;
         ASSERT_EQ(files.size(), 2u) << what;

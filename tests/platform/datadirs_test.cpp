@@ -91,7 +91,9 @@ const PrivateDir PrivateDirs[] = {
 TEST(DataDirs, AnExistingOpenDirectoryIsTightenedToPrivate) {
     for (const PrivateDir& dir : PrivateDirs) {
         TempHome home;
-        if (dir.parent) ASSERT_EQ(::mkdir(home.Path(dir.parent).c_str(), 0700), 0);
+        if (dir.parent) {
+            ASSERT_EQ(::mkdir(home.Path(dir.parent).c_str(), 0700), 0);
+        }
         ASSERT_EQ(::mkdir(home.Path(dir.relative).c_str(), 0700), 0);
         for (const mode_t open : {0755u, 0777u}) {
             ASSERT_EQ(::chmod(home.Path(dir.relative).c_str(), open), 0);
@@ -104,7 +106,9 @@ TEST(DataDirs, AnExistingOpenDirectoryIsTightenedToPrivate) {
 TEST(DataDirs, WhatIsNotOurOwnDirectoryIsRefused) {
     for (const PrivateDir& dir : PrivateDirs) {
         TempHome home;
-        if (dir.parent) ASSERT_EQ(::mkdir(home.Path(dir.parent).c_str(), 0700), 0);
+        if (dir.parent) {
+            ASSERT_EQ(::mkdir(home.Path(dir.parent).c_str(), 0700), 0);
+        }
         ASSERT_EQ(::mkdir(home.Path("elsewhere").c_str(), 0755), 0);
         const std::string path = home.Path(dir.relative);
 

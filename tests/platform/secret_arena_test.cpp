@@ -68,9 +68,13 @@ TEST(SecretArena, SecretsLiveInPagesKeptOutOfCoreDumpsAndLockedWhereAllowed) {
         const MappingFacts facts = FactsOf(secret->data());
         ASSERT_TRUE(facts.found) << secret->size();
         EXPECT_TRUE(facts.keptOutOfDumps) << secret->size();
-        if (MayLock()) EXPECT_GT(facts.lockedKb, 0) << secret->size();
+        if (MayLock()) {
+            EXPECT_GT(facts.lockedKb, 0) << secret->size();
+        }
     }
-    if (MayLock()) EXPECT_GT(VmLckKb(), 0);
+    if (MayLock()) {
+        EXPECT_GT(VmLckKb(), 0);
+    }
     EXPECT_EQ(small, "a password");
     EXPECT_EQ(large.view(), std::string(3 * 4096 + 5, 'k'));
 }

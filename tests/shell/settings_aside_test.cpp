@@ -6,7 +6,7 @@
 #include "core/FatalError.h"
 #include "core/SettingsAside.h"
 #include "shell/InterruptedClose.h"
-#include "support/NextStart.h"
+#include "shell/Startup.h"
 
 namespace dorvane {
 namespace {
@@ -17,7 +17,7 @@ class SettingsAsideTest : public testing::ShellTest {
     void NextStart(State& next, testing::ScriptedUi& nextUi) {
         Prepare(next, "thishost");
         ReadSettings(next, nextUi);
-        testing::RunNextStartRepairs(next, nextUi);
+        RepairAfterInterruption(next, nextUi);
     }
 };
 

@@ -198,7 +198,7 @@ void DeleteFolderAction(State& st, Ui& ui, FolderUi& fui) {
             // a row must not wipe them.
             if (!refusal.empty())
                 FolderMessage(st, ui, fui, refusal);
-            else if (FolderMessage(st, ui, fui, DeleteOpenFolderQuestion, ButtonsYesNo) == AnswerYes)
+            else if (FolderMessage(st, ui, fui, DeleteOpenFolderQuestion, YesDestroys) == AnswerYes)
                 RemovePlainFolder(st, ui, fui, drive + *name);
         }
     } else {

@@ -6,7 +6,7 @@
 #include "folder/backup/RestoreBackup.h"
 #include "support/FaultTable.h"
 #include "support/KillHelper.h"
-#include "support/NextStart.h"
+#include "shell/Startup.h"
 #include "core/WorkFileRecord.h"
 
 namespace dorvane::testing {
@@ -183,7 +183,7 @@ class RestoreKillTest : public BackupFaultTest {
     // Returns what the next start told.
     std::vector<std::string> ExpectWholeAfterNextStart(const std::string& what) {
         ScriptedUi next;
-        RunNextStartRepairs(st, next);
+        RepairAfterInterruption(st, next);
         const std::map<std::string, std::string> files = LocationFiles();
         EXPECT_TRUE(files == Restored() || files == Current()) << what << ": " << NamesText(location);
         for (const std::string& name : NamesIn(st.Paths.WinDir))

@@ -8,7 +8,7 @@
 #include "core/WorkFileRecord.h"
 #include "folder/backup/RestoreBackup.h"
 #include "support/KillHelper.h"
-#include "support/NextStart.h"
+#include "shell/Startup.h"
 
 namespace dorvane::testing {
 namespace {
@@ -326,7 +326,7 @@ class FloppyKillTest : public FloppyRestoreTest {
     }
     void ExpectBackupWholeOrAbsent(const std::string& what) {
         ScriptedUi next;
-        RunNextStartRepairs(st, next);
+        RepairAfterInterruption(st, next);
         EXPECT_TRUE(Read(InLocation(".dat")) == data) << what;
         for (const std::string& name : DiskNames())
             EXPECT_TRUE(name == FloppyPieceName(Base, 1) || name == FloppyPieceName(Base, 2)) << what << ": " << name;
@@ -349,7 +349,7 @@ class FloppyKillTest : public FloppyRestoreTest {
     }
     void ExpectSessionsAsBeforeOrRestored(const std::string& what) {
         ScriptedUi next;
-        RunNextStartRepairs(st, next);
+        RepairAfterInterruption(st, next);
         const auto files = LocationFiles();
         const std::map<std::string, std::string> restored = {{std::string(Base) + ".dat", data},
                                                              {std::string(Base) + ".old", "the current data file"},

@@ -4,7 +4,7 @@
 
 #include "ManagerFixture.h"
 #include "support/KillHelper.h"
-#include "support/NextStart.h"
+#include "shell/Startup.h"
 #include "core/Messages.h"
 #include "passwords/MemoryRules.h"
 #include "support/FaultTable.h"
@@ -355,7 +355,7 @@ TEST_F(ManagerRows, ASaveKilledAnywhereLeavesTheFileBeforeOrAfterAndNothingElse)
     const auto save = [&] { ManagerBack(st, ui, host, session); };
     const auto expectWhole = [&](const std::string& what) {
         testing::ScriptedUi next;
-        testing::RunNextStartRepairs(st, next);
+        RepairAfterInterruption(st, next);
         const std::string now = Read(ManagerPath());
         EXPECT_TRUE(now == before || now == after) << what;
         EXPECT_EQ(WorkFilesLeft(), 0) << what;

@@ -18,7 +18,7 @@
 #include "platform/FaultPlan.h"
 #include "support/FaultTable.h"
 #include "support/KillHelper.h"
-#include "support/NextStart.h"
+#include "shell/Startup.h"
 
 namespace dorvane::testing {
 namespace {
@@ -401,7 +401,7 @@ class LocationKillTest : public LocationTest {
         ScriptedUi next;
         const bool journaled = PathExists(InWinDir("Dorvane.move"));
         const auto before = std::make_pair(FilesIn(oldFolder), FilesIn(newFolder));
-        RunNextStartRepairs(st, next);
+        RepairAfterInterruption(st, next);
         // Killed before the move began (the journal is its first step): nothing moved, nothing to do.
         if (!journaled && before == std::make_pair(FilesIn(oldFolder), FilesIn(newFolder)) &&
             before.first.size() == 4) {
@@ -481,7 +481,7 @@ TEST_F(LocationKillTest, TheNextStartNeverReplacesAFileTheMoveDidNotConfirm) {
     ASSERT_EQ(RunKilledAtNamedStep("location-move.journaled", [&] { Move(newFolder); }), ChildEnd::Killed);
     Write(newFolder + "/(abcdefgh).old", "put there since");
     ScriptedUi next;
-    RunNextStartRepairs(st, next);
+    RepairAfterInterruption(st, next);
     EXPECT_EQ(Read(newFolder + "/(abcdefgh).old"), "put there since");
     EXPECT_EQ(Read(oldFolder + "/(abcdefgh).old"), "old session of a");
     EXPECT_TRUE(Read(newFolder + "/(abcdefgh).dat") == big);

@@ -12,7 +12,7 @@
 #include "folder/tools/LogManagement.h"
 #include "platform/RuntimeError.h"
 #include "support/KillHelper.h"
-#include "support/NextStart.h"
+#include "shell/Startup.h"
 
 namespace dorvane::testing {
 namespace {
@@ -251,7 +251,7 @@ TEST_F(LogManagementTest, ADeletionKilledAnywhereLeavesNothingOfTheLogAfterTheNe
     Write(LogOf(Base), "line\r\n");
     ASSERT_EQ(RunKilledAtNamedStep(steps[0], deleteLog), ChildEnd::Killed);
     EXPECT_FALSE(PathExists(LogOf(Base)));
-    RunNextStartRepairs(st, ui);
+    RepairAfterInterruption(st, ui);
     EXPECT_EQ(others(), before);
     EXPECT_EQ(Read(LogOf(OtherBase)), "other\r\n");
 
@@ -262,7 +262,7 @@ TEST_F(LogManagementTest, ADeletionKilledAnywhereLeavesNothingOfTheLogAfterTheNe
         const ChildEnd end = RunKilledAfter(moments.Next(), deleteLog);
         ASSERT_NE(end, ChildEnd::Threw);
         tally.Count(end, PathExists(LogOf(Base)) ? false : others() != before);
-        RunNextStartRepairs(st, ui);
+        RepairAfterInterruption(st, ui);
         EXPECT_EQ(others(), before) << run;
     }
 }
