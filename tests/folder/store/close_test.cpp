@@ -127,15 +127,15 @@ class CloseTest : public FolderTest {
 
     // Nothing of a close is left once the next start has run: no marker, no wipe record, no work
     // name beside the folder, no parked session, nothing in the work folder.
-    // The drive check's write probe ("~" + 12 letters or digits + ".tmp") is counted apart: it is
-    // left when a kill falls between its making and its removal, and no start removes it yet.
+    // The drive check's write probe (its fixed name) is counted apart: it is left when a kill falls
+    // between its making and its removal, and the next check of the drive removes it, not the start.
     int ExpectNothingOfOursLeft() {
         EXPECT_FALSE(PathExists(Marker()));
         EXPECT_FALSE(PathExists(WipeRecordPath(st)));
         EXPECT_FALSE(PathExists(Session(".rot")));
         int probes = 0;
         for (const std::string& name : NamesIn(drive.substr(0, drive.size() - 1))) {
-            if (name.size() == 17 && name.front() == '~' && name.ends_with(".tmp")) {
+            if (name == "~a1b2c3d4e5f6g7h8.tmp") {
                 ++probes;
                 continue;
             }
