@@ -20,19 +20,22 @@ bool HasSystemExtension(const std::string& name) {
     return IsSystemExtension(lower.substr(lower.size() - 3)) != 0;
 }
 
-// Only a regular archive can be told when its trailer is gone: it is named so, and its body
-// starts at its first byte.
-bool HasArchiveExtension(const std::string& name) {
-    return name.size() > 4 && LCase(name.substr(name.size() - 4)) == ".drx";
-}
-
 }  // namespace
+
+bool IsCutShortArchiveIn(const State& st, const std::string& folder, const std::string& name) {
+    const bool regularArchiveName = name.size() > 4 && LCase(name.substr(name.size() - 4)) == ".drx";
+    return regularArchiveName && IsCutShortArchiveFile(st, JoinFolder(folder, name));
+}
 
 std::string CutShortArchivesMessage(const std::vector<std::string>& names) {
     std::string text = names.size() == 1 ? "\n\nTHIS ARCHIVE IS DAMAGED (CUT SHORT):\n"
                                          : "\n\nTHESE ARCHIVES ARE DAMAGED (CUT SHORT):\n";
     for (const std::string& name : names) text += "\n" + name;
     return text;
+}
+
+void NameCutShortArchives(State& st, Ui& ui, const std::vector<std::string>& names) {
+    if (!names.empty()) ShowMessage(st, ui, CutShortArchivesMessage(names));
 }
 
 ListOutcome ListComprFiles(State& st, Ui& ui, ArchiveUi& aui) {
@@ -70,10 +73,8 @@ ListOutcome ListFolderFiles(State& st, Ui& ui, ArchiveUi& aui, bool decoding) {
         pacer.Turn();
         if (decoding) {
             try {
-                const std::string path = JoinFolder(st.Dialog.WorkFolder, item.name);
-                if (ProbeArchiveFile(st, path).Standard == StandardNone) {
-                    if (HasArchiveExtension(item.name) && IsCutShortArchiveFile(st, path))
-                        cutShort.push_back(item.name);
+                if (ProbeArchiveFile(st, JoinFolder(st.Dialog.WorkFolder, item.name)).Standard == StandardNone) {
+                    if (IsCutShortArchiveIn(st, st.Dialog.WorkFolder, item.name)) cutShort.push_back(item.name);
                     continue;
                 }
             } catch (const std::exception&) {
@@ -86,7 +87,7 @@ ListOutcome ListFolderFiles(State& st, Ui& ui, ArchiveUi& aui, bool decoding) {
     ui.SetBusy(false);
     ui.LetEventsRun();
     // Left out of the list, as nothing can be decoded from them, but never unseen.
-    if (!cutShort.empty()) ShowMessage(st, ui, CutShortArchivesMessage(cutShort));
+    NameCutShortArchives(st, ui, cutShort);
     return ListOutcome::Listed;
 }
 

@@ -14,9 +14,13 @@ namespace dorvane {
 
 enum class ListOutcome { Listed, DriveNotReady };
 
-// The box that names the archives of the password in memory that were cut short, found while
-// listing for decoding; they are not listed.
+// A file of the folder that is an archive of the password in memory cut short (its trailer gone):
+// nothing can be decoded from it, so it is not listed, but it is named. Only a ".drx" file can be
+// told: its body starts at its first byte. Throws RuntimeError when the file cannot be read.
+bool IsCutShortArchiveIn(const State& st, const std::string& folder, const std::string& name);
+// The box that names them, when there are any; every list for decoding shows it after listing.
 std::string CutShortArchivesMessage(const std::vector<std::string>& names);
+void NameCutShortArchives(State& st, Ui& ui, const std::vector<std::string>& names);
 
 // Fills ListedFiles(1 .. ListedFileCount) with the names in folder order (bytewise), at most
 // MaxFolderFiles of them, and sizes ListedFiles and SelectedFiles to 0 .. MaxFolderFiles. Names are

@@ -4,6 +4,7 @@
 
 #include "core/Files.h"
 #include "core/Text.h"
+#include "fileenc/ArchiveLister.h"
 #include "fileenc/ArchiveProbe.h"
 #include "fileenc/ListCaptions.h"
 #include "platform/FileSystem.h"
@@ -53,16 +54,18 @@ std::string ChooseCaption(long count) {
     return "File Encryption:  " + CountText(count) + " selected";
 }
 
-std::vector<int> DropListRows(const State& st, bool decoding) {
+std::vector<int> DropListRows(const State& st, bool decoding, std::vector<std::string>* cutShort) {
     std::vector<int> rows;
     const Lists& lists = st.Lists;
     const int count = std::min<int>(lists.SelectedFileCount, static_cast<int>(lists.SelectedFiles.size()) - 1);
     for (int i = 1; i <= count; ++i) {
         if (decoding) {
             try {
-                const ArchiveProbe probe =
-                    ProbeArchiveFile(st, JoinFolder(st.Dialog.WorkFolder, lists.SelectedFiles[static_cast<std::size_t>(i)]));
-                if (probe.Standard == StandardNone) continue;
+                const std::string& name = lists.SelectedFiles[static_cast<std::size_t>(i)];
+                if (ProbeArchiveFile(st, JoinFolder(st.Dialog.WorkFolder, name)).Standard == StandardNone) {
+                    if (cutShort && IsCutShortArchiveIn(st, st.Dialog.WorkFolder, name)) cutShort->push_back(name);
+                    continue;
+                }
             } catch (const std::exception&) {
                 continue;
             }

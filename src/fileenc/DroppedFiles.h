@@ -30,8 +30,9 @@ std::string ChooseCaption(long count);
 
 // The rows of the dropped-file list, as indexes into SelectedFiles(1..SelectedFileCount): every
 // name when encoding; when decoding, only the archives made with the password in memory (a name
-// that cannot be read is skipped).
-std::vector<int> DropListRows(const State& st, bool decoding);
+// that cannot be read is skipped), and the names of those cut short go into cutShort, for the
+// same box as the folder list's.
+std::vector<int> DropListRows(const State& st, bool decoding, std::vector<std::string>* cutShort = nullptr);
 
 // The caption of the list after filling: " 2 files    -    2 files selected" when encoding,
 // " 2 files" when decoding; "" for an empty list.

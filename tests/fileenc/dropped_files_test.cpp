@@ -216,12 +216,16 @@ TEST_F(DroppedFilesTest, EncodeThenDecodeThroughTheDroppedList) {
 
     windows.calls.clear();
     Write(arch + "/other.bin", "not an archive");
-    Drop({arch + "/other.bin", arch + "/pack.drx"});
+    const std::string whole = Read(arch + "/pack.drx");
+    Write(arch + "/pack cut.drx", whole.substr(0, whole.size() - 12));
+    Drop({arch + "/other.bin", arch + "/pack.drx", arch + "/pack cut.drx"});
     windows.dropChoices = {3};
     windows.folders = {out};
     windows.dropList = [this] {
-        // The list shows the archive alone; OK takes it.
-        ASSERT_EQ(DropListRows(st, true), std::vector<int>{2});
+        // The list shows the whole archive alone and names the one cut short; OK takes the first.
+        std::vector<std::string> cutShort;
+        ASSERT_EQ(DropListRows(st, true, &cutShort), std::vector<int>{2});
+        EXPECT_EQ(cutShort, std::vector<std::string>{"pack cut.drx"});
         st.Lists.SelectedFiles[1] = "pack.drx";
         st.Lists.SelectedFileCount = 1;
         RunComprAction(st, ui, aui, windows, 3);

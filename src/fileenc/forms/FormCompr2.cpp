@@ -12,6 +12,7 @@
 #include "core/forms/PBarControl.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
+#include "fileenc/ArchiveLister.h"
 #include "fileenc/ArchiveProbe.h"
 #include "fileenc/DroppedFiles.h"
 #include "fileenc/ListCaptions.h"
@@ -68,7 +69,8 @@ void FormCompr2::DisplayFormCompr2() {
     PBarControl1->hide();
     ui_.SetBusy(true);
     ui_.LetEventsRun();
-    const std::vector<int> rows = DropListRows(state_, decoding);
+    std::vector<std::string> cutShort;
+    const std::vector<int> rows = DropListRows(state_, decoding, &cutShort);
     lists.ListedFiles.assign(static_cast<std::size_t>(state_.Look.MaxFolderFiles) + 1, std::string());
     int k = 0;
     for (const int i : rows) lists.ListedFiles[static_cast<std::size_t>(++k)] = lists.SelectedFiles[static_cast<std::size_t>(i)];
@@ -95,6 +97,7 @@ void FormCompr2::DisplayFormCompr2() {
     }
     PBarControl1->hide();
     if (CancelKey->isVisible()) CancelKey->setFocus();
+    NameCutShortArchives(state_, ui_, cutShort);
 }
 
 void FormCompr2::SelectItem() {
