@@ -67,8 +67,8 @@ std::string WaitPercentageText(long value) {
 }
 
 long BarCellCount(long barWidth) {
-    if (barWidth < 30) return 0;
-    return std::min<long>((barWidth - 30) / 285, BarCellTotal - 1);
+    if (barWidth < BarCellLeft(0) + BarCellWidth) return 0;
+    return std::min<long>((barWidth - BarCellLeft(0) - BarCellWidth) / 285, BarCellTotal - 1);
 }
 
 BarStep BarProgress::Paint(int barType, long value, long maximum, long barWidth) {

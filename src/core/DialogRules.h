@@ -37,12 +37,15 @@ long WaitPercentageValue(const State& state, long& percent);
 // " 33 %": the runtime's display form of the number, then " %".
 std::string WaitPercentageText(long value);
 
-// Progress bar: two rows of 50 cells, 285 twips apart from 30 twips.
+// Progress bar: two rows of 50 cells, 255 twips wide and 285 twips apart from 30 twips.
 constexpr int BarCellTotal = 50;
+constexpr long BarCellWidth = 255;
 constexpr long BarCellLeft(int index) {
     return 30 + 285L * index;
 }
-// Highest cell index the bar's width can light: floor((width - 30) / 285), within the cells.
+// Highest cell index the bar's width can light, within the cells: the last cell lit ends inside
+// the width. The width is the window's inside, not its outer width, so a cell begun near the
+// edge would run past it.
 long BarCellCount(long barWidth);
 
 // What one PaintBar call does to the cells.

@@ -101,46 +101,54 @@ TEST(WaitRules, PercentageTextHasTheSignBlank) {
     EXPECT_EQ(WaitPercentageText(-5), "-5 %");
 }
 
+// A bar just wide enough for cells 0 to 30.
+constexpr long ThirtyOneCells = 30 + 285 * 30 + 255;
+
 TEST(BarRules, CellCountOfTheHostWidth) {
-    EXPECT_EQ(BarCellCount(8670), 30);
-    EXPECT_EQ(BarCellCount(30 + 285 * 12), 12);
-    EXPECT_EQ(BarCellCount(30 + 285 * 12 - 1), 11);
+    // Only whole cells: the last one lit ends inside the width (cell 30 of the 8670-twip list
+    // window would end at 8835).
+    EXPECT_EQ(BarCellCount(8670), 29);
+    EXPECT_EQ(BarCellCount(30 + 285 * 12 + 255), 12);
+    EXPECT_EQ(BarCellCount(30 + 285 * 12 + 254), 11);
+    EXPECT_EQ(BarCellCount(284), 0);
     EXPECT_EQ(BarCellCount(0), 0);
-    EXPECT_EQ(BarCellCount(30 + 285 * 49), 49);
+    EXPECT_EQ(BarCellCount(30 + 285 * 49 + 255), 49);
     EXPECT_EQ(BarCellCount(30 + 285 * 80), 49);  // a wider host lights no cell beyond the last
+    for (long width = 285; width < 30 + 285 * 50; width += 7)
+        EXPECT_LE(BarCellLeft(static_cast<int>(BarCellCount(width))) + BarCellWidth, width) << width;
 }
 
 TEST(BarRules, PaintLightsCellsOnceAndNeverHides) {
     BarProgress bar;
     // The first call lays the bar out; value 0 lights the first cell.
-    BarStep step = bar.Paint(0, 0, 100, 8670);
+    BarStep step = bar.Paint(0, 0, 100, ThirtyOneCells);
     EXPECT_TRUE(step.Relayout);
     EXPECT_TRUE(step.Show);
     EXPECT_EQ(step.First, 0);
     EXPECT_EQ(step.Last, 0);
 
-    step = bar.Paint(0, 50, 100, 8670);
+    step = bar.Paint(0, 50, 100, ThirtyOneCells);
     EXPECT_FALSE(step.Relayout);
     EXPECT_EQ(step.First, 0);
     EXPECT_EQ(step.Last, 15);
 
     // The same value again touches nothing.
-    step = bar.Paint(0, 50, 100, 8670);
+    step = bar.Paint(0, 50, 100, ThirtyOneCells);
     EXPECT_FALSE(step.Show);
 
-    step = bar.Paint(0, 100, 100, 8670);
+    step = bar.Paint(0, 100, 100, ThirtyOneCells);
     EXPECT_EQ(step.First, 15);
     EXPECT_EQ(step.Last, 30);  // 31 cells, 0 to 30
     EXPECT_EQ(bar.LitCount, 30);
 
     // A smaller value shows nothing new and hides nothing.
-    step = bar.Paint(0, 10, 100, 8670);
+    step = bar.Paint(0, 10, 100, ThirtyOneCells);
     EXPECT_TRUE(step.Show);
     EXPECT_GT(step.First, step.Last);
     EXPECT_EQ(bar.LitCount, 3);
 
     // Another type lays out again and starts at cell 0.
-    step = bar.Paint(1, 20, 100, 8670);
+    step = bar.Paint(1, 20, 100, ThirtyOneCells);
     EXPECT_TRUE(step.Relayout);
     EXPECT_EQ(bar.CurrentBarType, 1);
     EXPECT_EQ(step.First, 0);
@@ -149,7 +157,7 @@ TEST(BarRules, PaintLightsCellsOnceAndNeverHides) {
     bar.Initialize();
     EXPECT_EQ(bar.CurrentBarType, -1);
     EXPECT_EQ(bar.LitCount, 0);
-    EXPECT_TRUE(bar.Paint(1, 20, 100, 8670).Relayout);
+    EXPECT_TRUE(bar.Paint(1, 20, 100, ThirtyOneCells).Relayout);
 }
 
 TEST(BarRules, OutOfRangeValuesStayWithinTheCells) {
@@ -163,7 +171,7 @@ TEST(BarRules, OutOfRangeValuesStayWithinTheCells) {
     };
     for (const Case& c : cases) {
         BarProgress bar;
-        const BarStep step = bar.Paint(0, c.value, c.maximum, 8670);
+        const BarStep step = bar.Paint(0, c.value, c.maximum, ThirtyOneCells);
         EXPECT_EQ(step.Last, c.last) << c.value << "/" << c.maximum;
         EXPECT_EQ(step.First, 0);
     }

@@ -6,13 +6,6 @@
 
 namespace dorvane {
 
-namespace {
-
-// Cells are 285 twips apart; a cell leaves a small gap to the next.
-constexpr long CellWidth = 255;
-
-}  // namespace
-
 PBarControl::PBarControl(const Look& look, QWidget* parent) : QWidget(parent), look_(look) {
     setObjectName("PBarControl");
     for (int i = 0; i < BarCellTotal; ++i) {
@@ -42,11 +35,11 @@ void PBarControl::PaintBar(int barType, Color barColor, long value, long maximum
             if (barType == 0) {
                 Picture1[i]->hide();
                 Picture2[i]->hide();
-                PlaceTwips(Picture1[i], left, 0, CellWidth, 2 * segment);
+                PlaceTwips(Picture1[i], left, 0, BarCellWidth, 2 * segment);
                 PaintControlBack(Picture1[i], barColor);
             } else {
                 Picture2[i]->hide();
-                PlaceTwips(Picture2[i], left, 0, CellWidth, segment);
+                PlaceTwips(Picture2[i], left, 0, BarCellWidth, segment);
                 PaintControlBack(Picture2[i], barColor);
                 // The row of type 0 drops below the new one and stays as it was.
                 Picture1[i]->move(Picture1[i]->x(), TwipsToPixels(segment));

@@ -75,6 +75,12 @@ QStringList ClippedTexts(QWidget* window) {
         if (auto* bar = qobject_cast<PBarControl*>(widget)) {
             if (!frame.contains(InWindow(bar, window)))
                 faults << QString("%1: runs out of its window").arg(name);
+            for (QWidget* cell : bar->findChildren<QWidget*>())
+                if (cell->isVisibleTo(window) && !frame.contains(InWindow(cell, window)))
+                    faults << QString("%1: a cell at x %2 runs out of its window, %3 px wide")
+                                  .arg(name)
+                                  .arg(InWindow(cell, window).x())
+                                  .arg(frame.width());
             continue;
         }
         QString text;
@@ -241,6 +247,11 @@ class WholeTextsTest : public QObject {
         FormCompr2 list(state, ui, [] {}, [] {});
         list.ShowProgress();
         CheckWindow(&list, "decode list");
+        // Both rows lit to the end, as a long job leaves them.
+        list.ShowProgress();
+        list.PBarControl1->PaintBar(0, Rgb(0, 0, 128), 1, 1);
+        list.PBarControl1->PaintBar(1, Rgb(220, 0, 0), 1, 1);
+        CheckWindow(&list, "decode list, bar full");
     }
 
     void mainAndManagerWindows() {

@@ -96,25 +96,25 @@ class FormWaitTest : public QObject {
                  QRect(TwipsToPixels(30 + 3 * 285), 0, bar.Picture1[3]->width(), TwipsToPixels(340)));
 
         bar.PaintBar(0, Rgb(0, 0, 128), 100, 100);
-        QCOMPARE(ShownCells(bar.Picture1), Range(0, 30));
+        QCOMPARE(ShownCells(bar.Picture1), Range(0, 29));
         QVERIFY(ShownCells(bar.Picture2).empty());
 
         // A smaller value hides nothing.
         bar.PaintBar(0, Rgb(0, 0, 128), 10, 100);
-        QCOMPARE(ShownCells(bar.Picture1), Range(0, 30));
+        QCOMPARE(ShownCells(bar.Picture1), Range(0, 29));
 
         // The other type lays its row out on top, starts again at cell 0 and keeps the first row below.
         bar.PaintBar(1, Rgb(220, 0, 0), 50, 100);
         QCOMPARE(bar.CurrentBarType(), 1);
-        QCOMPARE(ShownCells(bar.Picture2), Range(0, 15));
-        QCOMPARE(ShownCells(bar.Picture1), Range(0, 30));
+        QCOMPARE(ShownCells(bar.Picture2), Range(0, 14));
+        QCOMPARE(ShownCells(bar.Picture1), Range(0, 29));
         QCOMPARE(bar.Picture1[0]->y(), TwipsToPixels(170));
         QCOMPARE(bar.Picture2[0]->y(), 0);
         QCOMPARE(bar.Picture2[0]->height(), TwipsToPixels(170));
 
         // Back to type 0: its row is laid out again and lit from the start.
         bar.PaintBar(0, Rgb(0, 0, 128), 20, 100);
-        QCOMPARE(ShownCells(bar.Picture1), Range(0, 6));
+        QCOMPARE(ShownCells(bar.Picture1), Range(0, 5));
         QVERIFY(ShownCells(bar.Picture2).empty());
     }
 

@@ -117,9 +117,9 @@ class QtUiTest : public QObject {
         host.show();
         ui.SetProgressBar(bar);
         ui.PaintBar(0, Rgb(0, 0, 128), 1, 2);
-        QCOMPARE(bar->LitCount(), 15L);
-        QVERIFY(!bar->Picture1[15]->isHidden());
-        QVERIFY(bar->Picture1[16]->isHidden());
+        QCOMPARE(bar->LitCount(), 14L);
+        QVERIFY(!bar->Picture1[14]->isHidden());
+        QVERIFY(bar->Picture1[15]->isHidden());
     }
 
     void busyPointerNests() {
