@@ -5,8 +5,8 @@
 #   random  incompressible bytes, the same size
 #   real    text files of the system (/usr/include, /usr/share/doc), cut to the same size
 #   small   DORVANE_BENCH_SMALL files (20000) of 1-20 KB of generated prose
-# Every tool encodes and decodes each corpus once per round, tools interleaved, for
-# DORVANE_BENCH_ROUNDS rounds (3). "engine" uses every worker, "engine-w1" one (DORVANE_WORKERS=1).
+# Every tool encodes and then decodes each corpus once per round, tools interleaved in an order
+# that turns each round, for DORVANE_BENCH_ROUNDS rounds (3). "engine" uses every worker, "engine-w1" one (DORVANE_WORKERS=1).
 # Prints per corpus and tool the median and best MB/s (10^6 bytes of input per second of wall
 # time) and the peak resident memory, then each engine figure as a ratio to each peer (median
 # against median, best against best). DORVANE_BENCH_OLD names the archive_run of another build,
@@ -32,7 +32,7 @@ WORK=${DORVANE_BENCH_DIR:-$(mktemp -d /var/tmp/dorvane-bench-XXXXXX)}
 [ "${KEEP:-0}" = 1 ] || trap 'rm -rf "$WORK"' EXIT
 
 cmake --preset bench >/dev/null
-cmake --build --preset bench --target archive_run -j3 >/dev/null
+cmake --build --preset bench --target archive_run -j2 >/dev/null
 RUN=$PWD/build/bench/bench/archive_run
 
 export GNUPGHOME="$WORK/gnupg"
@@ -54,24 +54,6 @@ real_corpus() {
     xargs stat -c '%s %n' | awk -v want=$((MB * 1000 * 1000)) '{ print substr($0, index($0, " ") + 1); total += $1; if (total >= want) exit }' \
       > "$WORK/real.txt" || true
   tar -cf - -C / --transform 's|^/||' --transform 's|/|_|g' -T "$WORK/real.txt" 2>/dev/null | tar -xf - -C "$dir"
-}
-
-corpus() {
-  local dir=$1 want=$((MB * 1000 * 1000)) have=0 n=0 size
-  mkdir -p "$dir"
-  while IFS= read -r -d '' file; do
-    size=$(stat -c %s "$file")
-    [ "$size" -gt 0 ] && [ "$size" -le 1048576 ] || continue
-    grep -Iq . "$file" 2>/dev/null || continue  # text only
-    n=$((n + 1))
-    if [ $((have + size)) -ge "$want" ]; then
-      head -c $((want - have)) "$file" > "$dir/$(printf %06d $n)-$(basename "$file")"
-      return
-    fi
-    cp "$file" "$dir/$(printf %06d $n)-$(basename "$file")"
-    have=$((have + size))
-  done < <(find /usr/include /usr/share/doc -type f ! -name '*.gz' -print0 | sort -z)
-  echo "real corpus: only $have bytes of text found" >&2
 }
 
 corpus() {
@@ -126,10 +108,14 @@ for kind in $CORPORA; do
   bytes=$(find "$WORK/corpus/$kind" -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
   files=$(find "$WORK/corpus/$kind" -type f | wc -l)
   echo "$kind $bytes $files" >> "$WORK/sizes.txt"
+  # Every encode of a round, then every decode, each in an order that turns round by round, so that
+  # no tool always decodes right after its own encode or always follows the same neighbour.
+  tools=($TOOLS)
   for round in $(seq "$ROUNDS"); do
-    for tool in $TOOLS; do
-      run "$kind" "$tool" encode "$round"
-      run "$kind" "$tool" decode "$round"
+    for op in encode decode; do
+      for k in "${!tools[@]}"; do
+        run "$kind" "${tools[$(((k + round - 1) % ${#tools[@]}))]}" $op "$round"
+      done
     done
   done
   # Every decoded tree equals the corpus.

@@ -36,7 +36,7 @@ WORK=${DORVANE_BENCH_DIR:-$(mktemp -d /var/tmp/dorvane-folder-bench-XXXXXX)}
 [ "${KEEP:-0}" = 1 ] || trap 'rm -rf "$WORK"' EXIT
 
 cmake --preset bench >/dev/null
-cmake --build --preset bench --target folder_run -j3 >/dev/null
+cmake --build --preset bench --target folder_run -j2 >/dev/null
 RUN=$PWD/build/bench/bench/folder_run
 
 export DORVANE_HOME="$WORK/home"

@@ -63,9 +63,14 @@ class BodyReader {
         if (file_.ReadAt(offset, raw.data(), tailLength) != tailLength) throw WrongFormat("body cut short");
         tail_.resize(tailLength);
         DecipherChunk(key_, raw.data(), tail_.data(), tailLength);
-        raw_.resize(WindowChunks * ArchiveChunkSize);
-        plain_.resize(WindowChunks * ArchiveChunkSize);
-        nextPlain_.resize(WindowChunks * ArchiveChunkSize);
+        // A window no larger than the body: a small archive would pay more for clearing the
+        // buffers than for all its deciphering.
+        const std::size_t window =
+            static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(WindowChunks), fullChunks_)) *
+            ArchiveChunkSize;
+        raw_.resize(window);
+        plain_.resize(window);
+        nextPlain_.resize(window);
     }
     ~BodyReader() { WipeString(tail_); }
     BodyReader(const BodyReader&) = delete;

@@ -157,9 +157,14 @@ struct OpenWipe {
 
 class BatchWiper {
   public:
-    BatchWiper(State& st, Ui& ui, const std::vector<WipeEntry>& entries,
+    BatchWiper(State& st, Ui& ui, const std::vector<WipeEntry>& entries, int passes,
                const std::function<void(std::size_t, WipeOutcome)>& fileDone)
-        : st_(st), ui_(ui), entries_(entries), fileDone_(fileDone), outcomes_(entries.size(), WipeOutcome::Failed) {}
+        : st_(st),
+          ui_(ui),
+          entries_(entries),
+          passes_(passes),
+          fileDone_(fileDone),
+          outcomes_(entries.size(), WipeOutcome::Failed) {}
 
     std::vector<WipeOutcome> Run() {
         const std::size_t batch = WipeBatchSize();
@@ -218,10 +223,11 @@ class BatchWiper {
                 }
                 return WipeOutcome::Failed;
             }
-            if (st_.Settings.ErasingStandard <= 0) return WipeOutcome::Overwritten;
+            if (passes_ <= 0) return WipeOutcome::Overwritten;
             FileHandle file = FileHandle::Open(entry.path, FileHandle::Mode::ReadWrite, wipe.known);
+            // An expected file with a second name elsewhere is not ours to overwrite.
             if (wipe.known.st_dev != named.st_dev || wipe.known.st_ino != named.st_ino ||
-                (entry.expected && !Matches(wipe.known, *entry.expected)))
+                (entry.expected && (!Matches(wipe.known, *entry.expected) || wipe.known.st_nlink != 1)))
                 return WipeOutcome::NotTheFile;
             wipe.file = std::move(file);
             return WipeOutcome::Overwritten;
@@ -251,7 +257,7 @@ class BatchWiper {
         if (open.empty()) return;
         const std::string patterns[] = {std::string(WipeBlockSize, '\x55'), std::string(WipeBlockSize, '\xAA'),
                                         std::string(WipeBlockSize, '\x00')};
-        for (int pass = 0; pass < st_.Settings.ErasingStandard; ++pass) {
+        for (int pass = 0; pass < passes_; ++pass) {
             for (const std::string& pattern : patterns) {
                 for (std::size_t k = 0; k < open.size();) {
                     if (!StillTheFile(open[k])) {
@@ -302,6 +308,7 @@ class BatchWiper {
     State& st_;
     Ui& ui_;
     const std::vector<WipeEntry>& entries_;
+    int passes_;
     const std::function<void(std::size_t, WipeOutcome)>& fileDone_;
     std::vector<WipeOutcome> outcomes_;
 };
@@ -310,7 +317,12 @@ class BatchWiper {
 
 std::vector<WipeOutcome> WipeFiles(State& st, Ui& ui, const std::vector<WipeEntry>& entries,
                                    const std::function<void(std::size_t index, WipeOutcome outcome)>& fileDone) {
-    return BatchWiper(st, ui, entries, fileDone).Run();
+    return WipeFiles(st, ui, entries, st.Settings.ErasingStandard, fileDone);
+}
+
+std::vector<WipeOutcome> WipeFiles(State& st, Ui& ui, const std::vector<WipeEntry>& entries, int passes,
+                                   const std::function<void(std::size_t index, WipeOutcome outcome)>& fileDone) {
+    return BatchWiper(st, ui, entries, passes, fileDone).Run();
 }
 
 }  // namespace dorvane

@@ -44,7 +44,7 @@ void ReportAccessDenied(State& st, Ui& ui, const std::string& path);
 void WipeOpenFile(State& st, Ui& ui, FileHandle& file);
 
 // What a file of a batched wipe must still be when it is first written: the file stored (device
-// and inode), with the size and exact modification time it had then.
+// and inode), with the size and exact modification time it had then, and no other name.
 struct WipeExpectation {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
@@ -74,6 +74,9 @@ enum class WipeOutcome {
 // of the descriptors the process may open (and 256). A failure ends only that file. fileDone runs
 // once per entry, with its outcome, as soon as that file is over. Nothing is renamed or deleted.
 std::vector<WipeOutcome> WipeFiles(State& st, Ui& ui, const std::vector<WipeEntry>& entries,
+                                   const std::function<void(std::size_t index, WipeOutcome outcome)>& fileDone = {});
+// The same with passes (0 to 3) in place of the erasing standard of the settings.
+std::vector<WipeOutcome> WipeFiles(State& st, Ui& ui, const std::vector<WipeEntry>& entries, int passes,
                                    const std::function<void(std::size_t index, WipeOutcome outcome)>& fileDone = {});
 
 // Files a batch of WipeFiles holds open at once.

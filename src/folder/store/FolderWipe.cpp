@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
-#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -20,10 +19,10 @@
 #include "fileenc/WipeFile.h"
 #include "folder/store/FolderScan.h"
 #include "folder/store/WipeRecord.h"
-#include "platform/Attributes.h"
 #include "platform/FileSystem.h"
 #include "platform/KillPoint.h"
 #include "platform/RuntimeError.h"
+#include "platform/SystemCalls.h"
 
 namespace dorvane {
 
@@ -148,15 +147,9 @@ class TreeWiper {
             st_.Dialog.WaitScaleDen = static_cast<long>(tree_.files.size());
         }
         fileState_.assign(tree_.files.size(), Leave);
-        for (std::size_t f = 0; f < tree_.files.size(); ++f) {
-            fileState_[f] = CheckAndWipe(f);
-            if (wiping) {
-                ++st_.Dialog.WaitScaleNum;
-                long top = 56;
-                ui_.ShowWaitPercentage(WaitPercentageValue(st_, top));
-            }
-            ui_.LetEventsRun();
-        }
+        const std::size_t batch = WipeBatchSize();
+        for (std::size_t first = 0; first < tree_.files.size(); first += batch)
+            CheckAndWipe(first, std::min(tree_.files.size(), first + batch));
         SortDirectories();
         if (wiping) Steps(60, 76);
         if (wiping) RenameDirectories();
@@ -225,46 +218,59 @@ class TreeWiper {
         KillPoint("wipe.put-back");
     }
 
-    FileState CheckAndWipe(std::size_t index) {
-        const FolderTreeFile& file = tree_.files[index];
-        struct stat info {};
-        if (::lstat(file.path.c_str(), &info) != 0 || !StillTheFile(file, info, true)) return Leave;
-        // Another name of the same file lies outside the tree: never overwritten, only unlinked.
-        if (info.st_nlink > 1) return LinkOnly;
-        if (standard_ == 0) return Wiped;
-        try {
-            std::optional<FileHandle> handle;
-            try {
-                handle = FileHandle::Open(file.path, FileHandle::Mode::ReadWrite);
-            } catch (const RuntimeError&) {
-                // A read-only file: made writable through a descriptor of the very file checked.
-                const FileHandle reader = FileHandle::Open(file.path, FileHandle::Mode::Read);
-                struct stat opened {};
-                if (::fstat(reader.Fd(), &opened) != 0 || !StillTheFile(file, opened, true)) return Leave;
-                // Still the stored file: it goes, overwritten or not.
-                if (!SetFileAttributes(reader, st_.Look.PlainFileAttributes)) return Wiped;
-                handle = FileHandle::Open(file.path, FileHandle::Mode::ReadWrite);
+    // Files [first, end): each still the stored file is overwritten, a pattern at a time over all of
+    // them; the others are left, or only unlinked when another name of theirs lies outside the tree.
+    void CheckAndWipe(std::size_t first, std::size_t end) {
+        std::vector<std::size_t> indexes;  // of the files to overwrite
+        std::vector<WipeEntry> entries;
+        for (std::size_t f = first; f < end; ++f) {
+            const FolderTreeFile& file = tree_.files[f];
+            struct stat info {};
+            if (::lstat(file.path.c_str(), &info) != 0 || !StillTheFile(file, info, true)) {
+                fileState_[f] = Leave;
+            } else if (info.st_nlink > 1) {
+                fileState_[f] = LinkOnly;
+            } else if (standard_ == 0) {
+                fileState_[f] = Wiped;
+            } else {
+                // As just seen: a file changed from now on is no longer the one stored.
+                indexes.push_back(f);
+                entries.push_back({file.path, WipeExpectation{info.st_dev, info.st_ino, info.st_size, info.st_mtim}});
+                continue;
             }
-            struct stat opened {};
-            if (::fstat(handle->Fd(), &opened) != 0 || !StillTheFile(file, opened, true)) return Leave;
-            if (opened.st_nlink > 1) return LinkOnly;
-            // The record says first that the file's time is about to become ours; a file that
-            // cannot be recorded so is not touched at all, and stays for the next start.
-            if (journal_ != nullptr) {
-                try {
-                    journal_->OverwriteBegins(index);
-                } catch (const std::exception&) {
-                    return Unwiped;
-                }
-            }
-            KillPoint("wipe.overwrite-begun");
-            WipeOpenFile(st_, ui_, *handle);
-            handle->Close();
-            KillPoint("wipe.overwritten");
-        } catch (const std::exception&) {
-            // What was written stays written; the stored file is deleted all the same.
+            FileDone();
         }
-        return Wiped;
+        if (entries.empty()) return;
+        // The record says first that these files' times are about to become ours; files that
+        // cannot be recorded so are not touched at all, and stay for the next start.
+        if (journal_ != nullptr) {
+            try {
+                journal_->OverwriteBegins(indexes);
+            } catch (const std::exception&) {
+                for (const std::size_t f : indexes) {
+                    fileState_[f] = Unwiped;
+                    FileDone();
+                }
+                return;
+            }
+        }
+        KillPoint("wipe.overwrite-begun");
+        WipeFiles(st_, ui_, entries, standard_, [&](std::size_t k, WipeOutcome outcome) {
+            // Changed by someone else: theirs, left as it is. Any other end, a failed write
+            // included: what was written stays written and the stored file is deleted all the same.
+            fileState_[indexes[k]] = outcome == WipeOutcome::NotTheFile ? Leave : Wiped;
+            if (outcome == WipeOutcome::Overwritten) KillPoint("wipe.overwritten");
+            FileDone();
+        });
+    }
+
+    void FileDone() {
+        if (standard_ > 0) {
+            ++st_.Dialog.WaitScaleNum;
+            long top = 56;
+            ui_.ShowWaitPercentage(WaitPercentageValue(st_, top));
+        }
+        ui_.LetEventsRun();
     }
 
     void SortDirectories() {
@@ -332,8 +338,9 @@ class TreeWiper {
                 continue;
             }
             struct stat info {};
-            if (::lstat(file.path.c_str(), &info) != 0 || !StillTheFile(file, info, false)) continue;
-            if (!KillFileSafe(st_, ui_, file.path)) outcome_.unwiped.push_back(file.path);
+            // Unwiped, a file's contents must still be the stored ones when it goes.
+            if (::lstat(file.path.c_str(), &info) != 0 || !StillTheFile(file, info, standard_ == 0)) continue;
+            if (!Delete(file.path)) outcome_.unwiped.push_back(file.path);
             KillPoint("wipe.file-deleted");
         }
         if (mode_ == TreeWipeMode::Deleting) {
@@ -342,6 +349,12 @@ class TreeWiper {
                 ::unlink(other.c_str());  // a symlink goes, its target stays
             }
         }
+    }
+
+    // Without wiping the tree is simply deleted; with it, each file first takes a filler name.
+    bool Delete(const std::string& path) {
+        if (standard_ > 0 || mode_ != TreeWipeMode::Closing) return KillFileSafe(st_, ui_, path);
+        return SysUnlinkAt(AT_FDCWD, path.c_str(), 0) == 0 || errno == ENOENT;
     }
 
     // Closing: the directory goes only when empty. Deleting: with everything below it. A removal

@@ -207,8 +207,11 @@ void ForgetWipeRecord(const State& st) {
 
 WipeJournal::WipeJournal(const State& st) : file_(FileHandle::Open(WipeRecordPath(st), FileHandle::Mode::ReadWrite)) {}
 
-void WipeJournal::OverwriteBegins(std::size_t index) {
-    file_.Append("begun " + std::to_string(index) + "\n");
+void WipeJournal::OverwriteBegins(const std::vector<std::size_t>& indexes) {
+    // One write and one flush for a whole batch; a line cut short by a kill is not read.
+    std::string lines;
+    for (const std::size_t index : indexes) lines += "begun " + std::to_string(index) + "\n";
+    file_.Append(lines);
     file_.SyncData();
 }
 

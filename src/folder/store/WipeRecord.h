@@ -59,12 +59,12 @@ std::optional<WipeRecord> ReadWipeRecord(const State& st);
 // Removed durably; throws RuntimeError.
 void ForgetWipeRecord(const State& st);
 
-// Adds to the record, synced, that the overwriting of files[index] begins.
+// Adds to the record, synced, that the overwriting of files[index] begins, for every index given.
 class WipeJournal {
   public:
     // Opens the record written last; throws RuntimeError.
     explicit WipeJournal(const State& st);
-    void OverwriteBegins(std::size_t index);
+    void OverwriteBegins(const std::vector<std::size_t>& indexes);
 
   private:
     FileHandle file_;

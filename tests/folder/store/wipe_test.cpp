@@ -2,9 +2,11 @@
 // following links; the wait window's steps and pauses; the try dialog for a removal refused.
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -14,6 +16,7 @@
 #include "folder/store/FolderScan.h"
 #include "folder/store/FolderWipe.h"
 #include "folder/store/RecordedWipe.h"
+#include "fileenc/WipeFile.h"
 #include "folder/store/WipeRecord.h"
 #include "shell/Startup.h"
 
@@ -309,6 +312,106 @@ TEST_F(Wipe, ClosingKilledAnywhereIsFinishedAtTheNextStart) {
         }
         EXPECT_FALSE(PathExists(WipeRecordPath(st)));
     }
+}
+
+}  // namespace
+}  // namespace dorvane::testing
+
+namespace dorvane::testing {
+namespace {
+
+// A close's tree of more files than a batch holds: at standard 1 each pattern is flushed once per
+// batch, and the record once per batch; killed at any step of the wipe, between two patterns of a
+// batch included, the next start finishes it: the stored files are gone, what was not stored is
+// back, the second name's other file keeps its bytes. At standard 0 no file takes a filler name.
+TEST_F(Wipe, ClosingWipesInBatchesAndAKillMidBatchIsFinishedAtTheNextStart) {
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    rlimit low = before;
+    low.rlim_cur = 40;  // a batch of 10
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    struct LimitBack {
+        rlimit before;
+        ~LimitBack() { ::setrlimit(RLIMIT_NOFILE, &before); }
+    } limitBack{before};
+    ASSERT_EQ(WipeBatchSize(), 10u);
+
+    constexpr int Files = 25;
+    std::string linkedOutside;
+    FolderTree tree;
+    std::map<std::string, std::string> whole;
+    const auto prepare = [&] {
+        std::filesystem::remove_all(drive);
+        ::mkdir(drive.c_str(), 0700);
+        std::filesystem::remove(WipeRecordPath(st));
+        Make("F");
+        Make("F/sub");
+        linkedOutside = Put("linked", "linked stays");
+        ::link(linkedOutside.c_str(), (drive + "F/sub/hard").c_str());
+        for (int i = 0; i < Files; ++i) Put("F/sub/f" + std::to_string(i), RandomBytes(3000 + 100 * i, i));
+        tree = ScanFolderTree(st, ui, drive, "F", ScanMode::Closing);
+        Put("F/sub/new", "made after the scan");
+        whole = FilesBelow(drive + "F");
+    };
+    const auto wipe = [&] { WipeClosed(tree); };
+    // Killed before its record is written, the folder is as it was; from then on, the wipe is finished.
+    const auto check = [&](const std::string& row, bool recorded) {
+        SCOPED_TRACE(row);
+        RepairAfterInterruption(st, ui);
+        EXPECT_EQ(Read(linkedOutside), "linked stays");
+        EXPECT_EQ(DriveNames(), (std::vector<std::string>{"F", "linked"}));
+        const auto now = FilesBelow(drive + "F");
+        if (recorded || now != whole) {
+            EXPECT_EQ(now, (std::map<std::string, std::string>{{"sub/new", "made after the scan"}}));
+        }
+        EXPECT_FALSE(PathExists(WipeRecordPath(st)));
+    };
+
+    st.Settings.ErasingStandard = 1;
+    prepare();
+    FaultPlan counting;
+    {
+        const ScopedFaultPlan installed(counting);
+        wipe();
+    }
+    check("not killed", true);
+
+    prepare();
+    const std::vector<std::string> points = KillPointsOf(wipe);
+    EXPECT_EQ(std::count(points.begin(), points.end(), "wipe.overwrite-begun"), 3);
+    EXPECT_EQ(std::count(points.begin(), points.end(), "wipe.overwritten"), Files);
+    const std::size_t recordedAt =
+        static_cast<std::size_t>(std::find(points.begin(), points.end(), "close.wipe-recorded") - points.begin());
+    ASSERT_LT(recordedAt, points.size());
+    for (std::size_t step = 1; step <= points.size(); ++step) {
+        prepare();
+        EXPECT_EQ(RunKilledAtStep(static_cast<int>(step), wipe), ChildEnd::Killed);
+        check("killed at " + points[step - 1] + " #" + std::to_string(step), step > recordedAt);
+    }
+
+    st.Settings.ErasingStandard = 3;
+    prepare();
+    KillMoments moments(29, TimeOfRun(wipe));
+    for (int run = 0; run < 12; ++run) {
+        prepare();
+        const ChildEnd end = RunKilledAfter(moments.Next(), wipe);
+        check("standard 3, " + ToString(end) + " " + std::to_string(run), false);
+    }
+
+    st.Settings.ErasingStandard = 0;
+    prepare();
+    FaultPlan plain;
+    {
+        const ScopedFaultPlan installed(plain);
+        wipe();
+    }
+    check("standard 0", true);
+    // The record put in place, the tree's move to the work name and back; the rest plain deletions.
+    EXPECT_EQ(plain.Calls(FaultKind::Rename), 3);
+    EXPECT_EQ(plain.Calls(FaultKind::Unlink), Files + 2);
+    // Beyond what a close without wiping flushes: three batches of three patterns, and the record
+    // once per batch. A flush per file and pattern would be 75, and the record's 25 more.
+    EXPECT_EQ(counting.Calls(FaultKind::Fsync), plain.Calls(FaultKind::Fsync) + 3 * 3 + 3);
 }
 
 }  // namespace
