@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/MemoryDisplay.h"
@@ -24,118 +20,14 @@
 #include "passwords/PasswordRules.h"
 #include "platform/Windows1252.h"
 #include "shell/MemoryIndicator.h"
+#include "support/MemoryNeedles.h"
 
 // After a memo and a folder were opened and the memory was cleared, the process's own writable
-// memory is searched for the passwords, the keys, the memo's record and a file's contents. Run in
-// a child process: the search reads everything the process ever held.
+// memory is searched for the passwords, the keys, the memo's record and a file's contents (as bytes
+// and as UTF-16LE). Run in a child process: the search reads everything the process ever held.
 
 namespace dorvane {
 namespace {
-
-// Where the searched-for bytes and the search's own buffer live: one mapping the search skips, so
-// that only copies the program made can be found.
-class Needles {
-  public:
-    static constexpr std::size_t RegionBytes = 2 << 20;
-    static constexpr std::size_t BufferBytes = 1 << 20;
-
-    Needles() {
-        void* region = ::mmap(nullptr, RegionBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (region == MAP_FAILED) std::abort();
-        begin_ = static_cast<char*>(region);
-        next_ = begin_ + BufferBytes;
-    }
-
-    // A distinctive text of size letters and digits, never spelt out in the program.
-    std::string_view Make(const char* name, std::size_t size, unsigned seed) {
-        char* at = Reserve(size);
-        for (std::size_t i = 0; i < size; ++i) {
-            seed = seed * 1103515245u + 12345u;
-            at[i] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789"[(seed >> 16) % 56];
-        }
-        return Add(name, at, size);
-    }
-    std::string_view Copy(const char* name, std::string_view bytes) {
-        char* at = Reserve(bytes.size());
-        std::memcpy(at, bytes.data(), bytes.size());
-        return Add(name, at, bytes.size());
-    }
-
-    // Every needle found outside the region, as "name at address (mapping)".
-    std::vector<std::string> Search() {
-        std::vector<std::string> found;
-        std::ifstream maps("/proc/self/maps");
-        const int mem = ::open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
-        if (mem < 0) return {"cannot open /proc/self/mem"};
-        std::size_t longest = 0;
-        for (const Needle& n : needles_) longest = std::max(longest, n.bytes.size());
-        std::string line;
-        while (std::getline(maps, line)) {
-            std::istringstream fields(line);
-            std::string range, perms, offset, device, inode, name;
-            fields >> range >> perms >> offset >> device >> inode >> name;
-            if (perms.size() < 2 || perms[1] != 'w') continue;
-            const auto dash = range.find('-');
-            const std::uintptr_t low = std::stoull(range.substr(0, dash), nullptr, 16);
-            const std::uintptr_t high = std::stoull(range.substr(dash + 1), nullptr, 16);
-            // The sanitizer's shadow: terabytes reserved, no data of the program's.
-            if (high - low > (std::uintptr_t{4} << 30)) continue;
-            const auto skipLow = reinterpret_cast<std::uintptr_t>(begin_);
-            const std::uintptr_t skipHigh = skipLow + RegionBytes;
-            for (std::uintptr_t at = low; at < high;) {
-                if (at >= skipLow && at < skipHigh) {
-                    at = skipHigh;
-                    continue;
-                }
-                std::uintptr_t end = std::min<std::uintptr_t>(high, at + BufferBytes);
-                if (at < skipLow && end > skipLow) end = skipLow;
-                const ssize_t got = ::pread(mem, begin_, end - at, static_cast<off_t>(at));
-                if (got <= 0) {
-                    at = end;
-                    continue;
-                }
-                const std::string_view chunk(begin_, static_cast<std::size_t>(got));
-                for (const Needle& n : needles_) {
-                    for (std::size_t hit = chunk.find(n.bytes); hit != std::string_view::npos;
-                         hit = chunk.find(n.bytes, hit + 1)) {
-                        char where[160];
-                        std::snprintf(where, sizeof where, "%s at %#lx (%s %s)", n.name,
-                                      static_cast<unsigned long>(at + hit), perms.c_str(),
-                                      name.empty() ? "anonymous" : name.c_str());
-                        found.emplace_back(where);
-                    }
-                }
-                // Overlap the next piece, so that no copy hides across the boundary.
-                const std::uintptr_t step = static_cast<std::uintptr_t>(got);
-                at += step > longest && end < high ? step - longest + 1 : step;
-            }
-        }
-        ::close(mem);
-        // The buffer held the last piece read: nothing of it may stay behind for the next search.
-        std::memset(begin_, 0, BufferBytes);
-        return found;
-    }
-
-  private:
-    struct Needle {
-        const char* name;
-        std::string_view bytes;
-    };
-    char* Reserve(std::size_t size) {
-        char* at = next_;
-        next_ += size;
-        if (next_ > begin_ + RegionBytes) std::abort();
-        return at;
-    }
-    std::string_view Add(const char* name, const char* at, std::size_t size) {
-        needles_.push_back({name, {at, size}});
-        return needles_.back().bytes;
-    }
-
-    char* begin_ = nullptr;
-    char* next_ = nullptr;
-    std::vector<Needle> needles_;
-};
 
 // The password dialog as the windows run it: the typed text goes through the password rules.
 bool AcceptTyped(State& st, Ui& ui, std::string_view typed) {
@@ -221,7 +113,7 @@ class SecretResidueTest : public testing::FolderTest {
     // Opens the memo (made and given a record first) and a folder (made, filled and closed
     // first), clears the memory as the menu does, and answers what the search found.
     std::vector<std::string> ClearAndSearch() {
-        Needles needles;
+        testing::MemoryNeedles needles;
         const std::string_view memoPassword = needles.Make("memo password", 18, 11);
         const std::string_view folderPassword = needles.Make("folder password", 20, 23);
         const std::string_view record = needles.Make("memo record", 24, 37);

@@ -1,6 +1,7 @@
 #include "core/forms/TextBytes.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 
 #include "platform/Windows1252.h"
 
@@ -48,8 +49,11 @@ bool QStringToBytes(const QString& text, SecretBytes& out) {
 }
 
 QValidator::State Windows1252Validator::validate(QString& input, int&) const {
-    std::string ignored;
-    return QStringToBytes(input, ignored) ? Acceptable : Invalid;
+    // Checked in place: a box may hold a secret, and a byte copy would outlive it in freed memory.
+    const bool allHaveBytes = std::all_of(input.cbegin(), input.cend(), [](QChar ch) {
+        return !ch.isSurrogate() && UnicodeToWindows1252(ch.unicode()).has_value();
+    });
+    return allHaveBytes ? Acceptable : Invalid;
 }
 
 }  // namespace dorvane

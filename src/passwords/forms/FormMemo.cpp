@@ -14,6 +14,7 @@
 #include "core/DialogRules.h"
 #include "core/Messages.h"
 #include "core/Text.h"
+#include "core/forms/SecretText.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
 #include "passwords/MemoFile.h"
@@ -124,7 +125,19 @@ FormMemo::FormMemo(State& state, Ui& ui, const Wiring& wiring, MemoHost& host, M
     SetFormTopmost(MemoFormCode, -1);
 }
 
-FormMemo::~FormMemo() = default;
+FormMemo::~FormMemo() {
+    ClearBoxes();
+}
+
+void FormMemo::ClearBoxes() {
+    for (QLineEdit* box : {Text1, Text2, Text3, Text4}) heldTexts_.ClearBox(box);
+}
+
+void FormMemo::SetBoxText(QLineEdit* box, std::string_view bytes) {
+    heldTexts_.Hold(box);
+    box->setText(BytesToQString(bytes));
+    heldTexts_.Sweep();
+}
 
 void FormMemo::AdoptHost(std::unique_ptr<MemoHost> host) {
     ownedHost_ = std::move(host);
@@ -183,6 +196,7 @@ void FormMemo::BuildControls() {
         connect(box, &QLineEdit::inputRejected, this, [] { FormBeep(); });
         PaintControlBack(box, state_.Look.ControlBackColor);
     }
+    Text4->installEventFilter(this);
     for (QLineEdit* box : {Text1, Text2, Text3}) {
         box->installEventFilter(this);
         // The file keeps no more of a field: the user sees the limit while typing.
@@ -272,9 +286,10 @@ SecretBytes* FormMemo::FieldOfBox(int field) {
 void FormMemo::RecordDisplay() {
     QLineEdit* const boxes[] = {Text1, Text2, Text3};
     for (int field = 0; field < 3; ++field) {
-        QLineEdit* box = boxes[field];
-        const QString shown = BytesToQString(LTrim(*FieldOfBox(field)));
-        if (box->text() != shown) box->setText(shown);
+        // Compared as bytes: this runs every second, and a text made for the comparison would be
+        // one more copy of the record in freed memory each time.
+        const std::string_view shown = LTrim(*FieldOfBox(field));
+        if (BoxBytes(boxes[field]) != shown) SetBoxText(boxes[field], shown);
     }
     const int copyButtons = session_.MemoCaller == 2 ? 1 : 3;
     for (int i = 0; i < copyButtons; ++i) {
@@ -310,7 +325,9 @@ void FormMemo::CommandsOff() {
 
 void FormMemo::ShowMask() {
     const bool masked = PasswordMasked == 1;
+    heldTexts_.Hold(Text1);  // unmasked, the box showed its own copy of the password
     Text1->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    heldTexts_.Sweep();
     Command2->setText(masked ? "Unmask" : "Mask");
     Command2->setToolTip(masked ? " Unmask password " : " Mask password ");
 }
@@ -333,6 +350,7 @@ void FormMemo::ShowAgain() {
 }
 
 void FormMemo::Text_Change(int field) {
+    heldTexts_.Sweep();
     SecretBytes* target = FieldOfBox(field);
     *target = BoxBytes(field == PasswordField ? Text1 : field == AccountField ? Text2 : Text3);
     RecordDisplay();
@@ -350,6 +368,7 @@ void FormMemo::VScroll1_Change(int value) {
 }
 
 void FormMemo::Text4_Change() {
+    heldTexts_.Sweep();
     if (const std::optional<int> found = FindRecord(state_.Memo, BoxBytes(Text4))) VScroll1->setValue(*found);
 }
 
@@ -413,7 +432,7 @@ void FormMemo::Command5_Click(int index) {
         ShowAgain();
         if (!cells.MemoryTransferText.empty()) {
             session_.MemoModified = -1;
-            Text1->setText(BytesToQString(cells.MemoryTransferText));
+            SetBoxText(Text1, cells.MemoryTransferText);
         }
         cells.MemoryTransferText.clear();
         return;
@@ -428,7 +447,7 @@ void FormMemo::Command5_Click(int index) {
     HideForMessage();
     if (!text.empty()) {
         session_.MemoModified = -1;
-        (index == AccountField ? Text2 : Text3)->setText(BytesToQString(text));
+        SetBoxText(index == AccountField ? Text2 : Text3, text);
         ShowMessage(state_, ui_, PastedMessage);
     } else {
         ShowMessage(state_, ui_, NoTextMessage);
@@ -451,7 +470,7 @@ void FormMemo::Command7_Click() {
         ui_.Beep();
         return;
     }
-    Text1->setText(BytesToQString(RandomMemoPassword(*length)));
+    SetBoxText(Text1, RandomMemoPassword(*length));
     session_.MemoModified = -1;
     ui_.LetEventsRun();
 }
@@ -503,9 +522,13 @@ void FormMemo::showEvent(QShowEvent* event) {
 
 bool FormMemo::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if ((type == QEvent::KeyPress || type == QEvent::MouseButtonPress) &&
-        (watched == Text1 || watched == Text2 || watched == Text3))
+    const bool recordBox = watched == Text1 || watched == Text2 || watched == Text3;
+    if ((type == QEvent::KeyPress || type == QEvent::MouseButtonPress) && recordBox)
         session_.MemoModified = -1;
+    // What the user does to a box may replace its texts: they are held until it has.
+    if ((recordBox || watched == Text4) && (type == QEvent::KeyPress || type == QEvent::MouseButtonPress ||
+                                            type == QEvent::InputMethod || type == QEvent::Drop))
+        heldTexts_.Hold(static_cast<QLineEdit*>(watched));
     return QDialog::eventFilter(watched, event);
 }
 
@@ -520,6 +543,7 @@ void FormMemo::done(int result) {
     }
     Timer2.stop();
     SetFormTopmost(MemoFormCode, 0);
+    ClearBoxes();
     QDialog::done(result);
 }
 

@@ -9,9 +9,11 @@
 #include <QTimer>
 #include <array>
 #include <memory>
+#include <string_view>
 
 #include "core/State.h"
 #include "core/Ui.h"
+#include "core/forms/SecretText.h"
 #include "core/forms/Wiring.h"
 #include "passwords/MemoOperations.h"
 #include "passwords/forms/SecretClipboard.h"
@@ -107,6 +109,9 @@ class FormMemo : public QDialog {
     void HideForMessage();
     void ShowAgain();
     SecretBytes* FieldOfBox(int field);
+    // Texts of the boxes go without a copy left in freed memory.
+    void SetBoxText(QLineEdit* box, std::string_view bytes);
+    void ClearBoxes();
 
     State& state_;
     Ui& ui_;
@@ -115,6 +120,7 @@ class FormMemo : public QDialog {
     std::unique_ptr<MemoHost> ownedHost_;
     MemoWindowSession session_;
     SecretClipboard clipboard_;
+    HeldBoxTexts heldTexts_;
     bool closing_ = false;
     bool focusedHome_ = false;
 };

@@ -1,6 +1,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#if QT_CONFIG(sessionmanager)
+#include <QSessionManager>
+#endif
 #include <QTimer>
 #include <QtTest>
 
@@ -42,6 +45,20 @@ class SecretClipboardTest : public QObject {
         QuitTheApplication();
         QVERIFY(QCoreApplication::instance());
         QCOMPARE(ClipboardText(), QString());
+    }
+
+    // The desktop's session ends before the program is told to quit: the text goes then too.
+    void thePasswordLeavesTheClipboardWhenTheSessionEnds() {
+#if QT_CONFIG(sessionmanager)
+        // The application's own session manager, which the platform hands to the signal.
+        auto* session = qGuiApp->findChild<QSessionManager*>();
+        QVERIFY(session);
+        SecretClipboard().SetSecretText("copied password");
+        emit qGuiApp->commitDataRequest(*session);
+        QCOMPARE(ClipboardText(), QString());
+#else
+        QSKIP("Qt built without session management");
+#endif
     }
 
     void whatTheUserCopiedSinceStays() {

@@ -1,0 +1,124 @@
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QtTest>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "core/MemoryDisplay.h"
+#include "core/Messages.h"
+#include "crypto/CryptoState.h"
+#include "crypto/FileHeader.h"
+#include "passwords/MemoryRules.h"
+#include "passwords/PasswordRules.h"
+#include "passwords/forms/FormMemo.h"
+#include "passwords/forms/MemoCommands.h"
+#include "platform/Windows1252.h"
+#include "support/MemoryNeedles.h"
+#include "support/ScriptedUi.h"
+#include "support/TempHome.h"
+
+// The memo window as a user works it: a record typed in and saved, the memo opened again to show
+// it (unmasked), the window closed and the memory cleared. Then this process's own writable memory
+// holds no copy of the record, neither as bytes nor as the UTF-16 of the window's text. A program
+// of its own: the search reads everything the process ever held.
+
+namespace dorvane {
+namespace {
+
+struct NoDisplay : MemoryDisplay {
+    void SetIconMemory() override {}
+    void StartMemoryTimer() override {}
+    void StopMemoryTimer() override {}
+};
+
+// The password dialog as the windows run it: the typed text goes through the password rules.
+bool AcceptTyped(State& st, Ui& ui, std::string_view typed) {
+    std::u32string text;
+    for (const char c : typed) text.push_back(Windows1252ToUnicode(static_cast<unsigned char>(c)));
+    const bool accepted = PasswordOk(st, ui, text, text).Verdict == PasswordOkVerdict::Accepted;
+    std::fill(text.begin(), text.end(), U'\0');
+    return accepted;
+}
+
+FormMemo* OpenMemoWindow() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* memo = qobject_cast<FormMemo*>(window); memo && memo->isVisible()) return memo;
+    return nullptr;
+}
+
+// Key by key, as typed: no text of the test's own holds the whole of it.
+void Type(QLineEdit* box, std::string_view text) {
+    for (const char c : text) QTest::keyClick(box, c);
+}
+
+void CloseAndDelete(FormMemo* window) {
+    QTest::mouseClick(window->Command4, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+
+class MemoResidueTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void closingTheWindowAndClearingLeaveNoCopyOfTheRecord() {
+        testing::TempHome home;
+        State state;
+        state.Cipher = testing::FreshCipherCells();
+        InitFileHeaders(state.Headers);
+        state.Paths.WinDir = home.Dir();
+        state.Paths.PasswordMemoFile = home.Path("Dorvane.mem");
+        state.Paths.PasswordMemoBackup = home.Path("Dorvane.mbk");
+        state.Paths.FillerText = std::string(512, 'Q');
+        state.Settings.MaskPasswords = 1;
+        testing::ScriptedUi ui;
+        NoDisplay display;
+        Wiring wiring(display);
+        testing::MemoryNeedles needles;
+        const std::string_view memoPassword = needles.Make("memo password", 18, 11);
+        const std::string_view record = needles.Make("record password", 24, 37);
+        const std::string_view account = needles.Make("record account", 22, 41);
+        wiring.ShowPasswordDialog = [&](State& st, Ui& u) { return AcceptTyped(st, u, memoPassword); };
+        MemoWindows memo(state, ui, wiring);
+
+        // A new memo, its first record typed in and saved at OK.
+        state.Dialog.MemoMenuSource = 1;
+        ui.messageAnswers = {AnswerYes};  // create the memo
+        memo.OpenPasswordMemo();
+        FormMemo* window = OpenMemoWindow();
+        QVERIFY(window);
+        Type(window->Text1, record);
+        Type(window->Text2, account);
+        ui.messageAnswers = {AnswerYes};  // update the memo
+        CloseAndDelete(window);
+        QVERIFY(!OpenMemoWindow());
+
+        // Opened again: the record is shown, its password unmasked, then the window goes.
+        memo.OpenPasswordMemo();
+        window = OpenMemoWindow();
+        QVERIFY(window);
+        QCOMPARE(window->Text1->text().size(), qsizetype(record.size()));
+        QTest::mouseClick(window->Command2, Qt::LeftButton);
+        QCOMPARE(window->Text1->echoMode(), QLineEdit::Normal);
+        window->VScroll1->setValue(1);
+        window->VScroll1->setValue(0);
+        QCOMPARE(window->Text2->text().size(), qsizetype(account.size()));
+        CloseAndDelete(window);
+        QVERIFY(!OpenMemoWindow());
+
+        ForgetSecrets(state);
+        const std::vector<std::string> found = needles.Search();
+        for (const std::string& copy : found) std::fprintf(stderr, "%s\n", copy.c_str());
+        QCOMPARE(found.size(), std::size_t{0});
+    }
+};
+
+}  // namespace dorvane
+
+QTEST_MAIN(dorvane::MemoResidueTest)
+#include "memo_residue_test.moc"
