@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <set>
 
 #include "core/Packing.h"
+#include "core/RotationJournal.h"
 #include "core/WorkFileRecord.h"
 #include "folder/backup/RestoreBackup.h"
 #include "support/KillHelper.h"
@@ -313,7 +313,7 @@ class FloppyKillTest : public FloppyRestoreTest {
     }
     void ExpectNoRecordsLeft(const std::string& what) {
         for (const std::string& name : NamesIn(st.Paths.WinDir))
-            EXPECT_FALSE(IsWorkFileRecordName(name)) << what << ": " << name;
+            EXPECT_FALSE(IsWorkFileRecordName(name) || IsRotationJournalName(name)) << what << ": " << name;
     }
     void ClearDisks() {
         for (const std::string& disk : media.disks)
@@ -339,14 +339,6 @@ class FloppyKillTest : public FloppyRestoreTest {
         }
         ExpectNoRecordsLeft(what);
     }
-    bool SameSessionsShifted(const std::map<std::string, std::string>& files) const {
-        const auto dat = files.find(std::string(Base) + ".dat");
-        if (dat == files.end() || dat->second != before.at(std::string(Base) + ".dat")) return false;
-        std::multiset<std::string> now, then;
-        for (const auto& [name, content] : files) now.insert(content);
-        for (const auto& [name, content] : before) then.insert(content);
-        return now == then;
-    }
     void PrepareRestore() {
         ClearDisks();
         Write(DiskFile(1, 1), disk1);
@@ -364,10 +356,7 @@ class FloppyKillTest : public FloppyRestoreTest {
                                                              {std::string(Base) + ".old", "the current data file"},
                                                              {std::string(Base) + ".ol1", "older session"},
                                                              {std::string(Base) + ".ol2", "oldest session"}};
-        // A rotation cut short leaves the old sessions shifted by one name, each whole: nothing is
-        // lost, and the next rotation closes the gap.
-        EXPECT_TRUE(files == before || files == restored || SameSessionsShifted(files))
-            << what << ": " << files.size() << " files";
+        EXPECT_TRUE(files == before || files == restored) << what << ": " << files.size() << " files";
         ExpectNoRecordsLeft(what);
     }
 };

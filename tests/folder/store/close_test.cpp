@@ -11,6 +11,7 @@
 #include <map>
 
 #include "FolderFixture.h"
+#include "core/RotationJournal.h"
 #include "core/Sessions.h"
 #include "core/Text.h"
 #include "folder/store/FaultyFile.h"
@@ -81,16 +82,14 @@ class CloseTest : public FolderTest {
         return st.Settings.PrivateFolderLocation + "/" + base + ext;
     }
     std::string Marker() const { return st.Paths.WinDir + "/Dorvane.tmp"; }
-    // The sessions before a close ("older" as .old), after one rotation, or with only the older
-    // ones moved (the data file itself untouched).
+    // The sessions before a close ("older" as .old) or after one rotation.
     bool SessionsAsBeforeOrRotatedOnce(const std::string& previous) const {
         const auto at = [&](const char* ext) {
             return PathExists(Session(ext)) ? TempHome::ReadFile(Session(ext)) : std::string("<none>");
         };
         const bool asBefore = at(".old") == "older" && at(".ol1") == "<none>";
         const bool rotatedOnce = at(".old") == previous && at(".ol1") == "older";
-        const bool olderMoved = at(".old") == "<none>" && at(".ol1") == "older";
-        return asBefore || rotatedOnce || olderMoved;
+        return asBefore || rotatedOnce;
     }
     // A tree "Docs" of the given total size in a few files and a subdirectory.
     void MakeTree(std::size_t total, std::uint64_t seed) {
@@ -133,6 +132,7 @@ class CloseTest : public FolderTest {
         EXPECT_FALSE(PathExists(Marker()));
         EXPECT_FALSE(PathExists(WipeRecordPath(st)));
         EXPECT_FALSE(PathExists(Session(".rot")));
+        for (const std::string& name : NamesIn(st.Paths.WinDir)) EXPECT_FALSE(IsRotationJournalName(name)) << name;
         int probes = 0;
         for (const std::string& name : NamesIn(drive.substr(0, drive.size() - 1))) {
             if (name == "~a1b2c3d4e5f6g7h8.tmp") {
