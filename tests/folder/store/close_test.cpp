@@ -570,6 +570,32 @@ TEST_F(CloseTest, KilledWhileWipingThenClosedAgainLosesNothing) {
     }
 }
 
+// The wait window of a wipe the next start finishes stands at the centre of the main window to
+// come: there is no window yet to centre it on (it stood at the screen's corner, cut off).
+TEST_F(CloseTest, TheWipeTheNextStartFinishesShowsItsBoxAtTheScreenCentre) {
+    struct CentreUi : ScriptedUi {
+        std::vector<std::pair<int, int>> centres;
+        void ShowWaitForm(const DialogExchange& cells) override {
+            centres.emplace_back(cells.WaitCentreX, cells.WaitCentreY);
+            ScriptedUi::ShowWaitForm(cells);
+        }
+    };
+    st.Settings.ErasingStandard = 1;
+    Write(Session(".dat"), PreviousDataFile());
+    MakeTree(3000, 53);
+    st.Keys.FolderFileBase = base;
+    ASSERT_EQ(RunKilledAtNamedStep("wipe.overwritten", [&] { CloseNow(); }), ChildEnd::Killed);
+    st.Look.MainFormLeft = 3000;
+    st.Look.MainFormWidth = 6000;
+    st.Look.MainFormTop = 2000;
+    st.Look.MainFormHeight = 4000;
+    CentreUi next;
+    RepairAfterInterruption(st, next);
+    ASSERT_FALSE(next.centres.empty());
+    for (const auto& centre : next.centres) EXPECT_EQ(centre, std::make_pair(6000, 4000));
+    EXPECT_FALSE(PathExists(WipeRecordPath(st)));
+}
+
 // A file changed after the tree was stored is never wiped: it goes back under the folder's own name,
 // and the user is told where, by the close itself or, when it was killed, by the next start.
 TEST_F(CloseTest, AFileChangedWhileClosingGoesBackUnderTheFolderName) {
