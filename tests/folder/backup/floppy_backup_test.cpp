@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "core/Packing.h"
 #include "core/RotationJournal.h"
@@ -383,6 +384,65 @@ TEST_F(FloppyKillTest, ABackupKilledAnywhereLeavesWholePiecesOrNothingOfOurs) {
             unfinished = unfinished || (name != FloppyPieceName(Base, 1) && name != FloppyPieceName(Base, 2));
         tally.Count(end, unfinished);
         ExpectBackupWholeOrAbsent("run " + std::to_string(run));
+    }
+}
+
+// The folders a backup into a subfolder makes for the set on the next disk are recorded: killed
+// anywhere, that disk holds after the next start its whole piece in them, or none of them.
+TEST_F(FloppyKillTest, ABackupKilledAnywhereLeavesNoFolderItMadeWithoutItsPiece) {
+    ::mkdir((media.disks[0] + "/set").c_str(), 0700);
+    ::mkdir((media.disks[0] + "/set/sub").c_str(), 0700);
+    picker.folder = media.disks[0] + "/set/sub";
+    const std::string piece1 = media.disks[0] + "/set/sub/" + FloppyPieceName(Base, 1);
+    const std::string piece2 = media.disks[1] + "/set/sub/" + FloppyPieceName(Base, 2);
+    const auto prepare = [&] {
+        std::filesystem::remove_all(media.disks[1] + "/set");
+        ::unlink(piece1.c_str());
+        ClearDisks();
+        PutSessions(data);
+        media.inserted = 0;
+        user.messages.clear();
+    };
+    // Every path below disk 2, relative to it.
+    const auto below = [&] {
+        std::vector<std::string> paths;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(media.disks[1]))
+            paths.push_back(entry.path().string().substr(media.disks[1].size() + 1));
+        std::sort(paths.begin(), paths.end());
+        return paths;
+    };
+    const auto check = [&](const std::string& what) {
+        ScriptedUi next;
+        RepairAfterInterruption(st, next);
+        const std::vector<std::string> left = below();
+        EXPECT_TRUE(left.empty() ||
+                    left == (std::vector<std::string>{"set", "set/sub", "set/sub/" + FloppyPieceName(Base, 2)}))
+            << what << ": " << left.size() << " entries on disk 2";
+        if (PathExists(piece2)) {
+            EXPECT_TRUE(Read(piece2) == disk2) << what;
+        }
+        EXPECT_TRUE(Read(InLocation(".dat")) == data) << what;
+        ExpectNoRecordsLeft(what);
+    };
+    prepare();
+    const std::vector<std::string> steps = KillPointsOf([&] { Click(1); });
+    ASSERT_EQ(std::count(steps.begin(), steps.end(), "workfolder.made"), 2);
+    for (std::size_t step = 1; step <= steps.size(); ++step) {
+        const std::string what = steps[step - 1] + " #" + std::to_string(step);
+        prepare();
+        ASSERT_EQ(RunKilledAtStep(static_cast<int>(step), [&] { Click(1); }), ChildEnd::Killed) << what;
+        check(what);
+    }
+    prepare();
+    KillMoments moments(41, TimeOfRun([&] { Click(1); }));
+    KillTally tally{"floppy backup into a subfolder"};
+    for (int run = 0; run < KillRunCount(15); ++run) {
+        prepare();
+        const ChildEnd end = RunKilledAfter(moments.Next(), [&] { Click(1); });
+        ASSERT_NE(end, ChildEnd::Threw);
+        const std::vector<std::string> left = below();
+        tally.Count(end, !left.empty() && !PathExists(piece2));
+        check("run " + std::to_string(run));
     }
 }
 
