@@ -54,7 +54,8 @@ std::optional<Journal> ReadJournal(const std::string& path) {
     }
     RecordFieldReader reader(text, JournalKind);
     Journal journal;
-    if (!reader.Next(journal.folder) || journal.folder.empty() || journal.folder.front() != '/') return std::nullopt;
+    if (!reader.Next(journal.folder) || journal.folder.empty() || journal.folder.front() != '/')
+        return std::nullopt;
     std::string kind;
     while (reader.Next(kind)) {
         if (kind == JournalEnd) return journal.steps.empty() ? std::nullopt : std::optional<Journal>(journal);
@@ -105,7 +106,8 @@ bool Undo(const Journal& journal) {
 bool Finish(State& st, Ui& ui, const Journal& journal) {
     for (const RotationStep& step : journal.steps) {
         const std::string parked = JoinFolder(journal.folder, step.to);
-        if (step.parks && Holds(parked, step.identity) && !KillFileSafe(st, ui, parked)) return false;
+        if (!step.parks || !Holds(parked, step.identity)) continue;
+        if (!KillFileSafe(st, ui, parked, FillerRecord::Recorded)) return false;
     }
     return true;
 }

@@ -47,7 +47,8 @@ void RotateOldSessions(State& st, Ui& ui, const std::string& base) {
     }
     const std::string stem = JoinFolder(st.Settings.PrivateFolderLocation, base);
     constexpr int oldest = 10;
-    for (int age = oldest; age >= keep; --age) KillFileSafe(st, ui, stem + SessionExtension(age));
+    for (int age = oldest; age >= keep; --age)
+        KillFileSafe(st, ui, stem + SessionExtension(age), FillerRecord::Recorded);
     for (int age = keep - 1; age >= 0; --age) {
         const std::string from = stem + SessionExtension(age);
         if (FileExists(from)) RenameNoReplace(from, stem + SessionExtension(age + 1));
@@ -95,9 +96,10 @@ SessionRotation RotateOldSessionsUndoably(State& st, Ui& ui, const std::string& 
     const std::string& folder = st.Settings.PrivateFolderLocation;
     const std::string stem = JoinFolder(folder, base);
     const std::string parked = stem + ".rot";
-    if (PathExists(parked)) KillFileSafe(st, ui, parked);
+    if (PathExists(parked)) KillFileSafe(st, ui, parked, FillerRecord::Recorded);
     constexpr int oldest = 10;
-    for (int age = oldest; age > keep; --age) KillFileSafe(st, ui, stem + SessionExtension(age));
+    for (int age = oldest; age > keep; --age)
+        KillFileSafe(st, ui, stem + SessionExtension(age), FillerRecord::Recorded);
 
     // Every rename is planned, with the file it moves, and journaled before the first is made.
     std::vector<RotationStep> steps;
@@ -157,7 +159,8 @@ void UndoRotation(const std::string& folder, const SessionRotation& rotation) {
 
 void CommitRotation(State& st, Ui& ui, SessionRotation& rotation) {
     // A parked session that cannot go now keeps the journal: the next start lets it go.
-    const bool letGo = rotation.parkedAt.empty() || KillFileSafe(st, ui, rotation.parkedAt);
+    const bool letGo =
+        rotation.parkedAt.empty() || KillFileSafe(st, ui, rotation.parkedAt, FillerRecord::Recorded);
     if (!rotation.journal.empty()) {
         KillPoint("rotation.let-go");
         if (letGo) DropRotationJournal(rotation.journal);

@@ -29,8 +29,9 @@ struct SessionRotation {
 // RotateOldSessions that records what it does and parks the oldest kept session (a .rot left by
 // an earlier rotation is deleted first; sessions beyond the setting go as before). Before the first
 // rename the whole rotation is journaled in the data folder, so that a kill between two renames
-// is undone or finished by the next start. The folder is fsync'd before it returns. beforeNewest runs once the older sessions have moved, before the data
-// file itself does (and is undone with them when it throws).
+// is undone or finished by the next start. The folder is fsync'd before it returns. beforeNewest
+// runs once the older sessions have moved, before the data file itself does (and is undone with
+// them when it throws).
 SessionRotation RotateOldSessionsUndoably(State& st, Ui& ui, const std::string& base,
                                           const std::function<void()>& beforeNewest = [] {});
 // Puts every session back where it was (the renames undone last first, the parked one back), and

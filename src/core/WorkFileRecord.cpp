@@ -89,7 +89,8 @@ bool RemoveRecordedFolder(const std::string& path, const std::optional<std::stri
     if (::lstat(path.c_str(), &info) != 0)
         return errno == ENOENT && !IsDirectory(DirectoryOfFile(path)) ? false : true;
     if (!S_ISDIR(info.st_mode)) return true;
-    if (identity ? *identity != IdentityField(FileIdentity{info.st_dev, info.st_ino}) : info.st_uid != ::geteuid())
+    if (identity ? *identity != IdentityField(FileIdentity{info.st_dev, info.st_ino})
+                 : info.st_uid != ::geteuid())
         return true;
     // rmdir takes only an empty folder: one that holds anything is no longer only ours.
     if (::rmdir(path.c_str()) != 0) return errno == ENOTEMPTY || errno == EEXIST;

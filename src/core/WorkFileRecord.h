@@ -64,8 +64,9 @@ void DropWorkFileRecord(const std::string& recordPath);
 // Removes every recorded work file of dataFolder that is still the file made (device and inode;
 // one whose identity was never recorded only while it is empty, as nothing was written to it),
 // then its record; then every recorded folder that is still the empty folder made, innermost
-// first (one that holds anything stays, and its record goes). A record whose file cannot be removed stays for the next start. Only the
-// holder of the instance lock runs it, while no other instance could be using the files.
+// first (one that holds anything stays, and its record goes). A record whose file cannot be
+// removed stays for the next start. Only the holder of the instance lock runs it, while no other
+// instance could be using the files.
 void SweepRecordedWorkFiles(const std::string& dataFolder);
 
 // Whether name is one of the records in the data folder (of a file or of a folder).

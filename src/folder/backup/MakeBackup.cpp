@@ -89,7 +89,7 @@ BackupOutcome MakeDiskBackup(BackupJob& job, const std::string& dat, const std::
     job.strip.Show("Making backup. Wait.....");
     try {
         if (FileLength(dat) == 0) {
-            KillFileSafe(job.st, job.ui, dat);
+            KillFileSafe(job.st, job.ui, dat, FillerRecord::Recorded);
             job.ui.Beep();
             job.strip.Hide();
             return BackupOutcome::Stopped;
@@ -164,7 +164,7 @@ BackupOutcome MakeFloppyBackup(BackupJob& job, const std::string& dat, const std
     }
     if (length == 0) {
         data.Close();
-        KillFileSafe(job.st, job.ui, dat);
+        KillFileSafe(job.st, job.ui, dat, FillerRecord::Recorded);
         job.ui.Beep();
         return BackupOutcome::Stopped;
     }

@@ -256,7 +256,8 @@ TEST_F(RestoreKillTest, ARotationKilledBetweenItsRenamesIsUndoneOrFinishedByTheN
         std::map<std::string, std::string> before, after;
         for (std::size_t age = 0; age < sessions; ++age) {
             before[std::string(Base) + extensions[age]] = "session " + std::to_string(age);
-            after[std::string(Base) + extensions[age]] = age == 0 ? data : "session " + std::to_string(age - 1);
+            after[std::string(Base) + extensions[age]] =
+                age == 0 ? data : "session " + std::to_string(age - 1);
         }
         const auto prepare = [&] {
             for (const std::string& name : NamesIn(location)) ::unlink((location + "/" + name).c_str());
@@ -264,10 +265,12 @@ TEST_F(RestoreKillTest, ARotationKilledBetweenItsRenamesIsUndoneOrFinishedByTheN
         };
         prepare();
         const std::vector<std::string> steps = KillPointsOf([&] { Click(2); });
-        ASSERT_EQ(std::count(steps.begin(), steps.end(), "rotation.moved"), static_cast<long>(sessions - 1)) << oldFilesCount;
+        ASSERT_EQ(std::count(steps.begin(), steps.end(), "rotation.moved"), static_cast<long>(sessions - 1))
+            << oldFilesCount;
         ASSERT_EQ(std::count(steps.begin(), steps.end(), "rotation.parked"), 1) << oldFilesCount;
         for (std::size_t step = 1; step <= steps.size(); ++step) {
-            const std::string what = std::to_string(oldFilesCount) + " " + steps[step - 1] + " #" + std::to_string(step);
+            const std::string what =
+                std::to_string(oldFilesCount) + " " + steps[step - 1] + " #" + std::to_string(step);
             prepare();
             ASSERT_EQ(RunKilledAtStep(static_cast<int>(step), [&] { Click(2); }), ChildEnd::Killed) << what;
             ScriptedUi next;

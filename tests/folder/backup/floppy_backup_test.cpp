@@ -415,8 +415,8 @@ TEST_F(FloppyKillTest, ABackupKilledAnywhereLeavesNoFolderItMadeWithoutItsPiece)
         ScriptedUi next;
         RepairAfterInterruption(st, next);
         const std::vector<std::string> left = below();
-        EXPECT_TRUE(left.empty() ||
-                    left == (std::vector<std::string>{"set", "set/sub", "set/sub/" + FloppyPieceName(Base, 2)}))
+        const std::vector<std::string> whole = {"set", "set/sub", "set/sub/" + FloppyPieceName(Base, 2)};
+        EXPECT_TRUE(left.empty() || left == whole)
             << what << ": " << left.size() << " entries on disk 2";
         if (PathExists(piece2)) {
             EXPECT_TRUE(Read(piece2) == disk2) << what;

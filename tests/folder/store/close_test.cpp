@@ -132,7 +132,8 @@ class CloseTest : public FolderTest {
         EXPECT_FALSE(PathExists(Marker()));
         EXPECT_FALSE(PathExists(WipeRecordPath(st)));
         EXPECT_FALSE(PathExists(Session(".rot")));
-        for (const std::string& name : NamesIn(st.Paths.WinDir)) EXPECT_FALSE(IsRotationJournalName(name)) << name;
+        for (const std::string& name : NamesIn(st.Paths.WinDir))
+            EXPECT_FALSE(IsRotationJournalName(name)) << name;
         int probes = 0;
         for (const std::string& name : NamesIn(drive.substr(0, drive.size() - 1))) {
             if (name == "~a1b2c3d4e5f6g7h8.tmp") {
