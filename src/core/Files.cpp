@@ -92,7 +92,7 @@ bool RenameInFolder(int folder, const char* from, const char* to) {
 
 }  // namespace
 
-bool KillFileSafe(State& st, Ui& ui, const std::string& path) {
+bool KillFileSafe(State& st, Ui& ui, const std::string& path, FillerRecord recording) {
     try {
         const auto slash = path.rfind('/');
         if (slash == std::string::npos || slash + 1 == path.size()) return !PathExists(path);
@@ -104,10 +104,11 @@ bool KillFileSafe(State& st, Ui& ui, const std::string& path) {
         if (!S_ISREG(info.st_mode)) return false;
         const std::string filler = FillerName(st, name.size());
 
-        // In the data folder the stand-in name is recorded first, so that a kill between the rename
-        // and the deletion leaves nothing the next start does not finish.
+        // The stand-in name is recorded first, so that a kill between the rename and the deletion
+        // leaves nothing the next start does not finish.
         std::string record;
-        if (!st.Paths.WinDir.empty() && DirectoryOfFile(path) == st.Paths.WinDir) {
+        if (!st.Paths.WinDir.empty() &&
+            (recording == FillerRecord::Recorded || DirectoryOfFile(path) == st.Paths.WinDir)) {
             const auto identity = IdentityOf(path);
             if (!identity) return true;
             record = RecordWorkFile(st.Paths.WinDir, path.substr(0, slash + 1) + filler, *identity);

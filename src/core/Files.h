@@ -25,7 +25,13 @@ bool LocationExists(const std::string& path);
 // name of it as well. The rename never replaces an existing file; a file that cannot be renamed
 // stays, and one that cannot be deleted after the rename gets its name back. Anything but a regular
 // file is left alone. Answers whether no file is left at path (true for a path that named none).
-bool KillFileSafe(State& st, Ui& ui, const std::string& path);
+// In the data folder, and wherever Recorded is asked (a folder of the user's: the encrypted-files
+// location, a backup folder), the filler name is recorded there first, so that a kill between the
+// rename and the deletion leaves nothing the next start does not remove. A tree being wiped file by
+// file is not recorded per file: its own record covers it.
+enum class FillerRecord { InDataFolder, Recorded };
+bool KillFileSafe(State& st, Ui& ui, const std::string& path,
+                  FillerRecord filler = FillerRecord::InDataFolder);
 
 // Writes and removes a probe file of our own in folder: created exclusively, never through a link,
 // so no file of the user's is truncated or followed. Throws RuntimeError when folder refuses.

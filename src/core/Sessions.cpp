@@ -1,8 +1,10 @@
 #include "core/Sessions.h"
 
 #include <exception>
+#include <optional>
 
 #include "core/Files.h"
+#include "core/RotationJournal.h"
 #include "core/FindFile.h"
 #include "core/Text.h"
 #include "core/WorkFileRecord.h"
@@ -45,7 +47,8 @@ void RotateOldSessions(State& st, Ui& ui, const std::string& base) {
     }
     const std::string stem = JoinFolder(st.Settings.PrivateFolderLocation, base);
     constexpr int oldest = 10;
-    for (int age = oldest; age >= keep; --age) KillFileSafe(st, ui, stem + SessionExtension(age));
+    for (int age = oldest; age >= keep; --age)
+        KillFileSafe(st, ui, stem + SessionExtension(age), FillerRecord::Recorded);
     for (int age = keep - 1; age >= 0; --age) {
         const std::string from = stem + SessionExtension(age);
         if (FileExists(from)) RenameNoReplace(from, stem + SessionExtension(age + 1));
@@ -90,31 +93,58 @@ SessionRotation RotateOldSessionsUndoably(State& st, Ui& ui, const std::string& 
     SessionRotation rotation;
     const int keep = KeptSessions(st.Settings.OldFilesCount);
     if (keep == 0) return rotation;
-    const std::string stem = JoinFolder(st.Settings.PrivateFolderLocation, base);
+    const std::string& folder = st.Settings.PrivateFolderLocation;
+    const std::string stem = JoinFolder(folder, base);
     const std::string parked = stem + ".rot";
-    if (PathExists(parked)) KillFileSafe(st, ui, parked);
+    if (PathExists(parked)) KillFileSafe(st, ui, parked, FillerRecord::Recorded);
     constexpr int oldest = 10;
-    for (int age = oldest; age > keep; --age) KillFileSafe(st, ui, stem + SessionExtension(age));
-    if (FileExists(stem + SessionExtension(keep))) {
-        RenameNoReplace(stem + SessionExtension(keep), parked);
-        rotation.parkedFrom = stem + SessionExtension(keep);
-        rotation.parkedAt = parked;
+    for (int age = oldest; age > keep; --age)
+        KillFileSafe(st, ui, stem + SessionExtension(age), FillerRecord::Recorded);
+
+    // Every rename is planned, with the file it moves, and journaled before the first is made.
+    std::vector<RotationStep> steps;
+    const auto plan = [&](int age, const std::string& to, bool parks) {
+        const std::string from = stem + SessionExtension(age);
+        if (!FileExists(from)) return;
+        const std::optional<FileIdentity> identity = IdentityOf(from);
+        if (!identity) throw RuntimeError(ErrFileNotFound, from + " is gone");
+        steps.push_back({base + SessionExtension(age), to.substr(to.rfind('/') + 1), *identity, parks});
+    };
+    plan(keep, parked, true);
+    for (int age = keep - 1; age >= 0; --age) plan(age, stem + SessionExtension(age + 1), false);
+    if (steps.empty()) {
+        beforeNewest();
+        return rotation;
     }
+    rotation.journal = WriteRotationJournal(st.Paths.WinDir, folder, steps);
+    KillPoint("rotation.recorded");
+
     try {
-        for (int age = keep - 1; age >= 0; --age) {
-            if (age == 0) {
-                FsyncDirectory(st.Settings.PrivateFolderLocation);
+        for (const RotationStep& step : steps) {
+            const std::string from = JoinFolder(folder, step.from);
+            const std::string to = JoinFolder(folder, step.to);
+            if (from == stem + ".dat") {
+                FsyncDirectory(folder);
                 beforeNewest();
             }
-            const std::string from = stem + SessionExtension(age);
-            if (!FileExists(from)) continue;
-            const std::string to = stem + SessionExtension(age + 1);
             RenameNoReplace(from, to);
-            rotation.renames.emplace_back(from, to);
+            if (step.parks) {
+                rotation.parkedFrom = from;
+                rotation.parkedAt = to;
+                KillPoint("rotation.parked");
+            } else {
+                rotation.renames.emplace_back(from, to);
+                KillPoint("rotation.moved");
+            }
         }
-        FsyncDirectory(st.Settings.PrivateFolderLocation);
+        // With no data file to move, the hook still runs once the older sessions have.
+        if (steps.back().from != base + ".dat") {
+            FsyncDirectory(folder);
+            beforeNewest();
+        }
+        FsyncDirectory(folder);
     } catch (...) {
-        UndoRotation(st.Settings.PrivateFolderLocation, rotation);
+        UndoRotation(folder, rotation);
         throw;
     }
     return rotation;
@@ -124,10 +154,17 @@ void UndoRotation(const std::string& folder, const SessionRotation& rotation) {
     for (auto it = rotation.renames.rbegin(); it != rotation.renames.rend(); ++it) RenameNoReplace(it->second, it->first);
     if (!rotation.parkedAt.empty()) RenameNoReplace(rotation.parkedAt, rotation.parkedFrom);
     FsyncDirectory(folder);
+    DropRotationJournal(rotation.journal);
 }
 
 void CommitRotation(State& st, Ui& ui, SessionRotation& rotation) {
-    if (!rotation.parkedAt.empty()) KillFileSafe(st, ui, rotation.parkedAt);
+    // A parked session that cannot go now keeps the journal: the next start lets it go.
+    const bool letGo =
+        rotation.parkedAt.empty() || KillFileSafe(st, ui, rotation.parkedAt, FillerRecord::Recorded);
+    if (!rotation.journal.empty()) {
+        KillPoint("rotation.let-go");
+        if (letGo) DropRotationJournal(rotation.journal);
+    }
     rotation = {};
 }
 

@@ -23,18 +23,22 @@ struct SessionRotation {
     std::vector<std::pair<std::string, std::string>> renames;  // from, to; in the order made
     std::string parkedFrom;  // the session's own name, empty when none was parked
     std::string parkedAt;
+    std::string journal;  // the rotation's journal in the data folder, empty when nothing moved
 };
 
 // RotateOldSessions that records what it does and parks the oldest kept session (a .rot left by
-// an earlier rotation is deleted first; sessions beyond the setting go as before). The folder is
-// fsync'd before it returns. beforeNewest runs once the older sessions have moved, before the data
-// file itself does (and is undone with them when it throws).
+// an earlier rotation is deleted first; sessions beyond the setting go as before). Before the first
+// rename the whole rotation is journaled in the data folder, so that a kill between two renames
+// is undone or finished by the next start. The folder is fsync'd before it returns. beforeNewest
+// runs once the older sessions have moved, before the data file itself does (and is undone with
+// them when it throws).
 SessionRotation RotateOldSessionsUndoably(State& st, Ui& ui, const std::string& base,
                                           const std::function<void()>& beforeNewest = [] {});
 // Puts every session back where it was (the renames undone last first, the parked one back), and
-// fsyncs the folder. Throws when a rename fails; what was undone so far stays undone.
+// fsyncs the folder. Throws when a rename fails; what was undone so far stays undone, and the
+// journal stays for the next start.
 void UndoRotation(const std::string& folder, const SessionRotation& rotation);
-// Lets the parked session go once the new data file is durable.
+// Lets the parked session go once the new data file is durable, then the journal.
 void CommitRotation(State& st, Ui& ui, SessionRotation& rotation);
 
 // Puts a copy of the regular file from in place of to in one step, streamed through a new file

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <optional>
@@ -20,6 +21,7 @@ namespace dorvane {
 namespace {
 
 constexpr const char* RecordKind = "DORVANE WORK FILE 1";
+constexpr const char* FolderRecordKind = "DORVANE WORK FOLDER 1";
 constexpr const char* RecordPrefix = "Dorvane-work-";
 constexpr const char* RecordSuffix = ".rec";
 constexpr std::size_t RecordReadLimit = 1 << 16;
@@ -80,7 +82,72 @@ bool RemoveRecorded(const std::string& path, const std::optional<std::string>& i
     return true;
 }
 
+// Removes the recorded folder while it is still the empty folder made; false when it must wait
+// (its disk is not there, or it could not be removed for another reason than holding something).
+bool RemoveRecordedFolder(const std::string& path, const std::optional<std::string>& identity) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0)
+        return errno == ENOENT && !IsDirectory(DirectoryOfFile(path)) ? false : true;
+    if (!S_ISDIR(info.st_mode)) return true;
+    if (identity ? *identity != IdentityField(FileIdentity{info.st_dev, info.st_ino})
+                 : info.st_uid != ::geteuid())
+        return true;
+    // rmdir takes only an empty folder: one that holds anything is no longer only ours.
+    if (::rmdir(path.c_str()) != 0) return errno == ENOTEMPTY || errno == EEXIST;
+    try {
+        FsyncDirectory(DirectoryOfFile(path));
+    } catch (const std::exception&) {
+    }
+    return true;
+}
+
 }  // namespace
+
+RecordedWorkFolder::RecordedWorkFolder(const std::string& dataFolder, const std::string& path) : path_(path) {
+    FileHandle recordFile = CreateUniqueFile(dataFolder, RecordPrefix, RecordSuffix, recordPath_);
+    bool made = false;
+    try {
+        std::string text = std::string(FolderRecordKind) + "\n";
+        AppendRecordField(text, path_);
+        recordFile.Append(text);
+        recordFile.Sync();
+        FsyncDirectory(dataFolder);
+        if (::mkdir(path_.c_str(), 0700) != 0) ThrowErrno(errno, "mkdir " + path_);
+        made = true;
+        KillPoint("workfolder.made");
+        const std::optional<FileIdentity> identity = IdentityOf(path_);
+        if (!identity) throw RuntimeError(ErrPathNotFound, path_ + " is gone");
+        identity_ = *identity;
+        std::string field;
+        AppendRecordField(field, IdentityField(identity_));
+        recordFile.Append(field);
+        recordFile.Sync();
+        FsyncDirectory(DirectoryOfFile(path_));
+    } catch (...) {
+        if (made) ::rmdir(path_.c_str());
+        recordFile = FileHandle();
+        RemoveQuietly(recordPath_);
+        throw;
+    }
+}
+
+RecordedWorkFolder::~RecordedWorkFolder() {
+    if (released_) return;
+    // Still the folder made and empty: it goes, and so does its record. Anything else keeps the
+    // record for the next start to judge.
+    if (IdentityOf(path_) == identity_ && ::rmdir(path_.c_str()) == 0) {
+        try {
+            FsyncDirectory(DirectoryOfFile(path_));
+        } catch (const std::exception&) {
+        }
+    }
+    if (IdentityOf(path_) != identity_) RemoveQuietly(recordPath_);
+}
+
+void RecordedWorkFolder::Release() {
+    released_ = true;
+    RemoveQuietly(recordPath_);
+}
 
 RecordedWorkFile::RecordedWorkFile(const std::string& dataFolder, const std::string& folder,
                                    const std::string& prefix, const std::string& suffix) {
@@ -157,6 +224,11 @@ void SweepRecordedWorkFiles(const std::string& dataFolder) {
     } catch (const std::exception&) {
         return;
     }
+    struct Folder {
+        std::string record, path;
+        std::optional<std::string> identity;
+    };
+    std::vector<Folder> folders;
     for (const DirEntry& entry : entries) {
         if (!entry.isRegular || !IsWorkFileRecordName(entry.name)) continue;
         const std::string recordPath = JoinFolder(dataFolder, entry.name);
@@ -166,8 +238,20 @@ void SweepRecordedWorkFiles(const std::string& dataFolder) {
         } catch (const std::exception&) {
             continue;
         }
-        RecordFieldReader reader(record, RecordKind);
         std::string path, identity;
+        RecordFieldReader folderReader(record, FolderRecordKind);
+        if (folderReader.Next(path)) {
+            // Folders after every file: a file of ours may still be in one.
+            if (!path.empty() && path.front() == '/') {
+                std::optional<std::string> recorded;
+                if (folderReader.Next(identity)) recorded = identity;
+                folders.push_back({recordPath, path, recorded});
+            } else {
+                RemoveQuietly(recordPath);
+            }
+            continue;
+        }
+        RecordFieldReader reader(record, RecordKind);
         bool keep = false;
         if (reader.Next(path) && !path.empty() && path.front() == '/') {
             std::optional<std::string> recorded;
@@ -176,6 +260,11 @@ void SweepRecordedWorkFiles(const std::string& dataFolder) {
         }
         if (!keep) RemoveQuietly(recordPath);
     }
+    // The innermost first, so that a folder made inside another leaves it empty.
+    std::sort(folders.begin(), folders.end(),
+              [](const Folder& a, const Folder& b) { return a.path.size() > b.path.size(); });
+    for (const Folder& folder : folders)
+        if (RemoveRecordedFolder(folder.path, folder.identity)) RemoveQuietly(folder.record);
 }
 
 }  // namespace dorvane

@@ -36,6 +36,25 @@ class RecordedWorkFile {
     bool released_ = false;
 };
 
+// A folder made in a folder of the user's (on a disk of a backup set, say), recorded the same way:
+// its path before it is made, its identity once it is. Released once it holds what it was made
+// for; otherwise it goes while it is still the empty folder made, at once or at the next start.
+class RecordedWorkFolder {
+  public:
+    // Makes path (mode 0700), whose parent exists; throws RuntimeError, leaving nothing.
+    RecordedWorkFolder(const std::string& dataFolder, const std::string& path);
+    ~RecordedWorkFolder();
+    RecordedWorkFolder(const RecordedWorkFolder&) = delete;
+    RecordedWorkFolder& operator=(const RecordedWorkFolder&) = delete;
+    void Release();
+
+  private:
+    std::string recordPath_;
+    std::string path_;
+    FileIdentity identity_;
+    bool released_ = false;
+};
+
 // Records, before it is made, that path will name the existing file of identity for a moment
 // (a file being deleted under a stand-in name, say). Answers the record's path, for
 // DropWorkFileRecord once the name is gone; "" when it could not be written (never throws).
@@ -44,11 +63,13 @@ void DropWorkFileRecord(const std::string& recordPath);
 
 // Removes every recorded work file of dataFolder that is still the file made (device and inode;
 // one whose identity was never recorded only while it is empty, as nothing was written to it),
-// then its record. A record whose file cannot be removed stays for the next start. Only the
-// holder of the instance lock runs it, while no other instance could be using the files.
+// then its record; then every recorded folder that is still the empty folder made, innermost
+// first (one that holds anything stays, and its record goes). A record whose file cannot be
+// removed stays for the next start. Only the holder of the instance lock runs it, while no other
+// instance could be using the files.
 void SweepRecordedWorkFiles(const std::string& dataFolder);
 
-// Whether name is one of the records in the data folder.
+// Whether name is one of the records in the data folder (of a file or of a folder).
 bool IsWorkFileRecordName(const std::string& name);
 
 }  // namespace dorvane

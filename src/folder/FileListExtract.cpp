@@ -90,7 +90,7 @@ void ExtractOne(State& st, Ui& ui, ArchiveUi& aui, int memberNumber, const std::
     try {
         WipeFile(st, ui, target, WipeAndDelete);
         // At erasing standard 0 the wipe leaves the file: it goes without overwriting.
-        if (PathExists(target) && !KillFileSafe(st, ui, target))
+        if (PathExists(target) && !KillFileSafe(st, ui, target, FillerRecord::Recorded))
             throw RuntimeError(ErrPermissionDenied, "cannot remove " + target);
         RenameNoReplace(work, target);
     } catch (...) {

@@ -111,7 +111,8 @@ bool CarryOverSessions(State& st, Ui& ui, FolderUi& fui, const std::string& oldB
         failure = runtime && runtime->Number() == ErrDiskFull ? DiskFullText : SessionCopyFailedText + std::string(error.what());
     }
     bool allGone = true;
-    for (const std::string& file : FolderBaseFiles(st, oldBase)) allGone = KillFileSafe(st, ui, file) && allGone;
+    for (const std::string& file : FolderBaseFiles(st, oldBase))
+        allGone = KillFileSafe(st, ui, file, FillerRecord::Recorded) && allGone;
     ui.SetBusy(false);
     if (!allGone) failure += OldFilesLeftText;
     if (!failure.empty()) FolderMessage(st, ui, fui, failure);

@@ -156,7 +156,7 @@ void Deletion::DeleteAll() {
         fui_.PlaceStatusCaption(false);
         fui_.SetStatusCaption(WipingFilesCaption);
         ui_.LetEventsRun();
-        for (const std::string& file : files) KillFileSafe(st_, ui_, file);
+        for (const std::string& file : files) KillFileSafe(st_, ui_, file, FillerRecord::Recorded);
         fui_.SetStatusCaption("");
         ui_.SetBusy(false);
         ui_.LetEventsRun();
@@ -169,7 +169,7 @@ void Deletion::DeleteAll() {
     for (const std::string& file : files) anyLeft = anyLeft || PathExists(file);
     if (anyLeft && Asked(EraseAllQuestion, YesDestroys)) {
         ui_.SetBusy(true);
-        for (const std::string& file : files) KillFileSafe(st_, ui_, file);
+        for (const std::string& file : files) KillFileSafe(st_, ui_, file, FillerRecord::Recorded);
         ui_.SetBusy(false);
     }
     End();

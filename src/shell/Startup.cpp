@@ -9,6 +9,7 @@
 #include "core/FatalError.h"
 #include "core/Files.h"
 #include "core/Messages.h"
+#include "core/RotationJournal.h"
 #include "core/SettingsAside.h"
 #include "core/Text.h"
 #include "core/WindowRules.h"
@@ -180,6 +181,9 @@ void RepairAfterInterruption(State& st, Ui& ui, OtherInstances others) {
     RepairInterruptedClose(st, ui);
     TellSettingsSetAside(st, ui);
     SweepInterruptedOpening(st, ui);
+    // Undoing a rotation brings the newest old session back, which a closing marker still there
+    // would take for the data file's previous state: the rotation waits for the marker's repair.
+    if (!PathExists(InterruptedCloseMarkerPath(st))) FinishInterruptedRotations(st, ui);
     FinishInterruptedRestores(st, ui);
     FinishLeftoverSwaps(st);
     FinishInterruptedMove(st, ui);

@@ -73,9 +73,11 @@ enum class OtherInstances { None, Running };
 
 // Everything an interrupted run left, finished or undone, in one place, so that the start and every
 // test of the next start run the same repairs: a recorded wipe of a closed folder, a closing cut
-// short, an interrupted opening, and, only when no other instance could still be using them, the
-// work files of interrupted writes and the leftovers in TempDir. Only the holder of the instance
-// lock calls it. Each repair that changes what the user sees says so in one box.
+// short, an interrupted opening, a rotation of old sessions cut between two renames, a restore,
+// an old-session swap and a move of the encrypted files cut short, and, only when no other
+// instance could still be using them, the work files of interrupted writes and the leftovers in
+// TempDir. Only the holder of the instance lock calls it. Each repair that changes what the user
+// sees says so in one box.
 void RepairAfterInterruption(State& st, Ui& ui, OtherInstances others = OtherInstances::None);
 
 // The program file and the files named after it, already absolute.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "CoreFixture.h"
 #include "core/Files.h"
 #include "core/Sessions.h"
@@ -97,6 +99,36 @@ TEST_F(WorkFileRecordTest, TheSweepRemovesOnlyTheVeryFileRecorded) {
     ASSERT_EQ(Records().size(), 1u);
     SweepRecordedWorkFiles(st.Paths.WinDir);
     EXPECT_EQ(Read(path), "the user's, under the same name");
+    EXPECT_TRUE(Records().empty());
+}
+
+// A recorded folder goes at the next start only while it is the empty folder made: one that
+// holds a file of the user's stays, so does another folder under its name; their records go.
+TEST_F(WorkFileRecordTest, TheSweepRemovesARecordedFolderOnlyWhileItIsTheEmptyFolderMade) {
+    // The record is all a kill would leave: kept, as a kill would.
+    const auto recordLeft = [&](const std::string& path) {
+        const std::vector<std::string> before = Records();
+        RecordedWorkFolder folder(st.Paths.WinDir, path);
+        std::string record;
+        for (const std::string& name : Records())
+            if (std::find(before.begin(), before.end(), name) == before.end()) record = InWinDir(name);
+        const std::string kept = Read(record);
+        folder.Release();
+        Write(record, kept);
+    };
+    recordLeft(backups + "/empty");
+    recordLeft(backups + "/used");
+    Write(backups + "/used/the user's file", "kept");
+    recordLeft(backups + "/replaced");
+    ::rmdir((backups + "/replaced").c_str());
+    Folder("backups/other");
+    ::mkdir((backups + "/replaced").c_str(), 0700);
+    ::rmdir((backups + "/other").c_str());
+    ASSERT_EQ(Records().size(), 3u);
+    SweepRecordedWorkFiles(st.Paths.WinDir);
+    EXPECT_FALSE(PathExists(backups + "/empty"));
+    EXPECT_EQ(Read(backups + "/used/the user's file"), "kept");
+    EXPECT_TRUE(IsDirectory(backups + "/replaced"));
     EXPECT_TRUE(Records().empty());
 }
 

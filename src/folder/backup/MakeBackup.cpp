@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -29,20 +30,20 @@ namespace {
 
 constexpr const char* BackupOkMessage = "\n\nBACKUP:     OK !";
 
-// The folders of path that do not exist yet, made from the outermost in; listed in made.
-void MakeMissingFolders(const std::string& path, std::vector<std::string>& made) {
+// The folders of path that do not exist yet, made from the outermost in and recorded, so that a
+// kill leaves none of them once the next start has run; listed in made.
+void MakeMissingFolders(const std::string& dataFolder, const std::string& path,
+                        std::vector<std::unique_ptr<RecordedWorkFolder>>& made) {
     std::vector<std::string> missing;
     for (std::string p = path; !p.empty() && p != "/" && !PathExists(p); p = DirectoryOfFile(p))
         missing.push_back(p);
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        if (::mkdir(it->c_str(), 0700) != 0) ThrowErrno(errno, "mkdir " + *it);
-        made.push_back(*it);
-        FsyncDirectory(DirectoryOfFile(*it));
-    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+        made.push_back(std::make_unique<RecordedWorkFolder>(dataFolder, *it));
 }
 
-void RemoveFolders(const std::vector<std::string>& made) {
-    for (auto it = made.rbegin(); it != made.rend(); ++it) ::rmdir(it->c_str());
+// The innermost first, each only while it is still the empty folder made.
+void RemoveFolders(std::vector<std::unique_ptr<RecordedWorkFolder>>& made) {
+    while (!made.empty()) made.pop_back();
 }
 
 // Writes disk's file of the set into folder, durable before it returns; on failure nothing of it
@@ -52,11 +53,11 @@ void WriteFloppyPiece(BackupJob& job, const FileHandle& data, const std::string&
     const std::string& base = job.st.Keys.FolderFileBase;
     const std::int64_t length = data.Size();
     const std::int64_t piece = FloppyPieceLength(length, disk);
-    std::vector<std::string> made;
+    std::vector<std::unique_ptr<RecordedWorkFolder>> made;
     const std::string path = JoinFolder(folder, FloppyPieceName(base, disk));
     std::optional<FileIdentity> named;
     try {
-        MakeMissingFolders(folder, made);
+        MakeMissingFolders(job.st.Paths.WinDir, folder, made);
         // Written under a recorded work name and named only once whole, so that a kill leaves no
         // piece that looks like one of the set, and nothing the next start does not know.
         RecordedWorkFile out(job.st.Paths.WinDir, folder, FloppyPieceName(base, disk) + ".", "");
@@ -70,6 +71,8 @@ void WriteFloppyPiece(BackupJob& job, const FileHandle& data, const std::string&
         named = out.Identity();
         out.Release();
         FsyncDirectory(folder);
+        // The folders hold the piece now: they are the set's.
+        for (const auto& madeFolder : made) madeFolder->Release();
     } catch (...) {
         try {
             if (named) RemoveOwnFile(path, *named);
@@ -86,7 +89,7 @@ BackupOutcome MakeDiskBackup(BackupJob& job, const std::string& dat, const std::
     job.strip.Show("Making backup. Wait.....");
     try {
         if (FileLength(dat) == 0) {
-            KillFileSafe(job.st, job.ui, dat);
+            KillFileSafe(job.st, job.ui, dat, FillerRecord::Recorded);
             job.ui.Beep();
             job.strip.Hide();
             return BackupOutcome::Stopped;
@@ -161,7 +164,7 @@ BackupOutcome MakeFloppyBackup(BackupJob& job, const std::string& dat, const std
     }
     if (length == 0) {
         data.Close();
-        KillFileSafe(job.st, job.ui, dat);
+        KillFileSafe(job.st, job.ui, dat, FillerRecord::Recorded);
         job.ui.Beep();
         return BackupOutcome::Stopped;
     }

@@ -55,7 +55,7 @@ BackupOutcome RestoreDiskBackup(BackupJob& job, const std::string& source) {
     }
     job.strip.Hide();
     if (job.Say("\nRESTORE:     OK !\n\nDO YOU WANT TO DELETE BACKUP FILE ?", YesDestroys) == AnswerYes)
-        KillFileSafe(st, job.ui, backup);
+        KillFileSafe(st, job.ui, backup, FillerRecord::Recorded);
     return BackupOutcome::Done;
 }
 
@@ -145,7 +145,7 @@ BackupOutcome RestoreBackup(BackupJob& job) {
 
     // A restore that a crash cut short left its file behind.
     const std::string leftover = RestoringPath(st, st.Keys.FolderFileBase);
-    if (PathExists(leftover)) KillFileSafe(st, job.ui, leftover);
+    if (PathExists(leftover)) KillFileSafe(st, job.ui, leftover, FillerRecord::Recorded);
     return road == BackupRoad::Disk ? RestoreDiskBackup(job, source) : RestoreFloppyBackup(job, source);
 }
 

@@ -37,7 +37,7 @@ void FinishInterruptedRestores(State& st, Ui& ui) {
         const std::string stem = JoinFolder(location, entry.name.substr(0, BaseLength));
         const std::string restoring = JoinFolder(location, entry.name);
         if (PathExists(stem + ".dat")) {
-            KillFileSafe(st, ui, restoring);
+            KillFileSafe(st, ui, restoring, FillerRecord::Recorded);
             continue;
         }
         try {
@@ -48,7 +48,7 @@ void FinishInterruptedRestores(State& st, Ui& ui) {
             continue;
         }
         // The session the rotation parked is the one the restore pushed out.
-        if (PathExists(stem + ".rot")) KillFileSafe(st, ui, stem + ".rot");
+        if (PathExists(stem + ".rot")) KillFileSafe(st, ui, stem + ".rot", FillerRecord::Recorded);
         finished.push_back(stem + ".dat");
     }
     if (finished.empty() && failed.empty()) return;

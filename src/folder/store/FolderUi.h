@@ -63,12 +63,21 @@ class FolderUi {
 };
 
 // For the start-up's repairs, which run before any window: no dialog of the folder is there to
-// answer, and none is asked.
+// answer, and none is asked. A wait window stands where the main window will come, at the centre
+// of the screen.
 class StartupFolderUi : public FolderUi {
   public:
+    explicit StartupFolderUi(const State& st) : st_(st) {}
     bool ShowPasswordDialog() override { return false; }
     void ShowMismatchChoice() override {}
     void ShowSessionPicker() override {}
+    std::optional<WaitCentre> FolderWindowCentre() override {
+        return WaitCentre{st_.Look.MainFormLeft + st_.Look.MainFormWidth / 2,
+                          st_.Look.MainFormTop + st_.Look.MainFormHeight / 2};
+    }
+
+  private:
+    const State& st_;
 };
 
 }  // namespace dorvane

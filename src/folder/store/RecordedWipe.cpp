@@ -246,7 +246,7 @@ RecordedWipeEnd FinishRecordedWipe(State& st, Ui& ui, FolderUi& fui) {
 }
 
 void FinishInterruptedWipe(State& st, Ui& ui) {
-    StartupFolderUi fui;
+    StartupFolderUi fui(st);
     FinishRecordedWipe(st, ui, fui);
 }
 

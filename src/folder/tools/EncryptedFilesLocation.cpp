@@ -54,7 +54,7 @@ void DeleteTargets(State& st, Ui& ui, const std::string& from, const std::string
         const auto targetIdentity = IdentityOf(target);
         if (!targetIdentity) continue;
         if (targetIdentity == IdentityOf(JoinFolder(from, name))) continue;
-        KillFileSafe(st, ui, target);
+        KillFileSafe(st, ui, target, FillerRecord::Recorded);
     }
 }
 
@@ -67,7 +67,7 @@ long MoveAll(State& st, Ui& ui, const MoveJournal& journal) {
         try {
             if (MoveFileNoReplace(source, JoinFolder(journal.to, file.name), JoinFolder(journal.to, file.workName)) ==
                     MoveRoute::Copied &&
-                !KillFileSafe(st, ui, source))
+                !KillFileSafe(st, ui, source, FillerRecord::Recorded))
                 ++failures;
         } catch (const std::exception&) {
             // What counts is what the user finds: a file renamed before a later step failed has

@@ -68,12 +68,15 @@ FinishStep FinishOne(State& st, Ui& ui, const MoveJournal& journal, const MoveJo
         const auto targetIdentity = IdentityOf(target);
         if (targetIdentity == IdentityOf(source) || SameBytes(source, target)) {
             // The move had made its copy (or second name) and was cut before the old name went.
-            return KillFileSafe(st, ui, source) ? FinishStep::Moved : FinishStep::Left;
+            return KillFileSafe(st, ui, source, FillerRecord::Recorded) ? FinishStep::Moved
+                                                                         : FinishStep::Left;
         }
-        if (!journal.overwrite || !KillFileSafe(st, ui, target)) return FinishStep::Left;
+        if (!journal.overwrite || !KillFileSafe(st, ui, target, FillerRecord::Recorded))
+            return FinishStep::Left;
     }
     try {
-        if (MoveFileNoReplace(source, target, work) == MoveRoute::Copied && !KillFileSafe(st, ui, source))
+        if (MoveFileNoReplace(source, target, work) == MoveRoute::Copied &&
+            !KillFileSafe(st, ui, source, FillerRecord::Recorded))
             return FinishStep::Left;
     } catch (const std::exception&) {
         return PathExists(source) ? FinishStep::Left : FinishStep::Moved;

@@ -2,13 +2,14 @@
 
 #include <unistd.h>
 
-#include <set>
+#include <algorithm>
 
 #include "folder/backup/MakeBackup.h"
 #include "folder/backup/RestoreBackup.h"
 #include "support/FaultTable.h"
 #include "support/KillHelper.h"
 #include "shell/Startup.h"
+#include "core/RotationJournal.h"
 #include "core/WorkFileRecord.h"
 
 namespace dorvane::testing {
@@ -46,14 +47,6 @@ class BackupFaultTest : public BackupTest {
                 {std::string(Base) + ".old", "the current data file"},
                 {std::string(Base) + ".ol1", "older session"},
                 {std::string(Base) + ".ol2", "oldest session"}};
-    }
-    bool SameSessionsShifted(const std::map<std::string, std::string>& files) const {
-        const auto dat = files.find(std::string(Base) + ".dat");
-        if (dat == files.end() || dat->second != Current().at(std::string(Base) + ".dat")) return false;
-        std::multiset<std::string> now, then;
-        for (const auto& [name, content] : files) now.insert(content);
-        for (const auto& [name, content] : Current()) then.insert(content);
-        return now == then;
     }
     std::map<std::string, std::string> Current() const {
         return {{std::string(Base) + ".dat", "the current data file"},
@@ -195,14 +188,14 @@ class RestoreKillTest : public BackupFaultTest {
         ScriptedUi next;
         RepairAfterInterruption(st, next);
         const std::map<std::string, std::string> files = LocationFiles();
-        // A rotation cut short leaves the old sessions shifted by one name, each whole: nothing is
-        // lost, and the next rotation closes the gap.
-        EXPECT_TRUE(files == Restored() || files == Current() || SameSessionsShifted(files))
-            << what << ": " << NamesText(location);
-        for (const std::string& name : NamesIn(st.Paths.WinDir))
-            EXPECT_FALSE(IsWorkFileRecordName(name)) << what << ": " << name;
+        EXPECT_TRUE(files == Restored() || files == Current()) << what << ": " << NamesText(location);
+        ExpectNoRecordsLeft(what);
         EXPECT_TRUE(NamesIn(target) == std::vector<std::string>{"(abcdefgh).H.bak"}) << what;
         return next.messages;
+    }
+    void ExpectNoRecordsLeft(const std::string& what) {
+        for (const std::string& name : NamesIn(st.Paths.WinDir))
+            EXPECT_FALSE(IsWorkFileRecordName(name) || IsRotationJournalName(name)) << what << ": " << name;
     }
     std::string NamesText(const std::string& dir) const {
         std::string text;
@@ -216,7 +209,9 @@ TEST_F(RestoreKillTest, KilledAtEachStepTheNextStartLeavesTheDataFileOrTheRestor
     ResetLocation();
     const std::vector<std::string> steps = KillPointsOf([&] { Click(2); });
     ASSERT_EQ(steps, (std::vector<std::string>{"workfile.recorded", "workfile.created", "restore.assembled",
-                                               "restore.rotated", "restore.in-place"}));
+                                               "rotation.recorded", "rotation.moved", "rotation.moved",
+                                               "rotation.moved", "restore.rotated", "restore.in-place",
+                                               "rotation.let-go"}));
     for (const std::string& step : steps) {
         ResetLocation();
         ASSERT_EQ(RunKilledAtNamedStep(step, [&] { Click(2); }), ChildEnd::Killed) << step;
@@ -247,6 +242,46 @@ TEST_F(RestoreKillTest, KilledAtRandomMomentsTheNextStartLeavesAWholeDataFileAnd
         const auto files = LocationFiles();
         tally.Count(end, files != Current() && files != Restored());
         ExpectWholeAfterNextStart("run " + std::to_string(run));
+    }
+}
+
+// A rotation cut between two of its renames, the parked session's included, is undone or finished
+// by the next start: every session under its own name as before the restore, or as after it; none
+// shifted, none left parked. With one old session kept and with five, every kept name taken.
+TEST_F(RestoreKillTest, ARotationKilledBetweenItsRenamesIsUndoneOrFinishedByTheNextStart) {
+    const std::vector<std::string> extensions = {".dat", ".old", ".ol1", ".ol2", ".ol3", ".ol4"};
+    for (const int oldFilesCount : {1, 2}) {
+        st.Settings.OldFilesCount = oldFilesCount;
+        const std::size_t sessions = oldFilesCount == 1 ? 2 : 6;
+        std::map<std::string, std::string> before, after;
+        for (std::size_t age = 0; age < sessions; ++age) {
+            before[std::string(Base) + extensions[age]] = "session " + std::to_string(age);
+            after[std::string(Base) + extensions[age]] =
+                age == 0 ? data : "session " + std::to_string(age - 1);
+        }
+        const auto prepare = [&] {
+            for (const std::string& name : NamesIn(location)) ::unlink((location + "/" + name).c_str());
+            for (const auto& [name, content] : before) Write(location + "/" + name, content);
+        };
+        prepare();
+        const std::vector<std::string> steps = KillPointsOf([&] { Click(2); });
+        ASSERT_EQ(std::count(steps.begin(), steps.end(), "rotation.moved"), static_cast<long>(sessions - 1))
+            << oldFilesCount;
+        ASSERT_EQ(std::count(steps.begin(), steps.end(), "rotation.parked"), 1) << oldFilesCount;
+        for (std::size_t step = 1; step <= steps.size(); ++step) {
+            const std::string what =
+                std::to_string(oldFilesCount) + " " + steps[step - 1] + " #" + std::to_string(step);
+            prepare();
+            ASSERT_EQ(RunKilledAtStep(static_cast<int>(step), [&] { Click(2); }), ChildEnd::Killed) << what;
+            ScriptedUi next;
+            RepairAfterInterruption(st, next);
+            const std::map<std::string, std::string> files = LocationFiles();
+            EXPECT_TRUE(files == before || files == after) << what << ": " << NamesText(location);
+            ExpectNoRecordsLeft(what);
+        }
+        prepare();
+        ASSERT_EQ(Click(2), BackupOutcome::Done);
+        EXPECT_TRUE(LocationFiles() == after);
     }
 }
 

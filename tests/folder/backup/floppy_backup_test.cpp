@@ -3,9 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <set>
+#include <filesystem>
 
 #include "core/Packing.h"
+#include "core/RotationJournal.h"
 #include "core/WorkFileRecord.h"
 #include "folder/backup/RestoreBackup.h"
 #include "support/KillHelper.h"
@@ -313,7 +314,7 @@ class FloppyKillTest : public FloppyRestoreTest {
     }
     void ExpectNoRecordsLeft(const std::string& what) {
         for (const std::string& name : NamesIn(st.Paths.WinDir))
-            EXPECT_FALSE(IsWorkFileRecordName(name)) << what << ": " << name;
+            EXPECT_FALSE(IsWorkFileRecordName(name) || IsRotationJournalName(name)) << what << ": " << name;
     }
     void ClearDisks() {
         for (const std::string& disk : media.disks)
@@ -339,14 +340,6 @@ class FloppyKillTest : public FloppyRestoreTest {
         }
         ExpectNoRecordsLeft(what);
     }
-    bool SameSessionsShifted(const std::map<std::string, std::string>& files) const {
-        const auto dat = files.find(std::string(Base) + ".dat");
-        if (dat == files.end() || dat->second != before.at(std::string(Base) + ".dat")) return false;
-        std::multiset<std::string> now, then;
-        for (const auto& [name, content] : files) now.insert(content);
-        for (const auto& [name, content] : before) then.insert(content);
-        return now == then;
-    }
     void PrepareRestore() {
         ClearDisks();
         Write(DiskFile(1, 1), disk1);
@@ -364,10 +357,7 @@ class FloppyKillTest : public FloppyRestoreTest {
                                                              {std::string(Base) + ".old", "the current data file"},
                                                              {std::string(Base) + ".ol1", "older session"},
                                                              {std::string(Base) + ".ol2", "oldest session"}};
-        // A rotation cut short leaves the old sessions shifted by one name, each whole: nothing is
-        // lost, and the next rotation closes the gap.
-        EXPECT_TRUE(files == before || files == restored || SameSessionsShifted(files))
-            << what << ": " << files.size() << " files";
+        EXPECT_TRUE(files == before || files == restored) << what << ": " << files.size() << " files";
         ExpectNoRecordsLeft(what);
     }
 };
@@ -394,6 +384,65 @@ TEST_F(FloppyKillTest, ABackupKilledAnywhereLeavesWholePiecesOrNothingOfOurs) {
             unfinished = unfinished || (name != FloppyPieceName(Base, 1) && name != FloppyPieceName(Base, 2));
         tally.Count(end, unfinished);
         ExpectBackupWholeOrAbsent("run " + std::to_string(run));
+    }
+}
+
+// The folders a backup into a subfolder makes for the set on the next disk are recorded: killed
+// anywhere, that disk holds after the next start its whole piece in them, or none of them.
+TEST_F(FloppyKillTest, ABackupKilledAnywhereLeavesNoFolderItMadeWithoutItsPiece) {
+    ::mkdir((media.disks[0] + "/set").c_str(), 0700);
+    ::mkdir((media.disks[0] + "/set/sub").c_str(), 0700);
+    picker.folder = media.disks[0] + "/set/sub";
+    const std::string piece1 = media.disks[0] + "/set/sub/" + FloppyPieceName(Base, 1);
+    const std::string piece2 = media.disks[1] + "/set/sub/" + FloppyPieceName(Base, 2);
+    const auto prepare = [&] {
+        std::filesystem::remove_all(media.disks[1] + "/set");
+        ::unlink(piece1.c_str());
+        ClearDisks();
+        PutSessions(data);
+        media.inserted = 0;
+        user.messages.clear();
+    };
+    // Every path below disk 2, relative to it.
+    const auto below = [&] {
+        std::vector<std::string> paths;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(media.disks[1]))
+            paths.push_back(entry.path().string().substr(media.disks[1].size() + 1));
+        std::sort(paths.begin(), paths.end());
+        return paths;
+    };
+    const auto check = [&](const std::string& what) {
+        ScriptedUi next;
+        RepairAfterInterruption(st, next);
+        const std::vector<std::string> left = below();
+        const std::vector<std::string> whole = {"set", "set/sub", "set/sub/" + FloppyPieceName(Base, 2)};
+        EXPECT_TRUE(left.empty() || left == whole)
+            << what << ": " << left.size() << " entries on disk 2";
+        if (PathExists(piece2)) {
+            EXPECT_TRUE(Read(piece2) == disk2) << what;
+        }
+        EXPECT_TRUE(Read(InLocation(".dat")) == data) << what;
+        ExpectNoRecordsLeft(what);
+    };
+    prepare();
+    const std::vector<std::string> steps = KillPointsOf([&] { Click(1); });
+    ASSERT_EQ(std::count(steps.begin(), steps.end(), "workfolder.made"), 2);
+    for (std::size_t step = 1; step <= steps.size(); ++step) {
+        const std::string what = steps[step - 1] + " #" + std::to_string(step);
+        prepare();
+        ASSERT_EQ(RunKilledAtStep(static_cast<int>(step), [&] { Click(1); }), ChildEnd::Killed) << what;
+        check(what);
+    }
+    prepare();
+    KillMoments moments(41, TimeOfRun([&] { Click(1); }));
+    KillTally tally{"floppy backup into a subfolder"};
+    for (int run = 0; run < KillRunCount(15); ++run) {
+        prepare();
+        const ChildEnd end = RunKilledAfter(moments.Next(), [&] { Click(1); });
+        ASSERT_NE(end, ChildEnd::Threw);
+        const std::vector<std::string> left = below();
+        tally.Count(end, !left.empty() && !PathExists(piece2));
+        check("run " + std::to_string(run));
     }
 }
 

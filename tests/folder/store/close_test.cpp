@@ -11,6 +11,7 @@
 #include <map>
 
 #include "FolderFixture.h"
+#include "core/RotationJournal.h"
 #include "core/Sessions.h"
 #include "core/Text.h"
 #include "folder/store/FaultyFile.h"
@@ -81,16 +82,14 @@ class CloseTest : public FolderTest {
         return st.Settings.PrivateFolderLocation + "/" + base + ext;
     }
     std::string Marker() const { return st.Paths.WinDir + "/Dorvane.tmp"; }
-    // The sessions before a close ("older" as .old), after one rotation, or with only the older
-    // ones moved (the data file itself untouched).
+    // The sessions before a close ("older" as .old) or after one rotation.
     bool SessionsAsBeforeOrRotatedOnce(const std::string& previous) const {
         const auto at = [&](const char* ext) {
             return PathExists(Session(ext)) ? TempHome::ReadFile(Session(ext)) : std::string("<none>");
         };
         const bool asBefore = at(".old") == "older" && at(".ol1") == "<none>";
         const bool rotatedOnce = at(".old") == previous && at(".ol1") == "older";
-        const bool olderMoved = at(".old") == "<none>" && at(".ol1") == "older";
-        return asBefore || rotatedOnce || olderMoved;
+        return asBefore || rotatedOnce;
     }
     // A tree "Docs" of the given total size in a few files and a subdirectory.
     void MakeTree(std::size_t total, std::uint64_t seed) {
@@ -133,6 +132,8 @@ class CloseTest : public FolderTest {
         EXPECT_FALSE(PathExists(Marker()));
         EXPECT_FALSE(PathExists(WipeRecordPath(st)));
         EXPECT_FALSE(PathExists(Session(".rot")));
+        for (const std::string& name : NamesIn(st.Paths.WinDir))
+            EXPECT_FALSE(IsRotationJournalName(name)) << name;
         int probes = 0;
         for (const std::string& name : NamesIn(drive.substr(0, drive.size() - 1))) {
             if (name == "~a1b2c3d4e5f6g7h8.tmp") {
@@ -568,6 +569,32 @@ TEST_F(CloseTest, KilledWhileWipingThenClosedAgainLosesNothing) {
             ExpectNothingOfOursLeft();
         }
     }
+}
+
+// The wait window of a wipe the next start finishes stands at the centre of the main window to
+// come: there is no window yet to centre it on (it stood at the screen's corner, cut off).
+TEST_F(CloseTest, TheWipeTheNextStartFinishesShowsItsBoxAtTheScreenCentre) {
+    struct CentreUi : ScriptedUi {
+        std::vector<std::pair<int, int>> centres;
+        void ShowWaitForm(const DialogExchange& cells) override {
+            centres.emplace_back(cells.WaitCentreX, cells.WaitCentreY);
+            ScriptedUi::ShowWaitForm(cells);
+        }
+    };
+    st.Settings.ErasingStandard = 1;
+    Write(Session(".dat"), PreviousDataFile());
+    MakeTree(3000, 53);
+    st.Keys.FolderFileBase = base;
+    ASSERT_EQ(RunKilledAtNamedStep("wipe.overwritten", [&] { CloseNow(); }), ChildEnd::Killed);
+    st.Look.MainFormLeft = 3000;
+    st.Look.MainFormWidth = 6000;
+    st.Look.MainFormTop = 2000;
+    st.Look.MainFormHeight = 4000;
+    CentreUi next;
+    RepairAfterInterruption(st, next);
+    ASSERT_FALSE(next.centres.empty());
+    for (const auto& centre : next.centres) EXPECT_EQ(centre, std::make_pair(6000, 4000));
+    EXPECT_FALSE(PathExists(WipeRecordPath(st)));
 }
 
 // A file changed after the tree was stored is never wiped: it goes back under the folder's own name,

@@ -401,6 +401,8 @@ class LocationKillTest : public LocationTest {
         ScriptedUi next;
         const bool journaled = PathExists(InWinDir("Dorvane.move"));
         const auto before = std::make_pair(FilesIn(oldFolder), FilesIn(newFolder));
+        // A start makes a filler text of its own: the killed run's stand-in names are not its own.
+        st.Paths.FillerText.clear();
         RepairAfterInterruption(st, next);
         // Killed before the move began (the journal is its first step): nothing moved, nothing to do.
         if (!journaled && before == std::make_pair(FilesIn(oldFolder), FilesIn(newFolder)) &&

@@ -1,0 +1,179 @@
+#include "core/RotationJournal.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <optional>
+
+#include "core/Files.h"
+#include "core/RecordFields.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+
+namespace dorvane {
+
+namespace {
+
+constexpr const char* JournalKind = "DORVANE ROTATION 1";
+constexpr const char* JournalPrefix = "Dorvane-rotation-";
+constexpr const char* JournalSuffix = ".rec";
+constexpr const char* JournalEnd = "end";
+constexpr std::size_t JournalReadLimit = 1 << 16;
+
+std::string IdentityField(const FileIdentity& identity) {
+    return std::to_string(static_cast<unsigned long long>(identity.device)) + " " +
+           std::to_string(static_cast<unsigned long long>(identity.inode));
+}
+
+std::optional<FileIdentity> ParseIdentity(const std::string& field) {
+    unsigned long long device = 0, inode = 0;
+    char rest = 0;
+    if (std::sscanf(field.c_str(), "%llu %llu%c", &device, &inode, &rest) != 2) return std::nullopt;
+    return FileIdentity{static_cast<dev_t>(device), static_cast<ino_t>(inode)};
+}
+
+// A stored name is one entry of its folder, nothing that leads out of it.
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+struct Journal {
+    std::string folder;
+    std::vector<RotationStep> steps;
+};
+
+// Nothing for a journal that is damaged or was cut short while written (no rename had begun then).
+std::optional<Journal> ReadJournal(const std::string& path) {
+    std::string text;
+    try {
+        text = FileHandle::Open(path, FileHandle::Mode::Read).ReadAt(0, JournalReadLimit);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    RecordFieldReader reader(text, JournalKind);
+    Journal journal;
+    if (!reader.Next(journal.folder) || journal.folder.empty() || journal.folder.front() != '/')
+        return std::nullopt;
+    std::string kind;
+    while (reader.Next(kind)) {
+        if (kind == JournalEnd) return journal.steps.empty() ? std::nullopt : std::optional<Journal>(journal);
+        RotationStep step;
+        std::string identity;
+        if ((kind != "park" && kind != "move") || !reader.Next(step.from) || !reader.Next(step.to) ||
+            !reader.Next(identity) || !IsPlainName(step.from) || !IsPlainName(step.to))
+            return std::nullopt;
+        const std::optional<FileIdentity> parsed = ParseIdentity(identity);
+        if (!parsed) return std::nullopt;
+        step.identity = *parsed;
+        step.parks = kind == "park";
+        journal.steps.push_back(step);
+    }
+    return std::nullopt;
+}
+
+bool Holds(const std::string& path, const FileIdentity& identity) {
+    return IdentityOf(path) == identity;
+}
+
+// Every file back under the name it had; false when one cannot be (the journal then stays).
+bool Undo(const Journal& journal) {
+    bool whole = true;
+    for (auto it = journal.steps.rbegin(); it != journal.steps.rend(); ++it) {
+        const std::string from = JoinFolder(journal.folder, it->from);
+        const std::string to = JoinFolder(journal.folder, it->to);
+        if (!Holds(to, it->identity)) continue;
+        try {
+            // Both names on the file: a rename by link and unlink was cut between the two.
+            if (Holds(from, it->identity))
+                UnlinkFile(to);
+            else
+                RenameNoReplace(to, from);
+        } catch (const std::exception&) {
+            whole = false;
+        }
+    }
+    try {
+        FsyncDirectory(journal.folder);
+    } catch (const std::exception&) {
+        whole = false;
+    }
+    return whole;
+}
+
+// The rotation is over: the parked session goes; false when it cannot now.
+bool Finish(State& st, Ui& ui, const Journal& journal) {
+    for (const RotationStep& step : journal.steps) {
+        const std::string parked = JoinFolder(journal.folder, step.to);
+        if (!step.parks || !Holds(parked, step.identity)) continue;
+        if (!KillFileSafe(st, ui, parked, FillerRecord::Recorded)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string WriteRotationJournal(const std::string& dataFolder, const std::string& folder,
+                                 const std::vector<RotationStep>& steps) {
+    std::string text = std::string(JournalKind) + "\n";
+    AppendRecordField(text, folder);
+    for (const RotationStep& step : steps) {
+        AppendRecordField(text, step.parks ? "park" : "move");
+        AppendRecordField(text, step.from);
+        AppendRecordField(text, step.to);
+        AppendRecordField(text, IdentityField(step.identity));
+    }
+    AppendRecordField(text, JournalEnd);
+    std::string path;
+    FileHandle file = CreateUniqueFile(dataFolder, JournalPrefix, JournalSuffix, path);
+    try {
+        file.Append(text);
+        file.Sync();
+        file.Close();
+        FsyncDirectory(dataFolder);
+    } catch (...) {
+        file = FileHandle();
+        DropRotationJournal(path);
+        throw;
+    }
+    return path;
+}
+
+void DropRotationJournal(const std::string& journalPath) {
+    if (!journalPath.empty()) ::unlink(journalPath.c_str());
+}
+
+bool IsRotationJournalName(const std::string& name) {
+    const std::string prefix = JournalPrefix, suffix = JournalSuffix;
+    return name.size() > prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+void FinishInterruptedRotations(State& st, Ui& ui) {
+    std::vector<DirEntry> entries;
+    try {
+        entries = ListDirectory(st.Paths.WinDir);
+    } catch (const std::exception&) {
+        return;
+    }
+    for (const DirEntry& entry : entries) {
+        if (!entry.isRegular || !IsRotationJournalName(entry.name)) continue;
+        const std::string path = JoinFolder(st.Paths.WinDir, entry.name);
+        const std::optional<Journal> journal = ReadJournal(path);
+        if (!journal) {
+            DropRotationJournal(path);
+            continue;
+        }
+        // A folder that is not there now (a removable disk taken out) keeps the journal.
+        if (!LocationExists(journal->folder)) continue;
+        // The renames are made in order, so the last one made means all were. A session parked
+        // and nothing moved after it is no rotation yet.
+        const RotationStep& last = journal->steps.back();
+        const bool over = !last.parks && Holds(JoinFolder(journal->folder, last.to), last.identity) &&
+                          !Holds(JoinFolder(journal->folder, last.from), last.identity);
+        if (over ? Finish(st, ui, *journal) : Undo(*journal)) DropRotationJournal(path);
+    }
+}
+
+}  // namespace dorvane
