@@ -120,10 +120,11 @@ TEST_F(WorkFileRecordTest, TheSweepRemovesARecordedFolderOnlyWhileItIsTheEmptyFo
     recordLeft(backups + "/used");
     Write(backups + "/used/the user's file", "kept");
     recordLeft(backups + "/replaced");
-    ::rmdir((backups + "/replaced").c_str());
-    Folder("backups/other");
+    // The recorded folder stays alive under another name until its successor exists, so the
+    // successor cannot be given the recorded inode again.
+    ::rename((backups + "/replaced").c_str(), (backups + "/moved away").c_str());
     ::mkdir((backups + "/replaced").c_str(), 0700);
-    ::rmdir((backups + "/other").c_str());
+    ::rmdir((backups + "/moved away").c_str());
     ASSERT_EQ(Records().size(), 3u);
     SweepRecordedWorkFiles(st.Paths.WinDir);
     EXPECT_FALSE(PathExists(backups + "/empty"));
