@@ -1,5 +1,7 @@
 #include "core/RecordFields.h"
 
+#include <cstdio>
+
 namespace dorvane {
 
 namespace {
@@ -37,6 +39,23 @@ bool RecordFieldReader::Next(std::string& field) {
     field.assign(rest_.substr(at + 1, length));
     rest_ = rest_.substr(at + 2 + length);
     return true;
+}
+
+std::string IdentityField(const FileIdentity& identity) {
+    return std::to_string(static_cast<unsigned long long>(identity.device)) + " " +
+           std::to_string(static_cast<unsigned long long>(identity.inode));
+}
+
+std::optional<FileIdentity> ParseIdentityField(const std::string& field) {
+    unsigned long long device = 0, inode = 0;
+    char rest = 0;
+    if (std::sscanf(field.c_str(), "%llu %llu%c", &device, &inode, &rest) != 2) return std::nullopt;
+    return FileIdentity{static_cast<dev_t>(device), static_cast<ino_t>(inode)};
+}
+
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
 }
 
 }  // namespace dorvane

@@ -5,8 +5,11 @@
 // short by a kill reads as ending at its last whole field.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/WorkFiles.h"
 
 namespace dorvane {
 
@@ -23,5 +26,12 @@ class RecordFieldReader {
     std::string_view rest_;
     bool ok_ = true;
 };
+
+// A file's identity as one field: device and inode in decimal, a space between.
+std::string IdentityField(const FileIdentity& identity);
+std::optional<FileIdentity> ParseIdentityField(const std::string& field);
+
+// A stored name is one entry of its folder, nothing that leads out of it.
+bool IsPlainName(const std::string& name);
 
 }  // namespace dorvane

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <exception>
 #include <optional>
 
@@ -20,24 +19,6 @@ constexpr const char* JournalPrefix = "Dorvane-rotation-";
 constexpr const char* JournalSuffix = ".rec";
 constexpr const char* JournalEnd = "end";
 constexpr std::size_t JournalReadLimit = 1 << 16;
-
-std::string IdentityField(const FileIdentity& identity) {
-    return std::to_string(static_cast<unsigned long long>(identity.device)) + " " +
-           std::to_string(static_cast<unsigned long long>(identity.inode));
-}
-
-std::optional<FileIdentity> ParseIdentity(const std::string& field) {
-    unsigned long long device = 0, inode = 0;
-    char rest = 0;
-    if (std::sscanf(field.c_str(), "%llu %llu%c", &device, &inode, &rest) != 2) return std::nullopt;
-    return FileIdentity{static_cast<dev_t>(device), static_cast<ino_t>(inode)};
-}
-
-// A stored name is one entry of its folder, nothing that leads out of it.
-bool IsPlainName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
-}
 
 struct Journal {
     std::string folder;
@@ -64,7 +45,7 @@ std::optional<Journal> ReadJournal(const std::string& path) {
         if ((kind != "park" && kind != "move") || !reader.Next(step.from) || !reader.Next(step.to) ||
             !reader.Next(identity) || !IsPlainName(step.from) || !IsPlainName(step.to))
             return std::nullopt;
-        const std::optional<FileIdentity> parsed = ParseIdentity(identity);
+        const std::optional<FileIdentity> parsed = ParseIdentityField(identity);
         if (!parsed) return std::nullopt;
         step.identity = *parsed;
         step.parks = kind == "park";
@@ -151,12 +132,7 @@ bool IsRotationJournalName(const std::string& name) {
 }
 
 void FinishInterruptedRotations(State& st, Ui& ui) {
-    std::vector<DirEntry> entries;
-    try {
-        entries = ListDirectory(st.Paths.WinDir);
-    } catch (const std::exception&) {
-        return;
-    }
+    const std::vector<DirEntry> entries = ListDirectoryOrNothing(st.Paths.WinDir);
     for (const DirEntry& entry : entries) {
         if (!entry.isRegular || !IsRotationJournalName(entry.name)) continue;
         const std::string path = JoinFolder(st.Paths.WinDir, entry.name);

@@ -26,11 +26,6 @@ constexpr const char* RecordPrefix = "Dorvane-work-";
 constexpr const char* RecordSuffix = ".rec";
 constexpr std::size_t RecordReadLimit = 1 << 16;
 
-std::string IdentityField(const FileIdentity& identity) {
-    return std::to_string(static_cast<unsigned long long>(identity.device)) + " " +
-           std::to_string(static_cast<unsigned long long>(identity.inode));
-}
-
 // Records go past the fault plan when they are dropped: a record left behind is harmless (the
 // next start drops it), and its removal is no step of the user's operation.
 void RemoveQuietly(const std::string& path) {
@@ -218,12 +213,7 @@ bool IsWorkFileRecordName(const std::string& name) {
 }
 
 void SweepRecordedWorkFiles(const std::string& dataFolder) {
-    std::vector<DirEntry> entries;
-    try {
-        entries = ListDirectory(dataFolder);
-    } catch (const std::exception&) {
-        return;
-    }
+    const std::vector<DirEntry> entries = ListDirectoryOrNothing(dataFolder);
     struct Folder {
         std::string record, path;
         std::optional<std::string> identity;

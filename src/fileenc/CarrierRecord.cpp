@@ -221,12 +221,7 @@ void SyncCarrier(const std::string& carrierPath) {
 }
 
 int RepairInterruptedCarriers(const std::string& workFolder) {
-    std::vector<DirEntry> entries;
-    try {
-        entries = ListDirectory(workFolder);
-    } catch (const std::exception&) {
-        return 0;
-    }
+    const std::vector<DirEntry> entries = ListDirectoryOrNothing(workFolder);
     int restored = 0;
     for (const DirEntry& entry : entries) {
         if (!entry.isRegular || !IsCarrierRecordName(entry.name)) continue;

@@ -137,12 +137,7 @@ void FinishLeftoverSwap(const std::string& location, const std::string& base) {
 
 void FinishLeftoverSwaps(State& st) {
     const std::string& location = st.Settings.PrivateFolderLocation;
-    std::vector<DirEntry> entries;
-    try {
-        entries = ListDirectory(location);
-    } catch (const std::exception&) {
-        return;
-    }
+    const std::vector<DirEntry> entries = ListDirectoryOrNothing(location);
     constexpr std::size_t BaseLength = 10;
     for (const DirEntry& entry : entries) {
         if (!entry.isRegular || entry.name.size() != BaseLength + 4 || entry.name.compare(BaseLength, 4, ".tmp") != 0)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <exception>
 #include <limits>
 
 #include "platform/CopyBetween.h"
@@ -297,6 +298,14 @@ std::vector<DirEntry> ListDirectory(const std::string& directory) {
     std::sort(entries.begin(), entries.end(),
               [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     return entries;
+}
+
+std::vector<DirEntry> ListDirectoryOrNothing(const std::string& directory) {
+    try {
+        return ListDirectory(directory);
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 FileHandle FileHandle::Open(const std::string& path, Mode mode) {

@@ -71,6 +71,9 @@ struct DirEntry {
     bool isRegular = false;
 };
 std::vector<DirEntry> ListDirectory(const std::string& directory);
+// The same, or no entries where the directory cannot be listed: for the sweeps and repairs that
+// have nothing to do in a folder they cannot read.
+std::vector<DirEntry> ListDirectoryOrNothing(const std::string& directory);
 
 // An open file descriptor, closed on destruction.
 class FileHandle {

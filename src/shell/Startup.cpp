@@ -145,12 +145,7 @@ std::string InstanceLockPath(const State& st) {
 
 void RepairInterruptedWrites(State& st) {
     RepairInterruptedCarriers(st.Paths.TempDir);
-    std::vector<DirEntry> entries;
-    try {
-        entries = ListDirectory(st.Paths.WinDir);
-    } catch (const std::exception&) {
-        return;
-    }
+    const std::vector<DirEntry> entries = ListDirectoryOrNothing(st.Paths.WinDir);
     for (const DirEntry& entry : entries) {
         if (!entry.isRegular || !IsWorkFileName(entry.name)) continue;
         // Unlinked, never wiped: such a name may be a second link to the memo itself.
@@ -162,12 +157,7 @@ void RepairInterruptedWrites(State& st) {
 }
 
 void WipeTempLeftovers(State& st, Ui& ui) {
-    std::vector<DirEntry> entries;
-    try {
-        entries = ListDirectory(st.Paths.TempDir);
-    } catch (const std::exception&) {
-        return;
-    }
+    const std::vector<DirEntry> entries = ListDirectoryOrNothing(st.Paths.TempDir);
     for (const DirEntry& entry : entries) {
         if (!entry.isRegular) continue;
         const std::string path = st.Paths.TempDir + entry.name;

@@ -18,9 +18,9 @@
 #include "folder/store/FolderUi.h"
 #include "passwords/MemoOperations.h"
 #include "passwords/PasswordRules.h"
-#include "platform/Windows1252.h"
 #include "shell/MemoryIndicator.h"
 #include "support/MemoryNeedles.h"
+#include "support/TypedPassword.h"
 
 // After a memo and a folder were opened and the memory was cleared, the process's own writable
 // memory is searched for the passwords, the keys, the memo's record and a file's contents (as bytes
@@ -28,15 +28,6 @@
 
 namespace dorvane {
 namespace {
-
-// The password dialog as the windows run it: the typed text goes through the password rules.
-bool AcceptTyped(State& st, Ui& ui, std::string_view typed) {
-    std::u32string text;
-    for (const char c : typed) text.push_back(Windows1252ToUnicode(static_cast<unsigned char>(c)));
-    const bool accepted = PasswordOk(st, ui, text, text).Verdict == PasswordOkVerdict::Accepted;
-    std::fill(text.begin(), text.end(), U'\0');
-    return accepted;
-}
 
 // A file holding bytes, written with no buffer of the test's own in between.
 void WriteUnbuffered(const std::string& path, std::string_view bytes) {
@@ -59,7 +50,7 @@ class MemoWindowHost : public MemoHost {
                    std::string_view account)
         : st_(st), ui_(ui), password_(password), record_(record), account_(account) {}
 
-    bool ShowPasswordDialog() override { return AcceptTyped(st_, ui_, password_); }
+    bool ShowPasswordDialog() override { return testing::AcceptTypedPassword(st_, ui_, password_); }
     void HideMainWindow() override {}
     void ShowMainWindow() override {}
     void DisableTrayMenus() override {}
@@ -87,7 +78,7 @@ class MemoWindowHost : public MemoHost {
 class FolderWindowUi : public FolderUi {
   public:
     FolderWindowUi(State& st, Ui& ui, std::string_view password) : st_(st), ui_(ui), password_(password) {}
-    bool ShowPasswordDialog() override { return AcceptTyped(st_, ui_, password_); }
+    bool ShowPasswordDialog() override { return testing::AcceptTypedPassword(st_, ui_, password_); }
     void ShowMismatchChoice() override { st_.Folder.FolderPasswordChoice = 0; }
     void ShowSessionPicker() override {}
 

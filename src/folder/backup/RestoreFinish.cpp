@@ -21,12 +21,7 @@ constexpr std::size_t BaseLength = 10;
 
 void FinishInterruptedRestores(State& st, Ui& ui) {
     const std::string& location = st.Settings.PrivateFolderLocation;
-    std::vector<DirEntry> entries;
-    try {
-        entries = ListDirectory(location);
-    } catch (const std::exception&) {
-        return;
-    }
+    const std::vector<DirEntry> entries = ListDirectoryOrNothing(location);
     std::vector<std::string> finished;
     std::vector<std::string> failed;
     for (const DirEntry& entry : entries) {

@@ -26,12 +26,7 @@ namespace {
 
 // Every entry below folder that is not a directory, without following links or crossing mounts.
 void EntriesBelow(const std::string& folder, dev_t device, std::vector<std::string>& found) {
-    std::vector<DirEntry> entries;
-    try {
-        entries = ListDirectory(folder);
-    } catch (const std::exception&) {
-        return;
-    }
+    const std::vector<DirEntry> entries = ListDirectoryOrNothing(folder);
     for (const DirEntry& entry : entries) {
         const std::string path = folder + "/" + entry.name;
         struct stat info {};
@@ -76,12 +71,7 @@ class WorkTreeReader {
 
   private:
     void Walk(const std::string& path, const std::string& relative) {
-        std::vector<DirEntry> entries;
-        try {
-            entries = ListDirectory(path);
-        } catch (const std::exception&) {
-            return;
-        }
+        const std::vector<DirEntry> entries = ListDirectoryOrNothing(path);
         for (const DirEntry& entry : entries) {
             std::string child = path + "/" + entry.name;
             std::string childRelative = relative.empty() ? entry.name : relative + "/" + entry.name;

@@ -28,12 +28,6 @@ constexpr const char* FinishedText = "\nA MOVE OF PRIVATE FOLDER ENCRYPTED FILES
 constexpr const char* NotMovedText =
     "\nWARNING:  SOME ENCRYPTED FILES HAVE NOT BEEN MOVED !\n\nTHEY ARE STILL IN THE OLD LOCATION:\n";
 
-// A stored name is one entry of its folder, nothing that leads out of it.
-bool IsPlainName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
-}
-
 bool SameBytes(const std::string& a, const std::string& b) {
     try {
         const FileHandle first = FileHandle::Open(a, FileHandle::Mode::Read);

@@ -13,11 +13,10 @@
 #include "crypto/CryptoState.h"
 #include "crypto/FileHeader.h"
 #include "passwords/MemoryRules.h"
-#include "passwords/PasswordRules.h"
 #include "passwords/forms/FormMemo.h"
 #include "passwords/forms/MemoCommands.h"
-#include "platform/Windows1252.h"
 #include "support/MemoryNeedles.h"
+#include "support/TypedPassword.h"
 #include "support/ScriptedUi.h"
 #include "support/TempHome.h"
 
@@ -34,15 +33,6 @@ struct NoDisplay : MemoryDisplay {
     void StartMemoryTimer() override {}
     void StopMemoryTimer() override {}
 };
-
-// The password dialog as the windows run it: the typed text goes through the password rules.
-bool AcceptTyped(State& st, Ui& ui, std::string_view typed) {
-    std::u32string text;
-    for (const char c : typed) text.push_back(Windows1252ToUnicode(static_cast<unsigned char>(c)));
-    const bool accepted = PasswordOk(st, ui, text, text).Verdict == PasswordOkVerdict::Accepted;
-    std::fill(text.begin(), text.end(), U'\0');
-    return accepted;
-}
 
 FormMemo* OpenMemoWindow() {
     for (QWidget* window : QApplication::topLevelWidgets())
@@ -83,7 +73,7 @@ class MemoResidueTest : public QObject {
         const std::string_view memoPassword = needles.Make("memo password", 18, 11);
         const std::string_view record = needles.Make("record password", 24, 37);
         const std::string_view account = needles.Make("record account", 22, 41);
-        wiring.ShowPasswordDialog = [&](State& st, Ui& u) { return AcceptTyped(st, u, memoPassword); };
+        wiring.ShowPasswordDialog = [&](State& st, Ui& u) { return testing::AcceptTypedPassword(st, u, memoPassword); };
         MemoWindows memo(state, ui, wiring);
 
         // A new memo, its first record typed in and saved at OK.
