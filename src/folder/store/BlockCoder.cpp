@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <type_traits>
 
 #include "folder/store/FolderFileErrors.h"
 #include "platform/RuntimeError.h"
@@ -49,9 +50,17 @@ class KeyLine {
 // selector). Walking the plain buffer in order, each pass's cipher bytes are a run read forward
 // (an ascending pass) or backward (a descending one), so the loop below is a plain interleave the
 // compiler can vectorise. Step is +1 or -1 per pass.
+template <bool Encipher>
+using PlainSide = std::conditional_t<Encipher, const Byte*, Byte*>;
+template <bool Encipher>
+using CipherSide = std::conditional_t<Encipher, Byte*, const Byte*>;
+
 template <bool Encipher, int StepA, int StepB, int StepC>
-inline __attribute__((always_inline)) void TripleRun(Byte* __restrict plain, Byte* __restrict a, Byte* __restrict b,
-                                                     Byte* __restrict c, const Byte* __restrict k, std::size_t n) {
+inline __attribute__((always_inline)) void TripleRun(PlainSide<Encipher> __restrict plain,
+                                                     CipherSide<Encipher> __restrict a,
+                                                     CipherSide<Encipher> __restrict b,
+                                                     CipherSide<Encipher> __restrict c, const Byte* __restrict k,
+                                                     std::size_t n) {
     for (std::size_t m = 0; m < n; ++m) {
         const auto at = static_cast<std::ptrdiff_t>(m);
         if constexpr (Encipher) {
@@ -69,9 +78,10 @@ inline __attribute__((always_inline)) void TripleRun(Byte* __restrict plain, Byt
 // Pass directions of the eight variants: bit 0 pass 1, bit 1 pass 2, bit 2 pass 3 descending.
 constexpr unsigned VariantDirections[8] = {0b000, 0b001, 0b010, 0b100, 0b011, 0b101, 0b110, 0b111};
 
+template <bool Encipher>
 struct TripleJob {
-    Byte* plain;
-    Byte* cipher;
+    PlainSide<Encipher> plain;
+    CipherSide<Encipher> cipher;
     std::size_t size;
     unsigned directions;
     const KeyLine* line;
@@ -80,15 +90,15 @@ struct TripleJob {
 };
 
 template <bool Encipher, int StepA, int StepB, int StepC>
-inline __attribute__((always_inline)) void TriplesIn(const TripleJob& job) {
+inline __attribute__((always_inline)) void TriplesIn(const TripleJob<Encipher>& job) {
     const std::size_t third = job.size / 3;
     for (std::size_t q = job.from; q < job.to; q += RunTriples) {
         const std::size_t n = std::min(RunTriples, job.to - q);
         // Cipher index of the q-th element: pass 1 from 1 (its elements start at q = 1), pass 2
         // from third, pass 3 from 2 * third; a descending pass counts from its end.
-        Byte* a = job.cipher + (StepA > 0 ? third + q : 2 * third - 1 - q);
-        Byte* b = job.cipher + (StepB > 0 ? q : third - q);
-        Byte* c = job.cipher + (StepC > 0 ? 2 * third + q : 3 * third - 1 - q);
+        const CipherSide<Encipher> a = job.cipher + (StepA > 0 ? third + q : 2 * third - 1 - q);
+        const CipherSide<Encipher> b = job.cipher + (StepB > 0 ? q : third - q);
+        const CipherSide<Encipher> c = job.cipher + (StepC > 0 ? 2 * third + q : 3 * third - 1 - q);
         TripleRun<Encipher, StepA, StepB, StepC>(job.plain + 3 * q, a, b, c, job.line->From(3 * q), n);
     }
 }
@@ -106,7 +116,7 @@ inline __attribute__((always_inline)) void TriplesIn(const TripleJob& job) {
     }
 
 template <bool Encipher>
-void TriplesPortable(const TripleJob& job) {
+void TriplesPortable(const TripleJob<Encipher>& job) {
     DORVANE_TRIPLES_OF_VARIANT(Encipher, job)
 }
 
@@ -114,11 +124,12 @@ void TriplesPortable(const TripleJob& job) {
 // The same loop with byte shuffles: several times the speed of the portable build's code, which
 // has no byte shuffle to interleave with. Chosen at run time, so the program runs on any x86-64.
 template <bool Encipher>
-__attribute__((target("avx2"))) void TriplesAvx2(const TripleJob& job) {
+__attribute__((target("avx2"))) void TriplesAvx2(const TripleJob<Encipher>& job) {
     DORVANE_TRIPLES_OF_VARIANT(Encipher, job)
 }
-
 #endif
+
+#undef DORVANE_TRIPLES_OF_VARIANT
 
 std::atomic<bool> portableOnly{false};
 
@@ -131,12 +142,10 @@ bool UseAvx2() {
 #endif
 }
 
-#undef DORVANE_TRIPLES_OF_VARIANT
-
 // Plain triples [from, to) of one buffer; triple 0 holds the selector, done apart.
 template <bool Encipher>
-void RunTriplesOf(Byte* plain, Byte* cipher, std::size_t size, std::string_view key, std::size_t from,
-                  std::size_t to) {
+void RunTriplesOf(PlainSide<Encipher> plain, CipherSide<Encipher> cipher, std::size_t size, std::string_view key,
+                  std::size_t from, std::size_t to) {
     const std::size_t third = size / 3;
     if (from >= to) return;
     const unsigned d = VariantDirections[(Encipher ? plain[1] : cipher[0]) % 8];
@@ -157,7 +166,7 @@ void RunTriplesOf(Byte* plain, Byte* cipher, std::size_t size, std::string_view 
         }
         from = 1;
     }
-    const TripleJob job{plain, cipher, size, d, &line, from, to};
+    const TripleJob<Encipher> job{plain, cipher, size, d, &line, from, to};
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
     if (UseAvx2()) return TriplesAvx2<Encipher>(job);
 #endif
@@ -210,16 +219,12 @@ void PadBuffer(char* plain, std::size_t used, std::size_t size) {
 
 void EncipherTriples(const char* plain, char* cipher, std::size_t size, std::string_view key, std::size_t from,
                      std::size_t to) {
-    // Only read: the plain side of an encipher.
-    RunTriplesOf<true>(reinterpret_cast<Byte*>(const_cast<char*>(plain)), reinterpret_cast<Byte*>(cipher), size, key,
-                       from, to);
+    RunTriplesOf<true>(reinterpret_cast<const Byte*>(plain), reinterpret_cast<Byte*>(cipher), size, key, from, to);
 }
 
 void DecipherTriples(const char* cipher, char* plain, std::size_t size, std::string_view key, std::size_t from,
                      std::size_t to) {
-    // Only read: the cipher side of a decipher.
-    RunTriplesOf<false>(reinterpret_cast<Byte*>(plain), reinterpret_cast<Byte*>(const_cast<char*>(cipher)), size, key,
-                        from, to);
+    RunTriplesOf<false>(reinterpret_cast<Byte*>(plain), reinterpret_cast<const Byte*>(cipher), size, key, from, to);
 }
 
 void UsePortableCipherOnly(bool portable) {
