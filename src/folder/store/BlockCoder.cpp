@@ -1,7 +1,9 @@
 #include "folder/store/BlockCoder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <type_traits>
 
 #include "folder/store/FolderFileErrors.h"
 #include "platform/RuntimeError.h"
@@ -12,12 +14,12 @@ namespace {
 
 using Byte = unsigned char;
 
-// Elements a pass takes in one run: the key line below covers a run without wrapping.
-constexpr std::size_t RunElements = 1024;
+// Plain triples a run takes: the key line below covers a run without wrapping.
+constexpr std::size_t RunTriples = 1024;
 
-// The key laid out so that the key character of plain index i is line[(i + 1) mod len + 3m] for
-// the m-th element of a run starting at i: no modulo inside the loops, which the compiler can
-// then turn into vector code. Wiped when it goes.
+// The key laid out so that the key character of plain index i + t is line[(i + 1) mod len + t]
+// for t < 3 * RunTriples: no modulo inside the loops, which the compiler can then turn into
+// vector code. Wiped when it goes.
 class KeyLine {
   public:
     explicit KeyLine(std::string_view key) : len_(key.size()) {
@@ -35,73 +37,140 @@ class KeyLine {
     }
     KeyLine(const KeyLine&) = delete;
     KeyLine& operator=(const KeyLine&) = delete;
-    // The key characters of plain indices i, i + 3, i + 6, ...: at 0, 3, 6, ...
+    // The key characters of plain indices i, i + 1, i + 2, ...
     const Byte* From(std::size_t i) const { return line_ + (i + 1) % len_; }
 
   private:
     std::size_t len_;
-    Byte line_[255 + 3 * RunElements];
+    Byte line_[255 + 3 * RunTriples];
 };
 
-// One run of c elements: cipher bytes j .. j + c - 1 against the plain indices i, i + 3, ... (or
-// i, i - 3, ... descending). The key character follows the plain index.
-template <bool Encipher, bool Descending>
-void RunElementsOf(const Byte* __restrict from, Byte* __restrict to, std::size_t i, std::size_t j, std::size_t c,
-                   const KeyLine& line) {
-    if constexpr (Descending) {
-        const std::size_t low = i - 3 * (c - 1);
-        const Byte* __restrict k = line.From(low);
-        for (std::size_t m = 0; m < c; ++m) {
-            const std::size_t at = 3 * (c - 1 - m);
-            if constexpr (Encipher)
-                to[j + m] = static_cast<Byte>(from[low + at] + k[at]);
-            else
-                to[low + at] = static_cast<Byte>(from[j + m] - k[at]);
-        }
-    } else {
-        const Byte* __restrict k = line.From(i);
-        for (std::size_t m = 0; m < c; ++m) {
-            if constexpr (Encipher)
-                to[j + m] = static_cast<Byte>(from[i + 3 * m] + k[3 * m]);
-            else
-                to[i + 3 * m] = static_cast<Byte>(from[j + m] - k[3 * m]);
-        }
-    }
-}
-
-// One pass over the plain indices first, first + 3, ..., last (0-based), ascending or descending;
-// its elements take the cipher indices from jStart on. Only the elements whose cipher index lies
-// in [from, to) are done.
+// The three passes seen from the plain buffer: plain indices 3q, 3q + 1 and 3q + 2 (0-based) are
+// the q-th elements of pass 2, pass 1 and pass 3 (pass 1 starts at q = 1: index 1 is the
+// selector). Walking the plain buffer in order, each pass's cipher bytes are a run read forward
+// (an ascending pass) or backward (a descending one), so the loop below is a plain interleave the
+// compiler can vectorise. Step is +1 or -1 per pass.
 template <bool Encipher>
-void RunPass(const Byte* in, Byte* out, std::size_t first, std::size_t last, bool descending, std::size_t jStart,
-             std::size_t from, std::size_t to, const KeyLine& line) {
-    const std::size_t count = (last - first) / 3 + 1;
-    if (to <= jStart || from >= jStart + count) return;
-    const std::size_t n0 = std::max(from, jStart) - jStart;
-    const std::size_t n1 = std::min(to, jStart + count) - jStart;
-    for (std::size_t n = n0; n < n1; n += RunElements) {
-        const std::size_t c = std::min(RunElements, n1 - n);
-        if (descending)
-            RunElementsOf<Encipher, true>(in, out, last - 3 * n, jStart + n, c, line);
-        else
-            RunElementsOf<Encipher, false>(in, out, first + 3 * n, jStart + n, c, line);
+using PlainSide = std::conditional_t<Encipher, const Byte*, Byte*>;
+template <bool Encipher>
+using CipherSide = std::conditional_t<Encipher, Byte*, const Byte*>;
+
+template <bool Encipher, int StepA, int StepB, int StepC>
+inline __attribute__((always_inline)) void TripleRun(PlainSide<Encipher> __restrict plain,
+                                                     CipherSide<Encipher> __restrict a,
+                                                     CipherSide<Encipher> __restrict b,
+                                                     CipherSide<Encipher> __restrict c, const Byte* __restrict k,
+                                                     std::size_t n) {
+    for (std::size_t m = 0; m < n; ++m) {
+        const auto at = static_cast<std::ptrdiff_t>(m);
+        if constexpr (Encipher) {
+            a[StepA * at] = static_cast<Byte>(plain[3 * m] + k[3 * m]);
+            b[StepB * at] = static_cast<Byte>(plain[3 * m + 1] + k[3 * m + 1]);
+            c[StepC * at] = static_cast<Byte>(plain[3 * m + 2] + k[3 * m + 2]);
+        } else {
+            plain[3 * m] = static_cast<Byte>(a[StepA * at] - k[3 * m]);
+            plain[3 * m + 1] = static_cast<Byte>(b[StepB * at] - k[3 * m + 1]);
+            plain[3 * m + 2] = static_cast<Byte>(c[StepC * at] - k[3 * m + 2]);
+        }
     }
 }
 
 // Pass directions of the eight variants: bit 0 pass 1, bit 1 pass 2, bit 2 pass 3 descending.
 constexpr unsigned VariantDirections[8] = {0b000, 0b001, 0b010, 0b100, 0b011, 0b101, 0b110, 0b111};
 
-// The cipher indices [from, to) of the three passes; cipher index 0 is the selector, done apart.
 template <bool Encipher>
-void RunPasses(const Byte* in, Byte* out, std::size_t size, unsigned variant, std::string_view key, std::size_t from,
-               std::size_t to) {
-    const KeyLine line(key);
-    const unsigned d = VariantDirections[variant & 7];
+struct TripleJob {
+    PlainSide<Encipher> plain;
+    CipherSide<Encipher> cipher;
+    std::size_t size;
+    unsigned directions;
+    const KeyLine* line;
+    std::size_t from;  // triples [from, to), from >= 1
+    std::size_t to;
+};
+
+template <bool Encipher, int StepA, int StepB, int StepC>
+inline __attribute__((always_inline)) void TriplesIn(const TripleJob<Encipher>& job) {
+    const std::size_t third = job.size / 3;
+    for (std::size_t q = job.from; q < job.to; q += RunTriples) {
+        const std::size_t n = std::min(RunTriples, job.to - q);
+        // Cipher index of the q-th element: pass 1 from 1 (its elements start at q = 1), pass 2
+        // from third, pass 3 from 2 * third; a descending pass counts from its end.
+        const CipherSide<Encipher> a = job.cipher + (StepA > 0 ? third + q : 2 * third - 1 - q);
+        const CipherSide<Encipher> b = job.cipher + (StepB > 0 ? q : third - q);
+        const CipherSide<Encipher> c = job.cipher + (StepC > 0 ? 2 * third + q : 3 * third - 1 - q);
+        TripleRun<Encipher, StepA, StepB, StepC>(job.plain + 3 * q, a, b, c, job.line->From(3 * q), n);
+    }
+}
+
+#define DORVANE_TRIPLES_OF_VARIANT(Encipher, job)                                                  \
+    switch ((job).directions) {                                                                    \
+        case 0b000: return TriplesIn<Encipher, 1, 1, 1>(job);                                      \
+        case 0b001: return TriplesIn<Encipher, 1, -1, 1>(job);                                     \
+        case 0b010: return TriplesIn<Encipher, -1, 1, 1>(job);                                     \
+        case 0b011: return TriplesIn<Encipher, -1, -1, 1>(job);                                    \
+        case 0b100: return TriplesIn<Encipher, 1, 1, -1>(job);                                     \
+        case 0b101: return TriplesIn<Encipher, 1, -1, -1>(job);                                    \
+        case 0b110: return TriplesIn<Encipher, -1, 1, -1>(job);                                    \
+        default: return TriplesIn<Encipher, -1, -1, -1>(job);                                      \
+    }
+
+template <bool Encipher>
+void TriplesPortable(const TripleJob<Encipher>& job) {
+    DORVANE_TRIPLES_OF_VARIANT(Encipher, job)
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The same loop with byte shuffles: several times the speed of the portable build's code, which
+// has no byte shuffle to interleave with. Chosen at run time, so the program runs on any x86-64.
+template <bool Encipher>
+__attribute__((target("avx2"))) void TriplesAvx2(const TripleJob<Encipher>& job) {
+    DORVANE_TRIPLES_OF_VARIANT(Encipher, job)
+}
+#endif
+
+#undef DORVANE_TRIPLES_OF_VARIANT
+
+std::atomic<bool> portableOnly{false};
+
+bool UseAvx2() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has && !portableOnly.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
+
+// Plain triples [from, to) of one buffer; triple 0 holds the selector, done apart.
+template <bool Encipher>
+void RunTriplesOf(PlainSide<Encipher> plain, CipherSide<Encipher> cipher, std::size_t size, std::string_view key,
+                  std::size_t from, std::size_t to) {
     const std::size_t third = size / 3;
-    // Pass 1: positions 5, 8, ... S - 1 (third - 1 of them); pass 2: 1, 4, ... S - 2; pass 3: 3, 6, ... S.
-    RunPass<Encipher>(in, out, 4, size - 2, d & 1, 1, from, to, line);
-    RunPass<Encipher>(in, out, 0, size - 3, d & 2, third, from, to, line);
-    RunPass<Encipher>(in, out, 2, size - 1, d & 4, 2 * third, from, to, line);
+    if (from >= to) return;
+    const unsigned d = VariantDirections[(Encipher ? plain[1] : cipher[0]) % 8];
+    const KeyLine line(key);
+    if (from == 0) {
+        // Triple 0: the selector in cipher index 0, and the first elements of passes 2 and 3.
+        const Byte* k = line.From(0);
+        const std::size_t a = (d & 2) ? 2 * third - 1 : third;
+        const std::size_t c = (d & 4) ? 3 * third - 1 : 2 * third;
+        if constexpr (Encipher) {
+            cipher[0] = plain[1];
+            cipher[a] = static_cast<Byte>(plain[0] + k[0]);
+            cipher[c] = static_cast<Byte>(plain[2] + k[2]);
+        } else {
+            plain[1] = cipher[0];
+            plain[0] = static_cast<Byte>(cipher[a] - k[0]);
+            plain[2] = static_cast<Byte>(cipher[c] - k[2]);
+        }
+        from = 1;
+    }
+    const TripleJob<Encipher> job{plain, cipher, size, d, &line, from, to};
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (UseAvx2()) return TriplesAvx2<Encipher>(job);
+#endif
+    TriplesPortable<Encipher>(job);
 }
 
 void CheckKeyAndSize(std::string_view key, std::size_t size) {
@@ -148,40 +217,38 @@ void PadBuffer(char* plain, std::size_t used, std::size_t size) {
     for (std::size_t q = used; q < size; q += used) std::memcpy(plain + q, plain, std::min(used, size - q));
 }
 
-void EncipherRange(const char* plain, char* cipher, std::size_t size, std::string_view key, std::size_t from,
-                   std::size_t to) {
-    const auto* p = reinterpret_cast<const Byte*>(plain);
-    auto* c = reinterpret_cast<Byte*>(cipher);
-    if (from == 0) c[0] = p[1];
-    RunPasses<true>(p, c, size, p[1] % 8, key, std::max<std::size_t>(from, 1), to);
+void EncipherTriples(const char* plain, char* cipher, std::size_t size, std::string_view key, std::size_t from,
+                     std::size_t to) {
+    RunTriplesOf<true>(reinterpret_cast<const Byte*>(plain), reinterpret_cast<Byte*>(cipher), size, key, from, to);
 }
 
-void DecipherRange(const char* cipher, char* plain, std::size_t size, std::string_view key, std::size_t from,
-                   std::size_t to) {
-    const auto* c = reinterpret_cast<const Byte*>(cipher);
-    auto* p = reinterpret_cast<Byte*>(plain);
-    if (from == 0) p[1] = c[0];
-    RunPasses<false>(c, p, size, c[0] % 8, key, std::max<std::size_t>(from, 1), to);
+void DecipherTriples(const char* cipher, char* plain, std::size_t size, std::string_view key, std::size_t from,
+                     std::size_t to) {
+    RunTriplesOf<false>(reinterpret_cast<Byte*>(plain), reinterpret_cast<const Byte*>(cipher), size, key, from, to);
+}
+
+void UsePortableCipherOnly(bool portable) {
+    portableOnly.store(portable, std::memory_order_relaxed);
 }
 
 void EncipherBuffer(const char* plain, char* cipher, std::size_t size, std::string_view key) {
-    EncipherRange(plain, cipher, size, key, 0, size);
+    EncipherTriples(plain, cipher, size, key, 0, size / 3);
 }
 
 void DecipherBuffer(const char* cipher, char* plain, std::size_t size, std::string_view key) {
-    DecipherRange(cipher, plain, size, key, 0, size);
+    DecipherTriples(cipher, plain, size, key, 0, size / 3);
 }
 
 namespace {
 
-// A record is cut into this many ranges of cipher bytes, each a job of the pool: at least three,
-// so that a pool of one worker still shares the work with the caller.
-std::size_t PiecesFor(const ParallelBlocks& pool) {
-    return std::max<std::size_t>(3, pool.Threads());
-}
+// A record is cut into this many ranges of plain triples, each a job of the pool: its one worker
+// starts on the first while the caller writes or takes the record before, and the caller joins in
+// when it waits. The passes run at several bytes per cycle, so waking more threads per record
+// would cost more than they save.
+constexpr std::size_t RecordPieces = 3;
 
-std::size_t PieceStart(std::size_t piece, std::size_t pieces, std::size_t size) {
-    return size * piece / pieces;
+std::size_t PieceStart(std::size_t piece, std::size_t triples) {
+    return triples * piece / RecordPieces;
 }
 
 }  // namespace
@@ -214,10 +281,9 @@ void BlockWriter::HandOver() {
     std::memcpy(record_[now].data(), length.data(), 4);
     // The record before is enciphered by now; while it is written, this one is enciphered.
     pool_.Wait();
-    const std::size_t pieces = PiecesFor(pool_);
-    pool_.Start(pieces, [this, now, pieces](std::size_t k) {
-        EncipherRange(plain_[now].data(), record_[now].data() + 4, size_, key_.view(),
-                      PieceStart(k, pieces, size_), PieceStart(k + 1, pieces, size_));
+    pool_.Start(RecordPieces, [this, now](std::size_t k) {
+        EncipherTriples(plain_[now].data(), record_[now].data() + 4, size_, key_.view(),
+                        PieceStart(k, size_ / 3), PieceStart(k + 1, size_ / 3));
     });
     WriteWaiting();
     waiting_ = true;
@@ -249,10 +315,9 @@ BlockReader::BlockReader(Ui& ui, const FileHandle& in, std::int64_t start, std::
 }
 
 void BlockReader::StartDeciphering(int into) {
-    const std::size_t pieces = PiecesFor(pool_);
-    pool_.Start(pieces, [this, into, pieces](std::size_t k) {
-        DecipherRange(cipher_.data(), plain_[into].data(), size_, key_.view(), PieceStart(k, pieces, size_),
-                      PieceStart(k + 1, pieces, size_));
+    pool_.Start(RecordPieces, [this, into](std::size_t k) {
+        DecipherTriples(cipher_.data(), plain_[into].data(), size_, key_.view(), PieceStart(k, size_ / 3),
+                        PieceStart(k + 1, size_ / 3));
     });
 }
 

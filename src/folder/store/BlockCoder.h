@@ -47,19 +47,23 @@ void PadBuffer(char* plain, std::size_t used, std::size_t size);
 // three passes of the variant plain[2] mod 8 selects. The key is indexed by plain position.
 void EncipherBuffer(const char* plain, char* cipher, std::size_t size, std::string_view key);
 void DecipherBuffer(const char* cipher, char* plain, std::size_t size, std::string_view key);
-// The same for the cipher positions from + 1 to `to` alone (0 <= from <= to <= S), and the plain
-// positions they give: ranges that cover 0..S give the whole buffer, so several threads can share
-// a buffer without touching the same byte.
-void EncipherRange(const char* plain, char* cipher, std::size_t size, std::string_view key, std::size_t from,
-                   std::size_t to);
-void DecipherRange(const char* cipher, char* plain, std::size_t size, std::string_view key, std::size_t from,
-                   std::size_t to);
+// The same for the plain triples from to `to` alone (positions 3 * from + 1 to 3 * to, with
+// 0 <= from <= to <= S / 3) and the cipher bytes they give: ranges that cover 0..S / 3 give the
+// whole buffer, so several threads can share a buffer without touching the same byte.
+void EncipherTriples(const char* plain, char* cipher, std::size_t size, std::string_view key, std::size_t from,
+                     std::size_t to);
+void DecipherTriples(const char* cipher, char* plain, std::size_t size, std::string_view key, std::size_t from,
+                     std::size_t to);
+
+// Where the processor has vector byte shuffles, the passes use them; tests switch that off to
+// check the portable loop gives the same bytes.
+void UsePortableCipherOnly(bool portable);
 
 // The smallest key the length record can use.
 inline constexpr std::size_t MinBlockKeyLength = 4;
 
 // Lays elements into buffers and writes a record whenever the next element does not fit. A full
-// buffer is enciphered on the worker threads while the caller fills the next one, and written
+// buffer is enciphered on a worker thread while the caller fills the next one, and written
 // while the one after it is enciphered; the records reach the file in order.
 class BlockWriter {
   public:
@@ -88,12 +92,12 @@ class BlockWriter {
     int current_ = 0;              // the buffer being filled
     bool waiting_ = false;         // the other buffer's record is not written yet
     std::size_t pos_ = 1;
-    ParallelBlocks pool_;  // last: its jobs end before the buffers go
+    ParallelBlocks pool_{1};  // last: its jobs end before the buffers go
 };
 
 // Takes elements back out of the records between start and end of a data file. Every used length
 // and every take is checked, so a damaged body is refused, never followed past its bounds. The
-// record after the current one is read and deciphered on the worker threads while it is taken.
+// record after the current one is read and deciphered on a worker thread while it is taken.
 class BlockReader : public StreamTaker {
   public:
     BlockReader(Ui& ui, const FileHandle& in, std::int64_t start, std::int64_t end, std::string_view key,
@@ -124,7 +128,7 @@ class BlockReader : public StreamTaker {
     char aheadLength_[4] = {};
     std::size_t pos_ = 1;
     std::size_t used_ = 0;
-    ParallelBlocks pool_;  // last: its jobs end before the buffers go
+    ParallelBlocks pool_{1};  // last: its jobs end before the buffers go
 };
 
 }  // namespace dorvane

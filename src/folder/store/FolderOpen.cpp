@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -214,15 +215,21 @@ void Open::Build(const FileHandle& in, const FolderFileLayout& layout, FolderEnc
         const std::string target = Staged(head.path);
         st_.Lists.CurrentFileAttributes = head.attributes;
         FileHandle out = FileHandle::Open(target, FileHandle::Mode::CreateExclusive);
+        // The file is new: its pieces go one after the other from offset 0, with no seek each.
+        std::int64_t written = 0;
         std::string_view piece;
-        while (parser.NextPiece(piece)) out.Append(piece);
-        // Attributes and times that cannot be restored leave the file as written.
+        while (parser.NextPiece(piece)) {
+            out.WriteAt(written, piece);
+            written += static_cast<std::int64_t>(piece.size());
+        }
+        // Attributes and times that cannot be restored leave the file as written. The times go
+        // through the open descriptor: no second walk of the path.
         SetFileAttributes(out, head.attributes);
-        out.Close();
         try {
-            SetFileTimes(target, head.times.access, head.times.write);
+            SetFileTimes(out, head.times.access, head.times.write);
         } catch (const RuntimeError&) {
         }
+        out.Close();
     }
     reader.Finish();
 }

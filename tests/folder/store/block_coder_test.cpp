@@ -88,33 +88,39 @@ std::string ReferenceCipher(const std::string& plain, std::string_view key) {
 
 TEST(BlockCipher, AnySplitIntoRangesGivesTheWholeBufferOfTheReference) {
     std::uint64_t seed = 7;
-    // Sizes around the runs of the passes (1024 elements) and the real buffer; keys of 4 to 255.
-    for (const std::size_t size : {6u, 12u, 3069u, 3075u, 9219u, 262143u}) {
-        for (const std::size_t keyLength : {4u, 7u, 255u}) {
-            const std::string key = RandomBytes(keyLength, static_cast<int>(keyLength));
-            for (int v = 0; v < 8; ++v) {
-                std::string plain = RandomBytes(size, static_cast<int>(size) + v);
-                plain[1] = static_cast<char>(8 * static_cast<int>(NextRandom(seed) % 30) + v);
-                const std::string expected = ReferenceCipher(plain, key);
-                std::string cipher(size, '\0');
-                EncipherBuffer(plain.data(), cipher.data(), size, key);
-                ASSERT_EQ(cipher, expected) << size << " " << keyLength << " v " << v;
+    // Both loops, the vector one (where the processor has it) and the portable one; sizes around
+    // the runs (1024 triples) and the real buffer; keys of 4 to 255.
+    for (const bool portable : {false, true}) {
+        UsePortableCipherOnly(portable);
+        for (const std::size_t size : {6u, 12u, 3069u, 3075u, 9219u, 262143u}) {
+            for (const std::size_t keyLength : {4u, 7u, 255u}) {
+                const std::string key = RandomBytes(keyLength, static_cast<int>(keyLength));
+                for (int v = 0; v < 8; ++v) {
+                    std::string plain = RandomBytes(size, static_cast<int>(size) + v);
+                    plain[1] = static_cast<char>(8 * static_cast<int>(NextRandom(seed) % 30) + v);
+                    const std::string expected = ReferenceCipher(plain, key);
+                    std::string cipher(size, '\0');
+                    EncipherBuffer(plain.data(), cipher.data(), size, key);
+                    ASSERT_EQ(cipher, expected) << size << " " << keyLength << " v " << v;
 
-                // Cut points at random, the ends included, in an order other than the buffer's.
-                std::vector<std::size_t> cuts{0, size};
-                for (std::uint64_t k = NextRandom(seed) % 9; k > 0; --k) cuts.push_back(NextRandom(seed) % (size + 1));
-                std::sort(cuts.begin(), cuts.end());
-                std::string pieces(size, '\x5A');
-                std::string back(size, '\x5A');
-                for (std::size_t c = cuts.size() - 1; c > 0; --c) {
-                    EncipherRange(plain.data(), pieces.data(), size, key, cuts[c - 1], cuts[c]);
-                    DecipherRange(expected.data(), back.data(), size, key, cuts[c - 1], cuts[c]);
+                    // Cut points at random, the ends included, in an order other than the buffer's.
+                    std::vector<std::size_t> cuts{0, size / 3};
+                    for (std::uint64_t k = NextRandom(seed) % 9; k > 0; --k)
+                        cuts.push_back(NextRandom(seed) % (size / 3 + 1));
+                    std::sort(cuts.begin(), cuts.end());
+                    std::string pieces(size, '\x5A');
+                    std::string back(size, '\x5A');
+                    for (std::size_t c = cuts.size() - 1; c > 0; --c) {
+                        EncipherTriples(plain.data(), pieces.data(), size, key, cuts[c - 1], cuts[c]);
+                        DecipherTriples(expected.data(), back.data(), size, key, cuts[c - 1], cuts[c]);
+                    }
+                    ASSERT_EQ(pieces, expected) << size << " " << keyLength << " v " << v;
+                    ASSERT_EQ(back, plain) << size << " " << keyLength << " v " << v;
                 }
-                ASSERT_EQ(pieces, expected) << size << " " << keyLength << " v " << v;
-                ASSERT_EQ(back, plain) << size << " " << keyLength << " v " << v;
             }
         }
     }
+    UsePortableCipherOnly(false);
 }
 
 TEST(BlockCipher, PaddingRepeatsTheUsedPositions) {
