@@ -90,17 +90,12 @@ bool RenameInFolder(int folder, const char* from, const char* to) {
     return false;
 }
 
-}  // namespace
-
-bool KillFileSafe(State& st, Ui& ui, const std::string& path, FillerRecord recording) {
+// The file path, held by the open directory folder under the name after slash.
+bool KillFileIn(State& st, Ui& ui, int folder, const std::string& path, std::size_t slash, FillerRecord recording) {
     try {
-        const auto slash = path.rfind('/');
-        if (slash == std::string::npos || slash + 1 == path.size()) return !PathExists(path);
-        const DirectoryHandle folder(slash == 0 ? std::string("/") : path.substr(0, slash));
-        if (folder.Fd() < 0) return errno == ENOENT;
         const std::string name = path.substr(slash + 1);
         struct stat info {};
-        if (::fstatat(folder.Fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
         if (!S_ISREG(info.st_mode)) return false;
         const std::string filler = FillerName(st, name.size());
 
@@ -121,12 +116,12 @@ bool KillFileSafe(State& st, Ui& ui, const std::string& path, FillerRecord recor
         } recordEnd{record};
 
         ui.LetEventsRun();
-        if (!RenameInFolder(folder.Fd(), name.c_str(), filler.c_str())) return false;
+        if (!RenameInFolder(folder, name.c_str(), filler.c_str())) return false;
         if (!record.empty()) KillPoint("kill-file.renamed");
         ui.LetEventsRun();
-        if (SysUnlinkAt(folder.Fd(), filler.c_str(), 0) != 0) {
+        if (SysUnlinkAt(folder, filler.c_str(), 0) != 0) {
             // The file must not vanish under a name the user never gave it.
-            RenameInFolder(folder.Fd(), filler.c_str(), name.c_str());
+            RenameInFolder(folder, filler.c_str(), name.c_str());
             return false;
         }
         ui.LetEventsRun();
@@ -134,6 +129,26 @@ bool KillFileSafe(State& st, Ui& ui, const std::string& path, FillerRecord recor
     } catch (const std::exception&) {
         return !PathExists(path);
     }
+}
+
+}  // namespace
+
+bool KillFileSafe(State& st, Ui& ui, const std::string& path, FillerRecord recording) {
+    try {
+        const auto slash = path.rfind('/');
+        if (slash == std::string::npos || slash + 1 == path.size()) return !PathExists(path);
+        const DirectoryHandle folder(slash == 0 ? std::string("/") : path.substr(0, slash));
+        if (folder.Fd() < 0) return errno == ENOENT;
+        return KillFileIn(st, ui, folder.Fd(), path, slash, recording);
+    } catch (const std::exception&) {
+        return !PathExists(path);
+    }
+}
+
+bool KillFileSafeAt(State& st, Ui& ui, int folder, const std::string& path, FillerRecord recording) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos || slash + 1 == path.size()) return !PathExists(path);
+    return KillFileIn(st, ui, folder, path, slash, recording);
 }
 
 namespace {

@@ -32,6 +32,10 @@ bool LocationExists(const std::string& path);
 enum class FillerRecord { InDataFolder, Recorded };
 bool KillFileSafe(State& st, Ui& ui, const std::string& path,
                   FillerRecord filler = FillerRecord::InDataFolder);
+// The same for a file whose directory the caller holds open (folder, an O_PATH descriptor will do):
+// a walk deleting many files of one directory resolves its path once.
+bool KillFileSafeAt(State& st, Ui& ui, int folder, const std::string& path,
+                    FillerRecord filler = FillerRecord::InDataFolder);
 
 // Writes and removes a probe file of our own in folder: created exclusively, never through a link,
 // so no file of the user's is truncated or followed. Throws RuntimeError when folder refuses.

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <exception>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/DialogRules.h"
@@ -62,6 +63,10 @@ std::string ChangedFilesMessage(const std::string& folder) {
            "\nCOPY THEM ELSEWHERE, THEN DELETE THAT FOLDER.";
 }
 
+SeenFile SeenOf(const struct stat& info) {
+    return {true, info.st_mode, info.st_nlink, info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+}
+
 namespace {
 
 enum class TreeWipeMode {
@@ -76,6 +81,40 @@ enum class TreeWipeMode {
 bool SameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
+
+// The directory of the files being deleted, held open while they follow one another, so that
+// each stat and unlink resolves its name alone; where it cannot be opened, full paths do.
+class OpenDirectory {
+  public:
+    OpenDirectory() = default;
+    ~OpenDirectory() { Close(); }
+    OpenDirectory(const OpenDirectory&) = delete;
+    OpenDirectory& operator=(const OpenDirectory&) = delete;
+
+    // The descriptor the name after path's last slash is relative to, and that name.
+    std::pair<int, const char*> Of(const std::string& path) {
+        const std::size_t slash = path.rfind('/');
+        if (slash == std::string::npos || slash == 0) return {AT_FDCWD, path.c_str()};
+        if (path.compare(0, slash, path_) != 0 || path_.size() != slash) {
+            Close();
+            path_.assign(path, 0, slash);
+            // O_PATH: not an open of contents, which the fault plan counts; no symlink at the end.
+            fd_ = ::open(path_.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        }
+        if (fd_ < 0) return {AT_FDCWD, path.c_str()};
+        return {fd_, path.c_str() + slash + 1};
+    }
+
+    void Close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        path_.clear();
+    }
+
+  private:
+    std::string path_;
+    int fd_ = -1;
+};
 
 // An open file stands in use, or the user lacks a right the removal needs: worth asking again.
 bool InUse(int error) {
@@ -120,8 +159,9 @@ int RemoveTree(const std::string& path, dev_t device) {
 class TreeWiper {
   public:
     TreeWiper(State& st, Ui& ui, FolderUi& fui, FolderTree& tree, TreeWipeMode mode, int standard,
-              WipeJournal* journal = nullptr)
-        : st_(st), ui_(ui), fui_(fui), tree_(tree), mode_(mode), standard_(standard), journal_(journal) {}
+              WipeJournal* journal = nullptr, std::vector<SeenFile> seen = {})
+        : st_(st), ui_(ui), fui_(fui), tree_(tree), mode_(mode), standard_(standard), seen_(std::move(seen)),
+          journal_(journal) {}
 
     // Closing: the tree lies under a work name of ours, which it keeps; what was not stored goes
     // back to home (the folder's own path) once every stored file is gone.
@@ -172,12 +212,20 @@ class TreeWiper {
 
     // Whether the entry at path is still the file the tree holds (for a close: as it was stored;
     // a file whose overwriting had begun keeps its size only).
-    bool StillTheFile(const FolderTreeFile& file, const struct stat& info, bool contentsToo) const {
-        if (!S_ISREG(info.st_mode) || info.st_dev != tree_.device) return false;
+    bool StillTheFile(const FolderTreeFile& file, const SeenFile& info, bool contentsToo) const {
+        if (!info.seen || !S_ISREG(info.mode) || info.device != tree_.device) return false;
         if (mode_ == TreeWipeMode::Deleting) return true;
-        if (info.st_dev != file.device || info.st_ino != file.inode) return false;
+        if (info.device != file.device || info.inode != file.inode) return false;
         return !contentsToo ||
-               (info.st_size == file.size && (file.overwriteBegun || SameTime(info.st_mtim, file.mtime)));
+               (info.size == file.size && (file.overwriteBegun || SameTime(info.mtime, file.mtime)));
+    }
+
+    // The walk's look at file f, taken just before the wipe, or a look now.
+    SeenFile FirstLook(std::size_t f) const {
+        if (f < seen_.size() && seen_[f].seen) return seen_[f];
+        struct stat info {};
+        if (::lstat(tree_.files[f].path.c_str(), &info) != 0) return {};
+        return SeenOf(info);
     }
 
     // Every stored file is gone: the directories take their own names again and the folder, with
@@ -225,17 +273,17 @@ class TreeWiper {
         std::vector<WipeEntry> entries;
         for (std::size_t f = first; f < end; ++f) {
             const FolderTreeFile& file = tree_.files[f];
-            struct stat info {};
-            if (::lstat(file.path.c_str(), &info) != 0 || !StillTheFile(file, info, true)) {
+            const SeenFile info = FirstLook(f);
+            if (!StillTheFile(file, info, true)) {
                 fileState_[f] = Leave;
-            } else if (info.st_nlink > 1) {
+            } else if (info.links > 1) {
                 fileState_[f] = LinkOnly;
             } else if (standard_ == 0) {
                 fileState_[f] = Wiped;
             } else {
-                // As just seen: a file changed from now on is no longer the one stored.
+                // As seen at its first look: a file changed from then on is no longer the one stored.
                 indexes.push_back(f);
-                entries.push_back({file.path, WipeExpectation{info.st_dev, info.st_ino, info.st_size, info.st_mtim}});
+                entries.push_back({file.path, WipeExpectation{info.device, info.inode, info.size, info.mtime}});
                 continue;
             }
             FileDone();
@@ -329,6 +377,7 @@ class TreeWiper {
                 ::fchmod(fd, (info.st_mode & 07777) | S_IRWXU);
             ::close(fd);
         }
+        OpenDirectory directory;
         for (std::size_t f = 0; f < tree_.files.size(); ++f) {
             FolderTreeFile& file = tree_.files[f];
             file.path = NewPathOf(file.path);
@@ -337,10 +386,13 @@ class TreeWiper {
                 outcome_.unwiped.push_back(file.path);
                 continue;
             }
+            const auto [at, name] = directory.Of(file.path);
             struct stat info {};
             // Unwiped, a file's contents must still be the stored ones when it goes.
-            if (::lstat(file.path.c_str(), &info) != 0 || !StillTheFile(file, info, standard_ == 0)) continue;
-            if (!Delete(file.path)) outcome_.unwiped.push_back(file.path);
+            if (::fstatat(at, name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !StillTheFile(file, SeenOf(info), standard_ == 0))
+                continue;
+            if (!Delete(at, name, file.path)) outcome_.unwiped.push_back(file.path);
             KillPoint("wipe.file-deleted");
         }
         if (mode_ == TreeWipeMode::Deleting) {
@@ -352,9 +404,11 @@ class TreeWiper {
     }
 
     // Without wiping the tree is simply deleted; with it, each file first takes a filler name.
-    bool Delete(const std::string& path) {
-        if (standard_ > 0 || mode_ != TreeWipeMode::Closing) return KillFileSafe(st_, ui_, path);
-        return SysUnlinkAt(AT_FDCWD, path.c_str(), 0) == 0 || errno == ENOENT;
+    // at and name: the file path relative to its open directory.
+    bool Delete(int at, const char* name, const std::string& path) {
+        if (standard_ > 0 || mode_ != TreeWipeMode::Closing)
+            return at == AT_FDCWD ? KillFileSafe(st_, ui_, path) : KillFileSafeAt(st_, ui_, at, path);
+        return SysUnlinkAt(at, name, 0) == 0 || errno == ENOENT;
     }
 
     // Closing: the directory goes only when empty. Deleting: with everything below it. A removal
@@ -418,6 +472,7 @@ class TreeWiper {
     FolderTree& tree_;
     TreeWipeMode mode_;
     int standard_;
+    std::vector<SeenFile> seen_;
     std::vector<FileState> fileState_;
     std::vector<std::size_t> order_;
     std::vector<std::string> newPath_;
@@ -435,8 +490,8 @@ void CancDirs(State& st, Ui& ui, FolderUi& fui, FolderTree& tree) {
 }
 
 TreeWipeOutcome WipeStoredTree(State& st, Ui& ui, FolderUi& fui, FolderTree& tree, int standard,
-                               WipeJournal& journal, const std::string& home) {
-    return TreeWiper(st, ui, fui, tree, TreeWipeMode::Closing, standard, &journal).Run(home);
+                               WipeJournal& journal, const std::string& home, std::vector<SeenFile> seen) {
+    return TreeWiper(st, ui, fui, tree, TreeWipeMode::Closing, standard, &journal, std::move(seen)).Run(home);
 }
 
 void DeleteFolders(State& st, Ui& ui, FolderUi& fui, const std::string& folder) {

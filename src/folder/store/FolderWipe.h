@@ -4,6 +4,9 @@
 // deepest first, with the wait window's percentage and pauses; with wiping off the files are
 // deleted at once. Symlinks are never followed and no removal crosses a mount point.
 
+#include <sys/stat.h>
+
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,18 @@ void CancDirs(State& st, Ui& ui, FolderUi& fui, FolderTree& tree);
 
 class WipeJournal;
 
+// What lstat showed of an entry, as much as the wipe checks.
+struct SeenFile {
+    bool seen = false;  // nothing was seen: the wipe looks itself
+    mode_t mode = 0;
+    nlink_t links = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec mtime{};
+};
+SeenFile SeenOf(const struct stat& info);
+
 struct TreeWipeOutcome {
     std::vector<std::string> unwiped;  // stored files still there, where they now are
     std::string leftIn;                // the folder if it still holds anything, where it now is
@@ -33,8 +48,11 @@ struct TreeWipeOutcome {
 // and deleted, every overwriting recorded in the journal before it begins; directories go only
 // when empty. Once every stored file is gone, what is left takes its own names again and goes
 // back to home, the folder's own path. Shows no message of its own but the removal's tries.
+// seen: for each of tree's files (by index; may be shorter), what a walk of the tree just saw of
+// it, so that the wipe's first look at a file costs no second stat.
 TreeWipeOutcome WipeStoredTree(State& st, Ui& ui, FolderUi& fui, FolderTree& tree, int standard,
-                               WipeJournal& journal, const std::string& home);
+                               WipeJournal& journal, const std::string& home,
+                               std::vector<SeenFile> seen = {});
 
 // DeleteFolders: gathers the tree of folder (a path below a drive root, no trailing "/") and
 // removes it; a folder without entries is removed as it is.

@@ -1,12 +1,15 @@
 #include "folder/store/RecordedWipe.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <exception>
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "core/Messages.h"
 #include "folder/store/WipeRecord.h"
@@ -61,25 +64,43 @@ bool MarkerNamesBase(const State& st, const std::string& base) {
 // left them, by device and inode.
 class WorkTreeReader {
   public:
-    WorkTreeReader(const WipeRecord& record, FolderTree& tree) : record_(record), tree_(tree) {
+    WorkTreeReader(const WipeRecord& record, FolderTree& tree)
+        : record_(record), tree_(tree), seen_(tree.files.size()) {
         for (std::size_t d = 0; d < record.dirs.size(); ++d) dirByInode_.emplace(record.dirs[d].inode, d);
         for (std::size_t f = 0; f < record.files.size(); ++f)
             fileByIdentity_.emplace(std::make_pair(record.files[f].device, record.files[f].inode), f);
     }
 
-    void Read() { Walk(record_.work, ""); }
+    // Answers what was seen of each stored file found: the wipe's first look at it.
+    std::vector<SeenFile> Read() {
+        Walk(record_.work, "");
+        return std::move(seen_);
+    }
 
   private:
     void Walk(const std::string& path, const std::string& relative) {
         const std::vector<DirEntry> entries = ListDirectoryOrNothing(path);
+        // Each entry is looked at by its name in the open directory, not by its whole path.
+        const int folder = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct Closer {
+            int fd;
+            ~Closer() {
+                if (fd >= 0) ::close(fd);
+            }
+        } closer{folder};
         for (const DirEntry& entry : entries) {
             std::string child = path + "/" + entry.name;
             std::string childRelative = relative.empty() ? entry.name : relative + "/" + entry.name;
             struct stat info {};
-            if (::lstat(child.c_str(), &info) != 0) continue;
+            const int looked = folder >= 0 ? ::fstatat(folder, entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW)
+                                           : ::lstat(child.c_str(), &info);
+            if (looked != 0) continue;
             if (S_ISREG(info.st_mode)) {
                 const auto at = fileByIdentity_.find({info.st_dev, info.st_ino});
-                if (at != fileByIdentity_.end()) tree_.files[at->second].path = child;
+                if (at != fileByIdentity_.end()) {
+                    tree_.files[at->second].path = child;
+                    seen_[at->second] = SeenOf(info);
+                }
                 continue;
             }
             if (!S_ISDIR(info.st_mode) || info.st_dev != record_.device) continue;
@@ -106,6 +127,7 @@ class WorkTreeReader {
     FolderTree& tree_;
     std::map<std::uint64_t, std::size_t> dirByInode_;
     std::map<std::pair<std::uint64_t, std::uint64_t>, std::size_t> fileByIdentity_;
+    std::vector<SeenFile> seen_;
 };
 
 // Wipes what the record holds under the work name. The record goes once no stored file is left
@@ -113,8 +135,8 @@ class WorkTreeReader {
 // else took that name meanwhile (the work name it keeps is then named to the user).
 TreeWipeOutcome WipeRecorded(State& st, Ui& ui, FolderUi& fui, const WipeRecord& record, WipeJournal& journal) {
     FolderTree tree = TreeUnderWorkName(record);
-    WorkTreeReader(record, tree).Read();
-    TreeWipeOutcome outcome = WipeStoredTree(st, ui, fui, tree, record.standard, journal, record.root);
+    std::vector<SeenFile> seen = WorkTreeReader(record, tree).Read();
+    TreeWipeOutcome outcome = WipeStoredTree(st, ui, fui, tree, record.standard, journal, record.root, std::move(seen));
     const bool notBack = outcome.leftIn == record.work && !PathExists(record.root);
     if (outcome.unwiped.empty() && !notBack) {
         try {

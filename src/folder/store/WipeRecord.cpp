@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <exception>
 #include <sstream>
+#include <unordered_map>
 
 #include "platform/FileSystem.h"
 #include "platform/RuntimeError.h"
@@ -156,14 +157,17 @@ FolderTree TreeUnderWorkName(const WipeRecord& record) {
     tree.drive = record.work.substr(0, slash + 1);
     tree.name = record.work.substr(slash + 1);
     tree.device = record.device;
-    for (const WipeRecordDir& d : record.dirs) tree.dirs.push_back(Below(record.work, d.relative));
+    std::unordered_map<std::string, int> dirNumber;  // 1-based, the first of equal paths
+    for (const WipeRecordDir& d : record.dirs) {
+        tree.dirs.push_back(Below(record.work, d.relative));
+        dirNumber.emplace(tree.dirs.back(), static_cast<int>(tree.dirs.size()));
+    }
     for (std::size_t i = 0; i < record.files.size(); ++i) {
         const WipeRecordFile& f = record.files[i];
         FolderTreeFile file;
         file.path = Below(record.work, f.relative);
-        const std::string parent = file.path.substr(0, file.path.rfind('/'));
-        const auto at = std::find(tree.dirs.begin(), tree.dirs.end(), parent);
-        file.directory = at == tree.dirs.end() ? 0 : static_cast<int>(at - tree.dirs.begin()) + 1;
+        const auto at = dirNumber.find(file.path.substr(0, file.path.rfind('/')));
+        file.directory = at == dirNumber.end() ? 0 : at->second;
         file.size = f.size;
         file.device = f.device;
         file.inode = f.inode;

@@ -132,6 +132,47 @@ TEST_F(Wipe, ClosingPutsWhatItDidNotStoreBackUnderTheFolderName) {
               "COPY THEM ELSEWHERE, THEN DELETE THAT FOLDER.");
 }
 
+// Without wiping, a file's first look is the one taken while the tree is read under its work
+// name; the deletion looks again, so a file changed after that first look is left, changes kept.
+TEST_F(Wipe, ClosingWithoutWipingLeavesAFileChangedAfterItsFirstLook) {
+    class ChangingUi : public ScriptedUi {
+      public:
+        explicit ChangingUi(std::string drive) : drive_(std::move(drive)) {}
+        void LetEventsRun() override {
+            ScriptedUi::LetEventsRun();
+            if (changed_) return;
+            for (const DirEntry& entry : ListDirectory(drive_.substr(0, drive_.size() - 1))) {
+                const std::string& name = entry.name;
+                if (name.rfind(".dorvane-", 0) != 0) continue;
+                for (const char* file : {"/sub/a", "/sub/b"}) {
+                    FileHandle f = FileHandle::Open(drive_ + name + file, FileHandle::Mode::Append);
+                    f.Append(" changed");
+                }
+                changed_ = true;
+            }
+        }
+
+      private:
+        std::string drive_;
+        bool changed_ = false;
+    };
+    Make("F");
+    Make("F/sub");
+    Put("F/sub/a", "stored a");
+    Put("F/sub/b", "stored b");
+    Put("F/c", "stored c");
+    FolderTree tree = Scan();
+    st.Settings.ErasingStandard = 0;
+    ChangingUi changing(drive);
+    const TreeWipeOutcome outcome = WipeClosedFolder(st, changing, fui, tree, "(abcdefgh)");
+
+    EXPECT_EQ(outcome.leftIn, drive + "F");
+    EXPECT_TRUE(outcome.unwiped.empty());
+    EXPECT_EQ(FilesBelow(drive + "F"),
+              (std::map<std::string, std::string>{{"sub/a", "stored a changed"}, {"sub/b", "stored b changed"}}));
+    EXPECT_FALSE(PathExists(WipeRecordPath(st)));
+}
+
 TEST_F(Wipe, DeletingRemovesLinksNotTheirTargets) {
     Make("F");
     Make("F/sub");
