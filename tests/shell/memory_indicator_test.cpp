@@ -31,6 +31,17 @@ class MemoryIndicatorTest : public ::testing::Test {
         st.Memory.RememberedFolderPassword = "p";
         st.Memory.RememberedManagerPassword = "g";
     }
+    // Every road that clears the memory: the timer, the menu's Clear and the tray's.
+    std::vector<std::pair<const char*, std::function<void()>>> ClearingRoads() {
+        return {
+            {"timer", [this] {
+                 st.Settings.MemoryClearMinutes = 1;
+                 MemoryTimerTick(st, display);
+             }},
+            {"Clear", [this] { ClearMemory(st, ui, display); }},
+            {"tray Clear", [this] { ClearMemoryFromTray(st, ui, display); }},
+        };
+    }
     bool AllForgotten() const {
         return st.Memory.RememberedMemoPassword.empty() && st.Memory.RememberedFilePassword.empty() &&
                st.Memory.RememberedFolderPassword.empty() && st.Memory.RememberedManagerPassword.empty();
@@ -117,14 +128,7 @@ TEST_F(MemoryIndicatorTest, ClearForgetsAndSaysSoOnlyWhenSomethingIsRemembered) 
 }
 
 TEST_F(MemoryIndicatorTest, EveryClearingLocksThePasswordManager) {
-    const std::vector<std::pair<const char*, std::function<void()>>> roads = {
-        {"timer", [&] {
-             st.Settings.MemoryClearMinutes = 1;
-             MemoryTimerTick(st, display);
-         }},
-        {"Clear", [&] { ClearMemory(st, ui, display); }},
-        {"tray Clear", [&] { ClearMemoryFromTray(st, ui, display); }},
-    };
+    const auto roads = ClearingRoads();
     for (const auto& [road, clear] : roads) {
         st = State();
         RememberAll();
@@ -143,14 +147,7 @@ TEST_F(MemoryIndicatorTest, EveryClearingLocksThePasswordManager) {
 }
 
 TEST_F(MemoryIndicatorTest, EveryClearingForgetsEverySecretButTheRecordsAnOpenMemoWindowShows) {
-    const std::vector<std::pair<const char*, std::function<void()>>> roads = {
-        {"timer", [&] {
-             st.Settings.MemoryClearMinutes = 1;
-             MemoryTimerTick(st, display);
-         }},
-        {"Clear", [&] { ClearMemory(st, ui, display); }},
-        {"tray Clear", [&] { ClearMemoryFromTray(st, ui, display); }},
-    };
+    const auto roads = ClearingRoads();
     for (const bool windowShown : {false, true}) {
         for (const auto& [road, clear] : roads) {
             st = State();

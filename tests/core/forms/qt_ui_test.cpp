@@ -72,6 +72,24 @@ int RunEndProcessChild(int argc, char** argv) {
     return 0;
 }
 
+// Once the next modal box is up: Enter at once, then Enter again past the guard time, noting each
+// time whether the box is still "up" or "closed" (a box still up at the end is closed).
+void PressEnterAtOnceAndAfterTheGuard(QStringList& seen) {
+    QStringList* notes = &seen;
+    QTimer::singleShot(0, [notes] {
+        QPointer<QWidget> box = QApplication::activeModalWidget();
+        if (!box) return;
+        QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+        *notes << (box->isVisible() ? "up" : "closed");
+        QTimer::singleShot(ActivationGuardMilliseconds + 50, [notes, box] {
+            if (!box) return;
+            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+            *notes << (box->isVisible() ? "up" : "closed");
+            if (box->isVisible()) box->close();
+        });
+    });
+}
+
 }  // namespace
 
 class QtUiTest : public QObject {
@@ -196,18 +214,7 @@ class QtUiTest : public QObject {
         QtUi ui(state);
         for (const bool warning : {false, true}) {
             QStringList seen;
-            QTimer::singleShot(0, [&] {
-                QPointer<QWidget> box = QApplication::activeModalWidget();
-                if (!box) return;
-                QTest::keyClick(box->windowHandle(), Qt::Key_Return);
-                seen << (box->isVisible() ? "up" : "closed");
-                QTimer::singleShot(ActivationGuardMilliseconds + 50, [&, box] {
-                    if (!box) return;
-                    QTest::keyClick(box->windowHandle(), Qt::Key_Return);
-                    seen << (box->isVisible() ? "up" : "closed");
-                    if (box->isVisible()) box->close();
-                });
-            });
+            PressEnterAtOnceAndAfterTheGuard(seen);
             if (warning)
                 ui.ShowWarningBox("Dorvane", "WARNING");
             else
@@ -219,18 +226,7 @@ class QtUiTest : public QObject {
     // "... already exists. Replace it?": Enter keeps the file, and only after the guard time.
     void questionBoxAnswersNoToEnter() {
         QStringList seen;
-        QTimer::singleShot(0, [&] {
-            QPointer<QWidget> box = QApplication::activeModalWidget();
-            if (!box) return;
-            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
-            seen << (box->isVisible() ? "up" : "closed");
-            QTimer::singleShot(ActivationGuardMilliseconds + 50, [&, box] {
-                if (!box) return;
-                QTest::keyClick(box->windowHandle(), Qt::Key_Return);
-                seen << (box->isVisible() ? "up" : "closed");
-                if (box->isVisible()) box->close();
-            });
-        });
+        PressEnterAtOnceAndAfterTheGuard(seen);
         const QuestionAnswer answer =
             AskYesNoCancelBox("Confirm File Overwrite", "/home/anna/a.txt already exists. Replace it?");
         QCOMPARE(seen, (QStringList{"up", "closed"}));
