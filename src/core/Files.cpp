@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
+#include <utility>
 
 #include "core/Messages.h"
 #include "core/Text.h"
@@ -47,13 +48,20 @@ namespace {
 // As long as the filler text the start-up makes, and longer than any file name.
 constexpr std::size_t FillerLength = 512;
 
+constexpr const char* FillerAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// How many names a deletion tries before it gives up: a short name has few fillers of its
+// length, and a folder may hold several of them (files "1" to "9" take 9 of the 62 one-letter
+// names).
+constexpr int FillerTries = 16;
+
 // The first length characters of FillerText; a filler that is missing or too short (before the
-// start-up made it) is made first, so that no deletion is ever skipped for want of one.
-std::string FillerName(State& st, std::size_t length) {
+// start-up made it) is made first, so that no deletion is ever skipped for want of one. Where that
+// name is taken in the file's folder (try > 0), a fresh one of the same length.
+std::string FillerName(State& st, std::size_t length, int attempt) {
+    if (attempt > 0) return SecureRandomText(FillerAlphabet, length);
     std::string& filler = st.Paths.FillerText;
-    if (filler.size() < length)
-        filler = SecureRandomText("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-                                  std::max(FillerLength, length));
+    if (filler.size() < length) filler = SecureRandomText(FillerAlphabet, std::max(FillerLength, length));
     return filler.substr(0, length);
 }
 
@@ -97,26 +105,31 @@ bool KillFileIn(State& st, Ui& ui, int folder, const std::string& path, std::siz
         struct stat info {};
         if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
         if (!S_ISREG(info.st_mode)) return false;
-        const std::string filler = FillerName(st, name.size());
-
-        // The stand-in name is recorded first, so that a kill between the rename and the deletion
-        // leaves nothing the next start does not finish.
+        const bool recorded = !st.Paths.WinDir.empty() &&
+                              (recording == FillerRecord::Recorded || DirectoryOfFile(path) == st.Paths.WinDir);
         std::string record;
-        if (!st.Paths.WinDir.empty() &&
-            (recording == FillerRecord::Recorded || DirectoryOfFile(path) == st.Paths.WinDir)) {
-            const auto identity = IdentityOf(path);
-            if (!identity) return true;
-            record = RecordWorkFile(st.Paths.WinDir, path.substr(0, slash + 1) + filler, *identity);
-        }
         struct RecordEnd {
-            const std::string& record;
+            std::string& record;
             ~RecordEnd() {
                 if (!record.empty()) DropWorkFileRecord(record);
             }
         } recordEnd{record};
 
         ui.LetEventsRun();
-        if (!RenameInFolder(folder, name.c_str(), filler.c_str())) return false;
+        std::string filler;
+        for (int attempt = 0;; ++attempt) {
+            filler = FillerName(st, name.size(), attempt);
+            // The stand-in name is recorded first, so that a kill between the rename and the
+            // deletion leaves nothing the next start does not finish.
+            if (recorded) {
+                const auto identity = IdentityOf(path);
+                if (!identity) return true;
+                record = RecordWorkFile(st.Paths.WinDir, path.substr(0, slash + 1) + filler, *identity);
+            }
+            if (RenameInFolder(folder, name.c_str(), filler.c_str())) break;
+            if (errno != EEXIST || attempt + 1 == FillerTries) return false;
+            if (!record.empty()) DropWorkFileRecord(std::exchange(record, std::string()));
+        }
         if (!record.empty()) KillPoint("kill-file.renamed");
         ui.LetEventsRun();
         if (SysUnlinkAt(folder, filler.c_str(), 0) != 0) {

@@ -22,8 +22,9 @@ bool LocationExists(const std::string& path);
 // Every deletion of the program: renames the regular file in its folder to a filler name of the
 // same length (so the entry no longer shows the name), then deletes it. The file's mode is never
 // changed: deleting needs no write permission on the file, and the mode belongs to every other
-// name of it as well. The rename never replaces an existing file; a file that cannot be renamed
-// stays, and one that cannot be deleted after the rename gets its name back. Anything but a regular
+// name of it as well. The rename never replaces an existing file: where the filler name is taken,
+// fresh ones are drawn; a file that cannot be renamed stays, and one that cannot be deleted after
+// the rename gets its name back. Anything but a regular
 // file is left alone. Answers whether no file is left at path (true for a path that named none).
 // In the data folder, and wherever Recorded is asked (a folder of the user's: the encrypted-files
 // location, a backup folder), the filler name is recorded there first, so that a kill between the

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "CoreFixture.h"
@@ -67,15 +68,33 @@ TEST_F(FilesTest, KillFileSafeDeletesReadOnlyFilesWithoutLeavingAnything) {
     EXPECT_TRUE(ui.messages.empty());
 }
 
+// A file already holding the filler name, whether another file or the one deleted, takes no
+// deletion with it, nor stops one: a fresh name of the same length is drawn. Only where every
+// name of that length is taken does the deletion fail, replacing nothing.
 TEST_F(FilesTest, KillFileSafeNeverReplacesAFileCarryingTheFillerName) {
     const std::string dir = Folder("d");
     const std::string filler = st.Paths.FillerText.substr(0, 6);
-    Write(dir + "/victim", "mine");
-    Write(dir + "/" + filler, "someone else's");
+    const std::vector<std::string> dataFolderBefore = NamesIn(st.Paths.WinDir);
+    for (const FillerRecord recording : {FillerRecord::InDataFolder, FillerRecord::Recorded}) {
+        Write(dir + "/victim", "mine");
+        Write(dir + "/" + filler, "someone else's");
+        EXPECT_TRUE(KillFileSafe(st, ui, dir + "/victim", recording));
+        EXPECT_EQ(NamesIn(dir), std::vector<std::string>{filler});
+        EXPECT_EQ(Read(dir + "/" + filler), "someone else's");
+        EXPECT_TRUE(KillFileSafe(st, ui, dir + "/" + filler, recording));
+        EXPECT_TRUE(NamesIn(dir).empty());
+    }
+    EXPECT_EQ(NamesIn(st.Paths.WinDir), dataFolderBefore) << "a record of a name not taken is left";
 
-    EXPECT_FALSE(KillFileSafe(st, ui, dir + "/victim"));
-    EXPECT_EQ(Read(dir + "/" + filler), "someone else's");
-    EXPECT_EQ(Read(dir + "/victim"), "mine");
+    std::vector<std::string> all;
+    for (const char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")) {
+        all.emplace_back(1, c);
+        Write(dir + "/" + all.back(), all.back());
+    }
+    std::sort(all.begin(), all.end());
+    EXPECT_FALSE(KillFileSafe(st, ui, dir + "/a"));
+    EXPECT_EQ(NamesIn(dir), all);
+    for (const std::string& name : all) EXPECT_EQ(Read(dir + "/" + name), name);
 }
 
 TEST_F(FilesTest, KillFileSafeLeavesAllButRegularFilesAlone) {

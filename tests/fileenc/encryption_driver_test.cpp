@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <optional>
 
 #include "DriverFixture.h"
 #include "core/Messages.h"
@@ -10,8 +12,10 @@
 #include "fileenc/EncryptionDriver.h"
 #include "fileenc/InputFileChoice.h"
 #include "fileenc/WipeAndSettle.h"
+#include "platform/FaultPlan.h"
 #include "platform/FileSystem.h"
 #include "shell/TrayMode.h"
+#include "support/FaultTable.h"
 
 namespace dorvane {
 namespace {
@@ -296,8 +300,9 @@ TEST_F(EncryptionDriverTest, PasswordAndFolderChoiceStartOrEndTheRequest) {
 
 TEST_F(EncryptionDriverTest, EraseWipesTheConfirmedSelectionAndReportsWhatStays) {
     Input("bb.txt", "second input");
-    const std::string filler = st.Paths.FillerText.substr(0, 6);
-    Write(in + "/" + filler, "someone else's");  // takes bb.txt's filler name: bb.txt cannot go
+    FaultPlan plan;
+    plan.FailCall(FaultKind::Rename, 2, EACCES);  // bb.txt's filler name: bb.txt cannot go
+    std::optional<testing::ScopedFaultPlan> installed(std::in_place, plan);
     windows.folders = {in};
     windows.wipeList = [this] {
         st.Lists.SelectedFiles[1] = "a.txt";
@@ -306,6 +311,8 @@ TEST_F(EncryptionDriverTest, EraseWipesTheConfirmedSelectionAndReportsWhatStays)
         st.Dialog.WipeDialogAnswer = 1;
     };
     MakeEncryption(st, ui, windows, 3);
+    installed.reset();
+    EXPECT_TRUE(plan.Fired());
     EXPECT_FALSE(PathExists(in + "/a.txt"));
     EXPECT_TRUE(PathExists(in + "/bb.txt"));
     EXPECT_EQ(Read(in + "/bb.txt"), std::string(12, '\0')) << "overwritten all the same";
@@ -373,8 +380,13 @@ TEST_F(EncryptionDriverTest, InputFileActionsReportWhatTheyCouldNotDo) {
     EXPECT_TRUE(ui.messages.empty());
 
     // A deletion that cannot happen is reported.
-    Write(arch + "/" + st.Paths.FillerText.substr(0, 9), "someone else's");
-    RunInputFileAction(st, ui, DeleteInputFile);
+    FaultPlan plan;
+    plan.FailCall(FaultKind::Rename, 1, EACCES);
+    {
+        const testing::ScopedFaultPlan installed(plan);
+        RunInputFileAction(st, ui, DeleteInputFile);
+    }
+    EXPECT_TRUE(plan.Fired());
     EXPECT_EQ(Read(arch + "/plain.jpg"), "no archive inside");
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_NE(ui.messages[0].find(arch + "/plain.jpg\nACCESS DENIED."), std::string::npos);
