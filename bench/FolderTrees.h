@@ -44,7 +44,8 @@ inline void GenerateSmallTree(const std::string& root, std::uint64_t& state) {
             MakeDirectory(dir);
         }
         if (i % 2 == 0) skew = static_cast<std::int64_t>(Next(state) % 12001) - 6000;
-        const std::int64_t size = (i % 2 == 0 ? base + skew : base - skew) + (i + 1 == files ? total - files * base : 0);
+        const std::int64_t size =
+            (i % 2 == 0 ? base + skew : base - skew) + (i + 1 == files ? total - files * base : 0);
         FillText(text, static_cast<std::size_t>(size), state);
         WriteBytes(dir + "/f" + std::to_string(100000 + i) + ".txt", text);
     }
@@ -73,9 +74,9 @@ inline void GenerateMixedFile(const std::string& root, std::uint64_t& state) {
             default: {
                 run.clear();
                 for (std::uint64_t row = Next(state) % 1000; run.size() < size; ++row)
-                    run += "2026-11-" + std::to_string(10 + row % 20) + ";customer " + std::to_string(row % 977) +
-                           ";invoice " + std::to_string(4000 + row) + ";amount " + std::to_string(row * 37 % 10000) +
-                           "\r\n";
+                    run += "2026-11-" + std::to_string(10 + row % 20) + ";customer " +
+                           std::to_string(row % 977) + ";invoice " + std::to_string(4000 + row) + ";amount " +
+                           std::to_string(row * 37 % 10000) + "\r\n";
                 run.resize(size);
             }
         }
@@ -158,7 +159,8 @@ inline void FillSource(std::string& out, std::uint64_t& state) {
         if (depth == 0 || r % 11 == 0) {
             if (depth < 3) {
                 out.append(static_cast<std::size_t>(depth) * 4, ' ');
-                out += depth == 0 ? "static int Step" + std::to_string(r % 9000) + "(State& state) {\n" : "{\n";
+                out +=
+                    depth == 0 ? "static int Step" + std::to_string(r % 9000) + "(State& state) {\n" : "{\n";
                 ++depth;
             }
         } else if (r % 7 == 0) {
@@ -189,7 +191,8 @@ inline void GenerateSourceTree(const std::string& root, std::uint64_t& state) {
     for (long i = 0; i < 9000; ++i) {
         const std::uint64_t r = Next(state);
         FillSource(text, state);
-        WriteBytes(dirs[r % dirs.size()] + "/unit" + std::to_string(i) + extensions[(r >> 32) % std::size(extensions)],
+        WriteBytes(dirs[r % dirs.size()] + "/unit" + std::to_string(i) +
+                       extensions[(r >> 32) % std::size(extensions)],
                    text);
     }
 }

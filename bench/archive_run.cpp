@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: archive_run encode FOLDER ARCHIVE | decode ARCHIVE FOLDER | "
-                         "generate text|random|small FOLDER MB [FILES]\n");
+    std::fprintf(stderr,
+                 "usage: archive_run encode FOLDER ARCHIVE | decode ARCHIVE FOLDER | "
+                 "generate text|random|small FOLDER MB [FILES]\n");
     return 2;
 }

@@ -25,7 +25,8 @@ const std::string Key = "Strong\x01\xFEkey-of-thirty-one-chars!";
 std::string Bytes(std::size_t size) {
     std::string out(size, '\0');
     std::uint64_t state = 1;
-    for (char& c : out) c = static_cast<char>((state = state * 6364136223846793005ull + 1442695040888963407ull) >> 56);
+    for (char& c : out)
+        c = static_cast<char>((state = state * 6364136223846793005ull + 1442695040888963407ull) >> 56);
     return out;
 }
 

@@ -121,7 +121,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: folder_run generate small|mixed|source FOLDER | close DRIVE NAME LOCATION | "
-                         "open DRIVE LOCATION\n");
+    std::fprintf(stderr,
+                 "usage: folder_run generate small|mixed|source FOLDER | close DRIVE NAME LOCATION | "
+                 "open DRIVE LOCATION\n");
     return 2;
 }

@@ -108,8 +108,8 @@ int main(int argc, char* argv[]) {
     folders.RemoveSettings = [&state, &ui, &folders] { RemoveSettings_Click(state, ui, folders); };
     wiring.OpenFolders = [&folders] { folders.Open(); };
     wiring.UnloadFolders = [&folders] { folders.Unload(); };
-    folders.BackupAction = [&] (int index) { BackupAction_Click(state, ui, folders, index); };
-    folders.LogFileManagement = [&] (int index) { LogFileManagement_Click(state, ui, folders, index); };
+    folders.BackupAction = [&](int index) { BackupAction_Click(state, ui, folders, index); };
+    folders.LogFileManagement = [&](int index) { LogFileManagement_Click(state, ui, folders, index); };
     wiring.HandleDroppedFiles = [&encryption](int source) { encryption.HandleDrop(source); };
     wiring.ShowPasswordDialog = [&wiring](State& st, Ui& u) { return ShowPasswordDialog(st, u, wiring); };
     wiring.ShowMemoryStatus = &ShowMemoryStatus;

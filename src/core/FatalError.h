@@ -17,8 +17,9 @@ std::string ErrorLogText(long code);
 void WriteErrorLog(const State& st, long code);
 
 // Logs the error as WriteErrorLog does, tells the user, sets the settings file aside (not for
-// 99909, a file of a newer version; see SetSettingsFileAside), keeps the closing marker for the next start's repair, removes the autostart entry in tray mode,
-// and ends the process. Before WinDir is known it touches no file at all.
+// 99909, a file of a newer version; see SetSettingsFileAside), keeps the closing marker for the next start's
+// repair, removes the autostart entry in tray mode, and ends the process. Before WinDir is known it touches
+// no file at all.
 [[noreturn]] void FatalError(State& st, Ui& ui, long code);
 
 // Unloads every window and ends the process.

@@ -99,14 +99,15 @@ bool RenameInFolder(int folder, const char* from, const char* to) {
 }
 
 // The file path, held by the open directory folder under the name after slash.
-bool KillFileIn(State& st, Ui& ui, int folder, const std::string& path, std::size_t slash, FillerRecord recording) {
+bool KillFileIn(State& st, Ui& ui, int folder, const std::string& path, std::size_t slash,
+                FillerRecord recording) {
     try {
         const std::string name = path.substr(slash + 1);
         struct stat info {};
         if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
         if (!S_ISREG(info.st_mode)) return false;
-        const bool recorded = !st.Paths.WinDir.empty() &&
-                              (recording == FillerRecord::Recorded || DirectoryOfFile(path) == st.Paths.WinDir);
+        const bool recorded = !st.Paths.WinDir.empty() && (recording == FillerRecord::Recorded ||
+                                                           DirectoryOfFile(path) == st.Paths.WinDir);
         std::string record;
         struct RecordEnd {
             std::string& record;
@@ -255,8 +256,9 @@ std::string CheckDriveOfType(State& st, Ui& ui, const std::string& root, DriveTy
         if (e.Number() == ErrDiskFull && type == DriveRemovable && IsFloppySized(root)) return root;
         // The Part's line alone cannot tell a read-only mount from a missing right: the system's
         // reason follows it.
-        ShowMessage(st, ui, e.Number() == ErrDiskFull ? DiskFullMessage
-                                                      : NotReadyMessage + ("\n" + UCase(ReasonText(e)) + " !"));
+        ShowMessage(st, ui,
+                    e.Number() == ErrDiskFull ? DiskFullMessage
+                                              : NotReadyMessage + ("\n" + UCase(ReasonText(e)) + " !"));
     } catch (const std::exception&) {
         ShowMessage(st, ui, NotReadyMessage);
     }

@@ -34,7 +34,8 @@ void WriteLogLine(State& st, Ui& ui, const std::string& message, const std::stri
     try {
         if (st.Paths.WinDir.empty()) throw RuntimeError(ErrPathNotFound, "no data directory");
         const std::string line = LogLine(message) + "\r\n";
-        FileHandle log = FileHandle::Open(JoinFolder(st.Paths.WinDir, logName + ".log"), FileHandle::Mode::Append);
+        FileHandle log =
+            FileHandle::Open(JoinFolder(st.Paths.WinDir, logName + ".log"), FileHandle::Mode::Append);
         log.Append(line);
         log.Close();
     } catch (const RuntimeError& e) {

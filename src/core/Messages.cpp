@@ -5,7 +5,8 @@ namespace dorvane {
 namespace {
 
 bool IsQuestion(int buttons) {
-    return buttons == ButtonsYesNo || buttons == YesDestroys || buttons == YesActs || buttons == NoDiscardsWork;
+    return buttons == ButtonsYesNo || buttons == YesDestroys || buttons == YesActs ||
+           buttons == NoDiscardsWork;
 }
 
 }  // namespace

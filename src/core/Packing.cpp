@@ -8,7 +8,9 @@
 namespace dorvane {
 
 namespace {
-std::uint8_t Code(char c) { return static_cast<std::uint8_t>(c); }
+std::uint8_t Code(char c) {
+    return static_cast<std::uint8_t>(c);
+}
 
 void CheckRange(std::size_t size, long offset, long count) {
     if (offset < 0 || count < 0 || static_cast<std::size_t>(offset) + static_cast<std::size_t>(count) > size)
@@ -29,13 +31,14 @@ int Str2ToInt(std::string_view s) {
 
 std::string LongToStr4(std::int32_t value) {
     const auto v = static_cast<std::uint32_t>(value);
-    return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF), static_cast<char>((v >> 16) & 0xFF),
-            static_cast<char>(v >> 24)};
+    return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+            static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
 }
 
 std::int32_t Str4ToLong(std::string_view s) {
     if (s.size() < 3) throw RuntimeError(ErrInvalidCall);
-    const std::uint32_t v = Code(s[0]) | Code(s[1]) << 8 | Code(s[2]) << 16 | static_cast<std::uint32_t>(Code(s.back())) << 24;
+    const std::uint32_t v =
+        Code(s[0]) | Code(s[1]) << 8 | Code(s[2]) << 16 | static_cast<std::uint32_t>(Code(s.back())) << 24;
     return static_cast<std::int32_t>(v);
 }
 

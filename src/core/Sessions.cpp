@@ -4,17 +4,17 @@
 #include <optional>
 
 #include "core/Files.h"
-#include "core/RotationJournal.h"
 #include "core/FindFile.h"
+#include "core/RotationJournal.h"
 #include "core/Text.h"
 #include "core/WorkFileRecord.h"
-#include "platform/DataDirs.h"
-#include "platform/KillPoint.h"
 #include "platform/CopyBetween.h"
+#include "platform/DataDirs.h"
 #include "platform/FileSystem.h"
-#include "platform/WorkFiles.h"
+#include "platform/KillPoint.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "platform/WorkFiles.h"
 
 namespace dorvane {
 
@@ -151,7 +151,8 @@ SessionRotation RotateOldSessionsUndoably(State& st, Ui& ui, const std::string& 
 }
 
 void UndoRotation(const std::string& folder, const SessionRotation& rotation) {
-    for (auto it = rotation.renames.rbegin(); it != rotation.renames.rend(); ++it) RenameNoReplace(it->second, it->first);
+    for (auto it = rotation.renames.rbegin(); it != rotation.renames.rend(); ++it)
+        RenameNoReplace(it->second, it->first);
     if (!rotation.parkedAt.empty()) RenameNoReplace(rotation.parkedAt, rotation.parkedFrom);
     FsyncDirectory(folder);
     DropRotationJournal(rotation.journal);

@@ -32,8 +32,8 @@ struct SessionRotation {
 // is undone or finished by the next start. The folder is fsync'd before it returns. beforeNewest
 // runs once the older sessions have moved, before the data file itself does (and is undone with
 // them when it throws).
-SessionRotation RotateOldSessionsUndoably(State& st, Ui& ui, const std::string& base,
-                                          const std::function<void()>& beforeNewest = [] {});
+SessionRotation RotateOldSessionsUndoably(
+    State& st, Ui& ui, const std::string& base, const std::function<void()>& beforeNewest = [] {});
 // Puts every session back where it was (the renames undone last first, the parked one back), and
 // fsyncs the folder. Throws when a rename fails; what was undone so far stays undone, and the
 // journal stays for the next start.
@@ -46,8 +46,8 @@ void CommitRotation(State& st, Ui& ui, SessionRotation& rotation);
 void CopySessionFile(const std::string& from, const std::string& to);
 
 // Fills SessionFiles(1..n) with the bare names, untrimmed, of the regular files in folder itself
-// (not its subfolders) that match pattern, and SessionFileCount with n, under the wait window. More than MaxFolderFiles
-// matches raise RuntimeError.
+// (not its subfolders) that match pattern, and SessionFileCount with n, under the wait window. More than
+// MaxFolderFiles matches raise RuntimeError.
 void ListFolderFiles(State& st, Ui& ui, const std::string& folder, const std::string& pattern);
 
 }  // namespace dorvane

@@ -58,7 +58,8 @@ void TellSettingsSetAside(State& st, Ui& ui) {
     if (!PathExists(note)) return;
     std::string aside;
     try {
-        if (IsRegularFile(note)) aside = FileHandle::Open(note, FileHandle::Mode::Read).ReadAt(0, NoteReadLimit);
+        if (IsRegularFile(note))
+            aside = FileHandle::Open(note, FileHandle::Mode::Read).ReadAt(0, NoteReadLimit);
     } catch (const std::exception&) {
         aside.clear();
     }

@@ -257,7 +257,8 @@ struct FolderState {
 // A listed data file handed to the file list window: row n (from 1; entry 0 unused) of every array
 // describes one member, in the stored order until the window sorts them together.
 struct FileListCells {
-    std::vector<std::string> FileListNames;  // the path below the drive, file name upper-cased: letters\old\NOTE.TXT
+    std::vector<std::string>
+        FileListNames;  // the path below the drive, file name upper-cased: letters\old\NOTE.TXT
     std::vector<std::string> FileListSizes;  // decimal digits
     std::vector<std::string> FileListDates;  // "200403079.05": year, month, day, hour, ".", minute
     std::vector<int> FileListIndex;          // the member number, which names its member file

@@ -16,7 +16,7 @@ struct WaitCentre {
 };
 
 class Ui {
-public:
+  public:
     virtual ~Ui() = default;
 
     // Message dialog: reads MessageText and MessageButtons, answers in MessageAnswer
@@ -25,7 +25,9 @@ public:
     // The platform's message box with the information icon (or the critical icon).
     virtual void ShowInfoBox(const std::string& title, const std::string& text, bool critical = false) = 0;
     // The same box with the exclamation icon.
-    virtual void ShowWarningBox(const std::string& title, const std::string& text) { ShowInfoBox(title, text); }
+    virtual void ShowWarningBox(const std::string& title, const std::string& text) {
+        ShowInfoBox(title, text);
+    }
     // Entry dialog: reads EnterMode, EnterPrompt and EnterInitialText, answers in EnterText.
     virtual void ShowEnterForm(DialogExchange& cells) = 0;
 

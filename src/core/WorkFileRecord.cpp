@@ -36,7 +36,8 @@ void RemoveQuietly(const std::string& path) {
 // be written must not stop a deletion that frees room on a full disk, nor count as its failure.
 std::string WriteRecordQuietly(const std::string& dataFolder, const std::string& text) {
     const std::string path =
-        JoinFolder(dataFolder, RecordPrefix + SecureRandomText("abcdefghijklmnopqrstuvwxyz0123456789", 12) + RecordSuffix);
+        JoinFolder(dataFolder, RecordPrefix + SecureRandomText("abcdefghijklmnopqrstuvwxyz0123456789", 12) +
+                                   RecordSuffix);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return {};
     std::size_t done = 0;
@@ -195,7 +196,8 @@ void RecordedWorkFile::Release() {
     RemoveQuietly(recordPath_);
 }
 
-std::string RecordWorkFile(const std::string& dataFolder, const std::string& path, const FileIdentity& identity) {
+std::string RecordWorkFile(const std::string& dataFolder, const std::string& path,
+                           const FileIdentity& identity) {
     std::string text = std::string(RecordKind) + "\n";
     AppendRecordField(text, path);
     AppendRecordField(text, IdentityField(identity));

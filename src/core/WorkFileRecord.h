@@ -58,7 +58,8 @@ class RecordedWorkFolder {
 // Records, before it is made, that path will name the existing file of identity for a moment
 // (a file being deleted under a stand-in name, say). Answers the record's path, for
 // DropWorkFileRecord once the name is gone; "" when it could not be written (never throws).
-std::string RecordWorkFile(const std::string& dataFolder, const std::string& path, const FileIdentity& identity);
+std::string RecordWorkFile(const std::string& dataFolder, const std::string& path,
+                           const FileIdentity& identity);
 void DropWorkFileRecord(const std::string& recordPath);
 
 // Removes every recorded work file of dataFolder that is still the file made (device and inode;

@@ -179,6 +179,8 @@ constexpr std::array<std::string_view, 17> DigitTexts = {
 
 }  // namespace
 
-std::span<const std::string_view> CipherTableDigitTexts() { return DigitTexts; }
+std::span<const std::string_view> CipherTableDigitTexts() {
+    return DigitTexts;
+}
 
 }  // namespace dorvane

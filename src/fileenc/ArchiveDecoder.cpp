@@ -65,9 +65,9 @@ class BodyReader {
         DecipherChunk(key_, raw.data(), tail_.data(), tailLength);
         // A window no larger than the body: a small archive would pay more for clearing the
         // buffers than for all its deciphering.
-        const std::size_t window =
-            static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(WindowChunks), fullChunks_)) *
-            ArchiveChunkSize;
+        const std::size_t window = static_cast<std::size_t>(std::min<std::int64_t>(
+                                       static_cast<std::int64_t>(WindowChunks), fullChunks_)) *
+                                   ArchiveChunkSize;
         raw_.resize(window);
         plain_.resize(window);
         nextPlain_.resize(window);

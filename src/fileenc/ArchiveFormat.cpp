@@ -29,8 +29,7 @@ void InitArchiveMarkers(State& st) {
 ChunkKey::ChunkKey(std::string_view key) : bytes_(ArchiveChunkSize + 1, '\0') {
     // Callers never pass an empty key (a standard without a verifier never matches).
     const std::size_t length = key.size();
-    for (std::size_t s = 0; s <= ArchiveChunkSize; ++s)
-        bytes_[s] = key[s % length];
+    for (std::size_t s = 0; s <= ArchiveChunkSize; ++s) bytes_[s] = key[s % length];
 }
 
 // Both walk the chunk as triples of source positions (3j+1, 3j+2, 3j+3), which land in the three

@@ -73,8 +73,10 @@ ListOutcome ListFolderFiles(State& st, Ui& ui, ArchiveUi& aui, bool decoding) {
         pacer.Turn();
         if (decoding) {
             try {
-                if (ProbeArchiveFile(st, JoinFolder(st.Dialog.WorkFolder, item.name)).Standard == StandardNone) {
-                    if (IsCutShortArchiveIn(st, st.Dialog.WorkFolder, item.name)) cutShort.push_back(item.name);
+                if (ProbeArchiveFile(st, JoinFolder(st.Dialog.WorkFolder, item.name)).Standard ==
+                    StandardNone) {
+                    if (IsCutShortArchiveIn(st, st.Dialog.WorkFolder, item.name))
+                        cutShort.push_back(item.name);
                     continue;
                 }
             } catch (const std::exception&) {

@@ -88,7 +88,8 @@ class StreamWriter {
 
     // Block k lies at k * ArchiveBlockSize in input, length[k] bytes long.
     struct Batch {
-        std::unique_ptr<char[]> input = std::make_unique_for_overwrite<char[]>(BatchBlocks * ArchiveBlockSize);
+        std::unique_ptr<char[]> input =
+            std::make_unique_for_overwrite<char[]>(BatchBlocks * ArchiveBlockSize);
         std::size_t length[BatchBlocks] = {};
         std::vector<std::string> coded = std::vector<std::string>(BatchBlocks);
         std::vector<FilePart> parts;
@@ -117,14 +118,14 @@ class StreamWriter {
             }
             FilePart& part = batch.parts.back();
             part.firstBlock = open_.nextBlock;
-            const auto take = static_cast<std::size_t>(
-                std::min<std::int64_t>(static_cast<std::int64_t>(BatchBlocks - batch.count),
-                                       open_.blocks - open_.nextBlock));
+            const auto take = static_cast<std::size_t>(std::min<std::int64_t>(
+                static_cast<std::int64_t>(BatchBlocks - batch.count), open_.blocks - open_.nextBlock));
             if (take == 0) continue;
             const std::int64_t offset = open_.nextBlock * static_cast<std::int64_t>(ArchiveBlockSize);
-            const auto bytes = static_cast<std::size_t>(
-                std::min<std::int64_t>(static_cast<std::int64_t>(take * ArchiveBlockSize), open_.size - offset));
-            if (open_.handle.ReadAt(offset, batch.input.get() + batch.count * ArchiveBlockSize, bytes) != bytes)
+            const auto bytes = static_cast<std::size_t>(std::min<std::int64_t>(
+                static_cast<std::int64_t>(take * ArchiveBlockSize), open_.size - offset));
+            if (open_.handle.ReadAt(offset, batch.input.get() + batch.count * ArchiveBlockSize, bytes) !=
+                bytes)
                 throw RuntimeError(ErrInputPastEnd, current_ + " became shorter while it was read");
             for (std::size_t k = 0; k < take; ++k)
                 batch.length[batch.count + k] = std::min(ArchiveBlockSize, bytes - k * ArchiveBlockSize);

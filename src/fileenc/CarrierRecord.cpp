@@ -105,9 +105,8 @@ std::string CarrierRecordBytes(const CarrierSnapshot& carrier) {
          {static_cast<long long>(carrier.Device), static_cast<long long>(carrier.Inode),
           static_cast<long long>(carrier.Length), static_cast<long long>(carrier.Mode),
           static_cast<long long>(carrier.HasBirth), static_cast<long long>(carrier.Birth.tv_sec),
-          static_cast<long long>(carrier.Birth.tv_nsec),
-          static_cast<long long>(carrier.Access.tv_sec), static_cast<long long>(carrier.Access.tv_nsec),
-          static_cast<long long>(carrier.Modification.tv_sec),
+          static_cast<long long>(carrier.Birth.tv_nsec), static_cast<long long>(carrier.Access.tv_sec),
+          static_cast<long long>(carrier.Access.tv_nsec), static_cast<long long>(carrier.Modification.tv_sec),
           static_cast<long long>(carrier.Modification.tv_nsec)}) {
         if (bytes.size() > FirstLine.size()) bytes += ' ';
         bytes += std::to_string(number);
@@ -129,9 +128,9 @@ std::optional<CarrierSnapshot> ParseCarrierRecord(const std::string& bytes) {
     if (!ParseNumber(text, device) || !ParseSeparator(text, ' ') || !ParseNumber(text, inode) ||
         !ParseSeparator(text, ' ') || !ParseNumber(text, carrier.Length) || !ParseSeparator(text, ' ') ||
         !ParseNumber(text, mode) || !ParseSeparator(text, ' ') || !ParseNumber(text, hasBirth) ||
-        !ParseSeparator(text, ' ') || !ParseNumber(text, carrier.Birth.tv_sec) || !ParseSeparator(text, ' ') ||
-        !ParseNumber(text, carrier.Birth.tv_nsec) || !ParseSeparator(text, ' ') ||
-        !ParseNumber(text, carrier.Access.tv_sec) ||
+        !ParseSeparator(text, ' ') || !ParseNumber(text, carrier.Birth.tv_sec) ||
+        !ParseSeparator(text, ' ') || !ParseNumber(text, carrier.Birth.tv_nsec) ||
+        !ParseSeparator(text, ' ') || !ParseNumber(text, carrier.Access.tv_sec) ||
         !ParseSeparator(text, ' ') || !ParseNumber(text, carrier.Access.tv_nsec) ||
         !ParseSeparator(text, ' ') || !ParseNumber(text, carrier.Modification.tv_sec) ||
         !ParseSeparator(text, ' ') || !ParseNumber(text, carrier.Modification.tv_nsec) ||

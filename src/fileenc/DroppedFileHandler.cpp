@@ -29,8 +29,8 @@ bool AskDropPassword(State& st, Ui& ui, EncryptionWindows& windows, bool encodin
     cells.EncryptionAction = encoding ? 1 : 2;
     cells.PasswordKind = 1;
     st.Lists.SingleSelection = encoding ? 0 : -1;
-    cells.DialogCaption = std::string(encoding ? "Encode" : "Decode") + " selected file" +
-                          PluralS(st.Lists.SelectedFileCount);
+    cells.DialogCaption =
+        std::string(encoding ? "Encode" : "Decode") + " selected file" + PluralS(st.Lists.SelectedFileCount);
     cells.PasswordPrompt = encoding ? "Enter a password" : "Password";
     cells.MemoPickAllowed = -1;
     if (windows.AskPassword() && !st.Keys.StrongKey.empty()) return true;
@@ -41,11 +41,13 @@ bool AskDropPassword(State& st, Ui& ui, EncryptionWindows& windows, bool encodin
 
 void Erase(State& st, Ui& ui, EncryptionWindows& windows, int source) {
     const std::string plural = UCase(PluralS(st.Lists.SelectedFileCount));
-    if (ShowMessage(st, ui, "\n\nARE YOU SURE TO ERASE SELECTED FILE" + plural + " ?", YesDestroys) != AnswerYes)
+    if (ShowMessage(st, ui, "\n\nARE YOU SURE TO ERASE SELECTED FILE" + plural + " ?", YesDestroys) !=
+        AnswerYes)
         return;
     std::vector<std::string> paths;
     for (int i = 1; i <= st.Lists.SelectedFileCount; ++i)
-        paths.push_back(JoinFolder(st.Dialog.WorkFolder, st.Lists.SelectedFiles[static_cast<std::size_t>(i)]));
+        paths.push_back(
+            JoinFolder(st.Dialog.WorkFolder, st.Lists.SelectedFiles[static_cast<std::size_t>(i)]));
     const int wasActive = st.Process.EncryptionFormActive;
     ShowEncryptionAsRequest(st, windows);
     windows.PlaceEncryptionForm();
@@ -77,10 +79,11 @@ void HandleDroppedFile(State& st, Ui& ui, EncryptionWindows& windows, int source
         case DropCheck::AccessError:
         case DropCheck::Link:
             ui.Beep();
-            ShowMessage(st, ui,
-                        check == DropCheck::Link
-                            ? DroppedLinkText(refusedName)
-                            : std::string("\nPATH/FILE ACCESS ERROR !\n\nTIP:  YOU CANNOT DRAGnDROP FOLDERS !"));
+            ShowMessage(
+                st, ui,
+                check == DropCheck::Link
+                    ? DroppedLinkText(refusedName)
+                    : std::string("\nPATH/FILE ACCESS ERROR !\n\nTIP:  YOU CANNOT DRAGnDROP FOLDERS !"));
             ExitIfStartedWithFiles(st, ui);
             ShowDropOrigin(st, windows, source);
             return;

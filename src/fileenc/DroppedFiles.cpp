@@ -18,7 +18,8 @@ DropCheck CheckDroppedFiles(State& st, std::string* refusedName) {
     lists.SelectedFiles.assign(static_cast<std::size_t>(st.Look.MaxFolderFiles) + 1, std::string());
     lists.SelectedFileCount = count;
     st.Dialog.WorkFolder.clear();
-    if (count < 1 || static_cast<std::size_t>(count) >= lists.DroppedFiles.size()) return DropCheck::AccessError;
+    if (count < 1 || static_cast<std::size_t>(count) >= lists.DroppedFiles.size())
+        return DropCheck::AccessError;
     for (int i = 1; i <= count; ++i) {
         const std::string& path = lists.DroppedFiles[static_cast<std::size_t>(i)];
         if (FileExists(path) == 0) {
@@ -57,13 +58,15 @@ std::string ChooseCaption(long count) {
 std::vector<int> DropListRows(const State& st, bool decoding, std::vector<std::string>* cutShort) {
     std::vector<int> rows;
     const Lists& lists = st.Lists;
-    const int count = std::min<int>(lists.SelectedFileCount, static_cast<int>(lists.SelectedFiles.size()) - 1);
+    const int count =
+        std::min<int>(lists.SelectedFileCount, static_cast<int>(lists.SelectedFiles.size()) - 1);
     for (int i = 1; i <= count; ++i) {
         if (decoding) {
             try {
                 const std::string& name = lists.SelectedFiles[static_cast<std::size_t>(i)];
                 if (ProbeArchiveFile(st, JoinFolder(st.Dialog.WorkFolder, name)).Standard == StandardNone) {
-                    if (cutShort && IsCutShortArchiveIn(st, st.Dialog.WorkFolder, name)) cutShort->push_back(name);
+                    if (cutShort && IsCutShortArchiveIn(st, st.Dialog.WorkFolder, name))
+                        cutShort->push_back(name);
                     continue;
                 }
             } catch (const std::exception&) {

@@ -10,10 +10,10 @@
 namespace dorvane {
 
 enum class DropCheck {
-    Accepted,     // SelectedFiles(1..n) hold the bare names, WorkFolder their folder
-    AccessError,  // a folder, or a name that cannot be read as a regular file
-    Link,         // a symbolic link: never taken, so that no wipe can follow one
-    OutsideFolder // a name not directly inside the first one's folder
+    Accepted,      // SelectedFiles(1..n) hold the bare names, WorkFolder their folder
+    AccessError,   // a folder, or a name that cannot be read as a regular file
+    Link,          // a symbolic link: never taken, so that no wipe can follow one
+    OutsideFolder  // a name not directly inside the first one's folder
 };
 
 // Checks DroppedFiles(1..DroppedFileCount) as given, never trimmed: every one must be a readable

@@ -41,10 +41,11 @@ DecodeOutcome DecodeSelectedArchive(State& st, Ui& ui, ArchiveUi& aui, int host)
 // The files the selection names, by their exact names: what the writer read is what gets wiped.
 std::vector<std::string> SelectedPaths(const State& st) {
     std::vector<std::string> paths;
-    const int count = std::min<int>(st.Lists.SelectedFileCount,
-                                    static_cast<int>(st.Lists.SelectedFiles.size()) - 1);
+    const int count =
+        std::min<int>(st.Lists.SelectedFileCount, static_cast<int>(st.Lists.SelectedFiles.size()) - 1);
     for (int i = 1; i <= count; ++i)
-        paths.push_back(JoinFolder(st.Dialog.WorkFolder, st.Lists.SelectedFiles[static_cast<std::size_t>(i)]));
+        paths.push_back(
+            JoinFolder(st.Dialog.WorkFolder, st.Lists.SelectedFiles[static_cast<std::size_t>(i)]));
     return paths;
 }
 
@@ -254,7 +255,8 @@ void DropDecode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
     st.Dialog.BrowseFolder = st.Dialog.WorkFolder;
     st.Dialog.OutputFolder = BrowseForFolder(st, ui, windows, "Please select output folder.");
     windows.ShowDropListAgain();
-    if (st.Dialog.OutputFolder.empty() || st.Lists.SelectedFileCount < 1 || st.Lists.SelectedFiles.size() < 2) return;
+    if (st.Dialog.OutputFolder.empty() || st.Lists.SelectedFileCount < 1 || st.Lists.SelectedFiles.size() < 2)
+        return;
 
     const DecodeOutcome outcome = DecodeSelectedArchive(st, ui, aui, DropHost);
     if (outcome == DecodeOutcome::Failed) {

@@ -77,7 +77,8 @@ std::vector<std::string> TrashFilesToWipe(const std::string& trash) {
     std::vector<std::string> paths;
     const std::string files = trash + "/files/";
     for (const DirEntry& entry : ListDirectory(files)) {
-        if (entry.isRegular && !entry.name.empty() && entry.name[0] != '.') paths.push_back(files + entry.name);
+        if (entry.isRegular && !entry.name.empty() && entry.name[0] != '.')
+            paths.push_back(files + entry.name);
     }
     return paths;
 }

@@ -69,9 +69,8 @@ int SettleWaitMs(int erasingStandard) {
 
 void ReportAccessDenied(State& st, Ui& ui, const std::string& path) {
     ui.SetBusy(false);
-    ShowMessage(
-        st, ui,
-        "\n---> " + path + "\nACCESS DENIED.\nREAD ONLY DEVICE OR FILE OPEN BY ANOTHER PROGRAM.");
+    ShowMessage(st, ui,
+                "\n---> " + path + "\nACCESS DENIED.\nREAD ONLY DEVICE OR FILE OPEN BY ANOTHER PROGRAM.");
     ui.SetBusy(true);  // the callers are in the middle of a long operation
 }
 
@@ -200,8 +199,8 @@ class BatchWiper {
     }
 
     static bool Matches(const struct stat& info, const WipeExpectation& expected) {
-        return info.st_dev == expected.device && info.st_ino == expected.inode && info.st_size == expected.size &&
-               SameTime(info.st_mtim, expected.mtime);
+        return info.st_dev == expected.device && info.st_ino == expected.inode &&
+               info.st_size == expected.size && SameTime(info.st_mtim, expected.mtime);
     }
 
     // Made writable and opened as WipeFile does; the descriptor stays closed for any outcome but a
@@ -209,7 +208,8 @@ class BatchWiper {
     WipeOutcome Open(const WipeEntry& entry, OpenWipe& wipe) {
         try {
             struct stat named {};
-            if (::lstat(entry.path.c_str(), &named) != 0) return errno == ENOENT ? WipeOutcome::Missing : WipeOutcome::Failed;
+            if (::lstat(entry.path.c_str(), &named) != 0)
+                return errno == ENOENT ? WipeOutcome::Missing : WipeOutcome::Failed;
             // Without an expectation, anything but a regular file is refused below, as WipeFile does.
             if (entry.expected && (!S_ISREG(named.st_mode) || !Matches(named, *entry.expected)))
                 return WipeOutcome::NotTheFile;
@@ -255,7 +255,8 @@ class BatchWiper {
 
     void WritePatterns(std::vector<OpenWipe>& open) {
         if (open.empty()) return;
-        const std::string patterns[] = {std::string(WipeBlockSize, '\x55'), std::string(WipeBlockSize, '\xAA'),
+        const std::string patterns[] = {std::string(WipeBlockSize, '\x55'),
+                                        std::string(WipeBlockSize, '\xAA'),
                                         std::string(WipeBlockSize, '\x00')};
         for (int pass = 0; pass < passes_; ++pass) {
             for (const std::string& pattern : patterns) {
@@ -267,8 +268,10 @@ class BatchWiper {
                     try {
                         const std::int64_t length = open[k].known.st_size;
                         for (std::int64_t offset = 0; offset < length; offset += WipeBlockSize)
-                            open[k].file.WriteAt(offset, std::string_view(pattern).substr(
-                                                             0, static_cast<std::size_t>(std::min(WipeBlockSize, length - offset))));
+                            open[k].file.WriteAt(
+                                offset,
+                                std::string_view(pattern).substr(
+                                    0, static_cast<std::size_t>(std::min(WipeBlockSize, length - offset))));
                     } catch (const std::exception&) {
                         Drop(open, k, WipeOutcome::Failed);
                         continue;
@@ -315,13 +318,15 @@ class BatchWiper {
 
 }  // namespace
 
-std::vector<WipeOutcome> WipeFiles(State& st, Ui& ui, const std::vector<WipeEntry>& entries,
-                                   const std::function<void(std::size_t index, WipeOutcome outcome)>& fileDone) {
+std::vector<WipeOutcome> WipeFiles(
+    State& st, Ui& ui, const std::vector<WipeEntry>& entries,
+    const std::function<void(std::size_t index, WipeOutcome outcome)>& fileDone) {
     return WipeFiles(st, ui, entries, st.Settings.ErasingStandard, fileDone);
 }
 
-std::vector<WipeOutcome> WipeFiles(State& st, Ui& ui, const std::vector<WipeEntry>& entries, int passes,
-                                   const std::function<void(std::size_t index, WipeOutcome outcome)>& fileDone) {
+std::vector<WipeOutcome> WipeFiles(
+    State& st, Ui& ui, const std::vector<WipeEntry>& entries, int passes,
+    const std::function<void(std::size_t index, WipeOutcome outcome)>& fileDone) {
     return BatchWiper(st, ui, entries, passes, fileDone).Run();
 }
 

@@ -73,11 +73,13 @@ enum class WipeOutcome {
 // modification time of its last pattern (or the one expected). A batch holds at most a quarter
 // of the descriptors the process may open (and 256). A failure ends only that file. fileDone runs
 // once per entry, with its outcome, as soon as that file is over. Nothing is renamed or deleted.
-std::vector<WipeOutcome> WipeFiles(State& st, Ui& ui, const std::vector<WipeEntry>& entries,
-                                   const std::function<void(std::size_t index, WipeOutcome outcome)>& fileDone = {});
+std::vector<WipeOutcome> WipeFiles(
+    State& st, Ui& ui, const std::vector<WipeEntry>& entries,
+    const std::function<void(std::size_t index, WipeOutcome outcome)>& fileDone = {});
 // The same with passes (0 to 3) in place of the erasing standard of the settings.
-std::vector<WipeOutcome> WipeFiles(State& st, Ui& ui, const std::vector<WipeEntry>& entries, int passes,
-                                   const std::function<void(std::size_t index, WipeOutcome outcome)>& fileDone = {});
+std::vector<WipeOutcome> WipeFiles(
+    State& st, Ui& ui, const std::vector<WipeEntry>& entries, int passes,
+    const std::function<void(std::size_t index, WipeOutcome outcome)>& fileDone = {});
 
 // Files a batch of WipeFiles holds open at once.
 std::size_t WipeBatchSize();

@@ -77,11 +77,13 @@ void ExtractOne(State& st, Ui& ui, ArchiveUi& aui, int memberNumber, const std::
         std::string path = target;
         // Whatever is in the way (a link, a directory) is reported, never followed or replaced.
         WriteNewFile(
-            member, path, [](const std::string& p) { return FileHandle::Open(p, FileHandle::Mode::CreateExclusive); },
+            member, path,
+            [](const std::string& p) { return FileHandle::Open(p, FileHandle::Mode::CreateExclusive); },
             false);
         return;
     }
-    const OverwriteAnswer answer = aui.AskYesNoCancel("Confirm File Overwrite", OverwriteQuestion(folder, target, head));
+    const OverwriteAnswer answer =
+        aui.AskYesNoCancel("Confirm File Overwrite", OverwriteQuestion(folder, target, head));
     if (answer != OverwriteAnswer::Yes) return;
     std::string work;
     WriteNewFile(

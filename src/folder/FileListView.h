@@ -36,14 +36,14 @@ struct FileListHeader {
 };
 
 struct FileListLayout {
-    std::vector<std::string> rows;      // rows 1..n as entries 0..n-1
+    std::vector<std::string> rows;  // rows 1..n as entries 0..n-1
     // The same rows cut into name, size and date, for a list that draws each under its header
     // (blanks line columns up only in a font whose characters are all as wide as a blank).
     std::vector<std::array<std::string, 3>> cells;
-    bool nameOnly = false;              // only bare file names, under one "File Name" header
+    bool nameOnly = false;  // only bare file names, under one "File Name" header
     FileListHeader headers[3];
     long headerTop = 0;
-    long listFormWidth = 10440;         // the window's and the list's widths to apply
+    long listFormWidth = 10440;  // the window's and the list's widths to apply
     long listBoxWidth = 9855;
 };
 

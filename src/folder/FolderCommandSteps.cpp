@@ -30,7 +30,8 @@ std::string DataFileOf(const State& st, const std::string& base) {
 }
 
 std::vector<std::string> FolderBaseFiles(const State& st, const std::string& base) {
-    std::vector<std::string> files{DataFileOf(st, base), JoinFolder(st.Settings.PrivateFolderLocation, base + ".old")};
+    std::vector<std::string> files{DataFileOf(st, base),
+                                   JoinFolder(st.Settings.PrivateFolderLocation, base + ".old")};
     for (char digit = '1'; digit <= '9'; ++digit)
         files.push_back(JoinFolder(st.Settings.PrivateFolderLocation, base + ".ol" + digit));
     files.push_back(JoinFolder(st.Paths.WinDir, base + ".log"));
@@ -54,7 +55,8 @@ PlainFolderPlace PlainFolderPlaceOf(const State& st, const std::string& name) {
     const std::string folder = st.Settings.PrivateFolderDrive + name;
     if (!IsNotSystemFolder(st, folder)) return PlainFolderPlace::SystemFolder;
     struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0) return errno == ENOENT ? PlainFolderPlace::Absent : PlainFolderPlace::NotPlain;
+    if (::lstat(folder.c_str(), &info) != 0)
+        return errno == ENOENT ? PlainFolderPlace::Absent : PlainFolderPlace::NotPlain;
     if (!S_ISDIR(info.st_mode) || IsMountPoint(folder)) return PlainFolderPlace::NotPlain;
     return PlainFolderPlace::Removable;
 }

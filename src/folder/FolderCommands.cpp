@@ -22,12 +22,14 @@
 namespace dorvane {
 
 const char* const LocationMissingMessage =
-    "\nPRIVATE FOLDER ENCRYPTED FILES LOCATION IS NOT AVAILABLE !\n\nPOSSIBLE CAUSE:  DELETED OR RENAMED FOLDER.";
+    "\nPRIVATE FOLDER ENCRYPTED FILES LOCATION IS NOT AVAILABLE !\n\nPOSSIBLE CAUSE:  DELETED OR RENAMED "
+    "FOLDER.";
 const char* const CloseOpenFolderFirstMessage = "\n\nYOU MUST CLOSE OR DELETE THE OPEN FOLDER BEFORE !";
 const char* const OpenFolderFirstMessage = "\n\nYOU MUST OPEN A FOLDER BEFORE !";
 const char* const EncodedDataNotFoundMessage =
     "\nENCODED DATA NOT FOUND: CHECK PASSWORD !\n\nTIP:  Dorvane PASSWORDS ARE CASE-SENSITIVE.";
-const char* const ForgottenToCloseQuestion = "\nYOU HAVE FORGOTTEN TO CLOSE YOUR FOLDER !\n\nDO YOU WANT TO CLOSE IT NOW ?";
+const char* const ForgottenToCloseQuestion =
+    "\nYOU HAVE FORGOTTEN TO CLOSE YOUR FOLDER !\n\nDO YOU WANT TO CLOSE IT NOW ?";
 
 namespace {
 
@@ -94,7 +96,8 @@ void NewFolderItem(State& st, Ui& ui, FolderUi& fui) {
 
 }  // namespace
 
-bool CarryOverSessions(State& st, Ui& ui, FolderUi& fui, const std::string& oldBase, const std::string& newBase) {
+bool CarryOverSessions(State& st, Ui& ui, FolderUi& fui, const std::string& oldBase,
+                       const std::string& newBase) {
     const LongWork work(st);
     ui.SetBusy(true);
     const std::vector<std::string> newFiles = FolderBaseFiles(st, newBase);
@@ -108,7 +111,9 @@ bool CarryOverSessions(State& st, Ui& ui, FolderUi& fui, const std::string& oldB
     } catch (const std::exception& error) {
         // The new data file is whole and durable; only spare copies of it are missing.
         const auto* runtime = dynamic_cast<const RuntimeError*>(&error);
-        failure = runtime && runtime->Number() == ErrDiskFull ? DiskFullText : SessionCopyFailedText + std::string(error.what());
+        failure = runtime && runtime->Number() == ErrDiskFull
+                      ? DiskFullText
+                      : SessionCopyFailedText + std::string(error.what());
     }
     bool allGone = true;
     for (const std::string& file : FolderBaseFiles(st, oldBase))
@@ -182,8 +187,8 @@ void BackItem(State& st, Ui& ui, FolderUi& fui) {
         if (FolderMessage(st, ui, fui, ForgottenToCloseQuestion, YesActs) == AnswerYes) {
             // A folder that stays open (password not given again, close failed) is left with the
             // window's leaving warning.
-            if (KeysForOpenFolder(st, ui, fui) && CloseOpenFolder(st, ui, fui) == -1 && st.Look.TrayModeActive == 0 &&
-                st.Settings.AutoShutdown == 1)
+            if (KeysForOpenFolder(st, ui, fui) && CloseOpenFolder(st, ui, fui) == -1 &&
+                st.Look.TrayModeActive == 0 && st.Settings.AutoShutdown == 1)
                 UnloadAllForms(ui);
         } else {
             st.Process.LeftOpenFolderBase = st.Process.OpenFolderFileBase;

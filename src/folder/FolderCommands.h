@@ -29,7 +29,8 @@ void MnuFileFolders_Click(State& st, Ui& ui, FolderUi& fui, int index);
 // The end of a password change, once the folder is written under newBase: the new base's empty
 // session slots take streamed, durable copies of its data file (as many as OldFilesCount keeps),
 // then every file of oldBase goes. False when something failed, which the user has been told.
-bool CarryOverSessions(State& st, Ui& ui, FolderUi& fui, const std::string& oldBase, const std::string& newBase);
+bool CarryOverSessions(State& st, Ui& ui, FolderUi& fui, const std::string& oldBase,
+                       const std::string& newBase);
 
 // The texts of the handler's own checks.
 extern const char* const LocationMissingMessage;

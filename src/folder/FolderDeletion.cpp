@@ -24,7 +24,8 @@
 
 namespace dorvane {
 
-const char* const EraseAllQuestion = "\nTHIS OPERATION WILL ERASE ALL DATA ABOUT YOUR FOLDER:\n\nDO YOU WANT TO PROCEED ?";
+const char* const EraseAllQuestion =
+    "\nTHIS OPERATION WILL ERASE ALL DATA ABOUT YOUR FOLDER:\n\nDO YOU WANT TO PROCEED ?";
 const char* const EncryptedFilesNotFoundQuestion =
     "\nENCRYPTED FILES NOT FOUND.\n\nCAUTION: ARE YOU SURE TO DELETE THIS FOLDER ?";
 const char* const DeleteOpenFolderQuestion = "\n\nCAUTION: ARE YOU SURE TO DELETE THIS FOLDER ?";
@@ -39,7 +40,8 @@ std::string FolderMissingOnDriveMessage(const State& st, const std::string& name
 
 std::string NotPlainFolderMessage(const std::string& name) {
     std::string shown = name;
-    return "\n\nERROR:  " + FormatFolderName(shown) + " FOLDER IS A LINK OR A MOUNT POINT !\n\nNOTHING HAS BEEN DELETED.";
+    return "\n\nERROR:  " + FormatFolderName(shown) +
+           " FOLDER IS A LINK OR A MOUNT POINT !\n\nNOTHING HAS BEEN DELETED.";
 }
 
 namespace {

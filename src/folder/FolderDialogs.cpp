@@ -9,7 +9,8 @@ int FolderMessage(State& st, Ui& ui, FolderUi& fui, const std::string& text, int
     return answer;
 }
 
-bool AskFolderPassword(State& st, FolderUi& fui, int action, const std::string& caption, const std::string& prompt) {
+bool AskFolderPassword(State& st, FolderUi& fui, int action, const std::string& caption,
+                       const std::string& prompt) {
     st.Dialog.EncryptionAction = action;
     st.Dialog.DialogCaption = caption;
     st.Dialog.PasswordPrompt = prompt;

@@ -16,7 +16,8 @@ int FolderMessage(State& st, Ui& ui, FolderUi& fui, const std::string& text, int
 
 // The password dialog as a command sets it up (EncryptionAction 1 asks twice, 2 once). True when a
 // password was accepted; a cancelled dialog leaves StrongKey empty.
-bool AskFolderPassword(State& st, FolderUi& fui, int action, const std::string& caption, const std::string& prompt);
+bool AskFolderPassword(State& st, FolderUi& fui, int action, const std::string& caption,
+                       const std::string& prompt);
 
 // The folder-name entry (mode 2) under the given label; "" when cancelled.
 std::string AskFolderName(State& st, Ui& ui, FolderUi& fui, const std::string& label);

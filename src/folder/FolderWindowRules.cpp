@@ -26,11 +26,13 @@ const std::array<const char*, 9> FolderButtonTips = {
 FolderCaption FolderWindowCaptionFor(bool minimised, int readOnlyFolder, const std::string& openFolderBase) {
     const bool open = !openFolderBase.empty();
     if (minimised && open) return {"Private Folder: Open", readOnlyFolder != 0};
-    if (readOnlyFolder != 0) return {open ? "Read-only Private Folder: Open" : "Read-only Private Folder", true};
+    if (readOnlyFolder != 0)
+        return {open ? "Read-only Private Folder: Open" : "Read-only Private Folder", true};
     return {open ? "Private Folder: Open" : "Private Folder", false};
 }
 
-FolderWindowEnabling FolderWindowEnablingFor(int readOnlyFolder, int logFileOn, const std::string& openFolderBase) {
+FolderWindowEnabling FolderWindowEnablingFor(int readOnlyFolder, int logFileOn,
+                                             const std::string& openFolderBase) {
     const bool writable = readOnlyFolder == 0;
     FolderWindowEnabling e;
     e.newFolder = writable;
@@ -69,63 +71,74 @@ std::array<std::string, 4> TimeLeftBoxLabels(const std::string& text) {
 void FillFolderHelp(State& st) {
     std::string sessions;
     switch (st.Settings.OldFilesCount) {
-        case 1: sessions = "1"; break;
-        case 2: sessions = "5"; break;
-        case 3: sessions = "10"; break;
-        default: break;
+        case 1:
+            sessions = "1";
+            break;
+        case 2:
+            sessions = "5";
+            break;
+        case 3:
+            sessions = "10";
+            break;
+        default:
+            break;
     }
     const std::string sessionsLine = "Private Folder data about last " + sessions + " working session" +
                                      PluralS(static_cast<long>(Val(sessions))) + ".";
-    const std::string limitsLine = "encoding is time consuming. Nevertheless, each folder can contain up to " +
-                                   std::to_string(st.Look.MaxFolderDirs) + " subdirs/" +
-                                   std::to_string(st.Look.MaxFolderFiles) + " files.";
-    FillHelp(st, "*** PRIVATE FOLDER HELP ***",
-             {
-                 {"How to use Private Folder",
-                  HelpLines({"The first step to create Private Folder is to click the NEW FOLDER button.",
-                             "The chosen password will identify and recall your folder.",
-                             "Dorvane opens (shows) and closes (hides) your folder on the selected disk drive.",
-                             "Therefore, you must use your favorite programs to manage its content."})},
-                 {"New Folder", "Click this button to create a new secret folder at root level of disk drive."},
-                 {"Change Password", "1. Open folder.\n2. Click <Change password> option."},
-                 {"Delete All", "Click this option to erase all data about your folder (folder + encrypted files)."},
-                 {"Delete Folder", "Click this button to erase folder leaving unchanged encrypted files."},
-                 {"File List",
-                  "Click this button to examine Private Folder file list and to extract some files without opening "
-                  "Private Folder."},
-                 {"Open Folder", "Click this button to restore secret folder."},
-                 {"Close Folder",
-                  HelpLines({"Click this button to close secret folder.",
-                             "IMPORTANT TIP:  Remember to close all Private Folder files before closing the "
-                             "folder !"})},
-                 {"Password manager",
-                  HelpLines({"Click this option (shortcut: F2) to manage up to eight Private Folders by one password.",
-                             "Password manager works on existing Private Folders only:",
-                             "therefore, create your folders before adding them to the manager."})},
-                 {"Backup",
-                  HelpLines({"Click this option to backup encrypted files storing Private Folder data.",
-                             "It is possible to backup to 3.5\" 1.44 MB floppy disks too."})},
-                 {"Log file",
-                  HelpLines({"Click this option to manage Private Folder activity log file.",
-                             "Log file can record unauthorized attempts to access Private Folder too !",
-                             "The setup menu option <Advanced - Private Folder log file> must be On."})},
-                 {"Old session recovery",
-                  HelpLines({"Click this option to recover old encrypted files storing", sessionsLine,
-                             "Tip: you can change the number of old session",
-                             "copies by a specific advanced menu option."})},
-                 {"Private Folder in LAN",
-                  HelpLines({"One Private Folder can be shared by several workstations of a LAN",
-                             "by moving its encrypted files to a shared directory (setup: encrypted files location).",
-                             "Then the encrypted files must be managed as read-only by the setup option,",
-                             "one user only being allowed to update them.",
-                             "See the setup menu option <Advanced - Read-only Private Folder>."})},
-                 {"Notes",
-                  HelpLines({"Private Folder is a regular directory: any program can manage its content.",
-                             "A pre-existing folder can be closed and hidden too, and one computer can keep several "
-                             "folders by different passwords.",
-                             "A Private Folder size above 30 MB is not advised because",
-                             limitsLine})},
-             });
+    const std::string limitsLine =
+        "encoding is time consuming. Nevertheless, each folder can contain up to " +
+        std::to_string(st.Look.MaxFolderDirs) + " subdirs/" + std::to_string(st.Look.MaxFolderFiles) +
+        " files.";
+    FillHelp(
+        st, "*** PRIVATE FOLDER HELP ***",
+        {
+            {"How to use Private Folder",
+             HelpLines({"The first step to create Private Folder is to click the NEW FOLDER button.",
+                        "The chosen password will identify and recall your folder.",
+                        "Dorvane opens (shows) and closes (hides) your folder on the selected disk drive.",
+                        "Therefore, you must use your favorite programs to manage its content."})},
+            {"New Folder", "Click this button to create a new secret folder at root level of disk drive."},
+            {"Change Password", "1. Open folder.\n2. Click <Change password> option."},
+            {"Delete All",
+             "Click this option to erase all data about your folder (folder + encrypted files)."},
+            {"Delete Folder", "Click this button to erase folder leaving unchanged encrypted files."},
+            {"File List",
+             "Click this button to examine Private Folder file list and to extract some files without "
+             "opening "
+             "Private Folder."},
+            {"Open Folder", "Click this button to restore secret folder."},
+            {"Close Folder",
+             HelpLines({"Click this button to close secret folder.",
+                        "IMPORTANT TIP:  Remember to close all Private Folder files before closing the "
+                        "folder !"})},
+            {"Password manager",
+             HelpLines(
+                 {"Click this option (shortcut: F2) to manage up to eight Private Folders by one password.",
+                  "Password manager works on existing Private Folders only:",
+                  "therefore, create your folders before adding them to the manager."})},
+            {"Backup", HelpLines({"Click this option to backup encrypted files storing Private Folder data.",
+                                  "It is possible to backup to 3.5\" 1.44 MB floppy disks too."})},
+            {"Log file",
+             HelpLines({"Click this option to manage Private Folder activity log file.",
+                        "Log file can record unauthorized attempts to access Private Folder too !",
+                        "The setup menu option <Advanced - Private Folder log file> must be On."})},
+            {"Old session recovery", HelpLines({"Click this option to recover old encrypted files storing",
+                                                sessionsLine, "Tip: you can change the number of old session",
+                                                "copies by a specific advanced menu option."})},
+            {"Private Folder in LAN",
+             HelpLines(
+                 {"One Private Folder can be shared by several workstations of a LAN",
+                  "by moving its encrypted files to a shared directory (setup: encrypted files location).",
+                  "Then the encrypted files must be managed as read-only by the setup option,",
+                  "one user only being allowed to update them.",
+                  "See the setup menu option <Advanced - Read-only Private Folder>."})},
+            {"Notes",
+             HelpLines(
+                 {"Private Folder is a regular directory: any program can manage its content.",
+                  "A pre-existing folder can be closed and hidden too, and one computer can keep several "
+                  "folders by different passwords.",
+                  "A Private Folder size above 30 MB is not advised because", limitsLine})},
+        });
 }
 
 }  // namespace dorvane

@@ -22,15 +22,16 @@ FolderCaption FolderWindowCaptionFor(bool minimised, int readOnlyFolder, const s
 
 // The items the window enables and disables; every other item is always enabled.
 struct FolderWindowEnabling {
-    bool newFolder = true;         // File item 1, and its button
-    bool changePassword = false;   // File item 2: only while a folder is open, read-only or not
-    bool deleteAll = true;         // File item 3
-    bool closeFolder = true;       // File item 7, and its button
-    bool backup = true;            // Utilities item 1
-    bool logFile = true;           // Utilities item 2
+    bool newFolder = true;           // File item 1, and its button
+    bool changePassword = false;     // File item 2: only while a folder is open, read-only or not
+    bool deleteAll = true;           // File item 3
+    bool closeFolder = true;         // File item 7, and its button
+    bool backup = true;              // Utilities item 1
+    bool logFile = true;             // Utilities item 2
     bool oldSessionRecovery = true;  // Utilities item 3
 };
-FolderWindowEnabling FolderWindowEnablingFor(int readOnlyFolder, int logFileOn, const std::string& openFolderBase);
+FolderWindowEnabling FolderWindowEnablingFor(int readOnlyFolder, int logFileOn,
+                                             const std::string& openFolderBase);
 
 // Tooltips of the toolbar buttons 1 to 8 (entry 0 unused).
 extern const std::array<const char*, 9> FolderButtonTips;

@@ -93,7 +93,8 @@ void NewFolder(State& st, Ui& ui, FolderUi& fui) {
     if (typed.empty()) return;
     // The entry window refuses such names; the name becomes a path, so it is checked here as well.
     if (const std::string refusal = FolderNameRefusal(typed); !refusal.empty() || !IsSafeMemberName(typed)) {
-        FolderMessage(st, ui, fui, refusal.empty() ? "< " + typed + " > is not allowed as folder name !" : refusal);
+        FolderMessage(st, ui, fui,
+                      refusal.empty() ? "< " + typed + " > is not allowed as folder name !" : refusal);
         return;
     }
     const std::string name = Capitalised(typed);
@@ -120,7 +121,9 @@ void NewFolder(State& st, Ui& ui, FolderUi& fui) {
             else if (error == ENAMETOOLONG)
                 FolderMessage(st, ui, fui, FolderNameTooLongMessage);
             else
-                FolderMessage(st, ui, fui, FailureText(RuntimeErrorFromErrno(error), "mkdir " + folder + ": " + std::strerror(error)));
+                FolderMessage(st, ui, fui,
+                              FailureText(RuntimeErrorFromErrno(error),
+                                          "mkdir " + folder + ": " + std::strerror(error)));
             return;
         }
         try {

@@ -19,10 +19,12 @@ namespace dorvane {
 
 const char* const SessionsNotFoundMessage = "\n\nOLD SESSION(S)  NOT FOUND !";
 const char* const RecoverQuestionWithData =
-    "\n\nARE YOU SURE YOU WANT TO RECOVER THIS SESSION ?\n\n(Note: Selected file will be swapped with current "
+    "\n\nARE YOU SURE YOU WANT TO RECOVER THIS SESSION ?\n\n(Note: Selected file will be swapped with "
+    "current "
     "active session file)";
 const char* const RecoverQuestionWithoutData = "\n\n\nARE YOU SURE YOU WANT TO RECOVER THIS SESSION ?";
-const char* const RecoverEmptySessionQuestion = "\n\nWARNING: SELECTED FILE IS EMPTY !  DO YOU WANT TO PROCEED ?";
+const char* const RecoverEmptySessionQuestion =
+    "\n\nWARNING: SELECTED FILE IS EMPTY !  DO YOU WANT TO PROCEED ?";
 
 std::string DeleteSessionQuestion(const std::string& name) {
     return "\n--> " + name + "\n\nARE YOU SURE YOU WANT TO DELETE THIS SESSION ?";
@@ -65,7 +67,9 @@ void SortSessionRows(std::vector<SessionRow>& rows) {
     // Indices 1..n as the list counts them; the stack holds at most one level per row.
     const long n = static_cast<long>(rows.size());
     if (n < 2) return;
-    auto text = [&rows](long k) -> const std::string& { return rows[static_cast<std::size_t>(k - 1)].dateText; };
+    auto text = [&rows](long k) -> const std::string& {
+        return rows[static_cast<std::size_t>(k - 1)].dateText;
+    };
     std::vector<std::pair<long, long>> stack;
     stack.emplace_back(1, n);
     while (!stack.empty()) {
@@ -94,7 +98,8 @@ void SortSessionRows(std::vector<SessionRow>& rows) {
 std::vector<SessionRow> LoadSessionRows(State& st) {
     Lists& lists = st.Lists;
     std::vector<SessionRow> rows;
-    const long count = std::min<long>(lists.SessionFileCount, static_cast<long>(lists.SessionFiles.size()) - 1);
+    const long count =
+        std::min<long>(lists.SessionFileCount, static_cast<long>(lists.SessionFiles.size()) - 1);
     for (long i = 1; i <= count && static_cast<int>(rows.size()) < MaxSessionRows; ++i) {
         const std::string& name = lists.SessionFiles[static_cast<std::size_t>(i)];
         const std::string path = JoinFolder(st.Settings.PrivateFolderLocation, name);
@@ -103,7 +108,8 @@ std::vector<SessionRow> LoadSessionRows(State& st) {
             row.file = name;
             row.sizeText = std::to_string(FileLength(path));
             const SystemTime written = FileTimeToSystemTime(GetFileTimes(path).write);
-            row.dateText = SessionDateText(written.year, written.month, written.day, written.hour, written.minute);
+            row.dateText =
+                SessionDateText(written.year, written.month, written.day, written.hour, written.minute);
             rows.push_back(std::move(row));
         } catch (const std::exception&) {
             // Gone or no longer a regular file since it was listed: nothing to offer.
@@ -140,7 +146,8 @@ void FinishLeftoverSwaps(State& st) {
     const std::vector<DirEntry> entries = ListDirectoryOrNothing(location);
     constexpr std::size_t BaseLength = 10;
     for (const DirEntry& entry : entries) {
-        if (!entry.isRegular || entry.name.size() != BaseLength + 4 || entry.name.compare(BaseLength, 4, ".tmp") != 0)
+        if (!entry.isRegular || entry.name.size() != BaseLength + 4 ||
+            entry.name.compare(BaseLength, 4, ".tmp") != 0)
             continue;
         // The shape the session lists take, "(" + 8 characters + ")".
         const std::string base = entry.name.substr(0, BaseLength);

@@ -38,13 +38,15 @@ std::string TimeLeftText(std::int64_t secondsLeft) {
     return Counted(RoundHalfEven(d, 365), "year");
 }
 
-TimeLeftStep ComputeTimeLeft(const TimeLeftCounters& counters, std::int64_t elapsedSeconds, TimeLeftLimiter& limiter) {
+TimeLeftStep ComputeTimeLeft(const TimeLeftCounters& counters, std::int64_t elapsedSeconds,
+                             TimeLeftLimiter& limiter) {
     TimeLeftStep step;
     const std::int64_t span = counters.ProgressTotalKB - counters.ProgressStartKB;
     if (span <= 0) return step;
     // Single precision as the display always had, over 64-bit counts.
-    const float p = static_cast<float>(static_cast<double>((counters.ProgressDoneKB - counters.ProgressStartKB) * 100) /
-                                       static_cast<double>(span));
+    const float p =
+        static_cast<float>(static_cast<double>((counters.ProgressDoneKB - counters.ProgressStartKB) * 100) /
+                           static_cast<double>(span));
     const float r = 100.0f - p;
     const std::int64_t k = static_cast<std::int64_t>(std::floor(p));
     if (k > 99) {
@@ -56,7 +58,8 @@ TimeLeftStep ComputeTimeLeft(const TimeLeftCounters& counters, std::int64_t elap
     // A share done this small cannot give an estimate worth more than years anyway.
     const float estimate = std::floor(r * static_cast<float>(elapsedSeconds) / p);
     constexpr float longest = 1e15f;
-    const std::int64_t s = estimate > longest ? static_cast<std::int64_t>(longest) : static_cast<std::int64_t>(estimate);
+    const std::int64_t s =
+        estimate > longest ? static_cast<std::int64_t>(longest) : static_cast<std::int64_t>(estimate);
 
     if (elapsedSeconds == limiter.ProgressLastShown) {
         limiter.ProgressStaleCount = 0;

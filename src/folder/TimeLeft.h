@@ -28,15 +28,16 @@ struct TimeLeftStep {
         WorkDone,  // empty the status line and hide the box
         Update,    // the estimate below is new
     } action = Action::Nothing;
-    bool showBox = false;        // only once more than 35 % are done
-    std::string rateText;        // " 1,000,000  bytes/sec."
-    std::string timeText;        // " 07:05", " 2 hours"
-    bool estimateZero = false;   // "00:00": status line, bar and box go for the rest of the work
+    bool showBox = false;       // only once more than 35 % are done
+    std::string rateText;       // " 1,000,000  bytes/sec."
+    std::string timeText;       // " 07:05", " 2 hours"
+    bool estimateZero = false;  // "00:00": status line, bar and box go for the rest of the work
 };
 
 // One call, elapsedSeconds after the counted work began. The total is above the start (the box
 // runs only for folders of 2000 KB and more).
-TimeLeftStep ComputeTimeLeft(const TimeLeftCounters& counters, std::int64_t elapsedSeconds, TimeLeftLimiter& limiter);
+TimeLeftStep ComputeTimeLeft(const TimeLeftCounters& counters, std::int64_t elapsedSeconds,
+                             TimeLeftLimiter& limiter);
 
 // "MM:SS" below an hour, else whole hours, days or years, rounded halves to even.
 std::string TimeLeftText(std::int64_t secondsLeft);

@@ -104,7 +104,8 @@ std::optional<KeyMaterial> DeriveKeyMaterial(const CipherState& cipher, std::str
     material.NormalVerifier = SecretBytes(compressed.rbegin(), compressed.rend());
     if (IsFolderKind(kind)) material.FolderFileBase = FolderBaseName(material.NormalVerifier);
 
-    material.StrongVerifier = SecretBytes::Take(ScrambleText(cipher, material.NormalVerifier, modes->Verifier));
+    material.StrongVerifier =
+        SecretBytes::Take(ScrambleText(cipher, material.NormalVerifier, modes->Verifier));
     if (material.StrongVerifier.size() > MaxStrongLength) return std::nullopt;
     material.StrongKey = SecretBytes::Take(ScrambleText(cipher, material.StrongVerifier, modes->Key));
     if (material.StrongKey.size() > MaxStrongLength)

@@ -143,9 +143,9 @@ void SetDamagedMemoAside(State& st, Ui& ui, MemoReadStatus status, bool fromMenu
     }
     const std::string found = status == MemoReadStatus::UnknownHeader ? FoundCorruptText : FoundEmptyText;
     const std::string keptAs = "IT IS SET ASIDE AS " + aside + " !";
-    ShowMessage(st, ui,
-                fromMenu ? "\n" + found + "\n" + keptAs + "\n\n" + OpenAgainText
-                         : "\n\n" + found + "\n" + keptAs);
+    ShowMessage(
+        st, ui,
+        fromMenu ? "\n" + found + "\n" + keptAs + "\n\n" + OpenAgainText : "\n\n" + found + "\n" + keptAs);
 }
 
 // A memo that failed to open: a corrupt or empty file is set aside with its message, a wrong

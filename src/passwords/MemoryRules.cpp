@@ -14,10 +14,9 @@ void ClearMemoRecords(MemoRecords& records) {
 
 void ForgetSecrets(State& st) {
     Memory& m = st.Memory;
-    for (SecretBytes* secret :
-         {&m.RememberedMemoPassword, &m.RememberedFilePassword, &m.RememberedFolderPassword,
-          &m.RememberedManagerPassword, &st.Keys.MemoPassword, &st.Dialog.MemoryTransferText,
-          &st.Dialog.EnterText})
+    for (SecretBytes* secret : {&m.RememberedMemoPassword, &m.RememberedFilePassword,
+                                &m.RememberedFolderPassword, &m.RememberedManagerPassword,
+                                &st.Keys.MemoPassword, &st.Dialog.MemoryTransferText, &st.Dialog.EnterText})
         secret->clear();
     // The keys now close no folder: a folder open on disk asks for its password at its close.
     ClearKeyMaterial(st.Keys);

@@ -133,7 +133,8 @@ FileTimes GetFileTimes(const std::string& path) {
 
 FileTimes GetFileTimes(const FileHandle& file) {
     struct statx info {};
-    if (::statx(file.Fd(), "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &info) != 0) ThrowErrno(errno, "statx");
+    if (::statx(file.Fd(), "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
+        ThrowErrno(errno, "statx");
     return FileTimesOf(info);
 }
 

@@ -108,7 +108,8 @@ void RepointAutostartEntry(const std::string& programPath) {
         std::size_t start = 0;
         while (start < entry->size()) {
             const std::size_t end = entry->find('\n', start);
-            std::string line = entry->substr(start, end == std::string::npos ? std::string::npos : end - start);
+            std::string line =
+                entry->substr(start, end == std::string::npos ? std::string::npos : end - start);
             if (!found && line.rfind("Exec=", 0) == 0) {
                 found = true;
                 if (line == exec) return;

@@ -24,7 +24,7 @@ std::string ComputerName();
 
 // An exclusive lock on a file in the data directory, held while the object lives.
 class InstanceLock {
-public:
+  public:
     InstanceLock() = default;
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
@@ -36,9 +36,8 @@ public:
     bool Held() const { return fd_ >= 0; }
     void Release();
 
-private:
+  private:
     int fd_ = -1;
 };
-
 
 }  // namespace dorvane

@@ -194,7 +194,8 @@ DriveType DriveTypeOfFileSystem(std::string_view fsType) {
 bool IsMountPoint(const std::string& path) {
     struct statx entry {};
     if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &entry) != 0) return false;
-    if ((entry.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 && (entry.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0)
+    if ((entry.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
+        (entry.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0)
         return true;
     std::string parent = path;
     while (parent.size() > 1 && parent.back() == '/') parent.pop_back();

@@ -11,7 +11,7 @@ namespace dorvane {
 
 // The runtime's 24-bit linear congruential generator (Rnd / Randomize).
 class RuntimeRandom {
-public:
+  public:
     static constexpr std::uint32_t StartState = 327680;
 
     // Rnd(argument): positive (or omitted) gives the next value, 0 repeats the last value,
@@ -26,7 +26,7 @@ public:
 
     std::uint32_t State() const { return state_; }
 
-private:
+  private:
     void Advance();
 
     std::uint32_t state_ = StartState;

@@ -37,7 +37,7 @@ enum InternalErrorCode : long {
 };
 
 class RuntimeError : public std::runtime_error {
-public:
+  public:
     RuntimeError(long number, const std::string& what, int systemError = 0)
         : std::runtime_error(what), number_(number), systemError_(systemError) {}
     explicit RuntimeError(long number) : RuntimeError(number, "runtime error " + std::to_string(number)) {}
@@ -45,7 +45,7 @@ public:
     // The errno the system gave, 0 when the error did not come from a system call.
     int SystemError() const noexcept { return systemError_; }
 
-private:
+  private:
     long number_;
     int systemError_;
 };

@@ -27,8 +27,7 @@ class SecretBytes {
     explicit SecretBytes(std::string_view text);
     explicit SecretBytes(size_type count, char c);
     template <class It>
-        requires(!std::is_integral_v<It>)
-    explicit SecretBytes(It first, It last) {
+    requires(!std::is_integral_v<It>) explicit SecretBytes(It first, It last) {
         for (; first != last; ++first) push_back(static_cast<char>(*first));
     }
     SecretBytes(const SecretBytes& other) : SecretBytes(other.view()) {}
@@ -78,7 +77,9 @@ class SecretBytes {
     SecretBytes substr(size_type pos = 0, size_type count = npos) const;
     SecretBytes& assign(std::string_view text) { return *this = text; }
 
-    friend bool operator==(const SecretBytes& a, const SecretBytes& b) noexcept { return a.view() == b.view(); }
+    friend bool operator==(const SecretBytes& a, const SecretBytes& b) noexcept {
+        return a.view() == b.view();
+    }
     friend bool operator==(const SecretBytes& a, std::string_view b) noexcept { return a.view() == b; }
     friend SecretBytes operator+(const SecretBytes& a, const SecretBytes& b) { return a + b.view(); }
     friend SecretBytes operator+(const SecretBytes& a, std::string_view b);

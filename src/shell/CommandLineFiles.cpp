@@ -11,7 +11,8 @@ namespace dorvane {
 std::string AbsoluteArgument(const std::string& argument) {
     if (argument.empty() || argument.back() == '/') return {};
     const std::size_t slash = argument.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : argument.substr(0, slash));
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : argument.substr(0, slash));
     const std::string name = slash == std::string::npos ? argument : argument.substr(slash + 1);
     if (name == "." || name == "..") return {};
     const std::unique_ptr<char, decltype(&std::free)> real(::realpath(folder.c_str(), nullptr), &std::free);

@@ -20,7 +20,8 @@ bool IsFolderBaseName(std::string_view text);
 // tree is still on the Private Folder drive the user is warned. Then the marker is wiped and
 // deleted, whatever it held; only when the previous session could not be put back (no space, say)
 // the marker stays, and the user is told, for the next start to try again. A start that took the
-// default settings because the user's were set aside leaves the marker alone. Only the holder of the instance lock may run this.
+// default settings because the user's were set aside leaves the marker alone. Only the holder of the instance
+// lock may run this.
 void RepairInterruptedClose(State& st, Ui& ui);
 
 }  // namespace dorvane

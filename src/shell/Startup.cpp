@@ -13,6 +13,7 @@
 #include "core/SettingsAside.h"
 #include "core/Text.h"
 #include "core/WindowRules.h"
+#include "core/WorkFileRecord.h"
 #include "crypto/CipherTables.h"
 #include "crypto/FileHeader.h"
 #include "crypto/MixTables.h"
@@ -20,6 +21,11 @@
 #include "fileenc/CarrierRecord.h"
 #include "fileenc/RecycleButton.h"
 #include "fileenc/WipeFile.h"
+#include "folder/SessionRecovery.h"
+#include "folder/backup/RestoreFinish.h"
+#include "folder/store/OpeningRecord.h"
+#include "folder/store/RecordedWipe.h"
+#include "folder/tools/MoveJournal.h"
 #include "platform/Clock.h"
 #include "platform/DataDirs.h"
 #include "platform/Drives.h"
@@ -28,12 +34,6 @@
 #include "platform/Runtime.h"
 #include "platform/RuntimeError.h"
 #include "shell/CommandLineFiles.h"
-#include "core/WorkFileRecord.h"
-#include "folder/SessionRecovery.h"
-#include "folder/backup/RestoreFinish.h"
-#include "folder/store/OpeningRecord.h"
-#include "folder/store/RecordedWipe.h"
-#include "folder/tools/MoveJournal.h"
 #include "shell/InterruptedClose.h"
 #include "shell/SettingsFile.h"
 #include "shell/TrayMode.h"
@@ -245,8 +245,8 @@ void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const 
             ui.ShowInfoBox(ProgramName, AlreadyRunningMessage, true);
             UnloadAllForms(ui, 0);
         }
-        RepairAfterInterruption(st, ui,
-                                host.OtherInstancesRunning() ? OtherInstances::Running : OtherInstances::None);
+        RepairAfterInterruption(
+            st, ui, host.OtherInstancesRunning() ? OtherInstances::Running : OtherInstances::None);
 
         if (st.Look.TrayModeActive != 0) RepointAutostart();
         if (st.Look.TrayModeActive != 0 && !host.ShowTray()) st.Look.TrayModeActive = 0;

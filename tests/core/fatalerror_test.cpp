@@ -61,7 +61,8 @@ TEST_F(FatalErrorTest, LogsTellsSetsTheSettingsAsideAndEnds) {
         EXPECT_TRUE(caseUi.sleeps.empty());
         std::vector<std::string> left = asides;
         if (c.settingsAside.empty()) left.push_back("Dorvane.ini");
-        for (const char* name : {"Dorvane.ini.aside", "Dorvane.log", "Dorvane.tmp", "tmp"}) left.push_back(name);
+        for (const char* name : {"Dorvane.ini.aside", "Dorvane.log", "Dorvane.tmp", "tmp"})
+            left.push_back(name);
         std::sort(left.begin(), left.end());
         EXPECT_EQ(NamesIn(st.Paths.WinDir), left) << c.code;
     }

@@ -166,8 +166,9 @@ TEST_F(FilesTest, CheckDriveProbesWithAFileOfItsOwnAndRemovesIt) {
 
     EXPECT_EQ(CheckDriveOfType(st, ui, home.Path("no-such-root") + "/", DriveFixed), "");
     EXPECT_EQ(CheckDriveOfType(st, ui, "", DriveUnknown), "");
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n\nERROR:  DISK NOT READY !\nNO SUCH FILE OR DIRECTORY !",
-                                                     "\n\nERROR:  DISK NOT READY !\nPATH NOT FOUND !"}));
+    EXPECT_EQ(ui.messages,
+              (std::vector<std::string>{"\n\nERROR:  DISK NOT READY !\nNO SUCH FILE OR DIRECTORY !",
+                                        "\n\nERROR:  DISK NOT READY !\nPATH NOT FOUND !"}));
 }
 
 // "DISK NOT READY" alone sends the user looking for a loose cable when the drive is mounted
@@ -177,7 +178,8 @@ TEST_F(FilesTest, ARefusedDriveIsToldWithTheSystemsReason) {
     const struct {
         int error;
         const char* reason;
-    } cases[] = {{EROFS, "READ-ONLY FILE SYSTEM"}, {EACCES, "PERMISSION DENIED"}, {EIO, "INPUT/OUTPUT ERROR"}};
+    } cases[] = {
+        {EROFS, "READ-ONLY FILE SYSTEM"}, {EACCES, "PERMISSION DENIED"}, {EIO, "INPUT/OUTPUT ERROR"}};
     for (const auto& c : cases) {
         ui.messages.clear();
         FaultPlan plan;
@@ -188,7 +190,8 @@ TEST_F(FilesTest, ARefusedDriveIsToldWithTheSystemsReason) {
             result = CheckDriveOfType(st, ui, root, DriveFixed);
         }
         EXPECT_EQ(result, "") << c.reason;
-        EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nERROR:  DISK NOT READY !\n" + std::string(c.reason) + " !"});
+        EXPECT_EQ(ui.messages,
+                  std::vector<std::string>{"\n\nERROR:  DISK NOT READY !\n" + std::string(c.reason) + " !"});
         EXPECT_TRUE(NamesIn(root).empty()) << c.reason;
     }
 }
@@ -216,15 +219,14 @@ TEST_F(FilesTest, CheckDriveRefusesAFullDiskAndRemovesItsProbe) {
 // that keeps failing makes the drive not ready.
 TEST_F(FilesTest, CheckDriveLeavesNoProbeWhateverFails) {
     const std::string root = Folder("root") + "/";
-    testing::RunFaultTable({
-        [&] { ui.messages.clear(); },
-        [&] { return CheckDriveOfType(st, ui, root, DriveFixed) == root; },
-        [&](const testing::FaultRun& run) {
-            EXPECT_EQ(NamesIn(root), std::vector<std::string>{}) << run.row;
-            EXPECT_EQ(ui.messages.empty(), run.reported) << run.row;
-        },
-        {},
-        [](const testing::FaultStep& step) { return step.kind == FaultKind::Unlink; }});
+    testing::RunFaultTable({[&] { ui.messages.clear(); },
+                            [&] { return CheckDriveOfType(st, ui, root, DriveFixed) == root; },
+                            [&](const testing::FaultRun& run) {
+                                EXPECT_EQ(NamesIn(root), std::vector<std::string>{}) << run.row;
+                                EXPECT_EQ(ui.messages.empty(), run.reported) << run.row;
+                            },
+                            {},
+                            [](const testing::FaultStep& step) { return step.kind == FaultKind::Unlink; }});
 
     FaultPlan plan;
     plan.FailCall(FaultKind::Unlink, 1, EIO);

@@ -84,8 +84,8 @@ TEST(ParallelBlocks, WorkerCountComesFromTheEnvironmentWhenItIsAValidCount) {
     const struct {
         const char* value;
         unsigned threads;
-    } cases[] = {{"3", 3}, {"1", 1}, {"64", 64}, {"0", processors}, {"65", processors},
-                 {"2x", processors}, {"", processors}, {nullptr, processors}};
+    } cases[] = {{"3", 3},           {"1", 1},           {"64", 64},       {"0", processors},
+                 {"65", processors}, {"2x", processors}, {"", processors}, {nullptr, processors}};
     for (const auto& c : cases) {
         if (c.value)
             ::setenv("DORVANE_WORKERS", c.value, 1);

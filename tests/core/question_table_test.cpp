@@ -34,27 +34,40 @@ struct Question {
 // The Yes/No/Cancel box of a file that already exists asks before replacing it: its calls are
 // listed as YesDestroys, and the box's default button is No.
 const std::vector<Question> Questions = {
-    {"fileenc/ArchiveDecoder.cpp", R"(OverwriteText(target, head))", "YesDestroys", "No"},  // the Yes/No/Cancel box
-    {"fileenc/DroppedFileHandler.cpp", R"("\n\nARE YOU SURE TO ERASE SELECTED FILE" + plural + " ?")", "YesDestroys", "No"},
-    {"fileenc/EncryptionDriver.cpp", R"("\n\n" + final + " ALREADY EXISTS.\n\nDO YOU WANT TO REPLACE IT ?")", "YesDestroys", "No"},
-    {"fileenc/EncryptionDriver.cpp", R"(EncryptionDoneQuestion(st.Lists.SelectedFileCount))", "YesDestroys", "No"},
-    {"fileenc/EncryptionDriver.cpp", R"(EncryptionDoneQuestion(st.Lists.SelectedFileCount))", "YesDestroys", "No"},
+    {"fileenc/ArchiveDecoder.cpp", R"(OverwriteText(target, head))", "YesDestroys",
+     "No"},  // the Yes/No/Cancel box
+    {"fileenc/DroppedFileHandler.cpp", R"("\n\nARE YOU SURE TO ERASE SELECTED FILE" + plural + " ?")",
+     "YesDestroys", "No"},
+    {"fileenc/EncryptionDriver.cpp", R"("\n\n" + final + " ALREADY EXISTS.\n\nDO YOU WANT TO REPLACE IT ?")",
+     "YesDestroys", "No"},
+    {"fileenc/EncryptionDriver.cpp", R"(EncryptionDoneQuestion(st.Lists.SelectedFileCount))", "YesDestroys",
+     "No"},
+    {"fileenc/EncryptionDriver.cpp", R"(EncryptionDoneQuestion(st.Lists.SelectedFileCount))", "YesDestroys",
+     "No"},
     {"fileenc/TrashWipe.cpp", R"("\n\nARE YOU SURE TO WIPE THE RECYCLE BIN ?")", "YesDestroys", "No"},
-    {"fileenc/forms/FormWipe.cpp", R"(lists.SelectedFileCount == 1 ? "\n\nARE YOU SURE TO ERASE SELECTED FILE ?" : "\n\nARE YOU SURE TO ERASE SELECTED FILES ?")", "YesDestroys", "No"},
-    {"folder/FileListExtract.cpp", R"(OverwriteQuestion(folder, target, head))", "YesDestroys", "No"},  // the Yes/No/Cancel box
+    {"fileenc/forms/FormWipe.cpp",
+     R"(lists.SelectedFileCount == 1 ? "\n\nARE YOU SURE TO ERASE SELECTED FILE ?" : "\n\nARE YOU SURE TO ERASE SELECTED FILES ?")",
+     "YesDestroys", "No"},
+    {"folder/FileListExtract.cpp", R"(OverwriteQuestion(folder, target, head))", "YesDestroys",
+     "No"},  // the Yes/No/Cancel box
     {"folder/FolderCommands.cpp", R"(ForgottenToCloseQuestion)", "YesActs", "No"},
     {"folder/FolderDeletion.cpp", R"(DeleteOpenFolderQuestion)", "YesDestroys", "No"},
     {"folder/FolderDeletion.cpp", R"(EncryptedFilesNotFoundQuestion)", "YesDestroys", "No"},
     {"folder/FolderDeletion.cpp", R"(EraseAllQuestion)", "YesDestroys", "No"},
     {"folder/FolderDeletion.cpp", R"(EraseAllQuestion)", "YesDestroys", "No"},
     {"folder/backup/MakeBackup.cpp", R"("\nCHANGE DISK !\n\nDO YOU WANT TO PROCEED ?")", "YesActs", "No"},
-    {"folder/backup/MakeBackup.cpp", R"("\nYOU MUST FORMAT FLOPPY DISK !\n\nDO YOU WANT TO PROCEED ?")", "YesDestroys", "No"},
-    {"folder/backup/MakeBackup.cpp", R"(question)", "YesActs", "No"},  // "BACKUP ON 3.5 DRIVE: n DISKS ... PROCEED ?"
-    {"folder/backup/RestoreBackup.cpp", R"("\nRESTORE:     OK !\n\nDO YOU WANT TO DELETE BACKUP FILE ?")", "YesDestroys", "No"},
-    {"folder/backup/RestoreBackup.cpp", R"(question)", "YesActs", "No"},  // "INSERT BACKUP DISK NUMBER n ... PROCEED ?"
+    {"folder/backup/MakeBackup.cpp", R"("\nYOU MUST FORMAT FLOPPY DISK !\n\nDO YOU WANT TO PROCEED ?")",
+     "YesDestroys", "No"},
+    {"folder/backup/MakeBackup.cpp", R"(question)", "YesActs",
+     "No"},  // "BACKUP ON 3.5 DRIVE: n DISKS ... PROCEED ?"
+    {"folder/backup/RestoreBackup.cpp", R"("\nRESTORE:     OK !\n\nDO YOU WANT TO DELETE BACKUP FILE ?")",
+     "YesDestroys", "No"},
+    {"folder/backup/RestoreBackup.cpp", R"(question)", "YesActs",
+     "No"},  // "INSERT BACKUP DISK NUMBER n ... PROCEED ?"
     {"folder/forms/FormRecover.cpp", R"(DeleteSessionQuestion(name))", "YesDestroys", "No"},
     {"folder/forms/FormRecover.cpp", R"(RecoverEmptySessionQuestion)", "YesDestroys", "No"},
-    {"folder/forms/FormRecover.cpp", R"(hasData ? RecoverQuestionWithData : RecoverQuestionWithoutData)", "YesDestroys", "No"},
+    {"folder/forms/FormRecover.cpp", R"(hasData ? RecoverQuestionWithData : RecoverQuestionWithoutData)",
+     "YesDestroys", "No"},
     {"folder/manager/ManagerCommand.cpp", R"(CreateQuestion)", "YesActs", "No"},
     {"folder/manager/ManagerCommand.cpp", R"(DeleteOpenFolderQuestion)", "YesDestroys", "No"},
     {"folder/manager/ManagerCommand.cpp", R"(EncryptedFilesNotFoundQuestion)", "YesDestroys", "No"},
@@ -62,7 +75,8 @@ const std::vector<Question> Questions = {
     {"folder/manager/ManagerCommand.cpp", R"(EraseQuestion)", "YesDestroys", "No"},
     {"folder/manager/ManagerCommand.cpp", R"(FolderOpenQuestion)", "YesActs", "No"},
     {"folder/manager/ManagerCommand.cpp", R"(LeaveOpenQuestion)", "YesActs", "No"},
-    {"folder/manager/ManagerRows.cpp", R"("\n\nARE YOU SURE TO ERASE " + FolderN(index) + " SETTINGS ?")", "YesDestroys", "No"},
+    {"folder/manager/ManagerRows.cpp", R"("\n\nARE YOU SURE TO ERASE " + FolderN(index) + " SETTINGS ?")",
+     "YesDestroys", "No"},
     {"folder/store/FolderClose.cpp", R"(CloseReadOnlyQuestion)", "YesDestroys", "No"},
     {"folder/tools/EncryptedFilesLocation.cpp", R"(MoveQuestion)", "YesActs", "No"},
     {"folder/tools/EncryptedFilesLocation.cpp", R"(OverwriteQuestion)", "YesDestroys", "No"},
@@ -167,7 +181,8 @@ std::vector<std::size_t> WordsAt(const std::string& source, const std::string& w
     std::vector<std::size_t> found;
     for (std::size_t at = source.find(word); at != std::string::npos; at = source.find(word, at + 1)) {
         const std::size_t end = at + word.size();
-        if ((at == 0 || !IsNameCharacter(source[at - 1])) && (end == source.size() || !IsNameCharacter(source[end])))
+        if ((at == 0 || !IsNameCharacter(source[at - 1])) &&
+            (end == source.size() || !IsNameCharacter(source[end])))
             found.push_back(at);
     }
     return found;
@@ -196,8 +211,10 @@ std::vector<Question> QuestionsInSource() {
         }
         // Calls of the Yes/No/Cancel box (not its declarations): obj.AskYesNoCancel(title, text).
         for (const std::size_t at : WordsAt(source, "AskYesNoCancel")) {
-            const bool call = (at >= 1 && source[at - 1] == '.') || (at >= 2 && source.compare(at - 2, 2, "->") == 0);
-            const std::size_t open = source.find_first_not_of(" \n", at + std::string("AskYesNoCancel").size());
+            const bool call =
+                (at >= 1 && source[at - 1] == '.') || (at >= 2 && source.compare(at - 2, 2, "->") == 0);
+            const std::size_t open =
+                source.find_first_not_of(" \n", at + std::string("AskYesNoCancel").size());
             if (!call || open == std::string::npos || source[open] != '(') continue;
             const auto arguments = ArgumentsAfter(source, open);
             found.push_back({name, arguments.size() > 1 ? arguments[1] : "", "YesDestroys", ""});
@@ -224,8 +241,10 @@ TEST(QuestionTable, EveryQuestionOfTheProgramIsInTheTable) {
     std::sort(inTable.begin(), inTable.end());
     std::vector<Question> missing;
     std::vector<Question> gone;
-    std::set_difference(inSource.begin(), inSource.end(), inTable.begin(), inTable.end(), std::back_inserter(missing));
-    std::set_difference(inTable.begin(), inTable.end(), inSource.begin(), inSource.end(), std::back_inserter(gone));
+    std::set_difference(inSource.begin(), inSource.end(), inTable.begin(), inTable.end(),
+                        std::back_inserter(missing));
+    std::set_difference(inTable.begin(), inTable.end(), inSource.begin(), inSource.end(),
+                        std::back_inserter(gone));
     for (const Question& q : missing)
         ADD_FAILURE() << "a question the table does not know (name its kind, then add its row):\n" << Row(q);
     for (const Question& q : gone) ADD_FAILURE() << "a row no question asks any more:\n" << Row(q);

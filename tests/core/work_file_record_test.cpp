@@ -6,8 +6,8 @@
 #include "core/Files.h"
 #include "core/Sessions.h"
 #include "core/WorkFileRecord.h"
-#include "support/KillHelper.h"
 #include "shell/Startup.h"
+#include "support/KillHelper.h"
 
 namespace dorvane::testing {
 namespace {
@@ -39,7 +39,8 @@ TEST_F(WorkFileRecordTest, ACopyKilledAtAnyStepLeavesNothingAfterTheNextStart) {
     Write(InWinDir("data"), data);
     PrepareBackupFolder();
     const std::vector<std::string> steps = KillPointsOf([&] { Copy(); });
-    ASSERT_EQ(steps, (std::vector<std::string>{"workfile.recorded", "workfile.created", "session-copy.written"}));
+    ASSERT_EQ(steps,
+              (std::vector<std::string>{"workfile.recorded", "workfile.created", "session-copy.written"}));
     for (const std::string& step : steps) {
         PrepareBackupFolder();
         ASSERT_EQ(RunKilledAtNamedStep(step, [&] { Copy(); }), ChildEnd::Killed) << step;

@@ -218,7 +218,8 @@ TEST(Lzw, StringsUsedAgainGiveWhatFreshOnesGive) {
     const std::string cut = LzwCompress(text).substr(0, 900);
     std::string coded = LzwCompress(noise);
     std::string plain = noise;
-    for (const std::string& input : {text, noise.substr(0, 5), noise, text.substr(0, 3000), std::string("q")}) {
+    for (const std::string& input :
+         {text, noise.substr(0, 5), noise, text.substr(0, 3000), std::string("q")}) {
         LzwCompressInto(input, coded);
         ASSERT_EQ(coded, LzwCompress(input)) << input.size();
         ASSERT_FALSE(LzwDecompressInto(coded, Final, 16000, plain));

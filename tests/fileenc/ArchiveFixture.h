@@ -71,8 +71,8 @@ inline std::string ReferenceChunk(std::string_view chunk, std::string_view key) 
     std::string out;
     for (std::size_t first = 1; first <= 3; ++first)
         for (std::size_t s = first; s <= chunk.size(); s += 3)
-            out.push_back(KeyAddChar(chunk.substr(s - 1, 1), static_cast<long>(s), key,
-                                     static_cast<int>(key.size())));
+            out.push_back(
+                KeyAddChar(chunk.substr(s - 1, 1), static_cast<long>(s), key, static_cast<int>(key.size())));
     return out;
 }
 

@@ -18,10 +18,10 @@ class ScriptedWindows : public EncryptionWindows {
     explicit ScriptedWindows(State& st) : st_(st) {}
 
     bool password = true;
-    std::deque<std::string> folders;                         // folder picks; "" cancels
-    std::deque<int> archiveKinds;                            // left unanswered: closed (0)
-    std::deque<std::pair<std::string, std::string>> files;   // name and folder; none: cancelled
-    std::function<void()> wipeList;                          // what the wipe list does
+    std::deque<std::string> folders;                        // folder picks; "" cancels
+    std::deque<int> archiveKinds;                           // left unanswered: closed (0)
+    std::deque<std::pair<std::string, std::string>> files;  // name and folder; none: cancelled
+    std::function<void()> wipeList;                         // what the wipe list does
     std::function<void()> inputFileDialog;
     std::vector<std::string> calls;
     std::vector<std::string> preselects;
@@ -45,7 +45,9 @@ class ScriptedWindows : public EncryptionWindows {
     void ShowEncryptionForm() override { calls.push_back("show encryption"); }
     void HideEncryptionForm() override { calls.push_back("hide encryption"); }
     void PlaceEncryptionForm() override { calls.push_back("place encryption"); }
-    void SetEncryptionPanelVisible(bool visible) override { calls.push_back(visible ? "panel on" : "panel off"); }
+    void SetEncryptionPanelVisible(bool visible) override {
+        calls.push_back(visible ? "panel on" : "panel off");
+    }
     WaitCentre EncryptionFormCentre() override { return {400, 300}; }
     void ShowMainWindow() override { calls.push_back("show main"); }
     void ShowAndFillList() override { calls.push_back("fill list " + st_.Dialog.WorkFolder); }
@@ -64,7 +66,8 @@ class ScriptedWindows : public EncryptionWindows {
         calls.push_back("input file dialog");
         if (inputFileDialog) inputFileDialog();
     }
-    std::string OpenFile(const std::string& title, const std::string&, const std::string&, int action) override {
+    std::string OpenFile(const std::string& title, const std::string&, const std::string&,
+                         int action) override {
         calls.push_back("open " + std::to_string(action) + " " + title);
         if (files.empty()) {
             st_.Dialog.DialogFolder.clear();
@@ -97,7 +100,7 @@ class ScriptedWindows : public EncryptionWindows {
     void UnloadDropList() override { calls.push_back("unload drop list"); }
     void FillDropList() override { calls.push_back("refill drop list"); }
 
-    std::deque<int> dropChoices;    // left unanswered: closed (0)
+    std::deque<int> dropChoices;     // left unanswered: closed (0)
     std::function<void()> dropList;  // what the dropped-file list does while it is up
 
   private:

@@ -381,9 +381,10 @@ TEST_F(ArchiveDecoderTest, ADamagedBlockMattersOnlyWhenItsMemberIsWritten) {
     a.resize(255, ' ');
     std::string b = "b";
     b.resize(255, ' ');
-    const std::string stream = StreamHeader + IntToStr2(2) +
-                               MemberRecord(LzwCompress(a), 32, 0, 0, 0, {LzwCompress("short"), LzwCompress("x")}) +
-                               MemberRecord(LzwCompress(b), 32, 0, 0, 0, {LzwCompress("bee")});
+    const std::string stream =
+        StreamHeader + IntToStr2(2) +
+        MemberRecord(LzwCompress(a), 32, 0, 0, 0, {LzwCompress("short"), LzwCompress("x")}) +
+        MemberRecord(LzwCompress(b), 32, 0, 0, 0, {LzwCompress("bee")});
     Craft("skip", stream, 1, 2);
     Write(out + "/a", "old");
 

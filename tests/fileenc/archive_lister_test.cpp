@@ -94,12 +94,14 @@ TEST_F(ArchiveListerTest, ArchivesOfThisPasswordCutShortAreNamedNotDropped) {
     ui.messages.clear();
     ASSERT_EQ(ListComprFiles(st, ui, scan), ListOutcome::Listed);
     EXPECT_EQ(Listed(), (std::vector<std::string>{"normal.drx", "strong.drx"}));
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nTHESE ARCHIVES ARE DAMAGED (CUT SHORT):\n\ncut big.drx\ncut small.drx"});
+    EXPECT_EQ(ui.messages, std::vector<std::string>{
+                               "\n\nTHESE ARCHIVES ARE DAMAGED (CUT SHORT):\n\ncut big.drx\ncut small.drx"});
 
     std::filesystem::remove(in + "/cut big.drx");
     ui.messages.clear();
     ListComprFiles(st, ui, scan);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nTHIS ARCHIVE IS DAMAGED (CUT SHORT):\n\ncut small.drx"});
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{"\n\nTHIS ARCHIVE IS DAMAGED (CUT SHORT):\n\ncut small.drx"});
 }
 
 TEST_F(ArchiveListerTest, ListsAtMostTheFolderLimitAndReportsAFolderThatCannotBeRead) {

@@ -98,7 +98,8 @@ TEST_F(ArchiveWriterTest, RegularArchiveIsTheTailFirstBodyAndTheTrailer) {
     Input("b.txt", b);
     // A name with blanks around it is read by its exact name and stored trimmed.
     Select({" spaced name.bin  ", "b.txt"});
-    const std::vector<FileTimes> times = {GetFileTimes(in + "/ spaced name.bin  "), GetFileTimes(in + "/b.txt")};
+    const std::vector<FileTimes> times = {GetFileTimes(in + "/ spaced name.bin  "),
+                                          GetFileTimes(in + "/b.txt")};
     const std::string stream = ExpectedStream({"spaced name.bin", "b.txt"}, {a, b}, times, {33, 32});
     ASSERT_GT(stream.size() % 16000, 0u);
     ASSERT_GT(stream.size(), 16000u);

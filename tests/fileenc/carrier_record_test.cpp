@@ -115,7 +115,8 @@ TEST_F(CarrierRecordTest, StartUpCutsBackAndRestoresTheSameCarrierOnly) {
              ::chmod(carrier.c_str(), 0600);
              ::utimensat(AT_FDCWD, carrier.c_str(), nullptr, 0);
          }},
-        {"grown and restored but the record left", [this] {
+        {"grown and restored but the record left",
+         [this] {
              Grow();
              ::chmod(carrier.c_str(), 0440);
              Stamp(carrier);

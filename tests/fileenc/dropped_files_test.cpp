@@ -110,7 +110,8 @@ TEST_F(DroppedFilesTest, Captions) {
     EXPECT_EQ(DropListCaption(2, false), " 2 files    -     2 files selected");
     EXPECT_EQ(DropListCaption(2, true), " 2 files");
     EXPECT_EQ(DropListCaption(0, true), "");
-    EXPECT_EQ(DropDecodeCaption(2, "p.drx", 1), " 2 files    -     1 file selected   ----> [ p.drx contains 1 file ]     ");
+    EXPECT_EQ(DropDecodeCaption(2, "p.drx", 1),
+              " 2 files    -     1 file selected   ----> [ p.drx contains 1 file ]     ");
     EXPECT_EQ(DropDecodeCaption(1, std::string(37, 'n'), 3),
               " 1 file    -     1 file selected   ----> [ selected file contains 3 files ]     ");
 }
@@ -119,7 +120,9 @@ TEST_F(DroppedFilesTest, RefusedDropsTouchNothing) {
     std::filesystem::create_directories(in + "/sub");
     Drop({in + "/a.txt", in + "/sub"});
     HandleDroppedFile(st, ui, windows, 1);
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"\nPATH/FILE ACCESS ERROR !\n\nTIP:  YOU CANNOT DRAGnDROP FOLDERS !"}));
+    EXPECT_EQ(
+        ui.messages,
+        (std::vector<std::string>{"\nPATH/FILE ACCESS ERROR !\n\nTIP:  YOU CANNOT DRAGnDROP FOLDERS !"}));
     EXPECT_EQ(ui.beeps, 1);
     EXPECT_EQ(windows.calls, (std::vector<std::string>{"show main"}));
 

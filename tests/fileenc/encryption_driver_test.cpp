@@ -57,7 +57,8 @@ TEST_F(EncryptionDriverTest, RegularArchiveThenYesWipesAndDeletesExactlyTheInput
     Run(1);
 
     ASSERT_TRUE(IsRegularFile(arch + "/out.drx"));
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"\nFILES ENCRYPTION: OK !\n\nDO YOU WANT TO DELETE INPUT FILES ?"}));
+    EXPECT_EQ(ui.messages,
+              (std::vector<std::string>{"\nFILES ENCRYPTION: OK !\n\nDO YOU WANT TO DELETE INPUT FILES ?"}));
     EXPECT_EQ(ui.messageButtons, (std::vector<int>{2}));
     EXPECT_EQ(NamesIn(in), (std::vector<std::string>{"a.txt "}));
     EXPECT_EQ(ui.waitTexts, (std::vector<std::string>{"Wiping. Wait....."}));
@@ -91,7 +92,8 @@ TEST_F(EncryptionDriverTest, OneFileCarrierThenNoKeepsTheInputs) {
     ui.messageAnswers = {AnswerNo};
     Run(1);
     EXPECT_GT(Read(arch + "/picture.jpg").size(), 13u);
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"\nFILE ENCRYPTION: OK !\n\nDO YOU WANT TO DELETE INPUT FILE ?"}));
+    EXPECT_EQ(ui.messages,
+              (std::vector<std::string>{"\nFILE ENCRYPTION: OK !\n\nDO YOU WANT TO DELETE INPUT FILE ?"}));
     ExpectInputsKept();
     EXPECT_TRUE(ui.waitTexts.empty());
     EXPECT_EQ(st.Process.ReturnToMain, -1);
@@ -122,10 +124,12 @@ TEST_F(EncryptionDriverTest, RefusalsReturnToTheListAndWriteNothing) {
         {"open dialog cancelled", 1, "", "", ""},
         {"save dialog cancelled", 2, "", "", ""},
         {"zip carrier", 1, "data.zip", arch + "/", "|Sorry: ZIP file inoculation is not allowed !"},
-        {"zip carrier without a dot", 1, "ARCHIVE.ZIP", arch + "/", "|Sorry: ZIP file inoculation is not allowed !"},
+        {"zip carrier without a dot", 1, "ARCHIVE.ZIP", arch + "/",
+         "|Sorry: ZIP file inoculation is not allowed !"},
         {"input as carrier", 1, "a.txt", in + "/", "---> a.txt|Error: Input File = Output File !"},
         {"input as archive", 2, "c.drx", in + "/", "---> c.drx|Error: Input File = Output File !"},
-        {"input once the extension is added", 2, "c", in + "/", "---> c.drx|Error: Input File = Output File !"},
+        {"input once the extension is added", 2, "c", in + "/",
+         "---> c.drx|Error: Input File = Output File !"},
     };
     for (const Case& c : cases) {
         ui.infoBoxes.clear();
@@ -231,7 +235,8 @@ TEST_F(DecodeDriverTest, CancelledOutputPickerKeepsTheListAndItsFolder) {
     EXPECT_EQ(st.Dialog.WorkFolder, arch + "/");
     windows.folders = {out};
     Run(1);
-    EXPECT_EQ(Read(out + "/a.txt"), "first input") << "read from the listed folder, not the working directory";
+    EXPECT_EQ(Read(out + "/a.txt"), "first input")
+        << "read from the listed folder, not the working directory";
 }
 
 TEST_F(DecodeDriverTest, FailedDecodeListsAgain) {
@@ -286,7 +291,8 @@ TEST_F(EncryptionDriverTest, PasswordAndFolderChoiceStartOrEndTheRequest) {
     windows.calls.clear();
     windows.folders = {arch};
     Run(2);
-    EXPECT_EQ(windows.calls, (std::vector<std::string>{"unload list", "hide list", "pick", "fill list " + arch + "/"}));
+    EXPECT_EQ(windows.calls,
+              (std::vector<std::string>{"unload list", "hide list", "pick", "fill list " + arch + "/"}));
 
     // Back, outside tray mode and in it.
     windows.calls.clear();
@@ -316,9 +322,10 @@ TEST_F(EncryptionDriverTest, EraseWipesTheConfirmedSelectionAndReportsWhatStays)
     EXPECT_FALSE(PathExists(in + "/a.txt"));
     EXPECT_TRUE(PathExists(in + "/bb.txt"));
     EXPECT_EQ(Read(in + "/bb.txt"), std::string(12, '\0')) << "overwritten all the same";
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n---> " + in +
-                                                     "/bb.txt\nACCESS DENIED.\nREAD ONLY DEVICE OR FILE OPEN BY "
-                                                     "ANOTHER PROGRAM."}));
+    EXPECT_EQ(ui.messages,
+              (std::vector<std::string>{"\n---> " + in +
+                                        "/bb.txt\nACCESS DENIED.\nREAD ONLY DEVICE OR FILE OPEN BY "
+                                        "ANOTHER PROGRAM."}));
     EXPECT_EQ(st.Process.ReturnToMain, -1);
     EXPECT_EQ(st.Process.LongWorkRunning, 0);
 

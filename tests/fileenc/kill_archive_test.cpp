@@ -84,8 +84,8 @@ TEST_F(ReplaceKillTest, KilledAtEachStepTheOldArchiveOrTheWholeNewOneHasTheName)
         const auto write = [&] { Encode(false, standard, "old.drx"); };
         Reset();
         const std::vector<std::string> steps = testing::KillPointsOf(write);
-        ASSERT_EQ(steps,
-                  (std::vector<std::string>{"archive.body-written", "archive.trailer-written", "archive.in-place"}));
+        ASSERT_EQ(steps, (std::vector<std::string>{"archive.body-written", "archive.trailer-written",
+                                                   "archive.in-place"}));
         const std::string complete = Read(target);
         ASSERT_NE(complete, old);
         const struct {

@@ -16,7 +16,8 @@ TEST(ListCaptions, CountsWithTheirBlankAndPlural) {
 
 TEST(ListCaptions, DecodeCaptionNamesTheArchiveUpTo36Characters) {
     const std::string name36(36, 'n');
-    EXPECT_EQ(DecodeListCaption(2, "pack.drx", 3), " 2 files    -     1 file selected   ----> [ pack.drx contains 3 ]");
+    EXPECT_EQ(DecodeListCaption(2, "pack.drx", 3),
+              " 2 files    -     1 file selected   ----> [ pack.drx contains 3 ]");
     EXPECT_EQ(DecodeListCaption(1, name36, 1),
               " 1 file    -     1 file selected   ----> [ " + name36 + " contains 1 ]");
     EXPECT_EQ(DecodeListCaption(1, name36 + "x", 0),

@@ -132,7 +132,8 @@ TEST_F(TrashWipeTest, EmptyingUnderAFailureLeavesWhatItCouldNotRemoveAndNothingO
             EXPECT_EQ(Read(outside + "/target.txt"), "not in the trash") << run.row;
             EXPECT_EQ(NamesIn(outside), std::vector<std::string>{"target.txt"}) << run.row;
             for (const std::string& name : NamesIn(trash + "/files"))
-                EXPECT_NE(std::find(before.begin(), before.end(), name), before.end()) << run.row << " " << name;
+                EXPECT_NE(std::find(before.begin(), before.end(), name), before.end())
+                    << run.row << " " << name;
         },
     });
 }

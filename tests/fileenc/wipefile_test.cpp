@@ -206,7 +206,8 @@ TEST_F(WipeFileTest, BatchedWipeOverwritesEveryFileAndRefusesEachOtherOneAlone) 
     ::stat(entries[5].path.c_str(), &info);
     entries[5].expected = WipeExpectation{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
     ::stat(entries[6].path.c_str(), &info);
-    entries[6].expected = WipeExpectation{info.st_dev, info.st_ino, info.st_size, {info.st_mtim.tv_sec - 5, 0}};
+    entries[6].expected =
+        WipeExpectation{info.st_dev, info.st_ino, info.st_size, {info.st_mtim.tv_sec - 5, 0}};
     want[6] = WipeOutcome::NotTheFile;
     // f7 is as stored, but has gained a second name: the other name keeps its bytes.
     ::stat(entries[7].path.c_str(), &info);
@@ -234,7 +235,8 @@ TEST_F(WipeFileTest, BatchedWipeOverwritesEveryFileAndRefusesEachOtherOneAlone) 
     for (std::size_t i = 0; i < done.size(); ++i) EXPECT_EQ(done[i], i);
     for (int i = 0; i < 25; ++i) {
         const std::size_t size = static_cast<std::size_t>(i == 3 ? WipeBlockSize + 9 : 100 * i);
-        EXPECT_EQ(Read(entries[static_cast<std::size_t>(i)].path), i == 6 || i == 7 ? Content(size) : std::string(size, '\0'))
+        EXPECT_EQ(Read(entries[static_cast<std::size_t>(i)].path),
+                  i == 6 || i == 7 ? Content(size) : std::string(size, '\0'))
             << i;
     }
     EXPECT_EQ(Read(dir + "/target"), "precious");

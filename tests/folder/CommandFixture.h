@@ -7,8 +7,8 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <stdexcept>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -55,7 +55,8 @@ class CommandUi : public FolderUi {
             ClearKeyMaterial(st_.Keys);
             return false;
         }
-        const std::optional<KeyMaterial> material = DeriveKeyMaterial(st_.Cipher, *typed, st_.Dialog.PasswordKind);
+        const std::optional<KeyMaterial> material =
+            DeriveKeyMaterial(st_.Cipher, *typed, st_.Dialog.PasswordKind);
         if (!material) throw std::runtime_error("password refused: " + *typed);
         CommitAcceptedPassword(st_.Keys, *material);
         return true;

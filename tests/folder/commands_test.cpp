@@ -8,8 +8,8 @@
 #include "core/Files.h"
 #include "core/Logs.h"
 #include "folder/NewFolder.h"
-#include "folder/store/FolderClose.h"
 #include "folder/store/CodedName.h"
+#include "folder/store/FolderClose.h"
 #include "folder/store/FolderOpen.h"
 #include "passwords/MemoryRules.h"
 
@@ -86,8 +86,9 @@ TEST_F(CommandTest, AFolderNameBeyondAsciiComesBackAsItWasMade) {
     Click(MenuNewFolder);
     ASSERT_TRUE(IsDirectory(drive + name));
     EXPECT_EQ(Read(FileOf("Alpha one", ".dat")), CodeDirName(name));
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"\n<" + name + "> FOLDER HAS BEEN CREATED ON " + drive +
-                                                    " DISK DRIVE !\n\nUSE YOUR FAVORITE PROGRAMS TO MANAGE IT."});
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{"\n<" + name + "> FOLDER HAS BEEN CREATED ON " + drive +
+                                       " DISK DRIVE !\n\nUSE YOUR FAVORITE PROGRAMS TO MANAGE IT."});
     Put(name + "/caf\xC3\xA9.txt", "beans");
     const Tree before = TreeOf(name);
     ClearShown();
@@ -216,10 +217,8 @@ TEST_F(CommandTest, BackWithAFolderOpen) {
         bool closed;
         bool ends;
     } cases[] = {
-        {"Yes, automatic shutdown", 1, 0, 1, true, true},
-        {"Yes, tray mode", 1, 1, 1, true, false},
-        {"Yes, automatic shutdown off", 1, 0, 0, true, false},
-        {"No", 2, 0, 1, false, false},
+        {"Yes, automatic shutdown", 1, 0, 1, true, true},      {"Yes, tray mode", 1, 1, 1, true, false},
+        {"Yes, automatic shutdown off", 1, 0, 0, true, false}, {"No", 2, 0, 1, false, false},
         {"closed without an answer", 0, 0, 1, false, false},
     };
     for (const auto& c : cases) {
@@ -264,22 +263,32 @@ TEST_F(CommandTest, CloseAsksAgainWhenTheKeysInMemoryAreNotTheOpenFolders) {
              fui.passwords.push_back(std::nullopt);
              Click(MenuChangePassword);
          },
-         "Alpha one", true, {}},
+         "Alpha one",
+         true,
+         {}},
         {"change password cancelled at the mismatch choice",
          [&] {
              fui.passwords.push_back("Beta two");
              fui.choices.push_back(0);
              Click(MenuChangePassword);
          },
-         "Alpha one", true, {}},
+         "Alpha one",
+         true,
+         {}},
         {"file encryption password accepted",
-         [&] { CommitAcceptedPassword(st.Keys, *DeriveKeyMaterial(st.Cipher, fileEncryption, PasswordKindFile)); },
-         "Alpha one", true, {}},
+         [&] {
+             CommitAcceptedPassword(st.Keys, *DeriveKeyMaterial(st.Cipher, fileEncryption, PasswordKindFile));
+         },
+         "Alpha one",
+         true,
+         {}},
         {"memory cleared, folder password typed again", [&] { ForgetSecrets(st); }, "Alpha one", true, {}},
         {"asked again and cancelled", [&] { ClearKeyMaterial(st.Keys); }, std::nullopt, false, {}},
         {"asked again, another folder's password",
          [&] { ClearKeyMaterial(st.Keys); },
-         "Gamma three", false, {CloseWrongPasswordMessage}},
+         "Gamma three",
+         false,
+         {CloseWrongPasswordMessage}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -346,13 +355,14 @@ TEST_F(CommandTest, ChangePasswordWritesTheFolderUnderTheNewPasswordAndDropsTheO
     fui.choices = {1};
     Click(MenuChangePassword);
 
-    EXPECT_EQ(fui.passwordDialogs,
-              (std::vector<std::string>{"Change password|New password|1", "Close folder|Please, re-enter password|2"}));
+    EXPECT_EQ(fui.passwordDialogs, (std::vector<std::string>{"Change password|New password|1",
+                                                             "Close folder|Please, re-enter password|2"}));
     EXPECT_EQ(st.Memory.RememberedFolderPassword, "");
     EXPECT_FALSE(PathExists(drive + "Docs"));
     const std::string data = Read(FileOf("Beta two", ".dat"));
     EXPECT_EQ(StoredUnder("Beta two", FileOf("Beta two", ".dat")), before);
-    for (const char* ext : {".old", ".ol1", ".ol2", ".ol3", ".ol4"}) EXPECT_EQ(Read(FileOf("Beta two", ext)), data) << ext;
+    for (const char* ext : {".old", ".ol1", ".ol2", ".ol3", ".ol4"})
+        EXPECT_EQ(Read(FileOf("Beta two", ext)), data) << ext;
     for (const char* ext : {".ol5", ".ol9"}) EXPECT_FALSE(PathExists(FileOf("Beta two", ext))) << ext;
     for (const std::string& name : NamesIn(st.Settings.PrivateFolderLocation))
         EXPECT_EQ(name.find(oldBase), std::string::npos) << name;
@@ -438,9 +448,9 @@ TEST_F(CommandTest, ChangePasswordsCopiesAndDeletionsUnderFailures) {
             else
                 complete = false;
         }
-        const std::set<std::string> allowed = {newBase + ".dat", newBase + ".old", newBase + ".ol1", newBase + ".ol2",
-                                               newBase + ".ol3", newBase + ".ol4", oldBase + ".dat", oldBase + ".old",
-                                               oldBase + ".ol4", oldBase + ".log"};
+        const std::set<std::string> allowed = {
+            newBase + ".dat", newBase + ".old", newBase + ".ol1", newBase + ".ol2", newBase + ".ol3",
+            newBase + ".ol4", oldBase + ".dat", oldBase + ".old", oldBase + ".ol4", oldBase + ".log"};
         for (const std::string& name : NamesIn(st.Settings.PrivateFolderLocation)) {
             if (IsDirectory(InWinDir(name))) continue;  // the work directory
             EXPECT_TRUE(allowed.count(name) == 1) << "left behind: " << name;

@@ -93,10 +93,28 @@ TEST_F(DeletionTest, DeleteAllWithoutADataFileAsksForTheFolderAndForTheOldSessio
         bool attemptLogged;
     } cases[] = {
         {"both Yes", "docs", {1, 1}, true, true, {EncryptedFilesNotFoundQuestion, EraseAllQuestion}, false},
-        {"folder Yes, sessions No", "Docs", {1, 2}, true, false, {EncryptedFilesNotFoundQuestion, EraseAllQuestion}, false},
-        {"folder No, sessions Yes", "Docs", {2, 1}, false, true, {EncryptedFilesNotFoundQuestion, EraseAllQuestion}, false},
+        {"folder Yes, sessions No",
+         "Docs",
+         {1, 2},
+         true,
+         false,
+         {EncryptedFilesNotFoundQuestion, EraseAllQuestion},
+         false},
+        {"folder No, sessions Yes",
+         "Docs",
+         {2, 1},
+         false,
+         true,
+         {EncryptedFilesNotFoundQuestion, EraseAllQuestion},
+         false},
         {"name entry cancelled", "", {}, false, false, {}, true},
-        {"no such folder", "Papers", {}, false, false, {"\n\n<Papers> FOLDER DOESN'T EXIST ON " + drive + " DISK DRIVE !"}, true},
+        {"no such folder",
+         "Papers",
+         {},
+         false,
+         false,
+         {"\n\n<Papers> FOLDER DOESN'T EXIST ON " + drive + " DISK DRIVE !"},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -122,7 +140,8 @@ TEST_F(DeletionTest, DeleteAllWithoutADataFileAsksForTheFolderAndForTheOldSessio
         if (c.sessionsGone) {
             EXPECT_FALSE(PathExists(LogOf("Alpha one")));
         } else {
-            EXPECT_EQ(Read(LogOf("Alpha one")), log + (c.attemptLogged ? LogLine(AttemptText(7)) + "\r\n" : ""));
+            EXPECT_EQ(Read(LogOf("Alpha one")),
+                      log + (c.attemptLogged ? LogLine(AttemptText(7)) + "\r\n" : ""));
         }
         EXPECT_EQ(fui.enables, 1);
     }
@@ -178,7 +197,8 @@ TEST_F(DeletionTest, ADataFileUnderThreeBytesIsDeletedAndTheProgramEnds) {
         fui.passwords = {"Alpha one"};
         EXPECT_THROW(Click(item), ProcessEnded);
         EXPECT_FALSE(PathExists(FileOf("Alpha one", ".dat")));
-        EXPECT_EQ(ui.infoBoxes, std::vector<std::string>{"Dorvane|Now Dorvane will terminate. Run it again !"});
+        EXPECT_EQ(ui.infoBoxes,
+                  std::vector<std::string>{"Dorvane|Now Dorvane will terminate. Run it again !"});
         EXPECT_TRUE(IsDirectory(drive + "Ab"));
     }
 }
@@ -195,7 +215,12 @@ TEST_F(DeletionTest, UnsafeFolderNamesRemoveNothing) {
     };
     std::vector<Row> rows = {
         {"the folder above", CodeDirName(".."), [] {}, CorruptFolderFileMessage},
-        {"two components", CodeDirName("a/b"), [&] { Make("a"); Make("a/b"); Put("a/b/keep.txt", "k"); },
+        {"two components", CodeDirName("a/b"),
+         [&] {
+             Make("a");
+             Make("a/b");
+             Put("a/b/keep.txt", "k");
+         },
          CorruptFolderFileMessage},
         {"a backslash", CodeDirName("a\\b"), [] {}, CorruptFolderFileMessage},
         {"a symlink to a folder", CodeDirName("Docs"),
@@ -226,7 +251,8 @@ TEST_F(DeletionTest, UnsafeFolderNamesRemoveNothing) {
     const std::string location = st.Settings.PrivateFolderLocation;
     for (const Row& row : rows) {
         for (const int item : {MenuDeleteAll, MenuDeleteFolder}) {
-            SCOPED_TRACE(std::string(row.what) + (item == MenuDeleteAll ? ", delete all" : ", delete folder"));
+            SCOPED_TRACE(std::string(row.what) +
+                         (item == MenuDeleteAll ? ", delete all" : ", delete folder"));
             ::umount(mountPoint.c_str());
             st.Settings.PrivateFolderLocation = location;
             Reset();
@@ -261,12 +287,9 @@ TEST_F(DeletionTest, ThePlaceOfANameIsTestedWithoutFollowingLinksOrCrossingMount
         std::string name;
         PlainFolderPlace place;
     } cases[] = {
-        {drive, "Plain", PlainFolderPlace::Removable},
-        {drive, "Missing", PlainFolderPlace::Absent},
-        {drive, "Link", PlainFolderPlace::NotPlain},
-        {drive, "File", PlainFolderPlace::NotPlain},
-        {drive, "..", PlainFolderPlace::NotPlain},
-        {drive, "Plain/..", PlainFolderPlace::NotPlain},
+        {drive, "Plain", PlainFolderPlace::Removable}, {drive, "Missing", PlainFolderPlace::Absent},
+        {drive, "Link", PlainFolderPlace::NotPlain},   {drive, "File", PlainFolderPlace::NotPlain},
+        {drive, "..", PlainFolderPlace::NotPlain},     {drive, "Plain/..", PlainFolderPlace::NotPlain},
         {"/", "proc", PlainFolderPlace::NotPlain},  // a mount point of every Linux system
     };
     for (const auto& c : cases) {

@@ -53,13 +53,14 @@ void ReferenceSort(FileListCells& list, int column, int rowCount) {
         } else {
             const std::string& a = column == ColumnDate ? list.FileListDates[i] : list.FileListNames[i];
             const std::string& b = column == ColumnDate ? list.FileListDates[j] : list.FileListNames[j];
-            c = a == b ? 0 : (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                                           [](char x, char y) {
-                                                               return static_cast<unsigned char>(x) <
-                                                                      static_cast<unsigned char>(y);
-                                                           })
-                                  ? -1
-                                  : 1);
+            c = a == b ? 0
+                       : (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                                       [](char x, char y) {
+                                                           return static_cast<unsigned char>(x) <
+                                                                  static_cast<unsigned char>(y);
+                                                       })
+                              ? -1
+                              : 1);
         }
         return descending ? c < 0 : c > 0;
     };
@@ -77,7 +78,10 @@ void ReferenceSort(FileListCells& list, int column, int rowCount) {
                     std::swap(list.FileListIndex[i], list.FileListIndex[j]);
                     dir = -dir;
                 }
-                if (dir < 0) ++i; else --j;
+                if (dir < 0)
+                    ++i;
+                else
+                    --j;
             }
             if (i + 1 < hi) stack.push_back({i + 1, hi});
             hi = i - 1;
@@ -164,12 +168,13 @@ TEST(FileListView, RowsHeadersAndShortenedNames) {
     };
     const FileListBox box;  // list at 240, 600, 9855 wide
     {
-        const FileListCells list = Cells({{"docs/A", "1234", "200305059.05"}, {"docs/sub/BB", "5", "200305059.05"}});
+        const FileListCells list =
+            Cells({{"docs/A", "1234", "200305059.05"}, {"docs/sub/BB", "5", "200305059.05"}});
         const FileListLayout layout = LayOutFileList(list, 2, measure, box);
         ASSERT_EQ(layout.rows.size(), 2u);
         // N = 1100, S = 500 (1,234), B = 50: 12 + 5 blanks after the short name, 9 after 1,234.
-        EXPECT_EQ(layout.rows[0], "docs/A" + std::string(22, ' ') + "1,234" + std::string(9, ' ') +
-                                      "May  5,  2003    9.05");
+        EXPECT_EQ(layout.rows[0],
+                  "docs/A" + std::string(22, ' ') + "1,234" + std::string(9, ' ') + "May  5,  2003    9.05");
         EXPECT_EQ(layout.rows[1], "docs/sub/BB" + std::string(12, ' ') + "5" + std::string(17, ' ') +
                                       "May  5,  2003    9.05");
         EXPECT_FALSE(layout.nameOnly);
@@ -268,7 +273,9 @@ class ExtractTest : public CoreTest {
         }
         Write(MemberTempFilePath(st, n), file);
     }
-    bool Extract(const std::vector<int>& members) { return ExtractFileListMembers(st, ui, question, members, out); }
+    bool Extract(const std::vector<int>& members) {
+        return ExtractFileListMembers(st, ui, question, members, out);
+    }
     static bool ReadOnly(const std::string& path) {
         struct stat info {};
         ::lstat(path.c_str(), &info);
@@ -348,7 +355,8 @@ TEST_F(ExtractTest, UnsafeNamesAndLinksAreRefused) {
         std::string name;
         std::string error;
     };
-    for (const Row& row : {Row{"..", "Bad file name or number"}, Row{"a/b", "Bad file name or number"}, Row{"link", "File already exists"}}) {
+    for (const Row& row : {Row{"..", "Bad file name or number"}, Row{"a/b", "Bad file name or number"},
+                           Row{"link", "File already exists"}}) {
         SCOPED_TRACE(row.name);
         ui.messages.clear();
         PutMember(1, row.name, "evil", 32, when);
@@ -414,7 +422,8 @@ TEST_F(ExtractTest, AFailingStepKeepsTheOldFileOrGivesTheNewOne) {
                     ASSERT_EQ(ui.messages.size(), 1u);
                     EXPECT_EQ(ui.messages[0].substr(0, 23), "\n\nFILE NOT EXTRACTED:  ");
                 }
-                EXPECT_EQ(NamesIn(out), present ? std::vector<std::string>{"a.txt"} : std::vector<std::string>{});
+                EXPECT_EQ(NamesIn(out),
+                          present ? std::vector<std::string>{"a.txt"} : std::vector<std::string>{});
             }
         }
     }

@@ -56,8 +56,8 @@ TEST(FolderWindowRules, ToolbarRunsTheMatchingFileItems) {
 
 TEST(FolderWindowRules, TimeLeftBoxSplitsEachRowAfterItsCaption) {
     EXPECT_EQ(TimeLeftBoxLabels("Overall encoding rate :  1,000,000  bytes/sec.\nTime left :  07:05"),
-              (std::array<std::string, 4>{"Overall encoding rate : ", " 1,000,000  bytes/sec.", "Time left : ",
-                                          " 07:05"}));
+              (std::array<std::string, 4>{"Overall encoding rate : ", " 1,000,000  bytes/sec.",
+                                          "Time left : ", " 07:05"}));
     EXPECT_EQ(TimeLeftBoxLabels("no caption"), (std::array<std::string, 4>{"", "no caption", "", ""}));
 }
 
@@ -78,10 +78,11 @@ TEST(FolderWindowRules, HelpHasFourteenTopicsWithComputedLines) {
         ASSERT_EQ(st.Help.HelpTopicCount, 14);
         EXPECT_EQ(st.Help.HelpHeading, "*** PRIVATE FOLDER HELP ***");
         EXPECT_EQ(st.Help.HelpTopicTitles[12], "Old session recovery");
-        EXPECT_EQ(st.Help.HelpTopicTexts[12],
-                  std::string("Click this option to recover old encrypted files storing\r\n") + c.line +
-                      "\r\nTip: you can change the number of old session\r\ncopies by a specific advanced menu "
-                      "option.");
+        EXPECT_EQ(
+            st.Help.HelpTopicTexts[12],
+            std::string("Click this option to recover old encrypted files storing\r\n") + c.line +
+                "\r\nTip: you can change the number of old session\r\ncopies by a specific advanced menu "
+                "option.");
     }
     // Topic 3 alone is joined by line feeds; topic 14 ends with the tree limits.
     EXPECT_EQ(st.Help.HelpTopicTexts[3], "1. Open folder.\n2. Click <Change password> option.");

@@ -37,15 +37,16 @@ TEST_F(NewFolderTest, TheFolderIsMadeEmptyAndOpenWithTheCodedNameAsItsWholeDataF
         Create(c.typed);
         EXPECT_EQ(fui.passwordDialogs, std::vector<std::string>{"New folder|Enter a password|1"});
         EXPECT_EQ(ui.enterPrompts,
-                  std::vector<std::string>{"Enter name of Private Folder to create at root level of  " + drive +
-                                           "  disk drive"});
+                  std::vector<std::string>{"Enter name of Private Folder to create at root level of  " +
+                                           drive + "  disk drive"});
         EXPECT_TRUE(IsDirectory(drive + c.made));
         EXPECT_TRUE(NamesIn(drive + c.made).empty());
         EXPECT_EQ(Read(DataFile()), CodeDirName(c.made));
         EXPECT_EQ(st.Process.OpenFolderFileBase, BaseOf("Alpha one"));
         EXPECT_EQ(st.Keys.FolderFileBase, "");
-        EXPECT_EQ(ui.messages, std::vector<std::string>{"\n" + c.shownName + " FOLDER HAS BEEN CREATED ON " +
-                                                        drive + " DISK DRIVE !\n\nUSE YOUR FAVORITE PROGRAMS TO MANAGE IT."});
+        EXPECT_EQ(ui.messages,
+                  std::vector<std::string>{"\n" + c.shownName + " FOLDER HAS BEEN CREATED ON " + drive +
+                                           " DISK DRIVE !\n\nUSE YOUR FAVORITE PROGRAMS TO MANAGE IT."});
         EXPECT_EQ(fui.minimised, 1);
         st.Process.OpenFolderFileBase.clear();
     }
@@ -67,13 +68,14 @@ TEST_F(NewFolderTest, EveryRefusalLeavesTheDriveAndTheLocationAsTheyWere) {
         std::string message;
         bool nameAsked;
     } cases[] = {
-        {"data file of the password there", [&] { Write(DataFile(), "xyz"); }, "Docs", SimilarFileMessage, false},
+        {"data file of the password there", [&] { Write(DataFile(), "xyz"); }, "Docs", SimilarFileMessage,
+         false},
         {"name entry cancelled", [] {}, "", "", true},
         {"folder there", [&] { Make("Docs"); }, "docs", FolderExistsAlreadyMessage(drive + "Docs"), true},
-        {"dangling symlink there",
-         [&] { ::symlink("/nonexistent", (drive + "Docs").c_str()); },
-         "DOCS", FolderExistsAlreadyMessage(drive + "Docs"), true},
-        {"a file there", [&] { Put("Docs", "mine"); }, "Docs", FolderExistsAlreadyMessage(drive + "Docs"), true},
+        {"dangling symlink there", [&] { ::symlink("/nonexistent", (drive + "Docs").c_str()); }, "DOCS",
+         FolderExistsAlreadyMessage(drive + "Docs"), true},
+        {"a file there", [&] { Put("Docs", "mine"); }, "Docs", FolderExistsAlreadyMessage(drive + "Docs"),
+         true},
         {"coded name too long", [] {}, longest, FolderNameTooLongMessage, true},
         {"two components", [] {}, "a/b", "< / > character is not allowed in folder name !", true},
         {"the folder above", [] {}, "..", "< .. > is not allowed as folder name !", true},
@@ -91,7 +93,8 @@ TEST_F(NewFolderTest, EveryRefusalLeavesTheDriveAndTheLocationAsTheyWere) {
         ClearShown();
         Create(c.typed);
         EXPECT_EQ(ui.enterPrompts.size(), c.nameAsked ? 1u : 0u);
-        EXPECT_EQ(ui.messages, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+        EXPECT_EQ(ui.messages,
+                  c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
         EXPECT_EQ(NamesIn(drive), root);
         EXPECT_EQ(FilesIn(st.Settings.PrivateFolderLocation), location);
         if (!data.empty()) {

@@ -11,9 +11,9 @@
 #include "folder/SessionRecovery.h"
 #include "folder/store/FolderUi.h"
 #include "platform/Attributes.h"
+#include "shell/Startup.h"
 #include "support/FaultTable.h"
 #include "support/KillHelper.h"
-#include "shell/Startup.h"
 
 namespace dorvane::testing {
 namespace {
@@ -62,7 +62,8 @@ class SessionRecoveryTest : public CoreTest {
     // The files of the base present in the location, by extension, with their contents.
     std::map<std::string, std::string> Files() const {
         std::map<std::string, std::string> files;
-        for (const auto& entry : ListDirectory(location)) files[entry.name.substr(10)] = Read(location + "/" + entry.name);
+        for (const auto& entry : ListDirectory(location))
+            files[entry.name.substr(10)] = Read(location + "/" + entry.name);
         return files;
     }
     void SetWritten(const std::string& path, int year, int month, int day, int hour, int minute) {
@@ -111,13 +112,16 @@ TEST_F(SessionRecoveryTest, RowsSortByTheirMonthFirstDateTextAndReorderTheSessio
 
 TEST_F(SessionRecoveryTest, SortMatchesAnOrdinarySortOnManyShuffles) {
     std::vector<SessionRow> rows;
-    for (int i = 0; i < 10; ++i) rows.push_back({std::to_string(i), "", std::string(1, static_cast<char>('a' + (i * 7) % 10))});
+    for (int i = 0; i < 10; ++i)
+        rows.push_back({std::to_string(i), "", std::string(1, static_cast<char>('a' + (i * 7) % 10))});
     for (int round = 0; round < 50; ++round) {
         std::vector<SessionRow> shuffled = rows;
         for (std::size_t i = 0; i < shuffled.size(); ++i)
-            std::swap(shuffled[i], shuffled[(i * 31 + static_cast<std::size_t>(round) * 17) % shuffled.size()]);
+            std::swap(shuffled[i],
+                      shuffled[(i * 31 + static_cast<std::size_t>(round) * 17) % shuffled.size()]);
         SortSessionRows(shuffled);
-        for (std::size_t i = 1; i < shuffled.size(); ++i) EXPECT_LE(shuffled[i - 1].dateText, shuffled[i].dateText);
+        for (std::size_t i = 1; i < shuffled.size(); ++i)
+            EXPECT_LE(shuffled[i - 1].dateText, shuffled[i].dateText);
     }
 }
 
@@ -163,7 +167,8 @@ TEST_F(SessionRecoveryTest, SwapExchangesTheNamesOrMakesTheSessionTheDataFile) {
     Write(At(".ol3"), "older");
     Write(At(".old"), "old");
     SwapInSession(location, Base, std::string(Base) + ".ol3");
-    EXPECT_EQ(Files(), (std::map<std::string, std::string>{{".dat", "older"}, {".ol3", "current"}, {".old", "old"}}));
+    EXPECT_EQ(Files(),
+              (std::map<std::string, std::string>{{".dat", "older"}, {".ol3", "current"}, {".old", "old"}}));
 
     UnlinkFile(At(".dat"));
     SwapInSession(location, Base, std::string(Base) + ".old");
@@ -172,8 +177,8 @@ TEST_F(SessionRecoveryTest, SwapExchangesTheNamesOrMakesTheSessionTheDataFile) {
     // A swap a crash cut short is finished first, then the chosen one is swapped in.
     Write(At(".tmp"), "cut short");
     SwapInSession(location, Base, std::string(Base) + ".ol3");
-    EXPECT_EQ(Files(),
-              (std::map<std::string, std::string>{{".dat", "current"}, {".ol3", "old"}, {".old", "cut short"}}));
+    EXPECT_EQ(Files(), (std::map<std::string, std::string>{
+                           {".dat", "current"}, {".ol3", "old"}, {".old", "cut short"}}));
 }
 
 TEST_F(SessionRecoveryTest, FailedSwapStepsLeaveEveryFileUnderANameOfItsBase) {
@@ -226,7 +231,8 @@ TEST_F(SessionRecoveryTest, SwapKilledAnywhereIsFinishedByTheNextStart) {
         EXPECT_EQ(contents, (std::vector<std::string>{"current", "older"})) << what;
     };
     prepare();
-    ASSERT_EQ(KillPointsOf(swap), (std::vector<std::string>{"session parked", "data file aside", "session swapped"}));
+    ASSERT_EQ(KillPointsOf(swap),
+              (std::vector<std::string>{"session parked", "data file aside", "session swapped"}));
     for (const char* step : {"session parked", "data file aside", "session swapped"}) {
         prepare();
         EXPECT_EQ(RunKilledAtNamedStep(step, swap), ChildEnd::Killed) << step;
@@ -248,9 +254,18 @@ TEST_F(SessionRecoveryTest, EmptySessionIsTheCodedNameAlone) {
         std::string bytes;
         bool empty;
     } cases[] = {
-        {std::string("\x01\x03" "abc", 5), false},
-        {std::string("\x01\x03" "ab", 4), true},
-        {std::string("\x01\x03" "abcdefg", 9), false},
+        {std::string("\x01\x03"
+                     "abc",
+                     5),
+         false},
+        {std::string("\x01\x03"
+                     "ab",
+                     4),
+         true},
+        {std::string("\x01\x03"
+                     "abcdefg",
+                     9),
+         false},
         {std::string("\x01", 1), true},
     };
     for (const auto& c : cases) {

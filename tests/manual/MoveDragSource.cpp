@@ -46,7 +46,8 @@ class DragSource : public QLabel {
         if (result == Qt::MoveAction) {
             for (const QUrl& url : files_) {
                 const bool removed = QFile::remove(url.toLocalFile());
-                std::printf("%s %s\n", removed ? "deleted" : "could not delete", qPrintable(url.toLocalFile()));
+                std::printf("%s %s\n", removed ? "deleted" : "could not delete",
+                            qPrintable(url.toLocalFile()));
             }
         }
         std::fflush(stdout);

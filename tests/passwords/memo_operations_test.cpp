@@ -167,13 +167,17 @@ TEST_F(MemoOperationsTest, CorruptOrEmptyFileIsSetAsideWithItsMessage) {
         std::string fromDialog;
     } cases[] = {
         {"corrupt", "Someone_V07.01_whatever",
-         "\nDorvane HAS FOUND A CORRUPT MEMO FILE !\nIT IS SET ASIDE AS " + InWinDir("Dorvane.mem.bad") + " !\n\n"
-         "OPEN AGAIN PASSWORD MEMO !",
-         "\n\nDorvane HAS FOUND A CORRUPT MEMO FILE !\nIT IS SET ASIDE AS " + InWinDir("Dorvane.mem.bad1") + " !"},
+         "\nDorvane HAS FOUND A CORRUPT MEMO FILE !\nIT IS SET ASIDE AS " + InWinDir("Dorvane.mem.bad") +
+             " !\n\n"
+             "OPEN AGAIN PASSWORD MEMO !",
+         "\n\nDorvane HAS FOUND A CORRUPT MEMO FILE !\nIT IS SET ASIDE AS " + InWinDir("Dorvane.mem.bad1") +
+             " !"},
         {"empty", "Dorvane_V07.01_" + LongToStr4(0),
-         "\nDorvane HAS FOUND AN EMPTY MEMO FILE !\nIT IS SET ASIDE AS " + InWinDir("Dorvane.mem.bad") + " !\n\n"
-         "OPEN AGAIN PASSWORD MEMO !",
-         "\n\nDorvane HAS FOUND AN EMPTY MEMO FILE !\nIT IS SET ASIDE AS " + InWinDir("Dorvane.mem.bad1") + " !"},
+         "\nDorvane HAS FOUND AN EMPTY MEMO FILE !\nIT IS SET ASIDE AS " + InWinDir("Dorvane.mem.bad") +
+             " !\n\n"
+             "OPEN AGAIN PASSWORD MEMO !",
+         "\n\nDorvane HAS FOUND AN EMPTY MEMO FILE !\nIT IS SET ASIDE AS " + InWinDir("Dorvane.mem.bad1") +
+             " !"},
     };
     for (const auto& c : cases) {
         for (const char* aside : {"Dorvane.mem.bad", "Dorvane.mem.bad1"})
@@ -210,8 +214,9 @@ TEST_F(MemoOperationsTest, DamagedFileThatCannotBeSetAsideStaysWithItsMessage) {
     st.Paths.PasswordMemoFile = InWinDir(std::string(252, 'm'));
     Write(MemoPath(), "Someone_V07.01_whatever");
     Open({"any"});
-    EXPECT_EQ(ui.messages, std::vector<std::string>{
-                               "\nMEMO FILE IS DAMAGED !\n\nIT COULD NOT BE SET ASIDE:  BAD FILE NAME OR NUMBER !"});
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{
+                  "\nMEMO FILE IS DAMAGED !\n\nIT COULD NOT BE SET ASIDE:  BAD FILE NAME OR NUMBER !"});
     EXPECT_EQ(Read(MemoPath()), "Someone_V07.01_whatever");
     EXPECT_EQ(st.Memory.RememberedMemoPassword, "");
     EXPECT_FALSE(host.Saw("window"));
@@ -418,7 +423,8 @@ TEST_F(MemoOperationsTest, ChangeOfPasswordStopsOnEveryFailure) {
     host.passwords = {"old", "new"};
     ChangeMemoPassword(st, ui, host);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nDorvane HAS FOUND A CORRUPT MEMO FILE !\n"
-                                                    "IT IS SET ASIDE AS " + InWinDir("Dorvane.mem.bad") + " !"});
+                                                    "IT IS SET ASIDE AS " +
+                                                    InWinDir("Dorvane.mem.bad") + " !"});
     EXPECT_EQ(ui.beeps, 1);
     EXPECT_FALSE(PathExists(MemoPath()));
     EXPECT_EQ(Read(InWinDir("Dorvane.mem.bad")), "garbage");

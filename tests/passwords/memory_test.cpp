@@ -247,11 +247,20 @@ TEST(MemoryRules, ForgetSecretsEmptiesEverySecretItHolds) {
     State st;
     Memory& m = st.Memory;
     PasswordKeySet& k = st.Keys;
-    const std::vector<SecretBytes*> cells = {
-        &m.RememberedMemoPassword, &m.RememberedFilePassword, &m.RememberedFolderPassword,
-        &m.RememberedManagerPassword, &k.EnteredPassword, &k.TypedPassword, &k.StrongKey, &k.NormalKey,
-        &k.StrongVerifier, &k.NormalVerifier, &k.MemoPassword, &k.ManagerPassword,
-        &st.Dialog.MemoryTransferText, &st.Dialog.EnterText};
+    const std::vector<SecretBytes*> cells = {&m.RememberedMemoPassword,
+                                             &m.RememberedFilePassword,
+                                             &m.RememberedFolderPassword,
+                                             &m.RememberedManagerPassword,
+                                             &k.EnteredPassword,
+                                             &k.TypedPassword,
+                                             &k.StrongKey,
+                                             &k.NormalKey,
+                                             &k.StrongVerifier,
+                                             &k.NormalVerifier,
+                                             &k.MemoPassword,
+                                             &k.ManagerPassword,
+                                             &st.Dialog.MemoryTransferText,
+                                             &st.Dialog.EnterText};
     std::vector<SecretBytes*> all = cells;
     for (auto* list : {&st.Memo.MemoPasswords, &st.Memo.MemoDescriptions, &st.Memo.MemoAccounts})
         for (SecretBytes& field : *list) all.push_back(&field);

@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "platform/Desktop.h"
-#include "platform/Windows1252.h"
 #include "platform/RuntimeError.h"
+#include "platform/Windows1252.h"
 #include "support/ScopedEnv.h"
 #include "support/TempHome.h"
 
@@ -79,7 +79,8 @@ TEST(Autostart, RepointFollowsTheProgramAndKeepsTheRest) {
               "X-GNOME-Autostart-enabled=false\nHidden=true");
 
     // Already right: left alone, not even rewritten.
-    struct stat before {}, after {};
+    struct stat before {
+    }, after{};
     ASSERT_EQ(::stat(AutostartFilePath().c_str(), &before), 0);
     RepointAutostartEntry("/opt/my apps/dorvane");
     ASSERT_EQ(::stat(AutostartFilePath().c_str(), &after), 0);

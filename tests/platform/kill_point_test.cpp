@@ -43,7 +43,8 @@ TEST_F(KillPointTest, TheChildEndsExactlyAtTheStepItWasToldAndNowhereElse) {
         const char* lines;
     } cases[] = {
         {"step 1", [&] { return testing::RunKilledAtStep(1, [&] { Operation(); }); }, ChildEnd::Killed, ""},
-        {"step 2", [&] { return testing::RunKilledAtStep(2, [&] { Operation(); }); }, ChildEnd::Killed, "one\n"},
+        {"step 2", [&] { return testing::RunKilledAtStep(2, [&] { Operation(); }); }, ChildEnd::Killed,
+         "one\n"},
         {"past the last step", [&] { return testing::RunKilledAtStep(3, [&] { Operation(); }); },
          ChildEnd::Finished, "one\ntwo\n"},
         {"named second", [&] { return testing::RunKilledAtNamedStep("second", [&] { Operation(); }); },

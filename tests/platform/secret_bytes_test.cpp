@@ -130,7 +130,9 @@ TEST_F(SecretBytesTest, TextOperationsGiveTheBytesAStringWould) {
     EXPECT_EQ(s.view(), std::string_view("abcde\xFF\xFF\0", 8));
     EXPECT_EQ(s.substr(1, 3), "bcd");
     EXPECT_EQ("<" + s.substr(0, 2) + ">", "<ab>");
-    EXPECT_EQ(std::string(s.rbegin(), s.rend()), std::string_view("\0\xFF\xFF" "edcba", 8));
+    EXPECT_EQ(std::string(s.rbegin(), s.rend()), std::string_view("\0\xFF\xFF"
+                                                                  "edcba",
+                                                                  8));
     // A part of the value itself, also across a growth.
     s = s.substr(0, 5);
     s.append(s.view());

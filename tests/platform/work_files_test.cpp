@@ -19,7 +19,8 @@ TEST(JoinFolder, PutsExactlyOneSlashBetweenFolderAndName) {
         const char* folder;
         const char* joined;
     };
-    for (const Case& c : {Case{"/data", "/data/x"}, Case{"/data/", "/data/x"}, Case{"/", "/x"}, Case{"", "x"}})
+    for (const Case& c :
+         {Case{"/data", "/data/x"}, Case{"/data/", "/data/x"}, Case{"/", "/x"}, Case{"", "x"}})
         EXPECT_EQ(JoinFolder(c.folder, "x"), c.joined) << c.folder;
     std::string empty;
     AddTrailingSlash(empty);

@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include "ShellFixture.h"
-#include "platform/Drives.h"
 #include "core/BrowseForFolder.h"
+#include "platform/Drives.h"
 
 namespace dorvane {
 namespace {

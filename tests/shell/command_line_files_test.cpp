@@ -39,7 +39,8 @@ TEST_F(CommandLineFilesTest, RelativeNamesBecomeAbsoluteAtTheirRealFolder) {
     EXPECT_EQ(AbsoluteArgument("x "), top + "/work/x ");
     EXPECT_EQ(AbsoluteArgument("link"), top + "/work/link") << "the name itself is not resolved";
     EXPECT_EQ(AbsoluteArgument(top + "/work/../work/a"), top + "/work/a");
-    for (const char* none : {"", "dir/", "..", ".", "missing/a"}) EXPECT_EQ(AbsoluteArgument(none), "") << none;
+    for (const char* none : {"", "dir/", "..", ".", "missing/a"})
+        EXPECT_EQ(AbsoluteArgument(none), "") << none;
 }
 
 TEST_F(CommandLineFilesTest, FilesAreTakenOnlyWhenEveryOneIsAReadableFile) {
@@ -62,7 +63,8 @@ TEST_F(CommandLineFilesTest, FilesAreTakenOnlyWhenEveryOneIsAReadableFile) {
     };
     for (const Case& k : cases) {
         State fresh;
-        EXPECT_EQ(TakeCommandLineFiles(fresh, k.program, k.files), k.taken) << k.program << " " << k.files.size();
+        EXPECT_EQ(TakeCommandLineFiles(fresh, k.program, k.files), k.taken)
+            << k.program << " " << k.files.size();
         EXPECT_EQ(fresh.Lists.DroppedFileCount, k.taken ? static_cast<int>(k.files.size()) : 0);
     }
     State fresh;

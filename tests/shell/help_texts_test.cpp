@@ -154,21 +154,24 @@ TEST(HelpTexts, EncryptionHelpStatesTheErasingCycles) {
         EXPECT_EQ(st.Help.HelpHeading, "*** FILE ENCRYPTION AND WIPING HELP ***");
         ASSERT_EQ(st.Help.HelpTopicCount, 5);
         const std::string cycles = std::string("(") + words[standard] + " changing cycles are on).";
-        EXPECT_EQ(SplitLines(st.Help.HelpTopicTexts[3]),
-                  (std::vector<std::string>{
-                      "Click this button to erase files by multiple data changing to make useless file undeletion",
-                      cycles}));
+        EXPECT_EQ(
+            SplitLines(st.Help.HelpTopicTexts[3]),
+            (std::vector<std::string>{
+                "Click this button to erase files by multiple data changing to make useless file undeletion",
+                cycles}));
         EXPECT_EQ(SplitLines(st.Help.HelpTopicTexts[4]),
                   (std::vector<std::string>{
                       "Click this button to empty the Recycle Bin", cycles,
                       "Note: Wiping is limited to files and is exclusive of folders and hidden files."}));
     }
     EXPECT_EQ(st.Help.HelpTopicTitles[1], "Encode");
-    EXPECT_EQ(st.Help.HelpTopicTexts[2], "Click this button to decode encrypted file and to restore your data.");
+    EXPECT_EQ(st.Help.HelpTopicTexts[2],
+              "Click this button to decode encrypted file and to restore your data.");
     EXPECT_EQ(st.Help.HelpTopicTitles[5], "Notes");
     EXPECT_EQ(SplitLines(st.Help.HelpTopicTexts[5]).size(), 6u);
-    EXPECT_EQ(SplitLines(st.Help.HelpTopicTexts[5])[4],
-              "you must set <Encryption standard> to Normal (v4.x), else your friends cannot decode your files.");
+    EXPECT_EQ(
+        SplitLines(st.Help.HelpTopicTexts[5])[4],
+        "you must set <Encryption standard> to Normal (v4.x), else your friends cannot decode your files.");
 }
 
 TEST(HelpTexts, ClipboardTextIsHeadingThenUpperCaseTitlesAndTexts) {

@@ -34,7 +34,8 @@ class MemoryIndicatorTest : public ::testing::Test {
     // Every road that clears the memory: the timer, the menu's Clear and the tray's.
     std::vector<std::pair<const char*, std::function<void()>>> ClearingRoads() {
         return {
-            {"timer", [this] {
+            {"timer",
+             [this] {
                  st.Settings.MemoryClearMinutes = 1;
                  MemoryTimerTick(st, display);
              }},
@@ -167,9 +168,9 @@ TEST_F(MemoryIndicatorTest, EveryClearingForgetsEverySecretButTheRecordsAnOpenMe
             st.Memo.MemoWindowShown = windowShown;
             clear();
             const std::string what = std::string(road) + (windowShown ? " with the memo window" : "");
-            for (const SecretBytes* secret : {&k.EnteredPassword, &k.TypedPassword, &k.NormalKey, &k.StrongKey,
-                                              &k.NormalVerifier, &k.StrongVerifier, &st.Dialog.MemoryTransferText,
-                                              &st.Dialog.EnterText})
+            for (const SecretBytes* secret :
+                 {&k.EnteredPassword, &k.TypedPassword, &k.NormalKey, &k.StrongKey, &k.NormalVerifier,
+                  &k.StrongVerifier, &st.Dialog.MemoryTransferText, &st.Dialog.EnterText})
                 EXPECT_EQ(*secret, "") << what;
             EXPECT_EQ(k.StrongKeyLen, 0) << what;
             // The keys close no folder now: the open folder asks for its password at its close.

@@ -10,12 +10,12 @@
 
 #include "core/MemoryDisplay.h"
 #include "core/Messages.h"
-#include "passwords/KeyMaterial.h"
 #include "crypto/CryptoState.h"
 #include "crypto/FileHeader.h"
 #include "folder/FolderCommands.h"
 #include "folder/store/FolderFixture.h"
 #include "folder/store/FolderUi.h"
+#include "passwords/KeyMaterial.h"
 #include "passwords/MemoOperations.h"
 #include "passwords/PasswordRules.h"
 #include "shell/MemoryIndicator.h"

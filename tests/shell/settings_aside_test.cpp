@@ -60,8 +60,8 @@ TEST_F(SettingsAsideTest, TheNextStartSaysOnceWhereTheSettingsAreAndKeepsTheClos
 // A note left by a fatal error killed before the move, or one naming anything but our own set-aside
 // name, says nothing and goes.
 TEST_F(SettingsAsideTest, ANoteThatNamesNoSetAsideFileIsDroppedQuietly) {
-    for (const std::string& named : {InWinDir("Dorvane.ini.bad"), home.Path("user/elsewhere.bad"),
-                                     InWinDir("Dorvane.ini.badx")}) {
+    for (const std::string& named :
+         {InWinDir("Dorvane.ini.bad"), home.Path("user/elsewhere.bad"), InWinDir("Dorvane.ini.badx")}) {
         SCOPED_TRACE(named);
         Write(home.Path("user/elsewhere.bad"), "x");
         Write(InWinDir("Dorvane.ini.badx"), "x");

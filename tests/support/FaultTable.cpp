@@ -37,7 +37,8 @@ FinishWatch watch;
 void NoteFinish(const char* step) {
     if (watch.passed || *watch.step != step) return;
     watch.passed = true;
-    for (FaultKind kind : AllFaultKinds) watch.counts[static_cast<std::size_t>(kind)] = watch.plan->Calls(kind);
+    for (FaultKind kind : AllFaultKinds)
+        watch.counts[static_cast<std::size_t>(kind)] = watch.plan->Calls(kind);
 }
 
 }  // namespace

@@ -30,9 +30,9 @@ std::string DescribeStep(const FaultStep& step);
 
 // What one row of the table saw.
 struct FaultRun {
-    std::string row;        // the step, or "no failure" for the counting run
-    bool fired = false;     // the planned failure was handed out
-    bool reported = false;  // the operation reported success
+    std::string row;           // the step, or "no failure" for the counting run
+    bool fired = false;        // the planned failure was handed out
+    bool reported = false;     // the operation reported success
     bool afterFinish = false;  // the failing call came after the case's finishedAt step
 };
 

@@ -138,12 +138,13 @@ ChildEnd RunKilledAfter(std::chrono::microseconds delay, const std::function<voi
         int status = 0;
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
         if (done == pid) return EndOf(status);
-        if (done < 0 && errno != EINTR) throw std::runtime_error(std::string("waitpid: ") + std::strerror(errno));
+        if (done < 0 && errno != EINTR)
+            throw std::runtime_error(std::string("waitpid: ") + std::strerror(errno));
         const auto left = deadline - std::chrono::steady_clock::now();
         if (left <= std::chrono::steady_clock::duration::zero()) break;
-        ::usleep(static_cast<useconds_t>(
-            std::chrono::duration_cast<std::chrono::microseconds>(std::min<std::chrono::steady_clock::duration>(left, poll))
-                .count()));
+        ::usleep(static_cast<useconds_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                             std::min<std::chrono::steady_clock::duration>(left, poll))
+                                             .count()));
     }
     ::kill(pid, SIGKILL);
     return WaitFor(pid);

@@ -7,7 +7,8 @@ void ScriptedUi::ShowMessageForm(DialogExchange& cells) {
     messageButtons.push_back(cells.MessageButtons);
     messageDefaults.push_back(cells.MessageDefault);
     if (!messageAnswers.empty()) {
-        cells.MessageAnswer = messageAnswers.front() == AnswerByEnter ? cells.MessageDefault : messageAnswers.front();
+        cells.MessageAnswer =
+            messageAnswers.front() == AnswerByEnter ? cells.MessageDefault : messageAnswers.front();
         messageAnswers.pop_front();
     }
 }
@@ -36,13 +37,29 @@ void ScriptedUi::ShowWaitForm(const DialogExchange& cells) {
     waitShown = true;
 }
 
-void ScriptedUi::ShowWaitPercentage(long percent) { percentages.push_back(percent); }
-void ScriptedUi::UnloadWaitForm() { waitShown = false; }
-void ScriptedUi::PaintBar(int, Color, long value, long) { barValues.push_back(value); }
-void ScriptedUi::SetBusy(bool busy) { busyDepth += busy ? 1 : -1; }
-void ScriptedUi::Beep() { ++beeps; }
-void ScriptedUi::LetEventsRun() { ++eventTurns; }
-void ScriptedUi::Sleep(int milliseconds) { sleeps.push_back(milliseconds); }
-void ScriptedUi::EndProcess(int exitCode) { throw ProcessEnded(exitCode); }
+void ScriptedUi::ShowWaitPercentage(long percent) {
+    percentages.push_back(percent);
+}
+void ScriptedUi::UnloadWaitForm() {
+    waitShown = false;
+}
+void ScriptedUi::PaintBar(int, Color, long value, long) {
+    barValues.push_back(value);
+}
+void ScriptedUi::SetBusy(bool busy) {
+    busyDepth += busy ? 1 : -1;
+}
+void ScriptedUi::Beep() {
+    ++beeps;
+}
+void ScriptedUi::LetEventsRun() {
+    ++eventTurns;
+}
+void ScriptedUi::Sleep(int milliseconds) {
+    sleeps.push_back(milliseconds);
+}
+void ScriptedUi::EndProcess(int exitCode) {
+    throw ProcessEnded(exitCode);
+}
 
 }  // namespace dorvane::testing

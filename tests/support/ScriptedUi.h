@@ -20,7 +20,7 @@ struct ProcessEnded : std::runtime_error {
 inline constexpr int AnswerByEnter = -1;
 
 class ScriptedUi : public Ui {
-public:
+  public:
     // Scripted answers, consumed in order. A message with no scripted answer is left unanswered
     // (as if closed by the window manager); an entry with none answers "" (Cancel).
     std::deque<int> messageAnswers;
@@ -30,7 +30,7 @@ public:
     std::vector<std::string> messages;
     std::vector<int> messageButtons;
     std::vector<int> messageDefaults;
-    std::vector<std::string> infoBoxes;  // "title|text", every box whatever its icon
+    std::vector<std::string> infoBoxes;     // "title|text", every box whatever its icon
     std::vector<std::string> warningBoxes;  // "title|text" of the boxes with the exclamation icon
     std::vector<std::string> enterPrompts;
     std::vector<std::string> waitTexts;

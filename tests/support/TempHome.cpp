@@ -1,10 +1,10 @@
 #include "support/TempHome.h"
 
+#include <sys/stat.h>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <sys/stat.h>
 
 namespace dorvane::testing {
 
@@ -27,8 +27,10 @@ TempHome::~TempHome() {
         if (!it->is_symlink()) chmod(it->path().c_str(), 0700);
     }
     std::filesystem::remove_all(dir_, ec);
-    if (hadHome_) setenv("DORVANE_HOME", oldHome_.c_str(), 1);
-    else unsetenv("DORVANE_HOME");
+    if (hadHome_)
+        setenv("DORVANE_HOME", oldHome_.c_str(), 1);
+    else
+        unsetenv("DORVANE_HOME");
 }
 
 void TempHome::WriteFile(const std::string& path, const std::string& bytes) {

@@ -8,7 +8,7 @@
 namespace dorvane::testing {
 
 class TempHome {
-public:
+  public:
     TempHome();
     ~TempHome();
     TempHome(const TempHome&) = delete;
@@ -22,7 +22,7 @@ public:
     static void WriteFile(const std::string& path, const std::string& bytes);
     static std::string ReadFile(const std::string& path);
 
-private:
+  private:
     std::string dir_;
     std::string oldHome_;
     bool hadHome_ = false;

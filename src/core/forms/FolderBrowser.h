@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "core/BrowseForFolder.h"
 #include "core/State.h"
 #include "core/Ui.h"
-#include "core/BrowseForFolder.h"
 
 namespace dorvane {
 

@@ -20,10 +20,10 @@ class FormMessage : public QDialog {
     FormMessage(const Look& look, DialogExchange& cells, QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;
-    QPushButton* Command1 = nullptr;  // OK or Yes
-    QPushButton* Command2 = nullptr;  // No
+    QPushButton* Command1 = nullptr;       // OK or Yes
+    QPushButton* Command2 = nullptr;       // No
     QPushButton* DefaultButton = nullptr;  // Command1 or Command2, as MessageDefault says; with the focus
-    QPushButton* Command3 = nullptr;  // off the window; never takes the focus
+    QPushButton* Command3 = nullptr;       // off the window; never takes the focus
     QFrame* Shape1 = nullptr;
     QFrame* Shape2 = nullptr;
     HoverGroup* Hover = nullptr;

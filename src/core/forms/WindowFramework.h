@@ -6,8 +6,8 @@
 #include <QColor>
 #include <QObject>
 #include <QPoint>
-#include <QString>
 #include <QPointer>
+#include <QString>
 #include <QTimer>
 #include <functional>
 #include <vector>

@@ -29,8 +29,8 @@ class ChoiceDialog : public QDialog {
         long ShapeWidth;
         long ButtonWidth;
     };
-    ChoiceDialog(const State& state, int formCode, const Layout& layout, const std::array<const char*, 3>& captions,
-                 QWidget* parent);
+    ChoiceDialog(const State& state, int formCode, const Layout& layout,
+                 const std::array<const char*, 3>& captions, QWidget* parent);
     void done(int result) override;
 
     // The button's action; the dialog closes afterwards.

@@ -114,7 +114,8 @@ void EncryptionController::SetEncryptionPanelVisible(bool visible) {
 WaitCentre EncryptionController::EncryptionFormCentre() {
     if (!encryption_) return {};
     const QRect frame = encryption_->frameGeometry();
-    return {static_cast<int>(PixelsToTwips(frame.center().x())), static_cast<int>(PixelsToTwips(frame.center().y()))};
+    return {static_cast<int>(PixelsToTwips(frame.center().x())),
+            static_cast<int>(PixelsToTwips(frame.center().y()))};
 }
 
 void EncryptionController::ShowMainWindow() {
@@ -123,7 +124,8 @@ void EncryptionController::ShowMainWindow() {
 
 FormCompr* EncryptionController::EnsureList() {
     if (!list_) {
-        list_ = new FormCompr(state_, ui_, *this, [this](int mode) { RunComprAction(state_, ui_, *this, *this, mode); });
+        list_ = new FormCompr(state_, ui_, *this,
+                              [this](int mode) { RunComprAction(state_, ui_, *this, *this, mode); });
         list_->setAttribute(Qt::WA_DeleteOnClose);
     }
     return list_;
@@ -170,7 +172,8 @@ std::string EncryptionController::OpenFile(const std::string& title, const std::
     const QString pattern = filterPattern == "*.*" ? QString("*") : BytesToQString(filterPattern);
     const QString filter = BytesToQString(filterName) + " (" + pattern + ")";
     const QString start = QFile::decodeName(QByteArray::fromStdString(state_.Settings.PrivateFolderDrive));
-    QWidget* owner = dropList_ ? static_cast<QWidget*>(dropList_.data()) : static_cast<QWidget*>(list_.data());
+    QWidget* owner =
+        dropList_ ? static_cast<QWidget*>(dropList_.data()) : static_cast<QWidget*>(list_.data());
     const QString chosen = action == 1
                                ? QFileDialog::getOpenFileName(owner, BytesToQString(title), start, filter)
                                : QFileDialog::getSaveFileName(owner, BytesToQString(title), start, filter);

@@ -53,8 +53,8 @@ class EncryptionController : public QObject, public EncryptionWindows, public Ar
     void FillList() override;
     void ShowArchiveKindDialog() override;
     void ShowInputFileDialog() override;
-    std::string OpenFile(const std::string& title, const std::string& filterName, const std::string& filterPattern,
-                         int action) override;
+    std::string OpenFile(const std::string& title, const std::string& filterName,
+                         const std::string& filterPattern, int action) override;
     void ShowWipeList() override;
     void HideMainWindow() override;
     void SetTrayMenusEnabled(bool enabled) override;

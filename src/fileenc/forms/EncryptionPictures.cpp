@@ -16,7 +16,8 @@ QPixmap Blank(QSize size) {
 }
 
 void Padlock(QPainter& p, const QRectF& r, bool open) {
-    const QRectF body(r.left() + r.width() * 0.2, r.top() + r.height() * 0.45, r.width() * 0.6, r.height() * 0.5);
+    const QRectF body(r.left() + r.width() * 0.2, r.top() + r.height() * 0.45, r.width() * 0.6,
+                      r.height() * 0.5);
     const QRectF shackle(r.left() + r.width() * 0.3, r.top() + r.height() * 0.1, r.width() * 0.4,
                          r.height() * 0.6);
     p.setPen(QPen(QColor(60, 60, 60), r.width() * 0.08));
@@ -71,7 +72,8 @@ QPixmap DrawBinPicture(int state, QSize size) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(1, 1, size.width() - 2, size.height() - 2);
     const QColor line = state == BinUnavailable ? QColor(150, 150, 150) : QColor(60, 60, 60);
-    const QRectF can(r.left() + r.width() * 0.3, r.top() + r.height() * 0.3, r.width() * 0.4, r.height() * 0.62);
+    const QRectF can(r.left() + r.width() * 0.3, r.top() + r.height() * 0.3, r.width() * 0.4,
+                     r.height() * 0.62);
     if (state == BinFull || state == BinFullHover) {
         p.setPen(Qt::NoPen);
         p.setBrush(state == BinFullHover ? QColor(220, 120, 20) : QColor(230, 200, 90));

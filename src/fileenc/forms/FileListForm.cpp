@@ -89,7 +89,8 @@ void FileListForm::TakeSelection() {
     Lists& lists = state_.Lists;
     lists.SelectedFileCount = 0;
     for (const int row : SelectedRows()) {
-        if (row > lists.ListedFileCount || static_cast<std::size_t>(row) >= lists.ListedFiles.size()) continue;
+        if (row > lists.ListedFileCount || static_cast<std::size_t>(row) >= lists.ListedFiles.size())
+            continue;
         lists.SelectedFiles[static_cast<std::size_t>(++lists.SelectedFileCount)] =
             lists.ListedFiles[static_cast<std::size_t>(row)];
     }
@@ -100,8 +101,9 @@ void FileListForm::ShowRows() {
     const Lists& lists = state_.Lists;
     rows.reserve(lists.ListedFileCount);
     for (int i = 1; i <= lists.ListedFileCount; ++i)
-        rows.push_back(QFile::decodeName(QByteArray::fromStdString(lists.ListedFiles[static_cast<std::size_t>(i)])) +
-                       "  ");
+        rows.push_back(
+            QFile::decodeName(QByteArray::fromStdString(lists.ListedFiles[static_cast<std::size_t>(i)])) +
+            "  ");
     List1->setUpdatesEnabled(false);
     List1->clear();
     List1->addItems(rows);

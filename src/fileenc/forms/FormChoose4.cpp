@@ -39,7 +39,8 @@ FormChoose4::FormChoose4(State& state, QWidget* parent) : QDialog(parent), state
     for (int i = 1; i <= 5; ++i) {
         QAction* item = FileFormChoose4->addAction(items[i]);
         MnuFormChoose4[static_cast<std::size_t>(i)] = item;
-        if (buttons[i] != 0) connect(item, &QAction::triggered, this, [this, b = buttons[i]] { Picture1_Click(b); });
+        if (buttons[i] != 0)
+            connect(item, &QAction::triggered, this, [this, b = buttons[i]] { Picture1_Click(b); });
     }
     MenuBar->addMenu("&?");
     const int menuHeight = MenuBar->sizeHint().height();
@@ -71,8 +72,10 @@ FormChoose4::FormChoose4(State& state, QWidget* parent) : QDialog(parent), state
     Hover->AddResetArea(List1);
     QStringList rows;
     const Lists& lists = state_.Lists;
-    for (int i = 1; i <= lists.SelectedFileCount && static_cast<std::size_t>(i) < lists.SelectedFiles.size(); ++i)
-        rows.push_back(QFile::decodeName(QByteArray::fromStdString(lists.SelectedFiles[static_cast<std::size_t>(i)])));
+    for (int i = 1; i <= lists.SelectedFileCount && static_cast<std::size_t>(i) < lists.SelectedFiles.size();
+         ++i)
+        rows.push_back(
+            QFile::decodeName(QByteArray::fromStdString(lists.SelectedFiles[static_cast<std::size_t>(i)])));
     List1->addItems(rows);
     setWindowTitle(BytesToQString(ChooseCaption(lists.SelectedFileCount)));
 
@@ -81,7 +84,8 @@ FormChoose4::FormChoose4(State& state, QWidget* parent) : QDialog(parent), state
     resize(TwipsToPixels(look.MainFormWidth), TwipsToPixels(look.MainFormHeight) + menuHeight);
     Frame1->move(0, menuHeight);
     Frame1->resize(TwipsToPixels(look.MainFormWidth - 90), TwipsToPixels(frameHeight));
-    List1->setGeometry(TwipsToPixels(100), menuHeight + TwipsToPixels(listTop), TwipsToPixels(look.MainFormWidth - 320),
+    List1->setGeometry(TwipsToPixels(100), menuHeight + TwipsToPixels(listTop),
+                       TwipsToPixels(look.MainFormWidth - 320),
                        TwipsToPixels(look.MainFormHeight - listTop - 700));
     if (state_.Look.LastWindowLeft != 0)
         move(TwipsToPixels(look.LastWindowLeft), TwipsToPixels(look.LastWindowTop));

@@ -48,7 +48,8 @@ void FormCompr::showEvent(QShowEvent* event) {
 
 void FormCompr::ListComprFiles() {
     const bool decoding = state_.Lists.SingleSelection == -1;
-    List1->setSelectionMode(decoding ? QAbstractItemView::SingleSelection : QAbstractItemView::MultiSelection);
+    List1->setSelectionMode(decoding ? QAbstractItemView::SingleSelection
+                                     : QAbstractItemView::MultiSelection);
     List1->clear();
     UpdateFolderLine();
     SetScanning(true);
@@ -174,16 +175,18 @@ void FormCompr::ShowComprCommands() {
 }
 
 void FormCompr::DeEnableFormCompr() {
-    for (QWidget* w : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(List1), static_cast<QWidget*>(CancelKey),
-                       static_cast<QWidget*>(OKKey), static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command2),
-                       static_cast<QWidget*>(Command3)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(Label2), static_cast<QWidget*>(List1), static_cast<QWidget*>(CancelKey),
+          static_cast<QWidget*>(OKKey), static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command2),
+          static_cast<QWidget*>(Command3)})
         w->setEnabled(false);
 }
 
 void FormCompr::EnableFormCompr() {
-    for (QWidget* w : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(List1), static_cast<QWidget*>(CancelKey),
-                       static_cast<QWidget*>(OKKey), static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command2),
-                       static_cast<QWidget*>(Command3)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(Label2), static_cast<QWidget*>(List1), static_cast<QWidget*>(CancelKey),
+          static_cast<QWidget*>(OKKey), static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command2),
+          static_cast<QWidget*>(Command3)})
         w->setEnabled(true);
 }
 

@@ -36,7 +36,8 @@ FormCompr2::FormCompr2(State& state, Ui& ui, std::function<void()> runAction, st
     PBarControl1->setObjectName("PBarControl1");
     PBarControl1->hide();
     const bool encoding = state_.Dialog.EncryptionAction == 1;
-    List1->setSelectionMode(encoding ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
+    List1->setSelectionMode(encoding ? QAbstractItemView::MultiSelection
+                                     : QAbstractItemView::SingleSelection);
     List1->setEnabled(!encoding);
     QFont font = List1->font();
     font.setBold(encoding);
@@ -73,7 +74,8 @@ void FormCompr2::DisplayFormCompr2() {
     const std::vector<int> rows = DropListRows(state_, decoding, &cutShort);
     lists.ListedFiles.assign(static_cast<std::size_t>(state_.Look.MaxFolderFiles) + 1, std::string());
     int k = 0;
-    for (const int i : rows) lists.ListedFiles[static_cast<std::size_t>(++k)] = lists.SelectedFiles[static_cast<std::size_t>(i)];
+    for (const int i : rows)
+        lists.ListedFiles[static_cast<std::size_t>(++k)] = lists.SelectedFiles[static_cast<std::size_t>(i)];
     lists.ListedFileCount = k;
     {
         const QSignalBlocker quiet(List1);
@@ -104,7 +106,8 @@ void FormCompr2::SelectItem() {
     const std::vector<int> rows = SelectedRows();
     const Lists& lists = state_.Lists;
     if (state_.Dialog.EncryptionAction != 2) {
-        setWindowTitle(BytesToQString(WipeListCaption(lists.ListedFileCount, static_cast<long>(rows.size()))));
+        setWindowTitle(
+            BytesToQString(WipeListCaption(lists.ListedFileCount, static_cast<long>(rows.size()))));
         return;
     }
     if (rows.empty()) {
@@ -119,8 +122,8 @@ void FormCompr2::SelectItem() {
     } catch (const std::exception&) {
         // Gone since the listing: it holds nothing that can be decoded.
     }
-    setWindowTitle(
-        QFile::decodeName(QByteArray::fromStdString(DropDecodeCaption(lists.ListedFileCount, selectedName_, contains))));
+    setWindowTitle(QFile::decodeName(
+        QByteArray::fromStdString(DropDecodeCaption(lists.ListedFileCount, selectedName_, contains))));
 }
 
 void FormCompr2::OKKey_Click() {
@@ -180,14 +183,15 @@ void FormCompr2::HideProgress() {
 }
 
 void FormCompr2::DeEnableFormCompr2() {
-    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(Label2), static_cast<QWidget*>(List1),
-                       static_cast<QWidget*>(CancelKey), static_cast<QWidget*>(OKKey)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(this), static_cast<QWidget*>(Label2), static_cast<QWidget*>(List1),
+          static_cast<QWidget*>(CancelKey), static_cast<QWidget*>(OKKey)})
         w->setEnabled(false);
 }
 
 void FormCompr2::EnableFormCompr2() {
-    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(Label2), static_cast<QWidget*>(CancelKey),
-                       static_cast<QWidget*>(OKKey)})
+    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(Label2),
+                       static_cast<QWidget*>(CancelKey), static_cast<QWidget*>(OKKey)})
         w->setEnabled(true);
     List1->setEnabled(state_.Dialog.EncryptionAction == 2);
 }

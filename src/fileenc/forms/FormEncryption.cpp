@@ -3,12 +3,12 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QTimer>
 #include <QFrame>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include "core/DropList.h"
 #include "core/Files.h"
@@ -42,7 +42,8 @@ FormEncryption::FormEncryption(State& state, Ui& ui, const Wiring& wiring, Hooks
     const char* items[] = {nullptr, "&Encode", "&Decode", "E&rase", "&Wipe Recycled Bin", "E&xit"};
     for (int i = 1; i <= 5; ++i) {
         MnuFileEnc[static_cast<std::size_t>(i)] = MnuEnc->addAction(items[i]);
-        connect(MnuFileEnc[static_cast<std::size_t>(i)], &QAction::triggered, this, [this, i] { MnuFileEnc_Click(i); });
+        connect(MnuFileEnc[static_cast<std::size_t>(i)], &QAction::triggered, this,
+                [this, i] { MnuFileEnc_Click(i); });
     }
     connect(MnuEnc, &QMenu::aboutToShow, this, &FormEncryption::ResetBordersFormEncryption);
     connect(MnuEnc, &QMenu::aboutToShow, this, &FormEncryption::VerifyRecycledBin);
@@ -118,7 +119,8 @@ void FormEncryption::VerifyRecycledBin() {
 }
 
 void FormEncryption::ResetBordersFormEncryption() {
-    for (int k = 1; k <= 6; ++k) PaintButtonColor(Picture1[static_cast<std::size_t>(k)], state_.Look.ButtonFaceColor);
+    for (int k = 1; k <= 6; ++k)
+        PaintButtonColor(Picture1[static_cast<std::size_t>(k)], state_.Look.ButtonFaceColor);
     if (recyclePicture_ == BinFullHover) {
         recyclePicture_ = -1;
         VerifyRecycledBin();

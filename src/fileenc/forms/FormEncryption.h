@@ -38,7 +38,7 @@ class FormEncryption : public QMainWindow {
     QAction* EncHelp = nullptr;
     QFrame* Frame1 = nullptr;
     std::array<PictureButton*, 7> Picture1{};  // 1..6
-    std::array<QPixmap, 4> Picture3;            // recycle-bin images
+    std::array<QPixmap, 4> Picture3;           // recycle-bin images
     QPlainTextEdit* Text1 = nullptr;
     QTimer Timer1;
 

@@ -21,7 +21,9 @@ constexpr int WipeFormCode = 25;
 class ScanStatus : public ArchiveUi {
   public:
     explicit ScanStatus(QLabel* label) : label_(label) {}
-    OverwriteAnswer AskYesNoCancel(const std::string&, const std::string&) override { return OverwriteAnswer::Cancel; }
+    OverwriteAnswer AskYesNoCancel(const std::string&, const std::string&) override {
+        return OverwriteAnswer::Cancel;
+    }
     void ShowScanning(long entry) override { label_->setText(BytesToQString(ScanningText(entry))); }
 
   private:
@@ -67,8 +69,8 @@ void FormWipe::DisplayFormWipe() {
     const int count = state_.Lists.ListedFileCount;
     if (count > 0) {
         setWindowTitle(BytesToQString(CountText(count)));
-        for (QWidget* shown : {static_cast<QWidget*>(OKKey), static_cast<QWidget*>(Command1),
-                               static_cast<QWidget*>(Command2)})
+        for (QWidget* shown :
+             {static_cast<QWidget*>(OKKey), static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command2)})
             shown->show();
     } else {
         setWindowTitle(QString());
@@ -113,10 +115,11 @@ void FormWipe::OKKey_Click() {
         return;
     }
     DeEnableFormWipe();
-    const int answer = ShowMessage(state_, ui_,
-                                   lists.SelectedFileCount == 1 ? "\n\nARE YOU SURE TO ERASE SELECTED FILE ?"
-                                                                : "\n\nARE YOU SURE TO ERASE SELECTED FILES ?",
-                                   YesDestroys);
+    const int answer =
+        ShowMessage(state_, ui_,
+                    lists.SelectedFileCount == 1 ? "\n\nARE YOU SURE TO ERASE SELECTED FILE ?"
+                                                 : "\n\nARE YOU SURE TO ERASE SELECTED FILES ?",
+                    YesDestroys);
     EnableFormWipe();
     // Only Yes erases: No and a box closed otherwise both cancel.
     state_.Dialog.WipeDialogAnswer = answer == AnswerYes ? 1 : 2;

@@ -10,18 +10,18 @@
 
 #include "core/BrowseForFolder.h"
 #include "core/Files.h"
-#include "core/WorkFileRecord.h"
 #include "core/Logs.h"
 #include "core/Messages.h"
 #include "core/Packing.h"
 #include "core/Sessions.h"
 #include "core/Text.h"
+#include "core/WorkFileRecord.h"
 #include "folder/backup/BackupSet.h"
 #include "platform/CopyBetween.h"
 #include "platform/FileSystem.h"
+#include "platform/KillPoint.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
-#include "platform/KillPoint.h"
 #include "platform/WorkFiles.h"
 
 namespace dorvane {

@@ -30,7 +30,8 @@ QRect FileListColumns::CellRect(const QRect& row, int column) const {
     return QRect(QPoint(left + CellMargin, row.top()), QPoint(right - CellMargin - 1, row.bottom()));
 }
 
-void FileListColumns::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void FileListColumns::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
     const QStringList cells = index.data(FileListCellsRole).toStringList();
     if (cells.size() != 3) {
         QStyledItemDelegate::paint(painter, option, index);
@@ -46,8 +47,9 @@ void FileListColumns::paint(QPainter* painter, const QStyleOptionViewItem& optio
 
     painter->save();
     const bool selected = option.state & QStyle::State_Selected;
-    painter->setPen(option.palette.color(option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled,
-                                         selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setPen(
+        option.palette.color(option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled,
+                             selected ? QPalette::HighlightedText : QPalette::Text));
     painter->setFont(option.font);
     const int alignments[3] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignLeft};
     for (int column = 0; column < 3; ++column) {

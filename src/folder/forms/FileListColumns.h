@@ -21,7 +21,8 @@ class FileListColumns : public QStyledItemDelegate {
     // empty when its header is hidden.
     QRect CellRect(const QRect& row, int column) const;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 
   private:
     QListWidget* list_;

@@ -24,7 +24,8 @@ const QColor Red(190, 40, 40);
 const QColor Green(40, 150, 60);
 
 void Folder(QPainter& p, const QRectF& r, bool open) {
-    const QRectF back(r.left() + r.width() * 0.08, r.top() + r.height() * 0.28, r.width() * 0.84, r.height() * 0.6);
+    const QRectF back(r.left() + r.width() * 0.08, r.top() + r.height() * 0.28, r.width() * 0.84,
+                      r.height() * 0.6);
     QPainterPath tab;
     tab.moveTo(back.left(), back.top());
     tab.lineTo(back.left(), back.top() - r.height() * 0.1);
@@ -50,8 +51,10 @@ void Folder(QPainter& p, const QRectF& r, bool open) {
 }
 
 void Padlock(QPainter& p, const QRectF& r, const QColor& colour) {
-    const QRectF body(r.left() + r.width() * 0.2, r.top() + r.height() * 0.45, r.width() * 0.6, r.height() * 0.5);
-    const QRectF shackle(r.left() + r.width() * 0.3, r.top() + r.height() * 0.1, r.width() * 0.4, r.height() * 0.6);
+    const QRectF body(r.left() + r.width() * 0.2, r.top() + r.height() * 0.45, r.width() * 0.6,
+                      r.height() * 0.5);
+    const QRectF shackle(r.left() + r.width() * 0.3, r.top() + r.height() * 0.1, r.width() * 0.4,
+                         r.height() * 0.6);
     p.setPen(QPen(Ink, std::max(1.0, r.width() * 0.08)));
     p.setBrush(Qt::NoBrush);
     p.drawArc(shackle, 0, 180 * 16);
@@ -67,13 +70,16 @@ QRectF Corner(const QRectF& r) {
 
 void Plus(QPainter& p, const QRectF& c) {
     p.setPen(QPen(Green, std::max(2.0, c.width() * 0.22), Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(c.center().x(), c.top() + c.height() * 0.2), QPointF(c.center().x(), c.bottom() - c.height() * 0.2));
-    p.drawLine(QPointF(c.left() + c.width() * 0.2, c.center().y()), QPointF(c.right() - c.width() * 0.2, c.center().y()));
+    p.drawLine(QPointF(c.center().x(), c.top() + c.height() * 0.2),
+               QPointF(c.center().x(), c.bottom() - c.height() * 0.2));
+    p.drawLine(QPointF(c.left() + c.width() * 0.2, c.center().y()),
+               QPointF(c.right() - c.width() * 0.2, c.center().y()));
 }
 
 void Cross(QPainter& p, const QRectF& c) {
     p.setPen(QPen(Red, std::max(2.0, c.width() * 0.2), Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(c.topLeft() + QPointF(c.width() * 0.2, c.height() * 0.2), c.bottomRight() - QPointF(c.width() * 0.2, c.height() * 0.2));
+    p.drawLine(c.topLeft() + QPointF(c.width() * 0.2, c.height() * 0.2),
+               c.bottomRight() - QPointF(c.width() * 0.2, c.height() * 0.2));
     p.drawLine(QPointF(c.right() - c.width() * 0.2, c.top() + c.height() * 0.2),
                QPointF(c.left() + c.width() * 0.2, c.bottom() - c.height() * 0.2));
 }
@@ -99,14 +105,16 @@ QPixmap DrawFolderPicture(FolderPicture picture, QSize size) {
             Cross(p, Corner(r));
             break;
         case FolderPicture::FileList: {
-            const QRectF sheet(r.left() + r.width() * 0.2, r.top() + r.height() * 0.08, r.width() * 0.6, r.height() * 0.84);
+            const QRectF sheet(r.left() + r.width() * 0.2, r.top() + r.height() * 0.08, r.width() * 0.6,
+                               r.height() * 0.84);
             p.setPen(QPen(Ink, 1));
             p.setBrush(Qt::white);
             p.drawRect(sheet);
             p.setPen(QPen(Blue, std::max(1.0, r.height() * 0.06)));
             for (int line = 1; line <= 4; ++line) {
                 const double y = sheet.top() + sheet.height() * line / 5.0;
-                p.drawLine(QPointF(sheet.left() + sheet.width() * 0.15, y), QPointF(sheet.right() - sheet.width() * 0.15, y));
+                p.drawLine(QPointF(sheet.left() + sheet.width() * 0.15, y),
+                           QPointF(sheet.right() - sheet.width() * 0.15, y));
             }
             break;
         }
@@ -120,12 +128,15 @@ QPixmap DrawFolderPicture(FolderPicture picture, QSize size) {
         case FolderPicture::PasswordManager: {
             p.setPen(QPen(QColor(170, 130, 20), std::max(2.0, r.width() * 0.1), Qt::SolidLine, Qt::RoundCap));
             p.setBrush(Qt::NoBrush);
-            const QRectF bow(r.left() + r.width() * 0.1, r.top() + r.height() * 0.3, r.width() * 0.35, r.height() * 0.4);
+            const QRectF bow(r.left() + r.width() * 0.1, r.top() + r.height() * 0.3, r.width() * 0.35,
+                             r.height() * 0.4);
             p.drawEllipse(bow);
             const double y = bow.center().y();
             p.drawLine(QPointF(bow.right(), y), QPointF(r.right() - r.width() * 0.08, y));
-            p.drawLine(QPointF(r.right() - r.width() * 0.2, y), QPointF(r.right() - r.width() * 0.2, y + r.height() * 0.2));
-            p.drawLine(QPointF(r.right() - r.width() * 0.08, y), QPointF(r.right() - r.width() * 0.08, y + r.height() * 0.2));
+            p.drawLine(QPointF(r.right() - r.width() * 0.2, y),
+                       QPointF(r.right() - r.width() * 0.2, y + r.height() * 0.2));
+            p.drawLine(QPointF(r.right() - r.width() * 0.08, y),
+                       QPointF(r.right() - r.width() * 0.08, y + r.height() * 0.2));
             break;
         }
         case FolderPicture::Help: {

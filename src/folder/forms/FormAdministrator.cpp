@@ -116,7 +116,8 @@ void FormAdministrator::BuildControls() {
             left += 50;
             (*b.list)[at] = button;
             const int action = b.action;
-            connect(button, &PictureButton::clicked, this, [this, i, action] { CommandRow_Click(i, action); });
+            connect(button, &PictureButton::clicked, this,
+                    [this, i, action] { CommandRow_Click(i, action); });
             Hover->AddButton(button);
         }
     }

@@ -10,7 +10,8 @@
 namespace dorvane {
 
 const char* const CaseSensitiveTip =
-    "\nTIP:  Dorvane PASSWORDS ARE CASE-SENSITIVE !\n\nEXAMPLE:   <HOPE>, <hope>, <Hope>  ARE THREE DIFFERENT "
+    "\nTIP:  Dorvane PASSWORDS ARE CASE-SENSITIVE !\n\nEXAMPLE:   <HOPE>, <hope>, <Hope>  ARE THREE "
+    "DIFFERENT "
     "PASSWORDS.";
 
 namespace {

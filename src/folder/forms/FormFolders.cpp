@@ -57,8 +57,9 @@ FormFolders::FormFolders(State& state, Ui& ui, const Wiring& wiring, Hooks hooks
 
     QMenuBar* bar = menuBar();
     MnuFolders[1] = bar->addMenu("&File");
-    const char* fileItems[] = {nullptr,        "&New folder",  "Change &password", "Delete &all", "&Delete folder",
-                               "File &list",   "&Open folder", "&Close folder",    "E&xit"};
+    const char* fileItems[] = {nullptr,        "&New folder",    "Change &password",
+                               "Delete &all",  "&Delete folder", "File &list",
+                               "&Open folder", "&Close folder",  "E&xit"};
     for (int i = 1; i <= 8; ++i) {
         QAction* item = MnuFolders[1]->addAction(fileItems[i]);
         connect(item, &QAction::triggered, this, [this, i] { MnuFileFolders_Click(i); });
@@ -107,7 +108,8 @@ FormFolders::FormFolders(State& state, Ui& ui, const Wiring& wiring, Hooks hooks
     MnuHelp = bar->addAction("&?");
     connect(MnuHelp, &QAction::triggered, this, [this] { MnuFolders_Click(4); });
     for (int i = 1; i <= 3; ++i)
-        connect(MnuFolders[static_cast<std::size_t>(i)], &QMenu::aboutToShow, this, [this] { ResetBordersFormFolders(); });
+        connect(MnuFolders[static_cast<std::size_t>(i)], &QMenu::aboutToShow, this,
+                [this] { ResetBordersFormFolders(); });
 
     client_ = new QWidget(this);
     setCentralWidget(client_);
@@ -179,7 +181,8 @@ void FormFolders::LayOut() {
     for (int i = 1; i <= 8; ++i) {
         PictureButton* button = Picture1[static_cast<std::size_t>(i)];
         button->setToolTip(FolderButtonTips[static_cast<std::size_t>(i)]);
-        PlaceTwips(button, 120 + static_cast<long>(i - 1) * look.ButtonSpacing, ButtonTop, ButtonWidth, ButtonHeight);
+        PlaceTwips(button, 120 + static_cast<long>(i - 1) * look.ButtonSpacing, ButtonTop, ButtonWidth,
+                   ButtonHeight);
     }
     // The window keeps one size, whatever the user did to it.
     setFixedSize(TwipsToPixels(look.MainFormWidth), TwipsToPixels(look.MainFormHeight));
@@ -207,10 +210,10 @@ void FormFolders::ApplyRules() {
     const FolderCaption caption = FolderWindowCaptionFor(isMinimized(), settings.ReadOnlyFolder, open);
     setWindowTitle(BytesToQString(caption.caption));
     const QSize pictureSize(TwipsToPixels(ButtonWidth) - 6, TwipsToPixels(ButtonHeight) - 6);
-    Picture1[2]->setPixmap(caption.readOnlyPictures ? Picture2
-                                                    : DrawFolderPicture(FolderPicture::NewFolder, pictureSize));
-    Picture1[6]->setPixmap(caption.readOnlyPictures ? Picture3
-                                                    : DrawFolderPicture(FolderPicture::CloseFolder, pictureSize));
+    Picture1[2]->setPixmap(
+        caption.readOnlyPictures ? Picture2 : DrawFolderPicture(FolderPicture::NewFolder, pictureSize));
+    Picture1[6]->setPixmap(
+        caption.readOnlyPictures ? Picture3 : DrawFolderPicture(FolderPicture::CloseFolder, pictureSize));
 
     const FolderWindowEnabling e = FolderWindowEnablingFor(settings.ReadOnlyFolder, settings.LogFileOn, open);
     MnuFileFolders[1]->setEnabled(e.newFolder);
@@ -228,7 +231,8 @@ void FormFolders::ApplyRules() {
     RemoveSettings->setEnabled(static_cast<bool>(hooks_.RemoveSettings));
     for (int i = 1; i <= 2; ++i) {
         BackupAction[static_cast<std::size_t>(i)]->setEnabled(static_cast<bool>(hooks_.BackupAction));
-        LogFileManagement[static_cast<std::size_t>(i)]->setEnabled(static_cast<bool>(hooks_.LogFileManagement));
+        LogFileManagement[static_cast<std::size_t>(i)]->setEnabled(
+            static_cast<bool>(hooks_.LogFileManagement));
     }
 }
 

@@ -45,20 +45,20 @@ class FormFolders : public QMainWindow {
 
     FormFolders(State& state, Ui& ui, const Wiring& wiring, Hooks hooks, QWidget* parent = nullptr);
 
-    std::array<QMenu*, 5> MnuFolders{};          // 1 File, 2 Password manager, 3 Utilities
-    QAction* MnuHelp = nullptr;                  // the "&?" item
-    std::array<QAction*, 9> MnuFileFolders{};    // 1..8
+    std::array<QMenu*, 5> MnuFolders{};        // 1 File, 2 Password manager, 3 Utilities
+    QAction* MnuHelp = nullptr;                // the "&?" item
+    std::array<QAction*, 9> MnuFileFolders{};  // 1..8
     QAction* OpenManager = nullptr;
     QAction* RemoveSettings = nullptr;
-    std::array<QAction*, 4> MnuUtilities{};      // 1 Backup, 2 Log file, 3 Old session recovery
-    std::array<QAction*, 3> BackupAction{};      // 1..2
-    std::array<QAction*, 3> LogFileManagement{}; // 1..2
+    std::array<QAction*, 4> MnuUtilities{};       // 1 Backup, 2 Log file, 3 Old session recovery
+    std::array<QAction*, 3> BackupAction{};       // 1..2
+    std::array<QAction*, 3> LogFileManagement{};  // 1..2
     QFrame* Frame1 = nullptr;
-    std::array<PictureButton*, 9> Picture1{};    // 1..8
-    QPixmap Picture2;                            // New folder, read-only
-    QPixmap Picture3;                            // Close folder, read-only
+    std::array<PictureButton*, 9> Picture1{};  // 1..8
+    QPixmap Picture2;                          // New folder, read-only
+    QPixmap Picture3;                          // Close folder, read-only
     QLabel* Label1 = nullptr;
-    std::array<QLabel*, 5> Image2{};             // book frames 0..4
+    std::array<QLabel*, 5> Image2{};  // book frames 0..4
     PBarControl* PBarControl1 = nullptr;
     QFrame* Shape1 = nullptr;
     QFrame* Frame2 = nullptr;

@@ -121,8 +121,8 @@ FormList::FormList(State& state, Ui& ui, FolderPicker& picker, QWidget* parent)
     connect(Command6, &PictureButton::clicked, this, &FormList::Command6_Click);
 
     Hover = new HoverGroup(this, look.ButtonFaceColor, look.HoverColor);
-    for (QWidget* button : std::initializer_list<QWidget*>{Command1, Command2, Command3, Command4, Command5[0],
-                                                           Command5[1], Command5[2], Command6}) {
+    for (QWidget* button : std::initializer_list<QWidget*>{Command1, Command2, Command3, Command4,
+                                                           Command5[0], Command5[1], Command5[2], Command6}) {
         PaintButtonColor(button, look.ButtonFaceColor);
         Hover->AddButton(button);
     }
@@ -144,8 +144,8 @@ void FormList::SubSort(int column, int rowCount) {
     FileListBox box;
     box.width = listBoxWidth_;
     box.headerHeight = 255;
-    const FileListLayout layout =
-        LayOutFileList(list, rowCount, [this](const std::string& text) { return MeasureTwips(text); }, box);
+    const FileListLayout layout = LayOutFileList(
+        list, rowCount, [this](const std::string& text) { return MeasureTwips(text); }, box);
     {
         const QSignalBlocker blocker(List1);
         List1->setUpdatesEnabled(false);
@@ -153,8 +153,8 @@ void FormList::SubSort(int column, int rowCount) {
         for (std::size_t k = 0; k < layout.rows.size(); ++k) {
             auto* item = new QListWidgetItem(FileNameText(layout.rows[k]));
             const std::array<std::string, 3>& cells = layout.cells[k];
-            item->setData(FileListCellsRole,
-                          QStringList{FileNameText(cells[0]), FileNameText(cells[1]), FileNameText(cells[2])});
+            item->setData(FileListCellsRole, QStringList{FileNameText(cells[0]), FileNameText(cells[1]),
+                                                         FileNameText(cells[2])});
             List1->addItem(item);
         }
         List1->setUpdatesEnabled(true);
@@ -162,7 +162,8 @@ void FormList::SubSort(int column, int rowCount) {
     for (int i = 0; i < 3; ++i) {
         const FileListHeader& header = layout.headers[i];
         Command5[i]->setText(QString::fromLatin1(header.caption.c_str()));
-        if (header.visible) PlaceTwips(Command5[i], header.left, layout.headerTop, header.width, box.headerHeight);
+        if (header.visible)
+            PlaceTwips(Command5[i], header.left, layout.headerTop, header.width, box.headerHeight);
         Command5[i]->setVisible(header.visible);
     }
     if (layout.nameOnly) {
@@ -274,7 +275,8 @@ void FormList::Command2_Click() {
     SetFormTopmost(FormListCode, -1);
     if (cells.OutputFolder.empty()) return;
     ui_.SetBusy(true);
-    const std::string extractFolder = cells.OutputFolder == "/" ? cells.OutputFolder : cells.OutputFolder + "/";
+    const std::string extractFolder =
+        cells.OutputFolder == "/" ? cells.OutputFolder : cells.OutputFolder + "/";
     DeEnableFormList();
     ExtractFileListMembers(state_, ui_, *this, members, extractFolder);
     EnableFormList();

@@ -28,11 +28,11 @@ class FormList : public QDialog, public ArchiveUi {
     FormList(State& state, Ui& ui, FolderPicker& picker, QWidget* parent = nullptr);
 
     QListWidget* List1 = nullptr;
-    QPushButton* Command1 = nullptr;  // Cancel
-    QPushButton* Command2 = nullptr;  // Extract
+    QPushButton* Command1 = nullptr;    // Cancel
+    QPushButton* Command2 = nullptr;    // Extract
     PictureButton* Command3 = nullptr;  // select every row
     PictureButton* Command4 = nullptr;  // clear the selection
-    QPushButton* Command5[3] = {};     // column headers: name, size, date
+    QPushButton* Command5[3] = {};      // column headers: name, size, date
     PictureButton* Command6 = nullptr;  // minimise
     HoverGroup* Hover = nullptr;
     FileListColumns* Columns = nullptr;  // draws each row's cells under their headers

@@ -67,12 +67,14 @@ FormRecover::FormRecover(State& state, Ui& ui, QWidget* parent) : QDialog(parent
 }
 
 void FormRecover::EnableControls() {
-    for (QWidget* control : std::initializer_list<QWidget*>{Command1, Command2, Command3, Label1, Label2, List1})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{Command1, Command2, Command3, Label1, Label2, List1})
         control->setEnabled(true);
 }
 
 void FormRecover::DeenableControls() {
-    for (QWidget* control : std::initializer_list<QWidget*>{Command1, Command2, Command3, Label1, Label2, List1})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{Command1, Command2, Command3, Label1, Label2, List1})
         control->setEnabled(false);
 }
 
@@ -112,7 +114,8 @@ void FormRecover::Command2_Click() {
     if (Ask(hasData ? RecoverQuestionWithData : RecoverQuestionWithoutData, YesDestroys) != AnswerYes) return;
     try {
         // Only a No keeps an empty session out: the swap itself loses nothing.
-        if (SessionHoldsEmptyFolder(JoinFolder(location, session)) && Ask(RecoverEmptySessionQuestion, YesDestroys) == AnswerNo)
+        if (SessionHoldsEmptyFolder(JoinFolder(location, session)) &&
+            Ask(RecoverEmptySessionQuestion, YesDestroys) == AnswerNo)
             return;
         SwapInSession(location, base, session);
     } catch (const std::exception& error) {

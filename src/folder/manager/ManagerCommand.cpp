@@ -33,7 +33,8 @@ namespace {
 
 constexpr const char* LowResolutionMessage =
     "\nSORRY: OPTION DISABLED (LOW SCREEN RESOLUTION) !\n\nSET 800x600 SCREEN RESOLUTION AT LEAST !";
-constexpr const char* FolderOpenQuestion = "\nWARNING: A FOLDER IS OPEN ALREADY !\n\nDO YOU WANT TO PROCEED ?";
+constexpr const char* FolderOpenQuestion =
+    "\nWARNING: A FOLDER IS OPEN ALREADY !\n\nDO YOU WANT TO PROCEED ?";
 constexpr const char* LeaveOpenQuestion =
     "\nPRESSING  <Yes>  WILL LEAVE THE FOLDER OPEN ON DISK DRIVE !\n\nDO YOU WANT TO PROCEED ?";
 constexpr const char* CreateQuestion = "\n\nDO YOU WANT TO CREATE A NEW PASSWORD MANAGER FILE ?";
@@ -81,7 +82,8 @@ void TakeRows(State& st, ManagerSlots& rows) {
 // nothing was created (Cancel, a different confirmation, a failed write).
 bool CreateManagerFile(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
     const SecretBytes first = st.Keys.TypedPassword;
-    const SecretBytes confirmed = AskGlobalPassword(st, ui, fui, "New password manager", "Confirm global password", true);
+    const SecretBytes confirmed =
+        AskGlobalPassword(st, ui, fui, "New password manager", "Confirm global password", true);
     if (confirmed.empty()) return false;
     if (confirmed.view() != first.view()) {
         // Neither text may become the password of a file the user cannot open again.
@@ -97,7 +99,7 @@ bool CreateManagerFile(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
     } catch (const RuntimeError& e) {
         ui.SetBusy(false);
         FolderMessage(st, ui, fui,
-                  "\n\nPASSWORD MANAGER NOT UPDATED:  " + UCase(RuntimeErrorText(e.Number())) + " !");
+                      "\n\nPASSWORD MANAGER NOT UPDATED:  " + UCase(RuntimeErrorText(e.Number())) + " !");
         return false;
     }
     ui.SetBusy(false);
@@ -142,7 +144,8 @@ bool ReadIntoRows(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
             Lock(st);
             return false;
         case ManagerReadStatus::Unreadable:
-            FolderMessage(st, ui, fui, "\n\nPASSWORD MANAGER:  " + UCase(RuntimeErrorText(read.ErrorNumber)) + " !");
+            FolderMessage(st, ui, fui,
+                          "\n\nPASSWORD MANAGER:  " + UCase(RuntimeErrorText(read.ErrorNumber)) + " !");
             Lock(st);
             return false;
         case ManagerReadStatus::Damaged:

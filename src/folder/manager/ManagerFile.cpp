@@ -115,8 +115,8 @@ ManagerReadResult ReadOpenManager(State& st, const FileHandle& file, std::string
     if (reader.Left() < LengthWidth) return Status(ManagerReadStatus::Damaged);
     const std::int32_t verifierLength = reader.Length();
     if (verifierLength == 0) return Status(ManagerReadStatus::EmptyDigest);
-    const std::string verifier = olderForm ? OlderVerifier(st.Cipher, global)
-                                           : PasswordDigest(st.Cipher, global, DigestKind);
+    const std::string verifier =
+        olderForm ? OlderVerifier(st.Cipher, global) : PasswordDigest(st.Cipher, global, DigestKind);
     if (reader.Bytes(verifierLength) != verifier) return Status(ManagerReadStatus::WrongPassword);
 
     ManagerReadResult result = Status(olderForm ? ManagerReadStatus::OkOlderForm : ManagerReadStatus::Ok);
@@ -178,9 +178,9 @@ std::string ManagerSavedBytes(const State& st, std::string_view global, const Ma
             out += LongToStr4(0);
             continue;
         }
-        for (const std::string_view field : {std::string_view(slots.ManagerFileBases[at]),
-                                              slots.ManagerPasswords[at].view(),
-                                              std::string_view(slots.ManagerFolderNames[at])}) {
+        for (const std::string_view field :
+             {std::string_view(slots.ManagerFileBases[at]), slots.ManagerPasswords[at].view(),
+              std::string_view(slots.ManagerFolderNames[at])}) {
             const std::string stored = EncipherManagerField(st.Cipher, field, global);
             out += LongToStr4(static_cast<std::int32_t>(stored.size()));
             out += stored;

@@ -20,10 +20,13 @@ namespace dorvane {
 namespace {
 
 constexpr const char* EmptyManagerWarning = "\n\nWARNING: Dorvane DOESN'T SAVE AN EMPTY PASSWORD MEMO FILE !";
-constexpr const char* NoDataFileMessage = "\n\nERROR:  PASSWORD DOESN'T MATCH AN EXISTENT PRIVATE FOLDER FILE !";
-constexpr const char* EmptyFolderMessage = "\n\nSORRY:  I CANNOT MANAGE PASSWORD OF EMPTY PRIVATE FOLDER FILES !";
+constexpr const char* NoDataFileMessage =
+    "\n\nERROR:  PASSWORD DOESN'T MATCH AN EXISTENT PRIVATE FOLDER FILE !";
+constexpr const char* EmptyFolderMessage =
+    "\n\nSORRY:  I CANNOT MANAGE PASSWORD OF EMPTY PRIVATE FOLDER FILES !";
 constexpr const char* CorruptedFileMessage = "\n\nERROR: CORRUPTED FILE (PASSWORD CHECK IS MISSING) !";
-constexpr const char* RemovedFileMessage = "\n\nMATCHING FOLDER FILE HAS BEEN REMOVED !   PRESS <REMOVE> COMMAND !";
+constexpr const char* RemovedFileMessage =
+    "\n\nMATCHING FOLDER FILE HAS BEEN REMOVED !   PRESS <REMOVE> COMMAND !";
 constexpr const char* TerminateTitle = "Dorvane";
 constexpr const char* AddPrompt = "Enter password of Private Folder to add";
 
@@ -114,7 +117,8 @@ bool SaveManagerFile(State& st, Ui& ui, std::string_view global, const ManagerSl
         WriteManagerFile(st.Paths.PasswordManagerPath, ManagerSavedBytes(st, global, slots));
         return true;
     } catch (const RuntimeError& e) {
-        ShowMessage(st, ui, "\n\nPASSWORD MANAGER NOT UPDATED:  " + UCase(RuntimeErrorText(e.Number())) + " !");
+        ShowMessage(st, ui,
+                    "\n\nPASSWORD MANAGER NOT UPDATED:  " + UCase(RuntimeErrorText(e.Number())) + " !");
         return false;
     }
 }
@@ -191,8 +195,8 @@ bool RemoveManagerRow(State& st, Ui& ui, ManagerWindowHost& host, ManagerSession
     ManagerSlots& slots = session.Slots;
     const auto at = static_cast<std::size_t>(index);
     if (!IsRowUsed(slots, index)) return false;
-    const int answer = Say(st, ui, host, "\n\nARE YOU SURE TO ERASE " + FolderN(index) + " SETTINGS ?",
-                           YesDestroys, false);
+    const int answer =
+        Say(st, ui, host, "\n\nARE YOU SURE TO ERASE " + FolderN(index) + " SETTINGS ?", YesDestroys, false);
     bool removed = false;
     if (answer == AnswerYes) {
         ui.SetBusy(true);

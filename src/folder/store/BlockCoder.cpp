@@ -59,8 +59,8 @@ template <bool Encipher, int StepA, int StepB, int StepC>
 inline __attribute__((always_inline)) void TripleRun(PlainSide<Encipher> __restrict plain,
                                                      CipherSide<Encipher> __restrict a,
                                                      CipherSide<Encipher> __restrict b,
-                                                     CipherSide<Encipher> __restrict c, const Byte* __restrict k,
-                                                     std::size_t n) {
+                                                     CipherSide<Encipher> __restrict c,
+                                                     const Byte* __restrict k, std::size_t n) {
     for (std::size_t m = 0; m < n; ++m) {
         const auto at = static_cast<std::ptrdiff_t>(m);
         if constexpr (Encipher) {
@@ -103,16 +103,24 @@ inline __attribute__((always_inline)) void TriplesIn(const TripleJob<Encipher>& 
     }
 }
 
-#define DORVANE_TRIPLES_OF_VARIANT(Encipher, job)                                                  \
-    switch ((job).directions) {                                                                    \
-        case 0b000: return TriplesIn<Encipher, 1, 1, 1>(job);                                      \
-        case 0b001: return TriplesIn<Encipher, 1, -1, 1>(job);                                     \
-        case 0b010: return TriplesIn<Encipher, -1, 1, 1>(job);                                     \
-        case 0b011: return TriplesIn<Encipher, -1, -1, 1>(job);                                    \
-        case 0b100: return TriplesIn<Encipher, 1, 1, -1>(job);                                     \
-        case 0b101: return TriplesIn<Encipher, 1, -1, -1>(job);                                    \
-        case 0b110: return TriplesIn<Encipher, -1, 1, -1>(job);                                    \
-        default: return TriplesIn<Encipher, -1, -1, -1>(job);                                      \
+#define DORVANE_TRIPLES_OF_VARIANT(Encipher, job)        \
+    switch ((job).directions) {                          \
+        case 0b000:                                      \
+            return TriplesIn<Encipher, 1, 1, 1>(job);    \
+        case 0b001:                                      \
+            return TriplesIn<Encipher, 1, -1, 1>(job);   \
+        case 0b010:                                      \
+            return TriplesIn<Encipher, -1, 1, 1>(job);   \
+        case 0b011:                                      \
+            return TriplesIn<Encipher, -1, -1, 1>(job);  \
+        case 0b100:                                      \
+            return TriplesIn<Encipher, 1, 1, -1>(job);   \
+        case 0b101:                                      \
+            return TriplesIn<Encipher, 1, -1, -1>(job);  \
+        case 0b110:                                      \
+            return TriplesIn<Encipher, -1, 1, -1>(job);  \
+        default:                                         \
+            return TriplesIn<Encipher, -1, -1, -1>(job); \
     }
 
 template <bool Encipher>
@@ -124,9 +132,8 @@ void TriplesPortable(const TripleJob<Encipher>& job) {
 // The same loop with byte shuffles: several times the speed of the portable build's code, which
 // has no byte shuffle to interleave with. Chosen at run time, so the program runs on any x86-64.
 template <bool Encipher>
-__attribute__((target("avx2"))) void TriplesAvx2(const TripleJob<Encipher>& job) {
-    DORVANE_TRIPLES_OF_VARIANT(Encipher, job)
-}
+__attribute__((target("avx2"))) void TriplesAvx2(const TripleJob<Encipher>& job){
+    DORVANE_TRIPLES_OF_VARIANT(Encipher, job)}
 #endif
 
 #undef DORVANE_TRIPLES_OF_VARIANT
@@ -144,8 +151,8 @@ bool UseAvx2() {
 
 // Plain triples [from, to) of one buffer; triple 0 holds the selector, done apart.
 template <bool Encipher>
-void RunTriplesOf(PlainSide<Encipher> plain, CipherSide<Encipher> cipher, std::size_t size, std::string_view key,
-                  std::size_t from, std::size_t to) {
+void RunTriplesOf(PlainSide<Encipher> plain, CipherSide<Encipher> cipher, std::size_t size,
+                  std::string_view key, std::size_t from, std::size_t to) {
     const std::size_t third = size / 3;
     if (from >= to) return;
     const unsigned d = VariantDirections[(Encipher ? plain[1] : cipher[0]) % 8];
@@ -176,7 +183,8 @@ void RunTriplesOf(PlainSide<Encipher> plain, CipherSide<Encipher> cipher, std::s
 void CheckKeyAndSize(std::string_view key, std::size_t size) {
     if (key.size() < MinBlockKeyLength || key.size() > 255)
         throw RuntimeError(ErrInvalidCall, "block key must hold 4 to 255 characters");
-    if (size < 6 || size % 3 != 0) throw RuntimeError(ErrInvalidCall, "block buffer size must be a multiple of 3");
+    if (size < 6 || size % 3 != 0)
+        throw RuntimeError(ErrInvalidCall, "block buffer size must be a multiple of 3");
 }
 
 }  // namespace
@@ -196,8 +204,10 @@ std::string BlockLenRecord(std::int32_t used, std::string_view key) {
     const auto u = static_cast<std::uint32_t>(used);
     Byte c[4];
     for (int i = 0; i < 4; ++i)
-        c[i] = static_cast<Byte>(static_cast<Byte>(u >> (8 * i)) + static_cast<Byte>(key[static_cast<std::size_t>(i)]));
-    return {static_cast<char>(c[3]), static_cast<char>(c[1]), static_cast<char>(c[0]), static_cast<char>(c[2])};
+        c[i] = static_cast<Byte>(static_cast<Byte>(u >> (8 * i)) +
+                                 static_cast<Byte>(key[static_cast<std::size_t>(i)]));
+    return {static_cast<char>(c[3]), static_cast<char>(c[1]), static_cast<char>(c[0]),
+            static_cast<char>(c[2])};
 }
 
 std::int32_t DecodeBlockLenRecord(std::string_view record, std::string_view key) {
@@ -208,7 +218,8 @@ std::int32_t DecodeBlockLenRecord(std::string_view record, std::string_view key)
     const Byte b1 = static_cast<Byte>(r(2) - k(0));
     const Byte b3 = static_cast<Byte>(r(3) - k(2));
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(b1) | static_cast<std::uint32_t>(b2) << 8 |
-                                     static_cast<std::uint32_t>(b3) << 16 | static_cast<std::uint32_t>(b4) << 24);
+                                     static_cast<std::uint32_t>(b3) << 16 |
+                                     static_cast<std::uint32_t>(b4) << 24);
 }
 
 void PadBuffer(char* plain, std::size_t used, std::size_t size) {
@@ -217,14 +228,16 @@ void PadBuffer(char* plain, std::size_t used, std::size_t size) {
     for (std::size_t q = used; q < size; q += used) std::memcpy(plain + q, plain, std::min(used, size - q));
 }
 
-void EncipherTriples(const char* plain, char* cipher, std::size_t size, std::string_view key, std::size_t from,
-                     std::size_t to) {
-    RunTriplesOf<true>(reinterpret_cast<const Byte*>(plain), reinterpret_cast<Byte*>(cipher), size, key, from, to);
+void EncipherTriples(const char* plain, char* cipher, std::size_t size, std::string_view key,
+                     std::size_t from, std::size_t to) {
+    RunTriplesOf<true>(reinterpret_cast<const Byte*>(plain), reinterpret_cast<Byte*>(cipher), size, key, from,
+                       to);
 }
 
-void DecipherTriples(const char* cipher, char* plain, std::size_t size, std::string_view key, std::size_t from,
-                     std::size_t to) {
-    RunTriplesOf<false>(reinterpret_cast<Byte*>(plain), reinterpret_cast<const Byte*>(cipher), size, key, from, to);
+void DecipherTriples(const char* cipher, char* plain, std::size_t size, std::string_view key,
+                     std::size_t from, std::size_t to) {
+    RunTriplesOf<false>(reinterpret_cast<Byte*>(plain), reinterpret_cast<const Byte*>(cipher), size, key,
+                        from, to);
 }
 
 void UsePortableCipherOnly(bool portable) {
@@ -253,7 +266,8 @@ std::size_t PieceStart(std::size_t piece, std::size_t triples) {
 
 }  // namespace
 
-BlockWriter::BlockWriter(Ui& ui, FileHandle& out, std::string_view key, std::size_t size, FolderProgress& progress)
+BlockWriter::BlockWriter(Ui& ui, FileHandle& out, std::string_view key, std::size_t size,
+                         FolderProgress& progress)
     : ui_(ui), out_(out), key_(key), size_(size), progress_(progress) {
     CheckKeyAndSize(key, size);
     for (int b = 0; b < 2; ++b) {
@@ -305,8 +319,8 @@ void BlockWriter::Flush() {
     WriteWaiting();
 }
 
-BlockReader::BlockReader(Ui& ui, const FileHandle& in, std::int64_t start, std::int64_t end, std::string_view key,
-                         std::size_t size, FolderProgress& progress)
+BlockReader::BlockReader(Ui& ui, const FileHandle& in, std::int64_t start, std::int64_t end,
+                         std::string_view key, std::size_t size, FolderProgress& progress)
     : ui_(ui), in_(in), offset_(start), end_(end), key_(key), size_(size), progress_(progress) {
     CheckKeyAndSize(key, size);
     plain_[0].assign(size_, '\0');
@@ -340,7 +354,8 @@ void BlockReader::Refill() {
     }
     offset_ += recordSize;
     const std::int32_t used = DecodeBlockLenRecord(std::string_view(length, 4), key_);
-    if (used < 2 || static_cast<std::size_t>(used) > size_) throw DamagedFolderFile("bad used length of a block");
+    if (used < 2 || static_cast<std::size_t>(used) > size_)
+        throw DamagedFolderFile("bad used length of a block");
     used_ = static_cast<std::size_t>(used);
     // The next record is read and deciphered while this one is taken. One that cannot be read
     // whole is left to the next refill, which then tells why.

@@ -50,10 +50,10 @@ void DecipherBuffer(const char* cipher, char* plain, std::size_t size, std::stri
 // The same for the plain triples from to `to` alone (positions 3 * from + 1 to 3 * to, with
 // 0 <= from <= to <= S / 3) and the cipher bytes they give: ranges that cover 0..S / 3 give the
 // whole buffer, so several threads can share a buffer without touching the same byte.
-void EncipherTriples(const char* plain, char* cipher, std::size_t size, std::string_view key, std::size_t from,
-                     std::size_t to);
-void DecipherTriples(const char* cipher, char* plain, std::size_t size, std::string_view key, std::size_t from,
-                     std::size_t to);
+void EncipherTriples(const char* plain, char* cipher, std::size_t size, std::string_view key,
+                     std::size_t from, std::size_t to);
+void DecipherTriples(const char* cipher, char* plain, std::size_t size, std::string_view key,
+                     std::size_t from, std::size_t to);
 
 // Where the processor has vector byte shuffles, the passes use them; tests switch that off to
 // check the portable loop gives the same bytes.

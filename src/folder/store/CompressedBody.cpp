@@ -74,8 +74,9 @@ void WriteCompressedBody(Ui& ui, FileHandle& out, FolderStreamSource& source, st
     const auto start = [&](Batch& batch) {
         pool.Start(batch.count, [&batch](std::size_t k) {
             const std::size_t from = k * CompressedPieceSize;
-            batch.coded[k] = LzwCompress(
-                std::string_view(batch.input).substr(from, std::min(CompressedPieceSize, batch.input.size() - from)));
+            batch.coded[k] =
+                LzwCompress(std::string_view(batch.input)
+                                .substr(from, std::min(CompressedPieceSize, batch.input.size() - from)));
         });
     };
     RunBatchesInTurns(pool, batches, read, start, [&](Batch& now) {
@@ -152,7 +153,8 @@ std::string_view CompressedBodyReader::Take(std::size_t size) {
 }
 
 void CompressedBodyReader::Finish() const {
-    if (blocksRead_ != blocks_ || pos_ != current_.size()) throw DamagedFolderFile("bytes after the end of the stream");
+    if (blocksRead_ != blocks_ || pos_ != current_.size())
+        throw DamagedFolderFile("bytes after the end of the stream");
     if (offset_ != end_) throw DamagedFolderFile("bytes between the body and the trailer");
 }
 

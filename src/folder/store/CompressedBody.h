@@ -28,7 +28,8 @@ void WriteCompressedBody(Ui& ui, FileHandle& out, FolderStreamSource& source, st
 // Decodes the blocks between start and end one at a time as the stream's reader takes bytes.
 class CompressedBodyReader : public StreamTaker {
   public:
-    CompressedBodyReader(Ui& ui, const FileHandle& in, std::int64_t start, std::int64_t end, std::string_view key);
+    CompressedBodyReader(Ui& ui, const FileHandle& in, std::int64_t start, std::int64_t end,
+                         std::string_view key);
     ~CompressedBodyReader() override;
     CompressedBodyReader(const CompressedBodyReader&) = delete;
     CompressedBodyReader& operator=(const CompressedBodyReader&) = delete;

@@ -16,7 +16,8 @@ namespace dorvane {
 
 const char* const WrongPasswordMessage = "\n\nERROR:  YOU HAVE TYPED A WRONG PASSWORD !";
 const char* const FaultyFileMessage =
-    "\nSORRY: CURRENT PRIVATE FOLDER FILE IS FAULTY !\n(IT IS LIKELY THAT LAST CLOSING PROCEDURE HAS BEEN STOPPED)\n"
+    "\nSORRY: CURRENT PRIVATE FOLDER FILE IS FAULTY !\n(IT IS LIKELY THAT LAST CLOSING PROCEDURE HAS BEEN "
+    "STOPPED)\n"
     "YOU MUST RECOVER A PRIVATE FOLDER OLD SESSION !";
 const char* const NoOldSessionMessage = "\n\nSORRY: OLD SESSION(S) NOT FOUND !";
 
@@ -38,7 +39,8 @@ bool CompressedShape(const FileHandle& in, std::int64_t start, std::int64_t end)
 }
 
 // The session extensions a recovery takes, newest first.
-const char* const OldExtensions[] = {".old", ".ol1", ".ol2", ".ol3", ".ol4", ".ol5", ".ol6", ".ol7", ".ol8", ".ol9"};
+const char* const OldExtensions[] = {".old", ".ol1", ".ol2", ".ol3", ".ol4",
+                                     ".ol5", ".ol6", ".ol7", ".ol8", ".ol9"};
 
 bool IsOldSessionName(const std::string& name, const std::string& base) {
     for (const char* ext : OldExtensions)
@@ -89,7 +91,8 @@ void AutoBakOld(State& st, Ui& ui, FolderUi& fui, FaultyFileUse use) {
         const std::string name = st.Lists.SessionFiles[static_cast<std::size_t>(i)];
         if (IsOldSessionName(name, base)) st.Lists.SessionFiles[static_cast<std::size_t>(++kept)] = name;
     }
-    for (long i = kept + 1; i <= st.Lists.SessionFileCount; ++i) st.Lists.SessionFiles[static_cast<std::size_t>(i)].clear();
+    for (long i = kept + 1; i <= st.Lists.SessionFileCount; ++i)
+        st.Lists.SessionFiles[static_cast<std::size_t>(i)].clear();
     st.Lists.SessionFileCount = kept;
     ui.SetBusy(false);
     if (kept == 0) {
@@ -109,7 +112,8 @@ void AutoBakOld(State& st, Ui& ui, FolderUi& fui, FaultyFileUse use) {
             // The faulty file is kept aside beside any set aside before, and comes back if the copy
             // cannot be made.
             const bool hadData = IsRegularFile(datPath);
-            const std::string badPath = hadData ? RenameAsideUnderFreeName(datPath, JoinFolder(location, base)) : std::string();
+            const std::string badPath =
+                hadData ? RenameAsideUnderFreeName(datPath, JoinFolder(location, base)) : std::string();
             try {
                 CopySessionFile(candidate, datPath);
             } catch (...) {

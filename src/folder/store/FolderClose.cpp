@@ -11,16 +11,16 @@
 #include "core/Text.h"
 #include "crypto/DecodeFolderName.h"
 #include "folder/store/Book.h"
-#include "folder/store/FaultyFile.h"
 #include "folder/store/CodedName.h"
+#include "folder/store/FaultyFile.h"
 #include "folder/store/FolderDataFile.h"
 #include "folder/store/FolderFileErrors.h"
 #include "folder/store/FolderScan.h"
 #include "folder/store/FolderWipe.h"
+#include "folder/store/FolderWorkStart.h"
 #include "folder/store/RecordedWipe.h"
 #include "folder/store/SystemFolder.h"
 #include "folder/store/TimeLeftBox.h"
-#include "folder/store/FolderWorkStart.h"
 #include "platform/FileSystem.h"
 #include "platform/KillPoint.h"
 #include "platform/Paths.h"
@@ -35,11 +35,13 @@ const char* const CloseSystemFolderMessage = "\n\nERROR:  SYSTEM FOLDER !";
 const char* const CloseMarkerPresentMessage = "\n\nSORRY, I CANNOT CLOSE THE FOLDER NOW !";
 const char* const CloseEmptyFolderMessage = "\n\nWARNING:  CLOSED FOLDER IS EMPTY !";
 const char* const CloseReadOnlyQuestion =
-    "\nSORRY: YOU CANNOT UPDATE A READ-ONLY PRIVATE FOLDER !\nIT IS RECOMMENDED TO DELETE OPEN FOLDER INSTEAD.\n"
+    "\nSORRY: YOU CANNOT UPDATE A READ-ONLY PRIVATE FOLDER !\nIT IS RECOMMENDED TO DELETE OPEN FOLDER "
+    "INSTEAD.\n"
     "DO YOU WANT TO PROCEED ?\n(Note: This operation will not erase folder encrypted data)";
 const char* const CloseNameTooLongMessage = "\n\nSORRY:  FOLDER NAME IS TOO LONG !";
 const char* const CloseTreeChangedMessage =
-    "\nWARNING:  FOLDER CHANGED WHILE CLOSING !\nIT IS STORED, BUT STILL OPEN ON DISK DRIVE:\nCLOSE IT AGAIN.";
+    "\nWARNING:  FOLDER CHANGED WHILE CLOSING !\nIT IS STORED, BUT STILL OPEN ON DISK DRIVE:\nCLOSE IT "
+    "AGAIN.";
 const char* const CorruptFolderFileMessage = "\n\nPERHAPS PRIVATE FOLDER FILE IS CORRUPT.";
 
 namespace {
@@ -74,7 +76,8 @@ void RemoveMarkerDurably(const State& st) {
 }
 
 std::string FailureText(const std::exception& error) {
-    if (const auto* runtime = dynamic_cast<const RuntimeError*>(&error); runtime && runtime->Number() == ErrDiskFull)
+    if (const auto* runtime = dynamic_cast<const RuntimeError*>(&error);
+        runtime && runtime->Number() == ErrDiskFull)
         return DiskFullText;
     return std::string("\n\nERROR:  THE FOLDER HAS NOT BEEN CLOSED:\n") + error.what();
 }
@@ -142,7 +145,8 @@ bool Close::WipeTree() {
         ui_.SetBusy(false);
         const auto* runtime = dynamic_cast<const RuntimeError*>(&error);
         const bool diskFull = runtime != nullptr && runtime->Number() == ErrDiskFull;
-        Message(WipeNotStartedMessage + (diskFull ? std::string(DiskFullText) : "\n\n" + std::string(error.what())));
+        Message(WipeNotStartedMessage +
+                (diskFull ? std::string(DiskFullText) : "\n\n" + std::string(error.what())));
         return false;
     }
     if (!outcome.unwiped.empty()) Message(UnwipedFilesMessage(outcome.unwiped));
@@ -392,8 +396,7 @@ Close::Next Close::Write(const std::string& coded) {
     };
     std::optional<FileIdentity> ours;
     try {
-        if (existed)
-            rotation = RotateOldSessionsUndoably(st_, ui_, base, mark);
+        if (existed) rotation = RotateOldSessionsUndoably(st_, ui_, base, mark);
         if (!marked) mark();
         KillPoint("close.rotated");
         // A data file the rotation did not move away is never written over.
@@ -457,7 +460,8 @@ Close::Next Close::Write(const std::string& coded) {
     // Only the tree that was stored may go.
     bool same = false;
     try {
-        same = SameTree(tree_, ScanFolderTree(st_, ui_, st_.Settings.PrivateFolderDrive, name_, ScanMode::Rechecking));
+        same = SameTree(
+            tree_, ScanFolderTree(st_, ui_, st_.Settings.PrivateFolderDrive, name_, ScanMode::Rechecking));
     } catch (const RuntimeError&) {
         same = false;
     }

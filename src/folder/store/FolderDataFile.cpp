@@ -35,13 +35,16 @@ FolderFileLayout ReadFolderFileLayout(CipherState& cipher, const FileHandle& in)
 
 std::optional<FolderEncoding> EncodingByTrailer(const FolderFileLayout& layout, const PasswordKeySet& keys) {
     if (layout.emptyForm) return std::nullopt;
-    if (!keys.NormalVerifier.empty() && layout.verifier == keys.NormalVerifier.view()) return FolderEncoding::Compressed;
-    if (!keys.StrongVerifier.empty() && layout.verifier == keys.StrongVerifier.view()) return FolderEncoding::Block;
+    if (!keys.NormalVerifier.empty() && layout.verifier == keys.NormalVerifier.view())
+        return FolderEncoding::Compressed;
+    if (!keys.StrongVerifier.empty() && layout.verifier == keys.StrongVerifier.view())
+        return FolderEncoding::Block;
     return std::nullopt;
 }
 
 FolderEncoding EncodingForSize(std::int64_t totalBytes) {
-    return FolderSizeKB(totalBytes) >= BlockEncodingFromKB ? FolderEncoding::Block : FolderEncoding::Compressed;
+    return FolderSizeKB(totalBytes) >= BlockEncodingFromKB ? FolderEncoding::Block
+                                                           : FolderEncoding::Compressed;
 }
 
 namespace {
@@ -55,7 +58,8 @@ void AppendTrailer(FileHandle& out, const SecretBytes& verifier) {
 
 }  // namespace
 
-FolderEncoding WriteFolderFile(State& st, Ui& ui, FileHandle& out, FolderTree& tree, FolderProgress& progress) {
+FolderEncoding WriteFolderFile(State& st, Ui& ui, FileHandle& out, FolderTree& tree,
+                               FolderProgress& progress) {
     const FolderEncoding encoding = EncodingForSize(tree.totalBytes);
     WriteFolderFile(st, ui, out, tree, progress, encoding);
     return encoding;
@@ -72,7 +76,8 @@ void WriteFolderFile(State& st, Ui& ui, FileHandle& out, FolderTree& tree, Folde
         return;
     }
     const auto size = static_cast<std::size_t>(st.Folder.FolderBufferSize);
-    if (chunk >= st.Folder.FolderBufferSize) throw RuntimeError(ErrInvalidCall, "chunk size not below the buffer size");
+    if (chunk >= st.Folder.FolderBufferSize)
+        throw RuntimeError(ErrInvalidCall, "chunk size not below the buffer size");
     progress.ProgressTotalKB = FolderSizeKB(tree.totalBytes);
     progress.ProgressDoneKB = 0;
     progress.ProgressDoneBytes = 0;
@@ -92,12 +97,14 @@ FolderBodyReader::FolderBodyReader(State& st, Ui& ui, const FileHandle& in, cons
     if (layout.emptyForm) throw RuntimeError(ErrInvalidCall, "the empty form has no body");
     StreamTaker* taker = nullptr;
     if (encoding == FolderEncoding::Block) {
-        block_ = std::make_unique<BlockReader>(ui, in, layout.bodyStart, layout.bodyEnd, st.Keys.StrongKey,
-                                               static_cast<std::size_t>(st.Folder.FolderBufferSize), progress);
+        block_ =
+            std::make_unique<BlockReader>(ui, in, layout.bodyStart, layout.bodyEnd, st.Keys.StrongKey,
+                                          static_cast<std::size_t>(st.Folder.FolderBufferSize), progress);
         block_->Refill();
         taker = block_.get();
     } else {
-        compressed_ = std::make_unique<CompressedBodyReader>(ui, in, layout.bodyStart, layout.bodyEnd, st.Keys.NormalKey);
+        compressed_ = std::make_unique<CompressedBodyReader>(ui, in, layout.bodyStart, layout.bodyEnd,
+                                                             st.Keys.NormalKey);
         taker = compressed_.get();
     }
     parser_ = std::make_unique<FolderStreamParser>(*taker, encoding, st.Folder.FolderChunkSize, layout.name,

@@ -44,7 +44,8 @@ FolderEncoding EncodingForSize(std::int64_t totalBytes);
 // Writes the whole file at the end of out (a new, empty file) from the key set of the state and
 // the chunk and buffer sizes; the tree's files take the size and time of what was stored. The
 // block body counts its buffers in progress. Returns the encoding used.
-FolderEncoding WriteFolderFile(State& st, Ui& ui, FileHandle& out, FolderTree& tree, FolderProgress& progress);
+FolderEncoding WriteFolderFile(State& st, Ui& ui, FileHandle& out, FolderTree& tree,
+                               FolderProgress& progress);
 // The same with the body given (the one its size selects is what closing uses).
 void WriteFolderFile(State& st, Ui& ui, FileHandle& out, FolderTree& tree, FolderProgress& progress,
                      FolderEncoding encoding);
@@ -61,8 +62,8 @@ bool HasReadableFolderName(CipherState& cipher, const FileHandle& in);
 // checks that the body ended exactly with the stream.
 class FolderBodyReader {
   public:
-    FolderBodyReader(State& st, Ui& ui, const FileHandle& in, const FolderFileLayout& layout, FolderEncoding encoding,
-                     FolderProgress& progress);
+    FolderBodyReader(State& st, Ui& ui, const FileHandle& in, const FolderFileLayout& layout,
+                     FolderEncoding encoding, FolderProgress& progress);
     FolderStreamParser& Parser() { return *parser_; }
     void Finish() const;
 

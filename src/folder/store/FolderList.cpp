@@ -1,13 +1,13 @@
-#include "folder/store/RecordedWipe.h"
 #include "folder/store/FolderList.h"
+#include "folder/store/RecordedWipe.h"
 
 #include <algorithm>
 
 #include <exception>
 #include <optional>
 
-#include "core/Files.h"
 #include "core/FatalError.h"
+#include "core/Files.h"
 #include "core/Logs.h"
 #include "core/LongWork.h"
 #include "core/Messages.h"
@@ -16,9 +16,9 @@
 #include "folder/store/FaultyFile.h"
 #include "folder/store/FolderDataFile.h"
 #include "folder/store/FolderFileErrors.h"
+#include "folder/store/FolderWorkStart.h"
 #include "folder/store/MemberFiles.h"
 #include "folder/store/TimeLeftBox.h"
-#include "folder/store/FolderWorkStart.h"
 #include "platform/FileSystem.h"
 #include "platform/KillPoint.h"
 #include "platform/Paths.h"
@@ -169,7 +169,8 @@ Listing::Next Listing::Body() {
             return Next::Ends;
         }
     }
-    const std::optional<FolderEncoding> encoding = layout ? EncodingByTrailer(*layout, st_.Keys) : std::nullopt;
+    const std::optional<FolderEncoding> encoding =
+        layout ? EncodingByTrailer(*layout, st_.Keys) : std::nullopt;
     if (!encoding) {
         st_.Process.OpenFolderFileBase.clear();
         fui_.SetStatusCaption("");

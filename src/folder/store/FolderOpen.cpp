@@ -1,5 +1,5 @@
-#include "folder/store/RecordedWipe.h"
 #include "folder/store/FolderOpen.h"
+#include "folder/store/RecordedWipe.h"
 
 #include <sys/stat.h>
 
@@ -23,9 +23,9 @@
 #include "folder/store/FolderDataFile.h"
 #include "folder/store/FolderFileErrors.h"
 #include "folder/store/FolderWipe.h"
+#include "folder/store/FolderWorkStart.h"
 #include "folder/store/OpeningRecord.h"
 #include "folder/store/TimeLeftBox.h"
-#include "folder/store/FolderWorkStart.h"
 #include "platform/Attributes.h"
 #include "platform/FileSystem.h"
 #include "platform/KillPoint.h"
@@ -36,7 +36,8 @@
 namespace dorvane {
 
 const char* const OpenEmptyFolderMessage = "\n\nWARNING:  OPEN FOLDER IS EMPTY !";
-const char* const OpenCorruptFileMessage = "\nPERHAPS PRIVATE FOLDER FILE IS CORRUPT.\n\nTRY RECOVERING AN OLDER SESSION !";
+const char* const OpenCorruptFileMessage =
+    "\nPERHAPS PRIVATE FOLDER FILE IS CORRUPT.\n\nTRY RECOVERING AN OLDER SESSION !";
 
 namespace {
 
@@ -72,9 +73,7 @@ class Open {
     // False when the operation has ended on its own (window closed or faulty-file road).
     bool Body();
     void Build(const FileHandle& in, const FolderFileLayout& layout, FolderEncoding encoding);
-    std::string Staged(const std::string& path) const {
-        return staging_ + path.substr(folder_.size());
-    }
+    std::string Staged(const std::string& path) const { return staging_ + path.substr(folder_.size()); }
     void RemoveStaging();
     void Message(const std::string& text) {
         fui_.HideFolderWindow();
@@ -148,7 +147,8 @@ bool Open::Body() {
         fui_.MinimiseFolderWindow();
         return true;
     }
-    const std::optional<FolderEncoding> encoding = layout ? EncodingByTrailer(*layout, st_.Keys) : std::nullopt;
+    const std::optional<FolderEncoding> encoding =
+        layout ? EncodingByTrailer(*layout, st_.Keys) : std::nullopt;
     if (!encoding) {
         st_.Process.OpenFolderFileBase.clear();
         fui_.SetStatusCaption("");

@@ -38,7 +38,8 @@ class FolderDescriptor {
 
 class Scanner {
   public:
-    Scanner(State& st, Ui& ui, FolderTree& tree, ScanMode mode) : st_(st), ui_(ui), tree_(tree), mode_(mode), pacer_(ui) {}
+    Scanner(State& st, Ui& ui, FolderTree& tree, ScanMode mode)
+        : st_(st), ui_(ui), tree_(tree), mode_(mode), pacer_(ui) {}
 
     void Run() {
         const std::string root = tree_.Root();
@@ -105,7 +106,8 @@ class Scanner {
                 struct stat info {};
                 if (::fstatat(folder.Fd(), entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
                     ThrowErrno(errno, "lstat " + path);
-                if (!S_ISDIR(info.st_mode)) throw RuntimeError(ErrPathFileAccess, path + " changed while it was listed");
+                if (!S_ISDIR(info.st_mode))
+                    throw RuntimeError(ErrPathFileAccess, path + " changed while it was listed");
                 if (info.st_dev != tree_.device) {
                     // A mount point: never crossed.
                     if (mode_ != ScanMode::Deleting) throw FolderScanRefused(path);
@@ -135,7 +137,8 @@ class Scanner {
         if (mode_ == ScanMode::Closing) {
             // A file that cannot be read cannot be stored, and would be wiped all the same. What
             // is stored is read from the descriptor opened here.
-            const int fd = SysOpenAt(folder.Fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            const int fd =
+                SysOpenAt(folder.Fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
             if (fd < 0) throw FolderScanRefused(path);
             const int status = ::statx(fd, "", AT_EMPTY_PATH, wanted, &info);
             const int error = errno;
@@ -160,7 +163,8 @@ class Scanner {
 
     [[noreturn]] void Limit(long limit, const char* what) {
         ui_.SetBusy(false);
-        ui_.ShowInfoBox(st_.Paths.PrivateFolderTitle, "Sorry:  I can manage max." + NumberTextWithSign(limit) + what);
+        ui_.ShowInfoBox(st_.Paths.PrivateFolderTitle,
+                        "Sorry:  I can manage max." + NumberTextWithSign(limit) + what);
         ui_.EndProcess(0);
         std::abort();  // a Ui whose EndProcess returned: never run on
     }
@@ -176,10 +180,12 @@ class Scanner {
 }  // namespace
 
 std::string ScanRefusalMessage(const std::string& path) {
-    return "\nSORRY:  Dorvane CANNOT STORE\n" + path + "\n\n(LINK, DEVICE, MOUNT POINT, UNREADABLE FILE OR NAME WITH \\)";
+    return "\nSORRY:  Dorvane CANNOT STORE\n" + path +
+           "\n\n(LINK, DEVICE, MOUNT POINT, UNREADABLE FILE OR NAME WITH \\)";
 }
 
-FolderTree ScanFolderTree(State& st, Ui& ui, const std::string& drive, const std::string& name, ScanMode mode) {
+FolderTree ScanFolderTree(State& st, Ui& ui, const std::string& drive, const std::string& name,
+                          ScanMode mode) {
     FolderTree tree;
     tree.drive = drive;
     tree.name = name;

@@ -43,6 +43,7 @@ std::string ScanRefusalMessage(const std::string& path);
 // missing one in deleting mode). More than MaxFolderDirs directories (the folder counted) or more
 // than MaxFolderFiles entries below the folder: the limit's box, then the program ends, with
 // nothing written or wiped. Any error of the walk throws: nothing may be dropped silently.
-FolderTree ScanFolderTree(State& st, Ui& ui, const std::string& drive, const std::string& name, ScanMode mode);
+FolderTree ScanFolderTree(State& st, Ui& ui, const std::string& drive, const std::string& name,
+                          ScanMode mode);
 
 }  // namespace dorvane

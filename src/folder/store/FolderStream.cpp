@@ -27,7 +27,8 @@ std::string LongField(std::int64_t value) {
 }
 
 std::string HalfField(FileTime time, int half) {
-    return LongToStr4(static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(time) >> (32 * half))));
+    return LongToStr4(static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(static_cast<std::uint64_t>(time) >> (32 * half))));
 }
 
 }  // namespace
@@ -56,7 +57,8 @@ void FolderStreamSource::Produce() {
     const bool block = encoding_ == FolderEncoding::Block;
     switch (stage_) {
         case 0:
-            if (tree_.dirs.empty() || tree_.dirs.size() > 32767) throw RuntimeError(ErrOverflow, "bad directory count");
+            if (tree_.dirs.empty() || tree_.dirs.size() > 32767)
+                throw RuntimeError(ErrOverflow, "bad directory count");
             pending_.push_back(IntToStr2(static_cast<int>(tree_.dirs.size())));
             stage_ = 1;
             index_ = 0;
@@ -84,7 +86,8 @@ void FolderStreamSource::Produce() {
             const std::int64_t piece = std::min<std::int64_t>(left, block ? chunk_ : CompressedPieceSize);
             std::string bytes(static_cast<std::size_t>(piece), '\0');
             if (file_->ReadAt(offset_, bytes.data(), bytes.size()) != bytes.size())
-                throw RuntimeError(ErrInputPastEnd, tree_.files[index_ - 1].path + " became shorter while it was read");
+                throw RuntimeError(ErrInputPastEnd,
+                                   tree_.files[index_ - 1].path + " became shorter while it was read");
             offset_ += piece;
             if (!block) pending_.push_back(LongField(piece));
             pending_.push_back(std::move(bytes));
@@ -153,7 +156,8 @@ std::int32_t FolderStreamParser::TakeLength() {
     return length;
 }
 
-void FolderStreamParser::ReadPath(std::string& stored, std::vector<std::string_view>& components, std::string& key) {
+void FolderStreamParser::ReadPath(std::string& stored, std::vector<std::string_view>& components,
+                                  std::string& key) {
     stored = taker_.Take(static_cast<std::size_t>(TakeLength()));
     if (!SplitStoredPath(stored, components) || components.front() != folderName_)
         throw DamagedFolderFile("path not inside the folder");
@@ -196,7 +200,8 @@ bool FolderStreamParser::NextFile(StoredFileHead& file) {
     std::vector<std::string_view> components;
     std::string key;
     ReadPath(file.storedName, components, key);
-    if (components.size() < 2 || key.substr(0, key.rfind('\\')) != dirKeys_[static_cast<std::size_t>(file.directory - 1)])
+    if (components.size() < 2 ||
+        key.substr(0, key.rfind('\\')) != dirKeys_[static_cast<std::size_t>(file.directory - 1)])
         throw DamagedFolderFile("file outside its directory");
     if (dirNumbers_.count(key) || !fileKeys_.insert(key).second) throw DamagedFolderFile("file stored twice");
     file.path = NativePathOf(drive_, components);

@@ -56,8 +56,8 @@ struct StoredFileHead {
     std::string path;  // native, below the reader's drive
     long attributes = 0;
     FileTimes times;
-    std::int64_t size = -1;     // block body: from its counts; compressed: -1 (CurrentSize)
-    std::int64_t pieces = 0;    // chunks (block, the remainder included) or pieces (compressed)
+    std::int64_t size = -1;   // block body: from its counts; compressed: -1 (CurrentSize)
+    std::int64_t pieces = 0;  // chunks (block, the remainder included) or pieces (compressed)
 };
 
 // Takes the stream apart, checking every count, length and path against what may be stored:

@@ -17,10 +17,10 @@ struct FolderTreeFile {
     int directory = 0;      // 1-based number of its directory in FolderTree::dirs
     std::int64_t size = 0;  // the length stored (the scan's until the file is written)
     long attributes = 0;
-    FileTimes times;        // written into the data file
+    FileTimes times;  // written into the data file
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
-    timespec mtime{};       // exact modification time when the contents were read
+    timespec mtime{};  // exact modification time when the contents were read
     // A wipe had begun to overwrite it: its time is the wipe's, no longer the one stored.
     bool overwriteBegun = false;
 };

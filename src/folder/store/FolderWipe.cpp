@@ -28,7 +28,8 @@
 namespace dorvane {
 
 const char* const CannotRemoveFolderMessage =
-    "\n\nSORRY:  Dorvane CANNOT CLOSE THE FLODER !\n\nYOU MUST DELETE OPEN FOLDER MANUALLY (e.g. by Explorer).";
+    "\n\nSORRY:  Dorvane CANNOT CLOSE THE FLODER !\n\nYOU MUST DELETE OPEN FOLDER MANUALLY (e.g. by "
+    "Explorer).";
 
 std::string FolderInUseMessage(int tries) {
     return "Dorvane cannot close the folder because a Private Folder file is open.\n\n"
@@ -54,7 +55,8 @@ std::string NamedUpToTen(const std::vector<std::string>& paths) {
 }
 
 std::string UnwipedFilesMessage(const std::vector<std::string>& paths) {
-    return "\n\nWARNING:  THESE FILES ARE STORED IN THE PRIVATE FOLDER FILE,\nBUT THEY COULD NOT BE WIPED:\n\n" +
+    return "\n\nWARNING:  THESE FILES ARE STORED IN THE PRIVATE FOLDER FILE,\nBUT THEY COULD NOT BE "
+           "WIPED:\n\n" +
            NamedUpToTen(paths) + "\nDorvane WILL WIPE THEM AT ITS NEXT START.";
 }
 
@@ -160,7 +162,13 @@ class TreeWiper {
   public:
     TreeWiper(State& st, Ui& ui, FolderUi& fui, FolderTree& tree, TreeWipeMode mode, int standard,
               WipeJournal* journal = nullptr, std::vector<SeenFile> seen = {})
-        : st_(st), ui_(ui), fui_(fui), tree_(tree), mode_(mode), standard_(standard), seen_(std::move(seen)),
+        : st_(st),
+          ui_(ui),
+          fui_(fui),
+          tree_(tree),
+          mode_(mode),
+          standard_(standard),
+          seen_(std::move(seen)),
           journal_(journal) {}
 
     // Closing: the tree lies under a work name of ours, which it keeps; what was not stored goes
@@ -283,7 +291,8 @@ class TreeWiper {
             } else {
                 // As seen at its first look: a file changed from then on is no longer the one stored.
                 indexes.push_back(f);
-                entries.push_back({file.path, WipeExpectation{info.device, info.inode, info.size, info.mtime}});
+                entries.push_back(
+                    {file.path, WipeExpectation{info.device, info.inode, info.size, info.mtime}});
                 continue;
             }
             FileDone();
@@ -344,7 +353,8 @@ class TreeWiper {
             if (d == 0 && mode_ == TreeWipeMode::Closing) continue;
             const std::string& old = tree_.dirs[d];
             const std::size_t slash = old.rfind('/');
-            const std::string renamed = RandomAlnum(st_, static_cast<int>(names_[d].size()), static_cast<int>(d + 1));
+            const std::string renamed =
+                RandomAlnum(st_, static_cast<int>(names_[d].size()), static_cast<int>(d + 1));
             try {
                 RenameNoReplace(old, old.substr(0, slash + 1) + renamed);
                 names_[d] = renamed;

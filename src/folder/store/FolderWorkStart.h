@@ -16,6 +16,7 @@ bool FolderDriveAccepted(State& st, Ui& ui, FolderUi& fui);
 
 // A data file under 3 bytes: it is deleted, the platform's box under title says the program
 // will end, and it ends.
-[[noreturn]] void EndForTruncatedDataFile(State& st, Ui& ui, const std::string& path, const std::string& title);
+[[noreturn]] void EndForTruncatedDataFile(State& st, Ui& ui, const std::string& path,
+                                          const std::string& title);
 
 }  // namespace dorvane

@@ -18,7 +18,8 @@ std::string MemberTempFilePath(const State& st, int memberNumber) {
 }
 
 std::string MemberHeadBytes(const MemberHead& head) {
-    if (head.name.empty() || head.name.size() > 32767) throw RuntimeError(ErrInvalidCall, "member name length");
+    if (head.name.empty() || head.name.size() > 32767)
+        throw RuntimeError(ErrInvalidCall, "member name length");
     if (head.chunks < 0 || head.chunks > INT32_MAX) throw RuntimeError(ErrInvalidCall, "member chunk count");
     std::string bytes = IntToStr2(static_cast<int>(head.name.size()));
     bytes += head.name;

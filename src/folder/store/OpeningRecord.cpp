@@ -31,7 +31,8 @@ void RecordOpening(const State& st, const std::string& staging) {
     struct stat info {};
     if (::lstat(staging.c_str(), &info) != 0) ThrowErrno(errno, "lstat " + staging);
     std::ostringstream text;
-    text << staging << '\n' << static_cast<unsigned long long>(info.st_dev) << '\n'
+    text << staging << '\n'
+         << static_cast<unsigned long long>(info.st_dev) << '\n'
          << static_cast<unsigned long long>(info.st_ino) << '\n';
     ReplaceFileAtomically(RecordPath(st), text.str());
 }

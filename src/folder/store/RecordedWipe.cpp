@@ -23,7 +23,8 @@ namespace dorvane {
 const char* const WipePendingMessage =
     "\n\nSORRY, I CANNOT TAKE A FOLDER NOW:\nTHE WIPING OF THE LAST CLOSED FOLDER IS NOT FINISHED !";
 const char* const WipeNotStartedMessage =
-    "\nWARNING:  THE FOLDER IS STORED, BUT ITS PLAIN COPY COULD NOT BE WIPED:\nIT IS STILL OPEN ON DISK DRIVE.";
+    "\nWARNING:  THE FOLDER IS STORED, BUT ITS PLAIN COPY COULD NOT BE WIPED:\nIT IS STILL OPEN ON DISK "
+    "DRIVE.";
 
 namespace {
 
@@ -108,7 +109,8 @@ class WorkTreeReader {
             if (dir != dirByInode_.end()) {
                 const std::string& own = record_.dirs[dir->second].relative;
                 const std::size_t slash = own.rfind('/');
-                const std::string ownParent = slash == std::string::npos ? std::string() : own.substr(0, slash);
+                const std::string ownParent =
+                    slash == std::string::npos ? std::string() : own.substr(0, slash);
                 if (own != childRelative && ownParent == relative) {
                     const std::string ownPath = path + "/" + own.substr(slash + 1);
                     try {
@@ -133,10 +135,12 @@ class WorkTreeReader {
 // Wipes what the record holds under the work name. The record goes once no stored file is left
 // and what was not stored is back under the folder's name, or cannot go there because something
 // else took that name meanwhile (the work name it keeps is then named to the user).
-TreeWipeOutcome WipeRecorded(State& st, Ui& ui, FolderUi& fui, const WipeRecord& record, WipeJournal& journal) {
+TreeWipeOutcome WipeRecorded(State& st, Ui& ui, FolderUi& fui, const WipeRecord& record,
+                             WipeJournal& journal) {
     FolderTree tree = TreeUnderWorkName(record);
     std::vector<SeenFile> seen = WorkTreeReader(record, tree).Read();
-    TreeWipeOutcome outcome = WipeStoredTree(st, ui, fui, tree, record.standard, journal, record.root, std::move(seen));
+    TreeWipeOutcome outcome =
+        WipeStoredTree(st, ui, fui, tree, record.standard, journal, record.root, std::move(seen));
     const bool notBack = outcome.leftIn == record.work && !PathExists(record.root);
     if (outcome.unwiped.empty() && !notBack) {
         try {
@@ -157,9 +161,11 @@ std::vector<std::string> LeftBelow(const std::string& folder) {
     return left;
 }
 
-void ShowFinished(State& st, Ui& ui, FolderUi& fui, const WipeRecord& record, const TreeWipeOutcome& outcome) {
+void ShowFinished(State& st, Ui& ui, FolderUi& fui, const WipeRecord& record,
+                  const TreeWipeOutcome& outcome) {
     fui.HideFolderWindow();
-    ShowMessage(st, ui, FinishedWipeMessage(record.root, outcome.unwiped, outcome.leftIn, NotStoredLeft(outcome)));
+    ShowMessage(st, ui,
+                FinishedWipeMessage(record.root, outcome.unwiped, outcome.leftIn, NotStoredLeft(outcome)));
     fui.ShowFolderWindow();
 }
 
@@ -190,7 +196,8 @@ std::string FinishedWipeMessage(const std::string& folder, const std::vector<std
     return text;
 }
 
-TreeWipeOutcome WipeClosedFolder(State& st, Ui& ui, FolderUi& fui, const FolderTree& tree, const std::string& base) {
+TreeWipeOutcome WipeClosedFolder(State& st, Ui& ui, FolderUi& fui, const FolderTree& tree,
+                                 const std::string& base) {
     const std::string work =
         tree.drive + ".dorvane-" + SecureRandomText("abcdefghijklmnopqrstuvwxyz0123456789", 12) + ".wipe";
     const WipeRecord record = MakeWipeRecord(tree, base, st.Settings.ErasingStandard, work);

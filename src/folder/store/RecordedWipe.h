@@ -19,7 +19,8 @@ namespace dorvane {
 // The wipe at the end of a close whose data file (of base) is complete and durable. Throws
 // RuntimeError when the record or the move cannot be made; the tree is then whole under its own
 // name and nothing of it was touched. The record stays while stored files could not be wiped.
-TreeWipeOutcome WipeClosedFolder(State& st, Ui& ui, FolderUi& fui, const FolderTree& tree, const std::string& base);
+TreeWipeOutcome WipeClosedFolder(State& st, Ui& ui, FolderUi& fui, const FolderTree& tree,
+                                 const std::string& base);
 
 enum class RecordedWipeEnd { NonePending, Finished, StillPending };
 

@@ -6,7 +6,8 @@
 namespace dorvane {
 
 std::string StoredPathOf(const std::string& drive, const std::string& path) {
-    if (drive.empty() || drive.back() != '/' || path.size() <= drive.size() || path.compare(0, drive.size(), drive) != 0)
+    if (drive.empty() || drive.back() != '/' || path.size() <= drive.size() ||
+        path.compare(0, drive.size(), drive) != 0)
         throw RuntimeError(ErrBadFileName, path + " is not below " + drive);
     std::string stored = "C:\\";
     stored.reserve(3 + path.size() - drive.size());

@@ -87,7 +87,8 @@ std::optional<WipeRecord> Parse(const std::string& text) {
         fields >> kind;
         if (ended) {
             std::size_t index = 0;
-            if (kind == "begun" && (fields >> index) && index < r.files.size()) r.overwriteBegun.insert(index);
+            if (kind == "begun" && (fields >> index) && index < r.files.size())
+                r.overwriteBegun.insert(index);
             continue;
         }
         if (kind == "end") {
@@ -131,7 +132,8 @@ std::string WipeRecordPath(const State& st) {
     return st.Paths.WinDir + "/Dorvane.wipe";
 }
 
-WipeRecord MakeWipeRecord(const FolderTree& tree, const std::string& base, int standard, const std::string& work) {
+WipeRecord MakeWipeRecord(const FolderTree& tree, const std::string& base, int standard,
+                          const std::string& work) {
     WipeRecord r;
     r.base = base;
     r.standard = standard;
@@ -209,7 +211,8 @@ void ForgetWipeRecord(const State& st) {
     FsyncDirectory(st.Paths.WinDir);
 }
 
-WipeJournal::WipeJournal(const State& st) : file_(FileHandle::Open(WipeRecordPath(st), FileHandle::Mode::ReadWrite)) {}
+WipeJournal::WipeJournal(const State& st)
+    : file_(FileHandle::Open(WipeRecordPath(st), FileHandle::Mode::ReadWrite)) {}
 
 void WipeJournal::OverwriteBegins(const std::vector<std::size_t>& indexes) {
     // One write and one flush for a whole batch; a line cut short by a kill is not read.

@@ -47,7 +47,8 @@ std::string WipeRecordPath(const State& st);
 
 // The record of a scanned tree, to be wiped under work. Throws RuntimeError when a directory of
 // the tree cannot be looked at.
-WipeRecord MakeWipeRecord(const FolderTree& tree, const std::string& base, int standard, const std::string& work);
+WipeRecord MakeWipeRecord(const FolderTree& tree, const std::string& base, int standard,
+                          const std::string& work);
 
 // The tree the record describes, as it lies under the work name.
 FolderTree TreeUnderWorkName(const WipeRecord& record);

@@ -24,9 +24,9 @@ constexpr std::size_t MountTableLimit = 4 * 1024 * 1024;
 // File systems of the kernel's own, which hold no user's files.
 bool KernelFileSystem(std::string_view fsType) {
     static constexpr std::array<std::string_view, 21> kinds{
-        "proc",     "sysfs",      "devtmpfs", "devpts",      "cgroup",     "cgroup2",  "mqueue",
-        "securityfs", "debugfs",  "tracefs",  "pstore",      "bpf",        "configfs", "fusectl",
-        "hugetlbfs", "autofs",    "binfmt_misc", "efivarfs", "nsfs",       "rpc_pipefs", "selinuxfs"};
+        "proc",       "sysfs",   "devtmpfs",    "devpts",   "cgroup", "cgroup2",    "mqueue",
+        "securityfs", "debugfs", "tracefs",     "pstore",   "bpf",    "configfs",   "fusectl",
+        "hugetlbfs",  "autofs",  "binfmt_misc", "efivarfs", "nsfs",   "rpc_pipefs", "selinuxfs"};
     return std::find(kinds.begin(), kinds.end(), fsType) != kinds.end();
 }
 
@@ -65,8 +65,9 @@ std::vector<std::string> DriveChoices(std::string_view mountInfo, const std::str
 bool WritableFolder(const std::string& folder) {
     struct stat info;
     struct statvfs fs;
-    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::statvfs(folder.c_str(), &fs) == 0 &&
-           (fs.f_flag & ST_RDONLY) == 0 && ::access(folder.c_str(), W_OK | X_OK) == 0;
+    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           ::statvfs(folder.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY) == 0 &&
+           ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 std::vector<std::string> CurrentDriveChoices() {

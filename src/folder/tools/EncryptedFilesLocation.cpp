@@ -25,8 +25,10 @@ namespace {
 constexpr const char* BrowseTitle = "Select new location of Private Folder encrypted files.";
 constexpr const char* MoveQuestion = "\nDO YOU WANT TO MOVE\n\nPRIVATE FOLDER ENCRYPTED FILES TOO ?";
 constexpr const char* ReadOnlyRefusal =
-    "\nSORRY: YOU ARE NOT AUTHORIZED TO MOVE A READ-ONLY FOLDER !\n\n(BECAUSE SETUP READ-ONLY FLAG IS SETTLED <ON>)";
-constexpr const char* OverwriteQuestion = "\nWARNING: ENCRYPTED FILES EXIST ALREADY !\n\nDO YOU WANT TO OVERWRITE EXISTING FILES ?";
+    "\nSORRY: YOU ARE NOT AUTHORIZED TO MOVE A READ-ONLY FOLDER !\n\n(BECAUSE SETUP READ-ONLY FLAG IS "
+    "SETTLED <ON>)";
+constexpr const char* OverwriteQuestion =
+    "\nWARNING: ENCRYPTED FILES EXIST ALREADY !\n\nDO YOU WANT TO OVERWRITE EXISTING FILES ?";
 constexpr const char* SureQuestion = "\n\n      ARE YOU SURE ?      ";
 constexpr const char* NotMovedWarning =
     "\nWARNING:  SOME ENCRYPTED FILES HAVE NOT BEEN MOVED !\n\nTHEY ARE STILL IN THE OLD LOCATION.";
@@ -65,8 +67,8 @@ long MoveAll(State& st, Ui& ui, const MoveJournal& journal) {
     for (const MoveJournal::File& file : journal.files) {
         const std::string source = JoinFolder(journal.from, file.name);
         try {
-            if (MoveFileNoReplace(source, JoinFolder(journal.to, file.name), JoinFolder(journal.to, file.workName)) ==
-                    MoveRoute::Copied &&
+            if (MoveFileNoReplace(source, JoinFolder(journal.to, file.name),
+                                  JoinFolder(journal.to, file.workName)) == MoveRoute::Copied &&
                 !KillFileSafe(st, ui, source, FillerRecord::Recorded))
                 ++failures;
         } catch (const std::exception&) {
@@ -133,7 +135,8 @@ std::vector<std::string> NamesToMove(const std::vector<std::string>& names) {
     return moving;
 }
 
-void ChangePrivateFolderLocation(State& st, Ui& ui, FolderPicker& picker, const std::function<void()>& saveSettings) {
+void ChangePrivateFolderLocation(State& st, Ui& ui, FolderPicker& picker,
+                                 const std::function<void()>& saveSettings) {
     struct BrowseFolderKept {
         State& st;
         std::string kept;
@@ -161,7 +164,8 @@ void ChangePrivateFolderLocation(State& st, Ui& ui, FolderPicker& picker, const 
     // Logs are never moved: a log in the new folder is neither a conflict nor deleted.
     const std::vector<std::string> moving = NamesToMove(names);
     bool conflict = false;
-    for (const std::string& name : moving) conflict = conflict || FileExists(JoinFolder(newFolder, name)) != 0;
+    for (const std::string& name : moving)
+        conflict = conflict || FileExists(JoinFolder(newFolder, name)) != 0;
     if (conflict) {
         if (ShowMessage(st, ui, OverwriteQuestion, YesDestroys) != AnswerYes) return;
         if (ShowMessage(st, ui, SureQuestion, YesDestroys) != AnswerYes) return;

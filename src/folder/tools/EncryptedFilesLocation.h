@@ -15,7 +15,8 @@ namespace dorvane {
 
 // The whole command. The new location is saved (through saveSettings) as soon as it is picked,
 // whatever follows. Files that cannot be moved stay in the old folder and the user is warned.
-void ChangePrivateFolderLocation(State& st, Ui& ui, FolderPicker& picker, const std::function<void()>& saveSettings);
+void ChangePrivateFolderLocation(State& st, Ui& ui, FolderPicker& picker,
+                                 const std::function<void()>& saveSettings);
 
 // Whether two paths lead to the same folder (device and inode, links followed); where either
 // cannot be read, whether their texts are equal.

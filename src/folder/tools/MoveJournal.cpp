@@ -24,7 +24,8 @@ constexpr const char* JournalKind = "DORVANE MOVE 1";
 constexpr std::size_t JournalReadLimit = 1 << 24;
 constexpr std::int64_t CompareChunk = 1 << 20;
 
-constexpr const char* FinishedText = "\nA MOVE OF PRIVATE FOLDER ENCRYPTED FILES WAS STOPPED BEFORE ITS END.\n";
+constexpr const char* FinishedText =
+    "\nA MOVE OF PRIVATE FOLDER ENCRYPTED FILES WAS STOPPED BEFORE ITS END.\n";
 constexpr const char* NotMovedText =
     "\nWARNING:  SOME ENCRYPTED FILES HAVE NOT BEEN MOVED !\n\nTHEY ARE STILL IN THE OLD LOCATION:\n";
 
@@ -63,7 +64,7 @@ FinishStep FinishOne(State& st, Ui& ui, const MoveJournal& journal, const MoveJo
         if (targetIdentity == IdentityOf(source) || SameBytes(source, target)) {
             // The move had made its copy (or second name) and was cut before the old name went.
             return KillFileSafe(st, ui, source, FillerRecord::Recorded) ? FinishStep::Moved
-                                                                         : FinishStep::Left;
+                                                                        : FinishStep::Left;
         }
         if (!journal.overwrite || !KillFileSafe(st, ui, target, FillerRecord::Recorded))
             return FinishStep::Left;
@@ -84,11 +85,12 @@ std::string MoveJournalPath(const State& st) {
     return st.Paths.WinDir + "/Dorvane.move";
 }
 
-MoveJournal NewMoveJournal(const std::string& from, const std::string& to, const std::vector<std::string>& names,
-                           bool overwrite) {
+MoveJournal NewMoveJournal(const std::string& from, const std::string& to,
+                           const std::vector<std::string>& names, bool overwrite) {
     MoveJournal journal{from, to, overwrite, {}};
     for (const std::string& name : names)
-        journal.files.push_back({name, ".dorvane-" + SecureRandomText("abcdefghijklmnopqrstuvwxyz0123456789", 12) + ".tmp"});
+        journal.files.push_back(
+            {name, ".dorvane-" + SecureRandomText("abcdefghijklmnopqrstuvwxyz0123456789", 12) + ".tmp"});
     return journal;
 }
 
@@ -116,7 +118,8 @@ std::optional<MoveJournal> ReadMoveJournal(const State& st) {
     RecordFieldReader reader(text, JournalKind);
     MoveJournal journal;
     std::string overwrite;
-    if (!reader.Next(journal.from) || !reader.Next(journal.to) || !reader.Next(overwrite)) return std::nullopt;
+    if (!reader.Next(journal.from) || !reader.Next(journal.to) || !reader.Next(overwrite))
+        return std::nullopt;
     if (journal.from.empty() || journal.to.empty() || (overwrite != "overwrite" && overwrite != "keep"))
         return std::nullopt;
     journal.overwrite = overwrite == "overwrite";

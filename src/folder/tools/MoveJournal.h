@@ -27,8 +27,8 @@ struct MoveJournal {
 std::string MoveJournalPath(const State& st);
 
 // A journal for names, each with a fresh work name.
-MoveJournal NewMoveJournal(const std::string& from, const std::string& to, const std::vector<std::string>& names,
-                           bool overwrite);
+MoveJournal NewMoveJournal(const std::string& from, const std::string& to,
+                           const std::vector<std::string>& names, bool overwrite);
 // Written durably (replacing any earlier one). Throws RuntimeError.
 void WriteMoveJournal(const State& st, const MoveJournal& journal);
 // Nothing when there is none, or it is damaged.

@@ -152,7 +152,8 @@ bool FormMemoryStatus::SetMask() {
         QFont font = box->font();
         font.setBold(look.Bold);
         box->setFont(font);
-        const double textWidth = PixelsToTwips(QFontMetrics(font).horizontalAdvance(BytesToQString(look.Text)));
+        const double textWidth =
+            PixelsToTwips(QFontMetrics(font).horizontalAdvance(BytesToQString(look.Text)));
         const double boxWidth = SlotBoxWidth(textWidth, look.Text.size());
         widest = std::max(widest, boxWidth);
         PlaceTwips(box, BoxLeft, RowTop + i * RowStep, static_cast<long>(std::lround(boxWidth)), BoxHeight);

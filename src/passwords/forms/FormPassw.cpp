@@ -159,7 +159,8 @@ void FormPassw::FitPrompt() {
     const QFontMetrics metrics(Label1->font());
     if (metrics.horizontalAdvance(prompt_) <= place.width()) return;
     Label1->setWordWrap(true);
-    const int wrapped = metrics.boundingRect(QRect(0, 0, place.width(), 10000), Qt::TextWordWrap, prompt_).height();
+    const int wrapped =
+        metrics.boundingRect(QRect(0, 0, place.width(), 10000), Qt::TextWordWrap, prompt_).height();
     const int grown = std::max(place.height(), wrapped);
     Label1->setGeometry(place.x(), std::max(0, place.y() + place.height() - grown), place.width(), grown);
 }

@@ -3,27 +3,27 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QTimer>
 #include <QFile>
 #include <QFrame>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 
+#include "core/DropList.h"
 #include "core/FatalError.h"
 #include "core/Messages.h"
+#include "core/forms/DroppedNames.h"
+#include "core/forms/PictureButton.h"
 #include "core/forms/QtUi.h"
 #include "core/forms/WindowFramework.h"
-#include "core/DropList.h"
-#include "core/forms/DroppedNames.h"
 #include "shell/MemoryIndicator.h"
 #include "shell/forms/FormAbout.h"
 #include "shell/forms/FormHelp.h"
 #include "shell/forms/MemoryClock.h"
-#include "core/forms/PictureButton.h"
 #include "shell/forms/Pictures.h"
 #include "shell/forms/SetupMenu.h"
 

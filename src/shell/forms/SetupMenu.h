@@ -9,8 +9,8 @@
 #include <functional>
 #include <memory>
 
-#include "core/State.h"
 #include "core/BrowseForFolder.h"
+#include "core/State.h"
 #include "core/Ui.h"
 #include "core/forms/Wiring.h"
 #include "shell/SetupActions.h"

@@ -110,8 +110,8 @@ QStringList ClippedTexts(QWidget* window) {
                               .arg(area.width());
         }
         if (wrapped || lines.size() > 1) {
-            const QRect needed = metrics.boundingRect(QRect(0, 0, area.width(), 100000),
-                                                      Qt::TextWordWrap * wrapped, text);
+            const QRect needed =
+                metrics.boundingRect(QRect(0, 0, area.width(), 100000), Qt::TextWordWrap * wrapped, text);
             if (needed.height() > area.height() || needed.width() > area.width())
                 faults << QString("%1 \"%2\": needs %3x%4 px, has %5x%6")
                               .arg(name, text.simplified())
@@ -135,7 +135,8 @@ void CheckWindow(QWidget* window, const QString& what) {
     QApplication::processEvents();
     // WHOLE_TEXTS_SHOTS=<folder> keeps a picture of every window checked, to look at.
     if (const QString shots = qEnvironmentVariable("WHOLE_TEXTS_SHOTS"); !shots.isEmpty())
-        window->grab().save(shots + "/" + QString(what).replace(QRegularExpression("[^A-Za-z0-9]+"), "_") + ".png");
+        window->grab().save(shots + "/" + QString(what).replace(QRegularExpression("[^A-Za-z0-9]+"), "_") +
+                            ".png");
     const QStringList faults = ClippedTexts(window);
     QVERIFY2(faults.isEmpty(), qPrintable(what + ": " + faults.join("; ")));
     window->hide();
@@ -172,7 +173,8 @@ class WholeTextsTest : public QObject {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("buttons");
         QTest::newRow("password error") << QString("\n\nPASSWORD ERROR !") << 1;
-        QTest::newRow("already exists") << "\n\narch1.drx ALREADY EXISTS.\n\nDO YOU WANT TO REPLACE IT ?" << 2;
+        QTest::newRow("already exists")
+            << "\n\narch1.drx ALREADY EXISTS.\n\nDO YOU WANT TO REPLACE IT ?" << 2;
         QTest::newRow("short question") << "\n\n      ARE YOU SURE ?      " << 2;
         QTest::newRow("one word") << "OK" << 1;
         QTest::newRow("delete inputs")
@@ -192,7 +194,8 @@ class WholeTextsTest : public QObject {
         QTest::addColumn<int>("action");
         QTest::addColumn<int>("kind");
         QTest::newRow("encode, memory offered") << "Enter a password" << 1 << int(PasswordKindFile);
-        QTest::newRow("manager's add prompt") << "Enter password of Private Folder to add" << 2 << int(PasswordKindFolder);
+        QTest::newRow("manager's add prompt")
+            << "Enter password of Private Folder to add" << 2 << int(PasswordKindFolder);
         QTest::newRow("global password") << "Global password" << 2 << int(PasswordKindManager);
     }
     void passwordDialogs() {
@@ -244,7 +247,8 @@ class WholeTextsTest : public QObject {
     }
 
     void listWindowWithItsProgressBar() {
-        FormCompr2 list(state, ui, [] {}, [] {});
+        FormCompr2 list(
+            state, ui, [] {}, [] {});
         list.ShowProgress();
         CheckWindow(&list, "decode list");
         // Both rows lit to the end, as a long job leaves them.

@@ -241,7 +241,8 @@ class FormMessageTest : public QObject {
         QTest::newRow("Enter, Yes deletes") << int(YesDestroys) << int(Qt::Key_Return) << int(AnswerNo);
         QTest::newRow("Space, Yes deletes") << int(YesDestroys) << int(Qt::Key_Space) << int(AnswerNo);
         QTest::newRow("Enter, Yes acts") << int(YesActs) << int(Qt::Key_Enter) << int(AnswerNo);
-        QTest::newRow("Enter, No discards work") << int(NoDiscardsWork) << int(Qt::Key_Return) << int(AnswerYes);
+        QTest::newRow("Enter, No discards work")
+            << int(NoDiscardsWork) << int(Qt::Key_Return) << int(AnswerYes);
         QTest::newRow("Enter, OK") << int(ButtonsOk) << int(Qt::Key_Return) << int(AnswerOk);
     }
     void enterAnswersWithTheDefault() {
@@ -254,7 +255,9 @@ class FormMessageTest : public QObject {
             QTest::keyClick(form->windowHandle(), static_cast<Qt::Key>(key));
             keyAnswered = !form->isVisible();
         });
-        QCOMPARE(ShowMessage(state, ui, "\nFILES ENCRYPTION: OK !\n\nDO YOU WANT TO DELETE INPUT FILES ?", kind), answer);
+        QCOMPARE(
+            ShowMessage(state, ui, "\nFILES ENCRYPTION: OK !\n\nDO YOU WANT TO DELETE INPUT FILES ?", kind),
+            answer);
         QVERIFY(keyAnswered);
     }
 

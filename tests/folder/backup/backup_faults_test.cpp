@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "folder/backup/MakeBackup.h"
-#include "folder/backup/RestoreBackup.h"
-#include "support/FaultTable.h"
-#include "support/KillHelper.h"
-#include "shell/Startup.h"
 #include "core/RotationJournal.h"
 #include "core/WorkFileRecord.h"
+#include "folder/backup/MakeBackup.h"
+#include "folder/backup/RestoreBackup.h"
+#include "shell/Startup.h"
+#include "support/FaultTable.h"
+#include "support/KillHelper.h"
 
 namespace dorvane::testing {
 namespace {

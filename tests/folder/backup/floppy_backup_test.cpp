@@ -9,8 +9,8 @@
 #include "core/RotationJournal.h"
 #include "core/WorkFileRecord.h"
 #include "folder/backup/RestoreBackup.h"
-#include "support/KillHelper.h"
 #include "shell/Startup.h"
+#include "support/KillHelper.h"
 
 namespace dorvane::testing {
 namespace {
@@ -300,7 +300,6 @@ TEST_F(FloppyRestoreTest, ARestoreACrashCutShortIsClearedByTheNext) {
     ExpectNothingChanged("answered No");
 }
 
-
 // Killed anywhere, a floppy backup leaves on each disk a whole piece of the set or nothing of ours
 // once the next start has run, and the data file as it was; a restore leaves the sessions as
 // before or the whole set in place.
@@ -331,7 +330,8 @@ class FloppyKillTest : public FloppyRestoreTest {
         RepairAfterInterruption(st, next);
         EXPECT_TRUE(Read(InLocation(".dat")) == data) << what;
         for (const std::string& name : DiskNames())
-            EXPECT_TRUE(name == FloppyPieceName(Base, 1) || name == FloppyPieceName(Base, 2)) << what << ": " << name;
+            EXPECT_TRUE(name == FloppyPieceName(Base, 1) || name == FloppyPieceName(Base, 2))
+                << what << ": " << name;
         if (PathExists(DiskFile(1, 1))) {
             EXPECT_TRUE(Read(DiskFile(1, 1)) == disk1) << what;
         }
@@ -353,10 +353,11 @@ class FloppyKillTest : public FloppyRestoreTest {
         ScriptedUi next;
         RepairAfterInterruption(st, next);
         const auto files = LocationFiles();
-        const std::map<std::string, std::string> restored = {{std::string(Base) + ".dat", data},
-                                                             {std::string(Base) + ".old", "the current data file"},
-                                                             {std::string(Base) + ".ol1", "older session"},
-                                                             {std::string(Base) + ".ol2", "oldest session"}};
+        const std::map<std::string, std::string> restored = {
+            {std::string(Base) + ".dat", data},
+            {std::string(Base) + ".old", "the current data file"},
+            {std::string(Base) + ".ol1", "older session"},
+            {std::string(Base) + ".ol2", "oldest session"}};
         EXPECT_TRUE(files == before || files == restored) << what << ": " << files.size() << " files";
         ExpectNoRecordsLeft(what);
     }
@@ -416,8 +417,7 @@ TEST_F(FloppyKillTest, ABackupKilledAnywhereLeavesNoFolderItMadeWithoutItsPiece)
         RepairAfterInterruption(st, next);
         const std::vector<std::string> left = below();
         const std::vector<std::string> whole = {"set", "set/sub", "set/sub/" + FloppyPieceName(Base, 2)};
-        EXPECT_TRUE(left.empty() || left == whole)
-            << what << ": " << left.size() << " entries on disk 2";
+        EXPECT_TRUE(left.empty() || left == whole) << what << ": " << left.size() << " entries on disk 2";
         if (PathExists(piece2)) {
             EXPECT_TRUE(Read(piece2) == disk2) << what;
         }

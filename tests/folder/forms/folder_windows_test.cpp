@@ -143,8 +143,8 @@ class FolderWindowsTest : public QObject {
         QCOMPARE(w->Picture1[6]->pixmap().toImage(), w->Picture3.toImage());
         QStringList tips;
         for (int i = 1; i <= 8; ++i) tips << w->Picture1[i]->toolTip();
-        QCOMPARE(tips, (QStringList{" Back ", " New folder ", " Delete folder ", " File list ", " Open folder ",
-                                    " Close folder ", " Open password manager ", " Help "}));
+        QCOMPARE(tips, (QStringList{" Back ", " New folder ", " Delete folder ", " File list ",
+                                    " Open folder ", " Close folder ", " Open password manager ", " Help "}));
         // The password manager and the backup and log items come with other windows: present, off.
         QVERIFY(!w->OpenManager->isEnabled());
         QVERIFY(!w->Picture1[7]->isEnabled());
@@ -286,7 +286,8 @@ class FolderWindowsTest : public QObject {
         QCoreApplication::processEvents();
         QVERIFY(ui.messages.empty());
 
-        const testing::DragAnswer either = testing::DragFilesOnto(Window(), urls, Qt::CopyAction | Qt::MoveAction);
+        const testing::DragAnswer either =
+            testing::DragFilesOnto(Window(), urls, Qt::CopyAction | Qt::MoveAction);
         QCOMPARE(either.proposed, Qt::MoveAction);
         for (const testing::DragStep& step : {either.enter, either.move}) {
             QVERIFY(step.accepted);
@@ -352,7 +353,8 @@ class FolderWindowsTest : public QObject {
 
         for (int index : {1, 2}) {
             WhenModalNamed("FormChoose3", [index](QWidget* dialog) {
-                QTest::mouseClick(dialog->findChild<QPushButton*>(QString("Command1_%1").arg(index)), Qt::LeftButton);
+                QTest::mouseClick(dialog->findChild<QPushButton*>(QString("Command1_%1").arg(index)),
+                                  Qt::LeftButton);
             });
             ShowChoose3Dialog(state, ui);
             QCOMPARE(state.Folder.FolderPasswordChoice, index);
@@ -370,8 +372,14 @@ class FolderWindowsTest : public QObject {
 
     void recoverDialogSwapsDeletesAndAnswersZeroWhenClosed() {
         testing::TempHome::WriteFile(At(".dat"), "current");
-        testing::TempHome::WriteFile(At(".old"), std::string("\x01\x02" "ab" "body", 8));
-        testing::TempHome::WriteFile(At(".ol1"), std::string("\x01\x02" "ab" "older session", 17));
+        testing::TempHome::WriteFile(At(".old"), std::string("\x01\x02"
+                                                             "ab"
+                                                             "body",
+                                                             8));
+        testing::TempHome::WriteFile(At(".ol1"), std::string("\x01\x02"
+                                                             "ab"
+                                                             "older session",
+                                                             17));
         state.Keys.FolderFileBase = Base;
         auto list = [this] {
             state.Lists.SessionFiles = {"", std::string(Base) + ".old", std::string(Base) + ".ol1"};
@@ -395,7 +403,8 @@ class FolderWindowsTest : public QObject {
             QCOMPARE(ui.beeps, beeps + 1);
             QVERIFY(recover->isVisible());
             for (int row = 0; row < 2; ++row) {
-                if (state.Lists.SessionFiles[static_cast<std::size_t>(row + 1)] != std::string(Base) + ".ol1") continue;
+                if (state.Lists.SessionFiles[static_cast<std::size_t>(row + 1)] != std::string(Base) + ".ol1")
+                    continue;
                 recover->List1->setCurrentRow(row);
                 recover->List1_Click();
                 QCOMPARE(recover->Label2->text(), QString("-->  (Abcd1234).ol1"));
@@ -405,7 +414,10 @@ class FolderWindowsTest : public QObject {
         ShowRecoverDialog(state, ui);
         QCOMPARE(state.Folder.SessionRecovered, -1);
         QCOMPARE(ui.messages.back(), std::string(RecoverQuestionWithData));
-        QCOMPARE(testing::TempHome::ReadFile(At(".dat")), std::string("\x01\x02" "ab" "older session", 17));
+        QCOMPARE(testing::TempHome::ReadFile(At(".dat")), std::string("\x01\x02"
+                                                                      "ab"
+                                                                      "older session",
+                                                                      17));
         QCOMPARE(testing::TempHome::ReadFile(At(".ol1")), std::string("current"));
 
         // Delete, answered Yes: the session goes, the answer is 0.

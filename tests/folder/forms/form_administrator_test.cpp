@@ -61,7 +61,8 @@ class FormAdministratorTest : public QObject {
     void MakeDataFile(const std::string& password, const std::string& name) {
         const KeyMaterial keys = *DeriveKeyMaterial(state.Cipher, password, PasswordKindFolder);
         const std::string v(keys.StrongVerifier.view());
-        testing::TempHome::WriteFile(DataPath(password), CodeDirName(name) + "body" + v + static_cast<char>(v.size()));
+        testing::TempHome::WriteFile(DataPath(password),
+                                     CodeDirName(name) + "body" + v + static_cast<char>(v.size()));
     }
     void Row(int index, const std::string& password, const std::string& name) {
         const auto at = static_cast<std::size_t>(index);
@@ -134,8 +135,9 @@ class FormAdministratorTest : public QObject {
         QCOMPARE(form.Command3->text(), QString("Unmask"));
         for (int i = 0; i < FormAdministrator::Rows; ++i) {
             const bool used = i == 1 || i == 4;
-            for (QWidget* b : std::initializer_list<QWidget*>{form.CommandCopy[i], form.CommandDel[i], form.CommandList[i],
-                                                              form.CommandOpen[i], form.CommandClose[i]})
+            for (QWidget* b :
+                 std::initializer_list<QWidget*>{form.CommandCopy[i], form.CommandDel[i], form.CommandList[i],
+                                                 form.CommandOpen[i], form.CommandClose[i]})
                 QCOMPARE(b->isEnabled(), used);
             QVERIFY(form.CommandAdd[i]->isEnabled());
         }
@@ -149,13 +151,19 @@ class FormAdministratorTest : public QObject {
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QByteArray>("message");
-        QTest::newRow("row in use") << 1 << "x" << QByteArray("\n\nFOLDER N\xB0 2  EXISTS ALREADY !   PRESS <REMOVE> COMMAND !");
-        QTest::newRow("held by another row") << 0 << "fifth pw" << QByteArray("\n\nPAY ATTENTION !  LOOK AT FOLDER N\xB0 5 !");
-        QTest::newRow("no data file") << 0 << "unknown pw"
-                                      << QByteArray("\n\nERROR:  PASSWORD DOESN'T MATCH AN EXISTENT PRIVATE FOLDER FILE !");
-        QTest::newRow("empty folder") << 0 << "empty pw"
-                                      << QByteArray("\n\nSORRY:  I CANNOT MANAGE PASSWORD OF EMPTY PRIVATE FOLDER FILES !");
-        QTest::newRow("corrupted") << 0 << "corrupt pw" << QByteArray("\n\nERROR: CORRUPTED FILE (PASSWORD CHECK IS MISSING) !");
+        QTest::newRow("row in use") << 1 << "x"
+                                    << QByteArray(
+                                           "\n\nFOLDER N\xB0 2  EXISTS ALREADY !   PRESS <REMOVE> COMMAND !");
+        QTest::newRow("held by another row")
+            << 0 << "fifth pw" << QByteArray("\n\nPAY ATTENTION !  LOOK AT FOLDER N\xB0 5 !");
+        QTest::newRow("no data file")
+            << 0 << "unknown pw"
+            << QByteArray("\n\nERROR:  PASSWORD DOESN'T MATCH AN EXISTENT PRIVATE FOLDER FILE !");
+        QTest::newRow("empty folder")
+            << 0 << "empty pw"
+            << QByteArray("\n\nSORRY:  I CANNOT MANAGE PASSWORD OF EMPTY PRIVATE FOLDER FILES !");
+        QTest::newRow("corrupted") << 0 << "corrupt pw"
+                                   << QByteArray("\n\nERROR: CORRUPTED FILE (PASSWORD CHECK IS MISSING) !");
     }
     void AddRefusals() {
         QFETCH(int, row);
@@ -229,8 +237,8 @@ class FormAdministratorTest : public QObject {
         state.Folder.ManagerAction = 99;
         FormAdministrator form(state, ui, *wiring);
         form.show();
-        PictureButton* buttons[] = {form.CommandCopy[1], form.CommandDel[1], form.CommandList[1], form.CommandOpen[1],
-                                    form.CommandClose[1]};
+        PictureButton* buttons[] = {form.CommandCopy[1], form.CommandDel[1], form.CommandList[1],
+                                    form.CommandOpen[1], form.CommandClose[1]};
         Click(buttons[button]);
         QVERIFY(!form.isVisible());
         QCOMPARE(state.Folder.ManagerAction, action);

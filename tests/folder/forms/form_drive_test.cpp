@@ -74,7 +74,8 @@ class FormDriveTest : public QObject {
         form.Drive1->setCurrentIndex(1);
         form.Command1_Click();
         QCOMPARE(state.Settings.PrivateFolderDrive, first);
-        QCOMPARE(ui->messages, std::vector<std::string>{"\n\nERROR:  DISK NOT READY !\nNO SUCH FILE OR DIRECTORY !"});
+        QCOMPARE(ui->messages,
+                 std::vector<std::string>{"\n\nERROR:  DISK NOT READY !\nNO SUCH FILE OR DIRECTORY !"});
     }
 
     void aSavedDriveNotOfferedFallsBackToTheFirstOnce() {

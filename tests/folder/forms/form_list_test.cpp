@@ -68,14 +68,15 @@ class FormListTest : public QObject {
         list.FileListSizes.push_back(std::to_string(bytes.size()));
         const SystemTime t = FileTimeToSystemTime(write);
         const auto two = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
-        list.FileListDates.push_back(std::to_string(t.year) + two(t.month) + two(t.day) + std::to_string(t.hour) +
-                                     "." + two(t.minute));
+        list.FileListDates.push_back(std::to_string(t.year) + two(t.month) + two(t.day) +
+                                     std::to_string(t.hour) + "." + two(t.minute));
         list.FileListIndex.push_back(n);
         list.FileListTotalBytes += static_cast<std::int64_t>(bytes.size());
     }
     int MembersLeft() {
         int left = 0;
-        for (int n = 1; n <= state.FileList.FileListCount; ++n) left += PathExists(MemberTempFilePath(state, n));
+        for (int n = 1; n <= state.FileList.FileListCount; ++n)
+            left += PathExists(MemberTempFilePath(state, n));
         return left;
     }
     std::vector<int> Order() {
@@ -104,7 +105,7 @@ class FormListTest : public QObject {
         ::mkdir(out.c_str(), 0700);
         picker.folder = out;
         picker.picks = 0;
-        AddMember("docs/sub/NOTE.TXT", "ten bytes!", 32, when);                     // 1
+        AddMember("docs/sub/NOTE.TXT", "ten bytes!", 32, when);                      // 1
         AddMember("docs/A.TXT", "nine byte", 33, when + 36000000000LL * 5);          // 2: 14:05
         AddMember("docs/B.BIN", std::string(1234, 'b'), 32, when - 864000000000LL);  // 3: a day before
     }
@@ -133,11 +134,14 @@ class FormListTest : public QObject {
                  QString(form.Command5[0]->width() * 15 >= 2000 ? "Path and File Name" : "Name"));
         QCOMPARE(form.Command5[1]->text(), QString("Size"));
         QCOMPARE(form.Command5[2]->text(), QString("Modified"));
-        QVERIFY(!form.Command5[0]->isHidden() && !form.Command5[1]->isHidden() && !form.Command5[2]->isHidden());
+        QVERIFY(!form.Command5[0]->isHidden() && !form.Command5[1]->isHidden() &&
+                !form.Command5[2]->isHidden());
         QCOMPARE(form.windowTitle(),
-                 QString::fromStdString("Private Folder <Docs> :   3 files  -  1,253 bytes" + std::string(30, ' ')));
+                 QString::fromStdString("Private Folder <Docs> :   3 files  -  1,253 bytes" +
+                                        std::string(30, ' ')));
         Select(form, {0, 2});
-        QCOMPARE(form.windowTitle(), QString("Private Folder <Docs> :   3 files  -  1,253 bytes  -  2 files selected"));
+        QCOMPARE(form.windowTitle(),
+                 QString("Private Folder <Docs> :   3 files  -  1,253 bytes  -  2 files selected"));
         QTest::mouseClick(form.Command4, Qt::LeftButton);
         QCOMPARE(form.List1->selectedItems().size(), 0);
         QTest::mouseClick(form.Command3, Qt::LeftButton);
@@ -207,7 +211,9 @@ class FormListTest : public QObject {
             Select(form, {2});
             QTest::mouseClick(form.Command2, Qt::LeftButton);
             QCOMPARE(asked.size(), std::size_t{1});
-            QVERIFY(asked[0].rfind("Confirm File Overwrite|Folder: " + out + "/\n\nReplace file:\nNOTE.TXT    ", 0) == 0);
+            QVERIFY(asked[0].rfind(
+                        "Confirm File Overwrite|Folder: " + out + "/\n\nReplace file:\nNOTE.TXT    ", 0) ==
+                    0);
             QCOMPARE(Read(out + "/NOTE.TXT"), std::string(yes ? "ten bytes!" : "old"));
             QCOMPARE(MembersLeft(), 0);
             cleanup();
@@ -250,15 +256,16 @@ class FormListTest : public QObject {
                 if (inked(x, row)) start = x;
             QVERIFY2(end > sizeLeft && start >= dateLeft, qPrintable(QString("row %1").arg(k)));
             // Nothing crosses into the date's column from the left.
-            for (int x = dateLeft - 2; x < dateLeft; ++x) QVERIFY2(!inked(x, row), qPrintable(QString("row %1").arg(k)));
+            for (int x = dateLeft - 2; x < dateLeft; ++x)
+                QVERIFY2(!inked(x, row), qPrintable(QString("row %1").arg(k)));
             sizeEnds.insert(end);
             dateStarts.insert(start);
         }
         // Sizes end together (digits differ in their right bearing by a pixel); dates all start
         // with "March".
-        QVERIFY2(*sizeEnds.rbegin() - *sizeEnds.begin() <= 2, qPrintable(QString("sizes end from %1 to %2")
-                                                                           .arg(*sizeEnds.begin())
-                                                                           .arg(*sizeEnds.rbegin())));
+        QVERIFY2(
+            *sizeEnds.rbegin() - *sizeEnds.begin() <= 2,
+            qPrintable(QString("sizes end from %1 to %2").arg(*sizeEnds.begin()).arg(*sizeEnds.rbegin())));
         QCOMPARE(dateStarts.size(), std::size_t{1});
         QVERIFY(*dateStarts.begin() - dateLeft < 10);
         // The names are the stored ones, "/" between folders.

@@ -65,7 +65,8 @@ class FormShowLogTest : public QObject {
     void rowsInFileOrderUnderTheLogsCaption() {
         FormShowLog form(state, *ui, {"first line", "second \xE9t\xE9", ""});
         QCOMPARE(form.windowTitle(), QString("--->  (abcdefgh).log"));
-        QCOMPARE(Rows(form.List1), (QStringList{"first line", QString::fromUtf8("second \u00E9t\u00E9"), ""}));
+        QCOMPARE(Rows(form.List1),
+                 (QStringList{"first line", QString::fromUtf8("second \u00E9t\u00E9"), ""}));
         QCOMPARE(form.Command1->toolTip(), QString(" Copy to clipboard "));
     }
 

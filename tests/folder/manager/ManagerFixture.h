@@ -8,10 +8,10 @@
 #include <sys/stat.h>
 
 #include <deque>
-#include <optional>
-#include <tuple>
 #include <functional>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../../core/CoreFixture.h"
@@ -51,7 +51,8 @@ class ScriptedManager : public FolderUi, public ManagerHost, public ManagerWindo
 
     bool ShowPasswordDialog() override {
         const DialogExchange& d = st_.Dialog;
-        events.push_back("dialog " + d.DialogCaption + "|" + d.PasswordPrompt + "|" + std::to_string(d.PasswordKind));
+        events.push_back("dialog " + d.DialogCaption + "|" + d.PasswordPrompt + "|" +
+                         std::to_string(d.PasswordKind));
         memoryOffered.push_back(d.PasswordIsNew == 0);
         std::string typed;
         if (!passwords.empty()) {

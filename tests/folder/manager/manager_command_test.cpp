@@ -34,13 +34,22 @@ TEST_F(ManagerCommand, RefusalsBeforeThePasswordIsAsked) {
         std::string firstMessage;
     };
     const std::vector<Case> cases = {
-        {"location missing", [&] { st.Settings.PrivateFolderLocation = home.Path("nowhere"); }, {},
-         "\nPRIVATE FOLDER ENCRYPTED FILES LOCATION IS NOT AVAILABLE !\n\nPOSSIBLE CAUSE:  DELETED OR RENAMED FOLDER."},
-        {"799 pixels", [&] { host.screenWidth = 799; }, {},
+        {"location missing",
+         [&] { st.Settings.PrivateFolderLocation = home.Path("nowhere"); },
+         {},
+         "\nPRIVATE FOLDER ENCRYPTED FILES LOCATION IS NOT AVAILABLE !\n\nPOSSIBLE CAUSE:  DELETED OR "
+         "RENAMED FOLDER."},
+        {"799 pixels",
+         [&] { host.screenWidth = 799; },
+         {},
          "\nSORRY: OPTION DISABLED (LOW SCREEN RESOLUTION) !\n\nSET 800x600 SCREEN RESOLUTION AT LEAST !"},
-        {"folder open, No", [&] { st.Process.OpenFolderFileBase = "(abcdefgh)"; }, {AnswerNo},
+        {"folder open, No",
+         [&] { st.Process.OpenFolderFileBase = "(abcdefgh)"; },
+         {AnswerNo},
          "\nWARNING: A FOLDER IS OPEN ALREADY !\n\nDO YOU WANT TO PROCEED ?"},
-        {"folder open, Yes then No", [&] { st.Process.OpenFolderFileBase = "(abcdefgh)"; }, {AnswerYes, AnswerNo},
+        {"folder open, Yes then No",
+         [&] { st.Process.OpenFolderFileBase = "(abcdefgh)"; },
+         {AnswerYes, AnswerNo},
          "\nWARNING: A FOLDER IS OPEN ALREADY !\n\nDO YOU WANT TO PROCEED ?"},
     };
     for (const Case& c : cases) {
@@ -81,7 +90,8 @@ TEST_F(ManagerCommand, NewFileUnderAConfirmedGlobalPassword) {
     host.passwords = {"global", "global"};
     ui.messageAnswers = {AnswerYes};
     Open();
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nDO YOU WANT TO CREATE A NEW PASSWORD MANAGER FILE ?"});
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{"\n\nDO YOU WANT TO CREATE A NEW PASSWORD MANAGER FILE ?"});
     ASSERT_EQ(host.Dialogs(), 2);
     EXPECT_EQ(host.events[1], "dialog Open password manager|Global password|3");
     EXPECT_TRUE(host.Saw("dialog New password manager|Confirm global password|3"));
@@ -178,8 +188,9 @@ TEST_F(ManagerCommand, AnOlderFormIsRewrittenInTheCurrentFormOnceUnlocked) {
             older += LongToStr4(0);
             continue;
         }
-        for (const std::string_view f : {std::string_view(rows.ManagerFileBases[i]), rows.ManagerPasswords[i].view(),
-                                         std::string_view(rows.ManagerFolderNames[i])}) {
+        for (const std::string_view f :
+             {std::string_view(rows.ManagerFileBases[i]), rows.ManagerPasswords[i].view(),
+              std::string_view(rows.ManagerFolderNames[i])}) {
             const std::string e = ScrambleText(c, ScrambleText(c, ByteAddEncrypt(c, f, "G", 3), 3), 3);
             older += LongToStr4(static_cast<std::int32_t>(e.size())) + e;
         }
@@ -278,7 +289,8 @@ TEST_F(DeleteAction, RefusesWhatIsNoPlainFolderOfTheDrive) {
         {"a link to a folder", "Linked",
          [&] { ASSERT_EQ(::symlink(Folder("elsewhere").c_str(), (drive + "Linked").c_str()), 0); },
          "\n\nERROR:  <Linked> FOLDER IS A LINK OR A MOUNT POINT !"},
-        {"a file", "Plain", [&] { Write(drive + "Plain", "x"); }, "\n\nERROR:  <Plain> FOLDER IS A LINK OR A MOUNT POINT !"},
+        {"a file", "Plain", [&] { Write(drive + "Plain", "x"); },
+         "\n\nERROR:  <Plain> FOLDER IS A LINK OR A MOUNT POINT !"},
         {"the encrypted-files location", "Vault",
          [&] { st.Settings.PrivateFolderLocation = Folder("drive/Vault"); }, "\n\nERROR:  SYSTEM FOLDER !"},
     };
@@ -377,7 +389,8 @@ TEST_F(ManagerCommand, CreatingAFileLeavesNoneOrAWholeOneWhateverFails) {
                 EXPECT_EQ(Read(ManagerPath()), ManagerCreatedBytes(st, "global")) << run.row;
             }
             EXPECT_EQ(ui.messages.size(), 2u) << run.row;
-            for (const std::string& name : NamesIn(st.Paths.WinDir)) EXPECT_FALSE(IsWorkFileName(name)) << run.row;
+            for (const std::string& name : NamesIn(st.Paths.WinDir))
+                EXPECT_FALSE(IsWorkFileName(name)) << run.row;
         },
     });
 }

@@ -60,8 +60,9 @@ std::string OlderForm(const State& st, const std::string& global, const ManagerS
             out += LongToStr4(0);
             continue;
         }
-        for (const std::string_view field : {std::string_view(slots.ManagerFileBases[i]), slots.ManagerPasswords[i].view(),
-                                             std::string_view(slots.ManagerFolderNames[i])}) {
+        for (const std::string_view field :
+             {std::string_view(slots.ManagerFileBases[i]), slots.ManagerPasswords[i].view(),
+              std::string_view(slots.ManagerFolderNames[i])}) {
             const std::string e = ScrambleText(c, ScrambleText(c, ByteAddEncrypt(c, field, global, 3), 3), 3);
             out += LongToStr4(static_cast<std::int32_t>(e.size())) + e;
         }
@@ -84,7 +85,8 @@ TEST_F(ManagerTest, NewFileIsHeaderDigestAndEightEmptyRows) {
 }
 
 TEST_F(ManagerTest, UsedRowsAreStoredInWholeBlocksAndReadBack) {
-    ManagerSlots slots = Rows({{0, "first pw", "Letters"}, {3, "x", "A name of some length, with blanks"},
+    ManagerSlots slots = Rows({{0, "first pw", "Letters"},
+                               {3, "x", "A name of some length, with blanks"},
                                {7, std::string(32, '~'), "Last"}});
     // An empty folder name is stored as its length alone.
     slots.ManagerFolderNames[3].clear();
@@ -94,7 +96,8 @@ TEST_F(ManagerTest, UsedRowsAreStoredInWholeBlocksAndReadBack) {
     EXPECT_EQ(layout.header, "Dorvane_V07.01_");
     EXPECT_EQ(layout.digest, PasswordDigest(st.Cipher, "G", 2));
     EXPECT_EQ(layout.end, bytes.size());
-    for (const int row : {1, 2, 4, 5, 6}) EXPECT_TRUE(layout.rows[static_cast<std::size_t>(row)].empty()) << row;
+    for (const int row : {1, 2, 4, 5, 6})
+        EXPECT_TRUE(layout.rows[static_cast<std::size_t>(row)].empty()) << row;
     for (const int row : {0, 3, 7}) {
         const auto& fields = layout.rows[static_cast<std::size_t>(row)];
         ASSERT_EQ(fields.size(), 3u) << row;
@@ -108,7 +111,8 @@ TEST_F(ManagerTest, UsedRowsAreStoredInWholeBlocksAndReadBack) {
         }
     }
     // The base name's stored bytes are the field cipher of the text, nothing else.
-    EXPECT_EQ(layout.rows[0][0], EncryptText(st.Cipher, ByteAddEncrypt(st.Cipher, BaseOf("first pw"), "G", 3), "G", 2));
+    EXPECT_EQ(layout.rows[0][0],
+              EncryptText(st.Cipher, ByteAddEncrypt(st.Cipher, BaseOf("first pw"), "G", 3), "G", 2));
 
     Write(ManagerPath(), bytes);
     const ManagerReadResult read = ReadManagerFile(st, ManagerPath(), "G");
@@ -166,7 +170,8 @@ TEST_F(ManagerTest, DamagedFilesAreReportedAndLeftAsTheyWere) {
     // Another global password's field in row 0's place: deciphers to nothing of ours.
     const std::string otherBase = EncipherManagerField(st.Cipher, "(abcdefgh)", "other");
     std::string foreignField = good;
-    foreignField.replace(rowsStart + 4, layout.rows[0][0].size(), otherBase.substr(0, layout.rows[0][0].size()));
+    foreignField.replace(rowsStart + 4, layout.rows[0][0].size(),
+                         otherBase.substr(0, layout.rows[0][0].size()));
     // A field that deciphers to a name no folder password gives.
     ManagerSlots badBase = slots;
     badBase.ManagerFileBases[0] = "../../etc";
@@ -204,7 +209,8 @@ TEST_F(ManagerTest, OlderFormBytesThatLookLikeANewerHeaderAreNoVersion) {
     // An older-form file starts with a length; its verifier bytes can hold digits where a header
     // holds its version (characters 10-11 and 13-14).
     std::string verifier = "abcde99x99yyyyyy";
-    const std::string bytes = LongToStr4(static_cast<std::int32_t>(verifier.size())) + verifier + std::string(32, '\0');
+    const std::string bytes =
+        LongToStr4(static_cast<std::int32_t>(verifier.size())) + verifier + std::string(32, '\0');
     ASSERT_GT(FileHeaderVersion(bytes.substr(0, 15)), 701.0);
     Write(ManagerPath(), bytes);
 
@@ -218,8 +224,8 @@ TEST_F(ManagerTest, EmptySecondAndThirdFieldsReadAsEmptyTexts) {
     const std::string base = EncipherManagerField(st.Cipher, BaseOf("pw"), "G");
     std::string bytes = ManagerCreatedBytes(st, "G");
     const std::size_t rowsStart = bytes.size() - 32;
-    bytes = bytes.substr(0, rowsStart) + LongToStr4(static_cast<std::int32_t>(base.size())) + base + LongToStr4(0) +
-            LongToStr4(0) + std::string(28, '\0');
+    bytes = bytes.substr(0, rowsStart) + LongToStr4(static_cast<std::int32_t>(base.size())) + base +
+            LongToStr4(0) + LongToStr4(0) + std::string(28, '\0');
     Write(ManagerPath(), bytes);
 
     const ManagerReadResult read = ReadManagerFile(st, ManagerPath(), "G");

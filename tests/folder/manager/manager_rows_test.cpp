@@ -3,11 +3,11 @@
 #include <sys/stat.h>
 
 #include "ManagerFixture.h"
-#include "support/KillHelper.h"
-#include "shell/Startup.h"
 #include "core/Messages.h"
 #include "passwords/MemoryRules.h"
+#include "shell/Startup.h"
 #include "support/FaultTable.h"
+#include "support/KillHelper.h"
 
 namespace dorvane {
 namespace {
@@ -57,10 +57,14 @@ TEST_F(ManagerRows, AddRefusals) {
         {"row in use", 0, "new pw", "\n\nFOLDER N\xB0 1  EXISTS ALREADY !   PRESS <REMOVE> COMMAND !", 0},
         {"cancelled", 2, "", "", 1},
         {"password of another row", 3, "held pw", "\n\nPAY ATTENTION !  LOOK AT FOLDER N\xB0 1 !", 1},
-        {"no data file", 3, "no such folder", "\n\nERROR:  PASSWORD DOESN'T MATCH AN EXISTENT PRIVATE FOLDER FILE !", 1},
-        {"empty folder", 3, "empty pw", "\n\nSORRY:  I CANNOT MANAGE PASSWORD OF EMPTY PRIVATE FOLDER FILES !", 1},
-        {"trailer of no verifier", 4, "wrong trailer", "\n\nERROR: CORRUPTED FILE (PASSWORD CHECK IS MISSING) !", 1},
-        {"trailer past the start", 4, "short trailer", "\n\nERROR: CORRUPTED FILE (PASSWORD CHECK IS MISSING) !", 1},
+        {"no data file", 3, "no such folder",
+         "\n\nERROR:  PASSWORD DOESN'T MATCH AN EXISTENT PRIVATE FOLDER FILE !", 1},
+        {"empty folder", 3, "empty pw",
+         "\n\nSORRY:  I CANNOT MANAGE PASSWORD OF EMPTY PRIVATE FOLDER FILES !", 1},
+        {"trailer of no verifier", 4, "wrong trailer",
+         "\n\nERROR: CORRUPTED FILE (PASSWORD CHECK IS MISSING) !", 1},
+        {"trailer past the start", 4, "short trailer",
+         "\n\nERROR: CORRUPTED FILE (PASSWORD CHECK IS MISSING) !", 1},
     };
     for (const Case& c : cases) {
         ManagerSession session = Unlocked(start);
@@ -103,7 +107,7 @@ TEST_F(ManagerRows, AddFillsTheRowFromAReadOnlyDataFileAndTheNextSaveWritesIt) {
     EXPECT_TRUE(host.Saw("timer on"));
     // The data file was only read.
     EXPECT_EQ(Read(data), dataBytes);
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(::stat(data.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0400u);
 
@@ -200,7 +204,8 @@ TEST_F(ManagerRows, RowActionsDeriveTheRowsKeysOrSayWhyNot) {
     };
     const std::vector<Case> cases = {
         {"empty row", 5, false, "\n\nFOLDER N\xB0 6  DOESN'T EXIST !   PRESS <ADD> COMMAND !"},
-        {"data file removed", 1, false, "\n\nMATCHING FOLDER FILE HAS BEEN REMOVED !   PRESS <REMOVE> COMMAND !"},
+        {"data file removed", 1, false,
+         "\n\nMATCHING FOLDER FILE HAS BEEN REMOVED !   PRESS <REMOVE> COMMAND !"},
         {"data file of 2 bytes", 2, false, ""},
         {"ready", 0, true, ""},
     };
@@ -337,7 +342,6 @@ TEST_F(ManagerRows, SaveAfterAddLeavesTheFileBeforeOrAfterWhateverFails) {
     });
 }
 
-
 // Killed anywhere in a save, the file is the one before or the one after, and after the next start
 // nothing of the save is left beside it.
 TEST_F(ManagerRows, ASaveKilledAnywhereLeavesTheFileBeforeOrAfterAndNothingElse) {
@@ -366,7 +370,8 @@ TEST_F(ManagerRows, ASaveKilledAnywhereLeavesTheFileBeforeOrAfterAndNothingElse)
     ASSERT_FALSE(steps.empty());
     for (std::size_t step = 1; step <= steps.size(); ++step) {
         prepare();
-        ASSERT_EQ(testing::RunKilledAtStep(static_cast<int>(step), save), testing::ChildEnd::Killed) << steps[step - 1];
+        ASSERT_EQ(testing::RunKilledAtStep(static_cast<int>(step), save), testing::ChildEnd::Killed)
+            << steps[step - 1];
         expectWhole(steps[step - 1]);
     }
     prepare();

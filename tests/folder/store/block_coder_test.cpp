@@ -137,8 +137,8 @@ class BlockStream : public FolderTest {
   protected:
     // Writes the elements with buffers of size S and reads them back; returns the records'
     // selectors and used lengths.
-    void RoundTrip(const std::vector<std::string>& elements, std::size_t size, std::set<int>* variants = nullptr,
-                   std::vector<std::int32_t>* useds = nullptr) {
+    void RoundTrip(const std::vector<std::string>& elements, std::size_t size,
+                   std::set<int>* variants = nullptr, std::vector<std::int32_t>* useds = nullptr) {
         const std::string path = home.Path("body" + std::to_string(++files_));
         const std::string key = "key!";
         FolderProgress progress;

@@ -1,5 +1,5 @@
-#include "FolderFixture.h"
 #include "folder/store/Book.h"
+#include "FolderFixture.h"
 #include "core/Logs.h"
 #include "folder/store/FolderUi.h"
 

@@ -14,15 +14,15 @@
 #include "core/RotationJournal.h"
 #include "core/Sessions.h"
 #include "core/Text.h"
-#include "folder/store/FaultyFile.h"
 #include "folder/store/CodedName.h"
+#include "folder/store/FaultyFile.h"
 #include "folder/store/FolderClose.h"
 #include "folder/store/FolderScan.h"
 #include "folder/store/FolderUi.h"
-#include "platform/FaultPlan.h"
 #include "folder/store/FolderWipe.h"
 #include "folder/store/RecordedWipe.h"
 #include "folder/store/WipeRecord.h"
+#include "platform/FaultPlan.h"
 #include "platform/KillPoint.h"
 #include "shell/Startup.h"
 #include "support/FaultTable.h"
@@ -61,7 +61,8 @@ std::map<std::string, std::string> FilesBelow(const std::string& folder) {
 
 // Every file left in a tree holds bytes the stored tree holds (a wipe cut short may have renamed
 // its directories).
-bool AllStored(const std::map<std::string, std::string>& now, const std::map<std::string, std::string>& tree) {
+bool AllStored(const std::map<std::string, std::string>& now,
+               const std::map<std::string, std::string>& tree) {
     for (const auto& [path, bytes] : now) {
         bool found = false;
         for (const auto& [storedPath, storedBytes] : tree) found = found || storedBytes == bytes;
@@ -325,7 +326,8 @@ TEST_F(CloseTest, AnOrdinaryFolderIsClosedUnderTheNameEntered) {
 TEST_F(CloseTest, ANameTooLongToCodeIsRefusedBeforeAnythingIsWritten) {
     // Symbols without case in one byte each: their code grows past the 255 bytes a name may take.
     std::string name = "L";
-    for (std::uint64_t seed = 5; name.size() < 250;) name.push_back(static_cast<char>(0xA0 + NextRandom(seed) % 32));
+    for (std::uint64_t seed = 5; name.size() < 250;)
+        name.push_back(static_cast<char>(0xA0 + NextRandom(seed) % 32));
     ASSERT_THROW(CodeDirName(name), RuntimeError);
     Make(name);
     Put(name + "/one", "first letter");
@@ -347,7 +349,8 @@ TEST_F(CloseTest, ADataFileUnderThreeBytesIsDeletedAndTheProgramEnds) {
     const auto before = FilesBelow(drive);
     EXPECT_THROW(CloseNow(), ProcessEnded);
     EXPECT_FALSE(PathExists(Session(".dat")));
-    EXPECT_EQ(ui.infoBoxes, std::vector<std::string>{"Private Folder|Now Dorvane will terminate. Run it again !"});
+    EXPECT_EQ(ui.infoBoxes,
+              std::vector<std::string>{"Private Folder|Now Dorvane will terminate. Run it again !"});
     EXPECT_EQ(FilesBelow(drive), before);
     EXPECT_EQ(st.Process.LongWorkRunning, 0);
 }
@@ -450,7 +453,9 @@ TEST_F(CloseTest, AnyFailingFileStepLosesNothing) {
                 // A full disk while writing is told as such.
                 if (kind == FaultKind::Write && error == ENOSPC && !run.reported) {
                     EXPECT_NE(std::find_if(ui.messages.begin(), ui.messages.end(),
-                                           [](const std::string& text) { return text.ends_with("ERROR:  DISK FULL !"); }),
+                                           [](const std::string& text) {
+                                               return text.ends_with("ERROR:  DISK FULL !");
+                                           }),
                               ui.messages.end())
                         << run.row;
                 }
@@ -487,7 +492,8 @@ TEST_F(CloseTest, KilledAnywhereThenRepairedLosesNothingAndLeavesNothing) {
     int kills = 0, losses = 0, leftovers = 0, probes = 0;
     const auto check = [&](const std::string& row) {
         SCOPED_TRACE(row);
-        const int failuresBefore = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+        const int failuresBefore =
+            ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
         RepairAfterInterruption(st, ui);
         const auto now = FilesBelow(drive + "Docs");
         const std::string dat = PathExists(Session(".dat")) ? Read(Session(".dat")) : "";
@@ -501,10 +507,12 @@ TEST_F(CloseTest, KilledAnywhereThenRepairedLosesNothingAndLeavesNothing) {
             EXPECT_TRUE(now.empty() || now == tree);
         }
         EXPECT_EQ(Read(drive + "outside"), "the user's own");
-        const int afterData = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+        const int afterData =
+            ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
         losses += afterData != failuresBefore;
         probes += ExpectNothingOfOursLeft();
-        leftovers += ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != afterData;
+        leftovers += ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() !=
+                     afterData;
     };
     for (const int standard : {0, 1}) {
         st.Settings.ErasingStandard = standard;
@@ -526,26 +534,30 @@ TEST_F(CloseTest, KilledAnywhereThenRepairedLosesNothingAndLeavesNothing) {
             prepare();
             const ChildEnd end = RunKilledAfter(at.Next(), close);
             kills += end == ChildEnd::Killed;
-            check("standard " + std::to_string(standard) + " moment " + std::to_string(run) + " " + ToString(end));
+            check("standard " + std::to_string(standard) + " moment " + std::to_string(run) + " " +
+                  ToString(end));
         }
     }
-    std::cout << "close kill runs: " << kills << " killed, " << losses << " with data not whole, " << leftovers
-              << " with something of ours left, " << probes << " drive-check probes left\n";
+    std::cout << "close kill runs: " << kills << " killed, " << losses << " with data not whole, "
+              << leftovers << " with something of ours left, " << probes << " drive-check probes left\n";
 }
 
 // At each durable step of the close's wipe, killed there, then the next start: the folder is not
 // offered half wiped (it was, and the next close stored the zeroed files over the good data file).
 TEST_F(CloseTest, KilledWhileWipingThenClosedAgainLosesNothing) {
     for (const int standard : {1, 0}) {
-        for (const char* point : {"close.wipe-recorded", "close.tree-moved", "wipe.overwrite-begun", "wipe.overwritten",
-                                  "wipe.dirs-renamed", "wipe.file-deleted", "wipe.dirs-removed", "wipe.settled"}) {
+        for (const char* point :
+             {"close.wipe-recorded", "close.tree-moved", "wipe.overwrite-begun", "wipe.overwritten",
+              "wipe.dirs-renamed", "wipe.file-deleted", "wipe.dirs-removed", "wipe.settled"}) {
             // Nothing is overwritten or renamed at standard 0.
-            if (standard == 0 && (std::strncmp(point, "wipe.overwr", 11) == 0 || std::strcmp(point, "wipe.dirs-renamed") == 0))
+            if (standard == 0 &&
+                (std::strncmp(point, "wipe.overwr", 11) == 0 || std::strcmp(point, "wipe.dirs-renamed") == 0))
                 continue;
             SCOPED_TRACE(std::to_string(standard) + " " + point);
             std::filesystem::remove_all(drive);
             ::mkdir(drive.c_str(), 0700);
-            for (const auto& name : {".dat", ".old", ".ol1", ".ol2", ".rot"}) std::filesystem::remove(Session(name));
+            for (const auto& name : {".dat", ".old", ".ol1", ".ol2", ".rot"})
+                std::filesystem::remove(Session(name));
             std::filesystem::remove(Marker());
             st.Settings.ErasingStandard = standard;
             Write(Session(".dat"), PreviousDataFile());
@@ -559,7 +571,8 @@ TEST_F(CloseTest, KilledWhileWipingThenClosedAgainLosesNothing) {
             if (std::strcmp(point, "wipe.settled") == 0)
                 EXPECT_TRUE(ui.messages.empty());
             else
-                EXPECT_EQ(ui.messages, std::vector<std::string>{FinishedWipeMessage(drive + "Docs", {}, "", {})});
+                EXPECT_EQ(ui.messages,
+                          std::vector<std::string>{FinishedWipeMessage(drive + "Docs", {}, "", {})});
             if (PathExists(drive + "Docs")) {
                 EXPECT_EQ(FilesBelow(drive + "Docs"), tree) << "the folder offered for closing is not whole";
                 st.Keys.FolderFileBase = base;
@@ -629,16 +642,18 @@ TEST_F(CloseTest, AFileChangedWhileClosingGoesBackUnderTheFolderName) {
             SetKillPointHook(nullptr);
             EXPECT_EQ(ui.messages, std::vector<std::string>{ChangedFilesMessage(drive + "Docs")});
         } else {
-            EXPECT_EQ(RunKilledAtNamedStep("never", [&] {
-                          SetKillPointHook(hook);
-                          CloseNow();
-                      }),
+            EXPECT_EQ(RunKilledAtNamedStep("never",
+                                           [&] {
+                                               SetKillPointHook(hook);
+                                               CloseNow();
+                                           }),
                       ChildEnd::Killed);
             RepairAfterInterruption(st, ui);
             EXPECT_EQ(ui.messages, std::vector<std::string>{FinishedWipeMessage(
                                        drive + "Docs", {}, drive + "Docs", {changedPath})});
         }
-        EXPECT_EQ(FilesBelow(drive + "Docs"), (std::map<std::string, std::string>{{"/sub/c.bin", changedBytes}}));
+        EXPECT_EQ(FilesBelow(drive + "Docs"),
+                  (std::map<std::string, std::string>{{"/sub/c.bin", changedBytes}}));
         EXPECT_EQ(Stored(Session(".dat")).size(), 3u);
         ExpectNothingOfOursLeft();
     }
@@ -670,7 +685,8 @@ TEST_F(CloseTest, AFailedEraseIsToldAsSuchAndRetried) {
     EXPECT_EQ(ui.messages[0].substr(0, 80), UnwipedFilesMessage({}).substr(0, 80));
     // The three stored files, named where they now are.
     int named = 0;
-    for (std::size_t at = 0; (at = ui.messages[0].find("\n" + record->work + "/", at)) != std::string::npos; ++at)
+    for (std::size_t at = 0; (at = ui.messages[0].find("\n" + record->work + "/", at)) != std::string::npos;
+         ++at)
         ++named;
     EXPECT_EQ(named, 3);
     EXPECT_EQ(ui.messages[0].find("CHANGED"), std::string::npos);
@@ -708,9 +724,10 @@ TEST(UnwipedFiles, TenAreNamedThenHowManyMore) {
     for (int i = 1; i <= 12; ++i) paths.push_back("/d/w/f" + std::to_string(i));
     std::string named;
     for (int i = 1; i <= 10; ++i) named += "/d/w/f" + std::to_string(i) + "\n";
-    EXPECT_EQ(UnwipedFilesMessage(paths),
-              "\n\nWARNING:  THESE FILES ARE STORED IN THE PRIVATE FOLDER FILE,\nBUT THEY COULD NOT BE WIPED:\n\n" +
-                  named + "and 2 more\n\nDorvane WILL WIPE THEM AT ITS NEXT START.");
+    EXPECT_EQ(
+        UnwipedFilesMessage(paths),
+        "\n\nWARNING:  THESE FILES ARE STORED IN THE PRIVATE FOLDER FILE,\nBUT THEY COULD NOT BE WIPED:\n\n" +
+            named + "and 2 more\n\nDorvane WILL WIPE THEM AT ITS NEXT START.");
     paths.resize(10);
     EXPECT_EQ(NamedUpToTen(paths), named);
 }

@@ -11,9 +11,15 @@
 namespace dorvane::testing {
 namespace {
 
-std::string Int2(int v) { return IntToStr2(v); }
-std::string Long4(std::int32_t v) { return LongToStr4(v); }
-std::string Path4(const std::string& p) { return Long4(static_cast<std::int32_t>(p.size())) + p; }
+std::string Int2(int v) {
+    return IntToStr2(v);
+}
+std::string Long4(std::int32_t v) {
+    return LongToStr4(v);
+}
+std::string Path4(const std::string& p) {
+    return Long4(static_cast<std::int32_t>(p.size())) + p;
+}
 const std::string NoTimes(28, '\0');  // attributes and six time halves
 
 class Damaged : public FolderTest {
@@ -82,16 +88,16 @@ TEST_F(Damaged, EveryCountLengthAndPathIsChecked) {
         {"files without directories", Int2(0) + Long4(1) + GoodFile},
         {"directory number 0", GoodHead + Long4(1) + Int2(0) + Path4("C:\\F\\x") + NoTimes + Long4(0)},
         {"directory number past D", GoodHead + Long4(1) + Int2(3) + Path4("C:\\F\\x") + NoTimes + Long4(0)},
-        {"file outside its directory", GoodHead + Long4(1) + Int2(1) + Path4("C:\\F\\d\\x") + NoTimes + Long4(0)},
-        {"file named like a directory", GoodHead + Long4(1) + Int2(1) + Path4("C:\\F\\d") + NoTimes + Long4(0)},
+        {"file outside its directory",
+         GoodHead + Long4(1) + Int2(1) + Path4("C:\\F\\d\\x") + NoTimes + Long4(0)},
+        {"file named like a directory",
+         GoodHead + Long4(1) + Int2(1) + Path4("C:\\F\\d") + NoTimes + Long4(0)},
         {"file twice", GoodHead + Long4(2) + GoodFile + GoodFile},
         {"negative piece count", GoodHead + Long4(1) + Int2(2) + Path4("C:\\F\\d\\x") + NoTimes + Long4(-1)},
-        {"piece longer than 16000",
-         GoodHead + Long4(1) + Int2(2) + Path4("C:\\F\\d\\x") + NoTimes + Long4(1) + Long4(16001) +
-             std::string(16001, 'a')},
-        {"short piece before the last",
-         GoodHead + Long4(1) + Int2(2) + Path4("C:\\F\\d\\x") + NoTimes + Long4(2) + Long4(3) + "abc" + Long4(3) +
-             "abc"},
+        {"piece longer than 16000", GoodHead + Long4(1) + Int2(2) + Path4("C:\\F\\d\\x") + NoTimes +
+                                        Long4(1) + Long4(16001) + std::string(16001, 'a')},
+        {"short piece before the last", GoodHead + Long4(1) + Int2(2) + Path4("C:\\F\\d\\x") + NoTimes +
+                                            Long4(2) + Long4(3) + "abc" + Long4(3) + "abc"},
         {"empty piece", GoodHead + Long4(1) + Int2(2) + Path4("C:\\F\\d\\x") + NoTimes + Long4(1) + Long4(0)},
         {"stream cut short", GoodHead + Long4(2) + GoodFile},
         {"bytes after the stream", GoodHead + Long4(1) + GoodFile + "z"},
@@ -142,7 +148,8 @@ TEST_F(Damaged, TruncatedFilesNeverParse) {
     st.Folder.FolderChunkSize = 100;
     st.Folder.FolderBufferSize = 300;
     for (const FolderEncoding encoding : {FolderEncoding::Compressed, FolderEncoding::Block}) {
-        const std::string path = home.Path(encoding == FolderEncoding::Block ? "block.dat" : "compressed.dat");
+        const std::string path =
+            home.Path(encoding == FolderEncoding::Block ? "block.dat" : "compressed.dat");
         {
             FileHandle out = FileHandle::Open(path, FileHandle::Mode::CreateExclusive);
             FolderProgress progress;
@@ -173,7 +180,8 @@ TEST_F(Damaged, MutatedFilesEndInTheDamagedFileError) {
     st.Folder.FolderBufferSize = 300;
     std::uint64_t seed = 7;
     for (const FolderEncoding encoding : {FolderEncoding::Compressed, FolderEncoding::Block}) {
-        const std::string path = home.Path(encoding == FolderEncoding::Block ? "block.dat" : "compressed.dat");
+        const std::string path =
+            home.Path(encoding == FolderEncoding::Block ? "block.dat" : "compressed.dat");
         {
             FileHandle out = FileHandle::Open(path, FileHandle::Mode::CreateExclusive);
             FolderProgress progress;

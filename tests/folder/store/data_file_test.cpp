@@ -13,8 +13,12 @@
 namespace dorvane::testing {
 namespace {
 
-std::string Int2(int v) { return IntToStr2(v); }
-std::string Long4(std::int32_t v) { return LongToStr4(v); }
+std::string Int2(int v) {
+    return IntToStr2(v);
+}
+std::string Long4(std::int32_t v) {
+    return LongToStr4(v);
+}
 std::string Halves(FileTime t) {
     return Long4(static_cast<std::int32_t>(static_cast<std::uint32_t>(t))) +
            Long4(static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(t) >> 32)));
@@ -30,7 +34,8 @@ std::string HandCodedBlock(const std::string& code, const std::string& key) {
 
 TEST(CodedName, LengthByteSitsSecondAndNameComesBackAsCoded) {
     State st;
-    for (const std::string& name : std::vector<std::string>{"L", "Letters", "MiXeD Case name", std::string(60, 'z')}) {
+    for (const std::string& name :
+         std::vector<std::string>{"L", "Letters", "MiXeD Case name", std::string(60, 'z')}) {
         const std::string code = LzwCompress(name);
         std::string reversed(code.rbegin(), code.rend());
         const std::string coded = CodeDirName(name);
@@ -59,8 +64,8 @@ TEST_F(DataFile, CompressedFileOfASmallTreeIsPinnedByteForByte) {
     tree.files[0].times = {0x01C2345678ABCDEFll, 0x01D0000000000001ll, 0x0000000100000002ll};
     tree.files[1].times = {1, 2, 0x7FFFFFFFFFFFFFFFll};
 
-    const std::string stream = Int2(2) + Long4(10) + "C:\\Letters" + Long4(14) + "C:\\Letters\\Old" + Long4(2) +
-                               Int2(1) + Long4(16) + "C:\\Letters\\a.txt" + Long4(33) +
+    const std::string stream = Int2(2) + Long4(10) + "C:\\Letters" + Long4(14) + "C:\\Letters\\Old" +
+                               Long4(2) + Int2(1) + Long4(16) + "C:\\Letters\\a.txt" + Long4(33) +
                                Halves(0x01C2345678ABCDEFll) + Halves(0x01D0000000000001ll) +
                                Halves(0x0000000100000002ll) + Long4(1) + Long4(11) + "hello world" + Int2(2) +
                                Long4(16) + "C:\\Letters\\Old\\e" + Long4(32) + Halves(1) + Halves(2) +
@@ -132,7 +137,8 @@ TEST_F(DataFile, BlockCountFollowsTheStreamLength) {
         const std::string bytes = Read(WriteData(tree, "b" + std::to_string(size)));
         const std::size_t start = CodeDirName("F").size();
         EXPECT_EQ(Str4ToLong(bytes.substr(start, 4)), blocks) << size;
-        EXPECT_EQ(ReadData(home.Path("b" + std::to_string(size))).files.at(0).contents, RandomBytes(size, size));
+        EXPECT_EQ(ReadData(home.Path("b" + std::to_string(size))).files.at(0).contents,
+                  RandomBytes(size, size));
     }
 }
 
@@ -156,10 +162,12 @@ TEST_F(DataFile, TreesComeBackWholeInBothBodies) {
         if (large) Put(name + "/pad", RandomBytes(100000, 9));
         if (large) files.insert(files.begin(), name + "/pad");
         ::chmod((drive + files.back()).c_str(), 0400);
-        FolderTree tree = HandTree(name, {name, name + "/empty dir", name + "/sub", name + "/sub/deeper"}, files);
+        FolderTree tree =
+            HandTree(name, {name, name + "/empty dir", name + "/sub", name + "/sub/deeper"}, files);
         // Files are grouped by directory in the stream.
-        std::stable_sort(tree.files.begin(), tree.files.end(),
-                         [](const FolderTreeFile& a, const FolderTreeFile& b) { return a.directory < b.directory; });
+        std::stable_sort(
+            tree.files.begin(), tree.files.end(),
+            [](const FolderTreeFile& a, const FolderTreeFile& b) { return a.directory < b.directory; });
         tree.files.back().times = {0x0123456789ABCDEFll, 0x01D9000000000007ll, 0x01D9000000001234ll};
 
         const ReadBack back = ReadData(WriteData(tree, name + ".dat"));
@@ -178,8 +186,9 @@ TEST_F(DataFile, TreesComeBackWholeInBothBodies) {
             EXPECT_EQ(back.files[i].times.write, f.times.write);
             EXPECT_TRUE(back.files[i].contents == Read(f.path)) << f.path;
         }
-        const auto readOnly = std::find_if(back.files.begin(), back.files.end(),
-                                           [&](const ReadBackFile& f) { return f.path == drive + files.back(); });
+        const auto readOnly = std::find_if(back.files.begin(), back.files.end(), [&](const ReadBackFile& f) {
+            return f.path == drive + files.back();
+        });
         ASSERT_NE(readOnly, back.files.end());
         EXPECT_EQ(readOnly->attributes, AttrArchive | AttrReadOnly);
     }
@@ -256,8 +265,9 @@ TEST_F(DataFile, WriterUnderAnyFailingFileStepNeverReportsAPartialFile) {
         RunFaultTable({
             [&] {
                 path = home.Path("out" + std::to_string(large) + "-" + std::to_string(++runs));
-                tree = HandTree("F", {"F", "F/sub"}, large ? std::vector<std::string>{"F/b", "F/sub/a", "F/sub/big"}
-                                                            : std::vector<std::string>{"F/b", "F/sub/a"});
+                tree = HandTree("F", {"F", "F/sub"},
+                                large ? std::vector<std::string>{"F/b", "F/sub/a", "F/sub/big"}
+                                      : std::vector<std::string>{"F/b", "F/sub/a"});
             },
             [&] {
                 try {

@@ -105,8 +105,9 @@ class ListTest : public FolderTest {
         const std::string bare = file.storedName.substr(file.storedName.rfind('\\') + 1);
         const std::size_t chunk = encoding == FolderEncoding::Block ? 65536 : 16000;
         std::string bytes = IntToStr2(static_cast<int>(bare.size())) + bare +
-                            LongToStr4(static_cast<std::int32_t>(file.attributes)) + TimeHalves(file.times.creation) +
-                            TimeHalves(file.times.access) + TimeHalves(file.times.write);
+                            LongToStr4(static_cast<std::int32_t>(file.attributes)) +
+                            TimeHalves(file.times.creation) + TimeHalves(file.times.access) +
+                            TimeHalves(file.times.write);
         const std::size_t count = (file.contents.size() + chunk - 1) / chunk;
         bytes += LongToStr4(static_cast<std::int32_t>(count));
         for (std::size_t at = 0; at < file.contents.size(); at += chunk) {
@@ -127,8 +128,10 @@ TEST_F(ListTest, RowTexts) {
     };
     // The names as stored and as extraction writes them, whatever their letters.
     for (const Row& row : {Row{"X:\\Letters\\Old\\Note.txt", "Letters/Old/Note.txt"},
-                           Row{"C:\\Priv Ordner\\sub one\\gr\xC3\xBC\xC3\x9F" "e \xC3\xB1.txt",
-                               "Priv Ordner/sub one/gr\xC3\xBC\xC3\x9F" "e \xC3\xB1.txt"},
+                           Row{"C:\\Priv Ordner\\sub one\\gr\xC3\xBC\xC3\x9F"
+                               "e \xC3\xB1.txt",
+                               "Priv Ordner/sub one/gr\xC3\xBC\xC3\x9F"
+                               "e \xC3\xB1.txt"},
                            Row{"C:\\D\\\xC3\xA9t\xC3\xA9", "D/\xC3\xA9t\xC3\xA9"}})
         EXPECT_EQ(FileListRowName(row.stored), row.name) << row.stored;
     struct DateRow {
@@ -140,7 +143,8 @@ TEST_F(ListTest, RowTexts) {
         EXPECT_EQ(FileListDateText(FileTimeFromUnix(row.unix, 0)), row.text) << row.unix;
     EXPECT_EQ(MemberTempFilePath(st, 7), st.Paths.TempDir + "~00007.drx.tmp");
     EXPECT_EQ(MemberTempFilePath(st, 16000), st.Paths.TempDir + "~16000.drx.tmp");
-    EXPECT_EQ(ListFolderOnDiskMessage(st, drive + "LETTERS"), "\nIT IS USELESS !\n\n<Letters> FOLDER EXISTS ON DISK DRIVE !");
+    EXPECT_EQ(ListFolderOnDiskMessage(st, drive + "LETTERS"),
+              "\nIT IS USELESS !\n\n<Letters> FOLDER EXISTS ON DISK DRIVE !");
 }
 
 // Each body: the cells in stored order, every member file byte for byte, the data file unchanged,
@@ -240,9 +244,8 @@ TEST_F(ListTest, NothingToListLeavesEverythingAsItWas) {
              Make("Docs");
          },
          ListFolderOnDiskMessage(st, drive + "Docs"), ""},
-        {"unreadable name",
-         [&] { Write(DataFile(), std::string("\x01\x05zz", 4) + std::string(40, 'q')); }, ListCorruptFileMessage,
-         ""},
+        {"unreadable name", [&] { Write(DataFile(), std::string("\x01\x05zz", 4) + std::string(40, 'q')); },
+         ListCorruptFileMessage, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -255,8 +258,10 @@ TEST_F(ListTest, NothingToListLeavesEverythingAsItWas) {
         const auto driveBefore = NamesIn(drive);
         ListNow();
         EXPECT_EQ(fui.listsShown, 0);
-        EXPECT_EQ(ui.messages, row.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.message});
-        EXPECT_EQ(ui.infoBoxes, row.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.box});
+        EXPECT_EQ(ui.messages,
+                  row.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.message});
+        EXPECT_EQ(ui.infoBoxes,
+                  row.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.box});
         EXPECT_EQ(Read(DataFile()), data);
         EXPECT_EQ(NamesIn(drive), driveBefore);
         EXPECT_EQ(MemberFilesLeft(), std::vector<std::string>{});
@@ -341,7 +346,8 @@ TEST_F(ListTest, AnyFailingFileStepLeavesNoPlainMemberFile) {
         for (const std::string& name : MemberFilesLeft()) std::filesystem::remove(st.Paths.TempDir + name);
         // Nothing made on the drive (the drive check's own probe file may be left by a failing unlink).
         for (const std::string& name : NamesIn(drive)) {
-            EXPECT_TRUE(name.front() == '~' && name.size() > 4 && name.substr(name.size() - 4) == ".tmp") << name;
+            EXPECT_TRUE(name.front() == '~' && name.size() > 4 && name.substr(name.size() - 4) == ".tmp")
+                << name;
             std::filesystem::remove(drive + name);
         }
         EXPECT_EQ(st.Process.LongWorkRunning, 0);
@@ -389,7 +395,8 @@ TEST_F(ListTest, KilledAnywhereLeavesTheDataFileAndNoMemberFileAfterTheNextStart
         EXPECT_EQ(MemberFilesLeft(), std::vector<std::string>{});
         // Nothing made on the drive (a kill inside the drive check may leave its own probe file).
         for (const std::string& name : NamesIn(drive)) {
-            EXPECT_TRUE(name.front() == '~' && name.size() > 4 && name.substr(name.size() - 4) == ".tmp") << name;
+            EXPECT_TRUE(name.front() == '~' && name.size() > 4 && name.substr(name.size() - 4) == ".tmp")
+                << name;
             std::filesystem::remove(drive + name);
         }
     };

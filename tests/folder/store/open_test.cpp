@@ -12,9 +12,9 @@
 #include "folder/store/FolderUi.h"
 #include "folder/store/OpeningRecord.h"
 #include "platform/FaultPlan.h"
+#include "shell/Startup.h"
 #include "support/FaultTable.h"
 #include "support/KillHelper.h"
-#include "shell/Startup.h"
 
 namespace dorvane::testing {
 namespace {
@@ -149,9 +149,11 @@ TEST_F(OpenTest, TextsOfTheOpen) {
     EXPECT_EQ(OpeningCaption(std::string(21, 'a')), "Opening Folder  \\A" + std::string(20, 'a') + "...");
     EXPECT_EQ(OpeningCaption(std::string(22, 'a')), "Opening Your Folder...");
     st.Settings.PrivateFolderDrive = "x:/";
-    EXPECT_EQ(OpenedFolderMessage(st, "LETTERS"),
-              "\n<Letters> FOLDER IS JUST OPEN ON x:/ DISK DRIVE !\n\nUSE YOUR FAVORITE PROGRAMS TO MANAGE IT.");
-    EXPECT_EQ(OpenFolderExistsMessage(st, "x:/Letters"), "\n\n<Letters> FOLDER EXISTS ALREADY ON DISK DRIVE !");
+    EXPECT_EQ(
+        OpenedFolderMessage(st, "LETTERS"),
+        "\n<Letters> FOLDER IS JUST OPEN ON x:/ DISK DRIVE !\n\nUSE YOUR FAVORITE PROGRAMS TO MANAGE IT.");
+    EXPECT_EQ(OpenFolderExistsMessage(st, "x:/Letters"),
+              "\n\n<Letters> FOLDER EXISTS ALREADY ON DISK DRIVE !");
 }
 
 TEST_F(OpenTest, TheEmptyFormMakesTheFolderButNeverTakesAnExistingOne) {
@@ -225,7 +227,8 @@ TEST_F(OpenTest, ADataFileUnderThreeBytesIsDeletedAndTheProgramEnds) {
     Write(DataFile(), "ab");
     EXPECT_THROW(OpenNow(), ProcessEnded);
     EXPECT_FALSE(PathExists(DataFile()));
-    EXPECT_EQ(ui.infoBoxes, std::vector<std::string>{"Private Folder|Now Dorvane will terminate. Run it again !"});
+    EXPECT_EQ(ui.infoBoxes,
+              std::vector<std::string>{"Private Folder|Now Dorvane will terminate. Run it again !"});
     EXPECT_TRUE(DriveNames().empty());
 }
 

@@ -18,7 +18,8 @@ class Scan : public FolderTest {
     FolderTree Run(ScanMode mode = ScanMode::Closing) { return ScanFolderTree(st, ui, drive, "F", mode); }
     static std::vector<std::string> PathsOf(const FolderTree& tree) {
         std::vector<std::string> paths;
-        for (const FolderTreeFile& f : tree.files) paths.push_back(f.path + "@" + std::to_string(f.directory));
+        for (const FolderTreeFile& f : tree.files)
+            paths.push_back(f.path + "@" + std::to_string(f.directory));
         return paths;
     }
 };
@@ -33,9 +34,11 @@ TEST_F(Scan, DirectoriesFollowTheSearchOrderAndFilesTheirDirectories) {
     Put("F/a/b", "bb");
     const FolderTree tree = Run();
     const std::string r = drive + "F";
-    EXPECT_EQ(tree.dirs, (std::vector<std::string>{r, r + "/a", r + "/b", r + "/a/c", r + "/a/c/e", r + "/b/d"}));
-    EXPECT_EQ(PathsOf(tree), (std::vector<std::string>{r + "/z.txt@1", r + "/a/b@2", r + "/a/m@2", r + "/b/one@3",
-                                                        r + "/a/c/e/deep@5", r + "/b/d/two@6"}));
+    EXPECT_EQ(tree.dirs,
+              (std::vector<std::string>{r, r + "/a", r + "/b", r + "/a/c", r + "/a/c/e", r + "/b/d"}));
+    EXPECT_EQ(PathsOf(tree),
+              (std::vector<std::string>{r + "/z.txt@1", r + "/a/b@2", r + "/a/m@2", r + "/b/one@3",
+                                        r + "/a/c/e/deep@5", r + "/b/d/two@6"}));
     EXPECT_EQ(tree.totalBytes, 13);
     EXPECT_EQ(tree.files[4].size, 5);
     EXPECT_EQ(tree.files[4].attributes, AttrArchive);
@@ -85,9 +88,24 @@ TEST_F(Scan, ClosingRefusesWhatItCannotStoreNamingIt) {
         std::function<std::string()> make;  // the offending path
     };
     const std::vector<Case> cases = {
-        {"symlink to a file", [&] { const std::string p = drive + "F/link"; ::symlink(outside.c_str(), p.c_str()); return p; }},
-        {"symlink to a folder", [&] { const std::string p = drive + "F/sub/dirlink"; ::symlink(drive.c_str(), p.c_str()); return p; }},
-        {"FIFO", [&] { const std::string p = drive + "F/fifo"; ::mkfifo(p.c_str(), 0600); return p; }},
+        {"symlink to a file",
+         [&] {
+             const std::string p = drive + "F/link";
+             ::symlink(outside.c_str(), p.c_str());
+             return p;
+         }},
+        {"symlink to a folder",
+         [&] {
+             const std::string p = drive + "F/sub/dirlink";
+             ::symlink(drive.c_str(), p.c_str());
+             return p;
+         }},
+        {"FIFO",
+         [&] {
+             const std::string p = drive + "F/fifo";
+             ::mkfifo(p.c_str(), 0600);
+             return p;
+         }},
         {"backslash in a file name", [&] { return Put("F/a\\b", "x"); }},
         {"backslash in a folder name", [&] { return Make("F/sub/c\\d"); }},
     };
@@ -107,7 +125,8 @@ TEST_F(Scan, ClosingRefusesWhatItCannotStoreNamingIt) {
         EXPECT_NO_THROW(Run(ScanMode::Deleting)) << c.what;
     }
     EXPECT_EQ(ScanRefusalMessage("/d/F/link"),
-              "\nSORRY:  Dorvane CANNOT STORE\n/d/F/link\n\n(LINK, DEVICE, MOUNT POINT, UNREADABLE FILE OR NAME WITH \\)");
+              "\nSORRY:  Dorvane CANNOT STORE\n/d/F/link\n\n(LINK, DEVICE, MOUNT POINT, UNREADABLE FILE OR "
+              "NAME WITH \\)");
 }
 
 TEST_F(Scan, UnreadableFileIsRefusedAndUnlistableFolderAborts) {
@@ -165,7 +184,8 @@ TEST_F(Scan, LimitsPassAtTheirValueAndEndTheProgramPastIt) {
 TEST_F(Scan, SixHundredDirectoriesAndSixteenThousandEntriesGoIntoADataFileAndBack) {
     Make("F");
     for (int d = 1; d < 600; ++d) Make("F/d" + std::to_string(d));
-    for (int f = 0; f < 16000 - 599; ++f) Put("F/d" + std::to_string(1 + f % 599) + "/f" + std::to_string(f), "");
+    for (int f = 0; f < 16000 - 599; ++f)
+        Put("F/d" + std::to_string(1 + f % 599) + "/f" + std::to_string(f), "");
     FolderTree tree = Run();
     ASSERT_EQ(tree.dirs.size(), 600u);
     ASSERT_EQ(tree.files.size(), 15401u);

@@ -26,19 +26,19 @@ TEST_F(SystemFolderTest, RefusesTheSystemFoldersAndWhatHoldsThem) {
         std::string folder;
         bool allowed;
     } cases[] = {
-        {drive + "sys", false},              // holds WinDir and TempDir
-        {drive + "sys/data", false},         // WinDir itself
-        {drive + "sys/work", false},         // TempDir without its "/"
-        {drive + "loc", false},              // the location
+        {drive + "sys", false},       // holds WinDir and TempDir
+        {drive + "sys/data", false},  // WinDir itself
+        {drive + "sys/work", false},  // TempDir without its "/"
+        {drive + "loc", false},       // the location
         {drive + "loc/", false},
-        {drive + "alias", false},            // a symlink to the folder holding them
+        {drive + "alias", false},  // a symlink to the folder holding them
         {drive + "sys/../loc", false},
-        {drive + "user", false},             // holds $HOME
+        {drive + "user", false},  // holds $HOME
         {drive + "documents and settings", false},
         {drive + "Documents", true},
-        {drive + "lo", true},                // a prefix of a name is not a component
+        {drive + "lo", true},  // a prefix of a name is not a component
         {drive + "sys2", true},
-        {drive + "sys/data/inner", true},    // inside, not holding
+        {drive + "sys/data/inner", true},  // inside, not holding
         {"/", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsNotSystemFolder(st, c.folder), c.allowed) << c.folder;

@@ -11,14 +11,14 @@
 #include <map>
 
 #include "FolderFixture.h"
-#include "support/FaultTable.h"
-#include "support/KillHelper.h"
+#include "fileenc/WipeFile.h"
 #include "folder/store/FolderScan.h"
 #include "folder/store/FolderWipe.h"
 #include "folder/store/RecordedWipe.h"
-#include "fileenc/WipeFile.h"
 #include "folder/store/WipeRecord.h"
 #include "shell/Startup.h"
+#include "support/FaultTable.h"
+#include "support/KillHelper.h"
 
 namespace dorvane::testing {
 namespace {
@@ -36,14 +36,17 @@ class RecordingFolderUi : public FolderUi {
 class Wipe : public FolderTest {
   protected:
     FolderTree Scan(ScanMode mode = ScanMode::Closing) { return ScanFolderTree(st, ui, drive, "F", mode); }
-    TreeWipeOutcome WipeClosed(const FolderTree& tree) { return WipeClosedFolder(st, ui, fui, tree, "(abcdefgh)"); }
+    TreeWipeOutcome WipeClosed(const FolderTree& tree) {
+        return WipeClosedFolder(st, ui, fui, tree, "(abcdefgh)");
+    }
     std::vector<std::string> DriveNames() { return NamesIn(drive.substr(0, drive.size() - 1)); }
     // Every regular file below folder, by its path relative to it, with its bytes.
     static std::map<std::string, std::string> FilesBelow(const std::string& folder) {
         std::map<std::string, std::string> files;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
             if (entry.is_regular_file())
-                files[entry.path().string().substr(folder.size() + 1)] = TempHome::ReadFile(entry.path().string());
+                files[entry.path().string().substr(folder.size() + 1)] =
+                    TempHome::ReadFile(entry.path().string());
         return files;
     }
     std::string ReadFd(int fd, std::size_t size) {
@@ -80,7 +83,8 @@ TEST_F(Wipe, ClosingOverwritesAndRemovesEverythingStoredWithTheStepsAndPauses) {
     // Over the Private Folder window, wherever an earlier wait window stood.
     EXPECT_EQ(st.Dialog.WaitCentreX, 4321);
     EXPECT_EQ(st.Dialog.WaitCentreY, 1234);
-    EXPECT_EQ(ui.percentages, (std::vector<long>{19, 37, 56, 60, 64, 68, 72, 76, 76, 80, 84, 84, 88, 92, 92, 96, 100}));
+    EXPECT_EQ(ui.percentages,
+              (std::vector<long>{19, 37, 56, 60, 64, 68, 72, 76, 76, 80, 84, 84, 88, 92, 92, 96, 100}));
     EXPECT_EQ(ui.sleeps, std::vector<int>(14, 350));
     EXPECT_FALSE(ui.waitShown);
     EXPECT_EQ(st.Process.LongWorkRunning, 0);
@@ -106,7 +110,10 @@ TEST_F(Wipe, ClosingPutsWhatItDidNotStoreBackUnderTheFolderName) {
         FolderTree tree = Scan();
 
         Write(changed + ".tmp", "");  // a file made after the scan
-        { FileHandle f = FileHandle::Open(changed, FileHandle::Mode::Append); f.Append(" and after"); }
+        {
+            FileHandle f = FileHandle::Open(changed, FileHandle::Mode::Append);
+            f.Append(" and after");
+        }
         ::unlink(replaced.c_str());
         ASSERT_EQ(::symlink(outside.c_str(), replaced.c_str()), 0);
 
@@ -168,8 +175,8 @@ TEST_F(Wipe, ClosingWithoutWipingLeavesAFileChangedAfterItsFirstLook) {
 
     EXPECT_EQ(outcome.leftIn, drive + "F");
     EXPECT_TRUE(outcome.unwiped.empty());
-    EXPECT_EQ(FilesBelow(drive + "F"),
-              (std::map<std::string, std::string>{{"sub/a", "stored a changed"}, {"sub/b", "stored b changed"}}));
+    EXPECT_EQ(FilesBelow(drive + "F"), (std::map<std::string, std::string>{{"sub/a", "stored a changed"},
+                                                                           {"sub/b", "stored b changed"}}));
     EXPECT_FALSE(PathExists(WipeRecordPath(st)));
 }
 
@@ -225,10 +232,13 @@ TEST_F(Wipe, RefusedRemovalAsksTenTimesThenGivesUpWithoutEndingTheProgram) {
               "Please, CLOSE IMMEDIATELY ALL APPLICATIONS POINTING TO PRIVATE FOLDER.\n\n"
               "Then press <OK> of this message box.  This is try n \xB0 10 / 10.");
     const std::string folder = drive + "F";
-    EXPECT_EQ(ui.messages[10], "Dorvane has recorded that you tried 10 times unsuccessfully!\n"
-                               "Sorry, YOU MUST DELETE OPEN FOLDER MANUALLY (e.g. by Explorer).\n"
-                               "NAME OF FOLDER TO DELETE: --> " + folder + "\nNow Dorvane stops.\n"
-                               "Notice: this message has been just copied to clipboard.");
+    EXPECT_EQ(ui.messages[10],
+              "Dorvane has recorded that you tried 10 times unsuccessfully!\n"
+              "Sorry, YOU MUST DELETE OPEN FOLDER MANUALLY (e.g. by Explorer).\n"
+              "NAME OF FOLDER TO DELETE: --> " +
+                  folder +
+                  "\nNow Dorvane stops.\n"
+                  "Notice: this message has been just copied to clipboard.");
     EXPECT_EQ(fui.clipboard, "*** Dorvane message ***\r\n\r\n" + GiveUpLines(folder, "\r\n"));
     EXPECT_TRUE(PathExists(folder));
     EXPECT_EQ(ui.busyDepth, 0);
@@ -421,8 +431,8 @@ TEST_F(Wipe, ClosingWipesInBatchesAndAKillMidBatchIsFinishedAtTheNextStart) {
     const std::vector<std::string> points = KillPointsOf(wipe);
     EXPECT_EQ(std::count(points.begin(), points.end(), "wipe.overwrite-begun"), 3);
     EXPECT_EQ(std::count(points.begin(), points.end(), "wipe.overwritten"), Files);
-    const std::size_t recordedAt =
-        static_cast<std::size_t>(std::find(points.begin(), points.end(), "close.wipe-recorded") - points.begin());
+    const std::size_t recordedAt = static_cast<std::size_t>(
+        std::find(points.begin(), points.end(), "close.wipe-recorded") - points.begin());
     ASSERT_LT(recordedAt, points.size());
     for (std::size_t step = 1; step <= points.size(); ++step) {
         prepare();

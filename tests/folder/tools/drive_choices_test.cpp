@@ -36,7 +36,8 @@ TEST(DriveChoices, HomeFirstThenTheUsersWritableVolumesOnce) {
         return readOnly.count(drive) == 0;
     };
     EXPECT_EQ(DriveChoices(MountTable, "/home/ann", writable),
-              (std::vector<std::string>{"/home/ann/", "/", "/home/", "/run/media/ann/STICK/", "/mnt/backup disk/"}));
+              (std::vector<std::string>{"/home/ann/", "/", "/home/", "/run/media/ann/STICK/",
+                                        "/mnt/backup disk/"}));
     // Kernel file systems and the system's own trees are never even looked at.
     for (const std::string& drive : asked) {
         EXPECT_NE(drive.rfind("/proc", 0), 0u) << drive;

@@ -16,9 +16,9 @@
 #include "platform/Attributes.h"
 #include "platform/Drives.h"
 #include "platform/FaultPlan.h"
+#include "shell/Startup.h"
 #include "support/FaultTable.h"
 #include "support/KillHelper.h"
-#include "shell/Startup.h"
 
 namespace dorvane::testing {
 namespace {
@@ -163,8 +163,9 @@ TEST_F(LocationTest, DecliningTheMoveOrAReadOnlyFolderKeepsTheFilesInTheOldFolde
         {1, {AnswerNo}, {MoveQuestion}},
         {1,
          {AnswerYes},
-         {MoveQuestion, "\nSORRY: YOU ARE NOT AUTHORIZED TO MOVE A READ-ONLY FOLDER !\n\n"
-                        "(BECAUSE SETUP READ-ONLY FLAG IS SETTLED <ON>)"}},
+         {MoveQuestion,
+          "\nSORRY: YOU ARE NOT AUTHORIZED TO MOVE A READ-ONLY FOLDER !\n\n"
+          "(BECAUSE SETUP READ-ONLY FLAG IS SETTLED <ON>)"}},
     };
     const std::string newFolder = Folder("new");
     for (const auto& c : cases) {
@@ -191,12 +192,12 @@ TEST_F(LocationTest, MoveTakesTheSessionFilesButNeverTheLogs) {
     EXPECT_EQ(ui.messages, std::vector<std::string>{MoveQuestion});
     EXPECT_EQ(ui.waitTexts, (std::vector<std::string>{"Working. Wait.....",
                                                       "Moving Private Folder encrypted files. Wait...."}));
-    EXPECT_EQ(FilesIn(newFolder), (std::map<std::string, std::string>{
-                                      {"(abcdefgh).dat", before.at("(abcdefgh).dat")},
-                                      {"(abcdefgh).old", before.at("(abcdefgh).old")},
-                                      {"(qrstuvwx).dat", before.at("(qrstuvwx).dat")}}));
-    EXPECT_EQ(FilesIn(oldFolder), (std::map<std::string, std::string>{
-                                      {"(abcdefgh).log", "log of a\r\n"}, {"notes.txt", "not a session file"}}));
+    EXPECT_EQ(FilesIn(newFolder),
+              (std::map<std::string, std::string>{{"(abcdefgh).dat", before.at("(abcdefgh).dat")},
+                                                  {"(abcdefgh).old", before.at("(abcdefgh).old")},
+                                                  {"(qrstuvwx).dat", before.at("(qrstuvwx).dat")}}));
+    EXPECT_EQ(FilesIn(oldFolder), (std::map<std::string, std::string>{{"(abcdefgh).log", "log of a\r\n"},
+                                                                      {"notes.txt", "not a session file"}}));
     // On one file system the file itself is renamed, not copied.
     EXPECT_EQ(IdentityOf(newFolder + "/(qrstuvwx).dat"), inode);
     EXPECT_EQ(st.Process.LongWorkRunning, 0);
@@ -228,9 +229,9 @@ TEST_F(LocationTest, AnOverwriteNotConfirmedTwiceDeletesAndMovesNothing) {
     Write(newFolder + "/(abcdefgh).old", "older session in the new folder");
     const auto oldBefore = FilesIn(oldFolder);
     const auto newBefore = FilesIn(newFolder);
-    for (const std::vector<int>& answers : {std::vector<int>{AnswerYes, AnswerNo},
-                                            std::vector<int>{AnswerYes, AnswerYes, AnswerNo},
-                                            std::vector<int>{AnswerYes, AnswerYes}}) {
+    for (const std::vector<int>& answers :
+         {std::vector<int>{AnswerYes, AnswerNo}, std::vector<int>{AnswerYes, AnswerYes, AnswerNo},
+          std::vector<int>{AnswerYes, AnswerYes}}) {
         st.Settings.PrivateFolderLocation = oldFolder;
         ui.messageAnswers = {answers.begin(), answers.end()};
         Run(newFolder);
@@ -281,8 +282,10 @@ TEST_F(LocationTest, AMoveToAnotherFileSystemKeepsEveryFileItsTimeAndItsReadOnly
     if (!other.ApartFrom(oldFolder)) GTEST_SKIP() << "no writable folder on another file system (/dev/shm)";
     PutOldFiles();
     Write(oldFolder + "/(rrrrrrrr).dat", std::string(3 * 1024 * 1024 + 7, 'r'));
-    SetFileTimes(oldFolder + "/(abcdefgh).dat", FileTimeFromUnix(1100000000, 0), FileTimeFromUnix(1000000000, 0));
-    SetFileTimes(oldFolder + "/(qrstuvwx).dat", FileTimeFromUnix(1100000000, 0), FileTimeFromUnix(1200000000, 0));
+    SetFileTimes(oldFolder + "/(abcdefgh).dat", FileTimeFromUnix(1100000000, 0),
+                 FileTimeFromUnix(1000000000, 0));
+    SetFileTimes(oldFolder + "/(qrstuvwx).dat", FileTimeFromUnix(1100000000, 0),
+                 FileTimeFromUnix(1200000000, 0));
     ASSERT_TRUE(SetFileAttributes(oldFolder + "/(abcdefgh).old", AttrArchive | AttrReadOnly));
     std::map<std::string, ExactFileTimes> times;
     const auto before = FilesIn(oldFolder);
@@ -306,8 +309,8 @@ TEST_F(LocationTest, AMoveToAnotherFileSystemKeepsEveryFileItsTimeAndItsReadOnly
     }
     EXPECT_EQ(GetFileAttributes(newFolder + "/(abcdefgh).old"), AttrArchive | AttrReadOnly);
     EXPECT_EQ(GetFileAttributes(newFolder + "/(abcdefgh).dat"), AttrArchive);
-    EXPECT_EQ(FilesIn(oldFolder), (std::map<std::string, std::string>{
-                                      {"(abcdefgh).log", "log of a\r\n"}, {"notes.txt", "not a session file"}}));
+    EXPECT_EQ(FilesIn(oldFolder), (std::map<std::string, std::string>{{"(abcdefgh).log", "log of a\r\n"},
+                                                                      {"notes.txt", "not a session file"}}));
 }
 
 // Every failure of every file step of the move with a confirmed overwrite, on one file system and
@@ -397,7 +400,8 @@ class LocationKillTest : public LocationTest {
     }
     // After the next start both session files are whole in the new folder, the old one holds only
     // what a move never takes, and nothing of the move is left anywhere. Returns the box's text.
-    std::vector<std::string> ExpectMovedAfterNextStart(const std::string& newFolder, const std::string& what) {
+    std::vector<std::string> ExpectMovedAfterNextStart(const std::string& newFolder,
+                                                       const std::string& what) {
         ScriptedUi next;
         const bool journaled = PathExists(InWinDir("Dorvane.move"));
         const auto before = std::make_pair(FilesIn(oldFolder), FilesIn(newFolder));
@@ -410,10 +414,10 @@ class LocationKillTest : public LocationTest {
             EXPECT_TRUE(next.messages.empty()) << what;
             return next.messages;
         }
-        EXPECT_EQ(FilesIn(newFolder), (std::map<std::string, std::string>{
-                                          {"(abcdefgh).dat", big},
-                                          {"(abcdefgh).old", "old session of a"},
-                                          {"(abcdefgh).log", "log of the new folder\r\n"}}))
+        EXPECT_EQ(FilesIn(newFolder),
+                  (std::map<std::string, std::string>{{"(abcdefgh).dat", big},
+                                                      {"(abcdefgh).old", "old session of a"},
+                                                      {"(abcdefgh).log", "log of the new folder\r\n"}}))
             << what;
         EXPECT_EQ(FilesIn(oldFolder), (std::map<std::string, std::string>{{"(abcdefgh).log", "log of a\r\n"},
                                                                           {"notes.txt", "the user's"}}))
@@ -446,7 +450,8 @@ TEST_F(LocationKillTest, AMoveKilledAtAnyStepIsFinishedByTheNextStart) {
                 Prepare(newFolder, conflict);
                 ASSERT_EQ(RunKilledAtStep(static_cast<int>(step), [&] { Move(newFolder); }), ChildEnd::Killed)
                     << what;
-                const bool allInOld = PathExists(oldFolder + "/(abcdefgh).dat") && PathExists(oldFolder + "/(abcdefgh).old");
+                const bool allInOld =
+                    PathExists(oldFolder + "/(abcdefgh).dat") && PathExists(oldFolder + "/(abcdefgh).old");
                 const bool journaled = PathExists(InWinDir("Dorvane.move"));
                 const std::vector<std::string> told = ExpectMovedAfterNextStart(newFolder, what);
                 if (journaled && allInOld) {

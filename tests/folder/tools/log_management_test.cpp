@@ -11,8 +11,8 @@
 #include "folder/store/FolderUi.h"
 #include "folder/tools/LogManagement.h"
 #include "platform/RuntimeError.h"
-#include "support/KillHelper.h"
 #include "shell/Startup.h"
+#include "support/KillHelper.h"
 
 namespace dorvane::testing {
 namespace {
@@ -150,7 +150,8 @@ TEST_F(LogManagementTest, ShowByPasswordLogsManagingThenShowing) {
     EXPECT_EQ(fui.caption, "Log File Management");
     EXPECT_EQ(fui.prompt, "Password");
     EXPECT_EQ(st.Dialog.PasswordKind, 2);
-    EXPECT_EQ(fui.events, (std::vector<std::string>{"hide", "password", "show", "disable", "viewer", "enable"}));
+    EXPECT_EQ(fui.events,
+              (std::vector<std::string>{"hide", "password", "show", "disable", "viewer", "enable"}));
     EXPECT_EQ(fui.shown, (std::vector<std::string>{LogLine("CLOSING FOLDER"), LogLine("MANAGING LOG FILE"),
                                                    LogLine("SHOWING LOG FILE")}));
     EXPECT_EQ(st.Keys.FolderFileBase, "");

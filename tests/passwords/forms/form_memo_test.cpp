@@ -19,8 +19,8 @@
 #include "passwords/forms/FormChoose5.h"
 #include "passwords/forms/FormMemo.h"
 #include "platform/FileSystem.h"
-#include "support/SyntheticDrag.h"
 #include "support/ScriptedUi.h"
+#include "support/SyntheticDrag.h"
 #include "support/TempHome.h"
 
 using namespace dorvane;

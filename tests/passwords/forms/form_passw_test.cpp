@@ -11,8 +11,8 @@
 #include "passwords/KeyMaterial.h"
 #include "passwords/forms/FormPassw.h"
 #include "shell/MemoryIndicator.h"
-#include "support/SyntheticDrag.h"
 #include "support/ScriptedUi.h"
+#include "support/SyntheticDrag.h"
 #include "support/TempHome.h"
 
 using namespace dorvane;

@@ -16,9 +16,9 @@
 #include "passwords/forms/FormMemo.h"
 #include "passwords/forms/MemoCommands.h"
 #include "support/MemoryNeedles.h"
-#include "support/TypedPassword.h"
 #include "support/ScriptedUi.h"
 #include "support/TempHome.h"
+#include "support/TypedPassword.h"
 
 // The memo window as a user works it: a record typed in and saved, the memo opened again to show
 // it (unmasked), the window closed and the memory cleared. Then this process's own writable memory
@@ -73,7 +73,9 @@ class MemoResidueTest : public QObject {
         const std::string_view memoPassword = needles.Make("memo password", 18, 11);
         const std::string_view record = needles.Make("record password", 24, 37);
         const std::string_view account = needles.Make("record account", 22, 41);
-        wiring.ShowPasswordDialog = [&](State& st, Ui& u) { return testing::AcceptTypedPassword(st, u, memoPassword); };
+        wiring.ShowPasswordDialog = [&](State& st, Ui& u) {
+            return testing::AcceptTypedPassword(st, u, memoPassword);
+        };
         MemoWindows memo(state, ui, wiring);
 
         // A new memo, its first record typed in and saved at OK.

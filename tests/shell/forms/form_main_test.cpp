@@ -9,13 +9,13 @@
 #include <memory>
 
 #include "core/WindowRules.h"
+#include "core/forms/PictureButton.h"
 #include "core/forms/WindowFramework.h"
 #include "passwords/forms/FormMemoryStatus.h"
 #include "passwords/forms/FormPassw.h"
 #include "passwords/forms/MemoCommands.h"
 #include "shell/forms/FormMain.h"
 #include "shell/forms/MemoryClock.h"
-#include "core/forms/PictureButton.h"
 #include "support/ScriptedUi.h"
 #include "support/SyntheticDrag.h"
 
@@ -81,9 +81,9 @@ class FormMainTest : public QObject {
         QCOMPARE(Captions(form->MnuMemory), (QStringList{"&Clear", "&Status"}));
         QCOMPARE(form->windowTitle(), QString("Dorvane"));
 
-        for (QAction* ready :
-             {form->ProgrExit, form->OpenMemo, form->ChangePasswordMemo, form->EraseMemo, form->MemoryStatus,
-              form->MnuSetup->menuAction(), form->MnuAbout, form->MnuHelp, form->MnuEncryption, form->MnuFolders})
+        for (QAction* ready : {form->ProgrExit, form->OpenMemo, form->ChangePasswordMemo, form->EraseMemo,
+                               form->MemoryStatus, form->MnuSetup->menuAction(), form->MnuAbout,
+                               form->MnuHelp, form->MnuEncryption, form->MnuFolders})
             QVERIFY2(ready->isEnabled(), qPrintable(ready->text()));
         for (int i = 1; i <= 6; ++i) QVERIFY(form->Picture1[i]->isEnabled());
     }
@@ -323,7 +323,8 @@ class FormMainTest : public QObject {
         QCoreApplication::processEvents();
         QCOMPARE(handed, 0);
 
-        const testing::DragAnswer either = testing::DragFilesOnto(form.get(), urls, Qt::CopyAction | Qt::MoveAction);
+        const testing::DragAnswer either =
+            testing::DragFilesOnto(form.get(), urls, Qt::CopyAction | Qt::MoveAction);
         QCOMPARE(either.proposed, Qt::MoveAction);
         for (const testing::DragStep& step : {either.enter, either.move, either.drop}) {
             QVERIFY(step.accepted);

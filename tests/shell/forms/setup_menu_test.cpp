@@ -10,10 +10,10 @@
 #include <memory>
 
 #include "SetupFixture.h"
-#include "platform/Desktop.h"
-#include "platform/DataDirs.h"
-#include "platform/FileSystem.h"
 #include "folder/forms/FormDrive.h"
+#include "platform/DataDirs.h"
+#include "platform/Desktop.h"
+#include "platform/FileSystem.h"
 #include "shell/forms/FormBackground.h"
 #include "shell/forms/FormHelp.h"
 #include "shell/forms/FormMain.h"
