@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
 dorvane_ensure_packages
+scripts/check-format.sh
 cmake --preset asan
 cmake --build --preset asan
 ctest --preset asan -j"$(nproc)" "$@"
