@@ -3,7 +3,9 @@
 #   folder may include passwords and fileenc, shell may include all three; src/app may include
 #   anything. The engine never includes a window header; a feature's windows include the engine of
 #   their own feature and of what it may include, the shared window framework (core/forms) and their
-#   own windows, never another feature's windows.
+#   own windows, never another feature's windows. Inside folder the parts stand in layers too:
+#   store < {backup, tools} < the files at the top of src/folder < manager < forms; a part includes
+#   its own layer's headers and those below, and backup and tools never include each other.
 # Usage: cmake -DSOURCE_DIR=<the src folder> -P include_direction.cmake
 
 cmake_minimum_required(VERSION 3.25)
@@ -19,6 +21,21 @@ set(may_passwords platform core crypto passwords)
 set(may_fileenc platform core crypto fileenc)
 set(may_folder platform core crypto passwords fileenc folder)
 set(may_shell platform core crypto passwords fileenc folder shell)
+
+# The layer of a path below src/folder ("store", "backup", ... or "top" for a file there).
+set(folder_rank_store 0)
+set(folder_rank_backup 1)
+set(folder_rank_tools 1)
+set(folder_rank_top 2)
+set(folder_rank_manager 3)
+set(folder_rank_forms 4)
+function(folder_part path result)
+    if(path MATCHES "^folder/([^/]+)/")
+        set(${result} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+    else()
+        set(${result} "top" PARENT_SCOPE)
+    endif()
+endfunction()
 
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")
 set(failures 0)
@@ -55,6 +72,16 @@ foreach(source IN LISTS sources)
             set(problem "the engine never includes a window header")
         elseif(toWindows AND NOT to STREQUAL from AND NOT to STREQUAL "core")
             set(problem "one feature's windows never include another feature's windows")
+        elseif(from STREQUAL "folder" AND to STREQUAL "folder")
+            folder_part("${source}" fromPart)
+            folder_part("${included}" toPart)
+            if(NOT DEFINED folder_rank_${fromPart} OR NOT DEFINED folder_rank_${toPart})
+                set(problem "in a part of folder the include rules do not know")
+            elseif(folder_rank_${toPart} GREATER folder_rank_${fromPart})
+                set(problem "folder/${fromPart} may not include folder/${toPart}")
+            elseif(folder_rank_${toPart} EQUAL folder_rank_${fromPart} AND NOT toPart STREQUAL fromPart)
+                set(problem "folder/${fromPart} and folder/${toPart} never include each other")
+            endif()
         endif()
         if(problem)
             message(SEND_ERROR "${source}: #include \"${included}\": ${problem}")

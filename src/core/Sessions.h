@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,9 @@
 #include "core/Ui.h"
 
 namespace dorvane {
+
+// Whether text is a base name a folder password can give: "(" + 8 letters a-z + ")".
+bool IsFolderFileBase(std::string_view text);
 
 // Shifts the sessions of base in PrivateFolderLocation by OldFilesCount (1 keeps one old session,
 // 2 five, 3 ten), deleting the surplus and moving base.dat to base.old; any other value changes

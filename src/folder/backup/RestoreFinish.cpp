@@ -6,7 +6,7 @@
 
 #include "core/Files.h"
 #include "core/Messages.h"
-#include "folder/manager/ManagerFile.h"
+#include "core/Sessions.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 

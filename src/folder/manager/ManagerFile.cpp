@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/Packing.h"
+#include "core/Sessions.h"
 #include "crypto/ByteCipher.h"
 #include "crypto/CryptoErrors.h"
 #include "crypto/FileHeader.h"
@@ -149,13 +150,6 @@ ManagerReadResult ReadOpenManager(State& st, const FileHandle& file, std::string
 }
 
 }  // namespace
-
-bool IsFolderFileBase(std::string_view text) {
-    if (text.size() != 10 || text.front() != '(' || text.back() != ')') return false;
-    for (std::size_t i = 1; i + 1 < text.size(); ++i)
-        if (text[i] < 'a' || text[i] > 'z') return false;
-    return true;
-}
 
 std::string EncipherManagerField(const CipherState& cipher, std::string_view field, std::string_view global) {
     // An empty text has no enciphered form: it is stored as its length 0 alone.

@@ -52,9 +52,6 @@ struct ManagerReadResult {
 // allow.
 ManagerReadResult ReadManagerFile(State& st, const std::string& path, std::string_view global);
 
-// Whether text is a base name a folder password can give: "(" + 8 letters a-z + ")".
-bool IsFolderFileBase(std::string_view text);
-
 // The manager file takes bytes in one step: written beside it, made durable, then renamed over it.
 // Throws RuntimeError when it fails, with the file as it was.
 void WriteManagerFile(const std::string& path, std::string_view bytes);

@@ -6,6 +6,7 @@
 #include "core/FatalError.h"
 #include "core/Files.h"
 #include "core/Messages.h"
+#include "core/Sessions.h"
 #include "core/Text.h"
 #include "folder/FolderCommandSteps.h"
 #include "folder/manager/ManagerFile.h"

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "core/Ui.h"
-#include "folder/TimeLeft.h"
 #include "folder/store/BlockCoder.h"
 #include "folder/store/FolderUi.h"
+#include "folder/store/TimeLeft.h"
 
 namespace dorvane {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "folder/TimeLeft.h"
+#include "folder/store/TimeLeft.h"
 
 namespace dorvane {
 namespace {

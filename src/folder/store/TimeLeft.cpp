@@ -1,4 +1,4 @@
-#include "folder/TimeLeft.h"
+#include "folder/store/TimeLeft.h"
 
 #include <cmath>
 
