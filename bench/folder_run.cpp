@@ -95,9 +95,7 @@ int Close(const std::string& drive, const std::string& name, const std::string& 
         WriteEmptyFolderFile(out, name);
         out.Close();
     }
-    int ok = 0;
-    SvFilesCommon(st, ui, fui, ok);
-    return ok == -1 ? 0 : Failed("close", ui);
+    return CloseFolderToDataFile(st, ui, fui) == CloseOutcome::Closed ? 0 : Failed("close", ui);
 }
 
 int Open(const std::string& drive, const std::string& location) {

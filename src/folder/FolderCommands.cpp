@@ -71,18 +71,17 @@ bool KeysForOpenFolder(State& st, Ui& ui, FolderUi& fui) {
 
 // Closes the folder open on disk. The open record goes only with the tree: a failed or cancelled
 // close leaves the folder recorded as open.
-int CloseOpenFolder(State& st, Ui& ui, FolderUi& fui) {
+CloseOutcome CloseOpenFolder(State& st, Ui& ui, FolderUi& fui) {
     const std::string base = st.Process.OpenFolderFileBase;
     const std::string folder = PlainFolderOfBase(st, base);
     st.Keys.FolderFileBase = base;
-    int ok = 0;
-    SvFilesCommon(st, ui, fui, ok);
-    if (ok == -1) {
+    const CloseOutcome outcome = CloseFolderToDataFile(st, ui, fui);
+    if (outcome == CloseOutcome::Closed) {
         fui.SetFolderWindowCaption(FolderWindowCaption);
     } else if (KeepOpenWhileOnDisk(st, fui, base, folder)) {
         fui.EnableFolderWindow();
     }
-    return ok;
+    return outcome;
 }
 
 void NewFolderItem(State& st, Ui& ui, FolderUi& fui) {
@@ -140,9 +139,7 @@ void ChangePasswordItem(State& st, Ui& ui, FolderUi& fui) {
         return;
     }
     const std::string folder = PlainFolderOfBase(st, oldBase);
-    int ok = 0;
-    SvFilesCommon(st, ui, fui, ok);
-    if (ok != -1) {
+    if (CloseFolderToDataFile(st, ui, fui) != CloseOutcome::Closed) {
         if (KeepOpenWhileOnDisk(st, fui, oldBase, folder)) fui.EnableFolderWindow();
         return;
     }
@@ -170,15 +167,15 @@ void ListOrOpenItem(State& st, Ui& ui, FolderUi& fui, int index) {
 
 void CloseItem(State& st, Ui& ui, FolderUi& fui) {
     st.Dialog.EncryptionAction = 1;
-    int ok = 0;
+    CloseOutcome outcome;
     if (!st.Process.OpenFolderFileBase.empty()) {
         if (!KeysForOpenFolder(st, ui, fui)) return;
-        ok = CloseOpenFolder(st, ui, fui);
+        outcome = CloseOpenFolder(st, ui, fui);
     } else {
         if (!AskFolderPassword(st, fui, 1, "Close folder", "Password")) return;
-        SvFilesCommon(st, ui, fui, ok);
+        outcome = CloseFolderToDataFile(st, ui, fui);
     }
-    if (ok == -1) AfterClose(st, ui, fui);
+    if (outcome == CloseOutcome::Closed) AfterClose(st, ui, fui);
 }
 
 void BackItem(State& st, Ui& ui, FolderUi& fui) {
@@ -187,7 +184,7 @@ void BackItem(State& st, Ui& ui, FolderUi& fui) {
         if (FolderMessage(st, ui, fui, ForgottenToCloseQuestion, YesActs) == AnswerYes) {
             // A folder that stays open (password not given again, close failed) is left with the
             // window's leaving warning.
-            if (KeysForOpenFolder(st, ui, fui) && CloseOpenFolder(st, ui, fui) == -1 &&
+            if (KeysForOpenFolder(st, ui, fui) && CloseOpenFolder(st, ui, fui) == CloseOutcome::Closed &&
                 st.Look.TrayModeActive == 0 && st.Settings.AutoShutdown == 1)
                 UnloadAllForms(ui);
         } else {

@@ -302,8 +302,7 @@ void RunManagerAction(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
         case ManagerActionClose: {
             fui.ShowFolderWindow();
             st.Process.OpenFolderFileBase.clear();
-            int ok = 0;
-            SvFilesCommon(st, ui, fui, ok);
+            CloseFolderToDataFile(st, ui, fui);
             st.Keys.FolderFileBase.clear();
             break;
         }

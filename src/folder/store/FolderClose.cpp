@@ -85,7 +85,7 @@ std::string FailureText(const std::exception& error) {
 class Close {
   public:
     Close(State& st, Ui& ui, FolderUi& fui) : st_(st), ui_(ui), fui_(fui) {}
-    int Run();
+    CloseOutcome Run();
 
   private:
     enum class Next { Ends, EndSteps };
@@ -121,7 +121,7 @@ class Close {
     State& st_;
     Ui& ui_;
     FolderUi& fui_;
-    int ok_ = 0;
+    CloseOutcome outcome_ = CloseOutcome::NotClosed;
     int answer_ = 0;
     std::string path_;
     std::string name_;
@@ -154,9 +154,9 @@ bool Close::WipeTree() {
     return true;
 }
 
-int Close::Run() {
-    if (!FolderDriveAccepted(st_, ui_, fui_)) return 0;
-    if (!NoWipePending(st_, ui_, fui_)) return 0;
+CloseOutcome Close::Run() {
+    if (!FolderDriveAccepted(st_, ui_, fui_)) return CloseOutcome::NotClosed;
+    if (!NoWipePending(st_, ui_, fui_)) return CloseOutcome::NotClosed;
     const LongWork longWork(st_);
     ui_.SetBusy(true);
     fui_.DisableFolderWindow();
@@ -169,23 +169,23 @@ int Close::Run() {
     } catch (const FolderScanRefused& refused) {
         ui_.SetBusy(false);
         Message(ScanRefusalMessage(refused.Path()));
-        ok_ = 0;
+        outcome_ = CloseOutcome::NotClosed;
         next = Next::EndSteps;
     } catch (const DamagedFolderFile&) {
         ui_.SetBusy(false);
         Message(CorruptFolderFileMessage);
-        ok_ = 0;
+        outcome_ = CloseOutcome::NotClosed;
         next = Next::EndSteps;
     } catch (const RuntimeError& error) {
         ui_.SetBusy(false);
         Message(FailureText(error));
-        ok_ = 0;
+        outcome_ = CloseOutcome::NotClosed;
         next = Next::EndSteps;
     }
-    if (next == Next::Ends) return ok_;
+    if (next == Next::Ends) return outcome_;
 
     // End steps.
-    if (ok_ == -1) {
+    if (outcome_ == CloseOutcome::Closed) {
         st_.Process.OpenFolderFileBase.clear();
         ui_.LetEventsRun();
     }
@@ -197,7 +197,7 @@ int Close::Run() {
     st_.Folder.FolderClosePause = -1;
     ui_.Sleep(1600);
     st_.Folder.FolderClosePause = 0;
-    return ok_;
+    return outcome_;
 }
 
 Close::Next Close::Body() {
@@ -241,7 +241,7 @@ Close::Next Close::Body() {
             ui_.SetBusy(false);
             fui_.EnableFolderWindow();
             AutoBakOld(st_, ui_, fui_, FaultyFileUse::Closing);
-            ok_ = 0;
+            outcome_ = CloseOutcome::NotClosed;
             return Next::Ends;
         }
     } else {
@@ -260,7 +260,7 @@ Close::Next Close::Body() {
         fui_.ShowFolderWindow();
         const int choice = st_.Folder.FolderPasswordChoice;
         if (choice != 1 && choice != 2) {
-            ok_ = 0;
+            outcome_ = CloseOutcome::NotClosed;
             ui_.LetEventsRun();
             return Next::EndSteps;
         }
@@ -275,12 +275,12 @@ Close::Next Close::Body() {
         fui_.ShowFolderWindow();
         if (!accepted || keys.StrongKey.empty()) {
             keys.FolderFileBase.clear();
-            ok_ = 0;
+            outcome_ = CloseOutcome::NotClosed;
             return Next::EndSteps;
         }
         if (kept != keys.NormalVerifier && kept != keys.StrongVerifier) {
             Message(CloseWrongPasswordMessage);
-            ok_ = 0;
+            outcome_ = CloseOutcome::NotClosed;
             return Next::EndSteps;
         }
         path_ = JoinFolder(location, keys.FolderFileBase + ".dat");
@@ -297,13 +297,13 @@ Close::Next Close::Body() {
             fui_.ShowFolderWindow();
             std::string entered(st_.Dialog.EnterText.view());
             if (entered.empty()) {
-                ok_ = 0;
+                outcome_ = CloseOutcome::NotClosed;
                 return Next::EndSteps;
             }
             entered = LCase(entered);
             if (IsSystemFolderName(st_, entered)) {
                 Message(CloseSystemNameMessage);
-                ok_ = 0;
+                outcome_ = CloseOutcome::NotClosed;
                 return Next::EndSteps;
             }
             name_ = Capitalised(entered);
@@ -316,7 +316,7 @@ Close::Next Close::Body() {
         ui_.SetBusy(false);
         Message(CloseSystemFolderMessage);
         ui_.LetEventsRun();
-        ok_ = 0;
+        outcome_ = CloseOutcome::NotClosed;
         return Next::EndSteps;
     }
     // A real directory (never a symlink), tested without creating anything.
@@ -325,14 +325,14 @@ Close::Next Close::Body() {
         Message(CloseMissingFolderMessage(st_, folder_));
         ui_.LetEventsRun();
         ui_.LetEventsRun();
-        ok_ = 0;
+        outcome_ = CloseOutcome::NotClosed;
         return Next::EndSteps;
     }
     if (PathExists(MarkerPath(st_))) {
         ui_.SetBusy(false);
         Message(CloseMarkerPresentMessage);
         ui_.LetEventsRun();
-        ok_ = 0;
+        outcome_ = CloseOutcome::NotClosed;
         return Next::EndSteps;
     }
 
@@ -342,7 +342,7 @@ Close::Next Close::Body() {
     } catch (const RuntimeError&) {
         ui_.SetBusy(false);
         Message(CloseNameTooLongMessage);
-        ok_ = 0;
+        outcome_ = CloseOutcome::NotClosed;
         return Next::EndSteps;
     }
 
@@ -365,7 +365,7 @@ Close::Next Close::Body() {
             ui_.SetBusy(false);
             if (wiped) keys.FolderFileBase.clear();
         }
-        ok_ = 0;
+        outcome_ = CloseOutcome::NotClosed;
         return Next::EndSteps;
     }
     return Write(coded);
@@ -439,7 +439,7 @@ Close::Next Close::Write(const std::string& coded) {
         UndoAfterFailure(marked, location, rotation);
         ui_.SetBusy(false);
         Message(FailureText(error));
-        ok_ = 0;
+        outcome_ = CloseOutcome::NotClosed;
         return Next::EndSteps;
     }
 
@@ -449,7 +449,7 @@ Close::Next Close::Write(const std::string& coded) {
     } catch (const std::exception& error) {
         ui_.SetBusy(false);
         Message(FailureText(error));
-        ok_ = 0;
+        outcome_ = CloseOutcome::NotClosed;
         return Next::EndSteps;
     }
     KillPoint("close.unmarked");
@@ -468,12 +468,12 @@ Close::Next Close::Write(const std::string& coded) {
     if (!same) {
         ui_.SetBusy(false);
         Message(CloseTreeChangedMessage);
-        ok_ = 0;
+        outcome_ = CloseOutcome::NotClosed;
         return Next::EndSteps;
     }
     if (!WipeTree()) {
         ui_.SetBusy(false);
-        ok_ = 0;
+        outcome_ = CloseOutcome::NotClosed;
         return Next::EndSteps;
     }
     KillPoint("close.wiped");
@@ -488,7 +488,7 @@ Close::Next Close::Write(const std::string& coded) {
     st_.Keys.FolderFileBase.clear();
     ui_.SetBusy(false);
     ui_.LetEventsRun();
-    ok_ = -1;
+    outcome_ = CloseOutcome::Closed;
     return Next::EndSteps;
 }
 
@@ -516,14 +516,14 @@ Close::Next Close::WriteEmpty(const std::string& coded) {
     } catch (const std::exception& error) {
         UndoAfterFailure(marked, location, rotation);
         Message(FailureText(error));
-        ok_ = 0;
+        outcome_ = CloseOutcome::NotClosed;
         return Next::EndSteps;
     }
     ::rmdir(folder_.c_str());
     Message(CloseEmptyFolderMessage);
     st_.Keys.FolderFileBase.clear();
     ui_.LetEventsRun();
-    ok_ = -1;
+    outcome_ = CloseOutcome::Closed;
     return Next::EndSteps;
 }
 
@@ -542,8 +542,8 @@ std::string ClosingCaption(const std::string& name) {
     return "Closing Your Folder...";
 }
 
-void SvFilesCommon(State& st, Ui& ui, FolderUi& fui, int& ok) {
-    ok = Close(st, ui, fui).Run();
+CloseOutcome CloseFolderToDataFile(State& st, Ui& ui, FolderUi& fui) {
+    return Close(st, ui, fui).Run();
 }
 
 }  // namespace dorvane

@@ -12,8 +12,11 @@
 
 namespace dorvane {
 
-// ok: -1 when the folder was written (or written as empty) and its tree removed, 0 otherwise.
-void SvFilesCommon(State& st, Ui& ui, FolderUi& fui, int& ok);
+enum class CloseOutcome {
+    Closed,     // the folder was written (or written as empty) and its tree removed
+    NotClosed,  // refused, cancelled or failed: the tree and the data files are as they were
+};
+CloseOutcome CloseFolderToDataFile(State& st, Ui& ui, FolderUi& fui);
 
 // The texts of a close.
 extern const char* const CloseWrongPasswordMessage;

@@ -112,11 +112,7 @@ class CloseTest : public FolderTest {
         std::filesystem::remove_all(drive + "Docs");
         return Read(path);
     }
-    int CloseNow() {
-        int ok = 99;
-        SvFilesCommon(st, ui, fui, ok);
-        return ok;
-    }
+    CloseOutcome CloseNow() { return CloseFolderToDataFile(st, ui, fui); }
     // The contents a data file holds, by stored path below the folder.
     std::map<std::string, std::string> Stored(const std::string& path) {
         std::map<std::string, std::string> files;
@@ -171,7 +167,7 @@ TEST_F(CloseTest, EachSizeClassIsStoredWholeAndTheTreeRemoved) {
         const auto before = FilesBelow(drive + "Docs");
         ui.messages.clear();
 
-        EXPECT_EQ(CloseNow(), -1);
+        EXPECT_EQ(CloseNow(), CloseOutcome::Closed);
         EXPECT_FALSE(PathExists(drive + "Docs"));
         EXPECT_EQ(Stored(Session(".dat")), before);
         EXPECT_EQ(ReadData(Session(".dat")).encoding,
@@ -190,7 +186,7 @@ TEST_F(CloseTest, EachSizeClassIsStoredWholeAndTheTreeRemoved) {
 TEST_F(CloseTest, AnEmptyFormDataFileGivesItsOldSessionACopyOfTheNewOne) {
     Write(Session(".dat"), CodeDirName("Docs"));
     MakeTree(500, 3);
-    EXPECT_EQ(CloseNow(), -1);
+    EXPECT_EQ(CloseNow(), CloseOutcome::Closed);
     EXPECT_EQ(Read(Session(".old")), Read(Session(".dat")));
     EXPECT_EQ(Stored(Session(".dat")).size(), 3u);
 }
@@ -199,7 +195,7 @@ TEST_F(CloseTest, AnEmptyFolderBecomesTheEmptyFormAndKeepsStoredContentAsAnOldSe
     const std::string previous = PreviousDataFile();
     Write(Session(".dat"), previous);
     Make("Docs");
-    EXPECT_EQ(CloseNow(), -1);
+    EXPECT_EQ(CloseNow(), CloseOutcome::Closed);
     EXPECT_EQ(Read(Session(".dat")), CodeDirName("Docs"));
     EXPECT_EQ(Read(Session(".old")), previous);
     EXPECT_FALSE(PathExists(drive + "Docs"));
@@ -208,7 +204,7 @@ TEST_F(CloseTest, AnEmptyFolderBecomesTheEmptyFormAndKeepsStoredContentAsAnOldSe
     // Closing the empty form again replaces it and rotates nothing.
     st.Keys.FolderFileBase = base;
     Make("Docs");
-    EXPECT_EQ(CloseNow(), -1);
+    EXPECT_EQ(CloseNow(), CloseOutcome::Closed);
     EXPECT_EQ(Read(Session(".old")), previous);
     EXPECT_FALSE(PathExists(Session(".ol1")));
 }
@@ -256,7 +252,7 @@ TEST_F(CloseTest, EveryRefusalLeavesDataFileSessionsAndTreeAsTheyWere) {
         ui.messages.clear();
         st.Keys.FolderFileBase = base;
 
-        EXPECT_EQ(CloseNow(), 0);
+        EXPECT_EQ(CloseNow(), CloseOutcome::NotClosed);
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0], c.message);
         EXPECT_EQ(FilesBelow(drive), before);
@@ -277,7 +273,7 @@ TEST_F(CloseTest, ADataFileOfAnotherPasswordIsLeftAlone) {
     const auto before = FilesBelow(drive);
     st.Keys.NormalVerifier = "another one";
     st.Keys.StrongVerifier = "and another";
-    EXPECT_EQ(CloseNow(), 0);
+    EXPECT_EQ(CloseNow(), CloseOutcome::NotClosed);
     EXPECT_EQ(Read(Session(".dat")), previous);
     EXPECT_FALSE(PathExists(Session(".old")));
     EXPECT_EQ(FilesBelow(drive), before);
@@ -293,7 +289,7 @@ TEST_F(CloseTest, AnUnfinishedDataFileIsReplacedByTheNewestOldSessionAndKeptAsid
     Write(Session(".olx"), "not a session");
     MakeTree(2000, 13);
     const auto before = FilesBelow(drive);
-    EXPECT_EQ(CloseNow(), 0);
+    EXPECT_EQ(CloseNow(), CloseOutcome::NotClosed);
     EXPECT_EQ(Read(Session(".dat")), previous);
     EXPECT_EQ(Read(Session(".bad")), cut);
     EXPECT_EQ(st.Lists.SessionFileCount, 1);
@@ -311,7 +307,7 @@ TEST_F(CloseTest, AnOrdinaryFolderIsClosedUnderTheNameEntered) {
     fui.choice = 2;
     fui.acceptPassword = true;
     ui.enterAnswers.push_back("lETTERS");
-    EXPECT_EQ(CloseNow(), -1);
+    EXPECT_EQ(CloseNow(), CloseOutcome::Closed);
     EXPECT_EQ(ui.enterPrompts, std::vector<std::string>{"Enter name of folder"});
     EXPECT_EQ(st.Dialog.DialogCaption, "Close folder");
     EXPECT_EQ(st.Dialog.PasswordPrompt, "Please, re-enter password");
@@ -336,7 +332,7 @@ TEST_F(CloseTest, ANameTooLongToCodeIsRefusedBeforeAnythingIsWritten) {
     fui.choice = 2;
     fui.acceptPassword = true;
     ui.enterAnswers.push_back(name);
-    EXPECT_EQ(CloseNow(), 0);
+    EXPECT_EQ(CloseNow(), CloseOutcome::NotClosed);
     EXPECT_EQ(ui.messages, std::vector<std::string>{CloseNameTooLongMessage});
     EXPECT_FALSE(PathExists(Session(".dat")));
     EXPECT_FALSE(PathExists(Marker()));
@@ -360,7 +356,7 @@ TEST_F(CloseTest, ADataFileWhoseNameCannotBeReadIsReportedAndKept) {
     Write(Session(".dat"), damaged);
     MakeTree(2000, 17);
     const auto before = FilesBelow(drive);
-    EXPECT_EQ(CloseNow(), 0);
+    EXPECT_EQ(CloseNow(), CloseOutcome::NotClosed);
     EXPECT_EQ(Read(Session(".dat")), damaged);
     EXPECT_EQ(ui.messages, std::vector<std::string>{CorruptFolderFileMessage});
     EXPECT_EQ(FilesBelow(drive), before);
@@ -369,7 +365,7 @@ TEST_F(CloseTest, ADataFileWhoseNameCannotBeReadIsReportedAndKept) {
 TEST_F(CloseTest, NoDataFileAndTheChoiceCancelledChangesNothing) {
     MakeTree(2000, 11);
     const auto before = FilesBelow(drive);
-    EXPECT_EQ(CloseNow(), 0);
+    EXPECT_EQ(CloseNow(), CloseOutcome::NotClosed);
     EXPECT_EQ(fui.mismatchChoices, 1);
     EXPECT_EQ(fui.passwordDialogs, 0);
     EXPECT_FALSE(PathExists(Session(".dat")));
@@ -433,7 +429,7 @@ TEST_F(CloseTest, AnyFailingFileStepLosesNothing) {
     FaultPlan counting;
     {
         const ScopedFaultPlan installed(counting);
-        ASSERT_EQ(CloseNow(), -1);
+        ASSERT_EQ(CloseNow(), CloseOutcome::Closed);
     }
     check(FaultRun{"no failure", false, true});
     long steps = 0;
@@ -446,7 +442,7 @@ TEST_F(CloseTest, AnyFailingFileStepLosesNothing) {
                 FaultRun run{DescribeStep({kind, nth, error})};
                 {
                     const ScopedFaultPlan installed(plan);
-                    run.reported = CloseNow() == -1;
+                    run.reported = CloseNow() == CloseOutcome::Closed;
                 }
                 run.fired = plan.Fired();
                 check(run);
@@ -638,7 +634,7 @@ TEST_F(CloseTest, AFileChangedWhileClosingGoesBackUnderTheFolderName) {
         killAt = point;
         if (point == nullptr) {
             SetKillPointHook(hook);
-            EXPECT_EQ(CloseNow(), -1);
+            EXPECT_EQ(CloseNow(), CloseOutcome::Closed);
             SetKillPointHook(nullptr);
             EXPECT_EQ(ui.messages, std::vector<std::string>{ChangedFilesMessage(drive + "Docs")});
         } else {
@@ -675,7 +671,7 @@ TEST_F(CloseTest, AFailedEraseIsToldAsSuchAndRetried) {
     failing = &plan;
     st.Settings.ErasingStandard = 1;
     SetKillPointHook(hook);
-    EXPECT_EQ(CloseNow(), -1);
+    EXPECT_EQ(CloseNow(), CloseOutcome::Closed);
     SetKillPointHook(nullptr);
     InstallFaultPlan(nullptr);
 
@@ -702,7 +698,7 @@ TEST_F(CloseTest, AFailedEraseIsToldAsSuchAndRetried) {
         for (long nth = 2; nth <= 50; ++nth) again.FailCall(FaultKind::Unlink, nth, EACCES);
         const ScopedFaultPlan installed(again);
         st.Keys.FolderFileBase = base;
-        EXPECT_EQ(CloseNow(), 0);
+        EXPECT_EQ(CloseNow(), CloseOutcome::NotClosed);
     }
     ASSERT_EQ(ui.messages.size(), 2u) << ui.messages[0];
     EXPECT_NE(ui.messages[0].find("COULD NOT BE FINISHED"), std::string::npos);

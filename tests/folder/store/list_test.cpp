@@ -81,9 +81,7 @@ class ListTest : public FolderTest {
         FileHandle out = FileHandle::Open(DataFile(), FileHandle::Mode::CreateExclusive);
         WriteEmptyFolderFile(out, "Docs");
         out.Close();
-        int ok = 0;
-        SvFilesCommon(st, ui, fui, ok);
-        ASSERT_EQ(ok, -1);
+        ASSERT_EQ(CloseFolderToDataFile(st, ui, fui), CloseOutcome::Closed);
         st.Keys.FolderFileBase = base;
         ASSERT_FALSE(PathExists(drive + "Docs"));
         ui.messages.clear();

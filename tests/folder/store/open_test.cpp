@@ -122,9 +122,7 @@ TEST_F(OpenTest, EachSizeClassClosedAndOpenedComesBackWhole) {
             WriteEmptyFolderFile(out, "Docs");
             out.Close();
         }
-        int ok = 0;
-        SvFilesCommon(st, ui, fui, ok);
-        ASSERT_EQ(ok, -1);
+        ASSERT_EQ(CloseFolderToDataFile(st, ui, fui), CloseOutcome::Closed);
         st.Keys.FolderFileBase = base;
         ASSERT_FALSE(PathExists(drive + "Docs"));
         const std::string data = Read(DataFile());
