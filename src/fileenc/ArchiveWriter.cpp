@@ -325,175 +325,224 @@ void TakeArchiveName(const FileHandle& output, const std::string& outPath, const
     RenameReplacing(workPath, outPath);
 }
 
-ArchiveWriteResult WriteArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& name, int listMode,
-                                const WriterKind& kind) {
-    if (!st.Paths.TempFileName2.empty()) KillFileSafe(st, ui, st.Paths.TempDir + st.Paths.TempFileName2);
-    if (!kind.Carrier) name = WithArchiveExtension(name);
-    const std::string outPath = JoinFolder(st.Dialog.DialogFolder, name);
-    std::string current = outPath;
+// One archive written: the inputs enciphered into an anonymous work file, then the archive copied
+// into place (a new file that takes its name in one step, or the end of a carrier), each step
+// undone by the next start or by Undo when it fails.
+class ArchiveWrite {
+  public:
+    ArchiveWrite(State& st, Ui& ui, ArchiveUi& aui, std::string& name, int listMode, const WriterKind& kind)
+        : st_(st), ui_(ui), aui_(aui), name_(name), listMode_(listMode), kind_(kind) {}
 
-    std::vector<InputFile> inputs;
-    std::optional<CarrierState> carrier;
-    try {
-        inputs = SelectedInputs(st);
-        // Never wipe or append to a file that is one of the inputs, whatever name leads to it.
-        if (IsOneOfInputs(outPath, inputs)) {
-            ui.ShowInfoBox("---> " + name, "Error: Input File = Output File !", true);
-            return ArchiveWriteResult::Refused;
+    ArchiveWriteResult Run() {
+        if (!st_.Paths.TempFileName2.empty())
+            KillFileSafe(st_, ui_, st_.Paths.TempDir + st_.Paths.TempFileName2);
+        if (!kind_.Carrier) name_ = WithArchiveExtension(name_);
+        outPath_ = JoinFolder(st_.Dialog.DialogFolder, name_);
+        current_ = outPath_;
+        if (const auto refused = RefusedInputs()) return *refused;
+
+        ui_.SetBusy(true);
+        aui_.LockHost(listMode_);
+        ui_.LetEventsRun();
+        outFolder_ = DirectoryOfFile(outPath_);
+        try {
+            Write();
+        } catch (const std::exception& e) {
+            Undo(e);
+            ui_.SetBusy(false);
+            aui_.UnlockHost(listMode_);
+            ui_.ShowInfoBox(EncryptionTitle, ErrorLine(ErrorNumberOf(e)) + "\n---> " + current_, true);
+            return ArchiveWriteResult::Failed;
         }
-        if (kind.Carrier && FileLength(outPath) >= MaxArchiveStart) {
-            ui.ShowInfoBox(EncryptionTitle, "Error: the carrier file is too large !", true);
-            return ArchiveWriteResult::Refused;
-        }
-    } catch (const std::exception& e) {
-        ui.ShowInfoBox(EncryptionTitle, ErrorLine(ErrorNumberOf(e)) + "\n---> " + current, true);
-        return ArchiveWriteResult::Failed;
+        if (replaced_) WipeReplacedArchive(st_, ui_, *replaced_);
+        ui_.SetBusy(false);
+        aui_.UnlockHost(listMode_);
+        aui_.UnloadHost(listMode_);
+        return ArchiveWriteResult::Written;
     }
 
-    ui.SetBusy(true);
-    aui.LockHost(listMode);
-    ui.LetEventsRun();
+  private:
+    // The inputs, or the answer when there is nothing to write.
+    std::optional<ArchiveWriteResult> RefusedInputs() {
+        try {
+            inputs_ = SelectedInputs(st_);
+            // Never wipe or append to a file that is one of the inputs, whatever name leads to it.
+            if (IsOneOfInputs(outPath_, inputs_)) {
+                ui_.ShowInfoBox("---> " + name_, "Error: Input File = Output File !", true);
+                return ArchiveWriteResult::Refused;
+            }
+            if (kind_.Carrier && FileLength(outPath_) >= MaxArchiveStart) {
+                ui_.ShowInfoBox(EncryptionTitle, "Error: the carrier file is too large !", true);
+                return ArchiveWriteResult::Refused;
+            }
+        } catch (const std::exception& e) {
+            ui_.ShowInfoBox(EncryptionTitle, ErrorLine(ErrorNumberOf(e)) + "\n---> " + current_, true);
+            return ArchiveWriteResult::Failed;
+        }
+        return std::nullopt;
+    }
 
-    FileHandle output;
-    const std::string outFolder = DirectoryOfFile(outPath);
-    std::optional<ReplacedArchive> replaced;
-    // A new archive is written beside its place under a work name (or none at all) and takes its
-    // name in one step once it is whole and on the disk.
-    std::string workPath;
-    FileIdentity workIdentity;  // the new archive's, whatever its name
-    bool inPlace = false;
-    // While it exists, a start-up after a crash gives the carrier back as it was.
-    CarrierRecord carrierRecord;
-    bool carrierTouched = false;
-    // The carrier's own length, once the carrier is open for appending.
-    std::optional<std::int64_t> appendAt;
-    try {
-        const bool strong = kind.Standard == StandardStrong;
-        const SecretBytes key = strong ? StandardKey(st.Keys.StrongKey, st.Keys.StrongKeyLen)
-                                       : StandardKey(st.Keys.NormalKey, st.Keys.NormalKeyLen);
-        const SecretBytes& verifier = strong ? st.Keys.StrongVerifier : st.Keys.NormalVerifier;
+    void Write() {
+        const bool strong = kind_.Standard == StandardStrong;
+        const SecretBytes key = strong ? StandardKey(st_.Keys.StrongKey, st_.Keys.StrongKeyLen)
+                                       : StandardKey(st_.Keys.NormalKey, st_.Keys.NormalKeyLen);
+        const SecretBytes& verifier = strong ? st_.Keys.StrongVerifier : st_.Keys.NormalVerifier;
         if (key.empty() || verifier.empty()) throw RuntimeError(ErrInvalidCall, "no file password in memory");
 
-        if (kind.Carrier)
-            carrier = CarrierState{GetFileAttributes(outPath), GetExactFileTimes(outPath)};
+        if (kind_.Carrier)
+            carrier_ = CarrierState{GetFileAttributes(outPath_), GetExactFileTimes(outPath_)};
         else
-            replaced = HoldReplacedArchive(outPath);
+            replaced_ = HoldReplacedArchive(outPath_);
 
         const ChunkKey chunkKey(key);
-        current = st.Paths.TempDir;
-        FileHandle work = CreateAnonymousWorkFile(st.Paths.TempDir);
+        current_ = st_.Paths.TempDir;
+        FileHandle work = CreateAnonymousWorkFile(st_.Paths.TempDir);
         BodyBuilder body(chunkKey, work);
         {
-            StreamWriter writer(st, ui, kind, listMode, body, current);
-            writer.Write(inputs);
+            StreamWriter writer(st_, ui_, kind_, listMode_, body, current_);
+            writer.Write(inputs_);
         }
         body.Finish();
 
-        current = outPath;
-        std::int64_t start = 1;
-        if (kind.Carrier) {
-            carrierRecord = CarrierRecord::Write(st.Paths.TempDir, outPath);
-            carrierTouched = true;
-            if (!SetFileAttributes(outPath, st.Look.PlainFileAttributes))
-                throw RuntimeError(ErrPathFileAccess, "the carrier cannot be made writable");
-            output = FileHandle::Open(outPath, FileHandle::Mode::ReadWrite);
-            appendAt = output.Size();
-            if (*appendAt >= MaxArchiveStart) throw RuntimeError(ErrOverflow, "carrier too large");
-            start = *appendAt + 1;
-        } else {
-            if (auto unnamed = FileHandle::OpenUnnamed(outFolder))
-                output = std::move(*unnamed);
-            else
-                output = CreateUniqueFile(outFolder, ".dorvane-", ".tmp", workPath);
-            workIdentity = IdentityOf(output);
-        }
-
-        const std::int64_t n = body.FullChunks();
-        const std::int64_t tailLength = body.StreamLength() - n * static_cast<std::int64_t>(ArchiveChunkSize);
-        output.WriteAt(start - 1, body.EncipheredTail());
-        CopyBetween(work, 0, output, start - 1 + tailLength, n * static_cast<std::int64_t>(ArchiveChunkSize),
-                    [&](std::int64_t done) {
-                        ui.PaintBar(0, st.Look.ArchiveBarColor,
-                                    static_cast<long>(n + done / static_cast<std::int64_t>(ArchiveChunkSize)),
-                                    static_cast<long>(2 * n));
-                        ui.LetEventsRun();
-                    });
+        current_ = outPath_;
+        const std::int64_t start = OpenOutput();
+        CopyBody(body, work, start);
         work.Close();
         KillPoint("archive.body-written");
 
-        output.WriteAt(start - 1 + body.StreamLength(),
-                       ArchiveTrailer(static_cast<int>(inputs.size()), verifier,
-                                      static_cast<std::int32_t>(start), MarkerOf(st, kind)));
+        output_.WriteAt(start - 1 + body.StreamLength(),
+                        ArchiveTrailer(static_cast<int>(inputs_.size()), verifier,
+                                       static_cast<std::int32_t>(start), MarkerOf(st_, kind_)));
         KillPoint("archive.trailer-written");
-        ui.LetEventsRun();
-        if (kind.Carrier) {
+        ui_.LetEventsRun();
+        PutInPlace();
+    }
+
+    // Opens where the archive goes; answers its first byte's position (1-based).
+    std::int64_t OpenOutput() {
+        if (kind_.Carrier) {
+            carrierRecord_ = CarrierRecord::Write(st_.Paths.TempDir, outPath_);
+            carrierTouched_ = true;
+            if (!SetFileAttributes(outPath_, st_.Look.PlainFileAttributes))
+                throw RuntimeError(ErrPathFileAccess, "the carrier cannot be made writable");
+            output_ = FileHandle::Open(outPath_, FileHandle::Mode::ReadWrite);
+            appendAt_ = output_.Size();
+            if (*appendAt_ >= MaxArchiveStart) throw RuntimeError(ErrOverflow, "carrier too large");
+            return *appendAt_ + 1;
+        }
+        if (auto unnamed = FileHandle::OpenUnnamed(outFolder_))
+            output_ = std::move(*unnamed);
+        else
+            output_ = CreateUniqueFile(outFolder_, ".dorvane-", ".tmp", workPath_);
+        workIdentity_ = IdentityOf(output_);
+        return 1;
+    }
+
+    void CopyBody(BodyBuilder& body, FileHandle& work, std::int64_t start) {
+        const std::int64_t n = body.FullChunks();
+        const std::int64_t tailLength = body.StreamLength() - n * static_cast<std::int64_t>(ArchiveChunkSize);
+        output_.WriteAt(start - 1, body.EncipheredTail());
+        CopyBetween(work, 0, output_, start - 1 + tailLength, n * static_cast<std::int64_t>(ArchiveChunkSize),
+                    [&](std::int64_t done) {
+                        ui_.PaintBar(
+                            0, st_.Look.ArchiveBarColor,
+                            static_cast<long>(n + done / static_cast<std::int64_t>(ArchiveChunkSize)),
+                            static_cast<long>(2 * n));
+                        ui_.LetEventsRun();
+                    });
+    }
+
+    void PutInPlace() {
+        if (kind_.Carrier) {
             // The carrier keeps its mode and the dates it had before, although it grew.
-            RestoreCarrier(output, *carrier);
+            RestoreCarrier(output_, *carrier_);
             // The record of a carrier may go only once the whole archive, its mode and its times
             // are on the disk.
-            output.Sync();
+            output_.Sync();
         } else {
-            output.Sync();
-            TakeArchiveName(output, outPath, replaced ? &replaced->Identity : nullptr, workPath);
-            workPath.clear();
-            inPlace = true;
-            FsyncDirectory(outFolder);
+            output_.Sync();
+            TakeArchiveName(output_, outPath_, replaced_ ? &replaced_->Identity : nullptr, workPath_);
+            workPath_.clear();
+            inPlace_ = true;
+            FsyncDirectory(outFolder_);
             KillPoint("archive.in-place");
         }
-        output.Close();
-        ui.LetEventsRun();
-        if (kind.Carrier) {
+        output_.Close();
+        ui_.LetEventsRun();
+        if (kind_.Carrier) {
             KillPoint("carrier.restored");
-            carrierRecord.Remove();
+            carrierRecord_.Remove();
         }
-    } catch (const std::exception& e) {
-        if (dynamic_cast<const WorkFileError*>(&e)) current = st.Paths.TempDir;
-        if (carrierTouched) {
-            bool cutBack = !appendAt;
-            if (appendAt) {
+    }
+
+    // After a failure: the carrier cut back to its own length, or the new archive's work file gone.
+    void Undo(const std::exception& e) {
+        if (dynamic_cast<const WorkFileError*>(&e)) current_ = st_.Paths.TempDir;
+        if (carrierTouched_) {
+            bool cutBack = !appendAt_;
+            if (appendAt_) {
                 try {
                     // A failed close has already let the descriptor go, and the carrier may have
                     // its read-only mode back by then.
-                    if (!output.IsOpen()) {
-                        SetFileAttributes(outPath, st.Look.PlainFileAttributes);
-                        output = FileHandle::Open(outPath, FileHandle::Mode::ReadWrite);
+                    if (!output_.IsOpen()) {
+                        SetFileAttributes(outPath_, st_.Look.PlainFileAttributes);
+                        output_ = FileHandle::Open(outPath_, FileHandle::Mode::ReadWrite);
                     }
-                    output.Truncate(*appendAt);
-                    output.Sync();
+                    output_.Truncate(*appendAt_);
+                    output_.Sync();
                     cutBack = true;
                 } catch (const std::exception&) {
                 }
             }
-            output = FileHandle();
-            RestoreCarrier(outPath, *carrier);
+            output_ = FileHandle();
+            RestoreCarrier(outPath_, *carrier_);
             // A carrier that could not be cut back keeps its record: the next start-up tries again.
             if (cutBack) {
                 try {
-                    SyncCarrier(outPath);
-                    carrierRecord.Remove();
+                    SyncCarrier(outPath_);
+                    carrierRecord_.Remove();
                 } catch (const std::exception&) {
                 }
             }
         } else {
-            output = FileHandle();
-            if (!workPath.empty()) RemoveOwnFile(workPath, workIdentity);
-            if (replaced && inPlace)
-                WipeReplacedArchive(st, ui, *replaced);
-            else if (!replaced && inPlace)
+            output_ = FileHandle();
+            if (!workPath_.empty()) RemoveOwnFile(workPath_, workIdentity_);
+            if (replaced_ && inPlace_)
+                WipeReplacedArchive(st_, ui_, *replaced_);
+            else if (!replaced_ && inPlace_)
                 // A new name that may not survive a crash is no archive to report as written.
-                RemoveOwnFile(outPath, workIdentity);
+                RemoveOwnFile(outPath_, workIdentity_);
         }
-        ui.SetBusy(false);
-        aui.UnlockHost(listMode);
-        ui.ShowInfoBox(EncryptionTitle, ErrorLine(ErrorNumberOf(e)) + "\n---> " + current, true);
-        return ArchiveWriteResult::Failed;
     }
 
-    if (replaced) WipeReplacedArchive(st, ui, *replaced);
-    ui.SetBusy(false);
-    aui.UnlockHost(listMode);
-    aui.UnloadHost(listMode);
-    return ArchiveWriteResult::Written;
+    State& st_;
+    Ui& ui_;
+    ArchiveUi& aui_;
+    std::string& name_;
+    const int listMode_;
+    const WriterKind& kind_;
+    std::string outPath_;
+    std::string outFolder_;
+    std::string current_;  // the file a failure is reported on
+    std::vector<InputFile> inputs_;
+    std::optional<CarrierState> carrier_;
+    FileHandle output_;
+    std::optional<ReplacedArchive> replaced_;
+    // A new archive is written beside its place under a work name (or none at all) and takes its
+    // name in one step once it is whole and on the disk.
+    std::string workPath_;
+    FileIdentity workIdentity_;  // the new archive's, whatever its name
+    bool inPlace_ = false;
+    // While it exists, a start-up after a crash gives the carrier back as it was.
+    CarrierRecord carrierRecord_;
+    bool carrierTouched_ = false;
+    // The carrier's own length, once the carrier is open for appending.
+    std::optional<std::int64_t> appendAt_;
+};
+
+ArchiveWriteResult WriteArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& name, int listMode,
+                                const WriterKind& kind) {
+    return ArchiveWrite(st, ui, aui, name, listMode, kind).Run();
 }
 
 }  // namespace
