@@ -91,8 +91,22 @@ class Close {
     enum class Next { Ends, EndSteps };
 
     Next Body();
-    Next Write(const std::string& coded);
+    std::string OpenFolderName();
+    std::optional<Next> TakeDataFile();
+    std::optional<Next> AskForNewDataFile(const std::string& openName);
+    std::optional<Next> RefusedFolder();
+    Next Write();
+    bool WriteDataFile(SessionRotation& rotation);
+    Next WipeStoredTree(bool rotated, const std::string& base);
     Next WriteEmpty(const std::string& coded);
+    // Ends the close with text told; the tree and the data files stay as they were.
+    Next Refuse(const std::string& text) {
+        ui_.SetBusy(false);
+        Message(text);
+        ui_.LetEventsRun();
+        outcome_ = CloseOutcome::NotClosed;
+        return Next::EndSteps;
+    }
     void Message(const std::string& text, int buttons = ButtonsOk) {
         fui_.HideFolderWindow();
         answer_ = ShowMessage(st_, ui_, text, buttons);
@@ -201,159 +215,26 @@ CloseOutcome Close::Run() {
 }
 
 Close::Next Close::Body() {
-    PasswordKeySet& keys = st_.Keys;
-    const std::string& location = st_.Settings.PrivateFolderLocation;
-    const std::string& drive = st_.Settings.PrivateFolderDrive;
+    const std::string openName = OpenFolderName();
+    path_ = JoinFolder(st_.Settings.PrivateFolderLocation, st_.Keys.FolderFileBase + ".dat");
+    if (const auto ended = PathExists(path_) ? TakeDataFile() : AskForNewDataFile(openName)) return *ended;
 
-    // The folder open on disk names what a password change writes.
-    std::string openName;
-    if (!st_.Process.OpenFolderFileBase.empty()) {
-        const std::string openPath = JoinFolder(location, st_.Process.OpenFolderFileBase + ".dat");
-        if (IsRegularFile(openPath)) {
-            if (FileLength(openPath) < 3) Terminate(openPath);
-            const FileHandle in = FileHandle::Open(openPath, FileHandle::Mode::Read);
-            openName = ReadFolderFileLayout(st_.Cipher, in).name;
-        }
-    }
-
-    path_ = JoinFolder(location, keys.FolderFileBase + ".dat");
-    if (PathExists(path_)) {
-        if (!IsRegularFile(path_)) throw DamagedFolderFile("not a regular file");
-        if (FileLength(path_) < 3) Terminate(path_);
-        const FileHandle in = FileHandle::Open(path_, FileHandle::Mode::Read);
-        std::optional<FolderFileLayout> layout;
-        try {
-            layout = ReadFolderFileLayout(st_.Cipher, in);
-        } catch (const DamagedFolderFile&) {
-            // A whole name with a trailer that does not fit is a file left unfinished; a name
-            // that cannot be read is a damaged file.
-            if (!HasReadableFolderName(st_.Cipher, in)) throw;
-        }
-        if (layout) {
-            name_ = layout->name;
-            emptyBefore_ = layout->emptyForm;
-        }
-        if (!layout || (!layout->emptyForm && !EncodingByTrailer(*layout, keys))) {
-            // A trailer of neither verifier: another password's file, or one a close left unfinished.
-            st_.Process.OpenFolderFileBase.clear();
-            fui_.SetStatusCaption("");
-            fui_.ShowProgressBar(false);
-            ui_.SetBusy(false);
-            fui_.EnableFolderWindow();
-            AutoBakOld(st_, ui_, fui_, FaultyFileUse::Closing);
-            outcome_ = CloseOutcome::NotClosed;
-            return Next::Ends;
-        }
-    } else {
-        if (keys.NormalVerifier.empty() || keys.StrongVerifier.empty()) {
-            st_.Process.OpenFolderFileBase.clear();
-            fui_.SetStatusCaption("");
-            fui_.ShowProgressBar(false);
-            ui_.SetBusy(false);
-            ui_.ShowInfoBox(st_.Paths.PrivateFolderTitle, RepeatClosingText, true);
-            UnloadAllForms(ui_);
-        }
-        ui_.SetBusy(false);
-        st_.Folder.FolderPasswordChoice = 0;
-        fui_.HideFolderWindow();
-        fui_.ShowMismatchChoice();
-        fui_.ShowFolderWindow();
-        const int choice = st_.Folder.FolderPasswordChoice;
-        if (choice != 1 && choice != 2) {
-            outcome_ = CloseOutcome::NotClosed;
-            ui_.LetEventsRun();
-            return Next::EndSteps;
-        }
-        const SecretBytes kept = keys.StrongVerifier;
-        st_.Dialog.PasswordKind = 2;
-        st_.Dialog.EncryptionAction = 2;
-        st_.Dialog.DialogCaption = "Close folder";
-        st_.Dialog.PasswordPrompt = "Please, re-enter password";
-        st_.Dialog.MemoPickAllowed = -1;
-        fui_.HideFolderWindow();
-        const bool accepted = fui_.ShowPasswordDialog();
-        fui_.ShowFolderWindow();
-        if (!accepted || keys.StrongKey.empty()) {
-            keys.FolderFileBase.clear();
-            outcome_ = CloseOutcome::NotClosed;
-            return Next::EndSteps;
-        }
-        if (kept != keys.NormalVerifier && kept != keys.StrongVerifier) {
-            Message(CloseWrongPasswordMessage);
-            outcome_ = CloseOutcome::NotClosed;
-            return Next::EndSteps;
-        }
-        path_ = JoinFolder(location, keys.FolderFileBase + ".dat");
-        if (!openName.empty()) {
-            name_ = openName;
-        } else {
-            st_.Dialog.EnterInitialText.clear();
-            st_.Dialog.EnterPrompt = choice == 1 ? "Enter name of Private Folder" : "Enter name of folder";
-            st_.Dialog.EnterMode = 2;
-            st_.Dialog.EnterText.clear();
-            ui_.LetEventsRun();
-            fui_.HideFolderWindow();
-            ui_.ShowEnterForm(st_.Dialog);
-            fui_.ShowFolderWindow();
-            std::string entered(st_.Dialog.EnterText.view());
-            if (entered.empty()) {
-                outcome_ = CloseOutcome::NotClosed;
-                return Next::EndSteps;
-            }
-            entered = LCase(entered);
-            if (IsSystemFolderName(st_, entered)) {
-                Message(CloseSystemNameMessage);
-                outcome_ = CloseOutcome::NotClosed;
-                return Next::EndSteps;
-            }
-            name_ = Capitalised(entered);
-        }
-    }
-
-    folder_ = drive + name_;
+    folder_ = st_.Settings.PrivateFolderDrive + name_;
     ui_.SetBusy(true);
-    if (IsOneComponent(name_) && !IsNotSystemFolder(st_, folder_)) {
-        ui_.SetBusy(false);
-        Message(CloseSystemFolderMessage);
-        ui_.LetEventsRun();
-        outcome_ = CloseOutcome::NotClosed;
-        return Next::EndSteps;
-    }
-    // A real directory (never a symlink), tested without creating anything.
-    if (!IsOneComponent(name_) || !IsDirectory(folder_)) {
-        ui_.SetBusy(false);
-        Message(CloseMissingFolderMessage(st_, folder_));
-        ui_.LetEventsRun();
-        ui_.LetEventsRun();
-        outcome_ = CloseOutcome::NotClosed;
-        return Next::EndSteps;
-    }
-    if (PathExists(MarkerPath(st_))) {
-        ui_.SetBusy(false);
-        Message(CloseMarkerPresentMessage);
-        ui_.LetEventsRun();
-        outcome_ = CloseOutcome::NotClosed;
-        return Next::EndSteps;
-    }
-
+    if (const auto refused = RefusedFolder()) return *refused;
     std::string coded;
     try {
         coded = CodeDirName(name_);
     } catch (const RuntimeError&) {
-        ui_.SetBusy(false);
-        Message(CloseNameTooLongMessage);
-        outcome_ = CloseOutcome::NotClosed;
-        return Next::EndSteps;
+        return Refuse(CloseNameTooLongMessage);
     }
 
-    tree_ = ScanFolderTree(st_, ui_, drive, name_, ScanMode::Closing);
-
+    tree_ = ScanFolderTree(st_, ui_, st_.Settings.PrivateFolderDrive, name_, ScanMode::Closing);
     if (tree_.files.empty() && tree_.dirs.size() <= 1) {
         fui_.SetStatusCaption("");
         ui_.SetBusy(false);
         return WriteEmpty(coded);
     }
-
     if (st_.Settings.ReadOnlyFolder == 1) {
         ui_.SetBusy(false);
         Message(CloseReadOnlyQuestion, YesDestroys);
@@ -363,29 +244,159 @@ Close::Next Close::Body() {
             ui_.SetBusy(true);
             const bool wiped = WipeTree();
             ui_.SetBusy(false);
-            if (wiped) keys.FolderFileBase.clear();
+            if (wiped) st_.Keys.FolderFileBase.clear();
         }
         outcome_ = CloseOutcome::NotClosed;
         return Next::EndSteps;
     }
-    return Write(coded);
+    return Write();
+}
+
+// The folder open on disk names what a password change writes.
+std::string Close::OpenFolderName() {
+    if (st_.Process.OpenFolderFileBase.empty()) return {};
+    const std::string openPath =
+        JoinFolder(st_.Settings.PrivateFolderLocation, st_.Process.OpenFolderFileBase + ".dat");
+    if (!IsRegularFile(openPath)) return {};
+    if (FileLength(openPath) < 3) Terminate(openPath);
+    const FileHandle in = FileHandle::Open(openPath, FileHandle::Mode::Read);
+    return ReadFolderFileLayout(st_.Cipher, in).name;
+}
+
+// The data file of the password exists: the folder's name is the one it holds.
+std::optional<Close::Next> Close::TakeDataFile() {
+    if (!IsRegularFile(path_)) throw DamagedFolderFile("not a regular file");
+    if (FileLength(path_) < 3) Terminate(path_);
+    const FileHandle in = FileHandle::Open(path_, FileHandle::Mode::Read);
+    std::optional<FolderFileLayout> layout;
+    try {
+        layout = ReadFolderFileLayout(st_.Cipher, in);
+    } catch (const DamagedFolderFile&) {
+        // A whole name with a trailer that does not fit is a file left unfinished; a name
+        // that cannot be read is a damaged file.
+        if (!HasReadableFolderName(st_.Cipher, in)) throw;
+    }
+    if (layout) {
+        name_ = layout->name;
+        emptyBefore_ = layout->emptyForm;
+    }
+    if (layout && (layout->emptyForm || EncodingByTrailer(*layout, st_.Keys))) return std::nullopt;
+    // A trailer of neither verifier: another password's file, or one a close left unfinished.
+    st_.Process.OpenFolderFileBase.clear();
+    fui_.SetStatusCaption("");
+    fui_.ShowProgressBar(false);
+    ui_.SetBusy(false);
+    fui_.EnableFolderWindow();
+    AutoBakOld(st_, ui_, fui_, FaultyFileUse::Closing);
+    outcome_ = CloseOutcome::NotClosed;
+    return Next::Ends;
+}
+
+// No data file of the password yet: the user says which folder it is for, confirms the password,
+// and names the folder unless one is open on disk.
+std::optional<Close::Next> Close::AskForNewDataFile(const std::string& openName) {
+    PasswordKeySet& keys = st_.Keys;
+    if (keys.NormalVerifier.empty() || keys.StrongVerifier.empty()) {
+        st_.Process.OpenFolderFileBase.clear();
+        fui_.SetStatusCaption("");
+        fui_.ShowProgressBar(false);
+        ui_.SetBusy(false);
+        ui_.ShowInfoBox(st_.Paths.PrivateFolderTitle, RepeatClosingText, true);
+        UnloadAllForms(ui_);
+    }
+    ui_.SetBusy(false);
+    st_.Folder.FolderPasswordChoice = 0;
+    fui_.HideFolderWindow();
+    fui_.ShowMismatchChoice();
+    fui_.ShowFolderWindow();
+    const int choice = st_.Folder.FolderPasswordChoice;
+    if (choice != 1 && choice != 2) {
+        outcome_ = CloseOutcome::NotClosed;
+        ui_.LetEventsRun();
+        return Next::EndSteps;
+    }
+    const SecretBytes kept = keys.StrongVerifier;
+    st_.Dialog.PasswordKind = 2;
+    st_.Dialog.EncryptionAction = 2;
+    st_.Dialog.DialogCaption = "Close folder";
+    st_.Dialog.PasswordPrompt = "Please, re-enter password";
+    st_.Dialog.MemoPickAllowed = -1;
+    fui_.HideFolderWindow();
+    const bool accepted = fui_.ShowPasswordDialog();
+    fui_.ShowFolderWindow();
+    if (!accepted || keys.StrongKey.empty()) {
+        keys.FolderFileBase.clear();
+        outcome_ = CloseOutcome::NotClosed;
+        return Next::EndSteps;
+    }
+    if (kept != keys.NormalVerifier && kept != keys.StrongVerifier) return Refuse(CloseWrongPasswordMessage);
+    path_ = JoinFolder(st_.Settings.PrivateFolderLocation, keys.FolderFileBase + ".dat");
+    if (!openName.empty()) {
+        name_ = openName;
+        return std::nullopt;
+    }
+    st_.Dialog.EnterInitialText.clear();
+    st_.Dialog.EnterPrompt = choice == 1 ? "Enter name of Private Folder" : "Enter name of folder";
+    st_.Dialog.EnterMode = 2;
+    st_.Dialog.EnterText.clear();
+    ui_.LetEventsRun();
+    fui_.HideFolderWindow();
+    ui_.ShowEnterForm(st_.Dialog);
+    fui_.ShowFolderWindow();
+    std::string entered(st_.Dialog.EnterText.view());
+    if (entered.empty()) {
+        outcome_ = CloseOutcome::NotClosed;
+        return Next::EndSteps;
+    }
+    entered = LCase(entered);
+    if (IsSystemFolderName(st_, entered)) return Refuse(CloseSystemNameMessage);
+    name_ = Capitalised(entered);
+    return std::nullopt;
+}
+
+// A system folder, a folder that is not there, or a close left unfinished: nothing is closed.
+std::optional<Close::Next> Close::RefusedFolder() {
+    if (IsOneComponent(name_) && !IsNotSystemFolder(st_, folder_)) return Refuse(CloseSystemFolderMessage);
+    // A real directory (never a symlink), tested without creating anything.
+    if (!IsOneComponent(name_) || !IsDirectory(folder_))
+        return Refuse(CloseMissingFolderMessage(st_, folder_));
+    if (PathExists(MarkerPath(st_))) return Refuse(CloseMarkerPresentMessage);
+    return std::nullopt;
 }
 
 // The writing roads: the data file is complete and durable, and the marker gone, before anything
 // of the tree is wiped. Until then any failure puts everything back.
-Close::Next Close::Write(const std::string& coded) {
+Close::Next Close::Write() {
+    const std::string base = st_.Keys.FolderFileBase;
+    fui_.PlaceStatusCaption(false);
+    fui_.ShowProgressBar(false);
+    ui_.LetEventsRun();
+    SessionRotation rotation;
+    if (!WriteDataFile(rotation)) return Next::EndSteps;
+
+    // The data file is whole: the marker goes before anything is wiped; if it cannot, nothing is.
+    try {
+        RemoveMarkerDurably(st_);
+    } catch (const std::exception& error) {
+        return Refuse(FailureText(error));
+    }
+    KillPoint("close.unmarked");
+    const bool rotated = !rotation.renames.empty();
+    CommitRotation(st_, ui_, rotation);
+    CloseBook(st_, ui_, fui_);
+    return WipeStoredTree(rotated, base);
+}
+
+// The older sessions move, the marker is written, and the data file is written and made durable;
+// on a failure everything is put back and the user told (false).
+bool Close::WriteDataFile(SessionRotation& rotation) {
     const std::string& location = st_.Settings.PrivateFolderLocation;
     const std::string base = st_.Keys.FolderFileBase;
     const bool existed = PathExists(path_);
     const std::int64_t sizeKB = FolderSizeKB(tree_.totalBytes);
-    fui_.PlaceStatusCaption(false);
-    fui_.ShowProgressBar(false);
-    ui_.LetEventsRun();
-
     // The marker is written once the older sessions have moved and before the data file itself
     // goes to .old: whenever it is found at start-up, the newest old session is the previous data
     // file, or there is none and the data file was not touched.
-    SessionRotation rotation;
     bool marked = false;
     // Counted as written from the first attempt on: a write that fails after its rename (the
     // folder's sync, say) has still left a marker that must go.
@@ -428,6 +439,7 @@ Close::Next Close::Write(const std::string& coded) {
         fui_.SetStatusCaption("");
         fui_.HideTimeLeftBox();
         ui_.LetEventsRun();
+        return true;
     } catch (const std::exception& error) {
         fui_.ShowProgressBar(false);
         fui_.SetStatusCaption("");
@@ -437,27 +449,13 @@ Close::Next Close::Write(const std::string& coded) {
         } catch (const std::exception&) {
         }
         UndoAfterFailure(marked, location, rotation);
-        ui_.SetBusy(false);
-        Message(FailureText(error));
-        outcome_ = CloseOutcome::NotClosed;
-        return Next::EndSteps;
+        Refuse(FailureText(error));
+        return false;
     }
+}
 
-    // The data file is whole: the marker goes before anything is wiped; if it cannot, nothing is.
-    try {
-        RemoveMarkerDurably(st_);
-    } catch (const std::exception& error) {
-        ui_.SetBusy(false);
-        Message(FailureText(error));
-        outcome_ = CloseOutcome::NotClosed;
-        return Next::EndSteps;
-    }
-    KillPoint("close.unmarked");
-    const bool rotated = !rotation.renames.empty();
-    CommitRotation(st_, ui_, rotation);
-    CloseBook(st_, ui_, fui_);
-
-    // Only the tree that was stored may go.
+// The data file is whole and the marker gone: the tree goes, if it is still the one stored.
+Close::Next Close::WipeStoredTree(bool rotated, const std::string& base) {
     bool same = false;
     try {
         same = SameTree(
@@ -465,12 +463,7 @@ Close::Next Close::Write(const std::string& coded) {
     } catch (const RuntimeError&) {
         same = false;
     }
-    if (!same) {
-        ui_.SetBusy(false);
-        Message(CloseTreeChangedMessage);
-        outcome_ = CloseOutcome::NotClosed;
-        return Next::EndSteps;
-    }
+    if (!same) return Refuse(CloseTreeChangedMessage);
     if (!WipeTree()) {
         ui_.SetBusy(false);
         outcome_ = CloseOutcome::NotClosed;
@@ -481,7 +474,7 @@ Close::Next Close::Write(const std::string& coded) {
     // An old session that held only the empty form gives its place to a copy of this one.
     if (emptyBefore_ && rotated) {
         try {
-            CopySessionFile(path_, JoinFolder(location, base + ".old"));
+            CopySessionFile(path_, JoinFolder(st_.Settings.PrivateFolderLocation, base + ".old"));
         } catch (const std::exception&) {
         }
     }
