@@ -91,42 +91,43 @@ FormList::FormList(State& state, Ui& ui, FolderPicker& picker, QWidget* parent)
         return OverwriteAnswer::Cancel;
     };
 
-    List1 = new QListWidget(this);
-    List1->setObjectName("List1");
-    List1->setSelectionMode(QAbstractItemView::MultiSelection);
-    List1->setUniformItemSizes(true);
-    PlaceTwips(List1, 240, 600, listBoxWidth_, 5010);
-    PaintControlBack(List1, look.ControlBackColor);
-    connect(List1, &QListWidget::itemSelectionChanged, this, &FormList::List1_Click);
+    memberList = new QListWidget(this);
+    memberList->setObjectName("memberList");
+    memberList->setSelectionMode(QAbstractItemView::MultiSelection);
+    memberList->setUniformItemSizes(true);
+    PlaceTwips(memberList, 240, 600, listBoxWidth_, 5010);
+    PaintControlBack(memberList, look.ControlBackColor);
+    connect(memberList, &QListWidget::itemSelectionChanged, this, &FormList::OnSelectionChanged);
 
-    const char* const headerNames[3] = {"Command5_0", "Command5_1", "Command5_2"};
+    const char* const headerNames[3] = {"columnHeader0", "columnHeader1", "columnHeader2"};
     const char* const headerCaptions[3] = {"Path and File Name", "Size", "Modified"};
     for (int i = 0; i < 3; ++i) {
-        Command5[i] = MakeButton(this, headerNames[i], headerCaptions[i]);
-        connect(Command5[i], &QPushButton::clicked, this, [this, i] { Command5_Click(i); });
+        columnHeaders[i] = MakeButton(this, headerNames[i], headerCaptions[i]);
+        connect(columnHeaders[i], &QPushButton::clicked, this, [this, i] { OnColumnHeaderClicked(i); });
     }
-    Columns = new FileListColumns(List1, {Command5[0], Command5[1], Command5[2]});
-    List1->setItemDelegate(Columns);
-    Command2 = MakeButton(this, "Command2", "Extract");
-    Command1 = MakeButton(this, "Command1", "Cancel");
-    PlaceTwips(Command2, 0, ButtonsTop, 1200, 420);
-    PlaceTwips(Command1, 0, ButtonsTop, 1200, 420);
-    connect(Command1, &QPushButton::clicked, this, &FormList::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &FormList::Command2_Click);
-    Command3 = MakePicture(this, "Command3", ListPicture::All, 240, ButtonsTop, 480, 420);
-    Command4 = MakePicture(this, "Command4", ListPicture::None, 780, ButtonsTop, 480, 420);
-    Command6 = MakePicture(this, "Command6", ListPicture::Minimise, 0, 10, 300, 255);
-    connect(Command3, &PictureButton::clicked, this, &FormList::Command3_Click);
-    connect(Command4, &PictureButton::clicked, this, &FormList::Command4_Click);
-    connect(Command6, &PictureButton::clicked, this, &FormList::Command6_Click);
+    Columns = new FileListColumns(memberList, {columnHeaders[0], columnHeaders[1], columnHeaders[2]});
+    memberList->setItemDelegate(Columns);
+    extractButton = MakeButton(this, "extractButton", "Extract");
+    cancelButton = MakeButton(this, "cancelButton", "Cancel");
+    PlaceTwips(extractButton, 0, ButtonsTop, 1200, 420);
+    PlaceTwips(cancelButton, 0, ButtonsTop, 1200, 420);
+    connect(cancelButton, &QPushButton::clicked, this, &FormList::OnCancelClicked);
+    connect(extractButton, &QPushButton::clicked, this, &FormList::OnExtractClicked);
+    selectAllButton = MakePicture(this, "selectAllButton", ListPicture::All, 240, ButtonsTop, 480, 420);
+    selectNoneButton = MakePicture(this, "selectNoneButton", ListPicture::None, 780, ButtonsTop, 480, 420);
+    minimiseButton = MakePicture(this, "minimiseButton", ListPicture::Minimise, 0, 10, 300, 255);
+    connect(selectAllButton, &PictureButton::clicked, this, &FormList::OnSelectAllClicked);
+    connect(selectNoneButton, &PictureButton::clicked, this, &FormList::OnSelectNoneClicked);
+    connect(minimiseButton, &PictureButton::clicked, this, &FormList::OnMinimiseClicked);
 
     Hover = new HoverGroup(this, look.ButtonFaceColor, look.HoverColor);
-    for (QWidget* button : std::initializer_list<QWidget*>{Command1, Command2, Command3, Command4,
-                                                           Command5[0], Command5[1], Command5[2], Command6}) {
+    for (QWidget* button : std::initializer_list<QWidget*>{
+             cancelButton, extractButton, selectAllButton, selectNoneButton, columnHeaders[0],
+             columnHeaders[1], columnHeaders[2], minimiseButton}) {
         PaintButtonColor(button, look.ButtonFaceColor);
         Hover->AddButton(button);
     }
-    Hover->AddResetArea(List1);
+    Hover->AddResetArea(memberList);
 
     selectionStatus_ = FileListSelectionStatus(0);
     SubSort(ColumnName, state_.FileList.FileListCount);
@@ -134,7 +135,7 @@ FormList::FormList(State& state, Ui& ui, FolderPicker& picker, QWidget* parent)
 }
 
 long FormList::MeasureTwips(const std::string& text) const {
-    return std::lround(List1->fontMetrics().horizontalAdvance(FileNameText(text)) * 15.0);
+    return std::lround(memberList->fontMetrics().horizontalAdvance(FileNameText(text)) * 15.0);
 }
 
 void FormList::SubSort(int column, int rowCount) {
@@ -147,24 +148,24 @@ void FormList::SubSort(int column, int rowCount) {
     const FileListLayout layout = LayOutFileList(
         list, rowCount, [this](const std::string& text) { return MeasureTwips(text); }, box);
     {
-        const QSignalBlocker blocker(List1);
-        List1->setUpdatesEnabled(false);
-        List1->clear();
+        const QSignalBlocker blocker(memberList);
+        memberList->setUpdatesEnabled(false);
+        memberList->clear();
         for (std::size_t k = 0; k < layout.rows.size(); ++k) {
             auto* item = new QListWidgetItem(FileNameText(layout.rows[k]));
             const std::array<std::string, 3>& cells = layout.cells[k];
             item->setData(FileListCellsRole, QStringList{FileNameText(cells[0]), FileNameText(cells[1]),
                                                          FileNameText(cells[2])});
-            List1->addItem(item);
+            memberList->addItem(item);
         }
-        List1->setUpdatesEnabled(true);
+        memberList->setUpdatesEnabled(true);
     }
     for (int i = 0; i < 3; ++i) {
         const FileListHeader& header = layout.headers[i];
-        Command5[i]->setText(QString::fromLatin1(header.caption.c_str()));
+        columnHeaders[i]->setText(QString::fromLatin1(header.caption.c_str()));
         if (header.visible)
-            PlaceTwips(Command5[i], header.left, layout.headerTop, header.width, box.headerHeight);
-        Command5[i]->setVisible(header.visible);
+            PlaceTwips(columnHeaders[i], header.left, layout.headerTop, header.width, box.headerHeight);
+        columnHeaders[i]->setVisible(header.visible);
     }
     if (layout.nameOnly) {
         listBoxWidth_ = layout.listBoxWidth;
@@ -178,57 +179,58 @@ void FormList::LayOut() {
     UpdateCaption();
     if (!isMinimized()) {
         resize(TwipsToPixels(listFormWidth_), height());
-        ResizeTwips(List1, listBoxWidth_, 5010);
+        ResizeTwips(memberList, listBoxWidth_, 5010);
     }
     const long formWidth = listFormWidth_;
     const long cancelLeft = formWidth - 300 - 1200;
-    PlaceTwips(Command1, cancelLeft, ButtonsTop, 1200, 420);
-    PlaceTwips(Command2, cancelLeft - 250 - 1200, ButtonsTop, 1200, 420);
-    PlaceTwips(Command6, formWidth - (300 + 90), 10, 300, 255);
+    PlaceTwips(cancelButton, cancelLeft, ButtonsTop, 1200, 420);
+    PlaceTwips(extractButton, cancelLeft - 250 - 1200, ButtonsTop, 1200, 420);
+    PlaceTwips(minimiseButton, formWidth - (300 + 90), 10, 300, 255);
     SetFormTopmost(FormListCode, -1);
 }
 
 void FormList::UpdateCaption() {
-    listSummary_ = FileListSummary(state_.FileList, List1->count());
+    listSummary_ = FileListSummary(state_.FileList, memberList->count());
     setWindowTitle(FileNameText(Caption()));
 }
 
 std::vector<int> FormList::SelectedMembers() const {
     std::vector<int> members;
-    const int count = List1->count();
+    const int count = memberList->count();
     for (int row = 0; row < count; ++row)
-        if (List1->item(row)->isSelected()) members.push_back(state_.FileList.FileListIndex[row + 1]);
+        if (memberList->item(row)->isSelected()) members.push_back(state_.FileList.FileListIndex[row + 1]);
     return members;
 }
 
-void FormList::List1_Click() {
+void FormList::OnSelectionChanged() {
     int selected = 0;
-    for (int row = 0; row < List1->count(); ++row) selected += List1->item(row)->isSelected() ? 1 : 0;
+    for (int row = 0; row < memberList->count(); ++row)
+        selected += memberList->item(row)->isSelected() ? 1 : 0;
     selectionStatus_ = FileListSelectionStatus(selected);
     UpdateCaption();
 }
 
-void FormList::Command5_Click(int index) {
+void FormList::OnColumnHeaderClicked(int index) {
     selectionStatus_ = FileListSelectionStatus(0);
     UpdateCaption();
-    const int n = List1->count();
-    List1->clear();
+    const int n = memberList->count();
+    memberList->clear();
     SubSort(index, n);
-    List1->update();
-    Command2->setFocus();
+    memberList->update();
+    extractButton->setFocus();
 }
 
-void FormList::Command3_Click() {
-    List1->selectAll();
+void FormList::OnSelectAllClicked() {
+    memberList->selectAll();
 }
 
-void FormList::Command4_Click() {
-    List1->clearSelection();
+void FormList::OnSelectNoneClicked() {
+    memberList->clearSelection();
 }
 
-void FormList::Command6_Click() {
+void FormList::OnMinimiseClicked() {
     CommandsOff();
-    Command2->setFocus();
+    extractButton->setFocus();
     showMinimized();
 }
 
@@ -247,7 +249,7 @@ void FormList::DeEnableFormList() {
 void FormList::WiperFormList() {
     DeEnableFormList();
     ui_.LetEventsRun();
-    WipeMemberFiles(state_, ui_, List1->count());
+    WipeMemberFiles(state_, ui_, memberList->count());
     EnableFormList();
     ui_.LetEventsRun();
 }
@@ -256,8 +258,8 @@ OverwriteAnswer FormList::AskYesNoCancel(const std::string& title, const std::st
     return Ask(title, text);
 }
 
-void FormList::Command2_Click() {
-    if (List1->count() > state_.Look.MaxFolderFiles) {
+void FormList::OnExtractClicked() {
+    if (memberList->count() > state_.Look.MaxFolderFiles) {
         ui_.Beep();
         return;
     }
@@ -283,13 +285,13 @@ void FormList::Command2_Click() {
     Leave();
 }
 
-void FormList::Command1_Click() {
+void FormList::OnCancelClicked() {
     ui_.SetBusy(true);
     Leave();
 }
 
 void FormList::reject() {
-    Command1_Click();
+    OnCancelClicked();
 }
 
 // Every way out wipes the member files first: they are the only plain copies of the members.

@@ -27,13 +27,13 @@ class FormList : public QDialog, public ArchiveUi {
   public:
     FormList(State& state, Ui& ui, FolderPicker& picker, QWidget* parent = nullptr);
 
-    QListWidget* List1 = nullptr;
-    QPushButton* Command1 = nullptr;    // Cancel
-    QPushButton* Command2 = nullptr;    // Extract
-    PictureButton* Command3 = nullptr;  // select every row
-    PictureButton* Command4 = nullptr;  // clear the selection
-    QPushButton* Command5[3] = {};      // column headers: name, size, date
-    PictureButton* Command6 = nullptr;  // minimise
+    QListWidget* memberList = nullptr;
+    QPushButton* cancelButton = nullptr;
+    QPushButton* extractButton = nullptr;
+    PictureButton* selectAllButton = nullptr;   // select every row
+    PictureButton* selectNoneButton = nullptr;  // clear the selection
+    QPushButton* columnHeaders[3] = {};         // name, size, date
+    PictureButton* minimiseButton = nullptr;
     HoverGroup* Hover = nullptr;
     FileListColumns* Columns = nullptr;  // draws each row's cells under their headers
 
@@ -53,13 +53,13 @@ class FormList : public QDialog, public ArchiveUi {
     OverwriteAnswer AskYesNoCancel(const std::string& title, const std::string& text) override;
 
   public slots:
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Command4_Click();
-    void Command5_Click(int index);
-    void Command6_Click();
-    void List1_Click();
+    void OnCancelClicked();
+    void OnExtractClicked();
+    void OnSelectAllClicked();
+    void OnSelectNoneClicked();
+    void OnColumnHeaderClicked(int index);
+    void OnMinimiseClicked();
+    void OnSelectionChanged();
     // The close box and Escape: the same as Cancel.
     void reject() override;
 

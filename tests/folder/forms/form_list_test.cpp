@@ -83,7 +83,7 @@ class FormListTest : public QObject {
         return std::vector<int>(state.FileList.FileListIndex.begin() + 1, state.FileList.FileListIndex.end());
     }
     void Select(FormList& form, const std::vector<int>& rows) {
-        for (const int row : rows) form.List1->item(row)->setSelected(true);
+        for (const int row : rows) form.memberList->item(row)->setSelected(true);
     }
 
   private slots:
@@ -122,32 +122,32 @@ class FormListTest : public QObject {
         QCOMPARE(form.objectName(), QString("FormList"));
         // Loaded sorted ascending by name.
         QCOMPARE(Order(), (std::vector<int>{2, 3, 1}));
-        QCOMPARE(form.List1->count(), 3);
-        const QString first = form.List1->item(0)->text();
+        QCOMPARE(form.memberList->count(), 3);
+        const QString first = form.memberList->item(0)->text();
         QVERIFY(first.startsWith("docs/A.TXT  "));
         QVERIFY(first.contains(" 9 "));
         QVERIFY(first.endsWith(" March  7,  2004    14.05"));
-        QVERIFY(form.List1->item(1)->text().contains(" 1,234 "));
-        QVERIFY(form.List1->item(1)->text().endsWith(" March  6,  2004    9.05"));
+        QVERIFY(form.memberList->item(1)->text().contains(" 1,234 "));
+        QVERIFY(form.memberList->item(1)->text().endsWith(" March  6,  2004    9.05"));
         // The name header is as wide as the widest name (font metrics x 15 twips) and some blanks.
-        QCOMPARE(form.Command5[0]->text(),
-                 QString(form.Command5[0]->width() * 15 >= 2000 ? "Path and File Name" : "Name"));
-        QCOMPARE(form.Command5[1]->text(), QString("Size"));
-        QCOMPARE(form.Command5[2]->text(), QString("Modified"));
-        QVERIFY(!form.Command5[0]->isHidden() && !form.Command5[1]->isHidden() &&
-                !form.Command5[2]->isHidden());
+        QCOMPARE(form.columnHeaders[0]->text(),
+                 QString(form.columnHeaders[0]->width() * 15 >= 2000 ? "Path and File Name" : "Name"));
+        QCOMPARE(form.columnHeaders[1]->text(), QString("Size"));
+        QCOMPARE(form.columnHeaders[2]->text(), QString("Modified"));
+        QVERIFY(!form.columnHeaders[0]->isHidden() && !form.columnHeaders[1]->isHidden() &&
+                !form.columnHeaders[2]->isHidden());
         QCOMPARE(form.windowTitle(),
                  QString::fromStdString("Private Folder <Docs> :   3 files  -  1,253 bytes" +
                                         std::string(30, ' ')));
         Select(form, {0, 2});
         QCOMPARE(form.windowTitle(),
                  QString("Private Folder <Docs> :   3 files  -  1,253 bytes  -  2 files selected"));
-        QTest::mouseClick(form.Command4, Qt::LeftButton);
-        QCOMPARE(form.List1->selectedItems().size(), 0);
-        QTest::mouseClick(form.Command3, Qt::LeftButton);
-        QCOMPARE(form.List1->selectedItems().size(), 3);
+        QTest::mouseClick(form.selectNoneButton, Qt::LeftButton);
+        QCOMPARE(form.memberList->selectedItems().size(), 0);
+        QTest::mouseClick(form.selectAllButton, Qt::LeftButton);
+        QCOMPARE(form.memberList->selectedItems().size(), 3);
         QCOMPARE(form.SelectedMembers(), (std::vector<int>{2, 3, 1}));
-        form.Command1_Click();
+        form.OnCancelClicked();
     }
 
     void eachColumnSortedTwice() {
@@ -161,15 +161,15 @@ class FormListTest : public QObject {
                                          {1, {2, 1, 3}}, {2, {1, 2, 3}}, {2, {3, 2, 1}}};
         for (const Step& step : steps) {
             Select(form, {0});
-            QTest::mouseClick(form.Command5[step.column], Qt::LeftButton);
+            QTest::mouseClick(form.columnHeaders[step.column], Qt::LeftButton);
             QCOMPARE(Order(), step.order);
             // The selection goes with the old order.
-            QCOMPARE(form.List1->selectedItems().size(), 0);
+            QCOMPARE(form.memberList->selectedItems().size(), 0);
             QVERIFY(form.windowTitle().endsWith(QString(30, ' ')));
             const std::string firstName = state.FileList.FileListNames[1];
-            QVERIFY(form.List1->item(0)->text().startsWith(QString::fromStdString(firstName)));
+            QVERIFY(form.memberList->item(0)->text().startsWith(QString::fromStdString(firstName)));
         }
-        form.Command1_Click();
+        form.OnCancelClicked();
     }
 
     void extractionRestoresBytesBitAndTimes() {
@@ -179,7 +179,7 @@ class FormListTest : public QObject {
             state.Settings.ErasingStandard = standard;
             FormList form(state, ui, picker);
             Select(form, {0, 1});  // A.TXT and B.BIN
-            QTest::mouseClick(form.Command2, Qt::LeftButton);
+            QTest::mouseClick(form.extractButton, Qt::LeftButton);
             QCOMPARE(picker.picks, 1);
             QCOMPARE(Read(out + "/A.TXT"), std::string("nine byte"));
             QCOMPARE(Read(out + "/B.BIN"), std::string(1234, 'b'));
@@ -209,7 +209,7 @@ class FormListTest : public QObject {
                 return yes ? OverwriteAnswer::Yes : OverwriteAnswer::No;
             };
             Select(form, {2});
-            QTest::mouseClick(form.Command2, Qt::LeftButton);
+            QTest::mouseClick(form.extractButton, Qt::LeftButton);
             QCOMPARE(asked.size(), std::size_t{1});
             QVERIFY(asked[0].rfind(
                         "Confirm File Overwrite|Folder: " + out + "/\n\nReplace file:\nNOTE.TXT    ", 0) ==
@@ -229,11 +229,11 @@ class FormListTest : public QObject {
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         // No current row: its frame is no text.
-        form.List1->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-        QWidget* viewport = form.List1->viewport();
+        form.memberList->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        QWidget* viewport = form.memberList->viewport();
         const QImage image = viewport->grab().toImage();
         const auto headerLeft = [&](int i) {
-            return viewport->mapFrom(&form, form.Command5[i]->geometry().topLeft()).x();
+            return viewport->mapFrom(&form, form.columnHeaders[i]->geometry().topLeft()).x();
         };
         const int sizeLeft = headerLeft(1);
         const int dateLeft = headerLeft(2);
@@ -246,8 +246,8 @@ class FormListTest : public QObject {
         };
         std::set<int> sizeEnds;
         std::set<int> dateStarts;
-        for (int k = 0; k < form.List1->count(); ++k) {
-            const QRect row = form.List1->visualItemRect(form.List1->item(k));
+        for (int k = 0; k < form.memberList->count(); ++k) {
+            const QRect row = form.memberList->visualItemRect(form.memberList->item(k));
             int end = -1;
             for (int x = sizeLeft; x < dateLeft; ++x)
                 if (inked(x, row)) end = x;
@@ -269,38 +269,39 @@ class FormListTest : public QObject {
         QCOMPARE(dateStarts.size(), std::size_t{1});
         QVERIFY(*dateStarts.begin() - dateLeft < 10);
         // The names are the stored ones, "/" between folders.
-        QVERIFY(form.List1->item(2)->text().startsWith(QString::fromUtf8("docs/a much wider name \u00E9 ")));
-        form.Command1_Click();
+        QVERIFY(
+            form.memberList->item(2)->text().startsWith(QString::fromUtf8("docs/a much wider name \u00E9 ")));
+        form.OnCancelClicked();
     }
 
     // No row or no folder: nothing happens and the window stays with its member files.
     void extractWithoutSelectionOrFolderDoesNothing() {
         FormList form(state, ui, picker);
-        QTest::mouseClick(form.Command2, Qt::LeftButton);
+        QTest::mouseClick(form.extractButton, Qt::LeftButton);
         QCOMPARE(ui.beeps, 1);
         QCOMPARE(picker.picks, 0);
         picker.folder.clear();
         Select(form, {0});
-        QTest::mouseClick(form.Command2, Qt::LeftButton);
+        QTest::mouseClick(form.extractButton, Qt::LeftButton);
         QCOMPARE(picker.picks, 1);
         QCOMPARE(MembersLeft(), 3);
         QCOMPARE(form.result(), int(QDialog::Rejected));
         QVERIFY(form.isEnabled());
-        form.Command1_Click();
+        form.OnCancelClicked();
     }
 
     // Cancel, the close box, Escape and a failed extraction all leave no member file.
     void everyWayOutWipesTheMemberFiles() {
         const std::vector<std::pair<const char*, std::function<void(FormList&)>>> ways = {
-            {"Cancel", [](FormList& form) { QTest::mouseClick(form.Command1, Qt::LeftButton); }},
+            {"Cancel", [](FormList& form) { QTest::mouseClick(form.cancelButton, Qt::LeftButton); }},
             {"close box", [](FormList& form) { form.close(); }},
             {"Escape", [](FormList& form) { QTest::keyClick(&form, Qt::Key_Escape); }},
             {"error",
              [this](FormList& form) {
                  // A directory where the member would go: not extracted, told, and the window ends.
                  ::mkdir((out + "/A.TXT").c_str(), 0700);
-                 form.List1->item(0)->setSelected(true);
-                 QTest::mouseClick(form.Command2, Qt::LeftButton);
+                 form.memberList->item(0)->setSelected(true);
+                 QTest::mouseClick(form.extractButton, Qt::LeftButton);
              }},
         };
         for (const auto& [what, leave] : ways) {
