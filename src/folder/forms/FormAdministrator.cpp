@@ -54,29 +54,29 @@ void FormAdministrator::BuildControls() {
     for (int i = 0; i < Rows; ++i) {
         const auto at = static_cast<std::size_t>(i);
         auto* frame = new QFrame(this);
-        Frame1[at] = frame;
+        rowFrames[at] = frame;
         frame->setFrameStyle(QFrame::Box | QFrame::Plain);
         Place(frame, 10, 10 + i * (RowHeight + 6), WindowWidth - 20, RowHeight);
         Hover->AddResetArea(frame);
 
-        Label4[at] = new QLabel(QString::number(i + 1) + ".", frame);
-        Place(Label4[at], 6, 12, 22, 16);
-        Label1[at] = new QLabel("Password", frame);
-        Place(Label1[at], 30, 2, 150, 14);
-        Label3[at] = new QLabel(frame);
-        Place(Label3[at], 30, 18, 150, 18);
-        Label2[at] = new QLabel("Matching folder", frame);
-        Place(Label2[at], 190, 2, 170, 14);
-        Label5[at] = new QLabel(frame);
-        Place(Label5[at], 190, 18, 170, 18);
-        for (QLabel* label : {Label3[at], Label5[at]}) {
+        rowNumberLabels[at] = new QLabel(QString::number(i + 1) + ".", frame);
+        Place(rowNumberLabels[at], 6, 12, 22, 16);
+        passwordCaptions[at] = new QLabel("Password", frame);
+        Place(passwordCaptions[at], 30, 2, 150, 14);
+        passwordLabels[at] = new QLabel(frame);
+        Place(passwordLabels[at], 30, 18, 150, 18);
+        folderCaptions[at] = new QLabel("Matching folder", frame);
+        Place(folderCaptions[at], 190, 2, 170, 14);
+        folderNameLabels[at] = new QLabel(frame);
+        Place(folderNameLabels[at], 190, 18, 170, 18);
+        for (QLabel* label : {passwordLabels[at], folderNameLabels[at]}) {
             label->setAutoFillBackground(true);
             QFont font = label->font();
             font.setBold(false);
             label->setFont(font);
         }
-        Hover->AddResetArea(Label1[at]);
-        Hover->AddResetArea(Label2[at]);
+        Hover->AddResetArea(passwordCaptions[at]);
+        Hover->AddResetArea(folderCaptions[at]);
 
         CommandAdd[at] = new QPushButton("Add", frame);
         CommandAdd[at]->setToolTip("Add item to Password Manager list");
@@ -122,40 +122,40 @@ void FormAdministrator::BuildControls() {
         }
     }
     const int bottom = 10 + Rows * (RowHeight + 6) + 4;
-    Command1 = new PictureButton(this);
-    Command1->setPixmap(DrawFolderPicture(FolderPicture::Back, QSize(28, 28)));
-    Command1->setToolTip(" Back ");
-    Place(Command1, 10, bottom, 60, 30);
-    connect(Command1, &PictureButton::clicked, this, &FormAdministrator::Command1_Click);
-    Hover->AddButton(Command1);
-    Command3 = new QPushButton(this);
-    Place(Command3, 80, bottom, 80, 30);
-    connect(Command3, &QPushButton::clicked, this, &FormAdministrator::Command3_Click);
-    Hover->AddButton(Command3);
-    Label6 = new QLabel("Saving Password Manager file. Wait...", this);
-    Place(Label6, 180, bottom + 6, 300, 18);
-    Label6->setVisible(false);
-    Command2 = new QPushButton(this);
-    Command2->setGeometry(-1000, -1000, 10, 10);
+    backButton = new PictureButton(this);
+    backButton->setPixmap(DrawFolderPicture(FolderPicture::Back, QSize(28, 28)));
+    backButton->setToolTip(" Back ");
+    Place(backButton, 10, bottom, 60, 30);
+    connect(backButton, &PictureButton::clicked, this, &FormAdministrator::OnBackClicked);
+    Hover->AddButton(backButton);
+    maskButton = new QPushButton(this);
+    Place(maskButton, 80, bottom, 80, 30);
+    connect(maskButton, &QPushButton::clicked, this, &FormAdministrator::OnMaskClicked);
+    Hover->AddButton(maskButton);
+    savingLabel = new QLabel("Saving Password Manager file. Wait...", this);
+    Place(savingLabel, 180, bottom + 6, 300, 18);
+    savingLabel->setVisible(false);
+    focusHolder = new QPushButton(this);
+    focusHolder->setGeometry(-1000, -1000, 10, 10);
     setFixedSize(WindowWidth, bottom + 40);
 }
 
 void FormAdministrator::SetMaskCaption() {
-    Command3->setText(MaskOn == 1 ? "Unmask" : "Mask");
-    Command3->setToolTip(MaskOn == 1 ? " Unmask password " : " Mask password ");
+    maskButton->setText(MaskOn == 1 ? "Unmask" : "Mask");
+    maskButton->setToolTip(MaskOn == 1 ? " Unmask password " : " Mask password ");
 }
 
 void FormAdministrator::ShowRow(int index, bool masked) {
     const auto at = static_cast<std::size_t>(index);
     const ManagerSlots& rows = session_.Slots;
     if (rows.ManagerFileBases[at].empty()) {
-        Label3[at]->clear();
-        Label5[at]->clear();
+        passwordLabels[at]->clear();
+        folderNameLabels[at]->clear();
         return;
     }
     const SecretBytes& password = rows.ManagerPasswords[at];
-    Label3[at]->setText(masked ? Masked(password.size()) : BytesToQString(password.view()));
-    Label5[at]->setText(BytesToQString(rows.ManagerFolderNames[at]));
+    passwordLabels[at]->setText(masked ? Masked(password.size()) : BytesToQString(password.view()));
+    folderNameLabels[at]->setText(BytesToQString(rows.ManagerFolderNames[at]));
 }
 
 void FormAdministrator::Form_Load() {
@@ -163,18 +163,19 @@ void FormAdministrator::Form_Load() {
     MaskOn = state_.Settings.MaskPasswords != 0 ? 1 : 0;
     SetMaskCaption();
     PaintWindow(this, look.BackgroundColor);
-    PaintButtonColor(Command1, look.ButtonFaceColor);
-    PaintButtonColor(Command3, look.ButtonFaceColor);
+    PaintButtonColor(backButton, look.ButtonFaceColor);
+    PaintButtonColor(maskButton, look.ButtonFaceColor);
     for (int i = 0; i < Rows; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        PaintWindow(Frame1[at], look.BackgroundColor);
+        PaintWindow(rowFrames[at], look.BackgroundColor);
         for (QWidget* b : std::initializer_list<QWidget*>{CommandAdd[at], CommandClear[at], CommandCopy[at],
                                                           CommandDel[at], CommandList[at], CommandOpen[at],
                                                           CommandClose[at]})
             PaintButtonColor(b, look.ButtonFaceColor);
-        for (QLabel* label : {Label1[at], Label2[at], Label4[at]}) PaintText(label, look.BackgroundTextColor);
-        PaintControlBack(Label3[at], look.ControlBackColor);
-        PaintControlBack(Label5[at], look.ControlBackColor);
+        for (QLabel* label : {passwordCaptions[at], folderCaptions[at], rowNumberLabels[at]})
+            PaintText(label, look.BackgroundTextColor);
+        PaintControlBack(passwordLabels[at], look.ControlBackColor);
+        PaintControlBack(folderNameLabels[at], look.ControlBackColor);
         // Every row's buttons flip once to off; a used row's flip back on below.
         SwitchIconsFormAdministrator(i);
     }
@@ -189,7 +190,7 @@ void FormAdministrator::Form_Load() {
 void FormAdministrator::showEvent(QShowEvent* event) {
     SetFormTopmost(FormAdministratorCode, -1);
     QDialog::showEvent(event);
-    Command2->setFocus();
+    focusHolder->setFocus();
 }
 
 void FormAdministrator::SwitchIconsFormAdministrator(int index) {
@@ -204,19 +205,19 @@ void FormAdministrator::CommandsOff() {
     Hover->ResetAll();
 }
 
-void FormAdministrator::Command3_Click() {
+void FormAdministrator::OnMaskClicked() {
     MaskOn = MaskOn == 1 ? 0 : 1;
     SetMaskCaption();
     for (int i = 0; i < Rows; ++i) {
         const auto at = static_cast<std::size_t>(i);
         const SecretBytes& password = session_.Slots.ManagerPasswords[at];
-        Label3[at]->setText(MaskOn == 1 ? Masked(password.size()) : BytesToQString(password.view()));
+        passwordLabels[at]->setText(MaskOn == 1 ? Masked(password.size()) : BytesToQString(password.view()));
     }
-    Command2->setFocus();
+    focusHolder->setFocus();
 }
 
 void FormAdministrator::CommandAdd_Click(int index) {
-    Command2->setFocus();
+    focusHolder->setFocus();
     if (!AddManagerRow(state_, ui_, *this, session_, index)) return;
     // A new row follows the setting, whatever the toggle shows.
     ShowRow(index, state_.Settings.MaskPasswords == 1);
@@ -228,15 +229,15 @@ void FormAdministrator::CommandClear_Click(int index) {
         ShowRow(index, false);
         SwitchIconsFormAdministrator(index);
     }
-    Command2->setFocus();
+    focusHolder->setFocus();
 }
 
 void FormAdministrator::CommandRow_Click(int index, int action) {
-    Command2->setFocus();
+    focusHolder->setFocus();
     if (ManagerRowAction(state_, ui_, *this, session_, index, action)) Leave();
 }
 
-void FormAdministrator::Command1_Click() {
+void FormAdministrator::OnBackClicked() {
     if (left_) return;
     ManagerBack(state_, ui_, *this, session_);
     Leave();
@@ -244,7 +245,7 @@ void FormAdministrator::Command1_Click() {
 
 void FormAdministrator::reject() {
     // Escape and the window's close box are Back: a close never runs an action of another showing.
-    Command1_Click();
+    OnBackClicked();
 }
 
 void FormAdministrator::Leave() {
@@ -261,11 +262,11 @@ bool FormAdministrator::ShowPasswordDialog() {
 }
 
 void FormAdministrator::NoPaint() {
-    Command1->setVisible(false);
-    Command3->setVisible(false);
+    backButton->setVisible(false);
+    maskButton->setVisible(false);
     for (int i = 0; i < Rows; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        Frame1[at]->setEnabled(false);
+        rowFrames[at]->setEnabled(false);
         for (QWidget* b : std::initializer_list<QWidget*>{CommandAdd[at], CommandClear[at], CommandCopy[at],
                                                           CommandDel[at], CommandList[at], CommandOpen[at],
                                                           CommandClose[at]})
@@ -277,11 +278,11 @@ void FormAdministrator::NoPaint() {
 
 void FormAdministrator::RePaint() {
     setEnabled(true);
-    Command1->setVisible(true);
-    Command3->setVisible(true);
+    backButton->setVisible(true);
+    maskButton->setVisible(true);
     for (int i = 0; i < Rows; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        Frame1[at]->setEnabled(true);
+        rowFrames[at]->setEnabled(true);
         for (QWidget* b : std::initializer_list<QWidget*>{CommandAdd[at], CommandClear[at], CommandCopy[at],
                                                           CommandDel[at], CommandList[at], CommandOpen[at],
                                                           CommandClose[at]})
@@ -303,7 +304,7 @@ void FormAdministrator::DisableWindow() {
 }
 
 void FormAdministrator::ShowSaving(bool shown) {
-    Label6->setVisible(shown);
+    savingLabel->setVisible(shown);
 }
 
 MemoryDisplay& FormAdministrator::Display() {

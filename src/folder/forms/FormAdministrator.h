@@ -49,12 +49,12 @@ class FormAdministrator : public QDialog, public ManagerWindowHost {
 
     int MaskOn = 0;
 
-    std::array<QFrame*, Rows> Frame1{};
-    std::array<QLabel*, Rows> Label1{};  // "Password"
-    std::array<QLabel*, Rows> Label2{};  // "Matching folder"
-    std::array<QLabel*, Rows> Label3{};  // the password, plain or masked
-    std::array<QLabel*, Rows> Label4{};  // the row number
-    std::array<QLabel*, Rows> Label5{};  // the folder name
+    std::array<QFrame*, Rows> rowFrames{};
+    std::array<QLabel*, Rows> passwordCaptions{};  // "Password"
+    std::array<QLabel*, Rows> folderCaptions{};    // "Matching folder"
+    std::array<QLabel*, Rows> passwordLabels{};    // the password, plain or masked
+    std::array<QLabel*, Rows> rowNumberLabels{};
+    std::array<QLabel*, Rows> folderNameLabels{};
     std::array<QPushButton*, Rows> CommandAdd{};
     std::array<QPushButton*, Rows> CommandClear{};
     std::array<PictureButton*, Rows> CommandCopy{};
@@ -62,15 +62,15 @@ class FormAdministrator : public QDialog, public ManagerWindowHost {
     std::array<PictureButton*, Rows> CommandList{};
     std::array<PictureButton*, Rows> CommandOpen{};
     std::array<PictureButton*, Rows> CommandClose{};
-    PictureButton* Command1 = nullptr;  // Back
-    QPushButton* Command2 = nullptr;    // off the window; holds the focus
-    QPushButton* Command3 = nullptr;    // mask toggle
-    QLabel* Label6 = nullptr;           // "Saving ..."
+    PictureButton* backButton = nullptr;
+    QPushButton* focusHolder = nullptr;  // off the window; holds the focus
+    QPushButton* maskButton = nullptr;
+    QLabel* savingLabel = nullptr;
     HoverGroup* Hover = nullptr;
 
   public slots:
-    void Command1_Click();
-    void Command3_Click();
+    void OnBackClicked();
+    void OnMaskClicked();
     void CommandAdd_Click(int index);
     void CommandClear_Click(int index);
     void CommandRow_Click(int index, int action);

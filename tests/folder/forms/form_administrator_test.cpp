@@ -129,10 +129,10 @@ class FormAdministratorTest : public QObject {
     void LoadShowsUsedRowsMaskedByTheSettingAndTheirButtonsOn() {
         FormAdministrator form(state, ui, *wiring);
         form.show();
-        QCOMPARE(form.Label3[1]->text(), QString("*********"));
-        QCOMPARE(form.Label5[1]->text(), QString("Second"));
-        QCOMPARE(form.Label3[0]->text(), QString());
-        QCOMPARE(form.Command3->text(), QString("Unmask"));
+        QCOMPARE(form.passwordLabels[1]->text(), QString("*********"));
+        QCOMPARE(form.folderNameLabels[1]->text(), QString("Second"));
+        QCOMPARE(form.passwordLabels[0]->text(), QString());
+        QCOMPARE(form.maskButton->text(), QString("Unmask"));
         for (int i = 0; i < FormAdministrator::Rows; ++i) {
             const bool used = i == 1 || i == 4;
             for (QWidget* b :
@@ -141,9 +141,9 @@ class FormAdministratorTest : public QObject {
                 QCOMPARE(b->isEnabled(), used);
             QVERIFY(form.CommandAdd[i]->isEnabled());
         }
-        Click(form.Command3);
-        QCOMPARE(form.Label3[4]->text(), QString("fifth pw"));
-        QCOMPARE(form.Command3->text(), QString("Mask"));
+        Click(form.maskButton);
+        QCOMPARE(form.passwordLabels[4]->text(), QString("fifth pw"));
+        QCOMPARE(form.maskButton->text(), QString("Mask"));
         QCOMPARE(state.Settings.MaskPasswords, 1);
     }
 
@@ -177,7 +177,7 @@ class FormAdministratorTest : public QObject {
         Click(form.CommandAdd[row]);
         QCOMPARE(ui.messages.size(), std::size_t{1});
         QCOMPARE(QByteArray::fromStdString(ui.messages[0]), message);
-        QCOMPARE(form.Label3[0]->text(), QString());
+        QCOMPARE(form.passwordLabels[0]->text(), QString());
         QVERIFY(!form.CommandOpen[0]->isEnabled());
         // The window comes back whole after its message.
         QVERIFY(form.isEnabled());
@@ -189,17 +189,17 @@ class FormAdministratorTest : public QObject {
         MakeDataFile("new pw", "Newest");
         FormAdministrator form(state, ui, *wiring);
         form.show();
-        Click(form.Command3);  // plain passwords shown
+        Click(form.maskButton);  // plain passwords shown
         typed = {"new pw"};
         Click(form.CommandAdd[6]);
         QVERIFY(ui.messages.empty());
-        QCOMPARE(form.Label3[6]->text(), QString("******"));
-        QCOMPARE(form.Label5[6]->text(), QString("Newest"));
+        QCOMPARE(form.passwordLabels[6]->text(), QString("******"));
+        QCOMPARE(form.folderNameLabels[6]->text(), QString("Newest"));
         QVERIFY(form.CommandList[6]->isEnabled());
         QCOMPARE(form.Session().ItemAdded, -1);
         // Written when the window is left.
         QCOMPARE(FileNow(), fileBytes);
-        Click(form.Command1);
+        Click(form.backButton);
         QVERIFY(!form.isVisible());
         const ManagerReadResult read = ReadManagerFile(state, state.Paths.PasswordManagerPath, "G");
         QCOMPARE(read.Status, ManagerReadStatus::Ok);
@@ -212,10 +212,10 @@ class FormAdministratorTest : public QObject {
         form.show();
         ui.messageAnswers = {AnswerYes};
         Click(form.CommandClear[4]);
-        QCOMPARE(form.Label3[4]->text(), QString());
-        QCOMPARE(form.Label5[4]->text(), QString());
+        QCOMPARE(form.passwordLabels[4]->text(), QString());
+        QCOMPARE(form.folderNameLabels[4]->text(), QString());
         QVERIFY(!form.CommandOpen[4]->isEnabled());
-        QVERIFY(!form.Label6->isVisible());
+        QVERIFY(!form.savingLabel->isVisible());
         const ManagerReadResult read = ReadManagerFile(state, state.Paths.PasswordManagerPath, "G");
         QCOMPARE(read.Status, ManagerReadStatus::Ok);
         QVERIFY(read.Slots.ManagerFileBases[4].empty());
@@ -288,7 +288,7 @@ class FormAdministratorTest : public QObject {
         QCOMPARE(state.Process.ManagerUnlocked, 0);
         QVERIFY(state.Keys.ManagerPassword.empty());
 
-        Click(form.Command1);
+        Click(form.backButton);
         // The file holds every row, under the password it was opened with.
         const ManagerReadResult read = ReadManagerFile(state, state.Paths.PasswordManagerPath, "G");
         QCOMPARE(read.Status, ManagerReadStatus::Ok);
