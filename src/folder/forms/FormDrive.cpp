@@ -30,45 +30,45 @@ FormDrive::FormDrive(State& state, Ui& ui, std::vector<std::string> choices, QWi
     setFixedSize(TwipsToPixels(FormWidth), TwipsToPixels(FormHeight));
     const Look& look = state_.Look;
 
-    Label1 = new QLabel("Select Private Folder default disk drive", this);
-    Label1->setTextFormat(Qt::PlainText);
-    PlaceTwips(Label1, 240, 240, 3975, 255);
-    Drive1 = new QComboBox(this);
-    for (const std::string& drive : choices_) Drive1->addItem(NativePath(drive));
-    PlaceTwips(Drive1, 240, 600, 4815, 315);
-    Command1 = new QPushButton("OK", this);
-    PlaceTwips(Command1, 2640, 1200, 1095, 375);
-    Command2 = new QPushButton("Cancel", this);
-    PlaceTwips(Command2, 3960, 1200, 1095, 375);
-    Command1->setDefault(true);
+    promptLabel = new QLabel("Select Private Folder default disk drive", this);
+    promptLabel->setTextFormat(Qt::PlainText);
+    PlaceTwips(promptLabel, 240, 240, 3975, 255);
+    driveBox = new QComboBox(this);
+    for (const std::string& drive : choices_) driveBox->addItem(NativePath(drive));
+    PlaceTwips(driveBox, 240, 600, 4815, 315);
+    okButton = new QPushButton("OK", this);
+    PlaceTwips(okButton, 2640, 1200, 1095, 375);
+    cancelButton = new QPushButton("Cancel", this);
+    PlaceTwips(cancelButton, 3960, 1200, 1095, 375);
+    okButton->setDefault(true);
 
     PaintWindow(this, look.BackgroundColor);
-    PaintText(Label1, look.BackgroundTextColor);
-    PaintControlBack(Drive1, look.ControlBackColor);
-    PaintButtonColor(Command1, look.ButtonFaceColor);
-    PaintButtonColor(Command2, look.ButtonFaceColor);
+    PaintText(promptLabel, look.BackgroundTextColor);
+    PaintControlBack(driveBox, look.ControlBackColor);
+    PaintButtonColor(okButton, look.ButtonFaceColor);
+    PaintButtonColor(cancelButton, look.ButtonFaceColor);
     setMouseTracking(true);
     Hover = new HoverGroup(this, look.ButtonFaceColor, look.HoverColor);
-    Hover->AddButton(Command1);
-    Hover->AddButton(Command2);
-    Hover->AddResetArea(Label1);
+    Hover->AddButton(okButton);
+    Hover->AddButton(cancelButton);
+    Hover->AddResetArea(promptLabel);
 
-    connect(Command1, &QPushButton::clicked, this, &FormDrive::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &FormDrive::Command2_Click);
+    connect(okButton, &QPushButton::clicked, this, &FormDrive::OnOkClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &FormDrive::OnCancelClicked);
 
-    Drive1->setCurrentIndex(static_cast<int>(DriveChooserStart(state_, ui_, choices_)));
+    driveBox->setCurrentIndex(static_cast<int>(DriveChooserStart(state_, ui_, choices_)));
     SetFormTopmost(DriveFormCode, -1);
 }
 
-void FormDrive::Command1_Click() {
-    const int index = Drive1->currentIndex();
+void FormDrive::OnOkClicked() {
+    const int index = driveBox->currentIndex();
     hide();
     if (index >= 0 && static_cast<std::size_t>(index) < choices_.size())
         DriveChooserOk(state_, ui_, choices_[static_cast<std::size_t>(index)]);
     accept();
 }
 
-void FormDrive::Command2_Click() {
+void FormDrive::OnCancelClicked() {
     reject();
 }
 

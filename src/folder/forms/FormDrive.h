@@ -28,15 +28,15 @@ class FormDrive : public QDialog {
     // The drives offered, in the list's order.
     const std::vector<std::string>& Choices() const { return choices_; }
 
-    QLabel* Label1 = nullptr;
-    QComboBox* Drive1 = nullptr;
-    QPushButton* Command1 = nullptr;  // OK
-    QPushButton* Command2 = nullptr;  // Cancel
+    QLabel* promptLabel = nullptr;
+    QComboBox* driveBox = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
     HoverGroup* Hover = nullptr;
 
   public slots:
-    void Command1_Click();
-    void Command2_Click();
+    void OnOkClicked();
+    void OnCancelClicked();
 
   protected:
     void done(int result) override;

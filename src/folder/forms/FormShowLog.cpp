@@ -43,34 +43,34 @@ FormShowLog::FormShowLog(State& state, Ui& ui, std::vector<std::string> rows, QW
     setFixedSize(TwipsToPixels(FormWidth), TwipsToPixels(FormHeight));
     const Look& look = state_.Look;
 
-    List1 = new QListWidget(this);
-    List1->setUniformItemSizes(true);
-    PlaceTwips(List1, 240, 240, 8055, 5310);
+    logList = new QListWidget(this);
+    logList->setUniformItemSizes(true);
+    PlaceTwips(logList, 240, 240, 8055, 5310);
     QStringList texts;
     texts.reserve(static_cast<qsizetype>(rows_.size()));
     for (const std::string& row : rows_) texts << BytesToQString(row);
-    List1->addItems(texts);
+    logList->addItems(texts);
 
-    Command1 = PictureCommand(this, DrawCopyPicture(PictureSize()));
-    Command1->setToolTip(" Copy to clipboard ");
-    PlaceTwips(Command1, 6120, 5760, CommandWidth, CommandHeight);
-    Command2 = PictureCommand(this, DrawBackPicture(PictureSize()));
-    PlaceTwips(Command2, 7320, 5760, CommandWidth, CommandHeight);
+    copyButton = PictureCommand(this, DrawCopyPicture(PictureSize()));
+    copyButton->setToolTip(" Copy to clipboard ");
+    PlaceTwips(copyButton, 6120, 5760, CommandWidth, CommandHeight);
+    closeButton = PictureCommand(this, DrawBackPicture(PictureSize()));
+    PlaceTwips(closeButton, 7320, 5760, CommandWidth, CommandHeight);
 
     PaintWindow(this, look.BackgroundColor);
-    PaintButtonColor(Command1, look.ButtonFaceColor);
-    PaintButtonColor(Command2, look.ButtonFaceColor);
+    PaintButtonColor(copyButton, look.ButtonFaceColor);
+    PaintButtonColor(closeButton, look.ButtonFaceColor);
     setMouseTracking(true);
     Hover = new HoverGroup(this, look.ButtonFaceColor, look.HoverColor);
-    Hover->AddButton(Command1);
-    Hover->AddButton(Command2);
+    Hover->AddButton(copyButton);
+    Hover->AddButton(closeButton);
 
-    connect(Command1, &QPushButton::clicked, this, &FormShowLog::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &FormShowLog::Command2_Click);
+    connect(copyButton, &QPushButton::clicked, this, &FormShowLog::OnCopyClicked);
+    connect(closeButton, &QPushButton::clicked, this, &FormShowLog::OnCloseClicked);
     SetFormTopmost(ShowLogFormCode, -1);
 }
 
-void FormShowLog::Command1_Click() {
+void FormShowLog::OnCopyClicked() {
     if (rows_.empty()) return;
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
@@ -78,17 +78,17 @@ void FormShowLog::Command1_Click() {
     ui_.Beep();
 
     setEnabled(false);
-    List1->setEnabled(false);
-    Command1->hide();
-    Command2->hide();
+    logList->setEnabled(false);
+    copyButton->hide();
+    closeButton->hide();
     ShowMessage(state_, ui_, CopiedMessage);
     setEnabled(true);
-    List1->setEnabled(true);
-    Command1->show();
-    Command2->show();
+    logList->setEnabled(true);
+    copyButton->show();
+    closeButton->show();
 }
 
-void FormShowLog::Command2_Click() {
+void FormShowLog::OnCloseClicked() {
     accept();
 }
 

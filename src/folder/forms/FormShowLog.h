@@ -21,14 +21,14 @@ class FormShowLog : public QDialog {
   public:
     FormShowLog(State& state, Ui& ui, std::vector<std::string> rows, QWidget* parent = nullptr);
 
-    QListWidget* List1 = nullptr;
-    QPushButton* Command1 = nullptr;  // copy to the clipboard
-    QPushButton* Command2 = nullptr;  // close
+    QListWidget* logList = nullptr;
+    QPushButton* copyButton = nullptr;
+    QPushButton* closeButton = nullptr;
     HoverGroup* Hover = nullptr;
 
   public slots:
-    void Command1_Click();
-    void Command2_Click();
+    void OnCopyClicked();
+    void OnCloseClicked();
 
   protected:
     void done(int result) override;

@@ -22,7 +22,7 @@ class FormDriveTest : public QObject {
 
     QStringList Offered(const FormDrive& form) {
         QStringList items;
-        for (int i = 0; i < form.Drive1->count(); ++i) items << form.Drive1->itemText(i);
+        for (int i = 0; i < form.driveBox->count(); ++i) items << form.driveBox->itemText(i);
         return items;
     }
 
@@ -45,13 +45,13 @@ class FormDriveTest : public QObject {
     void opensOnTheSavedDriveAndOkTakesTheChosenOne() {
         state.Settings.PrivateFolderDrive = second;
         FormDrive form(state, *ui, {first, second});
-        QCOMPARE(form.Label1->text(), QString("Select Private Folder default disk drive"));
+        QCOMPARE(form.promptLabel->text(), QString("Select Private Folder default disk drive"));
         QCOMPARE(Offered(form), (QStringList{QString::fromStdString(first), QString::fromStdString(second)}));
-        QCOMPARE(form.Drive1->currentIndex(), 1);
+        QCOMPARE(form.driveBox->currentIndex(), 1);
         QVERIFY(ui->infoBoxes.empty());
         form.show();
-        form.Drive1->setCurrentIndex(0);
-        form.Command1_Click();
+        form.driveBox->setCurrentIndex(0);
+        form.OnOkClicked();
         QCOMPARE(state.Settings.PrivateFolderDrive, first);
         QCOMPARE(form.result(), int(QDialog::Accepted));
         QVERIFY(!form.isVisible());
@@ -61,8 +61,8 @@ class FormDriveTest : public QObject {
         state.Settings.PrivateFolderDrive = second;
         FormDrive form(state, *ui, {first, second});
         form.show();
-        form.Drive1->setCurrentIndex(0);
-        form.Command2_Click();
+        form.driveBox->setCurrentIndex(0);
+        form.OnCancelClicked();
         QCOMPARE(state.Settings.PrivateFolderDrive, second);
         QVERIFY(ui->messages.empty());
     }
@@ -71,8 +71,8 @@ class FormDriveTest : public QObject {
         state.Settings.PrivateFolderDrive = first;
         const std::string gone = home->Path("gone") + "/";
         FormDrive form(state, *ui, {first, gone});
-        form.Drive1->setCurrentIndex(1);
-        form.Command1_Click();
+        form.driveBox->setCurrentIndex(1);
+        form.OnOkClicked();
         QCOMPARE(state.Settings.PrivateFolderDrive, first);
         QCOMPARE(ui->messages,
                  std::vector<std::string>{"\n\nERROR:  DISK NOT READY !\nNO SUCH FILE OR DIRECTORY !"});
@@ -81,10 +81,10 @@ class FormDriveTest : public QObject {
     void aSavedDriveNotOfferedFallsBackToTheFirstOnce() {
         state.Settings.PrivateFolderDrive = "/media/gone/";
         FormDrive form(state, *ui, {first, second});
-        QCOMPARE(form.Drive1->currentIndex(), 0);
+        QCOMPARE(form.driveBox->currentIndex(), 0);
         QCOMPARE(state.Settings.PrivateFolderDrive, first);
         QCOMPARE(ui->infoBoxes, std::vector<std::string>{"|Device unavailable"});
-        form.Command2_Click();
+        form.OnCancelClicked();
         QCOMPARE(state.Settings.PrivateFolderDrive, first);
     }
 
@@ -95,8 +95,8 @@ class FormDriveTest : public QObject {
         testing::WhenModal([&](QWidget* modal) {
             auto* form = qobject_cast<FormDrive*>(modal);
             QVERIFY(form);
-            for (int i = 0; i < form->Drive1->count(); ++i) offered << form->Drive1->itemText(i);
-            form->Command2_Click();
+            for (int i = 0; i < form->driveBox->count(); ++i) offered << form->driveBox->itemText(i);
+            form->OnCancelClicked();
         });
         ShowDriveChooser(state, *ui);
         QVERIFY(!offered.isEmpty());

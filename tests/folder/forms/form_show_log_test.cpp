@@ -65,30 +65,30 @@ class FormShowLogTest : public QObject {
     void rowsInFileOrderUnderTheLogsCaption() {
         FormShowLog form(state, *ui, {"first line", "second \xE9t\xE9", ""});
         QCOMPARE(form.windowTitle(), QString("--->  (abcdefgh).log"));
-        QCOMPARE(Rows(form.List1),
+        QCOMPARE(Rows(form.logList),
                  (QStringList{"first line", QString::fromUtf8("second \u00E9t\u00E9"), ""}));
-        QCOMPARE(form.Command1->toolTip(), QString(" Copy to clipboard "));
+        QCOMPARE(form.copyButton->toolTip(), QString(" Copy to clipboard "));
     }
 
     void copyPutsHeadingEmptyLineAndRowsEndedByCrLf() {
         FormShowLog form(state, *ui, {"one", "two", "three"});
         form.show();
-        form.Command1_Click();
+        form.OnCopyClicked();
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QString("--->  (abcdefgh).log\r\n\none\r\ntwo\r\nthree\r\n"));
         QCOMPARE(ui->beeps, 1);
         QCOMPARE(ui->messages, std::vector<std::string>{"\n\nCOPY TO CLIPBOARD:  OK !"});
         // The window and its buttons are back once the message is answered.
         QVERIFY(form.isEnabled());
-        QVERIFY(form.List1->isEnabled());
-        QVERIFY(form.Command1->isVisible());
-        QVERIFY(form.Command2->isVisible());
+        QVERIFY(form.logList->isEnabled());
+        QVERIFY(form.copyButton->isVisible());
+        QVERIFY(form.closeButton->isVisible());
     }
 
     void copyOfAnEmptyListDoesNothing() {
         QGuiApplication::clipboard()->setText("kept");
         FormShowLog form(state, *ui, {});
-        form.Command1_Click();
+        form.OnCopyClicked();
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("kept"));
         QVERIFY(ui->messages.empty());
         QCOMPARE(ui->beeps, 0);
@@ -105,8 +105,8 @@ class FormShowLogTest : public QObject {
             auto* form = qobject_cast<FormShowLog*>(modal);
             QVERIFY(form);
             caption = form->windowTitle();
-            seen = Rows(form->List1);
-            form->Command2_Click();
+            seen = Rows(form->logList);
+            form->OnCloseClicked();
         });
         ViewerFolderUi fui(state, *ui);
         LogFileManagement_Click(state, *ui, fui, LogFileShow);

@@ -337,8 +337,9 @@ class SetupMenuTest : public QObject {
                 auto* chooser = qobject_cast<FormDrive*>(modal);
                 QVERIFY(chooser);
                 mainHidden = !form->isVisible();
-                for (int i = 0; i < chooser->Drive1->count(); ++i) offered << chooser->Drive1->itemText(i);
-                chooser->Command2_Click();
+                for (int i = 0; i < chooser->driveBox->count(); ++i)
+                    offered << chooser->driveBox->itemText(i);
+                chooser->OnCancelClicked();
             });
             state.Settings.PrivateFolderDrive = "/media/gone-stick/";
             ui->infoBoxes.clear();
