@@ -11,11 +11,11 @@
 #include "core/forms/TextBytes.h"
 #include "folder/FolderCommands.h"
 #include "folder/SessionRecovery.h"
-#include "folder/forms/FormChoose3.h"
 #include "folder/forms/FormFolders.h"
 #include "folder/forms/FormList.h"
 #include "folder/forms/FormRecover.h"
 #include "folder/forms/FormShowLog.h"
+#include "folder/forms/PasswordUseChoice.h"
 
 namespace dorvane {
 
@@ -76,7 +76,7 @@ std::string FolderWindows::PickFolder(const std::string& title, const std::strin
 }
 
 void FolderWindows::ShowMismatchChoice() {
-    ShowChoose3Dialog(state_, ui_);
+    ShowPasswordUseChoice(state_, ui_);
 }
 
 void FolderWindows::ShowSessionPicker() {
@@ -119,7 +119,7 @@ void FolderWindows::SetFolderWindowCaption(const std::string& text) {
 }
 
 void FolderWindows::ShowStatusCaption(bool shown) {
-    if (form_) form_->Label1->setVisible(shown);
+    if (form_) form_->statusLabel->setVisible(shown);
 }
 
 void FolderWindows::SetStatusCaption(const std::string& text) {

@@ -38,8 +38,8 @@ constexpr long BookHeight = 900;
 constexpr long BookTop = 750;
 constexpr long LabelHeight = 260;
 constexpr long BarGap = 40;
-constexpr long Frame2Width = 3800;
-constexpr long Frame2Height = 900;
+constexpr long TimeLeftBoxWidth = 3800;
+constexpr long TimeLeftBoxHeight = 900;
 
 long NearestWhole(double value) {
     return static_cast<long>(RoundHalfEven(value));
@@ -113,56 +113,56 @@ FormFolders::FormFolders(State& state, Ui& ui, const Wiring& wiring, Hooks hooks
 
     client_ = new QWidget(this);
     setCentralWidget(client_);
-    Frame1 = new QFrame(client_);
-    Frame1->setObjectName("Frame1");
-    PaintControlBack(Frame1, look.ButtonFaceColor);
+    toolbar = new QFrame(client_);
+    toolbar->setObjectName("toolbar");
+    PaintControlBack(toolbar, look.ButtonFaceColor);
     Hover = new HoverGroup(this, look.ButtonFaceColor, look.HoverColor, HoverGroup::CursorTest::Form);
     Hover->AddResetArea(client_);
-    Hover->AddResetArea(Frame1);
+    Hover->AddResetArea(toolbar);
     const QSize pictureSize(TwipsToPixels(ButtonWidth) - 6, TwipsToPixels(ButtonHeight) - 6);
     for (int i = 1; i <= 8; ++i) {
-        auto* button = new PictureButton(Frame1);
-        button->setObjectName(QString("Picture1_%1").arg(i));
+        auto* button = new PictureButton(toolbar);
+        button->setObjectName(QString("toolbarButton%1").arg(i));
         button->setPixmap(DrawFolderPicture(static_cast<FolderPicture>(i), pictureSize));
         PaintButtonColor(button, look.ButtonFaceColor);
         button->setMouseTracking(true);
-        connect(button, &PictureButton::clicked, this, [this, i] { Picture1_Click(i); });
+        connect(button, &PictureButton::clicked, this, [this, i] { OnToolbarButtonClicked(i); });
         Hover->AddButton(button);
-        Picture1[static_cast<std::size_t>(i)] = button;
+        toolbarButtons[static_cast<std::size_t>(i)] = button;
     }
-    Picture2 = DrawReadOnlyFolderPicture(FolderPicture::NewFolder, pictureSize);
-    Picture3 = DrawReadOnlyFolderPicture(FolderPicture::CloseFolder, pictureSize);
+    readOnlyNewFolderPicture = DrawReadOnlyFolderPicture(FolderPicture::NewFolder, pictureSize);
+    readOnlyCloseFolderPicture = DrawReadOnlyFolderPicture(FolderPicture::CloseFolder, pictureSize);
 
     for (int k = 0; k <= 4; ++k) {
         auto* image = new QLabel(client_);
-        image->setObjectName(QString("Image2_%1").arg(k));
+        image->setObjectName(QString("bookFrame%1").arg(k));
         image->setPixmap(DrawBookFrame(k, QSize(TwipsToPixels(BookWidth), TwipsToPixels(BookHeight))));
         image->hide();
-        Image2[static_cast<std::size_t>(k)] = image;
+        bookFrames[static_cast<std::size_t>(k)] = image;
     }
-    Label1 = new QLabel(client_);
-    Label1->setObjectName("Label1");
-    Label1->setAlignment(Qt::AlignCenter);
-    PaintText(Label1, look.BackgroundTextColor);
-    Hover->AddResetArea(Label1);
-    PBarControl1 = new PBarControl(state_.Look, client_);
-    PBarControl1->setObjectName("PBarControl1");
-    PBarControl1->hide();
+    statusLabel = new QLabel(client_);
+    statusLabel->setObjectName("statusLabel");
+    statusLabel->setAlignment(Qt::AlignCenter);
+    PaintText(statusLabel, look.BackgroundTextColor);
+    Hover->AddResetArea(statusLabel);
+    progressBar = new PBarControl(state_.Look, client_);
+    progressBar->setObjectName("progressBar");
+    progressBar->hide();
 
-    Shape1 = new QFrame(client_);
-    Shape1->setObjectName("Shape1");
-    Shape1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Frame2 = new QFrame(client_);
-    Frame2->setObjectName("Frame2");
-    PaintControlBack(Frame2, look.ControlBackColor);
+    timeLeftBorder = new QFrame(client_);
+    timeLeftBorder->setObjectName("timeLeftBorder");
+    timeLeftBorder->setFrameStyle(QFrame::Box | QFrame::Plain);
+    timeLeftBox = new QFrame(client_);
+    timeLeftBox->setObjectName("timeLeftBox");
+    PaintControlBack(timeLeftBox, look.ControlBackColor);
     for (int k = 0; k < 4; ++k) {
-        auto* label = new QLabel(Frame2);
-        label->setObjectName(QString("Label2_%1").arg(k));
+        auto* label = new QLabel(timeLeftBox);
+        label->setObjectName(QString("timeLeftLabel%1").arg(k));
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        Label2[static_cast<std::size_t>(k)] = label;
+        timeLeftLabels[static_cast<std::size_t>(k)] = label;
     }
-    Shape1->hide();
-    Frame2->hide();
+    timeLeftBorder->hide();
+    timeLeftBox->hide();
 
     setAcceptDrops(true);
 }
@@ -179,28 +179,30 @@ void FormFolders::LayOut() {
 
     const Look& look = state_.Look;
     for (int i = 1; i <= 8; ++i) {
-        PictureButton* button = Picture1[static_cast<std::size_t>(i)];
+        PictureButton* button = toolbarButtons[static_cast<std::size_t>(i)];
         button->setToolTip(FolderButtonTips[static_cast<std::size_t>(i)]);
         PlaceTwips(button, 120 + static_cast<long>(i - 1) * look.ButtonSpacing, ButtonTop, ButtonWidth,
                    ButtonHeight);
     }
     // The window keeps one size, whatever the user did to it.
     setFixedSize(TwipsToPixels(look.MainFormWidth), TwipsToPixels(look.MainFormHeight));
-    PlaceTwips(Frame1, 0, 0, look.MainFormWidth - 100, ButtonHeight + 170);
+    PlaceTwips(toolbar, 0, 0, look.MainFormWidth - 100, ButtonHeight + 170);
     const long bookLeft = NearestWhole(look.MainFormWidth / 2.0 - BookWidth / 2.0);
-    for (QLabel* image : Image2) PlaceTwips(image, bookLeft, BookTop, BookWidth, BookHeight);
+    for (QLabel* image : bookFrames) PlaceTwips(image, bookLeft, BookTop, BookWidth, BookHeight);
     FolderLabelTopUpper = NearestWhole(look.MainFormHeight - 1320.0);
     FolderLabelTopLower = NearestWhole(look.MainFormHeight - 1060.0);
-    PlaceTwips(Label1, 0, FolderLabelTopLower, look.MainFormWidth, LabelHeight);
-    const long frameTop = look.MainFormHeight / 2 - (Frame2Height / 2 + 250);
-    const long frameLeft = look.MainFormWidth / 2 - Frame2Width / 2;
-    PlaceTwips(Frame2, frameLeft, frameTop, Frame2Width, Frame2Height);
-    PlaceTwips(Shape1, frameLeft - 20, frameTop - 20, Frame2Width + 20 + 20, Frame2Height + 30 + 20);
+    PlaceTwips(statusLabel, 0, FolderLabelTopLower, look.MainFormWidth, LabelHeight);
+    const long frameTop = look.MainFormHeight / 2 - (TimeLeftBoxHeight / 2 + 250);
+    const long frameLeft = look.MainFormWidth / 2 - TimeLeftBoxWidth / 2;
+    PlaceTwips(timeLeftBox, frameLeft, frameTop, TimeLeftBoxWidth, TimeLeftBoxHeight);
+    PlaceTwips(timeLeftBorder, frameLeft - 20, frameTop - 20, TimeLeftBoxWidth + 20 + 20,
+               TimeLeftBoxHeight + 30 + 20);
     for (int k = 0; k < 4; ++k)
-        PlaceTwips(Label2[static_cast<std::size_t>(k)], (k % 2) * (Frame2Width / 2),
-                   k < 2 ? 100 : Frame2Height / 2 + 50, Frame2Width / 2, Frame2Height / 2 - 50);
-    Frame2->hide();
-    Shape1->hide();
+        PlaceTwips(timeLeftLabels[static_cast<std::size_t>(k)], (k % 2) * (TimeLeftBoxWidth / 2),
+                   k < 2 ? 100 : TimeLeftBoxHeight / 2 + 50, TimeLeftBoxWidth / 2,
+                   TimeLeftBoxHeight / 2 - 50);
+    timeLeftBox->hide();
+    timeLeftBorder->hide();
     move(TwipsToPixels(look.MainFormLeft), TwipsToPixels(look.MainFormTop));
 }
 
@@ -210,10 +212,12 @@ void FormFolders::ApplyRules() {
     const FolderCaption caption = FolderWindowCaptionFor(isMinimized(), settings.ReadOnlyFolder, open);
     setWindowTitle(BytesToQString(caption.caption));
     const QSize pictureSize(TwipsToPixels(ButtonWidth) - 6, TwipsToPixels(ButtonHeight) - 6);
-    Picture1[2]->setPixmap(
-        caption.readOnlyPictures ? Picture2 : DrawFolderPicture(FolderPicture::NewFolder, pictureSize));
-    Picture1[6]->setPixmap(
-        caption.readOnlyPictures ? Picture3 : DrawFolderPicture(FolderPicture::CloseFolder, pictureSize));
+    ToolbarButton(FolderPicture::NewFolder)
+        ->setPixmap(caption.readOnlyPictures ? readOnlyNewFolderPicture
+                                             : DrawFolderPicture(FolderPicture::NewFolder, pictureSize));
+    ToolbarButton(FolderPicture::CloseFolder)
+        ->setPixmap(caption.readOnlyPictures ? readOnlyCloseFolderPicture
+                                             : DrawFolderPicture(FolderPicture::CloseFolder, pictureSize));
 
     const FolderWindowEnabling e = FolderWindowEnablingFor(settings.ReadOnlyFolder, settings.LogFileOn, open);
     MnuFileFolders[1]->setEnabled(e.newFolder);
@@ -223,11 +227,11 @@ void FormFolders::ApplyRules() {
     MnuUtilities[1]->setEnabled(e.backup);
     MnuUtilities[2]->setEnabled(e.logFile);
     MnuUtilities[3]->setEnabled(e.oldSessionRecovery);
-    Picture1[2]->setEnabled(e.newFolder);
-    Picture1[6]->setEnabled(e.closeFolder);
+    ToolbarButton(FolderPicture::NewFolder)->setEnabled(e.newFolder);
+    ToolbarButton(FolderPicture::CloseFolder)->setEnabled(e.closeFolder);
     // Items whose windows come with other parts of the program stay off until they are wired.
     OpenManager->setEnabled(static_cast<bool>(hooks_.OpenManager));
-    Picture1[7]->setEnabled(static_cast<bool>(hooks_.OpenManager));
+    ToolbarButton(FolderPicture::PasswordManager)->setEnabled(static_cast<bool>(hooks_.OpenManager));
     RemoveSettings->setEnabled(static_cast<bool>(hooks_.RemoveSettings));
     for (int i = 1; i <= 2; ++i) {
         BackupAction[static_cast<std::size_t>(i)]->setEnabled(static_cast<bool>(hooks_.BackupAction));
@@ -238,13 +242,13 @@ void FormFolders::ApplyRules() {
 
 void FormFolders::DisableFormFolder() {
     setEnabled(false);
-    for (int i = 1; i <= 8; ++i) Picture1[static_cast<std::size_t>(i)]->hide();
+    for (int i = 1; i <= 8; ++i) toolbarButtons[static_cast<std::size_t>(i)]->hide();
     MnuFileFolders[2]->setEnabled(!state_.Process.OpenFolderFileBase.empty());
 }
 
 void FormFolders::EnableFormFolder() {
     setEnabled(true);
-    for (int i = 1; i <= 8; ++i) Picture1[static_cast<std::size_t>(i)]->show();
+    for (int i = 1; i <= 8; ++i) toolbarButtons[static_cast<std::size_t>(i)]->show();
     MnuFileFolders[2]->setEnabled(!state_.Process.OpenFolderFileBase.empty());
 }
 
@@ -270,7 +274,7 @@ void FormFolders::Run(const std::function<void()>& command) {
     if (!unloaded_) ApplyRules();
 }
 
-void FormFolders::Picture1_Click(int index) {
+void FormFolders::OnToolbarButtonClicked(int index) {
     if (working_) return;
     ResetBordersFormFolders();
     ui_.LetEventsRun();
@@ -309,46 +313,46 @@ void FormFolders::MnuFolders_Click(int index) {
 void FormFolders::ShowProgressBar(bool shown) {
     auto* qt = dynamic_cast<QtUi*>(&ui_);
     if (!shown) {
-        PBarControl1->hide();
+        progressBar->hide();
         if (qt) qt->SetProgressBar(nullptr);
         return;
     }
     Look& look = state_.Look;
     look.BarWidth = static_cast<int>(PixelsToTwips(client_->width()));
     look.BarSegmentHeight = 170;
-    PlaceTwips(PBarControl1, 0, FolderLabelTopLower + BarGap, look.BarWidth, 2L * look.BarSegmentHeight);
-    PBarControl1->Initialize();
-    PBarControl1->show();
-    if (qt) qt->SetProgressBar(PBarControl1);
+    PlaceTwips(progressBar, 0, FolderLabelTopLower + BarGap, look.BarWidth, 2L * look.BarSegmentHeight);
+    progressBar->Initialize();
+    progressBar->show();
+    if (qt) qt->SetProgressBar(progressBar);
     ui_.LetEventsRun();
 }
 
 void FormFolders::SetStatusCaption(const std::string& text) {
-    Label1->setText(BytesToQString(text));
-    Label1->repaint();
+    statusLabel->setText(BytesToQString(text));
+    statusLabel->repaint();
 }
 
 void FormFolders::PlaceStatusCaption(bool upper) {
-    Label1->move(Label1->x(), TwipsToPixels(upper ? FolderLabelTopUpper : FolderLabelTopLower));
+    statusLabel->move(statusLabel->x(), TwipsToPixels(upper ? FolderLabelTopUpper : FolderLabelTopLower));
 }
 
 void FormFolders::ShowTimeLeftBox(const std::string& text) {
     const std::array<std::string, 4> labels = TimeLeftBoxLabels(text);
-    for (std::size_t k = 0; k < 4; ++k) Label2[k]->setText(BytesToQString(labels[k]));
-    Shape1->show();
-    Frame2->show();
-    Shape1->raise();
-    Frame2->raise();
+    for (std::size_t k = 0; k < 4; ++k) timeLeftLabels[k]->setText(BytesToQString(labels[k]));
+    timeLeftBorder->show();
+    timeLeftBox->show();
+    timeLeftBorder->raise();
+    timeLeftBox->raise();
 }
 
 void FormFolders::HideTimeLeftBox() {
-    Frame2->hide();
-    Shape1->hide();
+    timeLeftBox->hide();
+    timeLeftBorder->hide();
 }
 
 void FormFolders::ShowBookFrame(int frame) {
-    for (int k = 0; k <= 4; ++k) Image2[static_cast<std::size_t>(k)]->setVisible(k == frame);
-    if (frame >= 0 && frame <= 4) Image2[static_cast<std::size_t>(frame)]->repaint();
+    for (int k = 0; k <= 4; ++k) bookFrames[static_cast<std::size_t>(k)]->setVisible(k == frame);
+    if (frame >= 0 && frame <= 4) bookFrames[static_cast<std::size_t>(frame)]->repaint();
 }
 
 void FormFolders::RequestUnload() {

@@ -13,6 +13,7 @@
 #include "core/State.h"
 #include "core/Ui.h"
 #include "core/forms/Wiring.h"
+#include "folder/forms/FolderPictures.h"
 
 class QAction;
 class QFrame;
@@ -53,16 +54,16 @@ class FormFolders : public QMainWindow {
     std::array<QAction*, 4> MnuUtilities{};       // 1 Backup, 2 Log file, 3 Old session recovery
     std::array<QAction*, 3> BackupAction{};       // 1..2
     std::array<QAction*, 3> LogFileManagement{};  // 1..2
-    QFrame* Frame1 = nullptr;
-    std::array<PictureButton*, 9> Picture1{};  // 1..8
-    QPixmap Picture2;                          // New folder, read-only
-    QPixmap Picture3;                          // Close folder, read-only
-    QLabel* Label1 = nullptr;
-    std::array<QLabel*, 5> Image2{};  // book frames 0..4
-    PBarControl* PBarControl1 = nullptr;
-    QFrame* Shape1 = nullptr;
-    QFrame* Frame2 = nullptr;
-    std::array<QLabel*, 4> Label2{};
+    QFrame* toolbar = nullptr;
+    std::array<PictureButton*, 9> toolbarButtons{};  // 1..8, in FolderPicture's order
+    QPixmap readOnlyNewFolderPicture;
+    QPixmap readOnlyCloseFolderPicture;
+    QLabel* statusLabel = nullptr;
+    std::array<QLabel*, 5> bookFrames{};  // 0..4
+    PBarControl* progressBar = nullptr;
+    QFrame* timeLeftBorder = nullptr;
+    QFrame* timeLeftBox = nullptr;
+    std::array<QLabel*, 4> timeLeftLabels{};
     HoverGroup* Hover = nullptr;
     long FolderLabelTopUpper = 0;
     long FolderLabelTopLower = 0;
@@ -76,7 +77,10 @@ class FormFolders : public QMainWindow {
     void EnableFormFolder();
     void ResetBordersFormFolders();
 
-    void Picture1_Click(int index);
+    PictureButton* ToolbarButton(FolderPicture picture) const {
+        return toolbarButtons[static_cast<std::size_t>(picture)];
+    }
+    void OnToolbarButtonClicked(int index);
     void MnuFileFolders_Click(int index);
     void MnuUtilities_Click(int index);
     void MnuFolders_Click(int index);

@@ -23,58 +23,58 @@ FormRecover::FormRecover(State& state, Ui& ui, QWidget* parent) : QDialog(parent
     PaintWindow(this, look.BackgroundColor);
     Hover = new HoverGroup(this, look.ButtonFaceColor, look.HoverColor);
 
-    Label1 = new QLabel("Select Private Folder old session to recover", this);
-    Label1->setObjectName("Label1");
-    Label2 = new QLabel(this);
-    Label2->setObjectName("Label2");
-    PlaceTwips(Label1, 0, 240, 6375, 375);
-    PlaceTwips(Label2, 0, 600, 6375, 375);
-    for (QLabel* label : {Label1, Label2}) {
+    promptLabel = new QLabel("Select Private Folder old session to recover", this);
+    promptLabel->setObjectName("promptLabel");
+    chosenSessionLabel = new QLabel(this);
+    chosenSessionLabel->setObjectName("chosenSessionLabel");
+    PlaceTwips(promptLabel, 0, 240, 6375, 375);
+    PlaceTwips(chosenSessionLabel, 0, 600, 6375, 375);
+    for (QLabel* label : {promptLabel, chosenSessionLabel}) {
         label->setAlignment(Qt::AlignCenter);
         PaintText(label, look.BackgroundTextColor);
         Hover->AddResetArea(label);
     }
-    List1 = new QListWidget(this);
-    List1->setObjectName("List1");
-    List1->setSelectionMode(QAbstractItemView::SingleSelection);
-    PlaceTwips(List1, 260, 1080, 5895, 2700);
-    PaintControlBack(List1, look.ControlBackColor);
-    Hover->AddResetArea(List1);
-    connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+    sessionList = new QListWidget(this);
+    sessionList->setObjectName("sessionList");
+    sessionList->setSelectionMode(QAbstractItemView::SingleSelection);
+    PlaceTwips(sessionList, 260, 1080, 5895, 2700);
+    PaintControlBack(sessionList, look.ControlBackColor);
+    Hover->AddResetArea(sessionList);
+    connect(sessionList, &QListWidget::itemClicked, this, [this] { OnSessionClicked(); });
 
-    Command3 = new QPushButton(this);
-    Command3->setObjectName("Command3");
-    Command3->setToolTip(" Delete ");
-    Command3->setIcon(QIcon(DrawFolderPicture(FolderPicture::DeleteFolder, QSize(20, 20))));
-    Command2 = new QPushButton("OK", this);
-    Command2->setObjectName("Command2");
-    Command1 = new QPushButton("Cancel", this);
-    Command1->setObjectName("Command1");
+    deleteButton = new QPushButton(this);
+    deleteButton->setObjectName("deleteButton");
+    deleteButton->setToolTip(" Delete ");
+    deleteButton->setIcon(QIcon(DrawFolderPicture(FolderPicture::DeleteFolder, QSize(20, 20))));
+    okButton = new QPushButton("OK", this);
+    okButton->setObjectName("okButton");
+    cancelButton = new QPushButton("Cancel", this);
+    cancelButton->setObjectName("cancelButton");
     long left = 2400;
-    for (QPushButton* button : {Command3, Command2, Command1}) {
+    for (QPushButton* button : {deleteButton, okButton, cancelButton}) {
         button->setAutoDefault(false);
         PlaceTwips(button, left, 3960, 1095, 375);
         PaintButtonColor(button, look.ButtonFaceColor);
         Hover->AddButton(button);
         left += 1320;
     }
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { OnCancelClicked(); });
+    connect(okButton, &QPushButton::clicked, this, [this] { OnOkClicked(); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { OnDeleteClicked(); });
 
     rows_ = LoadSessionRows(state_);
-    for (const SessionRow& row : rows_) List1->addItem(BytesToQString(SessionRowText(row)));
+    for (const SessionRow& row : rows_) sessionList->addItem(BytesToQString(SessionRowText(row)));
 }
 
 void FormRecover::EnableControls() {
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{Command1, Command2, Command3, Label1, Label2, List1})
+    for (QWidget* control : std::initializer_list<QWidget*>{cancelButton, okButton, deleteButton, promptLabel,
+                                                            chosenSessionLabel, sessionList})
         control->setEnabled(true);
 }
 
 void FormRecover::DeenableControls() {
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{Command1, Command2, Command3, Label1, Label2, List1})
+    for (QWidget* control : std::initializer_list<QWidget*>{cancelButton, okButton, deleteButton, promptLabel,
+                                                            chosenSessionLabel, sessionList})
         control->setEnabled(false);
 }
 
@@ -89,21 +89,21 @@ int FormRecover::Ask(const std::string& text, QuestionKind kind) {
     return answer;
 }
 
-void FormRecover::List1_Click() {
-    const int k = List1->currentRow();
+void FormRecover::OnSessionClicked() {
+    const int k = sessionList->currentRow();
     if (k < 0 || k >= static_cast<int>(rows_.size())) return;
-    Label2->setText(BytesToQString("-->  " + rows_[static_cast<std::size_t>(k)].file));
+    chosenSessionLabel->setText(BytesToQString("-->  " + rows_[static_cast<std::size_t>(k)].file));
     ui_.LetEventsRun();
 }
 
-void FormRecover::Command1_Click() {
+void FormRecover::OnCancelClicked() {
     state_.Folder.SessionRecovered = 0;
     reject();
 }
 
-void FormRecover::Command2_Click() {
-    const int k = List1->currentRow();
-    if (k < 0 || k >= static_cast<int>(rows_.size()) || !List1->currentItem()->isSelected()) {
+void FormRecover::OnOkClicked() {
+    const int k = sessionList->currentRow();
+    if (k < 0 || k >= static_cast<int>(rows_.size()) || !sessionList->currentItem()->isSelected()) {
         ui_.Beep();
         return;
     }
@@ -129,9 +129,9 @@ void FormRecover::Command2_Click() {
     accept();
 }
 
-void FormRecover::Command3_Click() {
-    const int k = List1->currentRow();
-    if (k < 0 || k >= static_cast<int>(rows_.size()) || !List1->currentItem()->isSelected()) {
+void FormRecover::OnDeleteClicked() {
+    const int k = sessionList->currentRow();
+    if (k < 0 || k >= static_cast<int>(rows_.size()) || !sessionList->currentItem()->isSelected()) {
         ui_.Beep();
         return;
     }

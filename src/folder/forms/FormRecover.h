@@ -24,21 +24,21 @@ class FormRecover : public QDialog {
   public:
     FormRecover(State& state, Ui& ui, QWidget* parent = nullptr);
 
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QListWidget* List1 = nullptr;
-    QPushButton* Command1 = nullptr;  // Cancel
-    QPushButton* Command2 = nullptr;  // OK
-    QPushButton* Command3 = nullptr;  // Delete
+    QLabel* promptLabel = nullptr;
+    QLabel* chosenSessionLabel = nullptr;
+    QListWidget* sessionList = nullptr;
+    QPushButton* cancelButton = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* deleteButton = nullptr;
     HoverGroup* Hover = nullptr;
 
     void EnableControls();
     void DeenableControls();
     void CommandsOff();
-    void List1_Click();
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
+    void OnSessionClicked();
+    void OnCancelClicked();
+    void OnOkClicked();
+    void OnDeleteClicked();
 
   private:
     // The question with the dialog's controls locked while it is up.

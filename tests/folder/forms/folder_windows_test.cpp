@@ -18,9 +18,9 @@
 #include "folder/FolderWindowRules.h"
 #include "folder/SessionRecovery.h"
 #include "folder/forms/FolderWindows.h"
-#include "folder/forms/FormChoose3.h"
 #include "folder/forms/FormFolders.h"
 #include "folder/forms/FormRecover.h"
+#include "folder/forms/PasswordUseChoice.h"
 #include "platform/Attributes.h"
 #include "platform/DataDirs.h"
 #include "platform/FileSystem.h"
@@ -137,17 +137,19 @@ class FolderWindowsTest : public QObject {
         QVERIFY(w->MnuFileFolders[2]->isEnabled());
         for (int i : {4, 5, 6, 8}) QVERIFY(w->MnuFileFolders[i]->isEnabled());
         for (int i : {1, 2, 3}) QVERIFY(!w->MnuUtilities[i]->isEnabled());
-        QVERIFY(!w->Picture1[2]->isEnabled());
-        QVERIFY(!w->Picture1[6]->isEnabled());
-        QCOMPARE(w->Picture1[2]->pixmap().toImage(), w->Picture2.toImage());
-        QCOMPARE(w->Picture1[6]->pixmap().toImage(), w->Picture3.toImage());
+        QVERIFY(!w->ToolbarButton(FolderPicture::NewFolder)->isEnabled());
+        QVERIFY(!w->ToolbarButton(FolderPicture::CloseFolder)->isEnabled());
+        QCOMPARE(w->ToolbarButton(FolderPicture::NewFolder)->pixmap().toImage(),
+                 w->readOnlyNewFolderPicture.toImage());
+        QCOMPARE(w->ToolbarButton(FolderPicture::CloseFolder)->pixmap().toImage(),
+                 w->readOnlyCloseFolderPicture.toImage());
         QStringList tips;
-        for (int i = 1; i <= 8; ++i) tips << w->Picture1[i]->toolTip();
+        for (int i = 1; i <= 8; ++i) tips << w->toolbarButtons[i]->toolTip();
         QCOMPARE(tips, (QStringList{" Back ", " New folder ", " Delete folder ", " File list ",
                                     " Open folder ", " Close folder ", " Open password manager ", " Help "}));
         // The password manager and the backup and log items come with other windows: present, off.
         QVERIFY(!w->OpenManager->isEnabled());
-        QVERIFY(!w->Picture1[7]->isEnabled());
+        QVERIFY(!w->ToolbarButton(FolderPicture::PasswordManager)->isEnabled());
         QVERIFY(!w->BackupAction[1]->isEnabled());
 
         w->showMinimized();
@@ -165,7 +167,8 @@ class FolderWindowsTest : public QObject {
         QVERIFY(!w->MnuFileFolders[2]->isEnabled());
         for (int i : {1, 3, 7}) QVERIFY(w->MnuFileFolders[i]->isEnabled());
         for (int i : {1, 2, 3}) QVERIFY(w->MnuUtilities[i]->isEnabled());
-        QVERIFY(w->Picture1[2]->pixmap().toImage() != w->Picture2.toImage());
+        QVERIFY(w->ToolbarButton(FolderPicture::NewFolder)->pixmap().toImage() !=
+                w->readOnlyNewFolderPicture.toImage());
         // A resize by the user is undone by the fixed size.
         const QSize fixed = w->size();
         w->resize(fixed.width() + 50, fixed.height() + 50);
@@ -212,19 +215,19 @@ class FolderWindowsTest : public QObject {
             commands.push_back(index);
             if (index != 6) return;
             w->MnuFileFolders_Click(1);
-            w->Picture1_Click(5);
+            w->OnToolbarButtonClicked(5);
             w->MnuFileFolders[7]->trigger();
             w->MnuUtilities_Click(3);
             // Closing while the command runs and the window is locked.
             fui.DisableFolderWindow();
-            QVERIFY(!w->Picture1[1]->isVisible());
+            QVERIFY(!w->ToolbarButton(FolderPicture::Back)->isVisible());
             QVERIFY(!w->close());
             QVERIFY(w->isVisible());
             fui.EnableFolderWindow();
         };
-        w->Picture1_Click(5);
+        w->OnToolbarButtonClicked(5);
         QCOMPARE(commands, std::vector<int>{6});
-        QVERIFY(w->Picture1[1]->isVisible());
+        QVERIFY(w->ToolbarButton(FolderPicture::Back)->isVisible());
 
         // Locked by long work with no command of its own running: the close box is refused too.
         w->DisableFormFolder();
@@ -232,7 +235,7 @@ class FolderWindowsTest : public QObject {
         QVERIFY(w->isVisible());
         w->EnableFormFolder();
         QCOMPARE(state.Process.FoldersFormActive, -1);
-        w->Picture1_Click(1);
+        w->OnToolbarButtonClicked(1);
         QCOMPARE(commands, (std::vector<int>{6, 8}));
     }
 
@@ -306,7 +309,7 @@ class FolderWindowsTest : public QObject {
             QVERIFY(!Window()->isVisible());
         };
         Enter();
-        Window()->Picture1_Click(8);
+        Window()->OnToolbarButtonClicked(8);
         QCOMPARE(shown, 1);
         QVERIFY(Window()->isVisible());
     }
@@ -315,56 +318,56 @@ class FolderWindowsTest : public QObject {
         Enter();
         FolderUi& fui = *windows;
         fui.ShowTimeLeftBox("Overall decoding rate :  2,000  bytes/sec.\nTime left :  00:05");
-        QVERIFY(Window()->Frame2->isVisible());
-        QCOMPARE(Window()->Label2[1]->text(), QString(" 2,000  bytes/sec."));
-        QCOMPARE(Window()->Label2[3]->text(), QString(" 00:05"));
+        QVERIFY(Window()->timeLeftBox->isVisible());
+        QCOMPARE(Window()->timeLeftLabels[1]->text(), QString(" 2,000  bytes/sec."));
+        QCOMPARE(Window()->timeLeftLabels[3]->text(), QString(" 00:05"));
         fui.HideTimeLeftBox();
-        QVERIFY(!Window()->Frame2->isVisible());
+        QVERIFY(!Window()->timeLeftBox->isVisible());
         fui.SetStatusCaption("Closing Secret. Wait...");
-        QCOMPARE(Window()->Label1->text(), QString("Closing Secret. Wait..."));
+        QCOMPARE(Window()->statusLabel->text(), QString("Closing Secret. Wait..."));
         fui.ShowStatusCaption(false);
-        QVERIFY(!Window()->Label1->isVisible());
+        QVERIFY(!Window()->statusLabel->isVisible());
         fui.ShowStatusCaption(true);
-        QVERIFY(Window()->Label1->isVisible());
+        QVERIFY(Window()->statusLabel->isVisible());
         fui.SetFolderWindowCaption("Private Folder");
         QCOMPARE(Window()->windowTitle(), QString("Private Folder"));
         fui.ShowBookFrame(3);
-        QVERIFY(Window()->Image2[3]->isVisible());
-        QVERIFY(!Window()->Image2[0]->isVisible());
+        QVERIFY(Window()->bookFrames[3]->isVisible());
+        QVERIFY(!Window()->bookFrames[0]->isVisible());
         fui.ShowBookFrame(-1);
-        for (QLabel* image : Window()->Image2) QVERIFY(!image->isVisible());
+        for (QLabel* image : Window()->bookFrames) QVERIFY(!image->isVisible());
         fui.ShowProgressBar(true);
-        QVERIFY(Window()->PBarControl1->isVisible());
+        QVERIFY(Window()->progressBar->isVisible());
         fui.ShowProgressBar(false);
-        QVERIFY(!Window()->PBarControl1->isVisible());
+        QVERIFY(!Window()->progressBar->isVisible());
     }
 
     void mismatchDialogAnswersByButtonAndZeroWhenClosed() {
         // An earlier use answered 2: closing the window now must not repeat it.
         state.Folder.FolderPasswordChoice = 2;
-        WhenModalNamed("FormChoose3", [](QWidget* dialog) { dialog->close(); });
-        ShowChoose3Dialog(state, ui);
+        WhenModalNamed("PasswordUseChoice", [](QWidget* dialog) { dialog->close(); });
+        ShowPasswordUseChoice(state, ui);
         QCOMPARE(state.Folder.FolderPasswordChoice, 0);
 
-        WhenModalNamed("FormChoose3", [](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+        WhenModalNamed("PasswordUseChoice", [](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
         state.Folder.FolderPasswordChoice = 1;
-        ShowChoose3Dialog(state, ui);
+        ShowPasswordUseChoice(state, ui);
         QCOMPARE(state.Folder.FolderPasswordChoice, 0);
 
         for (int index : {1, 2}) {
-            WhenModalNamed("FormChoose3", [index](QWidget* dialog) {
-                QTest::mouseClick(dialog->findChild<QPushButton*>(QString("Command1_%1").arg(index)),
+            WhenModalNamed("PasswordUseChoice", [index](QWidget* dialog) {
+                QTest::mouseClick(dialog->findChild<QPushButton*>(QString("answerButton%1").arg(index)),
                                   Qt::LeftButton);
             });
-            ShowChoose3Dialog(state, ui);
+            ShowPasswordUseChoice(state, ui);
             QCOMPARE(state.Folder.FolderPasswordChoice, index);
         }
         QVERIFY(ui.messages.empty());
         const int beeps = ui.beeps;
-        WhenModalNamed("FormChoose3", [](QWidget* dialog) {
-            QTest::mouseClick(dialog->findChild<QPushButton*>("Command1_0"), Qt::LeftButton);
+        WhenModalNamed("PasswordUseChoice", [](QWidget* dialog) {
+            QTest::mouseClick(dialog->findChild<QPushButton*>("answerButton0"), Qt::LeftButton);
         });
-        ShowChoose3Dialog(state, ui);
+        ShowPasswordUseChoice(state, ui);
         QCOMPARE(state.Folder.FolderPasswordChoice, 0);
         QCOMPARE(ui.messages, std::vector<std::string>{CaseSensitiveTip});
         QCOMPARE(ui.beeps, beeps + 1);
@@ -398,18 +401,18 @@ class FolderWindowsTest : public QObject {
         const int beeps = ui.beeps;
         WhenModalNamed("FormRecover", [this, beeps](QWidget* dialog) {
             auto* recover = static_cast<FormRecover*>(dialog);
-            QCOMPARE(recover->List1->count(), 2);
-            recover->Command2_Click();
+            QCOMPARE(recover->sessionList->count(), 2);
+            recover->OnOkClicked();
             QCOMPARE(ui.beeps, beeps + 1);
             QVERIFY(recover->isVisible());
             for (int row = 0; row < 2; ++row) {
                 if (state.Lists.SessionFiles[static_cast<std::size_t>(row + 1)] != std::string(Base) + ".ol1")
                     continue;
-                recover->List1->setCurrentRow(row);
-                recover->List1_Click();
-                QCOMPARE(recover->Label2->text(), QString("-->  (Abcd1234).ol1"));
+                recover->sessionList->setCurrentRow(row);
+                recover->OnSessionClicked();
+                QCOMPARE(recover->chosenSessionLabel->text(), QString("-->  (Abcd1234).ol1"));
             }
-            recover->Command2_Click();
+            recover->OnOkClicked();
         });
         ShowRecoverDialog(state, ui);
         QCOMPARE(state.Folder.SessionRecovered, -1);
@@ -427,8 +430,8 @@ class FolderWindowsTest : public QObject {
             auto* recover = static_cast<FormRecover*>(dialog);
             for (int row = 0; row < 2; ++row)
                 if (state.Lists.SessionFiles[static_cast<std::size_t>(row + 1)] == std::string(Base) + ".old")
-                    recover->List1->setCurrentRow(row);
-            recover->Command3_Click();
+                    recover->sessionList->setCurrentRow(row);
+            recover->OnDeleteClicked();
         });
         state.Folder.SessionRecovered = -1;
         ShowRecoverDialog(state, ui);

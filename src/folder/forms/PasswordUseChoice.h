@@ -17,21 +17,21 @@ namespace dorvane {
 
 class HoverGroup;
 
-class FormChoose3 : public QDialog {
+class PasswordUseChoice : public QDialog {
     Q_OBJECT
   public:
-    FormChoose3(State& state, Ui& ui, QWidget* parent = nullptr);
+    PasswordUseChoice(State& state, Ui& ui, QWidget* parent = nullptr);
 
-    std::array<QPushButton*, 3> Command1{};
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QFrame* Shape1 = nullptr;
+    std::array<QPushButton*, 3> answerButtons{};  // indexed by the answer each gives
+    QLabel* warningLabel = nullptr;
+    QLabel* promptLabel = nullptr;
+    QFrame* buttonsFrame = nullptr;
     HoverGroup* Hover = nullptr;
 
     void CommandsOff();
-    void DeEnableFormChoose3();
-    void EnableFormChoose3();
-    void Command1_Click(int index);
+    void DeEnableChoice();
+    void EnableChoice();
+    void OnAnswerClicked(int index);
 
   protected:
     void done(int result) override;
@@ -43,7 +43,7 @@ class FormChoose3 : public QDialog {
 
 // Shows the dialog modally; the answer is reset first, so a dialog closed without a button
 // answers 0 and never an earlier choice.
-void ShowChoose3Dialog(State& state, Ui& ui);
+void ShowPasswordUseChoice(State& state, Ui& ui);
 
 extern const char* const CaseSensitiveTip;
 

@@ -1,4 +1,4 @@
-#include "folder/forms/FormChoose3.h"
+#include "folder/forms/PasswordUseChoice.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -25,8 +25,9 @@ constexpr long ButtonTops[] = {1320, 2220, 3120};
 
 }  // namespace
 
-FormChoose3::FormChoose3(State& state, Ui& ui, QWidget* parent) : QDialog(parent), state_(state), ui_(ui) {
-    setObjectName("FormChoose3");
+PasswordUseChoice::PasswordUseChoice(State& state, Ui& ui, QWidget* parent)
+    : QDialog(parent), state_(state), ui_(ui) {
+    setObjectName("PasswordUseChoice");
     setModal(true);
     setWindowTitle(" ");
     const Look& look = state_.Look;
@@ -35,78 +36,78 @@ FormChoose3::FormChoose3(State& state, Ui& ui, QWidget* parent) : QDialog(parent
     setFixedSize(TwipsToPixels(width), TwipsToPixels(height));
     PaintWindow(this, look.BackgroundColor);
 
-    Shape1 = new QFrame(this);
-    Shape1->setObjectName("Shape1");
-    PlaceTwips(Shape1, ShapeLeft, ShapeTop, ShapeWidth, ShapeHeight);
-    PaintControlBack(Shape1, look.ControlBackColor);
+    buttonsFrame = new QFrame(this);
+    buttonsFrame->setObjectName("buttonsFrame");
+    PlaceTwips(buttonsFrame, ShapeLeft, ShapeTop, ShapeWidth, ShapeHeight);
+    PaintControlBack(buttonsFrame, look.ControlBackColor);
 
     Hover = new HoverGroup(this, look.ButtonFaceColor, look.DialogHoverColor);
     const char* captions[] = {"CANCEL", "OK:  I'M CHANGING PRIVATE FOLDER PASSWORD",
                               "OK:  I'M CLOSING A PRE-EXISTENT NORMAL FOLDER"};
     for (int i = 0; i < 3; ++i) {
         auto* button = new QPushButton(captions[i], this);
-        button->setObjectName(QString("Command1_%1").arg(i));
+        button->setObjectName(QString("answerButton%1").arg(i));
         button->setAutoDefault(false);
         PlaceTwips(button, 1500, ButtonTops[i], ShapeWidth - 1000, 495);
         PaintButtonColor(button, look.ButtonFaceColor);
-        connect(button, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+        connect(button, &QPushButton::clicked, this, [this, i] { OnAnswerClicked(i); });
         Hover->AddButton(button);
-        Command1[static_cast<std::size_t>(i)] = button;
+        answerButtons[static_cast<std::size_t>(i)] = button;
     }
 
-    Label2 = new QLabel("WARNING:  PASSWORD DOESN'T MATCH AN EXISTENT PRIVATE FOLDER FILE !", this);
-    Label2->setObjectName("Label2");
-    Label3 = new QLabel("Select proper option:", this);
-    Label3->setObjectName("Label3");
+    warningLabel = new QLabel("WARNING:  PASSWORD DOESN'T MATCH AN EXISTENT PRIVATE FOLDER FILE !", this);
+    warningLabel->setObjectName("warningLabel");
+    promptLabel = new QLabel("Select proper option:", this);
+    promptLabel->setObjectName("promptLabel");
     long top = 120;
-    for (QLabel* label : {Label2, Label3}) {
+    for (QLabel* label : {warningLabel, promptLabel}) {
         label->setAlignment(Qt::AlignCenter);
         PaintText(label, look.BackgroundTextColor);
         PlaceTwips(label, 0, top, width, 285);
         Hover->AddResetArea(label);
         top += 330;
     }
-    Hover->AddResetArea(Shape1);
+    Hover->AddResetArea(buttonsFrame);
     SetFormTopmost(FormCode, -1);
     ui_.Beep();
 }
 
-void FormChoose3::CommandsOff() {
+void PasswordUseChoice::CommandsOff() {
     Hover->ResetAll();
 }
 
-void FormChoose3::DeEnableFormChoose3() {
+void PasswordUseChoice::DeEnableChoice() {
     setEnabled(false);
-    Label2->setEnabled(false);
-    Label3->setEnabled(false);
-    for (QPushButton* button : Command1) button->setEnabled(false);
+    warningLabel->setEnabled(false);
+    promptLabel->setEnabled(false);
+    for (QPushButton* button : answerButtons) button->setEnabled(false);
 }
 
-void FormChoose3::EnableFormChoose3() {
+void PasswordUseChoice::EnableChoice() {
     setEnabled(true);
-    Label2->setEnabled(true);
-    Label3->setEnabled(true);
-    for (QPushButton* button : Command1) button->setEnabled(true);
+    warningLabel->setEnabled(true);
+    promptLabel->setEnabled(true);
+    for (QPushButton* button : answerButtons) button->setEnabled(true);
 }
 
-void FormChoose3::Command1_Click(int index) {
+void PasswordUseChoice::OnAnswerClicked(int index) {
     if (index == 0) {
-        DeEnableFormChoose3();
+        DeEnableChoice();
         ShowMessage(state_, ui_, CaseSensitiveTip);
-        EnableFormChoose3();
+        EnableChoice();
     }
     state_.Folder.FolderPasswordChoice = index;
     accept();
 }
 
-void FormChoose3::done(int result) {
+void PasswordUseChoice::done(int result) {
     SetFormTopmost(FormCode, 0);
     QDialog::done(result);
 }
 
-void ShowChoose3Dialog(State& state, Ui& ui) {
+void ShowPasswordUseChoice(State& state, Ui& ui) {
     state.Folder.FolderPasswordChoice = 0;
-    FormChoose3 form(state, ui);
+    PasswordUseChoice form(state, ui);
     form.exec();
 }
 
