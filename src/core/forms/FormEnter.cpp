@@ -36,65 +36,66 @@ FormEnter::FormEnter(const State& state, DialogExchange& cells, InfoBox infoBox,
     cells_.EnterText.clear();
 
     const Look& look = state_.Look;
-    Label1 = new QLabel(ShownTextToQString(cells_.EnterPrompt), this);
-    Label1->setTextFormat(Qt::PlainText);
+    promptLabel = new QLabel(ShownTextToQString(cells_.EnterPrompt), this);
+    promptLabel->setTextFormat(Qt::PlainText);
     // A long prompt wraps and the window grows to hold it: a cut prompt hid the valid range.
-    Label1->setWordWrap(true);
-    Text1 = new QLineEdit(this);
+    promptLabel->setWordWrap(true);
+    entryBox = new QLineEdit(this);
     // A folder name is a file name: any character but the few the name check refuses, kept as the
     // file system spells it.
     if (cells_.EnterMode == 2) {
-        Text1->setText(QFile::decodeName(QByteArray::fromStdString(cells_.EnterInitialText)));
+        entryBox->setText(QFile::decodeName(QByteArray::fromStdString(cells_.EnterInitialText)));
     } else {
-        Text1->setValidator(new Windows1252Validator(Text1));
-        Text1->setText(BytesToQString(cells_.EnterInitialText));
+        entryBox->setValidator(new Windows1252Validator(entryBox));
+        entryBox->setText(BytesToQString(cells_.EnterInitialText));
     }
-    Text1->setStyleSheet("lineedit-password-character: 42");  // "*"
-    Label2 = new QLabel(this);
-    Command1 = new QPushButton("Cancel", this);
-    Command2 = new QPushButton("OK", this);
-    Command3 = new QPushButton(this);
-    Command2->setDefault(true);
+    entryBox->setStyleSheet("lineedit-password-character: 42");  // "*"
+    countLabel = new QLabel(this);
+    cancelButton = new QPushButton("Cancel", this);
+    okButton = new QPushButton("OK", this);
+    maskButton = new QPushButton(this);
+    okButton->setDefault(true);
 
     const long promptHeight =
-        std::max(PromptHeight, PixelsToTwips(Label1->heightForWidth(TwipsToPixels(PromptWidth))));
+        std::max(PromptHeight, PixelsToTwips(promptLabel->heightForWidth(TwipsToPixels(PromptWidth))));
     const long below = promptHeight - PromptHeight;  // everything under the prompt moves down by this
     setFixedSize(TwipsToPixels(FormWidth), TwipsToPixels(FormHeight + below));
-    PlaceTwips(Label1, 240, 150, PromptWidth, promptHeight);
-    PlaceTwips(Text1, 240, 450 + below, 4455, 330);
-    PlaceTwips(Label2, 240, 870 + below, 2400, 255);
-    PlaceTwips(Command3, 3600, 855 + below, 1095, 300);
-    PlaceTwips(Command2, 1080, 1320 + below, 1215, 390);
-    PlaceTwips(Command1, 2640, 1320 + below, 1215, 390);
+    PlaceTwips(promptLabel, 240, 150, PromptWidth, promptHeight);
+    PlaceTwips(entryBox, 240, 450 + below, 4455, 330);
+    PlaceTwips(countLabel, 240, 870 + below, 2400, 255);
+    PlaceTwips(maskButton, 3600, 855 + below, 1095, 300);
+    PlaceTwips(okButton, 1080, 1320 + below, 1215, 390);
+    PlaceTwips(cancelButton, 2640, 1320 + below, 1215, 390);
 
     PaintWindow(this, look.BackgroundColor);
-    PaintControlBack(Text1, look.ControlBackColor);
-    for (QPushButton* button : {Command1, Command2, Command3}) PaintButtonColor(button, look.ButtonFaceColor);
-    PaintText(Label1, look.BackgroundTextColor);
-    PaintText(Label2, look.BackgroundTextColor);
+    PaintControlBack(entryBox, look.ControlBackColor);
+    for (QPushButton* button : {cancelButton, okButton, maskButton})
+        PaintButtonColor(button, look.ButtonFaceColor);
+    PaintText(promptLabel, look.BackgroundTextColor);
+    PaintText(countLabel, look.BackgroundTextColor);
 
     if (cells_.EnterMode != 0) {
-        Command3->hide();
-        Label2->hide();
+        maskButton->hide();
+        countLabel->hide();
     } else {
-        Command3->show();
-        Label2->hide();
-        Label2->setFrameShape(QFrame::NoFrame);
+        maskButton->show();
+        countLabel->hide();
+        countLabel->setFrameShape(QFrame::NoFrame);
         // A password is typed or pasted, never dropped: a dropped file would become its text.
-        Text1->setAcceptDrops(false);
+        entryBox->setAcceptDrops(false);
         PasswordMasked = state_.Settings.MaskPasswords != 0 ? 1 : 0;
         ShowMask();
     }
 
-    connect(Command1, &QPushButton::clicked, this, &FormEnter::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &FormEnter::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &FormEnter::Command3_Click);
-    connect(Text1, &QLineEdit::textChanged, this, &FormEnter::Text1_Change);
+    connect(cancelButton, &QPushButton::clicked, this, &FormEnter::OnCancelClicked);
+    connect(okButton, &QPushButton::clicked, this, &FormEnter::OnOkClicked);
+    connect(maskButton, &QPushButton::clicked, this, &FormEnter::OnMaskClicked);
+    connect(entryBox, &QLineEdit::textChanged, this, &FormEnter::OnEntryChanged);
 
     Hover = new HoverGroup(this, look.ButtonFaceColor, look.HoverColor);
-    for (QPushButton* button : {Command1, Command2, Command3}) Hover->AddButton(button);
-    Hover->AddResetArea(Label1);
-    Hover->AddResetArea(Label2);
+    for (QPushButton* button : {cancelButton, okButton, maskButton}) Hover->AddButton(button);
+    Hover->AddResetArea(promptLabel);
+    Hover->AddResetArea(countLabel);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
@@ -105,19 +106,19 @@ FormEnter::FormEnter(const State& state, DialogExchange& cells, InfoBox infoBox,
 void FormEnter::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // The old value is selected, so typing replaces it instead of appending to it.
-    Text1->setFocus();
-    Text1->selectAll();
+    entryBox->setFocus();
+    entryBox->selectAll();
 }
 
 void FormEnter::ShowMask() {
     if (PasswordMasked == 1) {
-        Command3->setText("Unmask");
-        Command3->setToolTip(" Unmask password ");
-        Text1->setEchoMode(QLineEdit::Password);
+        maskButton->setText("Unmask");
+        maskButton->setToolTip(" Unmask password ");
+        entryBox->setEchoMode(QLineEdit::Password);
     } else {
-        Command3->setText("Mask");
-        Command3->setToolTip(" Mask password ");
-        Text1->setEchoMode(QLineEdit::Normal);
+        maskButton->setText("Mask");
+        maskButton->setToolTip(" Mask password ");
+        entryBox->setEchoMode(QLineEdit::Normal);
     }
 }
 
@@ -125,36 +126,36 @@ void FormEnter::CommandsOff() {
     Hover->ResetAll();
 }
 
-void FormEnter::Text1_Change() {
+void FormEnter::OnEntryChanged() {
     if (cells_.EnterMode != 0) return;
-    const std::string count = EnterCountText(Text1->text().size());
+    const std::string count = EnterCountText(entryBox->text().size());
     if (count.empty()) {
-        Label2->hide();
+        countLabel->hide();
     } else {
-        Label2->setText(QString::fromLatin1(count));
-        Label2->show();
+        countLabel->setText(QString::fromLatin1(count));
+        countLabel->show();
     }
     QCoreApplication::processEvents();
 }
 
-void FormEnter::Command3_Click() {
+void FormEnter::OnMaskClicked() {
     PasswordMasked = PasswordMasked == 1 ? 0 : 1;
     ShowMask();
-    Text1->setFocus();
+    entryBox->setFocus();
 }
 
-void FormEnter::Command2_Click() {
+void FormEnter::OnOkClicked() {
     SecretBytes typed;
-    QStringToBytes(Text1->text(), typed);  // the validator lets in only characters that have a byte
+    QStringToBytes(entryBox->text(), typed);  // the validator lets in only characters that have a byte
     if (cells_.EnterMode == 0 || cells_.EnterMode == 1) {
         cells_.EnterText = TrimView(typed);
     } else if (cells_.EnterMode == 2) {
-        cells_.EnterText = CheckFolderName(Trim(QFile::encodeName(Text1->text()).toStdString()));
+        cells_.EnterText = CheckFolderName(Trim(QFile::encodeName(entryBox->text()).toStdString()));
     }
     accept();
 }
 
-void FormEnter::Command1_Click() {
+void FormEnter::OnCancelClicked() {
     cells_.EnterText.clear();
     reject();
 }

@@ -32,19 +32,19 @@ class FormEnter : public QDialog {
 
     int PasswordMasked = 0;
 
-    QLabel* Label1 = nullptr;  // prompt
-    QLineEdit* Text1 = nullptr;
-    QLabel* Label2 = nullptr;         // character count
-    QPushButton* Command1 = nullptr;  // Cancel
-    QPushButton* Command2 = nullptr;  // OK
-    QPushButton* Command3 = nullptr;  // mask switch
+    QLabel* promptLabel = nullptr;
+    QLineEdit* entryBox = nullptr;
+    QLabel* countLabel = nullptr;  // characters typed, for a secret
+    QPushButton* cancelButton = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* maskButton = nullptr;  // Mask / Unmask
     HoverGroup* Hover = nullptr;
 
   public slots:
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Text1_Change();
+    void OnCancelClicked();
+    void OnOkClicked();
+    void OnMaskClicked();
+    void OnEntryChanged();
 
   protected:
     void showEvent(QShowEvent* event) override;

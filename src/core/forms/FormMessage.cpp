@@ -30,19 +30,19 @@ FormMessage::FormMessage(const Look& look, DialogExchange& cells, QWidget* paren
     // Closing without the buttons answers OK or No, whatever an earlier message left here.
     cells_.MessageAnswer = ClosedMessageAnswer(cells_.MessageButtons);
 
-    Shape1 = new QFrame(this);
-    Shape1->setFrameShape(QFrame::Box);
-    Shape2 = new QFrame(this);
-    Shape2->setFrameShape(QFrame::Box);
-    Label1 = new QLabel(this);
-    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label1->setTextFormat(Qt::PlainText);
-    Label1->setText(ShownTextToQString(cells_.MessageText));
-    Command1 = new QPushButton(this);
-    Command2 = new QPushButton(this);
-    Command3 = new QPushButton(this);
+    outerFrame = new QFrame(this);
+    outerFrame->setFrameShape(QFrame::Box);
+    innerFrame = new QFrame(this);
+    innerFrame->setFrameShape(QFrame::Box);
+    messageLabel = new QLabel(this);
+    messageLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    messageLabel->setTextFormat(Qt::PlainText);
+    messageLabel->setText(ShownTextToQString(cells_.MessageText));
+    okYesButton = new QPushButton(this);
+    noButton = new QPushButton(this);
+    offWindowButton = new QPushButton(this);
 
-    const QFontMetrics metrics(Label1->font());
+    const QFontMetrics metrics(messageLabel->font());
     const TwipsSize size = MessageWindowSize(
         cells_.MessageText,
         [&metrics](std::string_view line) {
@@ -57,43 +57,43 @@ FormMessage::FormMessage(const Look& look, DialogExchange& cells, QWidget* paren
     setFixedSize(TwipsToPixels(width), TwipsToPixels(height));
 
     PaintWindow(this, look.BackgroundColor);
-    PaintButtonColor(Command1, look.ButtonFaceColor);
-    PaintButtonColor(Command2, look.ButtonFaceColor);
-    PaintControlBack(Shape2, look.ButtonFaceColor);
-    PaintText(Label1, Rgb(0, 0, 0));
+    PaintButtonColor(okYesButton, look.ButtonFaceColor);
+    PaintButtonColor(noButton, look.ButtonFaceColor);
+    PaintControlBack(innerFrame, look.ButtonFaceColor);
+    PaintText(messageLabel, Rgb(0, 0, 0));
 
-    PlaceTwips(Shape1, 0, 0, width, height);
-    PlaceTwips(Shape2, 120, 120, width - 240, height - 240);
-    PlaceTwips(Label1, 140, 140, width - 270, height - 270);
+    PlaceTwips(outerFrame, 0, 0, width, height);
+    PlaceTwips(innerFrame, 120, 120, width - 240, height - 240);
+    PlaceTwips(messageLabel, 140, 140, width - 270, height - 270);
 
     const long buttonTop = MessageButtonTop(height, ButtonHeight);
-    PlaceTwips(Command3, -1000, -1000, 600, 300);
+    PlaceTwips(offWindowButton, -1000, -1000, 600, 300);
     // Enter answers with the default button, which holds the focus; a hidden button holding the
     // focus made Enter do nothing. A question's default is the answer that keeps the user's files.
-    Command3->setFocusPolicy(Qt::NoFocus);
+    offWindowButton->setFocusPolicy(Qt::NoFocus);
     if (cells_.MessageButtons == 2) {
-        DefaultButton = cells_.MessageDefault == 2 ? Command2 : Command1;
-        Command1->setText("Yes");
-        Command2->setText("No");
-        PlaceTwips(Command1, width / 3 - ButtonWidth / 2, buttonTop, ButtonWidth, ButtonHeight);
-        PlaceTwips(Command2, width * 2 / 3 - ButtonWidth / 2, buttonTop, ButtonWidth, ButtonHeight);
+        DefaultButton = cells_.MessageDefault == 2 ? noButton : okYesButton;
+        okYesButton->setText("Yes");
+        noButton->setText("No");
+        PlaceTwips(okYesButton, width / 3 - ButtonWidth / 2, buttonTop, ButtonWidth, ButtonHeight);
+        PlaceTwips(noButton, width * 2 / 3 - ButtonWidth / 2, buttonTop, ButtonWidth, ButtonHeight);
     } else {
         // One OK button, also for a kind the program does not know.
-        DefaultButton = Command1;
-        Command1->setText("OK");
-        PlaceTwips(Command1, width / 2 - ButtonWidth / 2, buttonTop, ButtonWidth, ButtonHeight);
-        Command2->hide();
+        DefaultButton = okYesButton;
+        okYesButton->setText("OK");
+        PlaceTwips(okYesButton, width / 2 - ButtonWidth / 2, buttonTop, ButtonWidth, ButtonHeight);
+        noButton->hide();
     }
     DefaultButton->setDefault(true);
     FormBeep();
 
-    connect(Command1, &QPushButton::clicked, this, &FormMessage::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &FormMessage::Command2_Click);
+    connect(okYesButton, &QPushButton::clicked, this, &FormMessage::OnOkYesClicked);
+    connect(noButton, &QPushButton::clicked, this, &FormMessage::OnNoClicked);
 
     Hover = new HoverGroup(this, look.ButtonFaceColor, look.DialogHoverColor);
-    Hover->AddButton(Command1);
-    Hover->AddButton(Command2);
-    Hover->AddResetArea(Label1);
+    Hover->AddButton(okYesButton);
+    Hover->AddButton(noButton);
+    Hover->AddResetArea(messageLabel);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
@@ -112,12 +112,12 @@ void FormMessage::done(int result) {
     QDialog::done(result);
 }
 
-void FormMessage::Command1_Click() {
+void FormMessage::OnOkYesClicked() {
     cells_.MessageAnswer = 1;
     accept();
 }
 
-void FormMessage::Command2_Click() {
+void FormMessage::OnNoClicked() {
     cells_.MessageAnswer = 2;
     reject();
 }

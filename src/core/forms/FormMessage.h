@@ -19,18 +19,18 @@ class FormMessage : public QDialog {
   public:
     FormMessage(const Look& look, DialogExchange& cells, QWidget* parent = nullptr);
 
-    QLabel* Label1 = nullptr;
-    QPushButton* Command1 = nullptr;       // OK or Yes
-    QPushButton* Command2 = nullptr;       // No
-    QPushButton* DefaultButton = nullptr;  // Command1 or Command2, as MessageDefault says; with the focus
-    QPushButton* Command3 = nullptr;       // off the window; never takes the focus
-    QFrame* Shape1 = nullptr;
-    QFrame* Shape2 = nullptr;
+    QLabel* messageLabel = nullptr;
+    QPushButton* okYesButton = nullptr;  // OK or Yes
+    QPushButton* noButton = nullptr;
+    QPushButton* DefaultButton = nullptr;  // okYesButton or noButton, as MessageDefault says; with the focus
+    QPushButton* offWindowButton = nullptr;  // off the window; never takes the focus
+    QFrame* outerFrame = nullptr;
+    QFrame* innerFrame = nullptr;
     HoverGroup* Hover = nullptr;
 
   public slots:
-    void Command1_Click();
-    void Command2_Click();
+    void OnOkYesClicked();
+    void OnNoClicked();
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -23,11 +23,11 @@ constexpr long DialogFrameHeight = 405;
 FormWait::FormWait(const State& state, const DialogExchange& cells, QWidget* parent)
     : QWidget(parent), state_(state) {
     setObjectName("FormWait");
-    Label1 = new QLabel(this);
-    Label1->setTextFormat(Qt::PlainText);
-    Label2 = new QLabel(this);
-    PaintText(Label1, Rgb(0, 0, 0));
-    Label2->clear();
+    waitTextLabel = new QLabel(this);
+    waitTextLabel->setTextFormat(Qt::PlainText);
+    percentageLabel = new QLabel(this);
+    PaintText(waitTextLabel, Rgb(0, 0, 0));
+    percentageLabel->clear();
 
     long width = 0;
     long height = 0;
@@ -40,10 +40,10 @@ FormWait::FormWait(const State& state, const DialogExchange& cells, QWidget* par
         border->lower();
         PlaceTwips(border, 0, 0, width, height);
         PaintWindow(this, Rgb(255, 255, 255));
-        PlaceTwips(Label1, 120, 90, 2775, 255);
-        PlaceTwips(Label2, 3000, 90, 1020, 255);
-        PaintText(Label2, Rgb(0, 0, 0));
-        Label2->show();
+        PlaceTwips(waitTextLabel, 120, 90, 2775, 255);
+        PlaceTwips(percentageLabel, 3000, 90, 1020, 255);
+        PaintText(percentageLabel, Rgb(0, 0, 0));
+        percentageLabel->show();
         setFixedSize(TwipsToPixels(width), TwipsToPixels(height));
     } else {
         // A caption without a close box: the work that showed the window closes it.
@@ -53,17 +53,17 @@ FormWait::FormWait(const State& state, const DialogExchange& cells, QWidget* par
         QCoreApplication::processEvents();
         width = 5140;
         height = 1635;
-        Label1->setAlignment(Qt::AlignCenter);
-        Label1->setFrameShape(QFrame::Box);
-        PaintControlBack(Label1, Rgb(255, 255, 255));
-        PlaceTwips(Label1, 500, 400, width - 1000, height - 1250);
-        Label1->show();
-        Label2->hide();
+        waitTextLabel->setAlignment(Qt::AlignCenter);
+        waitTextLabel->setFrameShape(QFrame::Box);
+        PaintControlBack(waitTextLabel, Rgb(255, 255, 255));
+        PlaceTwips(waitTextLabel, 500, 400, width - 1000, height - 1250);
+        waitTextLabel->show();
+        percentageLabel->hide();
         setFixedSize(TwipsToPixels(width - DialogFrameWidth), TwipsToPixels(height - DialogFrameHeight));
     }
     move(TwipsToPixels(cells.WaitCentreX - width / 2), TwipsToPixels(cells.WaitCentreY - height / 2));
 
-    Label1->setText(BytesToQString(cells.WaitText));
+    waitTextLabel->setText(BytesToQString(cells.WaitText));
     SetFormTopmost(WaitFormCode, -1);
 }
 
@@ -72,7 +72,7 @@ void FormWait::ShowPercentage(long& percent) {
 }
 
 void FormWait::ShowPercentageValue(long value) {
-    Label2->setText(QString::fromLatin1(WaitPercentageText(value)));
+    percentageLabel->setText(QString::fromLatin1(WaitPercentageText(value)));
     QCoreApplication::processEvents();
 }
 

@@ -23,8 +23,8 @@ class FormWait : public QWidget {
     // Shows a percentage already scaled.
     void ShowPercentageValue(long value);
 
-    QLabel* Label1 = nullptr;  // text
-    QLabel* Label2 = nullptr;  // percentage
+    QLabel* waitTextLabel = nullptr;
+    QLabel* percentageLabel = nullptr;
 
   private:
     const State& state_;

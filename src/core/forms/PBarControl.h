@@ -22,8 +22,10 @@ class PBarControl : public QWidget {
     int CurrentBarType() const { return progress_.CurrentBarType; }
     long LitCount() const { return progress_.LitCount; }
 
-    std::array<QWidget*, BarCellTotal> Picture1{};
-    std::array<QWidget*, BarCellTotal> Picture2{};
+    // The bar of type 0; it drops to the lower row when a bar of type 1 starts above it.
+    std::array<QWidget*, BarCellTotal> firstBarCells{};
+    // The bar of type 1, in the upper row.
+    std::array<QWidget*, BarCellTotal> secondBarCells{};
 
   private:
     const Look& look_;

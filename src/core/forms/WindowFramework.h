@@ -89,7 +89,7 @@ class HoverGroup : public QObject {
     void ResetIfCursorOutside();
     void ResetIfCursorOutside(QPoint cursor);
 
-    QTimer& Timer1() { return timer_; }
+    QTimer& LeaveCheckTimer() { return timer_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -364,7 +364,7 @@ void FormFolders::RequestUnload() {
 }
 
 void FormFolders::Form_QueryUnload() {
-    Hover->Timer1().stop();
+    Hover->LeaveCheckTimer().stop();
     Process& process = state_.Process;
     const bool ending = QtUi::IsProcessEnding();
     if (state_.Folder.FolderClosePause == -1) {

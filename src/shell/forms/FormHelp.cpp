@@ -109,8 +109,8 @@ FormHelp::FormHelp(State& state, Ui& ui, QWidget* parent) : QDialog(parent), sta
     closeHover_->AddResetArea(Frame1);
     closeHover_->AddResetArea(Label2);
     // This window's own timer resets the titles too.
-    commandHover_->Timer1().stop();
-    closeHover_->Timer1().stop();
+    commandHover_->LeaveCheckTimer().stop();
+    closeHover_->LeaveCheckTimer().stop();
 
     connect(Command1[0], &QPushButton::clicked, this, [this] { Command1_Click(0); });
     connect(Command1[1], &QPushButton::clicked, this, [this] { Command1_Click(1); });

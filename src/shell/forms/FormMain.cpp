@@ -152,7 +152,7 @@ void FormMain::Form_Load() {
         Hover->AddResetArea(Frame1);
         Hover->AddResetArea(Client);
         // The window's own 500 ms timer does the hover reset, with the position.
-        Hover->Timer1().stop();
+        Hover->LeaveCheckTimer().stop();
     }
     Form_Resize();
     Form_Paint();

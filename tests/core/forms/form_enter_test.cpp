@@ -80,8 +80,8 @@ class FormEnterTest : public QObject {
         InfoBoxes boxes;
         state.Dialog.EnterMode = mode;
         FormEnter form(state, state.Dialog, boxes.Recorder());
-        form.Text1->setText(typed);
-        form.Command2_Click();
+        form.entryBox->setText(typed);
+        form.OnOkClicked();
         std::string expected;
         QVERIFY(QStringToBytes(answer, expected));
         QCOMPARE(state.Dialog.EnterText, expected);
@@ -98,9 +98,9 @@ class FormEnterTest : public QObject {
             state.Dialog.EnterMode = 2;
             FormEnter form(state, state.Dialog, boxes.Recorder());
             form.show();
-            TypeText(form.Text1, QString::fromUtf8(name));
-            QCOMPARE(form.Text1->text(), QString::fromUtf8(name));
-            form.Command2_Click();
+            TypeText(form.entryBox, QString::fromUtf8(name));
+            QCOMPARE(form.entryBox->text(), QString::fromUtf8(name));
+            form.OnOkClicked();
             QCOMPARE(std::string(state.Dialog.EnterText.view()), std::string(name));
             QVERIFY(boxes.shown.empty());
         }
@@ -108,7 +108,7 @@ class FormEnterTest : public QObject {
         state.Dialog.EnterMode = 2;
         state.Dialog.EnterInitialText = "Notes \u00E9";
         FormEnter again(state, state.Dialog, nullptr);
-        QCOMPARE(again.Text1->text(), QString::fromUtf8("Notes \u00E9"));
+        QCOMPARE(again.entryBox->text(), QString::fromUtf8("Notes \u00E9"));
         state.Dialog.EnterInitialText.clear();
     }
 
@@ -143,7 +143,7 @@ class FormEnterTest : public QObject {
         state.Dialog.EnterMode = 1;
         QVERIFY(QStringToBytes(prompt, state.Dialog.EnterPrompt));
         FormEnter form(state, state.Dialog, nullptr);
-        const QLabel* label = form.Label1;
+        const QLabel* label = form.promptLabel;
         const QFontMetrics metrics(label->font());
         // Every word of the prompt fits on the label's lines, and the lines fit in its height.
         QVERIFY(label->wordWrap() || metrics.horizontalAdvance(prompt) <= label->width());
@@ -153,10 +153,10 @@ class FormEnterTest : public QObject {
                  qPrintable(QString("needs %1, has %2").arg(needed.height()).arg(label->height())));
         QVERIFY(needed.width() <= label->width());
         // The entry and the buttons stay below it and inside the window.
-        QVERIFY(label->geometry().bottom() < form.Text1->y());
+        QVERIFY(label->geometry().bottom() < form.entryBox->y());
         for (const QWidget* control :
-             {static_cast<QWidget*>(form.Text1), static_cast<QWidget*>(form.Command1),
-              static_cast<QWidget*>(form.Command2)})
+             {static_cast<QWidget*>(form.entryBox), static_cast<QWidget*>(form.cancelButton),
+              static_cast<QWidget*>(form.okButton)})
             QVERIFY(form.rect().contains(control->geometry()));
         QCOMPARE(form.height() == TwipsToPixels(1875), designedHeight);
     }
@@ -174,11 +174,11 @@ class FormEnterTest : public QObject {
                 return;
             }
             shown = true;
-            focused = form->focusWidget() == form->Text1;
+            focused = form->focusWidget() == form->entryBox;
             QTest::keyClick(form->windowHandle(), '4');
             QTest::keyClick(form->windowHandle(), '5');
             QTest::keyClick(form->windowHandle(), Qt::Key_Return);
-            if (form->isVisible()) form->Command1_Click();
+            if (form->isVisible()) form->OnCancelClicked();
         });
         ui.ShowEnterForm(state.Dialog);
         QVERIFY(shown);
@@ -206,12 +206,12 @@ class FormEnterTest : public QObject {
                 return;
             }
             shown = true;
-            QCOMPARE(form->Text1->text(), QString("30"));
-            form->Text1->setText("typed text");
-            if (action == "cancel") QTest::mouseClick(form->Command1, Qt::LeftButton);
+            QCOMPARE(form->entryBox->text(), QString("30"));
+            form->entryBox->setText("typed text");
+            if (action == "cancel") QTest::mouseClick(form->cancelButton, Qt::LeftButton);
             if (action == "escape") QTest::keyClick(form, Qt::Key_Escape);
             if (action == "close") form->close();
-            if (form->isVisible()) form->Command1_Click();
+            if (form->isVisible()) form->OnCancelClicked();
         });
         ui.ShowEnterForm(state.Dialog);
         QVERIFY(shown);
@@ -227,9 +227,9 @@ class FormEnterTest : public QObject {
                 QFAIL("no entry window");
                 return;
             }
-            QTest::keyClicks(form->Text1, " 45 ");
-            QTest::keyClick(form->Text1, Qt::Key_Return);
-            if (form->isVisible()) form->Command1_Click();
+            QTest::keyClicks(form->entryBox, " 45 ");
+            QTest::keyClick(form->entryBox, Qt::Key_Return);
+            if (form->isVisible()) form->OnCancelClicked();
         });
         ui.ShowEnterForm(state.Dialog);
         QCOMPARE(state.Dialog.EnterText, std::string("45"));
@@ -240,8 +240,8 @@ class FormEnterTest : public QObject {
         FormEnter form(state, state.Dialog, nullptr);
         form.show();
         const QList<QUrl> file{QUrl::fromLocalFile("/tmp/dropped.txt")};
-        QVERIFY(!testing::DragFilesOnto(form.Text1, file, Qt::CopyAction).enter.accepted);
-        QCOMPARE(form.Text1->text(), QString());
+        QVERIFY(!testing::DragFilesOnto(form.entryBox, file, Qt::CopyAction).enter.accepted);
+        QCOMPARE(form.entryBox->text(), QString());
     }
 
     void maskedModeCountsAndToggles() {
@@ -250,34 +250,34 @@ class FormEnterTest : public QObject {
         FormEnter form(state, state.Dialog, nullptr);
         form.show();
         QCOMPARE(form.PasswordMasked, 1);
-        QCOMPARE(form.Command3->text(), QString("Unmask"));
-        QCOMPARE(form.Command3->toolTip(), QString(" Unmask password "));
-        QCOMPARE(form.Text1->echoMode(), QLineEdit::Password);
-        QVERIFY(!form.Command3->isHidden());
-        QVERIFY(form.Label2->isHidden());
+        QCOMPARE(form.maskButton->text(), QString("Unmask"));
+        QCOMPARE(form.maskButton->toolTip(), QString(" Unmask password "));
+        QCOMPARE(form.entryBox->echoMode(), QLineEdit::Password);
+        QVERIFY(!form.maskButton->isHidden());
+        QVERIFY(form.countLabel->isHidden());
 
-        QTest::keyClicks(form.Text1, "a");
-        QVERIFY(!form.Label2->isHidden());
-        QCOMPARE(form.Label2->text(), QString("(1 character)"));
-        QTest::keyClicks(form.Text1, "b");
-        QCOMPARE(form.Label2->text(), QString("(2 characters)"));
-        form.Text1->clear();
-        QVERIFY(form.Label2->isHidden());
+        QTest::keyClicks(form.entryBox, "a");
+        QVERIFY(!form.countLabel->isHidden());
+        QCOMPARE(form.countLabel->text(), QString("(1 character)"));
+        QTest::keyClicks(form.entryBox, "b");
+        QCOMPARE(form.countLabel->text(), QString("(2 characters)"));
+        form.entryBox->clear();
+        QVERIFY(form.countLabel->isHidden());
 
-        form.Command3_Click();
+        form.OnMaskClicked();
         QCOMPARE(form.PasswordMasked, 0);
-        QCOMPARE(form.Command3->text(), QString("Mask"));
-        QCOMPARE(form.Command3->toolTip(), QString(" Mask password "));
-        QCOMPARE(form.Text1->echoMode(), QLineEdit::Normal);
-        QCOMPARE(form.focusWidget(), form.Text1);
-        form.Command3_Click();
-        QCOMPARE(form.Text1->echoMode(), QLineEdit::Password);
+        QCOMPARE(form.maskButton->text(), QString("Mask"));
+        QCOMPARE(form.maskButton->toolTip(), QString(" Mask password "));
+        QCOMPARE(form.entryBox->echoMode(), QLineEdit::Normal);
+        QCOMPARE(form.focusWidget(), form.entryBox);
+        form.OnMaskClicked();
+        QCOMPARE(form.entryBox->echoMode(), QLineEdit::Password);
 
         state.Settings.MaskPasswords = 0;
         FormEnter unmasked(state, state.Dialog, nullptr);
         QCOMPARE(unmasked.PasswordMasked, 0);
-        QCOMPARE(unmasked.Command3->text(), QString("Mask"));
-        QCOMPARE(unmasked.Text1->echoMode(), QLineEdit::Normal);
+        QCOMPARE(unmasked.maskButton->text(), QString("Mask"));
+        QCOMPARE(unmasked.entryBox->echoMode(), QLineEdit::Normal);
     }
 
     void plainAndFolderModesHaveNoMaskOrCount() {
@@ -285,10 +285,10 @@ class FormEnterTest : public QObject {
             state.Dialog.EnterMode = mode;
             FormEnter form(state, state.Dialog, nullptr);
             form.show();
-            QTest::keyClicks(form.Text1, "abc");
-            QVERIFY(form.Command3->isHidden());
-            QVERIFY(form.Label2->isHidden());
-            QCOMPARE(form.Text1->echoMode(), QLineEdit::Normal);
+            QTest::keyClicks(form.entryBox, "abc");
+            QVERIFY(form.maskButton->isHidden());
+            QVERIFY(form.countLabel->isHidden());
+            QCOMPARE(form.entryBox->echoMode(), QLineEdit::Normal);
         }
     }
 
@@ -296,9 +296,9 @@ class FormEnterTest : public QObject {
         state.Dialog.EnterMode = 1;
         FormEnter form(state, state.Dialog, nullptr);
         form.show();
-        TypeText(form.Text1, QString::fromUtf8("a\u03A9b\u00E9"));
-        QCOMPARE(form.Text1->text(), QString::fromUtf8("ab\u00E9"));
-        form.Command2_Click();
+        TypeText(form.entryBox, QString::fromUtf8("a\u03A9b\u00E9"));
+        QCOMPARE(form.entryBox->text(), QString::fromUtf8("ab\u00E9"));
+        form.OnOkClicked();
         QCOMPARE(state.Dialog.EnterText, std::string("ab\xE9"));
     }
 
@@ -308,17 +308,17 @@ class FormEnterTest : public QObject {
         state.Look.ControlBackColor = Rgb(250, 250, 240);
         state.Dialog.EnterPrompt = "Automatic memory clearing timer (minutes)";
         FormEnter form(state, state.Dialog, nullptr);
-        QCOMPARE(form.Label1->text(), QString("Automatic memory clearing timer (minutes)"));
+        QCOMPARE(form.promptLabel->text(), QString("Automatic memory clearing timer (minutes)"));
         QCOMPARE(form.palette().color(QPalette::Window), QColor(10, 20, 30));
-        QCOMPARE(form.Label1->palette().color(QPalette::WindowText), QColor(255, 255, 255));
-        QCOMPARE(form.Label2->palette().color(QPalette::WindowText), QColor(255, 255, 255));
-        QCOMPARE(form.Text1->palette().color(QPalette::Base), QColor(250, 250, 240));
+        QCOMPARE(form.promptLabel->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+        QCOMPARE(form.countLabel->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+        QCOMPARE(form.entryBox->palette().color(QPalette::Base), QColor(250, 250, 240));
         QVERIFY(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
-        form.Hover->HoverOver(form.Command2);
-        QCOMPARE(ButtonColor(form.Command2), state.Look.HoverColor);
+        form.Hover->HoverOver(form.okButton);
+        QCOMPARE(ButtonColor(form.okButton), state.Look.HoverColor);
         form.CommandsOff();
-        QCOMPARE(ButtonColor(form.Command2), state.Look.ButtonFaceColor);
+        QCOMPARE(ButtonColor(form.okButton), state.Look.ButtonFaceColor);
     }
 };
 

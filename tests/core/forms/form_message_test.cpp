@@ -23,12 +23,12 @@ void WhenMessageShown(std::function<void(FormMessage*)> action) {
             return;
         }
         action(form);
-        if (form->isVisible()) form->Command1_Click();
+        if (form->isVisible()) form->OnOkYesClicked();
     });
 }
 
 int LineSpacing(const FormMessage& form) {
-    return QFontMetrics(form.Label1->font()).lineSpacing();
+    return QFontMetrics(form.messageLabel->font()).lineSpacing();
 }
 
 }  // namespace
@@ -75,8 +75,8 @@ class FormMessageTest : public QObject {
         bool shown = false;
         WhenMessageShown([&](FormMessage* form) {
             shown = true;
-            if (action == "first") QTest::mouseClick(form->Command1, Qt::LeftButton);
-            if (action == "second") QTest::mouseClick(form->Command2, Qt::LeftButton);
+            if (action == "first") QTest::mouseClick(form->okYesButton, Qt::LeftButton);
+            if (action == "second") QTest::mouseClick(form->noButton, Qt::LeftButton);
             if (action == "escape") QTest::keyClick(form, Qt::Key_Escape);
             if (action == "close") form->close();
         });
@@ -89,21 +89,21 @@ class FormMessageTest : public QObject {
         state.Dialog.MessageText = "\n\nA QUESTION OF SOME LENGTH FOR THE BUTTONS";
         state.Dialog.MessageButtons = 2;
         FormMessage yesNo(state.Look, state.Dialog);
-        QCOMPARE(yesNo.Command1->text(), QString("Yes"));
-        QCOMPARE(yesNo.Command2->text(), QString("No"));
-        QVERIFY(!yesNo.Command2->isHidden());
+        QCOMPARE(yesNo.okYesButton->text(), QString("Yes"));
+        QCOMPARE(yesNo.noButton->text(), QString("No"));
+        QVERIFY(!yesNo.noButton->isHidden());
         const int width = yesNo.width();
-        QVERIFY(qAbs(yesNo.Command1->geometry().center().x() - width / 3) <= 1);
-        QVERIFY(qAbs(yesNo.Command2->geometry().center().x() - width * 2 / 3) <= 1);
-        QCOMPARE(yesNo.Command1->y(), TwipsToPixels(MessageButtonTop(1850, 390)));
+        QVERIFY(qAbs(yesNo.okYesButton->geometry().center().x() - width / 3) <= 1);
+        QVERIFY(qAbs(yesNo.noButton->geometry().center().x() - width * 2 / 3) <= 1);
+        QCOMPARE(yesNo.okYesButton->y(), TwipsToPixels(MessageButtonTop(1850, 390)));
 
         state.Dialog.MessageButtons = 1;
         FormMessage ok(state.Look, state.Dialog);
-        QCOMPARE(ok.Command1->text(), QString("OK"));
-        QVERIFY(ok.Command2->isHidden());
-        QVERIFY(qAbs(ok.Command1->geometry().center().x() - ok.width() / 2) <= 1);
+        QCOMPARE(ok.okYesButton->text(), QString("OK"));
+        QVERIFY(ok.noButton->isHidden());
+        QVERIFY(qAbs(ok.okYesButton->geometry().center().x() - ok.width() / 2) <= 1);
         // The spare button lies outside the window.
-        QVERIFY(ok.Command3->geometry().right() < 0);
+        QVERIFY(ok.offWindowButton->geometry().right() < 0);
     }
 
     void widthFollowsTheWidestLineIncludingTheLast() {
@@ -118,7 +118,7 @@ class FormMessageTest : public QObject {
 
         state.Dialog.MessageText = "ONE LINE";
         FormMessage form(state.Look, state.Dialog);
-        const int textWidth = QFontMetrics(form.Label1->font()).horizontalAdvance("ONE LINE");
+        const int textWidth = QFontMetrics(form.messageLabel->font()).horizontalAdvance("ONE LINE");
         QCOMPARE(form.width(), TwipsToPixels(PixelsToTwips(textWidth) + 800));
     }
 
@@ -127,11 +127,11 @@ class FormMessageTest : public QObject {
     void pathsReadAsOnDisk() {
         state.Dialog.MessageText = "\n<Notes \xC3\xA9> FOLDER HAS BEEN CREATED ON /home/anna/ DISK DRIVE !";
         FormMessage path(state.Look, state.Dialog);
-        QCOMPARE(path.Label1->text(),
+        QCOMPARE(path.messageLabel->text(),
                  QString::fromUtf8("\n<Notes \u00E9> FOLDER HAS BEEN CREATED ON /home/anna/ DISK DRIVE !"));
         state.Dialog.MessageText = "caf\xE9";
         FormMessage codePage(state.Look, state.Dialog);
-        QCOMPARE(codePage.Label1->text(), QString::fromUtf8("caf\u00E9"));
+        QCOMPARE(codePage.messageLabel->text(), QString::fromUtf8("caf\u00E9"));
     }
 
     void heightGrowsSoTheTextStaysAboveTheButtons() {
@@ -145,11 +145,12 @@ class FormMessageTest : public QObject {
         state.Dialog.MessageButtons = 2;
         FormMessage longText(state.Look, state.Dialog);
         QVERIFY(longText.height() > TwipsToPixels(1850));
-        const int textBottom = longText.Label1->y() + lines * LineSpacing(longText);
-        QVERIFY2(textBottom <= longText.Command1->y(),
-                 qPrintable(
-                     QString("text ends at %1, buttons at %2").arg(textBottom).arg(longText.Command1->y())));
-        QVERIFY(longText.Label1->height() >= lines * LineSpacing(longText));
+        const int textBottom = longText.messageLabel->y() + lines * LineSpacing(longText);
+        QVERIFY2(
+            textBottom <= longText.okYesButton->y(),
+            qPrintable(
+                QString("text ends at %1, buttons at %2").arg(textBottom).arg(longText.okYesButton->y())));
+        QVERIFY(longText.messageLabel->height() >= lines * LineSpacing(longText));
     }
 
     void coloursAndFocus() {
@@ -159,16 +160,16 @@ class FormMessageTest : public QObject {
         WhenMessageShown([&](FormMessage* form) {
             QCOMPARE(form->palette().color(QPalette::Window), QColor(20, 40, 60));
             // The message text is black whatever the background.
-            QCOMPARE(form->Label1->palette().color(QPalette::WindowText), QColor(Qt::black));
-            QCOMPARE(ButtonColor(form->Command1), state.Look.ButtonFaceColor);
-            QCOMPARE(form->focusWidget(), form->Command1);
-            QVERIFY(form->Command1->isDefault());
+            QCOMPARE(form->messageLabel->palette().color(QPalette::WindowText), QColor(Qt::black));
+            QCOMPARE(ButtonColor(form->okYesButton), state.Look.ButtonFaceColor);
+            QCOMPARE(form->focusWidget(), form->okYesButton);
+            QVERIFY(form->okYesButton->isDefault());
             QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
             QVERIFY(form->windowFlags().testFlag(Qt::FramelessWindowHint));
 
-            form->Hover->HoverOver(form->Command2);
-            QCOMPARE(ButtonColor(form->Command2), state.Look.DialogHoverColor);
-            QCOMPARE(ButtonColor(form->Command1), state.Look.ButtonFaceColor);
+            form->Hover->HoverOver(form->noButton);
+            QCOMPARE(ButtonColor(form->noButton), state.Look.DialogHoverColor);
+            QCOMPARE(ButtonColor(form->okYesButton), state.Look.ButtonFaceColor);
         });
         ui.ShowMessageForm(state.Dialog);
     }
@@ -216,7 +217,7 @@ class FormMessageTest : public QObject {
             }
             reached = true;
             // Keys go where the window system sends them: to the window's focus.
-            if (gesture == "click") QTest::mouseClick(form->Command1, Qt::LeftButton);
+            if (gesture == "click") QTest::mouseClick(form->okYesButton, Qt::LeftButton);
             if (gesture == "Enter") QTest::keyClick(form->windowHandle(), Qt::Key_Return);
             if (gesture == "Space") QTest::keyClick(form->windowHandle(), Qt::Key_Space);
             if (gesture == "repeated Enter") {
@@ -224,7 +225,7 @@ class FormMessageTest : public QObject {
                 QApplication::sendEvent(form->focusWidget(), &repeat);
             }
             upAfterGesture = form->isVisible();
-            if (upAfterGesture) form->Command2_Click();
+            if (upAfterGesture) form->OnNoClicked();
         });
         ui.ShowMessageForm(state.Dialog);
         QVERIFY(reached);
@@ -273,20 +274,20 @@ class FormMessageTest : public QObject {
                 QFAIL("no first question");
                 return;
             }
-            QTest::mouseClick(first->Command1, Qt::LeftButton);
+            QTest::mouseClick(first->okYesButton, Qt::LeftButton);
             QTimer::singleShot(100, [&] {
                 QPointer<FormMessage> second = qobject_cast<FormMessage*>(QApplication::activeModalWidget());
-                if (!second || second->Label1->text() != "SECOND") {
+                if (!second || second->messageLabel->text() != "SECOND") {
                     QFAIL("no second question");
                     return;
                 }
-                QTest::mouseClick(second->Command1, Qt::LeftButton);
+                QTest::mouseClick(second->okYesButton, Qt::LeftButton);
                 secondClicks << (second && second->isVisible() ? "ignored" : "answered");
                 QTimer::singleShot(ActivationGuardMilliseconds, [&, second] {
                     if (!second) return;
-                    QTest::mouseClick(second->Command1, Qt::LeftButton);
+                    QTest::mouseClick(second->okYesButton, Qt::LeftButton);
                     secondClicks << (second && second->isVisible() ? "ignored" : "answered");
-                    if (second && second->isVisible()) second->Command2_Click();
+                    if (second && second->isVisible()) second->OnNoClicked();
                 });
             });
         });

@@ -37,18 +37,18 @@ class FormWaitTest : public QObject {
         state.Dialog.WaitScaleDen = 3;
         FormWait form(state, state.Dialog);
         form.show();
-        QCOMPARE(form.Label1->text(), QString("Encrypting..."));
-        QCOMPARE(form.Label2->text(), QString());
+        QCOMPARE(form.waitTextLabel->text(), QString("Encrypting..."));
+        QCOMPARE(form.percentageLabel->text(), QString());
         QCOMPARE(form.size(), QSize(TwipsToPixels(4140), TwipsToPixels(435)));
         QCOMPARE(form.pos(), QPoint(TwipsToPixels(6000 - 2070), TwipsToPixels(4500 - 217)));
         QVERIFY(form.windowTitle().isEmpty());
         QVERIFY(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::white));
-        QCOMPARE(form.Label1->palette().color(QPalette::WindowText), QColor(Qt::black));
+        QCOMPARE(form.waitTextLabel->palette().color(QPalette::WindowText), QColor(Qt::black));
 
         long percent = 100;
         form.ShowPercentage(percent);
-        QCOMPARE(form.Label2->text(), QString(" 33 %"));
+        QCOMPARE(form.percentageLabel->text(), QString(" 33 %"));
         QCOMPARE(percent, 100L);
 
         // No wiping follows: whatever was passed, the phase reaches 100.
@@ -58,7 +58,7 @@ class FormWaitTest : public QObject {
         percent = 40;
         form.ShowPercentage(percent);
         QCOMPARE(percent, 100L);
-        QCOMPARE(form.Label2->text(), QString(" 100 %"));
+        QCOMPARE(form.percentageLabel->text(), QString(" 100 %"));
     }
 
     void boxShowsTheProgramNameAndText() {
@@ -70,10 +70,10 @@ class FormWaitTest : public QObject {
         FormWait form(state, state.Dialog);
         form.show();
         QCOMPARE(form.windowTitle(), QString("Dorvane"));
-        QVERIFY(form.Label2->isHidden());
-        QCOMPARE(form.Label1->text(), QString("Closing folder"));
-        QCOMPARE(form.Label1->alignment(), Qt::AlignCenter);
-        QCOMPARE(form.Label1->geometry(),
+        QVERIFY(form.percentageLabel->isHidden());
+        QCOMPARE(form.waitTextLabel->text(), QString("Closing folder"));
+        QCOMPARE(form.waitTextLabel->alignment(), Qt::AlignCenter);
+        QCOMPARE(form.waitTextLabel->geometry(),
                  QRect(TwipsToPixels(500), TwipsToPixels(400), TwipsToPixels(4140), TwipsToPixels(385)));
         QCOMPARE(form.palette().color(QPalette::Window), QColor(1, 2, 3));
         QVERIFY(!form.windowFlags().testFlag(Qt::WindowCloseButtonHint));
@@ -86,36 +86,36 @@ class FormWaitTest : public QObject {
         PBarControl bar(state.Look, &host);
         bar.Initialize();
         QCOMPARE(bar.CurrentBarType(), -1);
-        QCOMPARE(ButtonColor(bar.Picture1[7]), state.Look.ButtonFaceColor);
+        QCOMPARE(ButtonColor(bar.firstBarCells[7]), state.Look.ButtonFaceColor);
         host.show();
 
         bar.PaintBar(0, Rgb(0, 0, 128), 0, 100);
-        QCOMPARE(ShownCells(bar.Picture1), Range(0, 0));
-        QCOMPARE(bar.Picture1[0]->palette().color(QPalette::Window), QColor(0, 0, 128));
-        QCOMPARE(bar.Picture1[3]->geometry(),
-                 QRect(TwipsToPixels(30 + 3 * 285), 0, bar.Picture1[3]->width(), TwipsToPixels(340)));
+        QCOMPARE(ShownCells(bar.firstBarCells), Range(0, 0));
+        QCOMPARE(bar.firstBarCells[0]->palette().color(QPalette::Window), QColor(0, 0, 128));
+        QCOMPARE(bar.firstBarCells[3]->geometry(),
+                 QRect(TwipsToPixels(30 + 3 * 285), 0, bar.firstBarCells[3]->width(), TwipsToPixels(340)));
 
         bar.PaintBar(0, Rgb(0, 0, 128), 100, 100);
-        QCOMPARE(ShownCells(bar.Picture1), Range(0, 29));
-        QVERIFY(ShownCells(bar.Picture2).empty());
+        QCOMPARE(ShownCells(bar.firstBarCells), Range(0, 29));
+        QVERIFY(ShownCells(bar.secondBarCells).empty());
 
         // A smaller value hides nothing.
         bar.PaintBar(0, Rgb(0, 0, 128), 10, 100);
-        QCOMPARE(ShownCells(bar.Picture1), Range(0, 29));
+        QCOMPARE(ShownCells(bar.firstBarCells), Range(0, 29));
 
         // The other type lays its row out on top, starts again at cell 0 and keeps the first row below.
         bar.PaintBar(1, Rgb(220, 0, 0), 50, 100);
         QCOMPARE(bar.CurrentBarType(), 1);
-        QCOMPARE(ShownCells(bar.Picture2), Range(0, 14));
-        QCOMPARE(ShownCells(bar.Picture1), Range(0, 29));
-        QCOMPARE(bar.Picture1[0]->y(), TwipsToPixels(170));
-        QCOMPARE(bar.Picture2[0]->y(), 0);
-        QCOMPARE(bar.Picture2[0]->height(), TwipsToPixels(170));
+        QCOMPARE(ShownCells(bar.secondBarCells), Range(0, 14));
+        QCOMPARE(ShownCells(bar.firstBarCells), Range(0, 29));
+        QCOMPARE(bar.firstBarCells[0]->y(), TwipsToPixels(170));
+        QCOMPARE(bar.secondBarCells[0]->y(), 0);
+        QCOMPARE(bar.secondBarCells[0]->height(), TwipsToPixels(170));
 
         // Back to type 0: its row is laid out again and lit from the start.
         bar.PaintBar(0, Rgb(0, 0, 128), 20, 100);
-        QCOMPARE(ShownCells(bar.Picture1), Range(0, 5));
-        QVERIFY(ShownCells(bar.Picture2).empty());
+        QCOMPARE(ShownCells(bar.firstBarCells), Range(0, 5));
+        QVERIFY(ShownCells(bar.secondBarCells).empty());
     }
 
     void barNeverAddressesACellBeyondTheLast() {
@@ -125,7 +125,7 @@ class FormWaitTest : public QObject {
         bar.Initialize();
         host.show();
         bar.PaintBar(0, Rgb(0, 0, 128), 5, 0);  // a maximum of 0 counts as done
-        QCOMPARE(ShownCells(bar.Picture1), Range(0, 49));
+        QCOMPARE(ShownCells(bar.firstBarCells), Range(0, 49));
     }
 };
 

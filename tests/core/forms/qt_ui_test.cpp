@@ -108,16 +108,16 @@ class QtUiTest : public QObject {
         FormWait* first = ui.WaitForm();
         QVERIFY(first);
         QVERIFY(first->isVisible());
-        QCOMPARE(first->Label1->text(), QString("Wiping..."));
+        QCOMPARE(first->waitTextLabel->text(), QString("Wiping..."));
         ui.ShowWaitPercentage(33);
-        QCOMPARE(first->Label2->text(), QString(" 33 %"));
+        QCOMPARE(first->percentageLabel->text(), QString(" 33 %"));
 
         // Showing it again replaces the window instead of stacking a second one.
         QPointer<FormWait> guard(first);
         state.Dialog.WaitText = "Second phase";
         ui.ShowWaitForm(state.Dialog);
         QVERIFY(guard.isNull());
-        QCOMPARE(ui.WaitForm()->Label1->text(), QString("Second phase"));
+        QCOMPARE(ui.WaitForm()->waitTextLabel->text(), QString("Second phase"));
 
         ui.UnloadWaitForm();
         QVERIFY(!ui.WaitForm());
@@ -136,8 +136,8 @@ class QtUiTest : public QObject {
         ui.SetProgressBar(bar);
         ui.PaintBar(0, Rgb(0, 0, 128), 1, 2);
         QCOMPARE(bar->LitCount(), 14L);
-        QVERIFY(!bar->Picture1[14]->isHidden());
-        QVERIFY(bar->Picture1[15]->isHidden());
+        QVERIFY(!bar->firstBarCells[14]->isHidden());
+        QVERIFY(bar->firstBarCells[15]->isHidden());
     }
 
     void busyPointerNests() {
@@ -241,8 +241,8 @@ class QtUiTest : public QObject {
         script.steps.push_back([](QWidget* modal) {
             auto* form = qobject_cast<FormEnter*>(modal);
             if (!form) return modal->close(), void();
-            form->Text1->setText("back\\slash");
-            form->Command2->click();
+            form->entryBox->setText("back\\slash");
+            form->okButton->click();
         });
         script.steps.push_back([&](QWidget* modal) {
             if (auto* box = qobject_cast<QMessageBox*>(modal))

@@ -101,8 +101,8 @@ class WindowFrameworkTest : public QObject {
         hover_.AddButton(yes);
         hover_.AddButton(no);
         hover_.AddResetArea(label);
-        QCOMPARE(hover_.Timer1().interval(), 500);
-        QVERIFY(hover_.Timer1().isActive());
+        QCOMPARE(hover_.LeaveCheckTimer().interval(), 500);
+        QVERIFY(hover_.LeaveCheckTimer().isActive());
         window.show();
         hover_.ResetAll();
         QCOMPARE(ButtonColor(yes), rest);
