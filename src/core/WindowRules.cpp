@@ -28,7 +28,7 @@ std::string_view TopmostFormName(int formCode) {
         {10, "FormAbout"},         {11, "PasswordUseChoice"}, {12, "FormEnter"},   {13, "FormDrive"},
         {14, "FormList"},          {15, "FormMessage"},       {16, "FormLoad"},    {17, "FormMemoryStatus"},
         {18, "FormAdministrator"}, {19, "FormBackground"},    {20, "FormChoose4"}, {21, "FormCompr2"},
-        {22, "FormChoose5"},       {23, "FormMemo"},          {25, "FormWipe"},
+        {22, "TransferChoice"},    {23, "FormMemo"},          {25, "FormWipe"},
     }};
     for (const auto& [code, name] : codes) {
         if (code == formCode) return name;

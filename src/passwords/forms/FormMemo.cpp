@@ -21,7 +21,7 @@
 #include "passwords/MemoWindowRules.h"
 #include "passwords/MemoryRules.h"
 #include "passwords/MemoryTransfer.h"
-#include "passwords/forms/FormChoose5.h"
+#include "passwords/forms/TransferChoice.h"
 
 namespace dorvane {
 
@@ -84,32 +84,33 @@ FormMemo::FormMemo(State& state, Ui& ui, const Wiring& wiring, MemoHost& host, M
     const bool picker = session_.MemoCaller == 2;
     const Look& look = state_.Look;
     PaintWindow(this, look.BackgroundColor);
-    PaintWindow(Frame1, look.BackgroundColor);
-    for (QLabel* label : {Label1, Label2, Label3, Label4, Label5, Label6})
+    PaintWindow(recordFrame, look.BackgroundColor);
+    for (QLabel* label :
+         {passwordLabel, accountLabel, descriptionLabel, recordNumberLabel, searchLabel, passwordCountLabel})
         PaintText(label, look.BackgroundTextColor);
-    for (QPushButton* button : {Command1, Command2, Command4, Command7})
+    for (QPushButton* button : {cancelButton, maskButton, okButton, randomizeButton})
         PaintButtonColor(button, look.ButtonFaceColor);
-    for (QPushButton* button : Command3) PaintButtonColor(button, look.ButtonFaceColor);
-    for (QPushButton* button : Command5) PaintButtonColor(button, look.ButtonFaceColor);
-    PlaceTwips(Command6, -1000, -1000, 255, 255);
+    for (QPushButton* button : copyButtons) PaintButtonColor(button, look.ButtonFaceColor);
+    for (QPushButton* button : pasteButtons) PaintButtonColor(button, look.ButtonFaceColor);
+    PlaceTwips(focusHolder, -1000, -1000, 255, 255);
 
-    for (QLineEdit* box : {Text1, Text2, Text3}) box->setEnabled(!picker);
+    for (QLineEdit* box : {passwordBox, accountBox, descriptionBox}) box->setEnabled(!picker);
     if (picker) {
-        PlaceTwips(Command2, 4920, 705, 1095, ButtonHeight);
-        PlaceTwips(Command3[0], 3720, 705, 975, ButtonHeight);
-        Command4->hide();
-        Command7->hide();
-        Command3[1]->hide();
-        Command3[2]->hide();
-        for (QPushButton* button : Command5) button->hide();
+        PlaceTwips(maskButton, 4920, 705, 1095, ButtonHeight);
+        PlaceTwips(copyButtons[0], 3720, 705, 975, ButtonHeight);
+        okButton->hide();
+        randomizeButton->hide();
+        copyButtons[1]->hide();
+        copyButtons[2]->hide();
+        for (QPushButton* button : pasteButtons) button->hide();
         MemoCopyAll->setEnabled(false);
     }
 
     PasswordMasked = state_.Settings.MaskPasswords != 0 ? 1 : 0;
     ShowMask();
-    Label6->hide();
+    passwordCountLabel->hide();
     CurrentRecord = 0;
-    Label4->setText("1.");
+    recordNumberLabel->setText("1.");
 
     // Only the menu's window locks the program's other ways in; the picker runs over a dialog.
     if (!picker) {
@@ -119,9 +120,9 @@ FormMemo::FormMemo(State& state, Ui& ui, const Wiring& wiring, MemoHost& host, M
     RecordDisplay();
     MemoHelp->setEnabled(static_cast<bool>(wiring_.ShowHelp));
 
-    Timer2.setInterval(1000);
-    connect(&Timer2, &QTimer::timeout, this, &FormMemo::Timer2_Timer);
-    Timer2.start();
+    refreshTimer.setInterval(1000);
+    connect(&refreshTimer, &QTimer::timeout, this, &FormMemo::OnRefreshTimer);
+    refreshTimer.start();
     SetFormTopmost(MemoFormCode, -1);
 }
 
@@ -130,7 +131,7 @@ FormMemo::~FormMemo() {
 }
 
 void FormMemo::ClearBoxes() {
-    for (QLineEdit* box : {Text1, Text2, Text3, Text4}) heldTexts_.ClearBox(box);
+    for (QLineEdit* box : {passwordBox, accountBox, descriptionBox, searchBox}) heldTexts_.ClearBox(box);
 }
 
 void FormMemo::SetBoxText(QLineEdit* box, std::string_view bytes) {
@@ -156,69 +157,69 @@ void FormMemo::BuildControls() {
     MenuBar->setGeometry(0, 0, width(), menuHeight);
     Client->setGeometry(0, menuHeight, width(), height() - menuHeight);
 
-    Frame1 = new QFrame(Client);
-    Frame1->setFrameShape(QFrame::Box);
-    PlaceTwips(Frame1, 120, 120, 6360, 2820);
+    recordFrame = new QFrame(Client);
+    recordFrame->setFrameShape(QFrame::Box);
+    PlaceTwips(recordFrame, 120, 120, 6360, 2820);
 
     auto label = [](QWidget* parent, const char* text) {
         auto* l = new QLabel(text, parent);
         l->setTextFormat(Qt::PlainText);
         return l;
     };
-    Label4 = label(Frame1, "1.");
-    Label1 = label(Frame1, "Password");
-    Label6 = label(Frame1, "");
-    Label6->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label2 = label(Frame1, "Account / ID / UserName (optional)");
-    Label3 = label(Frame1, "Description (optional)");
-    Label5 = label(Client, "Search");
-    PlaceTwips(Label4, 240, 150, 600, 255);
-    PlaceTwips(Label1, 240, 450, 1500, 255);
-    PlaceTwips(Label6, 1800, 450, 1800, 255);
-    PlaceTwips(Label2, 240, 1170, 4500, 255);
-    PlaceTwips(Label3, 240, 1890, 4500, 255);
-    PlaceTwips(Label5, 240, 3150, 800, 255);
+    recordNumberLabel = label(recordFrame, "1.");
+    passwordLabel = label(recordFrame, "Password");
+    passwordCountLabel = label(recordFrame, "");
+    passwordCountLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    accountLabel = label(recordFrame, "Account / ID / UserName (optional)");
+    descriptionLabel = label(recordFrame, "Description (optional)");
+    searchLabel = label(Client, "Search");
+    PlaceTwips(recordNumberLabel, 240, 150, 600, 255);
+    PlaceTwips(passwordLabel, 240, 450, 1500, 255);
+    PlaceTwips(passwordCountLabel, 1800, 450, 1800, 255);
+    PlaceTwips(accountLabel, 240, 1170, 4500, 255);
+    PlaceTwips(descriptionLabel, 240, 1890, 4500, 255);
+    PlaceTwips(searchLabel, 240, 3150, 800, 255);
 
-    Text1 = new QLineEdit(Frame1);
-    Text2 = new QLineEdit(Frame1);
-    Text3 = new QLineEdit(Frame1);
-    Text4 = new QLineEdit(Client);
-    Text1->setStyleSheet("lineedit-password-character: 42");  // "*"
+    passwordBox = new QLineEdit(recordFrame);
+    accountBox = new QLineEdit(recordFrame);
+    descriptionBox = new QLineEdit(recordFrame);
+    searchBox = new QLineEdit(Client);
+    passwordBox->setStyleSheet("lineedit-password-character: 42");  // "*"
     // A password is typed or pasted, never dropped: a dropped file would become its text.
-    Text1->setAcceptDrops(false);
-    PlaceTwips(Text1, 240, 720, 3360, BoxHeight);
-    PlaceTwips(Text2, 240, 1440, 4575, BoxHeight);
-    PlaceTwips(Text3, 240, 2160, 4575, BoxHeight);
-    PlaceTwips(Text4, 1080, 3120, 2400, BoxHeight);
-    for (QLineEdit* box : {Text1, Text2, Text3, Text4}) {
+    passwordBox->setAcceptDrops(false);
+    PlaceTwips(passwordBox, 240, 720, 3360, BoxHeight);
+    PlaceTwips(accountBox, 240, 1440, 4575, BoxHeight);
+    PlaceTwips(descriptionBox, 240, 2160, 4575, BoxHeight);
+    PlaceTwips(searchBox, 1080, 3120, 2400, BoxHeight);
+    for (QLineEdit* box : {passwordBox, accountBox, descriptionBox, searchBox}) {
         box->setValidator(new Windows1252Validator(box));
         // A character without a byte in the program's code page is refused, never replaced.
         connect(box, &QLineEdit::inputRejected, this, [] { FormBeep(); });
         PaintControlBack(box, state_.Look.ControlBackColor);
     }
-    Text4->installEventFilter(this);
-    for (QLineEdit* box : {Text1, Text2, Text3}) {
+    searchBox->installEventFilter(this);
+    for (QLineEdit* box : {passwordBox, accountBox, descriptionBox}) {
         box->installEventFilter(this);
         // The file keeps no more of a field: the user sees the limit while typing.
         box->setMaxLength(static_cast<int>(MemoFieldLimit));
     }
 
-    VScroll1 = new QScrollBar(Qt::Vertical, Frame1);
-    VScroll1->setRange(0, MemoRecords::Count - 1);
-    VScroll1->setPageStep(8);
-    PlaceTwips(VScroll1, 5940, 240, 300, 2400);
+    recordScroll = new QScrollBar(Qt::Vertical, recordFrame);
+    recordScroll->setRange(0, MemoRecords::Count - 1);
+    recordScroll->setPageStep(8);
+    PlaceTwips(recordScroll, 5940, 240, 300, 2400);
 
-    Command1 = new QPushButton("Cancel", Client);
-    Command2 = new QPushButton(Frame1);
-    Command4 = new QPushButton("OK", Client);
-    Command4->setToolTip(" Update Memo and Exit ");
-    Command6 = new QPushButton(Client);
-    Command7 = new QPushButton("Randomize", Client);
-    Command7->setToolTip(" Randomize password ");
-    PlaceTwips(Command2, 3720, 705, 1095, ButtonHeight);
-    PlaceTwips(Command7, 240, 3660, 1335, 390);
-    PlaceTwips(Command4, 3720, 3660, 1215, 390);
-    PlaceTwips(Command1, 5040, 3660, 1215, 390);
+    cancelButton = new QPushButton("Cancel", Client);
+    maskButton = new QPushButton(recordFrame);
+    okButton = new QPushButton("OK", Client);
+    okButton->setToolTip(" Update Memo and Exit ");
+    focusHolder = new QPushButton(Client);
+    randomizeButton = new QPushButton("Randomize", Client);
+    randomizeButton->setToolTip(" Randomize password ");
+    PlaceTwips(maskButton, 3720, 705, 1095, ButtonHeight);
+    PlaceTwips(randomizeButton, 240, 3660, 1335, 390);
+    PlaceTwips(okButton, 3720, 3660, 1215, 390);
+    PlaceTwips(cancelButton, 5040, 3660, 1215, 390);
 
     static constexpr const char* copyTips[] = {" Copy password ", " Copy account to clipboard ",
                                                " Copy description to clipboard "};
@@ -228,46 +229,48 @@ void FormMemo::BuildControls() {
     const QIcon pastePicture(ButtonPicture(true));
     static constexpr long rowTops[] = {705, 1425, 2145};
     for (int i = 0; i < 3; ++i) {
-        auto* copy = new QPushButton(Frame1);
-        auto* paste = new QPushButton(Frame1);
+        auto* copy = new QPushButton(recordFrame);
+        auto* paste = new QPushButton(recordFrame);
         copy->setIcon(copyPicture);
         paste->setIcon(pastePicture);
         copy->setToolTip(copyTips[i]);
         paste->setToolTip(pasteTips[i]);
-        copy->setObjectName(QString("Command3_%1").arg(i));
-        paste->setObjectName(QString("Command5_%1").arg(i));
+        copy->setObjectName(QString("copyButton%1").arg(i));
+        paste->setObjectName(QString("pasteButton%1").arg(i));
         PlaceTwips(copy, 4920, rowTops[i], SmallButton, ButtonHeight);
         PlaceTwips(paste, 5340, rowTops[i], SmallButton, ButtonHeight);
-        Command3[static_cast<std::size_t>(i)] = copy;
-        Command5[static_cast<std::size_t>(i)] = paste;
-        connect(copy, &QPushButton::clicked, this, [this, i] { Command3_Click(i); });
-        connect(paste, &QPushButton::clicked, this, [this, i] { Command5_Click(i); });
+        copyButtons[static_cast<std::size_t>(i)] = copy;
+        pasteButtons[static_cast<std::size_t>(i)] = paste;
+        connect(copy, &QPushButton::clicked, this, [this, i] { OnCopyClicked(i); });
+        connect(paste, &QPushButton::clicked, this, [this, i] { OnPasteClicked(i); });
     }
-    for (QPushButton* button : {Command1, Command2, Command4, Command6, Command7})
+    for (QPushButton* button : {cancelButton, maskButton, okButton, focusHolder, randomizeButton})
         button->setAutoDefault(false);
-    for (QPushButton* button : Command3) button->setAutoDefault(false);
-    for (QPushButton* button : Command5) button->setAutoDefault(false);
+    for (QPushButton* button : copyButtons) button->setAutoDefault(false);
+    for (QPushButton* button : pasteButtons) button->setAutoDefault(false);
 
-    connect(Command1, &QPushButton::clicked, this, &FormMemo::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &FormMemo::Command2_Click);
-    connect(Command4, &QPushButton::clicked, this, &FormMemo::Command4_Click);
-    connect(Command7, &QPushButton::clicked, this, &FormMemo::Command7_Click);
+    connect(cancelButton, &QPushButton::clicked, this, &FormMemo::OnCancelClicked);
+    connect(maskButton, &QPushButton::clicked, this, &FormMemo::OnMaskClicked);
+    connect(okButton, &QPushButton::clicked, this, &FormMemo::OnOkClicked);
+    connect(randomizeButton, &QPushButton::clicked, this, &FormMemo::OnRandomizeClicked);
     connect(MemoCopyAll, &QAction::triggered, this, &FormMemo::MemoCopyAll_Click);
     connect(MemoExit, &QAction::triggered, this, &FormMemo::MemoExit_Click);
     connect(MemoHelp, &QAction::triggered, this, &FormMemo::MemoHelp_Click);
-    connect(Text1, &QLineEdit::textChanged, this, [this] { Text_Change(PasswordField); });
-    connect(Text2, &QLineEdit::textChanged, this, [this] { Text_Change(AccountField); });
-    connect(Text3, &QLineEdit::textChanged, this, [this] { Text_Change(DescriptionField); });
-    connect(Text4, &QLineEdit::textChanged, this, &FormMemo::Text4_Change);
-    connect(VScroll1, &QScrollBar::valueChanged, this, &FormMemo::VScroll1_Change);
+    connect(passwordBox, &QLineEdit::textChanged, this, [this] { Text_Change(PasswordField); });
+    connect(accountBox, &QLineEdit::textChanged, this, [this] { Text_Change(AccountField); });
+    connect(descriptionBox, &QLineEdit::textChanged, this, [this] { Text_Change(DescriptionField); });
+    connect(searchBox, &QLineEdit::textChanged, this, &FormMemo::OnSearchChanged);
+    connect(recordScroll, &QScrollBar::valueChanged, this, &FormMemo::OnRecordScrolled);
 
     const Look& look = state_.Look;
     Hover = new HoverGroup(this, look.ButtonFaceColor, look.HoverColor);
-    for (QPushButton* button : {Command1, Command2, Command4, Command7}) Hover->AddButton(button);
-    for (QPushButton* button : Command3) Hover->AddButton(button);
-    for (QPushButton* button : Command5) Hover->AddButton(button);
-    for (QWidget* area : std::initializer_list<QWidget*>{Client, Frame1, Label1, Label2, Label3, Label4,
-                                                         Label5, Label6, Text1, Text2, Text3, Text4})
+    for (QPushButton* button : {cancelButton, maskButton, okButton, randomizeButton})
+        Hover->AddButton(button);
+    for (QPushButton* button : copyButtons) Hover->AddButton(button);
+    for (QPushButton* button : pasteButtons) Hover->AddButton(button);
+    for (QWidget* area : std::initializer_list<QWidget*>{
+             Client, recordFrame, passwordLabel, accountLabel, descriptionLabel, recordNumberLabel,
+             searchLabel, passwordCountLabel, passwordBox, accountBox, descriptionBox, searchBox})
         Hover->AddResetArea(area);
 }
 
@@ -284,17 +287,17 @@ SecretBytes* FormMemo::FieldOfBox(int field) {
 }
 
 void FormMemo::RecordDisplay() {
-    QLineEdit* const boxes[] = {Text1, Text2, Text3};
+    QLineEdit* const boxes[] = {passwordBox, accountBox, descriptionBox};
     for (int field = 0; field < 3; ++field) {
         // Compared as bytes: this runs every second, and a text made for the comparison would be
         // one more copy of the record in freed memory each time.
         const std::string_view shown = LTrim(*FieldOfBox(field));
         if (BoxBytes(boxes[field]) != shown) SetBoxText(boxes[field], shown);
     }
-    const int copyButtons = session_.MemoCaller == 2 ? 1 : 3;
-    for (int i = 0; i < copyButtons; ++i) {
+    const int copyButtonCount = session_.MemoCaller == 2 ? 1 : 3;
+    for (int i = 0; i < copyButtonCount; ++i) {
         const bool on = !TrimView(*FieldOfBox(i)).empty();
-        if (CopyButtonOn[static_cast<std::size_t>(i)] != (on ? 1 : 0)) SwitchIconsCommand3(i);
+        if (CopyButtonOn[static_cast<std::size_t>(i)] != (on ? 1 : 0)) SwitchCopyButton(i);
     }
     const bool clipboardText = clipboard_.HasText();
     const Memory& m = state_.Memory;
@@ -302,20 +305,20 @@ void FormMemo::RecordDisplay() {
                          !m.RememberedManagerPassword.empty();
     const bool pasteOn[] = {clipboardText || anySlot, clipboardText, clipboardText};
     for (int i = 0; i < 3; ++i)
-        if (PasteButtonOn[static_cast<std::size_t>(i)] != (pasteOn[i] ? 1 : 0)) SwitchIconsCommand5(i);
+        if (PasteButtonOn[static_cast<std::size_t>(i)] != (pasteOn[i] ? 1 : 0)) SwitchPasteButton(i);
 }
 
-void FormMemo::SwitchIconsCommand3(int index) {
+void FormMemo::SwitchCopyButton(int index) {
     const auto at = static_cast<std::size_t>(index);
     CopyButtonOn[at] = CopyButtonOn[at] == 1 ? 0 : 1;
-    Command3[at]->setEnabled(CopyButtonOn[at] == 1);
+    copyButtons[at]->setEnabled(CopyButtonOn[at] == 1);
     ui_.LetEventsRun();
 }
 
-void FormMemo::SwitchIconsCommand5(int index) {
+void FormMemo::SwitchPasteButton(int index) {
     const auto at = static_cast<std::size_t>(index);
     PasteButtonOn[at] = PasteButtonOn[at] == 1 ? 0 : 1;
-    Command5[at]->setEnabled(PasteButtonOn[at] == 1);
+    pasteButtons[at]->setEnabled(PasteButtonOn[at] == 1);
     ui_.LetEventsRun();
 }
 
@@ -325,18 +328,18 @@ void FormMemo::CommandsOff() {
 
 void FormMemo::ShowMask() {
     const bool masked = PasswordMasked == 1;
-    heldTexts_.Hold(Text1);  // unmasked, the box showed its own copy of the password
-    Text1->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    heldTexts_.Hold(passwordBox);  // unmasked, the box showed its own copy of the password
+    passwordBox->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
     heldTexts_.Sweep();
-    Command2->setText(masked ? "Unmask" : "Mask");
-    Command2->setToolTip(masked ? " Unmask password " : " Mask password ");
+    maskButton->setText(masked ? "Unmask" : "Mask");
+    maskButton->setToolTip(masked ? " Unmask password " : " Mask password ");
 }
 
 void FormMemo::FocusHome() {
     if (session_.MemoCaller == 1)
-        Text1->setFocus();
+        passwordBox->setFocus();
     else
-        Command6->setFocus();
+        focusHolder->setFocus();
 }
 
 void FormMemo::HideForMessage() {
@@ -352,39 +355,42 @@ void FormMemo::ShowAgain() {
 void FormMemo::Text_Change(int field) {
     heldTexts_.Sweep();
     SecretBytes* target = FieldOfBox(field);
-    *target = BoxBytes(field == PasswordField ? Text1 : field == AccountField ? Text2 : Text3);
+    *target = BoxBytes(field == PasswordField  ? passwordBox
+                       : field == AccountField ? accountBox
+                                               : descriptionBox);
     RecordDisplay();
     if (field == PasswordField) {
-        const std::string count = EnterCountText(Text1->text().size());
-        Label6->setText(QString::fromLatin1(count));
-        Label6->setVisible(!count.empty());
+        const std::string count = EnterCountText(passwordBox->text().size());
+        passwordCountLabel->setText(QString::fromLatin1(count));
+        passwordCountLabel->setVisible(!count.empty());
     }
 }
 
-void FormMemo::VScroll1_Change(int value) {
+void FormMemo::OnRecordScrolled(int value) {
     CurrentRecord = value;
-    Label4->setText(QString::number(value + 1) + ".");
+    recordNumberLabel->setText(QString::number(value + 1) + ".");
     RecordDisplay();
 }
 
-void FormMemo::Text4_Change() {
+void FormMemo::OnSearchChanged() {
     heldTexts_.Sweep();
-    if (const std::optional<int> found = FindRecord(state_.Memo, BoxBytes(Text4))) VScroll1->setValue(*found);
+    if (const std::optional<int> found = FindRecord(state_.Memo, BoxBytes(searchBox)))
+        recordScroll->setValue(*found);
 }
 
-void FormMemo::Timer2_Timer() {
+void FormMemo::OnRefreshTimer() {
     RecordDisplay();
     ui_.LetEventsRun();
 }
 
-void FormMemo::Command2_Click() {
+void FormMemo::OnMaskClicked() {
     PasswordMasked = PasswordMasked == 1 ? 0 : 1;
     ShowMask();
     ui_.LetEventsRun();
     FocusHome();
 }
 
-void FormMemo::Command3_Click(int index) {
+void FormMemo::OnCopyClicked(int index) {
     const SecretBytes field(TrimView(*FieldOfBox(index)));
     if (field.empty()) return;
     DialogExchange& cells = state_.Dialog;
@@ -421,7 +427,7 @@ void FormMemo::Command3_Click(int index) {
     }
 }
 
-void FormMemo::Command5_Click(int index) {
+void FormMemo::OnPasteClicked(int index) {
     DialogExchange& cells = state_.Dialog;
     if (index == PasswordField) {
         if (PasteButtonOn[0] != 1) return;
@@ -432,7 +438,7 @@ void FormMemo::Command5_Click(int index) {
         ShowAgain();
         if (!cells.MemoryTransferText.empty()) {
             session_.MemoModified = -1;
-            SetBoxText(Text1, cells.MemoryTransferText);
+            SetBoxText(passwordBox, cells.MemoryTransferText);
         }
         cells.MemoryTransferText.clear();
         return;
@@ -447,7 +453,7 @@ void FormMemo::Command5_Click(int index) {
     HideForMessage();
     if (!text.empty()) {
         session_.MemoModified = -1;
-        SetBoxText(index == AccountField ? Text2 : Text3, text);
+        SetBoxText(index == AccountField ? accountBox : descriptionBox, text);
         ShowMessage(state_, ui_, PastedMessage);
     } else {
         ShowMessage(state_, ui_, NoTextMessage);
@@ -455,7 +461,7 @@ void FormMemo::Command5_Click(int index) {
     ShowAgain();
 }
 
-void FormMemo::Command7_Click() {
+void FormMemo::OnRandomizeClicked() {
     DialogExchange& cells = state_.Dialog;
     cells.EnterInitialText.clear();
     cells.EnterPrompt = RandomPrompt;
@@ -470,7 +476,7 @@ void FormMemo::Command7_Click() {
         ui_.Beep();
         return;
     }
-    SetBoxText(Text1, RandomMemoPassword(*length));
+    SetBoxText(passwordBox, RandomMemoPassword(*length));
     session_.MemoModified = -1;
     ui_.LetEventsRun();
 }
@@ -498,12 +504,12 @@ void FormMemo::MemoHelp_Click() {
     if (fromMenu) ShowAgain();
 }
 
-void FormMemo::Command1_Click() {
+void FormMemo::OnCancelClicked() {
     MemoCancel(state_, ui_, session_);
     close();
 }
 
-void FormMemo::Command4_Click() {
+void FormMemo::OnOkClicked() {
     close();
 }
 
@@ -522,12 +528,13 @@ void FormMemo::showEvent(QShowEvent* event) {
 
 bool FormMemo::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    const bool recordBox = watched == Text1 || watched == Text2 || watched == Text3;
+    const bool recordBox = watched == passwordBox || watched == accountBox || watched == descriptionBox;
     if ((type == QEvent::KeyPress || type == QEvent::MouseButtonPress) && recordBox)
         session_.MemoModified = -1;
     // What the user does to a box may replace its texts: they are held until it has.
-    if ((recordBox || watched == Text4) && (type == QEvent::KeyPress || type == QEvent::MouseButtonPress ||
-                                            type == QEvent::InputMethod || type == QEvent::Drop))
+    if ((recordBox || watched == searchBox) &&
+        (type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::InputMethod ||
+         type == QEvent::Drop))
         heldTexts_.Hold(static_cast<QLineEdit*>(watched));
     return QDialog::eventFilter(watched, event);
 }
@@ -541,7 +548,7 @@ void FormMemo::done(int result) {
         ShowAgain();
         return;
     }
-    Timer2.stop();
+    refreshTimer.stop();
     SetFormTopmost(MemoFormCode, 0);
     ClearBoxes();
     QDialog::done(result);

@@ -43,8 +43,8 @@ class FormMemo : public QDialog {
     void AdoptHost(std::unique_ptr<MemoHost> host);
 
     void RecordDisplay();
-    void SwitchIconsCommand3(int index);
-    void SwitchIconsCommand5(int index);
+    void SwitchCopyButton(int index);
+    void SwitchPasteButton(int index);
     // Every button back to the button face colour.
     void CommandsOff();
     const MemoWindowSession& Session() const { return session_; }
@@ -59,42 +59,42 @@ class FormMemo : public QDialog {
     QAction* MemoExit = nullptr;
     QAction* MemoHelp = nullptr;
     QWidget* Client = nullptr;
-    QFrame* Frame1 = nullptr;
-    QLabel* Label1 = nullptr;  // "Password"
-    QLabel* Label2 = nullptr;  // account
-    QLabel* Label3 = nullptr;  // description
-    QLabel* Label4 = nullptr;  // record number
-    QLabel* Label5 = nullptr;  // "Search"
-    QLabel* Label6 = nullptr;  // character count of the password
-    QLineEdit* Text1 = nullptr;
-    QLineEdit* Text2 = nullptr;
-    QLineEdit* Text3 = nullptr;
-    QLineEdit* Text4 = nullptr;
-    QScrollBar* VScroll1 = nullptr;
-    QPushButton* Command1 = nullptr;         // Cancel
-    QPushButton* Command2 = nullptr;         // mask switch
-    std::array<QPushButton*, 3> Command3{};  // copy password, account, description
-    QPushButton* Command4 = nullptr;         // OK
-    std::array<QPushButton*, 3> Command5{};  // paste password, account, description
-    QPushButton* Command6 = nullptr;         // off the window; holds the focus in the picker
-    QPushButton* Command7 = nullptr;         // Randomize
+    QFrame* recordFrame = nullptr;
+    QLabel* passwordLabel = nullptr;
+    QLabel* accountLabel = nullptr;
+    QLabel* descriptionLabel = nullptr;
+    QLabel* recordNumberLabel = nullptr;
+    QLabel* searchLabel = nullptr;
+    QLabel* passwordCountLabel = nullptr;
+    QLineEdit* passwordBox = nullptr;
+    QLineEdit* accountBox = nullptr;
+    QLineEdit* descriptionBox = nullptr;
+    QLineEdit* searchBox = nullptr;
+    QScrollBar* recordScroll = nullptr;
+    QPushButton* cancelButton = nullptr;
+    QPushButton* maskButton = nullptr;          // Mask / Unmask
+    std::array<QPushButton*, 3> copyButtons{};  // password, account, description
+    QPushButton* okButton = nullptr;
+    std::array<QPushButton*, 3> pasteButtons{};  // password, account, description
+    QPushButton* focusHolder = nullptr;          // off the window; holds the focus in the picker
+    QPushButton* randomizeButton = nullptr;
     HoverGroup* Hover = nullptr;
-    QTimer Timer2;
+    QTimer refreshTimer;  // brings the boxes and the copy and paste buttons up to date
 
   public slots:
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click(int index);
-    void Command4_Click();
-    void Command5_Click(int index);
-    void Command7_Click();
+    void OnCancelClicked();
+    void OnMaskClicked();
+    void OnCopyClicked(int index);
+    void OnOkClicked();
+    void OnPasteClicked(int index);
+    void OnRandomizeClicked();
     void MemoCopyAll_Click();
     void MemoExit_Click();
     void MemoHelp_Click();
     void Text_Change(int field);
-    void Text4_Change();
-    void VScroll1_Change(int value);
-    void Timer2_Timer();
+    void OnSearchChanged();
+    void OnRecordScrolled(int value);
+    void OnRefreshTimer();
 
   protected:
     void showEvent(QShowEvent* event) override;

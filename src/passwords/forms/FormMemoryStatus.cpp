@@ -46,21 +46,21 @@ FormMemoryStatus::FormMemoryStatus(State& state, Ui& ui, QWidget* parent)
     PaintWindow(this, look.BackgroundColor);
     static constexpr const char* captions[] = {"Password Memo password:", "File Encryption password:",
                                                "Private Folder password:", "Password Manager password:"};
-    Label3 = new QLabel("Dorvane memory status", this);
-    Label3->setAlignment(Qt::AlignCenter);
-    Label2 = new QLabel("Timer:", this);
-    Label4 = new QLabel(this);
-    Label5 = new QLabel(this);
+    titleLabel = new QLabel("Dorvane memory status", this);
+    titleLabel->setAlignment(Qt::AlignCenter);
+    timerLabel = new QLabel("Timer:", this);
+    timeBarBackground = new QLabel(this);
+    timeBarFill = new QLabel(this);
     for (int i = 0; i < MemorySlotCount; ++i) {
         auto* label = new QLabel(captions[i], this);
         auto* box = new QLineEdit(this);
-        box->setObjectName(QString("Text1_%1").arg(i));
+        box->setObjectName(QString("slotBox%1").arg(i));
         box->setValidator(new Windows1252Validator(box));
         box->setStyleSheet("lineedit-password-character: 42");  // "*"
         // A password is typed or pasted, never dropped: a dropped file would become its text.
         box->setAcceptDrops(false);
         connect(box, &QLineEdit::inputRejected, this, [] { FormBeep(); });
-        connect(box, &QLineEdit::textEdited, this, [this, i] { Text1_Change(i); });
+        connect(box, &QLineEdit::textEdited, this, [this, i] { OnSlotEdited(i); });
         PlaceTwips(label, LabelLeft, RowTop + i * RowStep + 30, LabelWidth, 255);
         PaintText(label, look.BackgroundTextColor);
         PaintControlBack(box, look.ControlBackColor);
@@ -68,71 +68,75 @@ FormMemoryStatus::FormMemoryStatus(State& state, Ui& ui, QWidget* parent)
         palette.setColor(QPalette::Text, Qt::black);
         box->setPalette(palette);
         box->setFrame(true);
-        Label1[static_cast<std::size_t>(i)] = label;
-        Text1[static_cast<std::size_t>(i)] = box;
+        slotLabels[static_cast<std::size_t>(i)] = label;
+        slotBoxes[static_cast<std::size_t>(i)] = box;
     }
-    for (QLabel* label : {Label2, Label3}) PaintText(label, look.BackgroundTextColor);
-    PlaceTwips(Label2, LabelLeft, TimerTop, LabelWidth, 255);
+    for (QLabel* label : {timerLabel, titleLabel}) PaintText(label, look.BackgroundTextColor);
+    PlaceTwips(timerLabel, LabelLeft, TimerTop, LabelWidth, 255);
 
-    Command1 = new QPushButton("Cancel", this);
-    Command2 = new QPushButton(this);
-    Command3 = new QPushButton(this);
-    Command4 = new QPushButton("OK", this);
-    Command5 = new QPushButton("R", this);
-    Command5->setToolTip(" Reset timer ");
-    PlaceTwips(Command2, -1000, -1000, 255, 255);
-    for (QPushButton* button : {Command1, Command2, Command3, Command4, Command5})
+    cancelButton = new QPushButton("Cancel", this);
+    focusHolder = new QPushButton(this);
+    maskButton = new QPushButton(this);
+    okButton = new QPushButton("OK", this);
+    resetTimerButton = new QPushButton("R", this);
+    resetTimerButton->setToolTip(" Reset timer ");
+    PlaceTwips(focusHolder, -1000, -1000, 255, 255);
+    for (QPushButton* button : {cancelButton, focusHolder, maskButton, okButton, resetTimerButton})
         button->setAutoDefault(false);
-    PaintButtonColor(Command1, look.ButtonFaceColor);
-    for (QPushButton* button : {Command3, Command4, Command5}) PaintButtonColor(button, look.ButtonFaceColor);
-    connect(Command1, &QPushButton::clicked, this, &FormMemoryStatus::Command1_Click);
-    connect(Command3, &QPushButton::clicked, this, &FormMemoryStatus::Command3_Click);
-    connect(Command4, &QPushButton::clicked, this, &FormMemoryStatus::Command4_Click);
-    connect(Command5, &QPushButton::clicked, this, &FormMemoryStatus::Command5_Click);
+    PaintButtonColor(cancelButton, look.ButtonFaceColor);
+    for (QPushButton* button : {maskButton, okButton, resetTimerButton})
+        PaintButtonColor(button, look.ButtonFaceColor);
+    connect(cancelButton, &QPushButton::clicked, this, &FormMemoryStatus::OnCancelClicked);
+    connect(maskButton, &QPushButton::clicked, this, &FormMemoryStatus::OnMaskClicked);
+    connect(okButton, &QPushButton::clicked, this, &FormMemoryStatus::OnOkClicked);
+    connect(resetTimerButton, &QPushButton::clicked, this, &FormMemoryStatus::OnResetTimerClicked);
 
     ShowTimeBar();
     if (state_.Memory.MemoryTimerRunning == 0) {
-        for (QWidget* widget : std::initializer_list<QWidget*>{Label2, Label4, Label5, Command5})
+        for (QWidget* widget :
+             std::initializer_list<QWidget*>{timerLabel, timeBarBackground, timeBarFill, resetTimerButton})
             widget->hide();
     }
 
     MaskState = state_.Settings.MaskPasswords != 0 ? 1 : 0;
     ShowMaskButton();
-    Command3->setVisible(SetMask());
+    maskButton->setVisible(SetMask());
 
     const long width = WidestBox + BoxLeft + 800;
     setFixedSize(TwipsToPixels(width), TwipsToPixels(FormHeight));
-    PlaceTwips(Label3, 0, 180, width, 300);
+    PlaceTwips(titleLabel, 0, 180, width, 300);
 
     Hover = new HoverGroup(this, look.ButtonFaceColor, look.HoverColor);
-    for (QPushButton* button : {Command1, Command3, Command4, Command5}) Hover->AddButton(button);
-    for (QWidget* area : std::initializer_list<QWidget*>{Label2, Label3, Label4, Label5})
+    for (QPushButton* button : {cancelButton, maskButton, okButton, resetTimerButton})
+        Hover->AddButton(button);
+    for (QWidget* area :
+         std::initializer_list<QWidget*>{timerLabel, titleLabel, timeBarBackground, timeBarFill})
         Hover->AddResetArea(area);
-    for (QLabel* label : Label1) Hover->AddResetArea(label);
-    for (QLineEdit* box : Text1) Hover->AddResetArea(box);
+    for (QLabel* label : slotLabels) Hover->AddResetArea(label);
+    for (QLineEdit* box : slotBoxes) Hover->AddResetArea(box);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     SetFormTopmost(StatusFormCode, -1);
-    Command2->setFocus();
+    focusHolder->setFocus();
 }
 
 void FormMemoryStatus::ShowTimeBar() {
     const long top = TimerTop + 40;
-    PlaceTwips(Label4, BoxLeft, top, TimeBarFullWidth, 180);
-    PaintControlBack(Label4, Rgb(255, 255, 255));
+    PlaceTwips(timeBarBackground, BoxLeft, top, TimeBarFullWidth, 180);
+    PaintControlBack(timeBarBackground, Rgb(255, 255, 255));
     const long left =
         TimeBarWidth(state_.Settings.MemoryClearMinutes, copies_.ElapsedReset ? 0 : copies_.ElapsedCopy);
-    PlaceTwips(Label5, BoxLeft, top, left, 180);
-    PaintControlBack(Label5, TimeBarColor);
-    Label5->setVisible(left > 0 && state_.Memory.MemoryTimerRunning != 0);
-    PlaceTwips(Command5, BoxLeft + TimeBarFullWidth + 120, TimerTop - 45, 375, 300);
-    if (copies_.ElapsedCopy == 0 || copies_.ElapsedReset) Command5->hide();
+    PlaceTwips(timeBarFill, BoxLeft, top, left, 180);
+    PaintControlBack(timeBarFill, TimeBarColor);
+    timeBarFill->setVisible(left > 0 && state_.Memory.MemoryTimerRunning != 0);
+    PlaceTwips(resetTimerButton, BoxLeft + TimeBarFullWidth + 120, TimerTop - 45, 375, 300);
+    if (copies_.ElapsedCopy == 0 || copies_.ElapsedReset) resetTimerButton->hide();
 }
 
 void FormMemoryStatus::ShowMaskButton() {
-    Command3->setText(MaskState == 1 ? "Unmask" : "Mask");
-    Command3->setToolTip(MaskState == 1 ? " Unmask password " : " Mask password ");
+    maskButton->setText(MaskState == 1 ? "Unmask" : "Mask");
+    maskButton->setToolTip(MaskState == 1 ? " Unmask password " : " Mask password ");
 }
 
 bool FormMemoryStatus::SetMask() {
@@ -141,7 +145,7 @@ bool FormMemoryStatus::SetMask() {
     settingBoxes_ = true;
     for (int i = 0; i < MemorySlotCount; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        QLineEdit* box = Text1[at];
+        QLineEdit* box = slotBoxes[at];
         const SlotBoxLook look = SlotBox(i, copies_.Copies[at], MaskState);
         if (i > 0 && !copies_.Copies[at].empty()) anyPassword = true;
         box->setText(BytesToQString(look.Text));
@@ -163,9 +167,9 @@ bool FormMemoryStatus::SetMask() {
 
     // Buttons right-aligned on the boxes' right edge.
     const long right = BoxLeft + WidestBox;
-    PlaceTwips(Command1, right - ButtonWidth, ButtonTop, ButtonWidth, ButtonHeight);
-    PlaceTwips(Command4, right - 2 * ButtonWidth - 200, ButtonTop, ButtonWidth, ButtonHeight);
-    PlaceTwips(Command3, right - 3 * ButtonWidth - 400, ButtonTop, ButtonWidth, ButtonHeight);
+    PlaceTwips(cancelButton, right - ButtonWidth, ButtonTop, ButtonWidth, ButtonHeight);
+    PlaceTwips(okButton, right - 2 * ButtonWidth - 200, ButtonTop, ButtonWidth, ButtonHeight);
+    PlaceTwips(maskButton, right - 3 * ButtonWidth - 400, ButtonTop, ButtonWidth, ButtonHeight);
     return anyPassword;
 }
 
@@ -173,10 +177,10 @@ void FormMemoryStatus::CommandsOff() {
     Hover->ResetAll();
 }
 
-void FormMemoryStatus::Text1_Change(int slot) {
+void FormMemoryStatus::OnSlotEdited(int slot) {
     if (settingBoxes_) return;
     const auto at = static_cast<std::size_t>(slot);
-    QLineEdit* box = Text1[at];
+    QLineEdit* box = slotBoxes[at];
     SecretBytes typed;
     QStringToBytes(box->text(), typed);  // the validator lets in only characters that have a byte
     if (SlotEditAccepted(typed.size())) {
@@ -191,29 +195,29 @@ void FormMemoryStatus::Text1_Change(int slot) {
     settingBoxes_ = false;
 }
 
-void FormMemoryStatus::Command4_Click() {
+void FormMemoryStatus::OnOkClicked() {
     WriteBackMemoryCopies(state_, copies_);
     ui_.LetEventsRun();
     accept();
 }
 
-void FormMemoryStatus::Command1_Click() {
+void FormMemoryStatus::OnCancelClicked() {
     reject();
 }
 
-void FormMemoryStatus::Command5_Click() {
+void FormMemoryStatus::OnResetTimerClicked() {
     copies_.ElapsedReset = true;
     copies_.ElapsedCopy = 0;
     ShowTimeBar();
-    Command2->setFocus();
+    focusHolder->setFocus();
 }
 
-void FormMemoryStatus::Command3_Click() {
+void FormMemoryStatus::OnMaskClicked() {
     MaskState = MaskState == 1 ? 0 : 1;
     ShowMaskButton();
     SetMask();
     ui_.LetEventsRun();
-    Command2->setFocus();
+    focusHolder->setFocus();
 }
 
 void FormMemoryStatus::done(int result) {

@@ -31,25 +31,25 @@ class FormMemoryStatus : public QDialog {
     int MaskState = 0;
     long WidestBox = 0;
 
-    std::array<QLineEdit*, 4> Text1{};
-    std::array<QLabel*, 4> Label1{};
-    QLabel* Label2 = nullptr;         // "Timer:"
-    QLabel* Label3 = nullptr;         // title
-    QLabel* Label4 = nullptr;         // time bar background
-    QLabel* Label5 = nullptr;         // time bar
-    QPushButton* Command1 = nullptr;  // Cancel
-    QPushButton* Command2 = nullptr;  // off the window; holds the focus
-    QPushButton* Command3 = nullptr;  // mask switch
-    QPushButton* Command4 = nullptr;  // OK
-    QPushButton* Command5 = nullptr;  // "R"
+    std::array<QLineEdit*, 4> slotBoxes{};
+    std::array<QLabel*, 4> slotLabels{};
+    QLabel* timerLabel = nullptr;  // "Timer:"
+    QLabel* titleLabel = nullptr;
+    QLabel* timeBarBackground = nullptr;
+    QLabel* timeBarFill = nullptr;  // the time left before the memory is cleared
+    QPushButton* cancelButton = nullptr;
+    QPushButton* focusHolder = nullptr;  // off the window; holds the focus
+    QPushButton* maskButton = nullptr;   // Mask / Unmask
+    QPushButton* okButton = nullptr;
+    QPushButton* resetTimerButton = nullptr;  // "R"
     HoverGroup* Hover = nullptr;
 
   public slots:
-    void Command1_Click();
-    void Command3_Click();
-    void Command4_Click();
-    void Command5_Click();
-    void Text1_Change(int slot);
+    void OnCancelClicked();
+    void OnMaskClicked();
+    void OnOkClicked();
+    void OnResetTimerClicked();
+    void OnSlotEdited(int slot);
 
   protected:
     void done(int result) override;

@@ -70,65 +70,68 @@ FormPassw::FormPassw(State& state, Ui& ui, const Wiring& wiring, QWidget* parent
     const Look& look = state_.Look;
 
     prompt_ = BytesToQString(cells.PasswordPrompt);
-    Label1 = new QLabel(this);
-    Text1 = new QLineEdit(this);
-    Label2 = new QLabel(this);
-    Text2 = new QLineEdit(this);
-    Label3 = new QLabel(this);
-    Label4 = new QLabel(this);
-    Command1 = new QPushButton("OK", this);
-    Command2 = new QPushButton("Cancel", this);
-    Command3 = new QPushButton("Memory", this);
-    Command4 = new QPushButton("Memo", this);
-    Command5 = new QPushButton(this);
-    Command1->setDefault(true);
-    Command3->setToolTip(" Enter Dorvane memory password ");
-    Command4->setToolTip(" Open Memo ");
-    for (QLabel* label : {Label1, Label2, Label3, Label4}) {
+    promptLabel = new QLabel(this);
+    passwordBox = new QLineEdit(this);
+    confirmLabel = new QLabel(this);
+    confirmBox = new QLineEdit(this);
+    passwordCountLabel = new QLabel(this);
+    confirmCountLabel = new QLabel(this);
+    okButton = new QPushButton("OK", this);
+    cancelButton = new QPushButton("Cancel", this);
+    memoryButton = new QPushButton("Memory", this);
+    memoButton = new QPushButton("Memo", this);
+    maskButton = new QPushButton(this);
+    okButton->setDefault(true);
+    memoryButton->setToolTip(" Enter Dorvane memory password ");
+    memoButton->setToolTip(" Open Memo ");
+    for (QLabel* label : {promptLabel, confirmLabel, passwordCountLabel, confirmCountLabel}) {
         label->setTextFormat(Qt::PlainText);
         label->setFrameShape(QFrame::NoFrame);
     }
-    Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    for (QLineEdit* box : {Text1, Text2}) box->setStyleSheet("lineedit-password-character: 42");  // "*"
+    passwordCountLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    confirmCountLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QLineEdit* box : {passwordBox, confirmBox})
+        box->setStyleSheet("lineedit-password-character: 42");  // "*"
     // A password is typed or pasted, never dropped: a dropped file would become its text.
-    for (QLineEdit* box : {Text1, Text2}) box->setAcceptDrops(false);
+    for (QLineEdit* box : {passwordBox, confirmBox}) box->setAcceptDrops(false);
 
     setFixedSize(TwipsToPixels(FormWidth), TwipsToPixels(FormHeight));
     const bool newPassword = cells.EncryptionAction == 1;
-    const long text1Top = newPassword ? 480 : 840;
-    const long text2Top = 1320;
-    PlaceTwips(Label1, BoxLeft, newPassword ? 240 : 600, BoxWidth - CounterWidth, LabelHeight);
-    PlaceTwips(Text1, BoxLeft, text1Top, BoxWidth, BoxHeight);
-    PlaceTwips(Label2, BoxLeft, 1080, BoxWidth - CounterWidth, LabelHeight);
-    PlaceTwips(Text2, BoxLeft, text2Top, BoxWidth, BoxHeight);
-    PlaceCounter(Label3, text1Top);
-    PlaceCounter(Label4, text2Top);
-    PlaceTwips(Command1, BoxLeft, ButtonTop, 1215, ButtonHeight);
-    PlaceTwips(Command2, 1695, ButtonTop, 1215, ButtonHeight);
-    PlaceTwips(Command5, 3030, ButtonTop, 1095, ButtonHeight);
-    PlaceTwips(Command3, 4245, ButtonTop, 555, ButtonHeight);
-    PlaceTwips(Command4, 4860, ButtonTop, 555, ButtonHeight);
+    const long passwordTop = newPassword ? 480 : 840;
+    const long confirmTop = 1320;
+    PlaceTwips(promptLabel, BoxLeft, newPassword ? 240 : 600, BoxWidth - CounterWidth, LabelHeight);
+    PlaceTwips(passwordBox, BoxLeft, passwordTop, BoxWidth, BoxHeight);
+    PlaceTwips(confirmLabel, BoxLeft, 1080, BoxWidth - CounterWidth, LabelHeight);
+    PlaceTwips(confirmBox, BoxLeft, confirmTop, BoxWidth, BoxHeight);
+    PlaceCounter(passwordCountLabel, passwordTop);
+    PlaceCounter(confirmCountLabel, confirmTop);
+    PlaceTwips(okButton, BoxLeft, ButtonTop, 1215, ButtonHeight);
+    PlaceTwips(cancelButton, 1695, ButtonTop, 1215, ButtonHeight);
+    PlaceTwips(maskButton, 3030, ButtonTop, 1095, ButtonHeight);
+    PlaceTwips(memoryButton, 4245, ButtonTop, 555, ButtonHeight);
+    PlaceTwips(memoButton, 4860, ButtonTop, 555, ButtonHeight);
     FitRightButtons();
     FitPrompt();
-    Label2->setVisible(newPassword);
-    Text2->setVisible(newPassword);
-    Label3->hide();
-    Label4->hide();
-    Command3->hide();
-    Command4->hide();
+    confirmLabel->setVisible(newPassword);
+    confirmBox->setVisible(newPassword);
+    passwordCountLabel->hide();
+    confirmCountLabel->hide();
+    memoryButton->hide();
+    memoButton->hide();
 
-    connect(Command1, &QPushButton::clicked, this, &FormPassw::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &FormPassw::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &FormPassw::Command3_Click);
-    connect(Command4, &QPushButton::clicked, this, &FormPassw::Command4_Click);
-    connect(Command5, &QPushButton::clicked, this, &FormPassw::Command5_Click);
-    connect(Text1, &QLineEdit::textChanged, this, &FormPassw::Text1_Change);
-    connect(Text2, &QLineEdit::textChanged, this, &FormPassw::Text2_Change);
+    connect(okButton, &QPushButton::clicked, this, &FormPassw::OnOkClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &FormPassw::OnCancelClicked);
+    connect(memoryButton, &QPushButton::clicked, this, &FormPassw::OnMemoryClicked);
+    connect(memoButton, &QPushButton::clicked, this, &FormPassw::OnMemoClicked);
+    connect(maskButton, &QPushButton::clicked, this, &FormPassw::OnMaskClicked);
+    connect(passwordBox, &QLineEdit::textChanged, this, &FormPassw::OnPasswordChanged);
+    connect(confirmBox, &QLineEdit::textChanged, this, &FormPassw::OnConfirmChanged);
 
     Hover = new HoverGroup(this, look.ButtonFaceColor, look.HoverColor);
-    for (QPushButton* button : {Command1, Command2, Command3, Command4, Command5}) Hover->AddButton(button);
-    for (QLabel* label : {Label1, Label2, Label3, Label4}) Hover->AddResetArea(label);
+    for (QPushButton* button : {okButton, cancelButton, memoryButton, memoButton, maskButton})
+        Hover->AddButton(button);
+    for (QLabel* label : {promptLabel, confirmLabel, passwordCountLabel, confirmCountLabel})
+        Hover->AddResetArea(label);
 
     CapsUnlock();
     SetFormTopmost(PasswordFormCode, -1);
@@ -137,32 +140,33 @@ FormPassw::FormPassw(State& state, Ui& ui, const Wiring& wiring, QWidget* parent
 void FormPassw::FitRightButtons() {
     // Mask, Memory and Memo grow to their captions, keeping their gaps; the window widens by what
     // they then pass the boxes' right edge.
-    int left = Command5->x();
-    const int gapAfterMask = Command3->x() - Command5->geometry().right() - 1;
-    const int gapAfterMemory = Command4->x() - Command3->geometry().right() - 1;
+    int left = maskButton->x();
+    const int gapAfterMask = memoryButton->x() - maskButton->geometry().right() - 1;
+    const int gapAfterMemory = memoButton->x() - memoryButton->geometry().right() - 1;
     const auto fit = [&left](QPushButton* button, std::initializer_list<const char*> captions, int gap) {
         int width = button->width();
         for (const char* caption : captions) width = std::max(width, CaptionWidth(button, caption));
         button->setGeometry(left, button->y(), width, button->height());
         left += width + gap;
     };
-    fit(Command5, {"Mask", "Unmask"}, gapAfterMask);
-    fit(Command3, {"Memory"}, gapAfterMemory);
-    fit(Command4, {"Memo"}, 0);
-    const int overrun = Command4->geometry().right() - Text1->geometry().right();
+    fit(maskButton, {"Mask", "Unmask"}, gapAfterMask);
+    fit(memoryButton, {"Memory"}, gapAfterMemory);
+    fit(memoButton, {"Memo"}, 0);
+    const int overrun = memoButton->geometry().right() - passwordBox->geometry().right();
     if (overrun > 0) setFixedSize(width() + overrun, height());
 }
 
 void FormPassw::FitPrompt() {
     // A prompt wider than its place wraps, growing upwards into the free space above it.
-    const QRect place = Label1->geometry();
-    const QFontMetrics metrics(Label1->font());
+    const QRect place = promptLabel->geometry();
+    const QFontMetrics metrics(promptLabel->font());
     if (metrics.horizontalAdvance(prompt_) <= place.width()) return;
-    Label1->setWordWrap(true);
+    promptLabel->setWordWrap(true);
     const int wrapped =
         metrics.boundingRect(QRect(0, 0, place.width(), 10000), Qt::TextWordWrap, prompt_).height();
     const int grown = std::max(place.height(), wrapped);
-    Label1->setGeometry(place.x(), std::max(0, place.y() + place.height() - grown), place.width(), grown);
+    promptLabel->setGeometry(place.x(), std::max(0, place.y() + place.height() - grown), place.width(),
+                             grown);
 }
 
 void FormPassw::Activate() {
@@ -173,31 +177,33 @@ void FormPassw::Activate() {
     setWindowTitle(BytesToQString(cells.DialogCaption));
 
     PaintWindow(this, look.BackgroundColor);
-    PaintControlBack(Text1, look.ControlBackColor);
-    PaintControlBack(Text2, look.ControlBackColor);
-    PaintButtonColor(Command1, look.ButtonFaceColor);
-    PaintButtonColor(Command2, look.ButtonFaceColor);
-    for (QLabel* label : {Label1, Label2, Label3, Label4}) PaintText(label, look.BackgroundTextColor);
-    Label1->setText(prompt_);
-    Label2->setText("Confirm");
+    PaintControlBack(passwordBox, look.ControlBackColor);
+    PaintControlBack(confirmBox, look.ControlBackColor);
+    PaintButtonColor(okButton, look.ButtonFaceColor);
+    PaintButtonColor(cancelButton, look.ButtonFaceColor);
+    for (QLabel* label : {promptLabel, confirmLabel, passwordCountLabel, confirmCountLabel})
+        PaintText(label, look.BackgroundTextColor);
+    promptLabel->setText(prompt_);
+    confirmLabel->setText("Confirm");
 
-    Command3->hide();
+    memoryButton->hide();
     const bool memoOffered =
         wiring_.PickFromMemo && cells.MemoPickAllowed != 0 && FileExists(state_.Paths.PasswordMemoFile) != 0;
-    Command4->setVisible(memoOffered);
+    memoButton->setVisible(memoOffered);
     const SecretBytes* slot = RememberedSlot(state_.Memory, cells.PasswordKind);
-    if (cells.PasswordIsNew == 0 && slot && !slot->empty()) Command3->show();
+    if (cells.PasswordIsNew == 0 && slot && !slot->empty()) memoryButton->show();
 
     PasswordMasked = state_.Settings.MaskPasswords != 0 ? 1 : 0;
     ShowMask();
-    Text1->setFocus();
+    passwordBox->setFocus();
 }
 
 void FormPassw::ShowMask() {
     const bool masked = PasswordMasked == 1;
-    Command5->setText(masked ? "Unmask" : "Mask");
-    Command5->setToolTip(masked ? " Unmask password " : " Mask password ");
-    for (QLineEdit* box : {Text1, Text2}) box->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    maskButton->setText(masked ? "Unmask" : "Mask");
+    maskButton->setToolTip(masked ? " Unmask password " : " Mask password ");
+    for (QLineEdit* box : {passwordBox, confirmBox})
+        box->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
 }
 
 void FormPassw::showEvent(QShowEvent* event) {
@@ -230,17 +236,17 @@ void FormPassw::CountAndWarn(QLabel* counter, const QLineEdit* changed, const QL
     ui_.LetEventsRun();
 }
 
-void FormPassw::Text1_Change() {
-    CountAndWarn(Label3, Text1, Text2);
+void FormPassw::OnPasswordChanged() {
+    CountAndWarn(passwordCountLabel, passwordBox, confirmBox);
 }
 
-void FormPassw::Text2_Change() {
-    if (state_.Dialog.EncryptionAction == 1) CountAndWarn(Label4, Text2, Text1);
+void FormPassw::OnConfirmChanged() {
+    if (state_.Dialog.EncryptionAction == 1) CountAndWarn(confirmCountLabel, confirmBox, passwordBox);
 }
 
-void FormPassw::Command1_Click() {
+void FormPassw::OnOkClicked() {
     DeEnableFormPassw();
-    const PasswordOkResult result = PasswordOk(state_, ui_, BoxText(Text1), BoxText(Text2));
+    const PasswordOkResult result = PasswordOk(state_, ui_, BoxText(passwordBox), BoxText(confirmBox));
     EnableFormPassw();
     switch (result.Verdict) {
         case PasswordOkVerdict::Accepted:
@@ -252,39 +258,39 @@ void FormPassw::Command1_Click() {
             return;
         case PasswordOkVerdict::Refused:
             if (result.ClearBoxes) {
-                Text1->clear();
-                Text2->clear();
+                passwordBox->clear();
+                confirmBox->clear();
             }
             return;
     }
 }
 
-void FormPassw::Command2_Click() {
+void FormPassw::OnCancelClicked() {
     reject();
 }
 
-void FormPassw::Command3_Click() {
+void FormPassw::OnMemoryClicked() {
     if (const SecretBytes* slot = RememberedSlot(state_.Memory, state_.Dialog.PasswordKind))
         SetBothBoxes(*slot);
-    Text1->setFocus();
+    passwordBox->setFocus();
 }
 
-void FormPassw::Command4_Click() {
-    Text1->setFocus();
+void FormPassw::OnMemoClicked() {
+    passwordBox->setFocus();
     ui_.LetEventsRun();
     if (wiring_.PickFromMemo) wiring_.PickFromMemo(*this, state_, ui_);
 }
 
-void FormPassw::Command5_Click() {
+void FormPassw::OnMaskClicked() {
     PasswordMasked = PasswordMasked == 1 ? 0 : 1;
     ShowMask();
     ui_.LetEventsRun();
-    Text1->setFocus();
+    passwordBox->setFocus();
 }
 
 void FormPassw::SetBothBoxes(std::string_view password) {
-    Text1->setText(BytesToQString(password));
-    Text2->setText(BytesToQString(password));
+    passwordBox->setText(BytesToQString(password));
+    confirmBox->setText(BytesToQString(password));
 }
 
 void FormPassw::EnableFormPassw() {

@@ -39,27 +39,27 @@ class FormPassw : public QDialog {
     // Shown on the window after the hidden entry, empty otherwise.
     QString HiddenText;
 
-    QLabel* Label1 = nullptr;  // prompt
-    QLineEdit* Text1 = nullptr;
-    QLabel* Label2 = nullptr;  // "Confirm"
-    QLineEdit* Text2 = nullptr;
-    QLabel* Label3 = nullptr;  // character counters
-    QLabel* Label4 = nullptr;
-    QPushButton* Command1 = nullptr;  // OK
-    QPushButton* Command2 = nullptr;  // Cancel
-    QPushButton* Command3 = nullptr;  // memory
-    QPushButton* Command4 = nullptr;  // Password Memo
-    QPushButton* Command5 = nullptr;  // mask switch
+    QLabel* promptLabel = nullptr;
+    QLineEdit* passwordBox = nullptr;
+    QLabel* confirmLabel = nullptr;  // "Confirm"
+    QLineEdit* confirmBox = nullptr;
+    QLabel* passwordCountLabel = nullptr;  // characters typed in the box above
+    QLabel* confirmCountLabel = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+    QPushButton* memoryButton = nullptr;  // fills both boxes from the remembered password
+    QPushButton* memoButton = nullptr;    // picks a password from the Password Memo
+    QPushButton* maskButton = nullptr;    // Mask / Unmask
     HoverGroup* Hover = nullptr;
 
   public slots:
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Command4_Click();
-    void Command5_Click();
-    void Text1_Change();
-    void Text2_Change();
+    void OnOkClicked();
+    void OnCancelClicked();
+    void OnMemoryClicked();
+    void OnMemoClicked();
+    void OnMaskClicked();
+    void OnPasswordChanged();
+    void OnConfirmChanged();
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -212,10 +212,10 @@ class WholeTextsTest : public QObject {
         state.Dialog.PasswordIsNew = 0;
         FormPassw form(state, ui, *wiring);
         form.show();
-        QVERIFY(form.Command3->isVisibleTo(&form));
+        QVERIFY(form.memoryButton->isVisibleTo(&form));
         CheckWindow(&form, prompt);
         // Both mask captions fit.
-        form.Command5_Click();
+        form.OnMaskClicked();
         CheckWindow(&form, prompt + " (mask toggled)");
     }
 

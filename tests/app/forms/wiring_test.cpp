@@ -117,7 +117,7 @@ class WiringTest : public QObject {
         FormMemo* window = MemoWindow();
         QVERIFY(window && window->isVisible());
         QCOMPARE(passwordDialogs, 1);
-        QCOMPARE(window->Text1->text(), QString("first"));
+        QCOMPARE(window->passwordBox->text(), QString("first"));
         for (QAction* item : LockableItems()) QVERIFY2(!item->isEnabled(), qPrintable(item->text()));
         QVERIFY(!main->isVisible());
 

@@ -16,8 +16,8 @@
 #include "passwords/KeyMaterial.h"
 #include "passwords/MemoFile.h"
 #include "passwords/MemoryTransfer.h"
-#include "passwords/forms/FormChoose5.h"
 #include "passwords/forms/FormMemo.h"
+#include "passwords/forms/TransferChoice.h"
 #include "platform/FileSystem.h"
 #include "support/ScriptedUi.h"
 #include "support/SyntheticDrag.h"
@@ -126,59 +126,59 @@ class FormMemoTest : public QObject {
         FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         const QList<QUrl> file{QUrl::fromLocalFile("/tmp/dropped.txt")};
-        QVERIFY(!testing::DragFilesOnto(form.Text1, file, Qt::CopyAction).enter.accepted);
-        QCOMPARE(form.Text1->text(), QString());
-        QVERIFY(testing::DragFilesOnto(form.Text2, file, Qt::CopyAction).drop.accepted);
-        QVERIFY(form.Text2->text().contains("dropped.txt"));
+        QVERIFY(!testing::DragFilesOnto(form.passwordBox, file, Qt::CopyAction).enter.accepted);
+        QCOMPARE(form.passwordBox->text(), QString());
+        QVERIFY(testing::DragFilesOnto(form.accountBox, file, Qt::CopyAction).drop.accepted);
+        QVERIFY(form.accountBox->text().contains("dropped.txt"));
     }
 
     void setUpShowsTheFirstRecordAndLocksTheProgram() {
         FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         QCOMPARE(form.windowTitle(), QString("Password Memo"));
-        QCOMPARE(form.Label4->text(), QString("1."));
-        QCOMPARE(form.Text1->text(), QString());
-        QVERIFY(!form.Command3[0]->isEnabled());
-        QCOMPARE(form.Text1->echoMode(), QLineEdit::Password);
-        QCOMPARE(form.Command2->text(), QString("Unmask"));
+        QCOMPARE(form.recordNumberLabel->text(), QString("1."));
+        QCOMPARE(form.passwordBox->text(), QString());
+        QVERIFY(!form.copyButtons[0]->isEnabled());
+        QCOMPARE(form.passwordBox->echoMode(), QLineEdit::Password);
+        QCOMPARE(form.maskButton->text(), QString("Unmask"));
         QVERIFY(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(host.events, (std::vector<std::string>{"hide main", "tray off"}));
 
-        form.VScroll1->setValue(2);
-        QCOMPARE(form.Label4->text(), QString("3."));
-        QCOMPARE(form.Text1->text(), QString("pw three"));
-        QCOMPARE(form.Text2->text(), QString("account three"));
-        QVERIFY(form.Command3[0]->isEnabled());
-        QVERIFY(form.Command3[1]->isEnabled());
-        QVERIFY(!form.Command3[2]->isEnabled());
-        QCOMPARE(form.Label6->text(), QString("(8 characters)"));
+        form.recordScroll->setValue(2);
+        QCOMPARE(form.recordNumberLabel->text(), QString("3."));
+        QCOMPARE(form.passwordBox->text(), QString("pw three"));
+        QCOMPARE(form.accountBox->text(), QString("account three"));
+        QVERIFY(form.copyButtons[0]->isEnabled());
+        QVERIFY(form.copyButtons[1]->isEnabled());
+        QVERIFY(!form.copyButtons[2]->isEnabled());
+        QCOMPARE(form.passwordCountLabel->text(), QString("(8 characters)"));
 
-        QTest::keyClicks(form.Text4, "TE");  // "ten", the description of record 10
-        QCOMPARE(form.VScroll1->value(), 9);
-        QCOMPARE(form.Text3->text(), QString("ten"));
-        form.Text4->clear();
-        QCOMPARE(form.VScroll1->value(), 0);
+        QTest::keyClicks(form.searchBox, "TE");  // "ten", the description of record 10
+        QCOMPARE(form.recordScroll->value(), 9);
+        QCOMPARE(form.descriptionBox->text(), QString("ten"));
+        form.searchBox->clear();
+        QCOMPARE(form.recordScroll->value(), 0);
     }
 
     void editsSurviveMinimiseAndRestoreAndOkAsksToUpdate() {
         auto* form = new FormMemo(state, ui, wiring, host, Session(1));
         form->show();
-        form->VScroll1->setValue(2);
-        form->Text2->clear();
-        QTest::keyClicks(form->Text2, "  new account");
-        QCOMPARE(form->Text2->text(), QString("new account"));  // leading blanks vanish as typed
+        form->recordScroll->setValue(2);
+        form->accountBox->clear();
+        QTest::keyClicks(form->accountBox, "  new account");
+        QCOMPARE(form->accountBox->text(), QString("new account"));  // leading blanks vanish as typed
         QCOMPARE(form->Session().MemoModified, -1);
 
         form->showMinimized();
         QCoreApplication::processEvents();
         form->showNormal();
         QCoreApplication::processEvents();
-        QCOMPARE(form->VScroll1->value(), 2);
-        QCOMPARE(form->Text2->text(), QString("new account"));
+        QCOMPARE(form->recordScroll->value(), 2);
+        QCOMPARE(form->accountBox->text(), QString("new account"));
         QCOMPARE(form->Session().MemoModified, -1);
 
         ui.messageAnswers = {AnswerYes};
-        QTest::mouseClick(form->Command4, Qt::LeftButton);
+        QTest::mouseClick(form->okButton, Qt::LeftButton);
         QCOMPARE(ui.messages, std::vector<std::string>{"\n\nDO YOU WANT TO UPDATE PASSWORD MEMO ?"});
         QVERIFY(!form->isVisible());
         QCOMPARE(testing::TempHome::ReadFile(state.Paths.PasswordMemoBackup), savedBytes);
@@ -193,7 +193,7 @@ class FormMemoTest : public QObject {
     void discardKeepsBothFiles() {
         FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
-        QTest::keyClicks(form.Text1, "typed");
+        QTest::keyClicks(form.passwordBox, "typed");
         ui.messageAnswers = {AnswerNo, AnswerYes};
         form.close();
         QCOMPARE(ui.messages, (std::vector<std::string>{"\n\nDO YOU WANT TO UPDATE PASSWORD MEMO ?",
@@ -207,9 +207,9 @@ class FormMemoTest : public QObject {
     void browsingAloneAsksNothing() {
         FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
-        form.VScroll1->setValue(9);
-        QTest::keyClicks(form.Text4, "three");
-        QTest::mouseClick(form.Command4, Qt::LeftButton);
+        form.recordScroll->setValue(9);
+        QTest::keyClicks(form.searchBox, "three");
+        QTest::mouseClick(form.okButton, Qt::LeftButton);
         QVERIFY(ui.messages.empty());
         QCOMPARE(testing::TempHome::ReadFile(state.Paths.PasswordMemoFile), savedBytes);
     }
@@ -224,9 +224,9 @@ class FormMemoTest : public QObject {
         FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.Text1));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.passwordBox));
 
-        QLineEdit* chosen = box == 4 ? form.Text4 : form.Text3;
+        QLineEdit* chosen = box == 4 ? form.searchBox : form.descriptionBox;
         chosen->setFocus(Qt::MouseFocusReason);
         // Away to another window and back, as Alt+Tab does.
         QWidget other;
@@ -238,7 +238,7 @@ class FormMemoTest : public QObject {
 
         QTest::keyClicks(QApplication::focusWidget(), "xyz");
         QCOMPARE(chosen->text(), QString("xyz"));
-        QCOMPARE(form.Text1->text(), QString());
+        QCOMPARE(form.passwordBox->text(), QString());
         QCOMPARE(state.Memo.MemoPasswords[0], std::string());
     }
 
@@ -246,26 +246,27 @@ class FormMemoTest : public QObject {
         FormMemo form(state, ui, wiring, host, Session(2));
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.Command6));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.focusHolder));
     }
 
     void fieldsStopAtTheLengthTheFileKeeps() {
         FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         const QString typed = QString(255, QChar('a')) + "bcd";
-        QTest::keyClicks(form.Text1, typed);
-        QTest::keyClicks(form.Text2, typed);
-        QTest::keyClicks(form.Text3, typed);
+        QTest::keyClicks(form.passwordBox, typed);
+        QTest::keyClicks(form.accountBox, typed);
+        QTest::keyClicks(form.descriptionBox, typed);
         const QString kept = QString(255, QChar('a')) + "b";
-        for (QLineEdit* box : {form.Text1, form.Text2, form.Text3}) QCOMPARE(box->text(), kept);
+        for (QLineEdit* box : {form.passwordBox, form.accountBox, form.descriptionBox})
+            QCOMPARE(box->text(), kept);
         const std::string keptBytes = kept.toStdString();
         QCOMPARE(state.Memo.MemoPasswords[0], keptBytes);
         QCOMPARE(state.Memo.MemoAccounts[0], keptBytes);
         QCOMPARE(state.Memo.MemoDescriptions[0], keptBytes);
         // A random password of the largest length still fits whole.
         ui.enterAnswers = {"256"};
-        QTest::mouseClick(form.Command7, Qt::LeftButton);
-        QCOMPARE(form.Text1->text().size(), 256);
+        QTest::mouseClick(form.randomizeButton, Qt::LeftButton);
+        QCOMPARE(form.passwordBox->text().size(), 256);
     }
 
     void copyAllTextIsExactAndSecret() {
@@ -310,7 +311,7 @@ class FormMemoTest : public QObject {
         FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
         ui.enterAnswers = {answer.toStdString()};
-        QTest::mouseClick(form.Command7, Qt::LeftButton);
+        QTest::mouseClick(form.randomizeButton, Qt::LeftButton);
         QCOMPARE(ui.enterPrompts,
                  std::vector<std::string>{
                      "Enter number of characters of random password to create  (range: 1-256)"});
@@ -318,14 +319,14 @@ class FormMemoTest : public QObject {
         QVERIFY(form.isVisible());
         if (length == 0) {
             QCOMPARE(ui.beeps, 1);
-            QCOMPARE(form.Text1->text(), QString());
+            QCOMPARE(form.passwordBox->text(), QString());
             QCOMPARE(form.Session().MemoModified, 0);
             return;
         }
         QCOMPARE(ui.beeps, 0);
-        QCOMPARE(form.Text1->text().size(), length);
-        QVERIFY(QRegularExpression("^[A-Za-z0-9]+$").match(form.Text1->text()).hasMatch());
-        QCOMPARE(state.Memo.MemoPasswords[0], form.Text1->text().toStdString());
+        QCOMPARE(form.passwordBox->text().size(), length);
+        QVERIFY(QRegularExpression("^[A-Za-z0-9]+$").match(form.passwordBox->text()).hasMatch());
+        QCOMPARE(state.Memo.MemoPasswords[0], form.passwordBox->text().toStdString());
         QCOMPARE(form.Session().MemoModified, -1);
     }
 
@@ -334,8 +335,8 @@ class FormMemoTest : public QObject {
         form.show();
         // Cyrillic Zhe has no byte in the program's code page; the euro sign has one.
         for (const QChar c : QString::fromUtf8("ab\u0416c\u20AC"))
-            QTest::sendKeyEvent(QTest::Click, form.Text2, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        QCOMPARE(form.Text2->text(), QString::fromUtf8("abc\u20AC"));
+            QTest::sendKeyEvent(QTest::Click, form.accountBox, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QCOMPARE(form.accountBox->text(), QString::fromUtf8("abc\u20AC"));
         QCOMPARE(beeps, 1);
         QCOMPARE(state.Memo.MemoAccounts[0], std::string("abc\x80"));
     }
@@ -345,9 +346,9 @@ class FormMemoTest : public QObject {
         form.show();
         QApplication::clipboard()->setText("   pasted account   ");
         form.RecordDisplay();
-        QVERIFY(form.Command5[1]->isEnabled());
-        QTest::mouseClick(form.Command5[1], Qt::LeftButton);
-        QCOMPARE(form.Text2->text(), QString("pasted account"));
+        QVERIFY(form.pasteButtons[1]->isEnabled());
+        QTest::mouseClick(form.pasteButtons[1], Qt::LeftButton);
+        QCOMPARE(form.accountBox->text(), QString("pasted account"));
         QCOMPARE(state.Memo.MemoAccounts[0], std::string("pasted account"));
         QCOMPARE(form.Session().MemoModified, -1);
         QCOMPARE(ui.messages, std::vector<std::string>{"\n\nPASTE FROM CLIPBOARD:  OK !"});
@@ -355,38 +356,38 @@ class FormMemoTest : public QObject {
 
         QApplication::clipboard()->clear();
         form.RecordDisplay();
-        QVERIFY(!form.Command5[1]->isEnabled());
-        QVERIFY(!form.Command5[0]->isEnabled());  // nothing in memory either
+        QVERIFY(!form.pasteButtons[1]->isEnabled());
+        QVERIFY(!form.pasteButtons[0]->isEnabled());  // nothing in memory either
         state.Memory.RememberedFolderPassword = "folder";
         form.RecordDisplay();
-        QVERIFY(form.Command5[0]->isEnabled());
+        QVERIFY(form.pasteButtons[0]->isEnabled());
     }
 
     void passwordCopiedToTheClipboardMinimisesTheWindow() {
         FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
-        form.VScroll1->setValue(2);
-        WhenModal<FormChoose5>([](FormChoose5& dialog) {
-            QCOMPARE(dialog.Command1[3]->text(), QString("COPY TO CLIPBOARD"));
-            QTest::mouseClick(dialog.Command1[3], Qt::LeftButton);
+        form.recordScroll->setValue(2);
+        WhenModal<TransferChoice>([](TransferChoice& dialog) {
+            QCOMPARE(dialog.transferButtons[3]->text(), QString("COPY TO CLIPBOARD"));
+            QTest::mouseClick(dialog.transferButtons[3], Qt::LeftButton);
         });
-        QTest::mouseClick(form.Command3[0], Qt::LeftButton);
+        QTest::mouseClick(form.copyButtons[0], Qt::LeftButton);
         QCOMPARE(ClipboardText(), QString("pw three"));
         QCOMPARE(ui.messages, std::vector<std::string>{"\n\nCOPY TO CLIPBOARD:  OK !"});
         QVERIFY(form.isMinimized());
         QCOMPARE(state.Dialog.MemoryTransferText, std::string());
         // Restored, it shows the same record.
         form.showNormal();
-        QCOMPARE(form.Text1->text(), QString("pw three"));
+        QCOMPARE(form.passwordBox->text(), QString("pw three"));
     }
 
     void passwordCopiedToASlotClosesTheWindow() {
         FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
-        form.VScroll1->setValue(2);
-        WhenModal<FormChoose5>(
-            [](FormChoose5& dialog) { QTest::mouseClick(dialog.Command1[1], Qt::LeftButton); });
-        QTest::mouseClick(form.Command3[0], Qt::LeftButton);
+        form.recordScroll->setValue(2);
+        WhenModal<TransferChoice>(
+            [](TransferChoice& dialog) { QTest::mouseClick(dialog.transferButtons[1], Qt::LeftButton); });
+        QTest::mouseClick(form.copyButtons[0], Qt::LeftButton);
         QCOMPARE(state.Memory.RememberedFolderPassword, std::string("pw three"));
         QVERIFY(!form.isVisible());
         QCOMPARE(host.events.back(), std::string("tray on"));
@@ -396,9 +397,9 @@ class FormMemoTest : public QObject {
     void transferDialogClosedWithoutAButtonLeavesTheWindow() {
         FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
-        form.VScroll1->setValue(2);
-        WhenModal<FormChoose5>([](FormChoose5& dialog) { dialog.close(); });
-        QTest::mouseClick(form.Command3[0], Qt::LeftButton);
+        form.recordScroll->setValue(2);
+        WhenModal<TransferChoice>([](TransferChoice& dialog) { dialog.close(); });
+        QTest::mouseClick(form.copyButtons[0], Qt::LeftButton);
         QVERIFY(form.isVisible());
         QVERIFY(!form.isMinimized());
         QCOMPARE(state.Dialog.MemoryTransferText, std::string());
@@ -409,15 +410,15 @@ class FormMemoTest : public QObject {
         state.Memory.RememberedManagerPassword = "from memory";
         FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
-        WhenModal<FormChoose5>([](FormChoose5& dialog) {
-            QVERIFY(!dialog.Command1[0]->isEnabled());
-            QVERIFY(!dialog.Command1[1]->isEnabled());
-            QVERIFY(dialog.Command1[2]->isEnabled());
-            QVERIFY(!dialog.Command1[3]->isEnabled());
-            QTest::mouseClick(dialog.Command1[2], Qt::LeftButton);
+        WhenModal<TransferChoice>([](TransferChoice& dialog) {
+            QVERIFY(!dialog.transferButtons[0]->isEnabled());
+            QVERIFY(!dialog.transferButtons[1]->isEnabled());
+            QVERIFY(dialog.transferButtons[2]->isEnabled());
+            QVERIFY(!dialog.transferButtons[3]->isEnabled());
+            QTest::mouseClick(dialog.transferButtons[2], Qt::LeftButton);
         });
-        QTest::mouseClick(form.Command5[0], Qt::LeftButton);
-        QCOMPARE(form.Text1->text(), QString("from memory"));
+        QTest::mouseClick(form.pasteButtons[0], Qt::LeftButton);
+        QCOMPARE(form.passwordBox->text(), QString("from memory"));
         QCOMPARE(state.Memo.MemoPasswords[0], std::string("from memory"));
         QCOMPARE(form.Session().MemoModified, -1);
     }
@@ -425,17 +426,17 @@ class FormMemoTest : public QObject {
     void pickerHandsThePasswordBackAndNeverSaves() {
         FormMemo form(state, ui, wiring, host, Session(2));
         QVERIFY(form.isModal());
-        QVERIFY(!form.Text1->isEnabled());
-        QVERIFY(form.Command4->isHidden());
-        QVERIFY(form.Command7->isHidden());
-        QVERIFY(form.Command5[0]->isHidden());
-        QVERIFY(form.Command3[1]->isHidden());
+        QVERIFY(!form.passwordBox->isEnabled());
+        QVERIFY(form.okButton->isHidden());
+        QVERIFY(form.randomizeButton->isHidden());
+        QVERIFY(form.pasteButtons[0]->isHidden());
+        QVERIFY(form.copyButtons[1]->isHidden());
         QVERIFY(!form.MemoCopyAll->isEnabled());
-        QCOMPARE(form.Command3[0]->width(), TwipsToPixels(975));
+        QCOMPARE(form.copyButtons[0]->width(), TwipsToPixels(975));
         QVERIFY(host.events.empty());  // the main window and the tray stay as the dialog left them
         QTimer::singleShot(0, [&form] {
-            form.VScroll1->setValue(2);
-            QTest::mouseClick(form.Command3[0], Qt::LeftButton);
+            form.recordScroll->setValue(2);
+            QTest::mouseClick(form.copyButtons[0], Qt::LeftButton);
         });
         QCOMPARE(form.exec(), int(QDialog::Accepted));
         QCOMPARE(state.Dialog.MemoryTransferText, std::string("pw three"));
@@ -447,8 +448,8 @@ class FormMemoTest : public QObject {
         Store(MemoRecords{});
         FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
-        QTest::keyClicks(form.Text1, "typed, then cancelled");
-        QTest::mouseClick(form.Command1, Qt::LeftButton);
+        QTest::keyClicks(form.passwordBox, "typed, then cancelled");
+        QTest::mouseClick(form.cancelButton, Qt::LeftButton);
         QVERIFY(ui.messages.empty());
         QVERIFY(!PathExists(state.Paths.PasswordMemoFile));
         QCOMPARE(testing::TempHome::ReadFile(state.Paths.PasswordMemoBackup), std::string("the save before"));
@@ -458,7 +459,7 @@ class FormMemoTest : public QObject {
     void failedSaveKeepsTheWindowOpen() {
         FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
-        QTest::keyClicks(form.Text1, "edit");
+        QTest::keyClicks(form.passwordBox, "edit");
         state.Paths.PasswordMemoFile = home->Path("gone/Dorvane.mem");
         ui.messageAnswers = {AnswerYes};
         form.close();

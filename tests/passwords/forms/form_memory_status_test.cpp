@@ -33,7 +33,7 @@ class FormMemoryStatusTest : public QObject {
         state.Settings.MaskPasswords = 0;
         FormMemoryStatus form(state, ui);
         form.show();
-        QLineEdit* folder = form.Text1[2];
+        QLineEdit* folder = form.slotBoxes[2];
         QVERIFY(folder->isEnabled());
         const QString before = folder->text();
         const QList<QUrl> file{QUrl::fromLocalFile("/tmp/dropped.txt")};
@@ -44,11 +44,11 @@ class FormMemoryStatusTest : public QObject {
     void timeBarShowsTheTimeLeft() {
         FormMemoryStatus form(state, ui);
         form.show();
-        QCOMPARE(form.Label4->width(), TwipsToPixels(1198));
-        QCOMPARE(form.Label5->width(), TwipsToPixels(798));  // 20 of 30 minutes left
-        QVERIFY(form.Command5->isVisible());
-        QCOMPARE(form.Command5->text(), QString("R"));
-        QCOMPARE(form.Command5->toolTip(), QString(" Reset timer "));
+        QCOMPARE(form.timeBarBackground->width(), TwipsToPixels(1198));
+        QCOMPARE(form.timeBarFill->width(), TwipsToPixels(798));  // 20 of 30 minutes left
+        QVERIFY(form.resetTimerButton->isVisible());
+        QCOMPARE(form.resetTimerButton->text(), QString("R"));
+        QCOMPARE(form.resetTimerButton->toolTip(), QString(" Reset timer "));
         QCOMPARE(form.windowTitle(), QString());
         QVERIFY(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     }
@@ -57,25 +57,25 @@ class FormMemoryStatusTest : public QObject {
         {
             FormMemoryStatus form(state, ui);
             form.show();
-            QTest::mouseClick(form.Command5, Qt::LeftButton);
-            QCOMPARE(form.Label5->width(), TwipsToPixels(1198));
-            QVERIFY(!form.Command5->isVisible());
-            QTest::mouseClick(form.Command1, Qt::LeftButton);  // Cancel
+            QTest::mouseClick(form.resetTimerButton, Qt::LeftButton);
+            QCOMPARE(form.timeBarFill->width(), TwipsToPixels(1198));
+            QVERIFY(!form.resetTimerButton->isVisible());
+            QTest::mouseClick(form.cancelButton, Qt::LeftButton);  // Cancel
         }
         QCOMPARE(state.Memory.MemoryElapsed, 10);
         {
             FormMemoryStatus form(state, ui);
             form.show();
-            QTest::mouseClick(form.Command5, Qt::LeftButton);
+            QTest::mouseClick(form.resetTimerButton, Qt::LeftButton);
             state.Memory.MemoryElapsed = 11;                   // a minute passes while the window is up
-            QTest::mouseClick(form.Command4, Qt::LeftButton);  // OK
+            QTest::mouseClick(form.okButton, Qt::LeftButton);  // OK
         }
         QCOMPARE(state.Memory.MemoryElapsed, 0);
         {
             FormMemoryStatus form(state, ui);
             form.show();
             state.Memory.MemoryElapsed = 3;
-            QTest::mouseClick(form.Command4, Qt::LeftButton);
+            QTest::mouseClick(form.okButton, Qt::LeftButton);
         }
         QCOMPARE(state.Memory.MemoryElapsed, 3);  // OK without the reset rolls nothing back
     }
@@ -83,21 +83,21 @@ class FormMemoryStatusTest : public QObject {
     void boxesShowTheSlotsButNeverTheMemoKey() {
         FormMemoryStatus form(state, ui);
         form.show();
-        QCOMPARE(form.Text1[0]->text(), QString("ON"));
-        QVERIFY(!form.Text1[0]->isEnabled());
-        QCOMPARE(form.Text1[1]->text(), QString("EMPTY"));
-        QVERIFY(!form.Text1[1]->isEnabled());
-        QCOMPARE(form.Text1[2]->text(), QString("folder pw"));
-        QCOMPARE(form.Text1[2]->echoMode(), QLineEdit::Password);
-        QVERIFY(!form.Text1[2]->isEnabled());
-        QVERIFY(form.Text1[2]->font().bold());
-        QCOMPARE(form.Command3->text(), QString("Unmask"));
+        QCOMPARE(form.slotBoxes[0]->text(), QString("ON"));
+        QVERIFY(!form.slotBoxes[0]->isEnabled());
+        QCOMPARE(form.slotBoxes[1]->text(), QString("EMPTY"));
+        QVERIFY(!form.slotBoxes[1]->isEnabled());
+        QCOMPARE(form.slotBoxes[2]->text(), QString("folder pw"));
+        QCOMPARE(form.slotBoxes[2]->echoMode(), QLineEdit::Password);
+        QVERIFY(!form.slotBoxes[2]->isEnabled());
+        QVERIFY(form.slotBoxes[2]->font().bold());
+        QCOMPARE(form.maskButton->text(), QString("Unmask"));
 
-        QTest::mouseClick(form.Command3, Qt::LeftButton);
-        QCOMPARE(form.Command3->text(), QString("Mask"));
-        QCOMPARE(form.Command3->toolTip(), QString(" Mask password "));
-        QCOMPARE(form.Text1[2]->echoMode(), QLineEdit::Normal);
-        QVERIFY(form.Text1[2]->isEnabled());
+        QTest::mouseClick(form.maskButton, Qt::LeftButton);
+        QCOMPARE(form.maskButton->text(), QString("Mask"));
+        QCOMPARE(form.maskButton->toolTip(), QString(" Mask password "));
+        QCOMPARE(form.slotBoxes[2]->echoMode(), QLineEdit::Normal);
+        QVERIFY(form.slotBoxes[2]->isEnabled());
         QCOMPARE(state.Settings.MaskPasswords, 1);
     }
 
@@ -105,7 +105,7 @@ class FormMemoryStatusTest : public QObject {
         state.Settings.MaskPasswords = 0;
         FormMemoryStatus form(state, ui);
         form.show();
-        QLineEdit* box = form.Text1[2];
+        QLineEdit* box = form.slotBoxes[2];
         QVERIFY(box->isEnabled());
         box->selectAll();
         QTest::keyClick(box, Qt::Key_Delete);
@@ -114,7 +114,7 @@ class FormMemoryStatusTest : public QObject {
         QCOMPARE(box->text(), QString("folder pw"));
         QTest::keyClicks(box, "!");
         QCOMPARE(state.Memory.RememberedFolderPassword, std::string("folder pw"));  // not before OK
-        QTest::mouseClick(form.Command4, Qt::LeftButton);
+        QTest::mouseClick(form.okButton, Qt::LeftButton);
         QCOMPARE(state.Memory.RememberedFolderPassword, std::string("folder pw!"));
         QCOMPARE(state.Memory.RememberedMemoPassword, std::string("the memo key"));
     }
@@ -123,7 +123,7 @@ class FormMemoryStatusTest : public QObject {
         state.Settings.MaskPasswords = 0;
         FormMemoryStatus form(state, ui);
         form.show();
-        QLineEdit* box = form.Text1[2];
+        QLineEdit* box = form.slotBoxes[2];
         box->setFocus();
         box->end(false);
         for (int i = 0; i < 9; ++i) QTest::keyClick(box, Qt::Key_Backspace);  // "folder pw" is 9 long
@@ -136,7 +136,7 @@ class FormMemoryStatusTest : public QObject {
         QTest::keyClicks(box, QString(23, QChar('+')) + "!");  // the 33rd character is refused
         QCOMPARE(ui.messages.size(), 2u);
         QCOMPARE(box->text(), QString("folder pw") + QString(23, QChar('+')));
-        QTest::mouseClick(form.Command4, Qt::LeftButton);
+        QTest::mouseClick(form.okButton, Qt::LeftButton);
         QCOMPARE(state.Memory.RememberedFolderPassword, std::string("folder pw") + std::string(23, '+'));
     }
 
@@ -144,12 +144,12 @@ class FormMemoryStatusTest : public QObject {
         state.Memory = {};
         FormMemoryStatus form(state, ui);
         form.show();
-        for (QLineEdit* box : form.Text1) QCOMPARE(box->text(), QString("EMPTY"));
-        QVERIFY(!form.Command3->isVisible());
-        QVERIFY(!form.Label2->isVisible());
-        QVERIFY(!form.Label5->isVisible());
-        QVERIFY(!form.Command5->isVisible());
-        QTest::mouseClick(form.Command4, Qt::LeftButton);
+        for (QLineEdit* box : form.slotBoxes) QCOMPARE(box->text(), QString("EMPTY"));
+        QVERIFY(!form.maskButton->isVisible());
+        QVERIFY(!form.timerLabel->isVisible());
+        QVERIFY(!form.timeBarFill->isVisible());
+        QVERIFY(!form.resetTimerButton->isVisible());
+        QTest::mouseClick(form.okButton, Qt::LeftButton);
         QCOMPARE(state.Memory.RememberedFilePassword + state.Memory.RememberedMemoPassword, std::string());
     }
 };

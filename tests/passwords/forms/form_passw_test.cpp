@@ -80,7 +80,7 @@ class FormPasswTest : public QObject {
     void passwordFieldsTakeNoDrop() {
         RunDialog(state, ui, *wiring, [](FormPassw& form) {
             const QList<QUrl> file{QUrl::fromLocalFile("/tmp/dropped.txt")};
-            for (QLineEdit* box : {form.Text1, form.Text2}) {
+            for (QLineEdit* box : {form.passwordBox, form.confirmBox}) {
                 QVERIFY(!testing::DragFilesOnto(box, file, Qt::CopyAction).enter.accepted);
                 QCOMPARE(box->text(), QString());
             }
@@ -89,9 +89,9 @@ class FormPasswTest : public QObject {
 
     void typedPasswordIsAcceptedByOk() {
         const std::optional<bool> accepted = RunDialog(state, ui, *wiring, [](FormPassw& form) {
-            QTest::keyClicks(form.Text1, " Tea for 2");
-            QTest::keyClicks(form.Text2, " Tea for 2");
-            QTest::mouseClick(form.Command1, Qt::LeftButton);
+            QTest::keyClicks(form.passwordBox, " Tea for 2");
+            QTest::keyClicks(form.confirmBox, " Tea for 2");
+            QTest::mouseClick(form.okButton, Qt::LeftButton);
         });
         QCOMPARE(accepted, std::optional<bool>(true));
         const KeyMaterial expected = *DeriveKeyMaterial(state.Cipher, "Tea for 2", PasswordKindFile);
@@ -114,14 +114,14 @@ class FormPasswTest : public QObject {
         QFETCH(QString, way);
         const State before = state;
         const std::optional<bool> accepted = RunDialog(state, ui, *wiring, [&](FormPassw& form) {
-            QTest::keyClicks(form.Text1, "typed but never accepted");
-            QTest::keyClicks(form.Text2, "typed but never accepted");
-            if (way == "cancel") QTest::mouseClick(form.Command2, Qt::LeftButton);
+            QTest::keyClicks(form.passwordBox, "typed but never accepted");
+            QTest::keyClicks(form.confirmBox, "typed but never accepted");
+            if (way == "cancel") QTest::mouseClick(form.cancelButton, Qt::LeftButton);
             if (way == "escape") QTest::keyClick(&form, Qt::Key_Escape);
             if (way == "close") form.close();
             if (way == "refused") {
-                form.Text2->setText("typed differently");
-                QTest::mouseClick(form.Command1, Qt::LeftButton);
+                form.confirmBox->setText("typed differently");
+                QTest::mouseClick(form.okButton, Qt::LeftButton);
                 QVERIFY(form.isVisible());
                 form.close();
             }
@@ -148,17 +148,17 @@ class FormPasswTest : public QObject {
         state.Dialog.EncryptionAction = 2;
         const std::optional<bool> accepted = RunDialog(state, ui, *wiring, [&](FormPassw& form) {
             const QString tooLong(33, QChar('x'));
-            QTest::keyClicks(form.Text1, tooLong);
-            QTest::mouseClick(form.Command1, Qt::LeftButton);
+            QTest::keyClicks(form.passwordBox, tooLong);
+            QTest::mouseClick(form.okButton, Qt::LeftButton);
             QVERIFY(form.isVisible());
             QVERIFY(form.isEnabled());
-            QCOMPARE(form.Text1->text(), QString());  // emptied by the length refusal
-            form.Text1->insert(QString::fromUtf8("ab\u00E0"));
-            QTest::mouseClick(form.Command1, Qt::LeftButton);
+            QCOMPARE(form.passwordBox->text(), QString());  // emptied by the length refusal
+            form.passwordBox->insert(QString::fromUtf8("ab\u00E0"));
+            QTest::mouseClick(form.okButton, Qt::LeftButton);
             QVERIFY(form.isVisible());
-            QCOMPARE(form.Text1->text(), QString::fromUtf8("ab\u00E0"));  // left as typed
-            form.Text1->setText("fine");
-            QTest::keyClick(form.Text1, Qt::Key_Return);
+            QCOMPARE(form.passwordBox->text(), QString::fromUtf8("ab\u00E0"));  // left as typed
+            form.passwordBox->setText("fine");
+            QTest::keyClick(form.passwordBox, Qt::Key_Return);
         });
         QCOMPARE(accepted, std::optional<bool>(true));
         const std::vector<std::string> messages{"\n\nSORRY:  MAX. 32 CHARACTERS !",
@@ -173,8 +173,8 @@ class FormPasswTest : public QObject {
         const PasswordKeySet keys = state.Keys;
         FormPassw form(state, ui, *wiring);
         form.show();
-        QTest::keyClicks(form.Text1, "Dorvane~crew");
-        form.Command1_Click();
+        QTest::keyClicks(form.passwordBox, "Dorvane~crew");
+        form.OnOkClicked();
         QCOMPARE(form.HiddenText, QString("Made with care by the Dorvane crew."));
         QVERIFY(form.isVisible());
         QVERIFY(ui.messages.empty());
@@ -185,23 +185,23 @@ class FormPasswTest : public QObject {
     void countersAndCaptionWarning() {
         FormPassw form(state, ui, *wiring);
         form.show();
-        QVERIFY(form.Label3->isHidden());
-        QTest::keyClicks(form.Text1, "a");
-        QVERIFY(!form.Label3->isHidden());
-        QCOMPARE(form.Label3->text(), QString("(1 character)"));
-        QTest::keyClicks(form.Text1, "bcdefghijkl");
-        QCOMPARE(form.Label3->text(), QString("(12 characters)"));
-        form.Text1->clear();
-        QVERIFY(form.Label3->isHidden());
+        QVERIFY(form.passwordCountLabel->isHidden());
+        QTest::keyClicks(form.passwordBox, "a");
+        QVERIFY(!form.passwordCountLabel->isHidden());
+        QCOMPARE(form.passwordCountLabel->text(), QString("(1 character)"));
+        QTest::keyClicks(form.passwordBox, "bcdefghijkl");
+        QCOMPARE(form.passwordCountLabel->text(), QString("(12 characters)"));
+        form.passwordBox->clear();
+        QVERIFY(form.passwordCountLabel->isHidden());
 
         const QString warned = "Encode   *** Warning: text exceeds 32 characters ***";
-        form.Text1->setText(QString(33, QChar('x')));
+        form.passwordBox->setText(QString(33, QChar('x')));
         QCOMPARE(form.windowTitle(), warned);
-        form.Text2->setText(QString(33, QChar('y')));
-        QCOMPARE(form.Label4->text(), QString("(33 characters)"));
-        form.Text1->setText(QString(32, QChar('x')));
+        form.confirmBox->setText(QString(33, QChar('y')));
+        QCOMPARE(form.confirmCountLabel->text(), QString("(33 characters)"));
+        form.passwordBox->setText(QString(32, QChar('x')));
         QCOMPARE(form.windowTitle(), warned);  // the confirmation is still too long
-        form.Text2->setText(QString(32, QChar('y')));
+        form.confirmBox->setText(QString(32, QChar('y')));
         QCOMPARE(form.windowTitle(), QString("Encode"));
     }
 
@@ -215,12 +215,13 @@ class FormPasswTest : public QObject {
             state.Dialog.EncryptionAction = c.action;
             FormPassw form(state, ui, *wiring);
             form.show();
-            QCOMPARE(form.Label1->y(), TwipsToPixels(c.labelTop));
-            QCOMPARE(form.Text1->y(), TwipsToPixels(c.boxTop));
-            QCOMPARE(form.Label1->text(), QString("Enter a password"));
-            QCOMPARE(form.Text2->isHidden(), c.action != 1);
-            QCOMPARE(form.Label2->isHidden(), c.action != 1);
-            QVERIFY(form.Label3->y() + form.Label3->height() <= form.Text1->y());
+            QCOMPARE(form.promptLabel->y(), TwipsToPixels(c.labelTop));
+            QCOMPARE(form.passwordBox->y(), TwipsToPixels(c.boxTop));
+            QCOMPARE(form.promptLabel->text(), QString("Enter a password"));
+            QCOMPARE(form.confirmBox->isHidden(), c.action != 1);
+            QCOMPARE(form.confirmLabel->isHidden(), c.action != 1);
+            QVERIFY(form.passwordCountLabel->y() + form.passwordCountLabel->height() <=
+                    form.passwordBox->y());
             QVERIFY(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         }
     }
@@ -230,23 +231,23 @@ class FormPasswTest : public QObject {
         FormPassw form(state, ui, *wiring);
         form.show();
         QCOMPARE(form.PasswordMasked, 1);
-        QCOMPARE(form.Command5->text(), QString("Unmask"));
-        QCOMPARE(form.Command5->toolTip(), QString(" Unmask password "));
-        QCOMPARE(form.Text1->echoMode(), QLineEdit::Password);
-        QCOMPARE(form.Text2->echoMode(), QLineEdit::Password);
-        QTest::mouseClick(form.Command5, Qt::LeftButton);
+        QCOMPARE(form.maskButton->text(), QString("Unmask"));
+        QCOMPARE(form.maskButton->toolTip(), QString(" Unmask password "));
+        QCOMPARE(form.passwordBox->echoMode(), QLineEdit::Password);
+        QCOMPARE(form.confirmBox->echoMode(), QLineEdit::Password);
+        QTest::mouseClick(form.maskButton, Qt::LeftButton);
         QCOMPARE(form.PasswordMasked, 0);
-        QCOMPARE(form.Command5->text(), QString("Mask"));
-        QCOMPARE(form.Command5->toolTip(), QString(" Mask password "));
-        QCOMPARE(form.Text1->echoMode(), QLineEdit::Normal);
-        QCOMPARE(form.Text2->echoMode(), QLineEdit::Normal);
+        QCOMPARE(form.maskButton->text(), QString("Mask"));
+        QCOMPARE(form.maskButton->toolTip(), QString(" Mask password "));
+        QCOMPARE(form.passwordBox->echoMode(), QLineEdit::Normal);
+        QCOMPARE(form.confirmBox->echoMode(), QLineEdit::Normal);
         QCOMPARE(state.Settings.MaskPasswords, 1);
 
         state.Settings.MaskPasswords = 0;
         FormPassw plain(state, ui, *wiring);
         plain.show();
-        QCOMPARE(plain.Text1->echoMode(), QLineEdit::Normal);
-        QCOMPARE(plain.Command5->text(), QString("Mask"));
+        QCOMPARE(plain.passwordBox->echoMode(), QLineEdit::Normal);
+        QCOMPARE(plain.maskButton->text(), QString("Mask"));
     }
 
     void memoryButtonOffersTheSlotOfTheKind() {
@@ -267,19 +268,19 @@ class FormPasswTest : public QObject {
             state.Dialog.PasswordIsNew = c.isNew;
             FormPassw form(state, ui, *wiring);
             form.show();
-            QCOMPARE(form.Command3->isHidden(), !c.offered);
-            QCOMPARE(form.Command3->toolTip(), QString(" Enter Dorvane memory password "));
+            QCOMPARE(form.memoryButton->isHidden(), !c.offered);
+            QCOMPARE(form.memoryButton->toolTip(), QString(" Enter Dorvane memory password "));
             if (!c.offered) continue;
-            QTest::mouseClick(form.Command3, Qt::LeftButton);
-            QCOMPARE(form.Text1->text(), QString(c.slot));
-            QCOMPARE(form.Text2->text(), QString(c.slot));
+            QTest::mouseClick(form.memoryButton, Qt::LeftButton);
+            QCOMPARE(form.passwordBox->text(), QString(c.slot));
+            QCOMPARE(form.confirmBox->text(), QString(c.slot));
         }
         state.Memory.RememberedFolderPassword.clear();
         state.Dialog.PasswordKind = PasswordKindFolder;
         state.Dialog.PasswordIsNew = 0;
         FormPassw empty(state, ui, *wiring);
         empty.show();
-        QVERIFY(empty.Command3->isHidden());
+        QVERIFY(empty.memoryButton->isHidden());
     }
 
     void memoButtonNeedsThePickTheFileAndThePermission() {
@@ -290,7 +291,7 @@ class FormPasswTest : public QObject {
         {
             FormPassw form(state, ui, *wiring);
             form.show();
-            QVERIFY(form.Command4->isHidden());  // no Password Memo feature to pick from
+            QVERIFY(form.memoButton->isHidden());  // no Password Memo feature to pick from
         }
         int picks = 0;
         wiring->PickFromMemo = [&](FormPassw& form, State&, Ui&) {
@@ -300,23 +301,23 @@ class FormPasswTest : public QObject {
         {
             FormPassw form(state, ui, *wiring);
             form.show();
-            QVERIFY(!form.Command4->isHidden());
-            QCOMPARE(form.Command4->toolTip(), QString(" Open Memo "));
-            QTest::mouseClick(form.Command4, Qt::LeftButton);
+            QVERIFY(!form.memoButton->isHidden());
+            QCOMPARE(form.memoButton->toolTip(), QString(" Open Memo "));
+            QTest::mouseClick(form.memoButton, Qt::LeftButton);
             QCOMPARE(picks, 1);
-            QCOMPARE(form.Text2->text(), QString("picked"));
+            QCOMPARE(form.confirmBox->text(), QString("picked"));
         }
         state.Dialog.MemoPickAllowed = 0;
         {
             FormPassw form(state, ui, *wiring);
             form.show();
-            QVERIFY(form.Command4->isHidden());
+            QVERIFY(form.memoButton->isHidden());
         }
         state.Dialog.MemoPickAllowed = -1;
         state.Paths.PasswordMemoFile = home.Path("missing.mem");
         FormPassw form(state, ui, *wiring);
         form.show();
-        QVERIFY(form.Command4->isHidden());
+        QVERIFY(form.memoButton->isHidden());
     }
 };
 

@@ -77,17 +77,17 @@ class MemoPickTest : public QObject {
         QTimer::singleShot(0, [&] {
             auto* form = qobject_cast<FormPassw*>(QApplication::activeModalWidget());
             QVERIFY(form);
-            QVERIFY(!form->Command4->isHidden());
+            QVERIFY(!form->memoButton->isHidden());
             QTimer::singleShot(0, [&] {
                 auto* picker = qobject_cast<FormMemo*>(QApplication::activeModalWidget());
                 QVERIFY(picker);
                 pickerSeen = true;
                 QVERIFY(form->isEnabled());  // unlocked before the picker shows
-                picker->VScroll1->setValue(4);
-                QTest::mouseClick(picker->Command3[0], Qt::LeftButton);
+                picker->recordScroll->setValue(4);
+                QTest::mouseClick(picker->copyButtons[0], Qt::LeftButton);
             });
-            QTest::mouseClick(form->Command4, Qt::LeftButton);
-            boxes = form->Text1->text() + "|" + form->Text2->text();
+            QTest::mouseClick(form->memoButton, Qt::LeftButton);
+            boxes = form->passwordBox->text() + "|" + form->confirmBox->text();
             form->reject();
         });
         ShowPasswordDialog(state, ui, *wiring);
@@ -122,9 +122,9 @@ class MemoPickTest : public QObject {
                     picker->reject();
                 }
             });
-            QTest::mouseClick(form->Command4, Qt::LeftButton);
+            QTest::mouseClick(form->memoButton, Qt::LeftButton);
             QVERIFY(form->isEnabled());
-            boxes = form->Text1->text();
+            boxes = form->passwordBox->text();
             form->reject();
         });
         ShowPasswordDialog(state, ui, *wiring);

@@ -46,7 +46,7 @@ void Type(QLineEdit* box, std::string_view text) {
 }
 
 void CloseAndDelete(FormMemo* window) {
-    QTest::mouseClick(window->Command4, Qt::LeftButton);
+    QTest::mouseClick(window->okButton, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -84,8 +84,8 @@ class MemoResidueTest : public QObject {
         memo.OpenPasswordMemo();
         FormMemo* window = OpenMemoWindow();
         QVERIFY(window);
-        Type(window->Text1, record);
-        Type(window->Text2, account);
+        Type(window->passwordBox, record);
+        Type(window->accountBox, account);
         ui.messageAnswers = {AnswerYes};  // update the memo
         CloseAndDelete(window);
         QVERIFY(!OpenMemoWindow());
@@ -94,12 +94,12 @@ class MemoResidueTest : public QObject {
         memo.OpenPasswordMemo();
         window = OpenMemoWindow();
         QVERIFY(window);
-        QCOMPARE(window->Text1->text().size(), qsizetype(record.size()));
-        QTest::mouseClick(window->Command2, Qt::LeftButton);
-        QCOMPARE(window->Text1->echoMode(), QLineEdit::Normal);
-        window->VScroll1->setValue(1);
-        window->VScroll1->setValue(0);
-        QCOMPARE(window->Text2->text().size(), qsizetype(account.size()));
+        QCOMPARE(window->passwordBox->text().size(), qsizetype(record.size()));
+        QTest::mouseClick(window->maskButton, Qt::LeftButton);
+        QCOMPARE(window->passwordBox->echoMode(), QLineEdit::Normal);
+        window->recordScroll->setValue(1);
+        window->recordScroll->setValue(0);
+        QCOMPARE(window->accountBox->text().size(), qsizetype(account.size()));
         CloseAndDelete(window);
         QVERIFY(!OpenMemoWindow());
 

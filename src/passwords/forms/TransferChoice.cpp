@@ -1,4 +1,4 @@
-#include "passwords/forms/FormChoose5.h"
+#include "passwords/forms/TransferChoice.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -25,37 +25,37 @@ constexpr long ButtonHeight = 495;
 
 }  // namespace
 
-FormChoose5::FormChoose5(State& state, Ui& ui, ClipboardAccess& clipboard, MemoryDisplay& display,
-                         QWidget* parent)
+TransferChoice::TransferChoice(State& state, Ui& ui, ClipboardAccess& clipboard, MemoryDisplay& display,
+                               QWidget* parent)
     : QDialog(parent), state_(state), ui_(ui), clipboard_(clipboard), display_(display) {
-    setObjectName("FormChoose5");
+    setObjectName("TransferChoice");
     setModal(true);
     setWindowTitle("Dorvane");
     const Look& look = state_.Look;
 
     setFixedSize(TwipsToPixels(FormWidth), TwipsToPixels(FormHeight));
     PaintWindow(this, look.BackgroundColor);
-    Shape1 = new QFrame(this);
-    Shape1->setFrameShape(QFrame::Box);
-    PlaceTwips(Shape1, ShapeLeft, ShapeTop, ShapeWidth, ShapeHeight);
-    PaintControlBack(Shape1, look.ControlBackColor);
+    buttonFrame = new QFrame(this);
+    buttonFrame->setFrameShape(QFrame::Box);
+    PlaceTwips(buttonFrame, ShapeLeft, ShapeTop, ShapeWidth, ShapeHeight);
+    PaintControlBack(buttonFrame, look.ControlBackColor);
 
     // Five buttons spread evenly down the rectangle, centred across it.
     const long gap = (ShapeHeight - 5 * ButtonHeight) / 6;
     const int mode = state_.Dialog.MemoryTransferMode;
     Hover = new HoverGroup(this, look.ButtonFaceColor, look.DialogHoverColor);
-    Hover->AddResetArea(Shape1);
+    Hover->AddResetArea(buttonFrame);
     for (int i = 0; i < TransferButtonCount; ++i) {
         QPushButton* button = new QPushButton(BytesToQString(MemoryTransferCaption(mode, i)), this);
-        button->setObjectName(QString("Command1_%1").arg(i));
+        button->setObjectName(QString("transferButton%1").arg(i));
         PlaceTwips(button, ShapeLeft + (ShapeWidth - ButtonWidth) / 2,
                    ShapeTop + gap + i * (gap + ButtonHeight), ButtonWidth, ButtonHeight);
         PaintButtonColor(button, look.ButtonFaceColor);
         button->setEnabled(MemoryTransferEnabled(state_, clipboard_, i));
         button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+        connect(button, &QPushButton::clicked, this, [this, i] { OnTransferClicked(i); });
         Hover->AddButton(button);
-        Command1[static_cast<std::size_t>(i)] = button;
+        transferButtons[static_cast<std::size_t>(i)] = button;
     }
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -63,23 +63,23 @@ FormChoose5::FormChoose5(State& state, Ui& ui, ClipboardAccess& clipboard, Memor
     SetFormTopmost(TransferFormCode, -1);
 }
 
-void FormChoose5::CommandsOff() {
+void TransferChoice::CommandsOff() {
     Hover->ResetAll();
 }
 
-void FormChoose5::Command1_Click(int index) {
+void TransferChoice::OnTransferClicked(int index) {
     MemoryTransferPress(state_, ui_, clipboard_, display_, index,
                         [this](bool visible) { setVisible(visible); });
     accept();
 }
 
-void FormChoose5::done(int result) {
+void TransferChoice::done(int result) {
     SetFormTopmost(TransferFormCode, 0);
     QDialog::done(result);
 }
 
 void ShowMemoryTransfer(State& state, Ui& ui, ClipboardAccess& clipboard, MemoryDisplay& display) {
-    FormChoose5 form(state, ui, clipboard, display);
+    TransferChoice form(state, ui, clipboard, display);
     form.exec();
 }
 

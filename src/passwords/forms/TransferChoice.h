@@ -19,21 +19,21 @@ namespace dorvane {
 
 class HoverGroup;
 
-class FormChoose5 : public QDialog {
+class TransferChoice : public QDialog {
     Q_OBJECT
   public:
-    FormChoose5(State& state, Ui& ui, ClipboardAccess& clipboard, MemoryDisplay& display,
-                QWidget* parent = nullptr);
+    TransferChoice(State& state, Ui& ui, ClipboardAccess& clipboard, MemoryDisplay& display,
+                   QWidget* parent = nullptr);
 
     // Every button back to the button face colour.
     void CommandsOff();
 
-    std::array<QPushButton*, 5> Command1{};
-    QFrame* Shape1 = nullptr;
+    std::array<QPushButton*, 5> transferButtons{};
+    QFrame* buttonFrame = nullptr;
     HoverGroup* Hover = nullptr;
 
   public slots:
-    void Command1_Click(int index);
+    void OnTransferClicked(int index);
 
   protected:
     void done(int result) override;
