@@ -40,46 +40,49 @@ FormAbout::FormAbout(const State& state, std::string systemName, std::string rea
     setFixedSize(TwipsToPixels(FormWidth), TwipsToPixels(FormHeight));
     const Look& look = state.Look;
 
-    Image1 = new QLabel(this);
-    Image1->setPixmap(DrawProgramPicture(TwipsToPixels(720)));
-    PlaceTwips(Image1, 300, 300, 720, 720);
-    Label1 = Text(this, "Privacy Management Tools", 1300, 330, 4200, 360);
-    QFont subtitle = Label1->font();
+    programImage = new QLabel(this);
+    programImage->setPixmap(DrawProgramPicture(TwipsToPixels(720)));
+    PlaceTwips(programImage, 300, 300, 720, 720);
+    subtitleLabel = Text(this, "Privacy Management Tools", 1300, 330, 4200, 360);
+    QFont subtitle = subtitleLabel->font();
     subtitle.setBold(true);
     subtitle.setPointSize(subtitle.pointSize() + 2);
-    Label1->setFont(subtitle);
-    Label2[0] = Text(this, "Free to use and to pass on, at your own risk.", 1300, 780, 4200, 285);
-    Label2[1] = Text(this, "It comes with no warranty of any kind.", 1300, 1065, 4200, 285);
-    Label4 = Text(this, QString::fromUtf8(AboutPlatformLine(systemName).c_str()), 300, 1550, 5100, 285);
-    Label3[0] = Text(this, "E-Mail:  ", 300, 2050, 1200, 285);
-    Label3[1] = Text(this, "Homepage:  ", 300, 2350, 1200, 285);
-    Label5[0] = Text(this, "see README.md", 1500, 2050, 3900, 285);
-    Label5[1] = Text(this, "README.md", 1500, 2350, 3900, 285);
-    for (QLabel* caption : Label3) caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    for (QLabel* link : Label5) {
+    subtitleLabel->setFont(subtitle);
+    noticeLabels[0] = Text(this, "Free to use and to pass on, at your own risk.", 1300, 780, 4200, 285);
+    noticeLabels[1] = Text(this, "It comes with no warranty of any kind.", 1300, 1065, 4200, 285);
+    platformLabel =
+        Text(this, QString::fromUtf8(AboutPlatformLine(systemName).c_str()), 300, 1550, 5100, 285);
+    linkCaptions[0] = Text(this, "E-Mail:  ", 300, 2050, 1200, 285);
+    linkCaptions[1] = Text(this, "Homepage:  ", 300, 2350, 1200, 285);
+    linkLabels[0] = Text(this, "see README.md", 1500, 2050, 3900, 285);
+    linkLabels[1] = Text(this, "README.md", 1500, 2350, 3900, 285);
+    for (QLabel* caption : linkCaptions) caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QLabel* link : linkLabels) {
         QFont font = link->font();
         font.setUnderline(true);
         link->setFont(font);
         link->setCursor(Qt::PointingHandCursor);
         link->installEventFilter(this);
     }
-    Command1 = new QPushButton("OK", this);
-    PlaceTwips(Command1, (FormWidth - 1215) / 2, 2900, 1215, 390);
-    connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
+    okButton = new QPushButton("OK", this);
+    PlaceTwips(okButton, (FormWidth - 1215) / 2, 2900, 1215, 390);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 
     PaintWindow(this, look.BackgroundColor);
-    PaintButtonColor(Command1, look.ButtonFaceColor);
+    PaintButtonColor(okButton, look.ButtonFaceColor);
     const Color linkColor = AboutLinkColor(look.BackgroundTextColor);
-    for (QLabel* link : Label5) {
+    for (QLabel* link : linkLabels) {
         PaintControlBack(link, look.BackgroundColor);
         PaintText(link, linkColor);
     }
-    for (QLabel* label : {Label1, Label2[0], Label2[1], Label3[0], Label3[1], Label4})
+    for (QLabel* label :
+         {subtitleLabel, noticeLabels[0], noticeLabels[1], linkCaptions[0], linkCaptions[1], platformLabel})
         PaintText(label, look.BackgroundTextColor);
 
     Hover = new HoverGroup(this, look.ButtonFaceColor, look.HoverColor);
-    Hover->AddButton(Command1);
-    for (QLabel* label : {Label1, Label2[0], Label2[1], Label3[0], Label3[1], Label4, Label5[0], Label5[1]})
+    Hover->AddButton(okButton);
+    for (QLabel* label : {subtitleLabel, noticeLabels[0], noticeLabels[1], linkCaptions[0], linkCaptions[1],
+                          platformLabel, linkLabels[0], linkLabels[1]})
         Hover->AddResetArea(label);
 
     OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
@@ -88,7 +91,7 @@ FormAbout::FormAbout(const State& state, std::string systemName, std::string rea
     SetFormTopmost(AboutFormCode, -1);
 }
 
-void FormAbout::Label5_Click(int index) {
+void FormAbout::OnLinkClicked(int index) {
     if (index < 0 || index > 1) return;
     hide();
     // Both links lead to the program's own documentation; a failure to open it is ignored.
@@ -107,8 +110,8 @@ bool FormAbout::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         for (int k = 0; k < 2; ++k) {
-            if (watched == Label5[static_cast<std::size_t>(k)] && mouse->button() == Qt::LeftButton) {
-                Label5_Click(k);
+            if (watched == linkLabels[static_cast<std::size_t>(k)] && mouse->button() == Qt::LeftButton) {
+                OnLinkClicked(k);
                 return true;
             }
         }

@@ -28,17 +28,17 @@ class FormAbout : public QDialog {
     // Called after a link was followed, to leave the main window minimised.
     std::function<void()> MinimizeMain;
 
-    QLabel* Image1 = nullptr;
-    QLabel* Label1 = nullptr;         // subtitle
-    std::array<QLabel*, 2> Label2{};  // distribution notice
-    QLabel* Label4 = nullptr;         // the platform line
-    std::array<QLabel*, 2> Label3{};  // link captions
-    std::array<QLabel*, 2> Label5{};  // the links
-    QPushButton* Command1 = nullptr;  // OK
+    QLabel* programImage = nullptr;
+    QLabel* subtitleLabel = nullptr;
+    std::array<QLabel*, 2> noticeLabels{};  // distribution notice
+    QLabel* platformLabel = nullptr;        // the platform line
+    std::array<QLabel*, 2> linkCaptions{};
+    std::array<QLabel*, 2> linkLabels{};
+    QPushButton* okButton = nullptr;
     HoverGroup* Hover = nullptr;
 
   public slots:
-    void Label5_Click(int index);
+    void OnLinkClicked(int index);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -25,28 +25,28 @@ FormLoad::FormLoad(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::Fra
     ResizeTwips(this, 7200, 2700);
     PaintWindow(this, Rgb(255, 255, 255));
 
-    Shape1 = new QFrame(this);
-    Shape1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Shape1->setLineWidth(2);
-    PlaceTwips(Shape1, 60, 60, 7080, 2580);
+    border = new QFrame(this);
+    border->setFrameStyle(QFrame::Box | QFrame::Plain);
+    border->setLineWidth(2);
+    PlaceTwips(border, 60, 60, 7080, 2580);
 
-    Image1 = new QLabel(this);
-    Image1->setPixmap(DrawProgramPicture(72));
-    PlaceTwips(Image1, 300, 400, 1200, 1200);
+    programImage = new QLabel(this);
+    programImage->setPixmap(DrawProgramPicture(72));
+    PlaceTwips(programImage, 300, 400, 1200, 1200);
 
-    Label4 = new QLabel("Dorvane", this);
-    QFont nameFont = Label4->font();
+    nameLabel = new QLabel("Dorvane", this);
+    QFont nameFont = nameLabel->font();
     nameFont.setPointSize(nameFont.pointSize() * 2);
     nameFont.setBold(true);
-    Label4->setFont(nameFont);
-    PlaceTwips(Label4, 1700, 350, 5200, 600);
+    nameLabel->setFont(nameFont);
+    PlaceTwips(nameLabel, 1700, 350, 5200, 600);
 
-    Label1 = Line(this, "Privacy tools for the desktop", 1050);
-    Label2 = Line(this, "Password Memo, file encryption, Private Folder", 1350);
-    Label5 = Line(this, "Free to use and to pass on, at your own risk", 1650);
+    tagLine = Line(this, "Privacy tools for the desktop", 1050);
+    contentsLine = Line(this, "Password Memo, file encryption, Private Folder", 1350);
+    licenceLine = Line(this, "Free to use and to pass on, at your own risk", 1650);
 
-    Label3 = new QLabel("Starting...", this);
-    PlaceTwips(Label3, 300, 2150, 6600, 300);
+    statusLabel = new QLabel("Starting...", this);
+    PlaceTwips(statusLabel, 300, 2150, 6600, 300);
 
     ChangingColors();
     // Before the first showing: the window system takes the hint when the window is made.
@@ -54,11 +54,11 @@ FormLoad::FormLoad(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::Fra
 }
 
 void FormLoad::ChangingColors() {
-    QPalette frame = Shape1->palette();
+    QPalette frame = border->palette();
     frame.setColor(QPalette::WindowText, ToQColor(Rgb(50, 150, 150)));
-    Shape1->setPalette(frame);
-    PaintText(Label3, Rgb(0, 0, 0));
-    PaintText(Label4, Rgb(0, 0, 0));
+    border->setPalette(frame);
+    PaintText(statusLabel, Rgb(0, 0, 0));
+    PaintText(nameLabel, Rgb(0, 0, 0));
 }
 
 }  // namespace dorvane

@@ -18,13 +18,13 @@ class FormLoad : public QWidget {
 
     void ChangingColors();
 
-    QLabel* Label1 = nullptr;  // maker's lines
-    QLabel* Label2 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label3 = nullptr;  // status
-    QLabel* Label4 = nullptr;  // program name
-    QLabel* Image1 = nullptr;
-    QFrame* Shape1 = nullptr;
+    QLabel* tagLine = nullptr;  // maker's lines
+    QLabel* contentsLine = nullptr;
+    QLabel* licenceLine = nullptr;
+    QLabel* statusLabel = nullptr;
+    QLabel* nameLabel = nullptr;
+    QLabel* programImage = nullptr;
+    QFrame* border = nullptr;
 };
 
 }  // namespace dorvane

@@ -62,7 +62,7 @@ void FormTrayIcon::BuildMenu() {
     };
     mPopAbout = mPopupSys->addAction("About");
     mPopHelp = mPopupSys->addAction("?");
-    Row1 = mPopupSys->addSeparator();
+    menuSeparator = mPopupSys->addSeparator();
     mPopExit = mPopupSys->addAction("Exit");
 
     connect(mPopupSys, &QMenu::aboutToShow, this, &FormTrayIcon::Form_Activate);

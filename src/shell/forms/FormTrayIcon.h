@@ -60,7 +60,7 @@ class FormTrayIcon : public QWidget, public TrayMenuLock {
     SetupMenu* Setup = nullptr;  // the items under "Setup"
     QAction* mPopAbout = nullptr;
     QAction* mPopHelp = nullptr;
-    QAction* Row1 = nullptr;
+    QAction* menuSeparator = nullptr;
     QAction* mPopExit = nullptr;
 
   public slots:

@@ -27,17 +27,18 @@ class FormAboutTest : public QObject {
         const State state = WithBackground(Rgb(167, 187, 184));
         FormAbout about(state, "Debian GNU/Linux 12 (bookworm)", "/x/README.md");
         QCOMPARE(about.windowTitle(), QString("About Dorvane v7.1"));
-        QCOMPARE(about.Label1->text(), QString("Privacy Management Tools"));
-        QCOMPARE(about.Label4->text(), QString("Current O.S. is Debian GNU/Linux 12 (bookworm)"));
-        QCOMPARE(about.Label3[0]->text(), QString("E-Mail:  "));
-        QCOMPARE(about.Label3[1]->text(), QString("Homepage:  "));
-        QCOMPARE(about.Command1->text(), QString("OK"));
-        QVERIFY(!about.Label2[0]->text().isEmpty() && !about.Label2[1]->text().isEmpty());
+        QCOMPARE(about.subtitleLabel->text(), QString("Privacy Management Tools"));
+        QCOMPARE(about.platformLabel->text(), QString("Current O.S. is Debian GNU/Linux 12 (bookworm)"));
+        QCOMPARE(about.linkCaptions[0]->text(), QString("E-Mail:  "));
+        QCOMPARE(about.linkCaptions[1]->text(), QString("Homepage:  "));
+        QCOMPARE(about.okButton->text(), QString("OK"));
+        QVERIFY(!about.noticeLabels[0]->text().isEmpty() && !about.noticeLabels[1]->text().isEmpty());
         QCOMPARE(about.palette().color(QPalette::Window), QColor(167, 187, 184));
-        QCOMPARE(ButtonColor(about.Command1), Rgb(212, 208, 200));
+        QCOMPARE(ButtonColor(about.okButton), Rgb(212, 208, 200));
         QVERIFY(about.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         // Texts that have to fit do.
-        for (QLabel* label : {about.Label1, about.Label2[0], about.Label2[1], about.Label4})
+        for (QLabel* label :
+             {about.subtitleLabel, about.noticeLabels[0], about.noticeLabels[1], about.platformLabel})
             QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
                      qPrintable(label->text()));
     }
@@ -51,13 +52,13 @@ class FormAboutTest : public QObject {
             const State state = WithBackground(background);
             FormAbout about(state, "X", "");
             const QColor text = ToQColor(state.Look.BackgroundTextColor);
-            for (QLabel* label : about.Label5) {
+            for (QLabel* label : about.linkLabels) {
                 QCOMPARE(label->palette().color(QPalette::WindowText), link);
                 QCOMPARE(label->palette().color(QPalette::Window), ToQColor(background));
                 QVERIFY(label->font().underline());
             }
-            for (QLabel* label : {about.Label1, about.Label2[0], about.Label2[1], about.Label3[0],
-                                  about.Label3[1], about.Label4})
+            for (QLabel* label : {about.subtitleLabel, about.noticeLabels[0], about.noticeLabels[1],
+                                  about.linkCaptions[0], about.linkCaptions[1], about.platformLabel})
                 QCOMPARE(label->palette().color(QPalette::WindowText), text);
         }
     }
@@ -76,7 +77,7 @@ class FormAboutTest : public QObject {
             };
             about.MinimizeMain = [&] { ++minimised; };
             about.show();
-            QTest::mouseClick(about.Label5[link], Qt::LeftButton);
+            QTest::mouseClick(about.linkLabels[link], Qt::LeftButton);
             QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile("/opt/dorvane/README.md")});
             QVERIFY(hiddenWhenOpened);
             QCOMPARE(minimised, 1);
@@ -87,7 +88,7 @@ class FormAboutTest : public QObject {
         bool openedAny = false;
         about.OpenUrl = [&](const QUrl&) { return openedAny = true; };
         about.show();
-        about.Label5_Click(1);
+        about.OnLinkClicked(1);
         QVERIFY(!openedAny);
         QVERIFY(!about.isVisible());
     }

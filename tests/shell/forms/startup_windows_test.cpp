@@ -37,14 +37,14 @@ class StartupWindowsTest : public QObject {
     void splashShowsTheProgramOnTop() {
         FormLoad splash;
         QCOMPARE(splash.objectName(), QString("FormLoad"));
-        QCOMPARE(splash.Label3->text(), QString("Starting..."));
-        QCOMPARE(splash.Label4->text(), QString("Dorvane"));
+        QCOMPARE(splash.statusLabel->text(), QString("Starting..."));
+        QCOMPARE(splash.nameLabel->text(), QString("Dorvane"));
         QVERIFY(splash.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(splash.palette().color(QPalette::Window), QColor(255, 255, 255));
-        QCOMPARE(splash.Shape1->palette().color(QPalette::WindowText), QColor(50, 150, 150));
-        QCOMPARE(splash.Label4->palette().color(QPalette::WindowText), QColor(0, 0, 0));
-        QVERIFY(!splash.Image1->pixmap().isNull());
-        for (QLabel* line : {splash.Label1, splash.Label2, splash.Label5})
+        QCOMPARE(splash.border->palette().color(QPalette::WindowText), QColor(50, 150, 150));
+        QCOMPARE(splash.nameLabel->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+        QVERIFY(!splash.programImage->pixmap().isNull());
+        for (QLabel* line : {splash.tagLine, splash.contentsLine, splash.licenceLine})
             QVERIFY2(line->fontMetrics().horizontalAdvance(line->text()) <= line->width(),
                      qPrintable(line->text()));
     }
