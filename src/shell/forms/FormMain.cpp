@@ -51,9 +51,9 @@ FormMain::FormMain(State& state, Ui& ui, MemoryClock& memory, const Wiring& wiri
     SetIconMemory();
 
     connect(&memory_, &MemoryClock::MemoryPictureChanged, this, [this](int) { SetIconMemory(); });
-    Timer1.setInterval(500);
-    connect(&Timer1, &QTimer::timeout, this, &FormMain::Timer1_Timer);
-    Timer1.start();
+    positionTimer.setInterval(500);
+    connect(&positionTimer, &QTimer::timeout, this, &FormMain::OnPositionTimer);
+    positionTimer.start();
 }
 
 void FormMain::BuildMenus() {
@@ -117,30 +117,30 @@ void FormMain::BuildControls() {
     Client->setObjectName("Client");
     setCentralWidget(Client);
 
-    Frame1 = new QFrame(Client);
-    Frame1->setFrameStyle(QFrame::NoFrame);
-    Frame1->setAutoFillBackground(true);
+    toolBar = new QFrame(Client);
+    toolBar->setFrameStyle(QFrame::NoFrame);
+    toolBar->setAutoFillBackground(true);
 
     const QSize pictureSize(TwipsToPixels(ButtonWidth) - 6, TwipsToPixels(ButtonHeight) - 6);
     for (int i = 1; i <= ButtonCount; ++i) {
-        Picture1[i] = new PictureButton(Frame1);
-        Picture1[i]->setObjectName(QString("Picture1_%1").arg(i));
-        connect(Picture1[i], &PictureButton::clicked, this, [this, i] { Picture1_Click(i); });
+        toolButtons[i] = new PictureButton(toolBar);
+        toolButtons[i]->setObjectName(QString("toolButton_%1").arg(i));
+        connect(toolButtons[i], &PictureButton::clicked, this, [this, i] { OnToolButtonClicked(i); });
     }
-    Picture1[1]->setPixmap(DrawButtonPicture(ButtonPicture::Quit, pictureSize));
-    Picture1[2]->setPixmap(DrawButtonPicture(ButtonPicture::Memo, pictureSize));
-    Picture1[3]->setPixmap(DrawButtonPicture(ButtonPicture::FileEncryption, pictureSize));
-    Picture1[4]->setPixmap(DrawButtonPicture(ButtonPicture::PrivateFolder, pictureSize));
-    Picture1[6]->setPixmap(DrawButtonPicture(ButtonPicture::Help, pictureSize));
-    for (int k = 0; k < static_cast<int>(Picture2.size()); ++k)
-        Picture2[k] = DrawMemoryPicture(k, pictureSize);
-    Picture1[MemoryButton]->setPixmap(Picture2[0]);
+    toolButtons[1]->setPixmap(DrawButtonPicture(ButtonPicture::Quit, pictureSize));
+    toolButtons[2]->setPixmap(DrawButtonPicture(ButtonPicture::Memo, pictureSize));
+    toolButtons[3]->setPixmap(DrawButtonPicture(ButtonPicture::FileEncryption, pictureSize));
+    toolButtons[4]->setPixmap(DrawButtonPicture(ButtonPicture::PrivateFolder, pictureSize));
+    toolButtons[6]->setPixmap(DrawButtonPicture(ButtonPicture::Help, pictureSize));
+    for (int k = 0; k < static_cast<int>(memoryPictures.size()); ++k)
+        memoryPictures[k] = DrawMemoryPicture(k, pictureSize);
+    toolButtons[MemoryButton]->setPixmap(memoryPictures[0]);
 
-    Text2 = new QPlainTextEdit(Client);
-    Text2->setReadOnly(true);
-    Text2->setFocusPolicy(Qt::NoFocus);
-    Text2->setAcceptDrops(false);
-    Text2->viewport()->setAcceptDrops(false);
+    textPanel = new QPlainTextEdit(Client);
+    textPanel->setReadOnly(true);
+    textPanel->setFocusPolicy(Qt::NoFocus);
+    textPanel->setAcceptDrops(false);
+    textPanel->viewport()->setAcceptDrops(false);
 }
 
 void FormMain::Form_Load() {
@@ -148,8 +148,8 @@ void FormMain::Form_Load() {
     if (!Hover) {
         Hover = new HoverGroup(this, state_.Look.ButtonFaceColor, state_.Look.HoverColor,
                                HoverGroup::CursorTest::Form);
-        for (int i = 1; i <= ButtonCount; ++i) Hover->AddButton(Picture1[i]);
-        Hover->AddResetArea(Frame1);
+        for (int i = 1; i <= ButtonCount; ++i) Hover->AddButton(toolButtons[i]);
+        Hover->AddResetArea(toolBar);
         Hover->AddResetArea(Client);
         // The window's own 500 ms timer does the hover reset, with the position.
         Hover->LeaveCheckTimer().stop();
@@ -166,15 +166,15 @@ void FormMain::Form_Resize() {
     // the main size gives, the window, the bar and the text area grow by the difference.
     const int mainClientWidth = TwipsToPixels(look.MainFormWidth - 90);
     const int extra = std::max(0, menuBar()->sizeHint().width() - mainClientWidth);
-    PlaceTwips(Frame1, 0, 0, look.MainFormWidth - 90, barHeight);
-    Frame1->resize(mainClientWidth + extra, Frame1->height());
+    PlaceTwips(toolBar, 0, 0, look.MainFormWidth - 90, barHeight);
+    toolBar->resize(mainClientWidth + extra, toolBar->height());
     for (int i = 1; i <= ButtonCount; ++i)
-        PlaceTwips(Picture1[i], ButtonLeft + (i - 1) * static_cast<long>(look.ButtonSpacing), ButtonTop,
+        PlaceTwips(toolButtons[i], ButtonLeft + (i - 1) * static_cast<long>(look.ButtonSpacing), ButtonTop,
                    ButtonWidth, ButtonHeight);
     const long textTop = barHeight + 150;
     const long textHeight = look.MainFormHeight - textTop - 850;
-    PlaceTwips(Text2, 100, textTop, look.MainFormWidth - 320, textHeight);
-    Text2->resize(Text2->width() + extra, Text2->height());
+    PlaceTwips(textPanel, 100, textTop, look.MainFormWidth - 320, textHeight);
+    textPanel->resize(textPanel->width() + extra, textPanel->height());
     // The window keeps one size: its client area holds the bar and the text area with the margin
     // below it that the caption and menu leave in a window of the main size.
     Client->setFixedSize(mainClientWidth + extra, TwipsToPixels(textTop + textHeight + 150));
@@ -184,9 +184,9 @@ void FormMain::Form_Resize() {
 
 void FormMain::Form_Paint() {
     PaintWindow(Client, state_.Look.BackgroundColor);
-    PaintWindow(Frame1, state_.Look.ButtonFaceColor);
-    for (int i = 1; i <= ButtonCount; ++i) PaintButtonColor(Picture1[i], state_.Look.ButtonFaceColor);
-    PaintControlBack(Text2, state_.Look.ControlBackColor);
+    PaintWindow(toolBar, state_.Look.ButtonFaceColor);
+    for (int i = 1; i <= ButtonCount; ++i) PaintButtonColor(toolButtons[i], state_.Look.ButtonFaceColor);
+    PaintControlBack(textPanel, state_.Look.ControlBackColor);
 }
 
 void FormMain::Form_Activate() {
@@ -206,12 +206,12 @@ void FormMain::ResetBordersFormMain() {
 
 void FormMain::SetIconMemory() {
     memoryPicture_ = std::max(0, MemoryPictureIndex(MemoryIndicatorKey(state_.Memory)));
-    Picture1[MemoryButton]->setPixmap(Picture2[memoryPicture_]);
-    Picture1[MemoryButton]->repaint();
+    toolButtons[MemoryButton]->setPixmap(memoryPictures[memoryPicture_]);
+    toolButtons[MemoryButton]->repaint();
     MemoryClear->setEnabled(state_.Memory.MemoryInUse != 0);
 }
 
-void FormMain::Picture1_Click(int index) {
+void FormMain::OnToolButtonClicked(int index) {
     switch (index) {
         case 1: {
             hide();
@@ -293,7 +293,7 @@ void FormMain::SavePosition() {
     state_.Look.LastWindowTop = static_cast<int>(PixelsToTwips(y()));
 }
 
-void FormMain::Timer1_Timer() {
+void FormMain::OnPositionTimer() {
     SavePosition();
     if (!IsCursorOverForm(this)) ResetBordersFormMain();
 }

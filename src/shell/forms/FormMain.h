@@ -60,20 +60,20 @@ class FormMain : public QMainWindow {
     QAction* MnuAbout = nullptr;
     QAction* MnuHelp = nullptr;
 
-    QFrame* Frame1 = nullptr;
-    std::array<PictureButton*, 7> Picture1{};  // 1..6
-    std::array<QPixmap, 16> Picture2{};        // the memory pictures
-    QPlainTextEdit* Text2 = nullptr;
+    QFrame* toolBar = nullptr;
+    std::array<PictureButton*, 7> toolButtons{};  // 1..6
+    std::array<QPixmap, 16> memoryPictures{};
+    QPlainTextEdit* textPanel = nullptr;
     QWidget* Client = nullptr;
     HoverGroup* Hover = nullptr;
-    QTimer Timer1;
+    QTimer positionTimer;
 
   signals:
     // Every activation, after the window's own checks: the setup menu sets its checks here.
     void Activated();
 
   public slots:
-    void Picture1_Click(int index);
+    void OnToolButtonClicked(int index);
     void OpenMemo_Click();
     void MemoryClear_Click();
     void ProgrExit_Click();
@@ -81,7 +81,7 @@ class FormMain : public QMainWindow {
     void MnuEncryption_Click();
     void MnuFolders_Click();
     void MnuHelp_Click();
-    void Timer1_Timer();
+    void OnPositionTimer();
 
   protected:
     void changeEvent(QEvent* event) override;

@@ -85,7 +85,7 @@ class FormMainTest : public QObject {
                                form->MemoryStatus, form->MnuSetup->menuAction(), form->MnuAbout,
                                form->MnuHelp, form->MnuEncryption, form->MnuFolders})
             QVERIFY2(ready->isEnabled(), qPrintable(ready->text()));
-        for (int i = 1; i <= 6; ++i) QVERIFY(form->Picture1[i]->isEnabled());
+        for (int i = 1; i <= 6; ++i) QVERIFY(form->toolButtons[i]->isEnabled());
     }
 
     void encryptionEntriesOpenTheWindowUnlessTheFolderWindowIsUp() {
@@ -102,7 +102,7 @@ class FormMainTest : public QObject {
 
         state.Process.FoldersFormActive = 0;
         state.Process.DecodeFailed = -1;
-        form->Picture1_Click(3);
+        form->OnToolButtonClicked(3);
         QCOMPARE(opened, 1);
         QVERIFY(!form->isVisible());
         QCOMPARE(trayMenus, std::vector<bool>{false});
@@ -130,7 +130,7 @@ class FormMainTest : public QObject {
         QCOMPARE(state.Process.FoldersFormActive, 0);
 
         state.Process.EncryptionFormActive = 0;
-        form->Picture1_Click(4);
+        form->OnToolButtonClicked(4);
         QCOMPARE(opened, 1);
         QVERIFY(!form->isVisible());
         QCOMPARE(trayMenus, std::vector<bool>{false});
@@ -166,7 +166,7 @@ class FormMainTest : public QObject {
         QVERIFY(form->isVisible());
 
         QTimer::singleShot(0, look);
-        form->Picture1_Click(2);
+        form->OnToolButtonClicked(2);
         QCOMPARE(seen, QString("FormPassw|Open Memo|"));
         QVERIFY(form->isVisible());
         QCOMPARE(state.Dialog.MemoMenuSource, 1);
@@ -175,18 +175,18 @@ class FormMainTest : public QObject {
 
     void layoutAndColoursFollowTheState() {
         for (int i = 1; i <= 6; ++i) {
-            QCOMPARE(form->Picture1[i]->geometry(),
+            QCOMPARE(form->toolButtons[i]->geometry(),
                      QRect(TwipsToPixels(120 + (i - 1) * 700), TwipsToPixels(130), TwipsToPixels(400),
                            TwipsToPixels(380)));
-            QCOMPARE(ButtonColor(form->Picture1[i]), Rgb(212, 208, 200));
+            QCOMPARE(ButtonColor(form->toolButtons[i]), Rgb(212, 208, 200));
         }
-        QCOMPARE(form->Frame1->geometry().topLeft(), QPoint(0, 0));
-        QCOMPARE(form->Frame1->height(), TwipsToPixels(380 + 170));
-        QCOMPARE(form->Frame1->width(), form->Client->width());
-        QCOMPARE(form->Text2->geometry().topLeft(), QPoint(TwipsToPixels(100), TwipsToPixels(550 + 150)));
-        QCOMPARE(form->Text2->height(), TwipsToPixels(5000 - 700 - 850));
+        QCOMPARE(form->toolBar->geometry().topLeft(), QPoint(0, 0));
+        QCOMPARE(form->toolBar->height(), TwipsToPixels(380 + 170));
+        QCOMPARE(form->toolBar->width(), form->Client->width());
+        QCOMPARE(form->textPanel->geometry().topLeft(), QPoint(TwipsToPixels(100), TwipsToPixels(550 + 150)));
+        QCOMPARE(form->textPanel->height(), TwipsToPixels(5000 - 700 - 850));
         QCOMPARE(form->Client->palette().color(QPalette::Window), ToQColor(Rgb(20, 90, 160)));
-        QCOMPARE(form->Frame1->palette().color(QPalette::Window), ToQColor(Rgb(212, 208, 200)));
+        QCOMPARE(form->toolBar->palette().color(QPalette::Window), ToQColor(Rgb(212, 208, 200)));
         // Every menu entry stays in sight, and the window keeps one size.
         QVERIFY(form->menuBar()->sizeHint().width() <= form->width());
         QCOMPARE(form->minimumSize(), form->maximumSize());
@@ -203,13 +203,14 @@ class FormMainTest : public QObject {
             state.Memory.RememberedManagerPassword = held & 8 ? "g" : "";
             form->Form_Activate();
             QCOMPARE(form->MemoryPicture(), pictureOf[held]);
-            QCOMPARE(form->Picture1[5]->pixmap().cacheKey(), form->Picture2[pictureOf[held]].cacheKey());
+            QCOMPARE(form->toolButtons[5]->pixmap().cacheKey(),
+                     form->memoryPictures[pictureOf[held]].cacheKey());
             QCOMPARE(form->MemoryClear->isEnabled(), held != 0);
         }
         // Sixteen pictures that can be told apart.
         for (int a = 0; a < 16; ++a)
             for (int b = a + 1; b < 16; ++b)
-                QVERIFY(form->Picture2[a].toImage() != form->Picture2[b].toImage());
+                QVERIFY(form->memoryPictures[a].toImage() != form->memoryPictures[b].toImage());
     }
 
     void theTimerClearsTheFourPasswordsAtTheLimit() {
@@ -238,13 +239,13 @@ class FormMainTest : public QObject {
     }
 
     void clearButtonSpeaksOnlyWhenSomethingIsRemembered() {
-        form->Picture1_Click(5);
+        form->OnToolButtonClicked(5);
         QVERIFY(ui->messages.empty());
 
         state.Memory.RememberedFolderPassword = "p";
         form->Form_Activate();
         QCOMPARE(form->MemoryPicture(), 3);
-        form->Picture1_Click(5);
+        form->OnToolButtonClicked(5);
         QCOMPARE(ui->messages, std::vector<std::string>{Cleared});
         QVERIFY(state.Memory.RememberedFolderPassword.empty());
         QCOMPARE(form->MemoryPicture(), 0);
@@ -254,16 +255,16 @@ class FormMainTest : public QObject {
     void quittingAsksAndOnlyYesEnds() {
         form->show();
         ui->messageAnswers = {2};
-        QVERIFY(!Ends([&] { form->Picture1_Click(1); }));
+        QVERIFY(!Ends([&] { form->OnToolButtonClicked(1); }));
         QVERIFY(form->isVisible());
-        QVERIFY(!Ends([&] { form->Picture1_Click(1); }));  // closed without an answer
+        QVERIFY(!Ends([&] { form->OnToolButtonClicked(1); }));  // closed without an answer
         QVERIFY(form->isVisible());
         QCOMPARE(ui->messages.size(), std::size_t{2});
         QCOMPARE(ui->messages.front(), std::string("\n\nARE YOU SURE YOU WANT TO QUIT ?"));
         QCOMPARE(ui->messageButtons.front(), 2);
 
         ui->messageAnswers = {1};
-        QVERIFY(Ends([&] { form->Picture1_Click(1); }));
+        QVERIFY(Ends([&] { form->OnToolButtonClicked(1); }));
         QVERIFY(Ends([&] { form->ProgrExit_Click(); }));
     }
 
@@ -277,13 +278,13 @@ class FormMainTest : public QObject {
     void hoverAndPosition() {
         form->show();
         QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-        QApplication::sendEvent(form->Picture1[1], &enter);
-        QCOMPARE(ButtonColor(form->Picture1[1]), state.Look.HoverColor);
+        QApplication::sendEvent(form->toolButtons[1], &enter);
+        QCOMPARE(ButtonColor(form->toolButtons[1]), state.Look.HoverColor);
         form->ResetBordersFormMain();
-        QCOMPARE(ButtonColor(form->Picture1[1]), Rgb(212, 208, 200));
+        QCOMPARE(ButtonColor(form->toolButtons[1]), Rgb(212, 208, 200));
 
         form->move(40, 30);
-        form->Timer1_Timer();
+        form->OnPositionTimer();
         QCOMPARE(state.Look.LastWindowLeft, static_cast<int>(PixelsToTwips(form->x())));
         QCOMPARE(state.Look.LastWindowTop, static_cast<int>(PixelsToTwips(form->y())));
     }
