@@ -38,79 +38,79 @@ FormBackground::FormBackground(State& state, QWidget* parent) : QDialog(parent),
     PreviewColor = look.BackgroundColor;
     PreviewTextColor = look.BackgroundTextColor;
 
-    Label2 = new QLabel("Dorvane background", this);
-    Label2->setAlignment(Qt::AlignCenter);
-    QFont title = Label2->font();
+    titleLabel = new QLabel("Dorvane background", this);
+    titleLabel->setAlignment(Qt::AlignCenter);
+    QFont title = titleLabel->font();
     title.setBold(true);
     title.setPointSize(title.pointSize() + 3);
-    Label2->setFont(title);
-    PlaceTwips(Label2, 0, 150, FormWidth, 450);
+    titleLabel->setFont(title);
+    PlaceTwips(titleLabel, 0, 150, FormWidth, 450);
 
     for (int k = 0; k < 3; ++k) {
         const long top = 750 + k * 360L;
-        Label1[k] = new QLabel(this);
-        PlaceTwips(Label1[k], 300, top, 1200, 285);
-        HScroll1[k] = new QScrollBar(Qt::Horizontal, this);
-        HScroll1[k]->setRange(0, 255);
-        HScroll1[k]->setPageStep(16);
-        PlaceTwips(HScroll1[k], 1600, top + 15, 5300, 255);
-        connect(HScroll1[k], &QScrollBar::valueChanged, this, [this, k] { HScroll1_Change(k); });
+        componentLabels[k] = new QLabel(this);
+        PlaceTwips(componentLabels[k], 300, top, 1200, 285);
+        componentBars[k] = new QScrollBar(Qt::Horizontal, this);
+        componentBars[k]->setRange(0, 255);
+        componentBars[k]->setPageStep(16);
+        PlaceTwips(componentBars[k], 1600, top + 15, 5300, 255);
+        connect(componentBars[k], &QScrollBar::valueChanged, this, [this, k] { OnComponentBarChanged(k); });
     }
 
-    Frame2 = new QGroupBox("Random presets", this);
-    PlaceTwips(Frame2, 300, 1900, 6600, 2600);
-    PaintWindow(Frame2, look.ButtonFaceColor);
+    presetsBox = new QGroupBox("Random presets", this);
+    PlaceTwips(presetsBox, 300, 1900, 6600, 2600);
+    PaintWindow(presetsBox, look.ButtonFaceColor);
     for (int row = 0; row < 9; ++row) {
-        Frame1[row] = new QFrame(Frame2);
-        Frame1[row]->setFrameShape(QFrame::NoFrame);
-        PaintWindow(Frame1[row], look.ButtonFaceColor);
-        PlaceTwips(Frame1[row], 150, 300 + row * SwatchStep, SwatchesPerRow * SwatchStep, SwatchStep);
-        Frame1[row]->installEventFilter(this);
+        swatchRows[row] = new QFrame(presetsBox);
+        swatchRows[row]->setFrameShape(QFrame::NoFrame);
+        PaintWindow(swatchRows[row], look.ButtonFaceColor);
+        PlaceTwips(swatchRows[row], 150, 300 + row * SwatchStep, SwatchesPerRow * SwatchStep, SwatchStep);
+        swatchRows[row]->installEventFilter(this);
         for (int column = 0; column < SwatchesPerRow; ++column) {
             const int i = row * SwatchesPerRow + column;
-            QFrame* swatch = new QFrame(Frame1[row]);
+            QFrame* swatch = new QFrame(swatchRows[row]);
             swatch->setFrameShape(QFrame::Box);
             swatch->setLineWidth(1);
             swatch->setCursor(Qt::PointingHandCursor);
             PlaceTwips(swatch, column * SwatchStep, 15, SwatchSide, SwatchSide);
             swatch->installEventFilter(this);
-            Picture1[static_cast<std::size_t>(i)] = swatch;
+            swatchFrames[static_cast<std::size_t>(i)] = swatch;
         }
     }
 
-    Label3 = new QLabel(this);
-    PlaceTwips(Label3, 300, 4650, 6600, 900);
-    PaintControlBack(Label3, look.ButtonFaceColor);
+    presetStrip = new QLabel(this);
+    PlaceTwips(presetStrip, 300, 4650, 6600, 900);
+    PaintControlBack(presetStrip, look.ButtonFaceColor);
 
     for (int item = 0; item < BackgroundButtonCount; ++item) {
         const std::string_view caption = BackgroundButtonCaption(item);
         auto* button =
             new QPushButton(QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())),
-                            item == ChangeColorsButton ? static_cast<QWidget*>(Frame2) : this);
-        Command1[static_cast<std::size_t>(item)] = button;
-        connect(button, &QPushButton::clicked, this, [this, item] { Command1_Click(item); });
+                            item == ChangeColorsButton ? static_cast<QWidget*>(presetsBox) : this);
+        commandButtons[static_cast<std::size_t>(item)] = button;
+        connect(button, &QPushButton::clicked, this, [this, item] { OnCommandClicked(item); });
     }
     for (int item = DefaultColorButton; item <= LastPresetButton; ++item) {
         const int slot = item - DefaultColorButton;
-        PlaceTwips(Command1[item], 360 + (slot % 5) * (PresetWidth + 60),
+        PlaceTwips(commandButtons[item], 360 + (slot % 5) * (PresetWidth + 60),
                    4710 + (slot / 5) * (PresetHeight + 60), PresetWidth, PresetHeight);
     }
-    PlaceTwips(Command1[ChangeColorsButton], 4650, 1050, 1750, 390);
-    PlaceTwips(Command1[1], FormWidth - 300 - 2 * 1215 - 150, 5700, 1215, 390);
-    PlaceTwips(Command1[0], FormWidth - 300 - 1215, 5700, 1215, 390);
-    Command1[1]->setDefault(true);
+    PlaceTwips(commandButtons[ChangeColorsButton], 4650, 1050, 1750, 390);
+    PlaceTwips(commandButtons[1], FormWidth - 300 - 2 * 1215 - 150, 5700, 1215, 390);
+    PlaceTwips(commandButtons[0], FormWidth - 300 - 1215, 5700, 1215, 390);
+    commandButtons[1]->setDefault(true);
 
-    Command2 = new QPushButton(this);
-    PlaceTwips(Command2, -1000, -1000, 300, 300);
+    focusHolder = new QPushButton(this);
+    PlaceTwips(focusHolder, -1000, -1000, 300, 300);
 
     Hover = new HoverGroup(this, look.ButtonFaceColor, look.HoverColor);
-    for (QPushButton* button : Command1) Hover->AddButton(button);
-    for (QWidget* area :
-         {static_cast<QWidget*>(Frame2), static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label3)})
+    for (QPushButton* button : commandButtons) Hover->AddButton(button);
+    for (QWidget* area : {static_cast<QWidget*>(presetsBox), static_cast<QWidget*>(titleLabel),
+                          static_cast<QWidget*>(presetStrip)})
         Hover->AddResetArea(area);
-    for (QLabel* label : Label1) Hover->AddResetArea(label);
-    for (QFrame* row : Frame1) Hover->AddResetArea(row);
-    for (QFrame* swatch : Picture1) Hover->AddResetArea(swatch);
+    for (QLabel* label : componentLabels) Hover->AddResetArea(label);
+    for (QFrame* row : swatchRows) Hover->AddResetArea(row);
+    for (QFrame* swatch : swatchFrames) Hover->AddResetArea(swatch);
 
     RandomizeColors();
     CommandsOff();
@@ -137,33 +137,33 @@ void FormBackground::ChangeColors() {
     const int components[3] = {s.BackgroundRed, s.BackgroundGreen, s.BackgroundBlue};
     for (int k = 0; k < 3; ++k) {
         // The bars show the colour; their own change would only compute the same colour again.
-        const QSignalBlocker quiet(HScroll1[k]);
-        HScroll1[k]->setValue(components[k]);
-        Label1[k]->setText(QString::fromStdString(ComponentLabel(k, components[k])));
+        const QSignalBlocker quiet(componentBars[k]);
+        componentBars[k]->setValue(components[k]);
+        componentLabels[k]->setText(QString::fromStdString(ComponentLabel(k, components[k])));
     }
     PreviewTextColor = BackgroundTextColorFor(PreviewColor);
-    for (QLabel* label : Label1) PaintText(label, PreviewTextColor);
-    PaintText(Label2, PreviewTextColor);
+    for (QLabel* label : componentLabels) PaintText(label, PreviewTextColor);
+    PaintText(titleLabel, PreviewTextColor);
     for (int i = 0; i < SwatchCount; ++i)
-        PaintControlBack(Picture1[i], Swatches[static_cast<std::size_t>(i)]);
+        PaintControlBack(swatchFrames[i], Swatches[static_cast<std::size_t>(i)]);
     QCoreApplication::processEvents();
 }
 
-void FormBackground::HScroll1_Change(int index) {
+void FormBackground::OnComponentBarChanged(int index) {
     Settings& s = state_.Settings;
     int* components[3] = {&s.BackgroundRed, &s.BackgroundGreen, &s.BackgroundBlue};
-    *components[index] = HScroll1[index]->value();
+    *components[index] = componentBars[index]->value();
     PreviewColor = Rgb(s.BackgroundRed, s.BackgroundGreen, s.BackgroundBlue);
     ChangeColors();
 }
 
-void FormBackground::Picture1_Click(int index) {
+void FormBackground::OnSwatchClicked(int index) {
     PreviewColor = Swatches[static_cast<std::size_t>(index)];
     ChangeColors();
 }
 
-void FormBackground::Command1_Click(int index) {
-    Command2->setFocus();
+void FormBackground::OnCommandClicked(int index) {
+    focusHolder->setFocus();
     switch (index) {
         case 0:
             Cancel();
@@ -199,8 +199,8 @@ bool FormBackground::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         for (int i = 0; i < SwatchCount; ++i) {
-            if (watched == Picture1[static_cast<std::size_t>(i)]) {
-                Picture1_Click(i);
+            if (watched == swatchFrames[static_cast<std::size_t>(i)]) {
+                OnSwatchClicked(i);
                 return true;
             }
         }
@@ -210,7 +210,7 @@ bool FormBackground::eventFilter(QObject* watched, QEvent* event) {
 
 void FormBackground::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    Command2->setFocus();
+    focusHolder->setFocus();
 }
 
 void FormBackground::done(int result) {

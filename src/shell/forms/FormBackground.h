@@ -36,21 +36,21 @@ class FormBackground : public QDialog {
     Color PreviewTextColor = 0;
     std::array<Color, SwatchCount> Swatches{};
 
-    std::array<QPushButton*, BackgroundButtonCount> Command1{};
-    QPushButton* Command2 = nullptr;  // holds the focus, off screen
-    std::array<QScrollBar*, 3> HScroll1{};
-    std::array<QLabel*, 3> Label1{};
-    QLabel* Label2 = nullptr;     // title
-    QLabel* Label3 = nullptr;     // the strip behind the preset buttons
-    QGroupBox* Frame2 = nullptr;  // "Random presets"
-    std::array<QFrame*, 9> Frame1{};
-    std::array<QFrame*, SwatchCount> Picture1{};
+    std::array<QPushButton*, BackgroundButtonCount> commandButtons{};
+    QPushButton* focusHolder = nullptr;  // holds the focus, off screen
+    std::array<QScrollBar*, 3> componentBars{};
+    std::array<QLabel*, 3> componentLabels{};
+    QLabel* titleLabel = nullptr;
+    QLabel* presetStrip = nullptr;    // the strip behind the preset buttons
+    QGroupBox* presetsBox = nullptr;  // "Random presets"
+    std::array<QFrame*, 9> swatchRows{};
+    std::array<QFrame*, SwatchCount> swatchFrames{};
     HoverGroup* Hover = nullptr;
 
   public slots:
-    void Command1_Click(int index);
-    void HScroll1_Change(int index);
-    void Picture1_Click(int index);
+    void OnCommandClicked(int index);
+    void OnComponentBarChanged(int index);
+    void OnSwatchClicked(int index);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -56,7 +56,7 @@ FormHelp::FormHelp(State& state, Ui& ui, QWidget* parent) : QDialog(parent), sta
 
     for (int i = 0; i < HelpTitleLabels; ++i) {
         QLabel* label = new QLabel(this);
-        label->setObjectName(QString("Label1_%1").arg(i));
+        label->setObjectName(QString("topicTitle_%1").arg(i));
         label->setTextFormat(Qt::PlainText);
         // The label spans the window: its title stands in the middle.
         label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
@@ -64,60 +64,60 @@ FormHelp::FormHelp(State& state, Ui& ui, QWidget* parent) : QDialog(parent), sta
         label->setMouseTracking(true);
         label->installEventFilter(this);
         label->hide();
-        Label1[static_cast<std::size_t>(i)] = label;
+        topicTitles[static_cast<std::size_t>(i)] = label;
     }
 
-    Shape1 = new QFrame(this);
-    Shape1->setFrameShape(QFrame::Box);
-    Shape1->setLineWidth(1);
-    Shape1->hide();
-    Frame1 = new QFrame(this);
-    Frame1->setMouseTracking(true);
-    Frame1->installEventFilter(this);
-    ResizeTwips(Frame1, HelpWindowWidth - 1200, HelpPanelHeight);
-    PaintControlBack(Frame1, look.ControlBackColor);
-    Frame1->hide();
-    Label2 = new QLabel(Frame1);
-    Label2->setTextFormat(Qt::PlainText);
-    Label2->setWordWrap(true);
-    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label2->setMouseTracking(true);
-    Label2->installEventFilter(this);
-    PaintControlBack(Label2, look.ControlBackColor);
-    PaintText(Label2, Rgb(0, 0, 0));
-    Command2 = PictureCommand(Frame1, ButtonPicture::Back, CloseTopicWidth, CloseTopicHeight);
-    Command2->setText(QString());
+    topicBorder = new QFrame(this);
+    topicBorder->setFrameShape(QFrame::Box);
+    topicBorder->setLineWidth(1);
+    topicBorder->hide();
+    topicPanel = new QFrame(this);
+    topicPanel->setMouseTracking(true);
+    topicPanel->installEventFilter(this);
+    ResizeTwips(topicPanel, HelpWindowWidth - 1200, HelpPanelHeight);
+    PaintControlBack(topicPanel, look.ControlBackColor);
+    topicPanel->hide();
+    topicText = new QLabel(topicPanel);
+    topicText->setTextFormat(Qt::PlainText);
+    topicText->setWordWrap(true);
+    topicText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    topicText->setMouseTracking(true);
+    topicText->installEventFilter(this);
+    PaintControlBack(topicText, look.ControlBackColor);
+    PaintText(topicText, Rgb(0, 0, 0));
+    closeTopicButton = PictureCommand(topicPanel, ButtonPicture::Back, CloseTopicWidth, CloseTopicHeight);
+    closeTopicButton->setText(QString());
 
-    Command1[0] = PictureCommand(this, ButtonPicture::Quit, CommandWidth, CommandHeight);
-    Command1[1] = PictureCommand(this, ButtonPicture::Copy, CommandWidth, CommandHeight);
-    Command1[1]->setToolTip(" Copy all to clipboard ");
-    Command3 = new QPushButton(this);
-    PlaceTwips(Command3, -1000, -1000, 300, 300);
+    commandButtons[0] = PictureCommand(this, ButtonPicture::Quit, CommandWidth, CommandHeight);
+    commandButtons[1] = PictureCommand(this, ButtonPicture::Copy, CommandWidth, CommandHeight);
+    commandButtons[1]->setToolTip(" Copy all to clipboard ");
+    focusHolder = new QPushButton(this);
+    PlaceTwips(focusHolder, -1000, -1000, 300, 300);
 
     PaintWindow(this, look.BackgroundColor);
-    for (QPushButton* button : {Command1[0], Command1[1], Command2})
+    for (QPushButton* button : {commandButtons[0], commandButtons[1], closeTopicButton})
         PaintButtonColor(button, look.ButtonFaceColor);
     setMouseTracking(true);
 
     commandHover_ = new HoverGroup(this, look.ButtonFaceColor, look.HoverColor);
-    commandHover_->AddButton(Command1[0]);
-    commandHover_->AddButton(Command1[1]);
-    commandHover_->AddResetArea(Frame1);
-    commandHover_->AddResetArea(Label2);
+    commandHover_->AddButton(commandButtons[0]);
+    commandHover_->AddButton(commandButtons[1]);
+    commandHover_->AddResetArea(topicPanel);
+    commandHover_->AddResetArea(topicText);
     closeHover_ = new HoverGroup(this, look.ButtonFaceColor, look.DialogHoverColor);
-    closeHover_->AddButton(Command2);
-    closeHover_->AddResetArea(Frame1);
-    closeHover_->AddResetArea(Label2);
+    closeHover_->AddButton(closeTopicButton);
+    closeHover_->AddResetArea(topicPanel);
+    closeHover_->AddResetArea(topicText);
     // This window's own timer resets the titles too.
     commandHover_->LeaveCheckTimer().stop();
     closeHover_->LeaveCheckTimer().stop();
 
-    connect(Command1[0], &QPushButton::clicked, this, [this] { Command1_Click(0); });
-    connect(Command1[1], &QPushButton::clicked, this, [this] { Command1_Click(1); });
-    connect(Command2, &QPushButton::clicked, this, &FormHelp::Command2_Click);
-    Timer1.setInterval(500);
-    connect(&Timer1, &QTimer::timeout, this, &FormHelp::Timer1_Timer);
-    Timer1.start();
+    connect(commandButtons[0], &QPushButton::clicked, this, [this] { OnCommandClicked(0); });
+    connect(commandButtons[1], &QPushButton::clicked, this, [this] { OnCommandClicked(1); });
+    connect(closeTopicButton, &QPushButton::clicked, this, &FormHelp::OnCloseTopicClicked);
+    hoverTimer.setInterval(500);
+    connect(&hoverTimer, &QTimer::timeout, this, &FormHelp::OnHoverTimer);
+    hoverTimer.start();
 
     OpenTopic = NoTopic;
     RepaintAll();
@@ -125,7 +125,7 @@ FormHelp::FormHelp(State& state, Ui& ui, QWidget* parent) : QDialog(parent), sta
 }
 
 void FormHelp::LabelsOff() {
-    for (QLabel* label : Label1) SetTitleLook(label, state_.Look.BackgroundTextColor, false);
+    for (QLabel* label : topicTitles) SetTitleLook(label, state_.Look.BackgroundTextColor, false);
 }
 
 void FormHelp::RepaintAll() {
@@ -135,7 +135,7 @@ void FormHelp::RepaintAll() {
     pitch_ = layout.Pitch;
     windowHeight_ = layout.WindowHeight;
     for (int i = 0; i < HelpTitleLabels; ++i) {
-        QLabel* label = Label1[static_cast<std::size_t>(i)];
+        QLabel* label = topicTitles[static_cast<std::size_t>(i)];
         if (i >= count) {
             label->hide();
             continue;
@@ -155,51 +155,51 @@ void FormHelp::RepaintAll() {
         move(screen->availableGeometry().center() - rect().center());
     const HelpButtonsLayout buttons =
         HelpButtonsPlace(HelpWindowWidth, layout.WindowHeight, CommandWidth, CommandHeight);
-    PlaceTwips(Command1[0], buttons.FirstLeft, buttons.Top, CommandWidth, CommandHeight);
-    PlaceTwips(Command1[1], buttons.SecondLeft, buttons.Top, CommandWidth, CommandHeight);
-    PlaceTwips(Command3, -1000, -1000, 300, 300);
+    PlaceTwips(commandButtons[0], buttons.FirstLeft, buttons.Top, CommandWidth, CommandHeight);
+    PlaceTwips(commandButtons[1], buttons.SecondLeft, buttons.Top, CommandWidth, CommandHeight);
+    PlaceTwips(focusHolder, -1000, -1000, 300, 300);
 }
 
-void FormHelp::Label1_Click(int index) {
+void FormHelp::OnTopicTitleClicked(int index) {
     if (index == OpenTopic || index < 0 || index >= HelpTitleLabels) return;
     for (int i = 0; i < HelpTitleLabels; ++i) {
-        if (i != index) Label1[static_cast<std::size_t>(i)]->hide();
+        if (i != index) topicTitles[static_cast<std::size_t>(i)]->hide();
     }
-    Command1[0]->hide();
-    Command1[1]->hide();
+    commandButtons[0]->hide();
+    commandButtons[1]->hide();
 
     const HelpPanelLayout p = HelpTopicPanel(index, pitch_, HelpWindowWidth, windowHeight_, HelpPanelHeight,
                                              HelpTitleHeight, CloseTopicWidth, CloseTopicHeight);
-    PlaceTwips(Frame1, p.PanelLeft, p.PanelTop, p.PanelWidth, HelpPanelHeight);
-    PlaceTwips(Shape1, p.ShapeLeft, p.ShapeTop, p.ShapeWidth, p.ShapeHeight);
-    Shape1->show();
-    Frame1->show();
-    Frame1->raise();
+    PlaceTwips(topicPanel, p.PanelLeft, p.PanelTop, p.PanelWidth, HelpPanelHeight);
+    PlaceTwips(topicBorder, p.ShapeLeft, p.ShapeTop, p.ShapeWidth, p.ShapeHeight);
+    topicBorder->show();
+    topicPanel->show();
+    topicPanel->raise();
     QString text = BytesToQString(state_.Help.HelpTopicTexts[static_cast<std::size_t>(index + 1)]);
     text.replace("\r\n", "\n");
-    Label2->setText(text);
-    PlaceTwips(Label2, p.TextLeft, p.TextTop, p.TextWidth, p.CloseTop - p.TextTop - 30);
-    PlaceTwips(Command2, p.CloseLeft, p.CloseTop, CloseTopicWidth, CloseTopicHeight);
-    Command2->update();
-    QLabel* title = Label1[static_cast<std::size_t>(index)];
+    topicText->setText(text);
+    PlaceTwips(topicText, p.TextLeft, p.TextTop, p.TextWidth, p.CloseTop - p.TextTop - 30);
+    PlaceTwips(closeTopicButton, p.CloseLeft, p.CloseTop, CloseTopicWidth, CloseTopicHeight);
+    closeTopicButton->update();
+    QLabel* title = topicTitles[static_cast<std::size_t>(index)];
     PlaceTwips(title, 0, p.TitleTop, HelpWindowWidth, HelpTitleHeight);
     OpenTopic = index;
 }
 
-void FormHelp::Command2_Click() {
-    Frame1->hide();
-    Shape1->hide();
+void FormHelp::OnCloseTopicClicked() {
+    topicPanel->hide();
+    topicBorder->hide();
     update();
     RepaintAll();
-    Command1[0]->show();
-    Command1[1]->show();
+    commandButtons[0]->show();
+    commandButtons[1]->show();
     LabelsOff();
     OpenTopic = NoTopic;
-    Command3->setFocus();
+    focusHolder->setFocus();
 }
 
-void FormHelp::Command1_Click(int index) {
-    Command3->setFocus();
+void FormHelp::OnCommandClicked(int index) {
+    focusHolder->setFocus();
     if (index == 1) {
         QClipboard* clipboard = QGuiApplication::clipboard();
         clipboard->clear();
@@ -217,12 +217,12 @@ void FormHelp::ResetHover() {
     closeHover_->ResetAll();
 }
 
-void FormHelp::Timer1_Timer() {
+void FormHelp::OnHoverTimer() {
     if (!IsCursorOverDialog(this)) ResetHover();
 }
 
 void FormHelp::HoverTitle(int index, QPoint position) {
-    QLabel* label = Label1[static_cast<std::size_t>(index)];
+    QLabel* label = topicTitles[static_cast<std::size_t>(index)];
     const bool inside = position.x() > 0 && position.y() > 0 && position.x() < label->width() - 1 &&
                         position.y() < label->height() - 1;
     if (!inside) {
@@ -231,7 +231,7 @@ void FormHelp::HoverTitle(int index, QPoint position) {
     }
     for (int i = 0; i < HelpTitleLabels; ++i) {
         if (i != index)
-            SetTitleLook(Label1[static_cast<std::size_t>(i)], state_.Look.BackgroundTextColor, false);
+            SetTitleLook(topicTitles[static_cast<std::size_t>(i)], state_.Look.BackgroundTextColor, false);
     }
     SetTitleLook(label, TitleHoverColor, true);
 }
@@ -240,17 +240,19 @@ bool FormHelp::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         for (int i = 0; i < HelpTitleLabels; ++i) {
-            if (watched != Label1[static_cast<std::size_t>(i)]) continue;
+            if (watched != topicTitles[static_cast<std::size_t>(i)]) continue;
             if (event->type() == QEvent::MouseMove) {
                 HoverTitle(i, mouse->position().toPoint());
                 return true;  // not on to the window, whose moves turn every title off
             } else if (mouse->button() == Qt::LeftButton &&
-                       Label1[static_cast<std::size_t>(i)]->rect().contains(mouse->position().toPoint())) {
-                Label1_Click(i);
+                       topicTitles[static_cast<std::size_t>(i)]->rect().contains(
+                           mouse->position().toPoint())) {
+                OnTopicTitleClicked(i);
             }
             return false;
         }
-        if (event->type() == QEvent::MouseMove && (watched == Frame1 || watched == Label2)) ResetHover();
+        if (event->type() == QEvent::MouseMove && (watched == topicPanel || watched == topicText))
+            ResetHover();
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -262,7 +264,7 @@ void FormHelp::mouseMoveEvent(QMouseEvent* event) {
 
 void FormHelp::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    Command3->setFocus();
+    focusHolder->setFocus();
 }
 
 void FormHelp::done(int result) {

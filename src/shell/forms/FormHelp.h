@@ -31,20 +31,20 @@ class FormHelp : public QDialog {
     static constexpr int NoTopic = 255;
     int OpenTopic = NoTopic;
 
-    std::array<QLabel*, 20> Label1{};        // title i shows topic i + 1
-    QFrame* Frame1 = nullptr;                // the text panel
-    QLabel* Label2 = nullptr;                // the topic text
-    QFrame* Shape1 = nullptr;                // the frame line around the panel
-    QPushButton* Command2 = nullptr;         // closes the open topic
-    std::array<QPushButton*, 2> Command1{};  // 0 closes the window, 1 copies the set
-    QPushButton* Command3 = nullptr;         // holds the focus, off screen
-    QTimer Timer1;
+    std::array<QLabel*, 20> topicTitles{};  // title i shows topic i + 1
+    QFrame* topicPanel = nullptr;           // the text panel
+    QLabel* topicText = nullptr;
+    QFrame* topicBorder = nullptr;                 // the frame line around the panel
+    QPushButton* closeTopicButton = nullptr;       // closes the open topic
+    std::array<QPushButton*, 2> commandButtons{};  // 0 closes the window, 1 copies the set
+    QPushButton* focusHolder = nullptr;            // holds the focus, off screen
+    QTimer hoverTimer;
 
   public slots:
-    void Label1_Click(int index);
-    void Command1_Click(int index);
-    void Command2_Click();
-    void Timer1_Timer();
+    void OnTopicTitleClicked(int index);
+    void OnCommandClicked(int index);
+    void OnCloseTopicClicked();
+    void OnHoverTimer();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -40,29 +40,29 @@ class FormBackgroundTest : public QObject {
 
     void opensOnTheCurrentColourWithItsControls() {
         QCOMPARE(form->PreviewColor, Rgb(167, 187, 184));
-        QCOMPARE(form->Label2->text(), QString("Dorvane background"));
-        QCOMPARE(form->Frame2->title(), QString("Random presets"));
+        QCOMPARE(form->titleLabel->text(), QString("Dorvane background"));
+        QCOMPARE(form->presetsBox->title(), QString("Random presets"));
         QStringList captions;
-        for (QPushButton* button : form->Command1) captions << button->text();
+        for (QPushButton* button : form->commandButtons) captions << button->text();
         QCOMPARE(captions, (QStringList{"Cancel", "OK", "Default", "Blue 1", "Blue 2", "Blue 3", "Green 1",
                                         "Green 2", "Grey 1", "Grey 2", "Pink", "Velvet", "Change colors"}));
-        QCOMPARE(form->Label1[0]->text(), QString("Red:  167"));
-        QCOMPARE(form->Label1[1]->text(), QString("Green: 187"));
-        QCOMPARE(form->Label1[2]->text(), QString("Blue:  184"));
+        QCOMPARE(form->componentLabels[0]->text(), QString("Red:  167"));
+        QCOMPARE(form->componentLabels[1]->text(), QString("Green: 187"));
+        QCOMPARE(form->componentLabels[2]->text(), QString("Blue:  184"));
         for (int k = 0; k < 3; ++k) {
-            QCOMPARE(form->HScroll1[k]->minimum(), 0);
-            QCOMPARE(form->HScroll1[k]->maximum(), 255);
+            QCOMPARE(form->componentBars[k]->minimum(), 0);
+            QCOMPARE(form->componentBars[k]->maximum(), 255);
         }
-        QCOMPARE(form->HScroll1[1]->value(), 187);
+        QCOMPARE(form->componentBars[1]->value(), 187);
         QCOMPARE(form->palette().color(QPalette::Window), QColor(167, 187, 184));
         // 162 swatches of 210 twips in nine rows of 18, each in its drawn colour.
         for (int i = 0; i < SwatchCount; ++i) {
-            QCOMPARE(form->Picture1[i]->size(), QSize(TwipsToPixels(210), TwipsToPixels(210)));
-            QCOMPARE(form->Picture1[i]->parentWidget(), form->Frame1[i / 18]);
-            QCOMPARE(form->Picture1[i]->palette().color(QPalette::Window), ToQColor(form->Swatches[i]));
+            QCOMPARE(form->swatchFrames[i]->size(), QSize(TwipsToPixels(210), TwipsToPixels(210)));
+            QCOMPARE(form->swatchFrames[i]->parentWidget(), form->swatchRows[i / 18]);
+            QCOMPARE(form->swatchFrames[i]->palette().color(QPalette::Window), ToQColor(form->Swatches[i]));
         }
         QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        QVERIFY(form->Command2->x() < 0 && form->Command2->y() < 0);
+        QVERIFY(form->focusHolder->x() < 0 && form->focusHolder->y() < 0);
     }
 
     void presetsFollowTheirTableAndTextTurnsWhiteBelow385() {
@@ -77,31 +77,31 @@ class FormBackgroundTest : public QObject {
             {9, Rgb(192, 192, 192), Qt::black}, {4, Rgb(58, 110, 165), Qt::white},
         };
         for (const Case& c : cases) {
-            form->Command1_Click(c.item);
+            form->OnCommandClicked(c.item);
             QCOMPARE(form->PreviewColor, c.color);
             QCOMPARE(Components(), c.color);
-            QCOMPARE(TextOf(form->Label2), c.text);
-            QCOMPARE(TextOf(form->Label1[0]), c.text);
+            QCOMPARE(TextOf(form->titleLabel), c.text);
+            QCOMPARE(TextOf(form->componentLabels[0]), c.text);
             QCOMPARE(form->palette().color(QPalette::Window), ToQColor(c.color));
         }
         // The colour every window paints with has not moved.
         QCOMPARE(state.Look.BackgroundColor, Rgb(167, 187, 184));
 
         // The bars: a sum of 384 gives white text, 385 black.
-        form->HScroll1[0]->setValue(255);
-        form->HScroll1[1]->setValue(129);
-        form->HScroll1[2]->setValue(0);
+        form->componentBars[0]->setValue(255);
+        form->componentBars[1]->setValue(129);
+        form->componentBars[2]->setValue(0);
         QCOMPARE(form->PreviewColor, Rgb(255, 129, 0));
         QCOMPARE(form->PreviewTextColor, Rgb(255, 255, 255));
-        QCOMPARE(form->Label1[1]->text(), QString("Green: 129"));
-        form->HScroll1[1]->setValue(130);
+        QCOMPARE(form->componentLabels[1]->text(), QString("Green: 129"));
+        form->componentBars[1]->setValue(130);
         QCOMPARE(form->PreviewTextColor, Rgb(0, 0, 0));
-        QCOMPARE(TextOf(form->Label1[2]), QColor(Qt::black));
+        QCOMPARE(TextOf(form->componentLabels[2]), QColor(Qt::black));
     }
 
     void okMakesThePreviewTheBackground() {
-        form->Command1_Click(5);
-        form->Command1_Click(1);
+        form->OnCommandClicked(5);
+        form->OnCommandClicked(1);
         QCOMPARE(state.Look.BackgroundColor, Rgb(20, 60, 145));
         QCOMPARE(state.Look.BackgroundTextColor, Rgb(255, 255, 255));
         QCOMPARE(Components(), Rgb(20, 60, 145));
@@ -111,15 +111,15 @@ class FormBackgroundTest : public QObject {
 
     void cancelEscapeAndTheCloseBoxKeepTheColour() {
         const std::vector<std::function<void()>> ways{
-            [this] { form->Command1_Click(0); },
+            [this] { form->OnCommandClicked(0); },
             [this] { QTest::keyClick(form.get(), Qt::Key_Escape); },
             [this] { form->close(); },
         };
         for (const auto& way : ways) {
             form = std::make_unique<FormBackground>(state);
             form->show();
-            form->HScroll1[0]->setValue(3);
-            form->Command1_Click(11);
+            form->componentBars[0]->setValue(3);
+            form->OnCommandClicked(11);
             QCOMPARE(Components(), Rgb(135, 35, 110));
             way();
             QVERIFY(!form->isVisible());
@@ -130,16 +130,16 @@ class FormBackgroundTest : public QObject {
     }
 
     void aSwatchBecomesThePreviewAndNewSwatchesLeaveIt() {
-        QTest::mouseClick(form->Picture1[40], Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseClick(form->swatchFrames[40], Qt::LeftButton, {}, QPoint(3, 3));
         QCOMPARE(form->PreviewColor, form->Swatches[40]);
         QCOMPARE(Components(), form->Swatches[40]);
         const Color preview = form->PreviewColor;
         const auto before = form->Swatches;
-        form->Command1_Click(ChangeColorsButton);
+        form->OnCommandClicked(ChangeColorsButton);
         QVERIFY(form->Swatches != before);
         QCOMPARE(form->PreviewColor, preview);
         for (int i : {0, 80, 161})
-            QCOMPARE(form->Picture1[i]->palette().color(QPalette::Window), ToQColor(form->Swatches[i]));
+            QCOMPARE(form->swatchFrames[i]->palette().color(QPalette::Window), ToQColor(form->Swatches[i]));
     }
 };
 

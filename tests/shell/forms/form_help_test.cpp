@@ -39,7 +39,7 @@ class FormHelpTest : public QObject {
     void elevenTopicsShowElevenTitlesLaidOutByPitch() {
         Load();
         for (int i = 0; i < 20; ++i) {
-            QLabel* title = form->Label1[i];
+            QLabel* title = form->topicTitles[i];
             QCOMPARE(title->isVisible(), i < 11);
             if (i >= 11) continue;
             QCOMPARE(title->text().toStdString(), state.Help.HelpTopicTitles[i + 1]);
@@ -51,57 +51,57 @@ class FormHelpTest : public QObject {
         }
         QCOMPARE(form->size(), QSize(TwipsToPixels(9000), TwipsToPixels(5770)));
         QCOMPARE(form->palette().color(QPalette::Window), QColor(20, 60, 145));
-        QVERIFY(!form->Frame1->isVisible());
-        QVERIFY(!form->Shape1->isVisible());
+        QVERIFY(!form->topicPanel->isVisible());
+        QVERIFY(!form->topicBorder->isVisible());
         QCOMPARE(form->OpenTopic, 255);
         // The two buttons side by side under the list, centred, 300 twips apart.
-        const QRect close = form->Command1[0]->geometry(), copy = form->Command1[1]->geometry();
+        const QRect close = form->commandButtons[0]->geometry(), copy = form->commandButtons[1]->geometry();
         QCOMPARE(close.top(), copy.top());
         QVERIFY(close.right() < copy.left());
         QVERIFY(qAbs((close.left() + copy.right()) / 2 - form->width() / 2) <= 1);
         QVERIFY(copy.bottom() < form->height());
-        QCOMPARE(form->Command1[1]->toolTip(), QString(" Copy all to clipboard "));
-        QVERIFY(form->Command3->x() < 0 && form->Command3->y() < 0);
+        QCOMPARE(form->commandButtons[1]->toolTip(), QString(" Copy all to clipboard "));
+        QVERIFY(form->focusHolder->x() < 0 && form->focusHolder->y() < 0);
         QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     }
 
     void aTitleOpensItsTextInThePanelAndTheBackButtonClosesIt() {
         Load();
-        form->Label1_Click(0);
+        form->OnTopicTitleClicked(0);
         QCOMPARE(form->OpenTopic, 0);
-        QVERIFY(form->Frame1->isVisible());
-        QVERIFY(form->Shape1->isVisible());
-        for (int i = 1; i < 11; ++i) QVERIFY(!form->Label1[i]->isVisible());
-        QVERIFY(!form->Command1[0]->isVisible() && !form->Command1[1]->isVisible());
-        QCOMPARE(form->Frame1->geometry(),
+        QVERIFY(form->topicPanel->isVisible());
+        QVERIFY(form->topicBorder->isVisible());
+        for (int i = 1; i < 11; ++i) QVERIFY(!form->topicTitles[i]->isVisible());
+        QVERIFY(!form->commandButtons[0]->isVisible() && !form->commandButtons[1]->isVisible());
+        QCOMPARE(form->topicPanel->geometry(),
                  QRect(TwipsToPixels(600), TwipsToPixels(695), TwipsToPixels(7800), TwipsToPixels(2175)));
-        QCOMPARE(form->Label1[0]->y(), TwipsToPixels(695 - 300 - 150));
+        QCOMPARE(form->topicTitles[0]->y(), TwipsToPixels(695 - 300 - 150));
         QString expected = QString::fromStdString(state.Help.HelpTopicTexts[1]);
         expected.replace("\r\n", "\n");
-        QCOMPARE(form->Label2->text(), expected);
-        QCOMPARE(form->Label2->palette().color(QPalette::WindowText), QColor(0, 0, 0));
-        QCOMPARE(form->Frame1->palette().color(QPalette::Window), QColor(255, 255, 255));
+        QCOMPARE(form->topicText->text(), expected);
+        QCOMPARE(form->topicText->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+        QCOMPARE(form->topicPanel->palette().color(QPalette::Window), QColor(255, 255, 255));
 
         // The open title again: nothing changes.
-        const QRect panel = form->Frame1->geometry();
-        form->Label1_Click(0);
-        QCOMPARE(form->Frame1->geometry(), panel);
+        const QRect panel = form->topicPanel->geometry();
+        form->OnTopicTitleClicked(0);
+        QCOMPARE(form->topicPanel->geometry(), panel);
 
-        form->Command2_Click();
+        form->OnCloseTopicClicked();
         QCOMPARE(form->OpenTopic, 255);
-        QVERIFY(!form->Frame1->isVisible());
-        for (int i = 0; i < 11; ++i) QVERIFY(form->Label1[i]->isVisible());
-        QCOMPARE(form->Label1[0]->y(), TwipsToPixels(350));
-        QVERIFY(form->Command1[0]->isVisible() && form->Command1[1]->isVisible());
+        QVERIFY(!form->topicPanel->isVisible());
+        for (int i = 0; i < 11; ++i) QVERIFY(form->topicTitles[i]->isVisible());
+        QCOMPARE(form->topicTitles[0]->y(), TwipsToPixels(350));
+        QVERIFY(form->commandButtons[0]->isVisible() && form->commandButtons[1]->isVisible());
 
         // The last title: its panel is moved up to end 140 twips above the bottom.
-        form->Label1_Click(10);
-        QCOMPARE(form->Frame1->y(), TwipsToPixels(5770 - 2175 - 140));
+        form->OnTopicTitleClicked(10);
+        QCOMPARE(form->topicPanel->y(), TwipsToPixels(5770 - 2175 - 140));
     }
 
     void clickingATitleWithTheMouseOpensIt() {
         Load();
-        QTest::mouseClick(form->Label1[2], Qt::LeftButton, {}, QPoint(20, 8));
+        QTest::mouseClick(form->topicTitles[2], Qt::LeftButton, {}, QPoint(20, 8));
         QCOMPARE(form->OpenTopic, 2);
     }
 
@@ -109,22 +109,22 @@ class FormHelpTest : public QObject {
         Load();
         QMouseEvent inside(QEvent::MouseMove, QPointF(30, 8), QPointF(30, 8), Qt::NoButton, Qt::NoButton,
                            Qt::NoModifier);
-        QApplication::sendEvent(form->Label1[3], &inside);
-        QCOMPARE(form->Label1[3]->palette().color(QPalette::WindowText), QColor(255, 32, 32));
-        QVERIFY(form->Label1[3]->font().bold());
+        QApplication::sendEvent(form->topicTitles[3], &inside);
+        QCOMPARE(form->topicTitles[3]->palette().color(QPalette::WindowText), QColor(255, 32, 32));
+        QVERIFY(form->topicTitles[3]->font().bold());
         QMouseEvent edge(QEvent::MouseMove, QPointF(0, 8), QPointF(0, 8), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
-        QApplication::sendEvent(form->Label1[3], &edge);
-        QCOMPARE(form->Label1[3]->palette().color(QPalette::WindowText), QColor(255, 255, 255));
-        QApplication::sendEvent(form->Label1[4], &inside);
+        QApplication::sendEvent(form->topicTitles[3], &edge);
+        QCOMPARE(form->topicTitles[3]->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+        QApplication::sendEvent(form->topicTitles[4], &inside);
         form->LabelsOff();
-        QVERIFY(!form->Label1[4]->font().bold());
-        QCOMPARE(form->Label1[4]->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+        QVERIFY(!form->topicTitles[4]->font().bold());
+        QCOMPARE(form->topicTitles[4]->palette().color(QPalette::WindowText), QColor(255, 255, 255));
     }
 
     void copyAllPutsTheWholeSetOnTheClipboardAndCloses() {
         Load();
-        form->Command1_Click(1);
+        form->OnCommandClicked(1);
         const QString copied = QGuiApplication::clipboard()->text();
         QCOMPARE(copied.toStdString(), HelpClipboardText(state.Help));
         QVERIFY(copied.startsWith("*** Dorvane HELP ***\r\n\r\n\r\n\r\nWHAT IS DORVANE?\r\n\r\n"));
@@ -137,8 +137,8 @@ class FormHelpTest : public QObject {
     void setupHelpShowsThirteenTitles() {
         FillSetupHelp(state);
         Load();
-        for (int i = 0; i < 20; ++i) QCOMPARE(form->Label1[i]->isVisible(), i < 13);
-        QCOMPARE(form->Label1[12]->text(), QString("Stay on tray"));
+        for (int i = 0; i < 20; ++i) QCOMPARE(form->topicTitles[i]->isVisible(), i < 13);
+        QCOMPARE(form->topicTitles[12]->text(), QString("Stay on tray"));
     }
 };
 

@@ -291,8 +291,8 @@ class SetupMenuTest : public QObject {
             QVERIFY(help);
             QVERIFY(!form->isVisible());
             heading = QString::fromStdString(state.Help.HelpHeading);
-            for (QLabel* title : help->Label1) topics += title->isVisibleTo(help) ? 1 : 0;
-            help->Command1_Click(0);
+            for (QLabel* title : help->topicTitles) topics += title->isVisibleTo(help) ? 1 : 0;
+            help->OnCommandClicked(0);
         });
         Setup().ProgrHelp->trigger();
         QCOMPARE(heading, QString("*** Dorvane Setup HELP ***"));
@@ -305,8 +305,8 @@ class SetupMenuTest : public QObject {
         testing::WhenModal([&](QWidget* modal) {
             auto* chooser = qobject_cast<FormBackground*>(modal);
             QVERIFY(chooser);
-            chooser->Command1_Click(5);  // Blue 3
-            chooser->Command1_Click(1);  // OK
+            chooser->OnCommandClicked(5);  // Blue 3
+            chooser->OnCommandClicked(1);  // OK
         });
         Setup().ProgrBackground->trigger();
         QCOMPARE(state.Look.BackgroundColor, Rgb(20, 60, 145));
