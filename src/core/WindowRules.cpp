@@ -23,12 +23,29 @@ void SetBackgroundColors(const Settings& settings, Look& look) {
 
 std::string_view TopmostFormName(int formCode) {
     static constexpr std::array<std::pair<int, std::string_view>, 23> codes{{
-        {1, "FormBackup"},         {2, "FormShowLog"},        {3, "FormWait"},     {4, "FormHelp"},
-        {5, "FormCompr"},          {6, "FormChoose1"},        {7, "FormChoose2"},  {8, "FormPassw"},
-        {10, "FormAbout"},         {11, "PasswordUseChoice"}, {12, "FormEnter"},   {13, "FormDrive"},
-        {14, "FormList"},          {15, "FormMessage"},       {16, "FormLoad"},    {17, "FormMemoryStatus"},
-        {18, "FormAdministrator"}, {19, "FormBackground"},    {20, "FormChoose4"}, {21, "FormCompr2"},
-        {22, "TransferChoice"},    {23, "FormMemo"},          {25, "FormWipe"},
+        {1, "FormBackup"},
+        {2, "FormShowLog"},
+        {3, "FormWait"},
+        {4, "FormHelp"},
+        {5, "FormCompr"},
+        {6, "ArchiveKindChoice"},
+        {7, "InputFileChoice"},
+        {8, "FormPassw"},
+        {10, "FormAbout"},
+        {11, "PasswordUseChoice"},
+        {12, "FormEnter"},
+        {13, "FormDrive"},
+        {14, "FormList"},
+        {15, "FormMessage"},
+        {16, "FormLoad"},
+        {17, "FormMemoryStatus"},
+        {18, "FormAdministrator"},
+        {19, "FormBackground"},
+        {20, "DroppedFilesChoice"},
+        {21, "FormCompr2"},
+        {22, "TransferChoice"},
+        {23, "FormMemo"},
+        {25, "FormWipe"},
     }};
     for (const auto& [code, name] : codes) {
         if (code == formCode) return name;

@@ -27,29 +27,29 @@ ChoiceDialog::ChoiceDialog(const State& state, int formCode, const Layout& layou
     const Look& look = state.Look;
     setFixedSize(TwipsToPixels(layout.FormWidth), TwipsToPixels(FormHeight));
     PaintWindow(this, look.BackgroundColor);
-    Shape1 = new QFrame(this);
-    Shape1->setFrameShape(QFrame::Box);
-    PlaceTwips(Shape1, ShapeLeft, ShapeTop, layout.ShapeWidth, ShapeHeight);
-    PaintControlBack(Shape1, look.ControlBackColor);
+    choiceFrame = new QFrame(this);
+    choiceFrame->setFrameShape(QFrame::Box);
+    PlaceTwips(choiceFrame, ShapeLeft, ShapeTop, layout.ShapeWidth, ShapeHeight);
+    PaintControlBack(choiceFrame, look.ControlBackColor);
 
     // H = 3600: button 1 at H / 4, button 2 at H / 2 and button 0 at 3 H / 4, less half a height.
     const double h = ShapeHeight + 2 * ShapeTop;
     const std::array<double, 3> tops = {3 * h / 4 - 247.5, h / 4 - 247.5, h / 2 - 247.5};
     Hover = new HoverGroup(this, look.ButtonFaceColor, look.DialogHoverColor);
-    Hover->AddResetArea(Shape1);
+    Hover->AddResetArea(choiceFrame);
     for (int i = 0; i < 3; ++i) {
         auto* button = new QPushButton(captions[static_cast<std::size_t>(i)], this);
-        button->setObjectName(QString("Command1_%1").arg(i));
+        button->setObjectName(QString("choiceButton_%1").arg(i));
         PlaceTwips(button, ShapeLeft + layout.ShapeWidth / 2 - layout.ButtonWidth / 2,
                    static_cast<long>(tops[static_cast<std::size_t>(i)]), layout.ButtonWidth, ButtonHeight);
         PaintButtonColor(button, look.ButtonFaceColor);
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, [this, i] {
-            Command1_Click(i);
+            OnChoiceClicked(i);
             accept();
         });
         Hover->AddButton(button);
-        Command1[static_cast<std::size_t>(i)] = button;
+        choiceButtons[static_cast<std::size_t>(i)] = button;
     }
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

@@ -17,8 +17,8 @@ class HoverGroup;
 class ChoiceDialog : public QDialog {
     Q_OBJECT
   public:
-    std::array<QPushButton*, 3> Command1{};
-    QFrame* Shape1 = nullptr;
+    std::array<QPushButton*, 3> choiceButtons{};
+    QFrame* choiceFrame = nullptr;
     HoverGroup* Hover = nullptr;
 
     void CommandsOff();
@@ -34,7 +34,7 @@ class ChoiceDialog : public QDialog {
     void done(int result) override;
 
     // The button's action; the dialog closes afterwards.
-    virtual void Command1_Click(int index) = 0;
+    virtual void OnChoiceClicked(int index) = 0;
 
   private:
     int formCode_;

@@ -15,13 +15,13 @@
 #include "core/forms/WindowFramework.h"
 #include "fileenc/DroppedFileHandler.h"
 #include "fileenc/EncryptionDriver.h"
-#include "fileenc/forms/FormChoose1.h"
-#include "fileenc/forms/FormChoose2.h"
-#include "fileenc/forms/FormChoose4.h"
+#include "fileenc/forms/ArchiveKindChoice.h"
+#include "fileenc/forms/DroppedFilesChoice.h"
 #include "fileenc/forms/FormCompr.h"
 #include "fileenc/forms/FormCompr2.h"
 #include "fileenc/forms/FormEncryption.h"
 #include "fileenc/forms/FormWipe.h"
+#include "fileenc/forms/InputFileChoice.h"
 
 namespace dorvane {
 
@@ -108,7 +108,7 @@ void EncryptionController::PlaceEncryptionForm() {
 }
 
 void EncryptionController::SetEncryptionPanelVisible(bool visible) {
-    if (encryption_) encryption_->Text1->setVisible(visible);
+    if (encryption_) encryption_->textPanel->setVisible(visible);
 }
 
 WaitCentre EncryptionController::EncryptionFormCentre() {
@@ -253,15 +253,15 @@ void EncryptionController::LockHost(int listMode) {
     if (listMode != 1) {
         if (!dropList_) return;
         dropList_->ShowProgress();
-        if (auto* qt = dynamic_cast<QtUi*>(&ui_)) qt->SetProgressBar(dropList_->PBarControl1);
+        if (auto* qt = dynamic_cast<QtUi*>(&ui_)) qt->SetProgressBar(dropList_->progressBar);
         return;
     }
     if (!list_) return;
-    list_->List1->setEnabled(false);
-    list_->Command3->setEnabled(false);
+    list_->fileList->setEnabled(false);
+    list_->systemFilesButton->setEnabled(false);
     list_->ShowComprProgress();
     list_->HideComprCommands();
-    if (auto* qt = dynamic_cast<QtUi*>(&ui_)) qt->SetProgressBar(list_->PBarControl1);
+    if (auto* qt = dynamic_cast<QtUi*>(&ui_)) qt->SetProgressBar(list_->progressBar);
 }
 
 void EncryptionController::UnlockHost(int listMode) {
@@ -274,8 +274,8 @@ void EncryptionController::UnlockHost(int listMode) {
     if (auto* qt = dynamic_cast<QtUi*>(&ui_)) qt->SetProgressBar(nullptr);
     list_->HideComprProgress();
     list_->ShowComprCommands();
-    list_->List1->setEnabled(true);
-    list_->Command3->setEnabled(true);
+    list_->fileList->setEnabled(true);
+    list_->systemFilesButton->setEnabled(true);
 }
 
 void EncryptionController::UnloadHost(int listMode) {

@@ -31,44 +31,44 @@ FileListForm::FileListForm(State& state, Ui& ui, QWidget* parent) : QDialog(pare
     resize(TwipsToPixels(FormWidth), TwipsToPixels(FormHeight));
     PaintWindow(this, look.BackgroundColor);
 
-    Label2 = new QLabel(this);
-    Label2->setObjectName("Label2");
-    PlaceTwips(Label2, 120, 120, FormWidth - 360, 300);
-    PaintControlBack(Label2, look.ControlBackColor);
-    PaintText(Label2, Rgb(0, 0, 0));
+    captionLabel = new QLabel(this);
+    captionLabel->setObjectName("captionLabel");
+    PlaceTwips(captionLabel, 120, 120, FormWidth - 360, 300);
+    PaintControlBack(captionLabel, look.ControlBackColor);
+    PaintText(captionLabel, Rgb(0, 0, 0));
 
-    List1 = new QListWidget(this);
-    List1->setObjectName("List1");
-    List1->setSelectionMode(QAbstractItemView::MultiSelection);
-    List1->setUniformItemSizes(true);
-    PlaceTwips(List1, 120, 540, FormWidth - 360, FormHeight - 1900);
-    PaintControlBack(List1, look.ControlBackColor);
+    fileList = new QListWidget(this);
+    fileList->setObjectName("fileList");
+    fileList->setSelectionMode(QAbstractItemView::MultiSelection);
+    fileList->setUniformItemSizes(true);
+    PlaceTwips(fileList, 120, 540, FormWidth - 360, FormHeight - 1900);
+    PaintControlBack(fileList, look.ControlBackColor);
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName("Label1");
-    PlaceTwips(Label1, 120, 540, FormWidth - 360, 300);
-    PaintText(Label1, look.BackgroundTextColor);
-    Label1->hide();
+    statusLabel = new QLabel(this);
+    statusLabel->setObjectName("statusLabel");
+    PlaceTwips(statusLabel, 120, 540, FormWidth - 360, 300);
+    PaintText(statusLabel, look.BackgroundTextColor);
+    statusLabel->hide();
 
     const long buttonsTop = FormHeight - 1250;
-    Command1 = MakeButton(this, "Command1", "Select all");
-    Command2 = MakeButton(this, "Command2", "Deselect all");
-    Command3 = MakeButton(this, "Command3", "Show System Files");
+    selectAllButton = MakeButton(this, "selectAllButton", "Select all");
+    deselectAllButton = MakeButton(this, "deselectAllButton", "Deselect all");
+    systemFilesButton = MakeButton(this, "systemFilesButton", "Show System Files");
     OKKey = MakeButton(this, "OKKey", "OK");
     CancelKey = MakeButton(this, "CancelKey", "Cancel");
-    PlaceTwips(Command1, 120, buttonsTop, 1300, 400);
-    PlaceTwips(Command2, 1500, buttonsTop, 1300, 400);
-    PlaceTwips(Command3, 2880, buttonsTop, 1900, 400);
+    PlaceTwips(selectAllButton, 120, buttonsTop, 1300, 400);
+    PlaceTwips(deselectAllButton, 1500, buttonsTop, 1300, 400);
+    PlaceTwips(systemFilesButton, 2880, buttonsTop, 1900, 400);
     PlaceTwips(OKKey, FormWidth - 2980, buttonsTop, 1200, 400);
     PlaceTwips(CancelKey, FormWidth - 1660, buttonsTop, 1200, 400);
-    Command3->setToolTip(BytesToQString(state_.Paths.SystemExtensionsText));
+    systemFilesButton->setToolTip(BytesToQString(state_.Paths.SystemExtensionsText));
 
     Hover = new HoverGroup(this, look.ButtonFaceColor, look.HoverColor);
-    for (QPushButton* button : {CancelKey, OKKey, Command1, Command2, Command3}) {
+    for (QPushButton* button : {CancelKey, OKKey, selectAllButton, deselectAllButton, systemFilesButton}) {
         PaintButtonColor(button, look.ButtonFaceColor);
         Hover->AddButton(button);
     }
-    Hover->AddResetArea(List1);
+    Hover->AddResetArea(fileList);
     state_.Lists.ShowSystemFiles = 0;
 }
 
@@ -78,9 +78,9 @@ void FileListForm::CommandsOff() {
 
 std::vector<int> FileListForm::SelectedRows() const {
     std::vector<int> rows;
-    const int count = List1->count();
+    const int count = fileList->count();
     for (int row = 0; row < count; ++row) {
-        if (List1->item(row)->isSelected()) rows.push_back(row + 1);
+        if (fileList->item(row)->isSelected()) rows.push_back(row + 1);
     }
     return rows;
 }
@@ -104,36 +104,37 @@ void FileListForm::ShowRows() {
         rows.push_back(
             QFile::decodeName(QByteArray::fromStdString(lists.ListedFiles[static_cast<std::size_t>(i)])) +
             "  ");
-    List1->setUpdatesEnabled(false);
-    List1->clear();
-    List1->addItems(rows);
-    List1->setUpdatesEnabled(true);
+    fileList->setUpdatesEnabled(false);
+    fileList->clear();
+    fileList->addItems(rows);
+    fileList->setUpdatesEnabled(true);
 }
 
 void FileListForm::SetScanning(bool scanning) {
-    Label1->setVisible(scanning);
-    List1->setVisible(!scanning);
-    Command3->setVisible(!scanning);
+    statusLabel->setVisible(scanning);
+    fileList->setVisible(!scanning);
+    systemFilesButton->setVisible(!scanning);
     SetCommandsVisible(!scanning);
 }
 
 void FileListForm::SetCommandsVisible(bool visible) {
-    for (QPushButton* button : {Command1, Command2, OKKey, CancelKey}) button->setVisible(visible);
+    for (QPushButton* button : {selectAllButton, deselectAllButton, OKKey, CancelKey})
+        button->setVisible(visible);
 }
 
 void FileListForm::UpdateFolderLine() {
-    Label2->setText(QFile::decodeName(QByteArray::fromStdString(FolderLine(state_.Dialog.WorkFolder))));
+    captionLabel->setText(QFile::decodeName(QByteArray::fromStdString(FolderLine(state_.Dialog.WorkFolder))));
 }
 
-void FileListForm::Command1_Click() {
-    List1->selectAll();
+void FileListForm::OnSelectAllClicked() {
+    fileList->selectAll();
     DisplayCaption(state_.Lists.ListedFileCount);
     ui_.LetEventsRun();
     CancelKey->setFocus();
 }
 
-void FileListForm::Command2_Click() {
-    List1->clearSelection();
+void FileListForm::OnDeselectAllClicked() {
+    fileList->clearSelection();
     DisplayCaption(0);
     ui_.LetEventsRun();
     CancelKey->setFocus();
@@ -141,11 +142,11 @@ void FileListForm::Command2_Click() {
 
 void FileListForm::ShowListing() {
     {
-        const QSignalBlocker quiet(List1);
+        const QSignalBlocker quiet(fileList);
         ShowRows();
     }
     SetScanning(false);
-    Command3->setText(state_.Lists.ShowSystemFiles != 0 ? "Hide System Files" : "Show System Files");
+    systemFilesButton->setText(state_.Lists.ShowSystemFiles != 0 ? "Hide System Files" : "Show System Files");
 }
 
 }  // namespace dorvane

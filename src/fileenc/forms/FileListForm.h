@@ -19,12 +19,12 @@ class HoverGroup;
 class FileListForm : public QDialog {
     Q_OBJECT
   public:
-    QListWidget* List1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
-    QPushButton* Command3 = nullptr;
+    QListWidget* fileList = nullptr;
+    QLabel* statusLabel = nullptr;
+    QLabel* captionLabel = nullptr;
+    QPushButton* selectAllButton = nullptr;
+    QPushButton* deselectAllButton = nullptr;
+    QPushButton* systemFilesButton = nullptr;
     QPushButton* OKKey = nullptr;
     QPushButton* CancelKey = nullptr;
     HoverGroup* Hover = nullptr;
@@ -40,8 +40,8 @@ class FileListForm : public QDialog {
 
   public slots:
     // Select all and deselect all.
-    void Command1_Click();
-    void Command2_Click();
+    void OnSelectAllClicked();
+    void OnDeselectAllClicked();
 
   protected:
     FileListForm(State& state, Ui& ui, QWidget* parent);

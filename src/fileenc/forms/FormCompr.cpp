@@ -29,15 +29,15 @@ FormCompr::FormCompr(State& state, Ui& ui, ArchiveUi& hosts, std::function<void(
     : FileListForm(state, ui, parent), hosts_(hosts), runAction_(std::move(runAction)) {
     setObjectName("FormCompr");
     setModal(false);
-    PBarControl1 = new PBarControl(state_.Look, this);
-    PBarControl1->setObjectName("PBarControl1");
-    PBarControl1->hide();
-    connect(Command1, &QPushButton::clicked, this, &FormCompr::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &FormCompr::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &FormCompr::Command3_Click);
+    progressBar = new PBarControl(state_.Look, this);
+    progressBar->setObjectName("progressBar");
+    progressBar->hide();
+    connect(selectAllButton, &QPushButton::clicked, this, &FormCompr::OnSelectAllClicked);
+    connect(deselectAllButton, &QPushButton::clicked, this, &FormCompr::OnDeselectAllClicked);
+    connect(systemFilesButton, &QPushButton::clicked, this, &FormCompr::OnSystemFilesClicked);
     connect(OKKey, &QPushButton::clicked, this, &FormCompr::OKKey_Click);
     connect(CancelKey, &QPushButton::clicked, this, &FormCompr::CancelKey_Click);
-    connect(List1, &QListWidget::itemSelectionChanged, this, &FormCompr::SelectItem);
+    connect(fileList, &QListWidget::itemSelectionChanged, this, &FormCompr::SelectItem);
     SetFormTopmost(ComprFormCode, -1);
 }
 
@@ -48,12 +48,12 @@ void FormCompr::showEvent(QShowEvent* event) {
 
 void FormCompr::ListComprFiles() {
     const bool decoding = state_.Lists.SingleSelection == -1;
-    List1->setSelectionMode(decoding ? QAbstractItemView::SingleSelection
-                                     : QAbstractItemView::MultiSelection);
-    List1->clear();
+    fileList->setSelectionMode(decoding ? QAbstractItemView::SingleSelection
+                                        : QAbstractItemView::MultiSelection);
+    fileList->clear();
     UpdateFolderLine();
     SetScanning(true);
-    PBarControl1->hide();
+    progressBar->hide();
     ui_.LetEventsRun();
     const ListOutcome outcome = dorvane::ListComprFiles(state_, ui_, hosts_);
     if (outcome == ListOutcome::DriveNotReady) {
@@ -67,25 +67,26 @@ void FormCompr::ListComprFiles() {
     const int count = state_.Lists.ListedFileCount;
     if (count > 0) {
         setWindowTitle(BytesToQString(CountText(count)));
-        Label1->hide();
-        List1->show();
+        statusLabel->hide();
+        fileList->show();
         OKKey->show();
-        Command1->setVisible(!decoding);
-        Command2->setVisible(!decoding);
+        selectAllButton->setVisible(!decoding);
+        deselectAllButton->setVisible(!decoding);
     } else {
         setWindowTitle(QString());
-        Label1->setText(decoding ? "Encoded file(s) not found" : "File(s) not found");
-        Label1->show();
-        for (QWidget* hidden : {static_cast<QWidget*>(List1), static_cast<QWidget*>(OKKey),
-                                static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command2)})
+        statusLabel->setText(decoding ? "Encoded file(s) not found" : "File(s) not found");
+        statusLabel->show();
+        for (QWidget* hidden :
+             {static_cast<QWidget*>(fileList), static_cast<QWidget*>(OKKey),
+              static_cast<QWidget*>(selectAllButton), static_cast<QWidget*>(deselectAllButton)})
             hidden->hide();
     }
-    PBarControl1->hide();
+    progressBar->hide();
     if (CancelKey->isVisible()) CancelKey->setFocus();
 }
 
 void FormCompr::ShowScanning(long entry) {
-    Label1->setText(BytesToQString(ScanningText(entry)));
+    statusLabel->setText(BytesToQString(ScanningText(entry)));
 }
 
 void FormCompr::DisplayCaption(int selected) {
@@ -110,8 +111,8 @@ void FormCompr::SelectItem() {
         QByteArray::fromStdString(DecodeListCaption(state_.Lists.ListedFileCount, name, contains))));
 }
 
-void FormCompr::Command3_Click() {
-    if (!List1->selectedItems().isEmpty()) {
+void FormCompr::OnSystemFilesClicked() {
+    if (!fileList->selectedItems().isEmpty()) {
         CancelKey->setFocus();
         return;
     }
@@ -138,7 +139,7 @@ void FormCompr::CancelKey_Click() {
     lists.ListedFileCount = 0;
     std::fill(lists.ListedFiles.begin(), lists.ListedFiles.end(), std::string());
     std::fill(lists.SelectedFiles.begin(), lists.SelectedFiles.end(), std::string());
-    List1->clear();
+    fileList->clear();
     ui_.LetEventsRun();
     hide();
     runAction_(2);
@@ -149,44 +150,46 @@ void FormCompr::ShowComprProgress() {
     look.BarWidth = static_cast<int>(PixelsToTwips(width()));
     look.BarSegmentHeight = 170;
     const long barHeight = 2L * 170;
-    PlaceTwips(PBarControl1, 0, PixelsToTwips(height()) - (barHeight + 380), look.BarWidth, barHeight);
-    PBarControl1->Initialize();
+    PlaceTwips(progressBar, 0, PixelsToTwips(height()) - (barHeight + 380), look.BarWidth, barHeight);
+    progressBar->Initialize();
     ui_.LetEventsRun();
-    PBarControl1->show();
+    progressBar->show();
     ui_.LetEventsRun();
 }
 
 void FormCompr::HideComprProgress() {
-    PBarControl1->hide();
+    progressBar->hide();
 }
 
 void FormCompr::HideComprCommands() {
-    for (QPushButton* button : {Command1, Command2, Command3, OKKey, CancelKey}) button->hide();
+    for (QPushButton* button : {selectAllButton, deselectAllButton, systemFilesButton, OKKey, CancelKey})
+        button->hide();
     ui_.LetEventsRun();
 }
 
 void FormCompr::ShowComprCommands() {
-    for (QPushButton* button : {Command1, Command2, Command3, OKKey, CancelKey}) button->show();
+    for (QPushButton* button : {selectAllButton, deselectAllButton, systemFilesButton, OKKey, CancelKey})
+        button->show();
     if (state_.Lists.SingleSelection == -1) {
-        Command1->hide();
-        Command2->hide();
+        selectAllButton->hide();
+        deselectAllButton->hide();
     }
     ui_.LetEventsRun();
 }
 
 void FormCompr::DeEnableFormCompr() {
-    for (QWidget* w :
-         {static_cast<QWidget*>(Label2), static_cast<QWidget*>(List1), static_cast<QWidget*>(CancelKey),
-          static_cast<QWidget*>(OKKey), static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command2),
-          static_cast<QWidget*>(Command3)})
+    for (QWidget* w : {static_cast<QWidget*>(captionLabel), static_cast<QWidget*>(fileList),
+                       static_cast<QWidget*>(CancelKey), static_cast<QWidget*>(OKKey),
+                       static_cast<QWidget*>(selectAllButton), static_cast<QWidget*>(deselectAllButton),
+                       static_cast<QWidget*>(systemFilesButton)})
         w->setEnabled(false);
 }
 
 void FormCompr::EnableFormCompr() {
-    for (QWidget* w :
-         {static_cast<QWidget*>(Label2), static_cast<QWidget*>(List1), static_cast<QWidget*>(CancelKey),
-          static_cast<QWidget*>(OKKey), static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command2),
-          static_cast<QWidget*>(Command3)})
+    for (QWidget* w : {static_cast<QWidget*>(captionLabel), static_cast<QWidget*>(fileList),
+                       static_cast<QWidget*>(CancelKey), static_cast<QWidget*>(OKKey),
+                       static_cast<QWidget*>(selectAllButton), static_cast<QWidget*>(deselectAllButton),
+                       static_cast<QWidget*>(systemFilesButton)})
         w->setEnabled(true);
 }
 

@@ -20,7 +20,7 @@ class FormCompr : public FileListForm {
     FormCompr(State& state, Ui& ui, ArchiveUi& hosts, std::function<void(int mode)> runAction,
               QWidget* parent = nullptr);
 
-    PBarControl* PBarControl1 = nullptr;
+    PBarControl* progressBar = nullptr;
 
     // Lists WorkFolder again; after "DRIVE NOT READY" the window is closed and WorkFolder is "".
     void ListComprFiles();
@@ -37,7 +37,7 @@ class FormCompr : public FileListForm {
     void Unload();
 
   public slots:
-    void Command3_Click();
+    void OnSystemFilesClicked();
     void OKKey_Click();
     void CancelKey_Click();
 

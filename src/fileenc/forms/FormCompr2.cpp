@@ -31,20 +31,20 @@ FormCompr2::FormCompr2(State& state, Ui& ui, std::function<void()> runAction, st
     : FileListForm(state, ui, parent), runAction_(std::move(runAction)), cancelled_(std::move(cancelled)) {
     setObjectName("FormCompr2");
     setModal(true);
-    for (QPushButton* unused : {Command1, Command2, Command3}) unused->hide();
-    PBarControl1 = new PBarControl(state_.Look, this);
-    PBarControl1->setObjectName("PBarControl1");
-    PBarControl1->hide();
+    for (QPushButton* unused : {selectAllButton, deselectAllButton, systemFilesButton}) unused->hide();
+    progressBar = new PBarControl(state_.Look, this);
+    progressBar->setObjectName("progressBar");
+    progressBar->hide();
     const bool encoding = state_.Dialog.EncryptionAction == 1;
-    List1->setSelectionMode(encoding ? QAbstractItemView::MultiSelection
-                                     : QAbstractItemView::SingleSelection);
-    List1->setEnabled(!encoding);
-    QFont font = List1->font();
+    fileList->setSelectionMode(encoding ? QAbstractItemView::MultiSelection
+                                        : QAbstractItemView::SingleSelection);
+    fileList->setEnabled(!encoding);
+    QFont font = fileList->font();
     font.setBold(encoding);
-    List1->setFont(font);
+    fileList->setFont(font);
     connect(OKKey, &QPushButton::clicked, this, &FormCompr2::OKKey_Click);
     connect(CancelKey, &QPushButton::clicked, this, &FormCompr2::CancelKey_Click);
-    connect(List1, &QListWidget::itemSelectionChanged, this, &FormCompr2::SelectItem);
+    connect(fileList, &QListWidget::itemSelectionChanged, this, &FormCompr2::SelectItem);
     SetFormTopmost(FormCode, -1);
     DisplayFormCompr2();
 }
@@ -64,10 +64,10 @@ void FormCompr2::DisplayFormCompr2() {
     Lists& lists = state_.Lists;
     const bool decoding = state_.Dialog.EncryptionAction == 2;
     selectedName_.clear();
-    List1->clear();
+    fileList->clear();
     SetScanning(true);
-    Label1->setText(QString());
-    PBarControl1->hide();
+    statusLabel->setText(QString());
+    progressBar->hide();
     ui_.SetBusy(true);
     ui_.LetEventsRun();
     std::vector<std::string> cutShort;
@@ -78,26 +78,26 @@ void FormCompr2::DisplayFormCompr2() {
         lists.ListedFiles[static_cast<std::size_t>(++k)] = lists.SelectedFiles[static_cast<std::size_t>(i)];
     lists.ListedFileCount = k;
     {
-        const QSignalBlocker quiet(List1);
+        const QSignalBlocker quiet(fileList);
         ShowRows();
-        if (!decoding) List1->selectAll();
+        if (!decoding) fileList->selectAll();
     }
     ui_.SetBusy(false);
     SetScanning(false);
     // This list has no selection or system-file commands.
-    for (QPushButton* unused : {Command1, Command2, Command3}) unused->hide();
+    for (QPushButton* unused : {selectAllButton, deselectAllButton, systemFilesButton}) unused->hide();
     setWindowTitle(BytesToQString(DropListCaption(k, decoding)));
     if (k > 0) {
-        Label1->hide();
-        List1->show();
+        statusLabel->hide();
+        fileList->show();
         OKKey->show();
     } else {
-        Label1->setText(decoding ? "Encoded file(s) not found" : "File(s) not found");
-        Label1->show();
-        List1->hide();
+        statusLabel->setText(decoding ? "Encoded file(s) not found" : "File(s) not found");
+        statusLabel->show();
+        fileList->hide();
         OKKey->hide();
     }
-    PBarControl1->hide();
+    progressBar->hide();
     if (CancelKey->isVisible()) CancelKey->setFocus();
     NameCutShortArchives(state_, ui_, cutShort);
 }
@@ -156,7 +156,7 @@ void FormCompr2::CancelKey_Click() {
     lists.ListedFileCount = 0;
     std::fill(lists.ListedFiles.begin(), lists.ListedFiles.end(), std::string());
     std::fill(lists.SelectedFiles.begin(), lists.SelectedFiles.end(), std::string());
-    List1->clear();
+    fileList->clear();
     Unload();
     ui_.LetEventsRun();
     if (cancelled_) cancelled_();
@@ -167,33 +167,33 @@ void FormCompr2::ShowProgress() {
     look.BarWidth = static_cast<int>(PixelsToTwips(width()));
     look.BarSegmentHeight = 170;
     const long barHeight = 2L * 170;
-    PlaceTwips(PBarControl1, 0, PixelsToTwips(height()) - (barHeight + 380), look.BarWidth, barHeight);
-    PBarControl1->Initialize();
-    PBarControl1->show();
+    PlaceTwips(progressBar, 0, PixelsToTwips(height()) - (barHeight + 380), look.BarWidth, barHeight);
+    progressBar->Initialize();
+    progressBar->show();
     for (QPushButton* button : {OKKey, CancelKey}) button->hide();
-    List1->setEnabled(false);
+    fileList->setEnabled(false);
     ui_.LetEventsRun();
 }
 
 void FormCompr2::HideProgress() {
-    PBarControl1->hide();
+    progressBar->hide();
     for (QPushButton* button : {OKKey, CancelKey}) button->show();
-    List1->setEnabled(state_.Dialog.EncryptionAction == 2);
+    fileList->setEnabled(state_.Dialog.EncryptionAction == 2);
     ui_.LetEventsRun();
 }
 
 void FormCompr2::DeEnableFormCompr2() {
     for (QWidget* w :
-         {static_cast<QWidget*>(this), static_cast<QWidget*>(Label2), static_cast<QWidget*>(List1),
+         {static_cast<QWidget*>(this), static_cast<QWidget*>(captionLabel), static_cast<QWidget*>(fileList),
           static_cast<QWidget*>(CancelKey), static_cast<QWidget*>(OKKey)})
         w->setEnabled(false);
 }
 
 void FormCompr2::EnableFormCompr2() {
-    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(Label2),
+    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(captionLabel),
                        static_cast<QWidget*>(CancelKey), static_cast<QWidget*>(OKKey)})
         w->setEnabled(true);
-    List1->setEnabled(state_.Dialog.EncryptionAction == 2);
+    fileList->setEnabled(state_.Dialog.EncryptionAction == 2);
 }
 
 void FormCompr2::Unload() {

@@ -20,7 +20,7 @@ class FormCompr2 : public FileListForm {
     FormCompr2(State& state, Ui& ui, std::function<void()> runAction, std::function<void()> cancelled,
                QWidget* parent = nullptr);
 
-    PBarControl* PBarControl1 = nullptr;
+    PBarControl* progressBar = nullptr;
 
     void DisplayFormCompr2();
     void SelectItem();

@@ -52,57 +52,57 @@ FormEncryption::FormEncryption(State& state, Ui& ui, const Wiring& wiring, Hooks
 
     auto* client = new QWidget(this);
     setCentralWidget(client);
-    Frame1 = new QFrame(client);
-    Frame1->setAutoFillBackground(true);
-    PaintControlBack(Frame1, state_.Look.ButtonFaceColor);
+    toolBar = new QFrame(client);
+    toolBar->setAutoFillBackground(true);
+    PaintControlBack(toolBar, state_.Look.ButtonFaceColor);
     const QSize pictureSize(TwipsToPixels(ButtonWidth) - 6, TwipsToPixels(ButtonHeight) - 6);
     for (int i = 1; i <= 6; ++i) {
-        auto* button = new PictureButton(Frame1);
-        button->setObjectName(QString("Picture1_%1").arg(i));
+        auto* button = new PictureButton(toolBar);
+        button->setObjectName(QString("toolButton_%1").arg(i));
         PaintButtonColor(button, state_.Look.ButtonFaceColor);
         button->installEventFilter(this);
         button->setMouseTracking(true);
-        connect(button, &PictureButton::clicked, this, [this, i] { Picture1_Click(i); });
-        Picture1[static_cast<std::size_t>(i)] = button;
+        connect(button, &PictureButton::clicked, this, [this, i] { OnToolButtonClicked(i); });
+        toolButtons[static_cast<std::size_t>(i)] = button;
     }
     for (const int i : {1, 2, 3, 4, 6})
-        Picture1[static_cast<std::size_t>(i)]->setPixmap(
+        toolButtons[static_cast<std::size_t>(i)]->setPixmap(
             DrawEncryptionPicture(static_cast<EncryptionPicture>(i), pictureSize));
-    for (int k = 0; k < 4; ++k) Picture3[static_cast<std::size_t>(k)] = DrawBinPicture(k, pictureSize);
+    for (int k = 0; k < 4; ++k) binPictures[static_cast<std::size_t>(k)] = DrawBinPicture(k, pictureSize);
 
-    Text1 = new QPlainTextEdit(client);
-    Text1->setReadOnly(true);
-    Text1->setFocusPolicy(Qt::NoFocus);
-    Text1->setAcceptDrops(false);
-    Text1->viewport()->setAcceptDrops(false);
+    textPanel = new QPlainTextEdit(client);
+    textPanel->setReadOnly(true);
+    textPanel->setFocusPolicy(Qt::NoFocus);
+    textPanel->setAcceptDrops(false);
+    textPanel->viewport()->setAcceptDrops(false);
     setAcceptDrops(true);
 
-    Timer1.setInterval(500);
-    connect(&Timer1, &QTimer::timeout, this, &FormEncryption::Timer1_Timer);
+    positionTimer.setInterval(500);
+    connect(&positionTimer, &QTimer::timeout, this, &FormEncryption::OnPositionTimer);
     LayOut();
-    Timer1.start();
+    positionTimer.start();
 }
 
 void FormEncryption::LayOut() {
     const Look& look = state_.Look;
     const char* tips[] = {nullptr, " Back ", " Encode ", " Decode ", " Erase ", "", " Help "};
     for (int k = 1; k <= 6; ++k) {
-        PictureButton* button = Picture1[static_cast<std::size_t>(k)];
+        PictureButton* button = toolButtons[static_cast<std::size_t>(k)];
         button->setToolTip(tips[k]);
         PlaceTwips(button, 120 + (k - 1) * look.ButtonSpacing, 130, ButtonWidth, ButtonHeight);
     }
     resize(TwipsToPixels(look.MainFormWidth), TwipsToPixels(look.MainFormHeight));
-    PlaceTwips(Frame1, 0, 0, look.MainFormWidth - 90, ButtonHeight + 170);
+    PlaceTwips(toolBar, 0, 0, look.MainFormWidth - 90, ButtonHeight + 170);
     move(TwipsToPixels(look.MainFormLeft), TwipsToPixels(look.MainFormTop));
     const long textTop = ButtonHeight + 170 + 150;
-    PlaceTwips(Text1, 100, textTop, look.MainFormWidth - 320, look.MainFormHeight - textTop - 850);
+    PlaceTwips(textPanel, 100, textTop, look.MainFormWidth - 320, look.MainFormHeight - textTop - 850);
     VerifyRecycledBin();
 }
 
 void FormEncryption::ShowRecyclePicture(int picture) {
     if (recyclePicture_ == picture) return;
     recyclePicture_ = picture;
-    Picture1[RecycleButton]->setPixmap(Picture3[static_cast<std::size_t>(picture)]);
+    toolButtons[RecycleButton]->setPixmap(binPictures[static_cast<std::size_t>(picture)]);
 }
 
 void FormEncryption::VerifyRecycledBin() {
@@ -113,14 +113,14 @@ void FormEncryption::VerifyRecycledBin() {
     const RecycleButtonLook look =
         RecycleButtonFor(state_.Process.RecycleWipeOn, available ? QueryRecycleBin() : 0, false);
     MnuFileEnc[4]->setEnabled(look.MenuEnabled);
-    Picture1[RecycleButton]->setEnabled(look.ButtonEnabled);
-    Picture1[RecycleButton]->setToolTip(BytesToQString(look.ToolTip));
+    toolButtons[RecycleButton]->setEnabled(look.ButtonEnabled);
+    toolButtons[RecycleButton]->setToolTip(BytesToQString(look.ToolTip));
     ShowRecyclePicture(look.Picture);
 }
 
 void FormEncryption::ResetBordersFormEncryption() {
     for (int k = 1; k <= 6; ++k)
-        PaintButtonColor(Picture1[static_cast<std::size_t>(k)], state_.Look.ButtonFaceColor);
+        PaintButtonColor(toolButtons[static_cast<std::size_t>(k)], state_.Look.ButtonFaceColor);
     if (recyclePicture_ == BinFullHover) {
         recyclePicture_ = -1;
         VerifyRecycledBin();
@@ -130,7 +130,7 @@ void FormEncryption::ResetBordersFormEncryption() {
 bool FormEncryption::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
         for (int k = 1; k <= 6; ++k) {
-            PictureButton* button = Picture1[static_cast<std::size_t>(k)];
+            PictureButton* button = toolButtons[static_cast<std::size_t>(k)];
             if (button != watched) {
                 PaintButtonColor(button, state_.Look.ButtonFaceColor);
                 continue;
@@ -140,7 +140,7 @@ bool FormEncryption::eventFilter(QObject* watched, QEvent* event) {
                 ShowRecyclePicture(BinFullHover);
             }
         }
-        if (watched != Picture1[RecycleButton] && recyclePicture_ == BinFullHover) {
+        if (watched != toolButtons[RecycleButton] && recyclePicture_ == BinFullHover) {
             recyclePicture_ = -1;
             VerifyRecycledBin();
         }
@@ -148,7 +148,7 @@ bool FormEncryption::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void FormEncryption::Picture1_Click(int index) {
+void FormEncryption::OnToolButtonClicked(int index) {
     ResetBordersFormEncryption();
     ui_.LetEventsRun();
     if (index == HelpButton) {
@@ -165,30 +165,30 @@ void FormEncryption::MnuFileEnc_Click(int item) {
     if (item == 4) {
         if (state_.Process.RecycleWipeOn != -1) return;
         working_ = true;
-        Timer1.stop();
+        positionTimer.stop();
         WipeRecycleBin(state_, ui_, [this] {
             move(TwipsToPixels(state_.Look.MainFormLeft), TwipsToPixels(state_.Look.MainFormTop));
-            Text1->hide();
+            textPanel->hide();
             ui_.LetEventsRun();
             const QRect frame = frameGeometry();
             return WaitCentre{static_cast<int>(PixelsToTwips(frame.center().x())),
                               static_cast<int>(PixelsToTwips(frame.center().y()))};
         });
         ui_.UnloadWaitForm();
-        Text1->show();
+        textPanel->show();
         recyclePicture_ = -1;
         VerifyRecycledBin();
-        Timer1.start();
+        positionTimer.start();
         working_ = false;
         ui_.LetEventsRun();
         return;
     }
     working_ = true;
-    Text1->hide();
+    textPanel->hide();
     state_.Dialog.BrowseFolder = state_.Settings.PrivateFolderDrive;
     state_.Process.ReturnToMain = 0;
     if (hooks_.MakeEncryption) hooks_.MakeEncryption(item);
-    Text1->show();
+    textPanel->show();
     working_ = false;
     close();
 }
@@ -207,7 +207,7 @@ void FormEncryption::SavePosition() {
     state_.Look.LastWindowTop = static_cast<int>(PixelsToTwips(y()));
 }
 
-void FormEncryption::Timer1_Timer() {
+void FormEncryption::OnPositionTimer() {
     SavePosition();
     if (!IsCursorOverForm(this)) ResetBordersFormEncryption();
     VerifyRecycledBin();
@@ -228,7 +228,7 @@ void FormEncryption::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    Timer1.stop();
+    positionTimer.stop();
     event->accept();
     if (hooks_.Closed) hooks_.Closed();
 }

@@ -36,11 +36,11 @@ class FormEncryption : public QMainWindow {
     QMenu* MnuEnc = nullptr;
     std::array<QAction*, 6> MnuFileEnc{};  // 1..5
     QAction* EncHelp = nullptr;
-    QFrame* Frame1 = nullptr;
-    std::array<PictureButton*, 7> Picture1{};  // 1..6
-    std::array<QPixmap, 4> Picture3;           // recycle-bin images
-    QPlainTextEdit* Text1 = nullptr;
-    QTimer Timer1;
+    QFrame* toolBar = nullptr;
+    std::array<PictureButton*, 7> toolButtons{};  // 1..6
+    std::array<QPixmap, 4> binPictures;           // recycle-bin images
+    QPlainTextEdit* textPanel = nullptr;
+    QTimer positionTimer;
 
     void ResetBordersFormEncryption();
     void VerifyRecycledBin();
@@ -49,7 +49,7 @@ class FormEncryption : public QMainWindow {
     int RecyclePicture() const { return recyclePicture_; }
 
   public slots:
-    void Picture1_Click(int index);
+    void OnToolButtonClicked(int index);
     void MnuFileEnc_Click(int item);
     void EncHelp_Click();
 
@@ -63,7 +63,7 @@ class FormEncryption : public QMainWindow {
 
   private:
     void ShowRecyclePicture(int picture);
-    void Timer1_Timer();
+    void OnPositionTimer();
     void SavePosition();
 
     State& state_;

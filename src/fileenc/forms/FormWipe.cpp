@@ -41,21 +41,21 @@ bool IsShortcut(const std::string& name) {
 FormWipe::FormWipe(State& state, Ui& ui, QWidget* parent) : FileListForm(state, ui, parent) {
     setObjectName("FormWipe");
     setModal(true);
-    connect(Command1, &QPushButton::clicked, this, &FormWipe::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &FormWipe::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &FormWipe::Command3_Click);
+    connect(selectAllButton, &QPushButton::clicked, this, &FormWipe::OnSelectAllClicked);
+    connect(deselectAllButton, &QPushButton::clicked, this, &FormWipe::OnDeselectAllClicked);
+    connect(systemFilesButton, &QPushButton::clicked, this, &FormWipe::OnSystemFilesClicked);
     connect(OKKey, &QPushButton::clicked, this, &FormWipe::OKKey_Click);
     connect(CancelKey, &QPushButton::clicked, this, &FormWipe::CancelKey_Click);
-    connect(List1, &QListWidget::itemSelectionChanged, this, &FormWipe::SelectItem);
+    connect(fileList, &QListWidget::itemSelectionChanged, this, &FormWipe::SelectItem);
     UpdateFolderLine();
     SetFormTopmost(WipeFormCode, -1);
 }
 
 void FormWipe::DisplayFormWipe() {
-    List1->clear();
+    fileList->clear();
     SetScanning(true);
     ui_.LetEventsRun();
-    ScanStatus status(Label1);
+    ScanStatus status(statusLabel);
     if (ListFolderFiles(state_, ui_, status, false) == ListOutcome::DriveNotReady) {
         hide();
         state_.Dialog.WorkFolder.clear();
@@ -69,15 +69,16 @@ void FormWipe::DisplayFormWipe() {
     const int count = state_.Lists.ListedFileCount;
     if (count > 0) {
         setWindowTitle(BytesToQString(CountText(count)));
-        for (QWidget* shown :
-             {static_cast<QWidget*>(OKKey), static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command2)})
+        for (QWidget* shown : {static_cast<QWidget*>(OKKey), static_cast<QWidget*>(selectAllButton),
+                               static_cast<QWidget*>(deselectAllButton)})
             shown->show();
     } else {
         setWindowTitle(QString());
-        Label1->setText("File(s) not found");
-        Label1->show();
-        for (QWidget* hidden : {static_cast<QWidget*>(List1), static_cast<QWidget*>(OKKey),
-                                static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command2)})
+        statusLabel->setText("File(s) not found");
+        statusLabel->show();
+        for (QWidget* hidden :
+             {static_cast<QWidget*>(fileList), static_cast<QWidget*>(OKKey),
+              static_cast<QWidget*>(selectAllButton), static_cast<QWidget*>(deselectAllButton)})
             hidden->hide();
     }
     if (CancelKey->isVisible()) CancelKey->setFocus();
@@ -92,7 +93,7 @@ void FormWipe::SelectItem() {
     ui_.LetEventsRun();
 }
 
-void FormWipe::Command3_Click() {
+void FormWipe::OnSystemFilesClicked() {
     state_.Lists.ShowSystemFiles = state_.Lists.ShowSystemFiles == 0 ? -1 : 0;
     DisplayFormWipe();
     if (CancelKey->isVisible()) CancelKey->setFocus();
@@ -132,7 +133,7 @@ void FormWipe::CancelKey_Click() {
     std::fill(lists.ListedFiles.begin(), lists.ListedFiles.end(), std::string());
     std::fill(lists.SelectedFiles.begin(), lists.SelectedFiles.end(), std::string());
     lists.SelectedFileCount = 0;
-    List1->clear();
+    fileList->clear();
     ui_.LetEventsRun();
     state_.Dialog.WipeDialogAnswer = 2;
     done(Rejected);

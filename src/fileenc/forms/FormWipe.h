@@ -21,7 +21,7 @@ class FormWipe : public FileListForm {
     void DeEnableFormWipe();
 
   public slots:
-    void Command3_Click();
+    void OnSystemFilesClicked();
     void OKKey_Click();
     void CancelKey_Click();
 

@@ -19,11 +19,11 @@
 #include "core/forms/PBarControl.h"
 #include "core/forms/Wiring.h"
 #include "crypto/CryptoState.h"
-#include "fileenc/forms/FormChoose1.h"
-#include "fileenc/forms/FormChoose2.h"
-#include "fileenc/forms/FormChoose4.h"
+#include "fileenc/forms/ArchiveKindChoice.h"
+#include "fileenc/forms/DroppedFilesChoice.h"
 #include "fileenc/forms/FormCompr2.h"
 #include "fileenc/forms/FormWipe.h"
+#include "fileenc/forms/InputFileChoice.h"
 #include "folder/forms/FormAdministrator.h"
 #include "folder/forms/FormRecover.h"
 #include "passwords/KeyMaterial.h"
@@ -227,12 +227,12 @@ class WholeTextsTest : public QObject {
         state.Dialog.WaitStyle = 2;
         FormWait wait(state, state.Dialog);
         CheckWindow(&wait, "wait");
-        FormChoose1 kind(state);
+        ArchiveKindChoice kind(state);
         CheckWindow(&kind, "archive kind");
         state.Dialog.ArchiveKind = 1;
-        FormChoose2 input(state, ui);
+        InputFileChoice input(state, ui);
         CheckWindow(&input, "input file");
-        FormChoose4 choose(state);
+        DroppedFilesChoice choose(state);
         CheckWindow(&choose, "encode or decode");
         FormWipe wipe(state, ui);
         CheckWindow(&wipe, "wipe");
@@ -253,8 +253,8 @@ class WholeTextsTest : public QObject {
         CheckWindow(&list, "decode list");
         // Both rows lit to the end, as a long job leaves them.
         list.ShowProgress();
-        list.PBarControl1->PaintBar(0, Rgb(0, 0, 128), 1, 1);
-        list.PBarControl1->PaintBar(1, Rgb(220, 0, 0), 1, 1);
+        list.progressBar->PaintBar(0, Rgb(0, 0, 128), 1, 1);
+        list.progressBar->PaintBar(1, Rgb(220, 0, 0), 1, 1);
         CheckWindow(&list, "decode list, bar full");
     }
 

@@ -7,13 +7,13 @@
 
 namespace dorvane {
 
-class FormChoose2 : public ChoiceDialog {
+class InputFileChoice : public ChoiceDialog {
     Q_OBJECT
   public:
-    FormChoose2(State& state, Ui& ui, QWidget* parent = nullptr);
+    InputFileChoice(State& state, Ui& ui, QWidget* parent = nullptr);
 
   protected:
-    void Command1_Click(int index) override;
+    void OnChoiceClicked(int index) override;
 
   private:
     State& state_;

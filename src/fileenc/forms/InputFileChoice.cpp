@@ -1,4 +1,4 @@
-#include "fileenc/forms/FormChoose2.h"
+#include "fileenc/forms/InputFileChoice.h"
 
 #include <QPushButton>
 
@@ -6,25 +6,25 @@
 
 namespace dorvane {
 
-FormChoose2::FormChoose2(State& state, Ui& ui, QWidget* parent)
+InputFileChoice::InputFileChoice(State& state, Ui& ui, QWidget* parent)
     : ChoiceDialog(state, 7, {5450, 4800, 4080},
                    {"CLEAN UP INPUT FILE", "DELETE INPUT FILE", "LEAVE INPUT FILE UNCHANGED"}, parent),
       state_(state),
       ui_(ui) {
-    setObjectName("FormChoose2");
-    Command1[0]->setEnabled(state_.Dialog.ArchiveKind == 1);
+    setObjectName("InputFileChoice");
+    choiceButtons[0]->setEnabled(state_.Dialog.ArchiveKind == 1);
     // Deleting the input may delete the user's program (a carrier): Enter leaves it.
-    Command1[2]->setDefault(true);
-    Command1[2]->setFocus();
+    choiceButtons[2]->setDefault(true);
+    choiceButtons[2]->setFocus();
 }
 
-void FormChoose2::Command1_Click(int index) {
+void InputFileChoice::OnChoiceClicked(int index) {
     hide();
     RunInputFileAction(state_, ui_, index);
 }
 
 void ShowInputFileDialog(State& state, Ui& ui) {
-    FormChoose2 form(state, ui);
+    InputFileChoice form(state, ui);
     form.exec();
 }
 

@@ -1,4 +1,4 @@
-#include "fileenc/forms/FormChoose4.h"
+#include "fileenc/forms/DroppedFilesChoice.h"
 
 #include <QEvent>
 #include <QFile>
@@ -24,69 +24,69 @@ constexpr long ButtonHeight = 380;
 
 }  // namespace
 
-FormChoose4::FormChoose4(State& state, QWidget* parent) : QDialog(parent), state_(state) {
-    setObjectName("FormChoose4");
+DroppedFilesChoice::DroppedFilesChoice(State& state, QWidget* parent) : QDialog(parent), state_(state) {
+    setObjectName("DroppedFilesChoice");
     setModal(true);
     const Look& look = state_.Look;
     PaintWindow(this, look.BackgroundColor);
 
     MenuBar = new QMenuBar(this);
-    FileFormChoose4 = MenuBar->addMenu("&File");
+    fileMenu = MenuBar->addMenu("&File");
     const char* items[] = {nullptr, "Encode", "Decode", "Erase", "Wipe Recycled Bin", "Exit"};
     // The menu items act as the buttons: Encode 2, Decode 3, Erase 4, Exit 1; the recycle bin item
     // has no action here.
     const int buttons[] = {0, 2, 3, 4, 0, 1};
     for (int i = 1; i <= 5; ++i) {
-        QAction* item = FileFormChoose4->addAction(items[i]);
-        MnuFormChoose4[static_cast<std::size_t>(i)] = item;
+        QAction* item = fileMenu->addAction(items[i]);
+        fileMenuItems[static_cast<std::size_t>(i)] = item;
         if (buttons[i] != 0)
-            connect(item, &QAction::triggered, this, [this, b = buttons[i]] { Picture1_Click(b); });
+            connect(item, &QAction::triggered, this, [this, b = buttons[i]] { OnToolButtonClicked(b); });
     }
     MenuBar->addMenu("&?");
     const int menuHeight = MenuBar->sizeHint().height();
 
-    Frame1 = new QFrame(this);
-    Frame1->setAutoFillBackground(true);
-    PaintControlBack(Frame1, look.ButtonFaceColor);
+    toolBar = new QFrame(this);
+    toolBar->setAutoFillBackground(true);
+    PaintControlBack(toolBar, look.ButtonFaceColor);
     Hover = new HoverGroup(this, look.ButtonFaceColor, look.HoverColor);
-    Hover->AddResetArea(Frame1);
+    Hover->AddResetArea(toolBar);
     const QSize pictureSize(TwipsToPixels(ButtonWidth) - 6, TwipsToPixels(ButtonHeight) - 6);
     const char* tips[] = {nullptr, " Back - Cancel ", " Encode ", " Decode ", " Erase "};
     for (int i = 1; i <= 4; ++i) {
-        auto* button = new PictureButton(Frame1);
-        button->setObjectName(QString("Picture1_%1").arg(i));
+        auto* button = new PictureButton(toolBar);
+        button->setObjectName(QString("toolButton_%1").arg(i));
         button->setToolTip(tips[i]);
         button->setPixmap(DrawEncryptionPicture(static_cast<EncryptionPicture>(i), pictureSize));
         PaintButtonColor(button, look.ButtonFaceColor);
         PlaceTwips(button, 120 + (i - 1) * look.ButtonSpacing, 130, ButtonWidth, ButtonHeight);
-        connect(button, &PictureButton::clicked, this, [this, i] { Picture1_Click(i); });
+        connect(button, &PictureButton::clicked, this, [this, i] { OnToolButtonClicked(i); });
         Hover->AddButton(button);
-        Picture1[static_cast<std::size_t>(i)] = button;
+        toolButtons[static_cast<std::size_t>(i)] = button;
     }
 
-    List1 = new QListWidget(this);
-    List1->setObjectName("List1");
-    List1->setSelectionMode(QAbstractItemView::NoSelection);
-    PaintControlBack(List1, look.ControlBackColor);
-    List1->viewport()->installEventFilter(this);
-    Hover->AddResetArea(List1);
+    fileList = new QListWidget(this);
+    fileList->setObjectName("fileList");
+    fileList->setSelectionMode(QAbstractItemView::NoSelection);
+    PaintControlBack(fileList, look.ControlBackColor);
+    fileList->viewport()->installEventFilter(this);
+    Hover->AddResetArea(fileList);
     QStringList rows;
     const Lists& lists = state_.Lists;
     for (int i = 1; i <= lists.SelectedFileCount && static_cast<std::size_t>(i) < lists.SelectedFiles.size();
          ++i)
         rows.push_back(
             QFile::decodeName(QByteArray::fromStdString(lists.SelectedFiles[static_cast<std::size_t>(i)])));
-    List1->addItems(rows);
+    fileList->addItems(rows);
     setWindowTitle(BytesToQString(ChooseCaption(lists.SelectedFileCount)));
 
     const long frameHeight = ButtonHeight + 170;
     const long listTop = frameHeight + 150;
     resize(TwipsToPixels(look.MainFormWidth), TwipsToPixels(look.MainFormHeight) + menuHeight);
-    Frame1->move(0, menuHeight);
-    Frame1->resize(TwipsToPixels(look.MainFormWidth - 90), TwipsToPixels(frameHeight));
-    List1->setGeometry(TwipsToPixels(100), menuHeight + TwipsToPixels(listTop),
-                       TwipsToPixels(look.MainFormWidth - 320),
-                       TwipsToPixels(look.MainFormHeight - listTop - 700));
+    toolBar->move(0, menuHeight);
+    toolBar->resize(TwipsToPixels(look.MainFormWidth - 90), TwipsToPixels(frameHeight));
+    fileList->setGeometry(TwipsToPixels(100), menuHeight + TwipsToPixels(listTop),
+                          TwipsToPixels(look.MainFormWidth - 320),
+                          TwipsToPixels(look.MainFormHeight - listTop - 700));
     if (state_.Look.LastWindowLeft != 0)
         move(TwipsToPixels(look.LastWindowLeft), TwipsToPixels(look.LastWindowTop));
     else
@@ -95,24 +95,24 @@ FormChoose4::FormChoose4(State& state, QWidget* parent) : QDialog(parent), state
     SetFormTopmost(FormCode, -1);
 }
 
-void FormChoose4::CommandsOff() {
+void DroppedFilesChoice::CommandsOff() {
     Hover->ResetAll();
 }
 
-void FormChoose4::Picture1_Click(int index) {
+void DroppedFilesChoice::OnToolButtonClicked(int index) {
     state_.Dialog.DropActionChoice = index;
     accept();
 }
 
-bool FormChoose4::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == List1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+bool DroppedFilesChoice::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == fileList->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         QMessageBox::information(this, "File Encryption", "Press upper buttons, please !");
         return true;
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void FormChoose4::done(int result) {
+void DroppedFilesChoice::done(int result) {
     SetFormTopmost(FormCode, 0);
     QDialog::done(result);
 }
@@ -120,7 +120,7 @@ void FormChoose4::done(int result) {
 void ShowDropChoiceDialog(State& state) {
     // Closed by the window manager or Escape: no choice, never an earlier one.
     state.Dialog.DropActionChoice = 0;
-    FormChoose4 form(state);
+    DroppedFilesChoice form(state);
     form.exec();
 }
 

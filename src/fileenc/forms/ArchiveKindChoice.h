@@ -6,13 +6,13 @@
 
 namespace dorvane {
 
-class FormChoose1 : public ChoiceDialog {
+class ArchiveKindChoice : public ChoiceDialog {
     Q_OBJECT
   public:
-    explicit FormChoose1(State& state, QWidget* parent = nullptr);
+    explicit ArchiveKindChoice(State& state, QWidget* parent = nullptr);
 
   protected:
-    void Command1_Click(int index) override;
+    void OnChoiceClicked(int index) override;
 
   private:
     State& state_;

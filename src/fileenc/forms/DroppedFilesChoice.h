@@ -18,21 +18,21 @@ namespace dorvane {
 class HoverGroup;
 class PictureButton;
 
-class FormChoose4 : public QDialog {
+class DroppedFilesChoice : public QDialog {
     Q_OBJECT
   public:
-    explicit FormChoose4(State& state, QWidget* parent = nullptr);
+    explicit DroppedFilesChoice(State& state, QWidget* parent = nullptr);
 
     QMenuBar* MenuBar = nullptr;
-    QMenu* FileFormChoose4 = nullptr;
-    std::array<QAction*, 6> MnuFormChoose4{};  // 1 Encode, 2 Decode, 3 Erase, 4 Wipe Recycled Bin, 5 Exit
-    QFrame* Frame1 = nullptr;
-    std::array<PictureButton*, 5> Picture1{};  // 1 to 4
-    QListWidget* List1 = nullptr;
+    QMenu* fileMenu = nullptr;
+    std::array<QAction*, 6> fileMenuItems{};  // 1 Encode, 2 Decode, 3 Erase, 4 Wipe Recycled Bin, 5 Exit
+    QFrame* toolBar = nullptr;
+    std::array<PictureButton*, 5> toolButtons{};  // 1 to 4
+    QListWidget* fileList = nullptr;
     HoverGroup* Hover = nullptr;
 
     void CommandsOff();
-    void Picture1_Click(int index);
+    void OnToolButtonClicked(int index);
 
   protected:
     void done(int result) override;
