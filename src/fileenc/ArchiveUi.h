@@ -19,17 +19,17 @@ class ArchiveUi {
     virtual OverwriteAnswer AskYesNoCancel(const std::string& title, const std::string& text) = 0;
 
     // The host's list and commands locked and its progress bar shown, for the length of the work.
-    virtual void LockHost(int listMode) {}
+    virtual void LockHost(int /*listMode*/) {}
     // The progress bar hidden, the commands shown and the list enabled again.
-    virtual void UnlockHost(int listMode) {}
+    virtual void UnlockHost(int /*listMode*/) {}
     // A writer closes its host when it is done.
-    virtual void UnloadHost(int listMode) {}
+    virtual void UnloadHost(int /*listMode*/) {}
     // The host is hidden while the decoder's message boxes are up.
-    virtual void HideHost(int listMode) {}
-    virtual void ShowHost(int listMode) {}
-    virtual void SetHostTopmost(int listMode, bool on) {}
+    virtual void HideHost(int /*listMode*/) {}
+    virtual void ShowHost(int /*listMode*/) {}
+    virtual void SetHostTopmost(int /*listMode*/, bool /*on*/) {}
     // The folder scan of the lister is looking at entry number entry (zero-based).
-    virtual void ShowScanning(long entry) {}
+    virtual void ShowScanning(long /*entry*/) {}
 };
 
 }  // namespace dorvane

@@ -184,8 +184,8 @@ void WriteMemoFile(const std::string& memoPath, std::string_view bytes) {
     ReplaceFileAtomically(memoPath, bytes);
 }
 
-void SaveMemoFile(State& st, Ui& ui, const std::string& memoPath, const std::string& backupPath,
-                  std::string_view bytes, MemoBackup backup) {
+void SaveMemoFile(const std::string& memoPath, const std::string& backupPath, std::string_view bytes,
+                  MemoBackup backup) {
     ReplaceFileAtomically(memoPath, bytes, [&] {
         // Whether a memo is there, not whether it opens: a memo that failed to open must still
         // become the backup before the new bytes take its place.

@@ -66,7 +66,7 @@ enum class MemoBackup {
 // second name beside it, that name replaces the backup in one step, and only then do the new
 // bytes replace the memo: whenever the process ends, the memo is old or new and a backup that
 // existed still exists. A failure throws RuntimeError.
-void SaveMemoFile(State& st, Ui& ui, const std::string& memoPath, const std::string& backupPath,
-                  std::string_view bytes, MemoBackup backup = MemoBackup::Rotate);
+void SaveMemoFile(const std::string& memoPath, const std::string& backupPath, std::string_view bytes,
+                  MemoBackup backup = MemoBackup::Rotate);
 
 }  // namespace dorvane

@@ -422,8 +422,7 @@ bool UpdatePasswordsMemo(State& st, Ui& ui, const SecretBytes& key, const MemoRe
     ShowMemoWait(st, ui, "Updating Memo. Wait.....");
     ui.LetEventsRun();
     try {
-        SaveMemoFile(st, ui, st.Paths.PasswordMemoFile, st.Paths.PasswordMemoBackup,
-                     MemoSavedBytes(st, key, records),
+        SaveMemoFile(st.Paths.PasswordMemoFile, st.Paths.PasswordMemoBackup, MemoSavedBytes(st, key, records),
                      st.Memo.MemoFileProven ? MemoBackup::Rotate : MemoBackup::Keep);
     } catch (const RuntimeError& e) {
         EndMemoWait(ui);

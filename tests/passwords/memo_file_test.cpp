@@ -131,17 +131,17 @@ TEST_F(MemoFileTest, SaveKeepsThePreviousMemoAsBackupByteForByte) {
 
     // No memo yet: nothing becomes the backup, the old one stays.
     const std::string first = MemoSavedBytes(st, key, Sample({0}));
-    SaveMemoFile(st, ui, MemoPath(), BackupPath(), first);
+    SaveMemoFile(MemoPath(), BackupPath(), first);
     EXPECT_EQ(Read(MemoPath()), first);
     EXPECT_EQ(Read(BackupPath()), earlierBackup);
 
     const std::string second = MemoSavedBytes(st, key, Sample({0, 1}));
-    SaveMemoFile(st, ui, MemoPath(), BackupPath(), second);
+    SaveMemoFile(MemoPath(), BackupPath(), second);
     EXPECT_EQ(Read(MemoPath()), second);
     EXPECT_EQ(Read(BackupPath()), first);
 
     const std::string third = MemoSavedBytes(st, key, Sample({2}));
-    SaveMemoFile(st, ui, MemoPath(), BackupPath(), third);
+    SaveMemoFile(MemoPath(), BackupPath(), third);
     EXPECT_EQ(Read(MemoPath()), third);
     EXPECT_EQ(Read(BackupPath()), second);
     // Nothing else is left beside them.
@@ -151,13 +151,12 @@ TEST_F(MemoFileTest, SaveKeepsThePreviousMemoAsBackupByteForByte) {
 TEST_F(MemoFileTest, FailedSaveLeavesMemoAndBackupAsTheyWere) {
     const SecretBytes key = MemoKey("fails");
     const std::string saved = MemoSavedBytes(st, key, Sample({0}));
-    SaveMemoFile(st, ui, MemoPath(), BackupPath(), saved);
+    SaveMemoFile(MemoPath(), BackupPath(), saved);
     Write(BackupPath(), "older");
     // A backup that cannot be replaced (a folder in its place) stops the save before the memo changes.
     UnlinkFile(BackupPath());
     Folder("home/Dorvane.mbk");
-    EXPECT_THROW(SaveMemoFile(st, ui, MemoPath(), BackupPath(), MemoSavedBytes(st, key, Sample({1}))),
-                 RuntimeError);
+    EXPECT_THROW(SaveMemoFile(MemoPath(), BackupPath(), MemoSavedBytes(st, key, Sample({1}))), RuntimeError);
     EXPECT_EQ(Read(MemoPath()), saved);
     EXPECT_TRUE(IsDirectory(BackupPath()));
     EXPECT_EQ(NamesIn(st.Paths.WinDir), (std::vector<std::string>{"Dorvane.mbk", "Dorvane.mem", "tmp"}));

@@ -46,7 +46,7 @@ class MemoKillTest : public testing::MemoTest {
         Write(BackupPath(), older);
     }
 
-    void Save() { SaveMemoFile(st, ui, MemoPath(), BackupPath(), next); }
+    void Save() { SaveMemoFile(MemoPath(), BackupPath(), next); }
 
     int WorkFilesLeft() const {
         int count = 0;

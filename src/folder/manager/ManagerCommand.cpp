@@ -80,7 +80,7 @@ void TakeRows(State& st, ManagerSlots& rows) {
 
 // Creates a new manager file after the global password was typed a second time. False when
 // nothing was created (Cancel, a different confirmation, a failed write).
-bool CreateManagerFile(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
+bool CreateManagerFile(State& st, Ui& ui, FolderUi& fui) {
     const SecretBytes first = st.Keys.TypedPassword;
     const SecretBytes confirmed =
         AskGlobalPassword(st, ui, fui, "New password manager", "Confirm global password", true);
@@ -261,7 +261,7 @@ void OpenManager_Click(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
     if (FileExists(st.Paths.PasswordManagerPath) != -1) {
         ui.SetBusy(false);
         const int answer = ShowMessage(st, ui, CreateQuestion, YesActs);
-        if (answer != AnswerYes || !CreateManagerFile(st, ui, fui, host)) {
+        if (answer != AnswerYes || !CreateManagerFile(st, ui, fui)) {
             fui.ShowFolderWindow();
             return;
         }
@@ -275,10 +275,10 @@ void OpenManager_Click(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
     st.Folder.ManagerAction = ManagerActionNone;
     host.ShowAdministrator();
     fui.ShowFolderWindow();
-    RunManagerAction(st, ui, fui, host);
+    RunManagerAction(st, ui, fui);
 }
 
-void RunManagerAction(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
+void RunManagerAction(State& st, Ui& ui, FolderUi& fui) {
     const int action = st.Folder.ManagerAction;
     st.Folder.ManagerAction = ManagerActionNone;
     switch (action) {

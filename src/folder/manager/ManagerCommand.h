@@ -31,6 +31,6 @@ void OpenManager_Click(State& st, Ui& ui, FolderUi& fui, ManagerHost& host);
 void RemoveSettings_Click(State& st, Ui& ui, FolderUi& fui);
 
 // Carries out ManagerAction once the manager window has closed (part of OpenManager_Click).
-void RunManagerAction(State& st, Ui& ui, FolderUi& fui, ManagerHost& host);
+void RunManagerAction(State& st, Ui& ui, FolderUi& fui);
 
 }  // namespace dorvane

@@ -28,7 +28,7 @@ class ManagerWindowHost {
     virtual void ShowWindow() {}
     virtual void DisableWindow() {}
     // The "Saving" line while the file is written.
-    virtual void ShowSaving(bool shown) {}
+    virtual void ShowSaving(bool /*shown*/) {}
     virtual MemoryDisplay& Display() = 0;
 };
 

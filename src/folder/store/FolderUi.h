@@ -28,7 +28,9 @@ class FolderUi {
 
     // The folder browser: a folder the user picks, preselecting preselect; "" when he cancels.
     // Headless callers pick nothing.
-    virtual std::string PickFolder(const std::string& title, const std::string& preselect) { return {}; }
+    virtual std::string PickFolder(const std::string& /*title*/, const std::string& /*preselect*/) {
+        return {};
+    }
 
     // The Private Folder window around modal dialogs and long work.
     // The window's centre, where the wait window of a tree wipe stands; headless callers have none.
@@ -40,26 +42,26 @@ class FolderUi {
     virtual void MinimiseFolderWindow() {}
     virtual void UnloadFolderWindow() {}
     // The window's title bar text ("Private Folder" once no folder is open on disk).
-    virtual void SetFolderWindowCaption(const std::string& text) {}
+    virtual void SetFolderWindowCaption(const std::string& /*text*/) {}
     // The status line above the progress bar ("" empties it); upper: the line's higher place.
-    virtual void SetStatusCaption(const std::string& text) {}
-    virtual void PlaceStatusCaption(bool upper) {}
+    virtual void SetStatusCaption(const std::string& /*text*/) {}
+    virtual void PlaceStatusCaption(bool /*upper*/) {}
     // The status line shown or hidden as a whole, whatever its text.
-    virtual void ShowStatusCaption(bool shown) {}
+    virtual void ShowStatusCaption(bool /*shown*/) {}
     // The progress bar: laid out afresh and shown, or hidden.
-    virtual void ShowProgressBar(bool shown) {}
+    virtual void ShowProgressBar(bool /*shown*/) {}
     // The time-left box: shown with its text, or hidden.
-    virtual void ShowTimeLeftBox(const std::string& text) {}
+    virtual void ShowTimeLeftBox(const std::string& /*text*/) {}
     virtual void HideTimeLeftBox() {}
     // Frame 0 to 4 of the book animation shown alone (-1 hides every frame).
-    virtual void ShowBookFrame(int frame) {}
+    virtual void ShowBookFrame(int /*frame*/) {}
     // The file list of a listed data file, from the state's file list cells.
     virtual void ShowFileList() {}
     // Puts a message on the clipboard, for the user to keep once the box is gone.
-    virtual void PutOnClipboard(const std::string& text) {}
+    virtual void PutOnClipboard(const std::string& /*text*/) {}
     // The log viewer, modal, holding rows (one per log line) under the caption of the log of
     // FolderFileBase.
-    virtual void ShowLogViewer(const std::vector<std::string>& rows) {}
+    virtual void ShowLogViewer(const std::vector<std::string>& /*rows*/) {}
 };
 
 // For the start-up's repairs, which run before any window: no dialog of the folder is there to

@@ -246,7 +246,7 @@ class DeleteAction : public ManagerCommand {
     void Delete(const std::string& password) {
         st.Keys.FolderFileBase = BaseOf(password);
         st.Folder.ManagerAction = ManagerActionDelete;
-        RunManagerAction(st, ui, host, host);
+        RunManagerAction(st, ui, host);
     }
 };
 
