@@ -65,7 +65,9 @@ int Generate(const std::string& kind, const std::string& folder, std::int64_t me
     if (kind == "small") {
         for (long i = 0; i < files; ++i) {
             const auto size = static_cast<std::int64_t>(1000 + bench::Next(state) % 19481);
-            write("f" + std::to_string(100000 + i) + ".txt", size, true);
+            std::string name = "f";
+            name += std::to_string(100000 + i);
+            write(name + ".txt", size, true);
         }
         return 0;
     }

@@ -38,7 +38,9 @@ std::string FolderExistsAlreadyMessage(const std::string& folder) {
 
 std::string FolderCreatedMessage(const State& st, const std::string& name) {
     std::string shown = name;
-    return "\n" + FormatFolderName(shown) + " FOLDER HAS BEEN CREATED ON " + st.Settings.PrivateFolderDrive +
+    std::string text = "\n";
+    text += FormatFolderName(shown);
+    return text + " FOLDER HAS BEEN CREATED ON " + st.Settings.PrivateFolderDrive +
            " DISK DRIVE !\n\nUSE YOUR FAVORITE PROGRAMS TO MANAGE IT.";
 }
 

@@ -46,7 +46,9 @@ void FlushFolder(const std::string& location) {
 }
 
 std::string TwoDigits(int value) {
-    return (value < 10 ? "0" : "") + std::to_string(value);
+    std::string text = value < 10 ? "0" : "";
+    text += std::to_string(value);
+    return text;
 }
 
 const char* const SessionExtensions[] = {".old", ".ol1", ".ol2", ".ol3", ".ol4",

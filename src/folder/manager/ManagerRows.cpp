@@ -107,7 +107,9 @@ bool IsRowUsed(const ManagerSlots& slots, int index) {
 }
 
 std::string RowNumberText(int index) {
-    return " " + std::to_string(index + 1);
+    std::string text = " ";
+    text += std::to_string(index + 1);
+    return text;
 }
 
 bool SaveManagerFile(State& st, Ui& ui, std::string_view global, const ManagerSlots& slots) {

@@ -257,7 +257,9 @@ std::string OpenFolderExistsMessage(const State& st, const std::string& folder) 
 
 std::string OpenedFolderMessage(const State& st, const std::string& name) {
     std::string shown = name;
-    return "\n" + FormatFolderName(shown) + " FOLDER IS JUST OPEN ON " + st.Settings.PrivateFolderDrive +
+    std::string text = "\n";
+    text += FormatFolderName(shown);
+    return text + " FOLDER IS JUST OPEN ON " + st.Settings.PrivateFolderDrive +
            " DISK DRIVE !\n\nUSE YOUR FAVORITE PROGRAMS TO MANAGE IT.";
 }
 

@@ -1,6 +1,7 @@
 #include "folder/store/TimeLeft.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/Text.h"
 
@@ -68,11 +69,16 @@ TimeLeftStep ComputeTimeLeft(const TimeLeftCounters& counters, std::int64_t elap
     if (elapsedSeconds < limiter.ProgressLastShown && ++limiter.ProgressStaleCount <= 20) return step;
 
     step.action = TimeLeftStep::Action::Update;
-    step.timeText = " " + TimeLeftText(s);
+    std::string timeText = " ";
+    timeText += TimeLeftText(s);
+    step.timeText = std::move(timeText);
     if (k > 35) {
         step.showBox = true;
         std::string digits = std::to_string(counters.ProgressDoneBytes / elapsedSeconds);
-        step.rateText = " " + FormatThousands(digits) + "  bytes/sec.";
+        std::string rateText = " ";
+        rateText += FormatThousands(digits);
+        rateText += "  bytes/sec.";
+        step.rateText = std::move(rateText);
     }
     limiter.ProgressStaleCount = 0;
     limiter.ProgressLastShown = elapsedSeconds;
