@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include "core/Messages.h"
@@ -57,7 +58,7 @@ constexpr int FillerTries = 16;
 
 // The first length characters of FillerText; a filler that is missing or too short (before the
 // start-up made it) is made first, so that no deletion is ever skipped for want of one. Where that
-// name is taken in the file's folder (try > 0), a fresh one of the same length.
+// name is taken in the file's folder (attempt > 0), a fresh one of the same length.
 std::string FillerName(State& st, std::size_t length, int attempt) {
     if (attempt > 0) return SecureRandomText(FillerAlphabet, length);
     std::string& filler = st.Paths.FillerText;
@@ -116,17 +117,19 @@ bool KillFileIn(State& st, Ui& ui, int folder, const std::string& path, std::siz
             }
         } recordEnd{record};
 
+        std::optional<FileIdentity> identity;
+        if (recorded) {
+            identity = IdentityOf(path);
+            if (!identity) return true;
+        }
         ui.LetEventsRun();
         std::string filler;
         for (int attempt = 0;; ++attempt) {
             filler = FillerName(st, name.size(), attempt);
             // The stand-in name is recorded first, so that a kill between the rename and the
             // deletion leaves nothing the next start does not finish.
-            if (recorded) {
-                const auto identity = IdentityOf(path);
-                if (!identity) return true;
+            if (recorded)
                 record = RecordWorkFile(st.Paths.WinDir, path.substr(0, slash + 1) + filler, *identity);
-            }
             if (RenameInFolder(folder, name.c_str(), filler.c_str())) break;
             if (errno != EEXIST || attempt + 1 == FillerTries) return false;
             if (!record.empty()) DropWorkFileRecord(std::exchange(record, std::string()));

@@ -41,6 +41,7 @@ int HexValue(char c) {
 bool Unhex(const std::string& text, std::string& bytes) {
     if (text.empty() || text[0] != '=' || text.size() % 2 != 1) return false;
     bytes.clear();
+    bytes.reserve(text.size() / 2);
     for (std::size_t i = 1; i < text.size(); i += 2) {
         const int high = HexValue(text[i]), low = HexValue(text[i + 1]);
         if (high < 0 || low < 0) return false;
