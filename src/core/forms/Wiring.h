@@ -1,12 +1,14 @@
 #pragma once
 // How the program's windows reach each other: who opens which window, the tray's hooks and the
 // memory clock. The program builds one at start-up and hands it to the windows it creates, so one
-// feature's windows never need another's headers, and a new window adds its entries here and
-// where the program starts. An entry left empty means its window is not part of this program:
-// the menu items that would open it stay off or do nothing.
+// feature's windows never need another's headers, and a new window adds its entries here, to
+// UnwiredEntries and to the program's wiring function. Every entry is set: the wiring refuses to
+// finish with one left empty, so the windows call them without asking.
 
 #include <QString>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "core/State.h"
 #include "core/Ui.h"
@@ -40,8 +42,7 @@ struct Wiring {
     std::function<void()> ChangeMemoPassword;
     std::function<void()> EraseMemo;
     // The memo's picker behind the password dialog's memo button: it may put a picked password into
-    // the dialog's boxes and locks the dialog around its own windows. While empty the button is
-    // never shown.
+    // the dialog's boxes and locks the dialog around its own windows.
     std::function<void(FormPassw& form, State& state, Ui& ui)> PickFromMemo;
 
     // File encryption and the Private Folder.
@@ -52,6 +53,12 @@ struct Wiring {
     // Takes the files already in the drop list: dropped on the main window or named on the
     // command line (source 1), or dropped on the file encryption window (2).
     std::function<void(int source)> HandleDroppedFiles;
+    // The Private Folder window's password manager items (Open, Erase) and its Backup (1 make,
+    // 2 restore) and Log file (1 delete, 2 show) submenus.
+    std::function<void()> OpenPasswordManager;
+    std::function<void()> ErasePasswordManager;
+    std::function<void(int index)> FolderBackup;
+    std::function<void(int index)> FolderLogFile;
 
     // The main window, hidden and shown around windows that stand in for it.
     std::function<void()> HideMainWindow;
@@ -65,5 +72,11 @@ struct Wiring {
     // Asks Dorvane's other running instances to close their windows whose title holds the text.
     std::function<void(const QString& text)> CloseOtherInstances;
 };
+
+// The names of the entries still empty, in their order above; none once the program is wired.
+std::vector<std::string> UnwiredEntries(const Wiring& wiring);
+// Throws std::logic_error naming every empty entry: a window left out of the wiring is a fault
+// of the program, found where it starts rather than when a menu item is chosen.
+void RequireEveryEntry(const Wiring& wiring);
 
 }  // namespace dorvane

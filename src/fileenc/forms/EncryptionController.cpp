@@ -74,8 +74,8 @@ void EncryptionController::EncryptionClosed() {
     // over, and the tray and the Private Folder entries stay refused.
     if (state_.Process.ReturnToMain != -1) return;
     state_.Process.EncryptionFormActive = 0;
-    if (wiring_.SetTrayMenusEnabled) wiring_.SetTrayMenusEnabled(true);
-    if (state_.Look.TrayModeActive == 0 && wiring_.ShowMainWindow) wiring_.ShowMainWindow();
+    wiring_.SetTrayMenusEnabled(true);
+    if (state_.Look.TrayModeActive == 0) wiring_.ShowMainWindow();
 }
 
 std::string EncryptionController::PickFolder(const std::string& title, const std::string& preselect) {
@@ -84,7 +84,7 @@ std::string EncryptionController::PickFolder(const std::string& title, const std
 }
 
 bool EncryptionController::AskPassword() {
-    return wiring_.ShowPasswordDialog && wiring_.ShowPasswordDialog(state_, ui_);
+    return wiring_.ShowPasswordDialog(state_, ui_);
 }
 
 void EncryptionController::ShowEncryptionForm() {
@@ -119,7 +119,7 @@ WaitCentre EncryptionController::EncryptionFormCentre() {
 }
 
 void EncryptionController::ShowMainWindow() {
-    if (wiring_.ShowMainWindow) wiring_.ShowMainWindow();
+    wiring_.ShowMainWindow();
 }
 
 FormCompr* EncryptionController::EnsureList() {
@@ -190,11 +190,11 @@ void EncryptionController::ShowWipeList() {
 }
 
 void EncryptionController::HideMainWindow() {
-    if (wiring_.HideMainWindow) wiring_.HideMainWindow();
+    wiring_.HideMainWindow();
 }
 
 void EncryptionController::SetTrayMenusEnabled(bool enabled) {
-    if (wiring_.SetTrayMenusEnabled) wiring_.SetTrayMenusEnabled(enabled);
+    wiring_.SetTrayMenusEnabled(enabled);
 }
 
 void EncryptionController::ShowDropChoice() {

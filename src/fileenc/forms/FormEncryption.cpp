@@ -196,7 +196,6 @@ void FormEncryption::MnuFileEnc_Click(int item) {
 void FormEncryption::EncHelp_Click() {
     ResetBordersFormEncryption();
     ui_.LetEventsRun();
-    if (!wiring_.ShowEncryptionHelp) return;
     hide();
     wiring_.ShowEncryptionHelp(state_, ui_);
     show();
@@ -252,10 +251,8 @@ void FormEncryption::dropEvent(QDropEvent* event) {
     if (names.empty() || !AcceptAsCopy(event)) return;
     // The handler runs after the drop has returned: the program the files came from is not kept
     // waiting on the questions.
-    if (TakeDroppedFiles(state_, names) > 0 && wiring_.HandleDroppedFiles)
-        QTimer::singleShot(0, this, [this] {
-            if (wiring_.HandleDroppedFiles) wiring_.HandleDroppedFiles(2);
-        });
+    if (TakeDroppedFiles(state_, names) > 0)
+        QTimer::singleShot(0, this, [this] { wiring_.HandleDroppedFiles(2); });
 }
 
 }  // namespace dorvane

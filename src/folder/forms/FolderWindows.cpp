@@ -40,10 +40,6 @@ void FolderWindows::Open() {
             if (FileCommand) FileCommand(state_, ui_, *this, index);
         };
         hooks.Utilities = [this](int index) { return Utilities && Utilities(state_, ui_, *this, index); };
-        hooks.OpenManager = OpenManager;
-        hooks.RemoveSettings = RemoveSettings;
-        hooks.BackupAction = BackupAction;
-        hooks.LogFileManagement = LogFileManagement;
         hooks.Closed = [this] { form_ = nullptr; };
         form_ = new FormFolders(state_, ui_, wiring_, std::move(hooks));
     }
@@ -67,7 +63,7 @@ void FolderWindows::Unload() {
 }
 
 bool FolderWindows::ShowPasswordDialog() {
-    return wiring_.ShowPasswordDialog && wiring_.ShowPasswordDialog(state_, ui_);
+    return wiring_.ShowPasswordDialog(state_, ui_);
 }
 
 std::string FolderWindows::PickFolder(const std::string& title, const std::string& preselect) {

@@ -33,12 +33,6 @@ class FolderWindows : public QObject, public FolderUi {
     // The File menu's commands and the Utilities menu; tests replace them.
     Command FileCommand;
     std::function<bool(State& state, Ui& ui, FolderUi& fui, int index)> Utilities;
-    // Windows of other parts of the program, wired where the program starts; empty leaves their
-    // items disabled.
-    std::function<void()> OpenManager;
-    std::function<void()> RemoveSettings;
-    std::function<void(int index)> BackupAction;
-    std::function<void(int index)> LogFileManagement;
 
     // FolderUi
     bool ShowPasswordDialog() override;

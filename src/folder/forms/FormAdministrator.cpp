@@ -257,7 +257,6 @@ void FormAdministrator::Leave() {
 }
 
 bool FormAdministrator::ShowPasswordDialog() {
-    if (!wiring_.ShowPasswordDialog) return false;
     return wiring_.ShowPasswordDialog(state_, ui_);
 }
 

@@ -68,13 +68,9 @@ FormFolders::FormFolders(State& state, Ui& ui, const Wiring& wiring, Hooks hooks
     MnuFolders[2] = bar->addMenu("&Password manager");
     OpenManager = MnuFolders[2]->addAction("&Open");
     OpenManager->setShortcut(QKeySequence(Qt::Key_F2));
-    connect(OpenManager, &QAction::triggered, this, [this] {
-        if (hooks_.OpenManager) Run(hooks_.OpenManager);
-    });
+    connect(OpenManager, &QAction::triggered, this, [this] { Run(wiring_.OpenPasswordManager); });
     RemoveSettings = MnuFolders[2]->addAction("&Erase");
-    connect(RemoveSettings, &QAction::triggered, this, [this] {
-        if (hooks_.RemoveSettings) Run(hooks_.RemoveSettings);
-    });
+    connect(RemoveSettings, &QAction::triggered, this, [this] { Run(wiring_.ErasePasswordManager); });
     MnuFolders[3] = bar->addMenu("&Utilities");
     QMenu* backup = MnuFolders[3]->addMenu("&Backup");
     QMenu* log = MnuFolders[3]->addMenu("&Log file");
@@ -85,13 +81,11 @@ FormFolders::FormFolders(State& state, Ui& ui, const Wiring& wiring, Hooks hooks
     const char* logItems[] = {nullptr, "&Delete", "&Show"};
     for (int i = 1; i <= 2; ++i) {
         BackupAction[static_cast<std::size_t>(i)] = backup->addAction(backupItems[i]);
-        connect(BackupAction[static_cast<std::size_t>(i)], &QAction::triggered, this, [this, i] {
-            if (hooks_.BackupAction) Run([this, i] { hooks_.BackupAction(i); });
-        });
+        connect(BackupAction[static_cast<std::size_t>(i)], &QAction::triggered, this,
+                [this, i] { Run([this, i] { wiring_.FolderBackup(i); }); });
         LogFileManagement[static_cast<std::size_t>(i)] = log->addAction(logItems[i]);
-        connect(LogFileManagement[static_cast<std::size_t>(i)], &QAction::triggered, this, [this, i] {
-            if (hooks_.LogFileManagement) Run([this, i] { hooks_.LogFileManagement(i); });
-        });
+        connect(LogFileManagement[static_cast<std::size_t>(i)], &QAction::triggered, this,
+                [this, i] { Run([this, i] { wiring_.FolderLogFile(i); }); });
     }
     // Opening a submenu already checks the location: a missing one is said before any choice.
     for (const int index : {1, 2}) {
@@ -229,15 +223,6 @@ void FormFolders::ApplyRules() {
     MnuUtilities[3]->setEnabled(e.oldSessionRecovery);
     ToolbarButton(FolderPicture::NewFolder)->setEnabled(e.newFolder);
     ToolbarButton(FolderPicture::CloseFolder)->setEnabled(e.closeFolder);
-    // Items whose windows come with other parts of the program stay off until they are wired.
-    OpenManager->setEnabled(static_cast<bool>(hooks_.OpenManager));
-    ToolbarButton(FolderPicture::PasswordManager)->setEnabled(static_cast<bool>(hooks_.OpenManager));
-    RemoveSettings->setEnabled(static_cast<bool>(hooks_.RemoveSettings));
-    for (int i = 1; i <= 2; ++i) {
-        BackupAction[static_cast<std::size_t>(i)]->setEnabled(static_cast<bool>(hooks_.BackupAction));
-        LogFileManagement[static_cast<std::size_t>(i)]->setEnabled(
-            static_cast<bool>(hooks_.LogFileManagement));
-    }
 }
 
 void FormFolders::DisableFormFolder() {
@@ -281,7 +266,7 @@ void FormFolders::OnToolbarButtonClicked(int index) {
     if (const int item = FolderFileItemForButton(index); item != 0) {
         MnuFileFolders_Click(item);
     } else if (index == 7) {
-        if (hooks_.OpenManager) Run(hooks_.OpenManager);
+        Run(wiring_.OpenPasswordManager);
     } else if (index == 8) {
         MnuFolders_Click(4);
     }
@@ -300,7 +285,7 @@ void FormFolders::MnuUtilities_Click(int index) {
 void FormFolders::MnuFolders_Click(int index) {
     ResetBordersFormFolders();
     ui_.LetEventsRun();
-    if (index != 4 || !wiring_.ShowHelp) return;
+    if (index != 4) return;
     Run([this] {
         FillFolderHelp(state_);
         ui_.LetEventsRun();
@@ -382,12 +367,12 @@ void FormFolders::Form_QueryUnload() {
     // Released only now: while the warning is up no other window may be started from the tray or
     // the main window.
     if (auto* qt = dynamic_cast<QtUi*>(&ui_)) qt->SetProgressBar(nullptr);
-    if (wiring_.SetTrayMenusEnabled) wiring_.SetTrayMenusEnabled(true);
+    wiring_.SetTrayMenusEnabled(true);
     process.FoldersFormActive = 0;
     state_.Keys.FolderFileBase.clear();
     process.OpenFolderFileBase.clear();
     process.ManagerUnlocked = 0;
-    if (state_.Look.TrayModeActive == 0 && !ending && wiring_.ShowMainWindow) wiring_.ShowMainWindow();
+    if (state_.Look.TrayModeActive == 0 && !ending) wiring_.ShowMainWindow();
 }
 
 void FormFolders::closeEvent(QCloseEvent* event) {

@@ -35,11 +35,6 @@ class FormFolders : public QMainWindow {
         // The Utilities menu: 1 and 2 check before their submenus open (false: they stay shut),
         // 3 runs the old-session recovery.
         std::function<bool(int index)> Utilities;
-        // Items whose windows come with other parts of the program; empty leaves them disabled.
-        std::function<void()> OpenManager;
-        std::function<void()> RemoveSettings;
-        std::function<void(int index)> BackupAction;
-        std::function<void(int index)> LogFileManagement;
         // The window has gone (after its leaving steps).
         std::function<void()> Closed;
     };

@@ -118,7 +118,6 @@ FormMemo::FormMemo(State& state, Ui& ui, const Wiring& wiring, MemoHost& host, M
         host_.DisableTrayMenus();
     }
     RecordDisplay();
-    MemoHelp->setEnabled(static_cast<bool>(wiring_.ShowHelp));
 
     refreshTimer.setInterval(1000);
     connect(&refreshTimer, &QTimer::timeout, this, &FormMemo::OnRefreshTimer);
@@ -496,7 +495,6 @@ void FormMemo::MemoCopyAll_Click() {
 }
 
 void FormMemo::MemoHelp_Click() {
-    if (!wiring_.ShowHelp) return;
     const bool fromMenu = session_.MemoCaller == 1;
     if (fromMenu) HideForMessage();
     FillMemoHelp(state_.Help, session_.MemoCaller);

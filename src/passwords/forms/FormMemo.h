@@ -34,7 +34,7 @@ class FormMemo : public QDialog {
     Q_OBJECT
   public:
     // session says who opened the window, the key it saves under and the records as read. The Help
-    // item shows the memo's help set in the wiring's help viewer, and is off without one.
+    // item shows the memo's help set in the wiring's help viewer.
     FormMemo(State& state, Ui& ui, const Wiring& wiring, MemoHost& host, MemoWindowSession session,
              QWidget* parent = nullptr);
     ~FormMemo() override;

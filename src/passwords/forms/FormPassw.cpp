@@ -187,8 +187,7 @@ void FormPassw::Activate() {
     confirmLabel->setText("Confirm");
 
     memoryButton->hide();
-    const bool memoOffered =
-        wiring_.PickFromMemo && cells.MemoPickAllowed != 0 && FileExists(state_.Paths.PasswordMemoFile) != 0;
+    const bool memoOffered = cells.MemoPickAllowed != 0 && FileExists(state_.Paths.PasswordMemoFile) != 0;
     memoButton->setVisible(memoOffered);
     const SecretBytes* slot = RememberedSlot(state_.Memory, cells.PasswordKind);
     if (cells.PasswordIsNew == 0 && slot && !slot->empty()) memoryButton->show();
@@ -278,7 +277,7 @@ void FormPassw::OnMemoryClicked() {
 void FormPassw::OnMemoClicked() {
     passwordBox->setFocus();
     ui_.LetEventsRun();
-    if (wiring_.PickFromMemo) wiring_.PickFromMemo(*this, state_, ui_);
+    wiring_.PickFromMemo(*this, state_, ui_);
 }
 
 void FormPassw::OnMaskClicked() {

@@ -24,7 +24,7 @@ class FormPassw : public QDialog {
     Q_OBJECT
   public:
     // The memo button runs the wiring's PickFromMemo, which may put a picked password into the
-    // boxes (SetBothBoxes); without one the button is never shown.
+    // boxes (SetBothBoxes).
     FormPassw(State& state, Ui& ui, const Wiring& wiring, QWidget* parent = nullptr);
 
     void EnableFormPassw();

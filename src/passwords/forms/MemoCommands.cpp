@@ -74,7 +74,7 @@ QtMemoHost::QtMemoHost(State& state, Ui& ui, MemoWindows& windows, FormPassw* pa
 
 bool QtMemoHost::ShowPasswordDialog() {
     const Wiring& wiring = windows_.Wired();
-    return wiring.ShowPasswordDialog && wiring.ShowPasswordDialog(state_, ui_);
+    return wiring.ShowPasswordDialog(state_, ui_);
 }
 
 void QtMemoHost::HideMainWindow() {

@@ -69,11 +69,9 @@ void FormMain::BuildMenus() {
     connect(OpenMemo, &QAction::triggered, this, &FormMain::OpenMemo_Click);
     connect(ChangePasswordMemo, &QAction::triggered, this, [this] {
         state_.Dialog.MemoMenuSource = 1;
-        if (wiring_.ChangeMemoPassword) wiring_.ChangeMemoPassword();
+        wiring_.ChangeMemoPassword();
     });
-    connect(EraseMemo, &QAction::triggered, this, [this] {
-        if (wiring_.EraseMemo) wiring_.EraseMemo();
-    });
+    connect(EraseMemo, &QAction::triggered, this, [this] { wiring_.EraseMemo(); });
 
     MnuEncryption = bar->addAction("File &Encryption and Wiping");
     connect(MnuEncryption, &QAction::triggered, this, &FormMain::MnuEncryption_Click);
@@ -85,7 +83,6 @@ void FormMain::BuildMenus() {
     connect(MemoryClear, &QAction::triggered, this, &FormMain::MemoryClear_Click);
     MemoryStatus = MnuMemory->addAction("&Status");
     connect(MemoryStatus, &QAction::triggered, this, [this] {
-        if (!wiring_.ShowMemoryStatus) return;
         hide();
         wiring_.ShowMemoryStatus(state_, ui_);
         show();
@@ -243,8 +240,8 @@ void FormMain::OnToolButtonClicked(int index) {
 
 void FormMain::MnuEncryption_Click() {
     // Not while the Private Folder window is up; its own closing clears the flag.
-    if (state_.Process.FoldersFormActive != 0 || !wiring_.OpenEncryption) return;
-    if (wiring_.SetTrayMenusEnabled) wiring_.SetTrayMenusEnabled(false);
+    if (state_.Process.FoldersFormActive != 0) return;
+    wiring_.SetTrayMenusEnabled(false);
     hide();
     state_.Process.ReturnToMain = -1;
     state_.Dialog.BrowseFolder = state_.Settings.PrivateFolderDrive;
@@ -254,8 +251,8 @@ void FormMain::MnuEncryption_Click() {
 
 void FormMain::MnuFolders_Click() {
     // Not while the file encryption window is up; its own closing clears the flag.
-    if (state_.Process.EncryptionFormActive != 0 || !wiring_.OpenFolders) return;
-    if (wiring_.SetTrayMenusEnabled) wiring_.SetTrayMenusEnabled(false);
+    if (state_.Process.EncryptionFormActive != 0) return;
+    wiring_.SetTrayMenusEnabled(false);
     hide();
     state_.Dialog.PasswordKind = 2;
     state_.Process.FoldersFormActive = -1;
@@ -264,7 +261,7 @@ void FormMain::MnuFolders_Click() {
 
 void FormMain::OpenMemo_Click() {
     state_.Dialog.MemoMenuSource = 1;
-    if (wiring_.OpenPasswordMemo) wiring_.OpenPasswordMemo();
+    wiring_.OpenPasswordMemo();
 }
 
 void FormMain::MemoryClear_Click() {
@@ -335,10 +332,8 @@ void FormMain::dropEvent(QDropEvent* event) {
     if (names.empty() || !AcceptAsCopy(event)) return;
     // The handler runs after the drop has returned: the program the files came from is not kept
     // waiting on the questions.
-    if (TakeDroppedFiles(state_, names) > 0 && wiring_.HandleDroppedFiles)
-        QTimer::singleShot(0, this, [this] {
-            if (wiring_.HandleDroppedFiles) wiring_.HandleDroppedFiles(1);
-        });
+    if (TakeDroppedFiles(state_, names) > 0)
+        QTimer::singleShot(0, this, [this] { wiring_.HandleDroppedFiles(1); });
 }
 
 }  // namespace dorvane

@@ -108,17 +108,10 @@ void FormTrayIcon::SetTrayMenusEnabled(bool enabled) {
 
 void FormTrayIcon::ApplyEnabled() {
     mPopMemo->menuAction()->setEnabled(menusEnabled_);
-    mPopEncryption->setEnabled(menusEnabled_ && static_cast<bool>(wiring_.OpenEncryption));
+    mPopEncryption->setEnabled(menusEnabled_);
     mPopFolder->menuAction()->setEnabled(menusEnabled_);
     mPopMemory->menuAction()->setEnabled(menusEnabled_);
     mPopSetup->menuAction()->setEnabled(menusEnabled_);
-    // Entries whose windows come with other parts of the program.
-    mPopOpenMemo->setEnabled(static_cast<bool>(wiring_.OpenPasswordMemo));
-    mPopChangePasswordMemo->setEnabled(static_cast<bool>(wiring_.ChangeMemoPassword));
-    mPopEraseMemo->setEnabled(static_cast<bool>(wiring_.EraseMemo));
-    mPopOpenFolder->setEnabled(static_cast<bool>(wiring_.OpenFolders));
-    mPopMenuFolder->setEnabled(static_cast<bool>(wiring_.OpenFolders));
-    mPopMemoryStatus->setEnabled(static_cast<bool>(wiring_.ShowMemoryStatus));
     mPopExit->setEnabled(ExitAllowed(state_));
 }
 
@@ -129,21 +122,21 @@ void FormTrayIcon::Icon_Clicked(TrayClick click) {
 
 void FormTrayIcon::mPopOpenMemo_Click() {
     state_.Dialog.MemoMenuSource = 2;
-    if (wiring_.OpenPasswordMemo) wiring_.OpenPasswordMemo();
+    wiring_.OpenPasswordMemo();
 }
 
 void FormTrayIcon::mPopChangePasswordMemo_Click() {
     state_.Dialog.MemoMenuSource = 2;
-    if (wiring_.ChangeMemoPassword) wiring_.ChangeMemoPassword();
+    wiring_.ChangeMemoPassword();
 }
 
 void FormTrayIcon::mPopEraseMemo_Click() {
-    if (wiring_.EraseMemo) wiring_.EraseMemo();
+    wiring_.EraseMemo();
 }
 
 void FormTrayIcon::mPopEncryption_Click() {
     if (RefusedWhileFolderOpen(state_, ui_)) return;
-    if (state_.Process.FoldersFormActive != 0 || !wiring_.OpenEncryption) return;
+    if (state_.Process.FoldersFormActive != 0) return;
     DisableTrayMenus(state_, *this);
     state_.Process.ReturnToMain = -1;
     state_.Dialog.BrowseFolder = state_.Settings.PrivateFolderDrive;
@@ -153,7 +146,7 @@ void FormTrayIcon::mPopEncryption_Click() {
 
 void FormTrayIcon::mPopFolder_Click(int autoOpen) {
     if (RefusedWhileFolderOpen(state_, ui_)) return;
-    if (state_.Process.EncryptionFormActive != 0 || !wiring_.OpenFolders) return;
+    if (state_.Process.EncryptionFormActive != 0) return;
     DisableTrayMenus(state_, *this);
     state_.Dialog.PasswordKind = 2;
     state_.Process.FoldersFormActive = -1;
@@ -167,7 +160,6 @@ void FormTrayIcon::mPopMemoryClear_Click() {
 }
 
 void FormTrayIcon::mPopMemoryStatus_Click() {
-    if (!wiring_.ShowMemoryStatus) return;
     SetFormTopmost(MemoryStatusFormCode, -1);
     const bool mainShown = main_ && main_->isVisible();
     if (mainShown) main_->hide();
@@ -201,15 +193,15 @@ void FormTrayIcon::mPopExit_Click() {
 }
 
 void FormTrayIcon::Terminate() {
-    if (state_.Process.EncryptionFormActive == -1 && wiring_.UnloadEncryption) wiring_.UnloadEncryption();
+    if (state_.Process.EncryptionFormActive == -1) wiring_.UnloadEncryption();
     if (state_.Process.FoldersFormActive == -1) {
         state_.Process.OpenFolderFileBase.clear();
-        if (wiring_.UnloadFolders) wiring_.UnloadFolders();
+        wiring_.UnloadFolders();
     }
     Form_Unload();
     ui_.LetEventsRun();
     // Before the windows go: ending them ends this process.
-    if (wiring_.CloseOtherInstances) wiring_.CloseOtherInstances(QStringLiteral("Dorvane"));
+    wiring_.CloseOtherInstances(QStringLiteral("Dorvane"));
     UnloadAllForms(ui_, 0);
 }
 

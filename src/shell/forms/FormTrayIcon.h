@@ -25,8 +25,7 @@ class SetupMenu;
 class FormTrayIcon : public QWidget, public TrayMenuLock {
     Q_OBJECT
   public:
-    // The menu's entries open what the wiring provides; an entry whose opener is not set stays
-    // disabled.
+    // The menu's entries open what the wiring provides.
     FormTrayIcon(State& state, Ui& ui, MemoryClock& memory, const Wiring& wiring, FormMain* main,
                  std::unique_ptr<TrayIconPort> icon, QWidget* parent = nullptr);
     ~FormTrayIcon() override;

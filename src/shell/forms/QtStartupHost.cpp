@@ -72,7 +72,7 @@ void QtStartupHost::ScreenSizeTwips(long& width, long& height) {
 }
 
 bool QtStartupHost::ShowTray() {
-    return wiring_.StartInTray ? wiring_.StartInTray() : false;
+    return wiring_.StartInTray();
 }
 
 }  // namespace dorvane

@@ -26,8 +26,7 @@ class QtStartupHost : public StartupHost {
     void UnloadSplash() override;
     Color SystemButtonFace() override;
     void ScreenSizeTwips(long& width, long& height) override;
-    // Hands tray mode to the wiring's StartInTray; without one the program goes on in its main
-    // window.
+    // Hands tray mode to the wiring's StartInTray.
     bool ShowTray() override;
 
     // The channel to the other instances; null before the window count.

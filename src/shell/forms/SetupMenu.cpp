@@ -124,8 +124,6 @@ void SetupMenu::RefreshChecks() {
             Item(choice, index)->setChecked(index == value);
     }
     ProgrMask->setChecked(state_.Settings.MaskPasswords != 0);
-    // The wiring is completed after the menus are built.
-    ProgrHardDisk->setEnabled(static_cast<bool>(wiring_.ShowDriveChooser));
     ProgrTray->setChecked(state_.Settings.StayOnTray != 0);
 }
 
@@ -172,7 +170,6 @@ void SetupMenu::ProgrMask_Click() {
 }
 
 void SetupMenu::ProgrHardDisk_Click() {
-    if (!wiring_.ShowDriveChooser) return;
     Hide();
     wiring_.ShowDriveChooser(state_, ui_);
     // Also after Cancel: the chooser may have replaced a drive that is gone.

@@ -26,7 +26,7 @@ class SetupMenu : public QObject {
   public:
     enum class Captions { Main, Tray };
 
-    // The drive chooser comes through the wiring; its item stays off while the wiring has none.
+    // The drive chooser comes through the wiring.
     SetupMenu(State& state, Ui& ui, const Wiring& wiring, QMenu* menu, Captions captions,
               QObject* parent = nullptr);
     ~SetupMenu() override;

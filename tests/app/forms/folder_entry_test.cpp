@@ -2,9 +2,14 @@
 #include <QApplication>
 #include <QMenu>
 #include <QtTest>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "app/ProgramWindows.h"
 #include "core/LongWork.h"
+#include "core/forms/PictureButton.h"
 #include "core/forms/Wiring.h"
 #include "folder/forms/FolderWindows.h"
 #include "folder/forms/FormFolders.h"
@@ -16,7 +21,8 @@
 
 using namespace dorvane;
 
-// The Private Folder window entered from the tray, wired to the tray as the program wires them.
+// The Private Folder window entered from the tray and the main window, wired to them by the
+// program's own wiring.
 class FolderEntryTest : public QObject {
     Q_OBJECT
 
@@ -24,11 +30,12 @@ class FolderEntryTest : public QObject {
     State state;
     std::unique_ptr<testing::ScriptedUi> ui;
     std::unique_ptr<MemoryClock> memory;
-    std::unique_ptr<Wiring> wiring;
-    std::unique_ptr<FormMain> main;
     std::shared_ptr<testing::FakeTrayIcon::Record> record;
-    std::unique_ptr<TrayController> tray;
-    std::unique_ptr<FolderWindows> folders;
+    std::unique_ptr<ProgramWindows> windows;
+    Wiring* wiring = nullptr;
+    FormMain* main = nullptr;
+    TrayController* tray = nullptr;
+    FolderWindows* folders = nullptr;
 
   private slots:
     void init() {
@@ -37,25 +44,17 @@ class FolderEntryTest : public QObject {
         ui = std::make_unique<testing::ScriptedUi>();
         home->Prepare(state, *ui);
         memory = std::make_unique<MemoryClock>(state);
-        wiring = std::make_unique<Wiring>(*memory);
-        main = std::make_unique<FormMain>(state, *ui, *memory, *wiring);
-        main->Form_Load();
         record = std::make_shared<testing::FakeTrayIcon::Record>();
-        tray = std::make_unique<TrayController>(state, *ui, *memory, *wiring, *main, [this] {
-            return std::make_unique<testing::FakeTrayIcon>(record);
-        });
-        folders = std::make_unique<FolderWindows>(state, *ui, *wiring);
-        wiring->OpenFolders = [this] { folders->Open(); };
-        wiring->UnloadFolders = [this] { folders->Unload(); };
-        wiring->HideMainWindow = [this] { main->hide(); };
-        wiring->ShowMainWindow = [this] { main->show(); };
-        wiring->SetTrayMenusEnabled = [this](bool enabled) { tray->SetTrayMenusEnabled(enabled); };
+        windows = std::make_unique<ProgramWindows>(
+            state, *ui, *memory, [this] { return std::make_unique<testing::FakeTrayIcon>(record); });
+        wiring = &windows->wiring;
+        main = &windows->main;
+        tray = &windows->tray;
+        folders = &windows->folders;
+        main->Form_Load();
     }
     void cleanup() {
-        folders.reset();
-        tray.reset();
-        main.reset();
-        wiring.reset();
+        windows.reset();
         memory.reset();
         ui.reset();
         home.reset();
@@ -96,6 +95,49 @@ class FolderEntryTest : public QObject {
         QCOMPARE(state.Process.FoldersFormActive, 0);
         QVERIFY(t->mPopFolder->menuAction()->isEnabled());
         QVERIFY(!main->isVisible());
+        QTRY_VERIFY(!folders->Window());
+    }
+
+    void theWindowsItemsReachTheirCommands() {
+        QStringList asked;
+        // Every password the commands ask for is cancelled; the caption says which command asked.
+        wiring->ShowPasswordDialog = [&](State& st, Ui&) {
+            asked << QString::fromStdString(st.Dialog.DialogCaption);
+            return false;
+        };
+        main->show();
+        main->MnuFolders->trigger();
+        FormFolders* w = folders->Window();
+        QVERIFY(w && w->isVisible());
+
+        struct Case {
+            std::function<void()> choose;
+            const char* asks;
+        };
+        const std::vector<Case> cases = {
+            {[w] { w->OpenManager->trigger(); }, "Open password manager"},
+            {[w] { emit w->ToolbarButton(FolderPicture::PasswordManager)->clicked(); },
+             "Open password manager"},
+            {[w] { w->BackupAction[1]->trigger(); }, "Make Private Folder Backup"},
+            {[w] { w->BackupAction[2]->trigger(); }, "Restore Private Folder Backup"},
+            {[w] { w->LogFileManagement[1]->trigger(); }, "Log File Management"},
+            {[w] { w->LogFileManagement[2]->trigger(); }, "Log File Management"},
+        };
+        for (const Case& c : cases) {
+            asked.clear();
+            c.choose();
+            QCOMPARE(asked, QStringList{c.asks});
+            QVERIFY(w->isVisible());
+        }
+        // Erasing the password manager when there is none says so, and asks nothing.
+        asked.clear();
+        ui->messages.clear();
+        w->RemoveSettings->trigger();
+        QVERIFY(asked.empty());
+        QCOMPARE(ui->messages, std::vector<std::string>{"\n\nWARNING:  PASSWORD MANAGER DATA DON'T EXIST !"});
+
+        w->close();
+        QVERIFY(main->isVisible());
         QTRY_VERIFY(!folders->Window());
     }
 };

@@ -34,6 +34,7 @@
 #include "shell/forms/FormBackground.h"
 #include "shell/forms/FormMain.h"
 #include "shell/forms/MemoryClock.h"
+#include "support/QuietWiring.h"
 #include "support/ScriptedUi.h"
 #include "support/TempHome.h"
 
@@ -167,6 +168,7 @@ class WholeTextsTest : public QObject {
         state.Cipher = testing::FreshCipherCells();
         ui = {};
         wiring = std::make_unique<Wiring>(display);
+        testing::QuietRemainingEntries(*wiring);
     }
 
     void messages_data() {

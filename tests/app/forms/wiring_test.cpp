@@ -3,8 +3,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QtTest>
+#include <functional>
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "app/ProgramWindows.h"
 #include "core/forms/Wiring.h"
 #include "crypto/CryptoState.h"
 #include "passwords/KeyMaterial.h"
@@ -29,8 +35,8 @@ FormMemo* MemoWindow() {
 
 }  // namespace
 
-// The Password Memo's windows and the shell's main and tray windows, wired to each other as the
-// program wires them.
+// The Password Memo's windows and the shell's main and tray windows, wired to each other by the
+// program's own wiring.
 class WiringTest : public QObject {
     Q_OBJECT
 
@@ -38,11 +44,12 @@ class WiringTest : public QObject {
     State state;
     std::unique_ptr<testing::ScriptedUi> ui;
     std::unique_ptr<MemoryClock> memory;
-    std::unique_ptr<Wiring> wiring;
-    std::unique_ptr<FormMain> main;
     std::shared_ptr<testing::FakeTrayIcon::Record> record;
-    std::unique_ptr<TrayController> tray;
-    std::unique_ptr<MemoWindows> memo;
+    std::unique_ptr<ProgramWindows> windows;
+    Wiring* wiring = nullptr;
+    FormMain* main = nullptr;
+    TrayController* tray = nullptr;
+    MemoWindows* memo = nullptr;
     int passwordDialogs = 0;
 
     QList<QAction*> LockableItems() {
@@ -72,14 +79,14 @@ class WiringTest : public QObject {
                                      MemoSavedBytes(state, MemoKeyPrefix("memo pw"), records));
 
         memory = std::make_unique<MemoryClock>(state);
-        wiring = std::make_unique<Wiring>(*memory);
-        main = std::make_unique<FormMain>(state, *ui, *memory, *wiring);
-        main->Form_Load();
         record = std::make_shared<testing::FakeTrayIcon::Record>();
-        tray = std::make_unique<TrayController>(state, *ui, *memory, *wiring, *main, [this] {
-            return std::make_unique<testing::FakeTrayIcon>(record);
-        });
-        memo = std::make_unique<MemoWindows>(state, *ui, *wiring);
+        windows = std::make_unique<ProgramWindows>(
+            state, *ui, *memory, [this] { return std::make_unique<testing::FakeTrayIcon>(record); });
+        wiring = &windows->wiring;
+        main = &windows->main;
+        tray = &windows->tray;
+        memo = &windows->memo;
+        main->Form_Load();
         passwordDialogs = 0;
         // A password dialog that answers the memo's password at once.
         wiring->ShowPasswordDialog = [this](State& st, Ui&) {
@@ -87,16 +94,9 @@ class WiringTest : public QObject {
             st.Keys.MemoPassword = MemoKeyPrefix("memo pw");
             return true;
         };
-        wiring->OpenPasswordMemo = [this] { memo->OpenPasswordMemo(); };
-        wiring->HideMainWindow = [this] { main->hide(); };
-        wiring->ShowMainWindow = [this] { main->show(); };
-        wiring->SetTrayMenusEnabled = [this](bool enabled) { tray->SetTrayMenusEnabled(enabled); };
     }
     void cleanup() {
-        memo.reset();
-        tray.reset();
-        main.reset();
-        wiring.reset();
+        windows.reset();
         memory.reset();
         ui.reset();
         home.reset();
@@ -132,6 +132,44 @@ class WiringTest : public QObject {
         QCOMPARE(LockState(), unlocked);
         QTRY_VERIFY(!memo->WindowOpen());
         QVERIFY(!main->isVisible());
+    }
+
+    void everyEntryIsWiredAndAnEmptyOneIsNamed() {
+        QCOMPARE(UnwiredEntries(*wiring), std::vector<std::string>{});
+        RequireEveryEntry(*wiring);
+
+        struct Case {
+            std::vector<std::function<void()>*> cleared;
+            const char* message;
+        };
+        const std::vector<Case> cases = {
+            {{&wiring->OpenPasswordMemo}, "windows left unwired: OpenPasswordMemo"},
+            {{&wiring->OpenPasswordManager, &wiring->ErasePasswordManager},
+             "windows left unwired: OpenPasswordManager, ErasePasswordManager"},
+            {{&wiring->HideMainWindow}, "windows left unwired: HideMainWindow"},
+        };
+        for (const Case& c : cases) {
+            std::vector<std::function<void()>> kept;
+            for (std::function<void()>* entry : c.cleared) kept.push_back(std::exchange(*entry, nullptr));
+            QString thrown;
+            try {
+                RequireEveryEntry(*wiring);
+            } catch (const std::logic_error& error) {
+                thrown = error.what();
+            }
+            QCOMPARE(thrown, QString(c.message));
+            for (std::size_t i = 0; i < kept.size(); ++i) *c.cleared[i] = std::move(kept[i]);
+        }
+        // Entries of every other shape are checked too.
+        const auto folderLog = std::exchange(wiring->FolderLogFile, nullptr);
+        const auto startInTray = std::exchange(wiring->StartInTray, nullptr);
+        const auto closeOthers = std::exchange(wiring->CloseOtherInstances, nullptr);
+        QCOMPARE(UnwiredEntries(*wiring),
+                 (std::vector<std::string>{"FolderLogFile", "StartInTray", "CloseOtherInstances"}));
+        wiring->FolderLogFile = folderLog;
+        wiring->StartInTray = startInTray;
+        wiring->CloseOtherInstances = closeOthers;
+        QCOMPARE(UnwiredEntries(*wiring), std::vector<std::string>{});
     }
 
     void theMainWindowStepsAsideForTheMemoWindowOutsideTheTray() {

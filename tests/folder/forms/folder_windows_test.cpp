@@ -24,6 +24,7 @@
 #include "platform/Attributes.h"
 #include "platform/DataDirs.h"
 #include "platform/FileSystem.h"
+#include "support/QuietWiring.h"
 #include "support/ScriptedUi.h"
 #include "support/SyntheticDrag.h"
 #include "support/TempHome.h"
@@ -112,6 +113,7 @@ class FolderWindowsTest : public QObject {
         state.Settings.LogFileOn = 1;
         memory = std::make_unique<CountingDisplay>();
         wiring = std::make_unique<Wiring>(*memory);
+        testing::QuietRemainingEntries(*wiring);
         wiring->SetTrayMenusEnabled = [this](bool enabled) {
             events.push_back(std::string("tray ") + (enabled ? "on" : "off"));
         };
@@ -147,10 +149,11 @@ class FolderWindowsTest : public QObject {
         for (int i = 1; i <= 8; ++i) tips << w->toolbarButtons[i]->toolTip();
         QCOMPARE(tips, (QStringList{" Back ", " New folder ", " Delete folder ", " File list ",
                                     " Open folder ", " Close folder ", " Open password manager ", " Help "}));
-        // The password manager and the backup and log items come with other windows: present, off.
-        QVERIFY(!w->OpenManager->isEnabled());
-        QVERIFY(!w->ToolbarButton(FolderPicture::PasswordManager)->isEnabled());
-        QVERIFY(!w->BackupAction[1]->isEnabled());
+        // The password manager and the backup and log items follow no rule of their own: the
+        // command behind each refuses what it cannot do.
+        QVERIFY(w->OpenManager->isEnabled());
+        QVERIFY(w->ToolbarButton(FolderPicture::PasswordManager)->isEnabled());
+        QVERIFY(w->BackupAction[1]->isEnabled());
 
         w->showMinimized();
         QApplication::processEvents();

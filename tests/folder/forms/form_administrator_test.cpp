@@ -18,6 +18,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Windows1252.h"
 #include "shell/MemoryIndicator.h"
+#include "support/QuietWiring.h"
 #include "support/ScriptedUi.h"
 #include "support/TempHome.h"
 
@@ -105,6 +106,7 @@ class FormAdministratorTest : public QObject {
         display = {};
         typed.clear();
         wiring = std::make_unique<Wiring>(display);
+        testing::QuietRemainingEntries(*wiring);
         wiring->ShowPasswordDialog = [this](State& st, Ui& u) {
             std::string text;
             if (!typed.empty()) {

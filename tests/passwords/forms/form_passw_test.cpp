@@ -11,6 +11,7 @@
 #include "passwords/KeyMaterial.h"
 #include "passwords/forms/FormPassw.h"
 #include "shell/MemoryIndicator.h"
+#include "support/QuietWiring.h"
 #include "support/ScriptedUi.h"
 #include "support/SyntheticDrag.h"
 #include "support/TempHome.h"
@@ -70,6 +71,7 @@ class FormPasswTest : public QObject {
         state.Cipher = testing::FreshCipherCells();
         ui = {};
         wiring = std::make_unique<Wiring>(display);
+        testing::QuietRemainingEntries(*wiring);
         state.Dialog.DialogCaption = "Encode";
         state.Dialog.PasswordPrompt = "Enter a password";
         state.Dialog.EncryptionAction = 1;
@@ -283,16 +285,11 @@ class FormPasswTest : public QObject {
         QVERIFY(empty.memoryButton->isHidden());
     }
 
-    void memoButtonNeedsThePickTheFileAndThePermission() {
+    void memoButtonNeedsTheFileAndThePermission() {
         testing::TempHome home;
         state.Paths.PasswordMemoFile = home.Path("Dorvane.mem");
         testing::TempHome::WriteFile(state.Paths.PasswordMemoFile, "memo");
         state.Dialog.MemoPickAllowed = -1;
-        {
-            FormPassw form(state, ui, *wiring);
-            form.show();
-            QVERIFY(form.memoButton->isHidden());  // no Password Memo feature to pick from
-        }
         int picks = 0;
         wiring->PickFromMemo = [&](FormPassw& form, State&, Ui&) {
             ++picks;

@@ -11,6 +11,7 @@
 #include "passwords/forms/FormMemo.h"
 #include "passwords/forms/FormPassw.h"
 #include "passwords/forms/MemoCommands.h"
+#include "support/QuietWiring.h"
 #include "support/ScriptedUi.h"
 #include "support/TempHome.h"
 
@@ -55,6 +56,7 @@ class MemoPickTest : public QObject {
         ui = {};
         // As the program wires it: the dialog's memo button reaches the memo's picker.
         wiring = std::make_unique<Wiring>(display);
+        testing::QuietRemainingEntries(*wiring);
         memo = std::make_unique<MemoWindows>(state, ui, *wiring);
         wiring->PickFromMemo = [this](FormPassw& form, State& st, Ui& u) { memo->PickFromMemo(form, st, u); };
     }

@@ -16,6 +16,7 @@
 #include "passwords/forms/FormMemo.h"
 #include "passwords/forms/MemoCommands.h"
 #include "support/MemoryNeedles.h"
+#include "support/QuietWiring.h"
 #include "support/ScriptedUi.h"
 #include "support/TempHome.h"
 #include "support/TypedPassword.h"
@@ -69,6 +70,7 @@ class MemoResidueTest : public QObject {
         testing::ScriptedUi ui;
         NoDisplay display;
         Wiring wiring(display);
+        testing::QuietRemainingEntries(wiring);
         testing::MemoryNeedles needles;
         const std::string_view memoPassword = needles.Make("memo password", 18, 11);
         const std::string_view record = needles.Make("record password", 24, 37);

@@ -16,6 +16,7 @@
 #include "passwords/forms/MemoCommands.h"
 #include "shell/forms/FormMain.h"
 #include "shell/forms/MemoryClock.h"
+#include "support/QuietWiring.h"
 #include "support/ScriptedUi.h"
 #include "support/SyntheticDrag.h"
 
@@ -61,6 +62,7 @@ class FormMainTest : public QObject {
         ui = std::make_unique<testing::ScriptedUi>();
         memory = std::make_unique<MemoryClock>(state);
         wiring = std::make_unique<Wiring>(*memory);
+        testing::QuietRemainingEntries(*wiring);
         form = std::make_unique<FormMain>(state, *ui, *memory, *wiring);
         form->Form_Load();
     }

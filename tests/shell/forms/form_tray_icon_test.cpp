@@ -14,6 +14,7 @@
 #include "shell/forms/MemoryClock.h"
 #include "shell/forms/SetupMenu.h"
 #include "shell/forms/TrayController.h"
+#include "support/QuietWiring.h"
 
 using namespace dorvane;
 
@@ -47,6 +48,7 @@ class FormTrayIconTest : public QObject {
         home->Prepare(state, *ui);
         memory = std::make_unique<MemoryClock>(state);
         wiring = std::make_unique<Wiring>(*memory);
+        testing::QuietRemainingEntries(*wiring);
         main = std::make_unique<FormMain>(state, *ui, *memory, *wiring);
         main->Form_Load();
         record = std::make_shared<testing::FakeTrayIcon::Record>();
@@ -119,9 +121,8 @@ class FormTrayIconTest : public QObject {
                               "?",
                               "-",
                               "Exit"}));
-        // The Private Folder entries are there, and cannot be chosen until its windows exist.
-        QVERIFY(!Tray().mPopOpenFolder->isEnabled());
-        QVERIFY(!Tray().mPopMenuFolder->isEnabled());
+        QVERIFY(Tray().mPopOpenFolder->isEnabled());
+        QVERIFY(Tray().mPopMenuFolder->isEnabled());
     }
 
     void leftAndRightClicksOpenTheMenuAndNothingElseDoes() {

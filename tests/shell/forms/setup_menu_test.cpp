@@ -21,6 +21,7 @@
 #include "shell/forms/MemoryClock.h"
 #include "shell/forms/SetupMenu.h"
 #include "shell/forms/TrayController.h"
+#include "support/QuietWiring.h"
 
 using namespace dorvane;
 
@@ -59,6 +60,7 @@ class SetupMenuTest : public QObject {
         home->Prepare(state, *ui);
         memory = std::make_unique<MemoryClock>(state);
         wiring = std::make_unique<Wiring>(*memory);
+        testing::QuietRemainingEntries(*wiring);
         form = std::make_unique<FormMain>(state, *ui, *memory, *wiring);
         form->Form_Load();
         trayRecord = std::make_shared<testing::FakeTrayIcon::Record>();
@@ -108,14 +110,9 @@ class SetupMenuTest : public QObject {
                                                                  "Stay on &tray",
                                                                  "&Help"}));
         QVERIFY(form->MnuSetup->menuAction()->isEnabled());
-        // The drive chooser is a window of the Private Folder: without it in the wiring its item
-        // stays off; the location item needs only the folder browser.
-        QVERIFY(!Setup().ProgrHardDisk->isEnabled());
+        QVERIFY(Setup().ProgrHardDisk->isEnabled());
         QVERIFY(Setup().ProgrLocation->isEnabled());
         QVERIFY(Setup().ProgrBackground->isEnabled());
-        wiring->ShowDriveChooser = &ShowDriveChooser;
-        Setup().RefreshChecks();
-        QVERIFY(Setup().ProgrHardDisk->isEnabled());
     }
 
     void eachItemChangesItsSettingAndTheFileAtOnce() {

@@ -14,6 +14,7 @@
 #include "shell/forms/InstanceChannel.h"
 #include "shell/forms/MemoryClock.h"
 #include "shell/forms/QtStartupHost.h"
+#include "support/QuietWiring.h"
 #include "support/ScopedEnv.h"
 #include "support/ScriptedUi.h"
 #include "support/TempHome.h"
@@ -55,6 +56,7 @@ class StartupWindowsTest : public QObject {
         state.Paths.WinDir = WinDir();
         MemoryClock memory(state);
         Wiring wiring(memory);
+        testing::QuietRemainingEntries(wiring);
         QtStartupHost host(state, wiring);
 
         host.ShowSplash();
@@ -93,6 +95,7 @@ class StartupWindowsTest : public QObject {
         testing::ScriptedUi ui;
         MemoryClock memory(state);
         Wiring wiring(memory);
+        testing::QuietRemainingEntries(wiring);
         QtStartupHost host(state, wiring);
         InstanceLock lock;
         RunStartup(state, ui, host, lock, "06-01-2005");
