@@ -52,9 +52,17 @@ FormFolders::FormFolders(State& state, Ui& ui, const Wiring& wiring, Hooks hooks
     setObjectName("FormFolders");
     setWindowTitle("Private Folder");
     setAttribute(Qt::WA_DeleteOnClose);
-    const Look& look = state_.Look;
-    PaintWindow(this, look.BackgroundColor);
+    PaintWindow(this, state_.Look.BackgroundColor);
+    BuildMenus();
+    client_ = new QWidget(this);
+    setCentralWidget(client_);
+    BuildToolbar();
+    BuildBookAndStatus();
+    BuildTimeLeftBox();
+    setAcceptDrops(true);
+}
 
+void FormFolders::BuildMenus() {
     QMenuBar* bar = menuBar();
     MnuFolders[1] = bar->addMenu("&File");
     const char* fileItems[] = {nullptr,        "&New folder",    "Change &password",
@@ -71,7 +79,16 @@ FormFolders::FormFolders(State& state, Ui& ui, const Wiring& wiring, Hooks hooks
     connect(OpenManager, &QAction::triggered, this, [this] { Run(wiring_.OpenPasswordManager); });
     RemoveSettings = MnuFolders[2]->addAction("&Erase");
     connect(RemoveSettings, &QAction::triggered, this, [this] { Run(wiring_.ErasePasswordManager); });
-    MnuFolders[3] = bar->addMenu("&Utilities");
+    BuildUtilitiesMenu();
+    MnuHelp = bar->addAction("&?");
+    connect(MnuHelp, &QAction::triggered, this, [this] { MnuFolders_Click(4); });
+    for (int i = 1; i <= 3; ++i)
+        connect(MnuFolders[static_cast<std::size_t>(i)], &QMenu::aboutToShow, this,
+                [this] { ResetBordersFormFolders(); });
+}
+
+void FormFolders::BuildUtilitiesMenu() {
+    MnuFolders[3] = menuBar()->addMenu("&Utilities");
     QMenu* backup = MnuFolders[3]->addMenu("&Backup");
     QMenu* log = MnuFolders[3]->addMenu("&Log file");
     MnuUtilities[1] = backup->menuAction();
@@ -99,14 +116,10 @@ FormFolders::FormFolders(State& state, Ui& ui, const Wiring& wiring, Hooks hooks
         });
     }
     connect(MnuUtilities[3], &QAction::triggered, this, [this] { MnuUtilities_Click(3); });
-    MnuHelp = bar->addAction("&?");
-    connect(MnuHelp, &QAction::triggered, this, [this] { MnuFolders_Click(4); });
-    for (int i = 1; i <= 3; ++i)
-        connect(MnuFolders[static_cast<std::size_t>(i)], &QMenu::aboutToShow, this,
-                [this] { ResetBordersFormFolders(); });
+}
 
-    client_ = new QWidget(this);
-    setCentralWidget(client_);
+void FormFolders::BuildToolbar() {
+    const Look& look = state_.Look;
     toolbar = new QFrame(client_);
     toolbar->setObjectName("toolbar");
     PaintControlBack(toolbar, look.ButtonFaceColor);
@@ -126,7 +139,9 @@ FormFolders::FormFolders(State& state, Ui& ui, const Wiring& wiring, Hooks hooks
     }
     readOnlyNewFolderPicture = DrawReadOnlyFolderPicture(FolderPicture::NewFolder, pictureSize);
     readOnlyCloseFolderPicture = DrawReadOnlyFolderPicture(FolderPicture::CloseFolder, pictureSize);
+}
 
+void FormFolders::BuildBookAndStatus() {
     for (int k = 0; k <= 4; ++k) {
         auto* image = new QLabel(client_);
         image->setObjectName(QString("bookFrame%1").arg(k));
@@ -137,18 +152,20 @@ FormFolders::FormFolders(State& state, Ui& ui, const Wiring& wiring, Hooks hooks
     statusLabel = new QLabel(client_);
     statusLabel->setObjectName("statusLabel");
     statusLabel->setAlignment(Qt::AlignCenter);
-    PaintText(statusLabel, look.BackgroundTextColor);
+    PaintText(statusLabel, state_.Look.BackgroundTextColor);
     Hover->AddResetArea(statusLabel);
     progressBar = new PBarControl(state_.Look, client_);
     progressBar->setObjectName("progressBar");
     progressBar->hide();
+}
 
+void FormFolders::BuildTimeLeftBox() {
     timeLeftBorder = new QFrame(client_);
     timeLeftBorder->setObjectName("timeLeftBorder");
     timeLeftBorder->setFrameStyle(QFrame::Box | QFrame::Plain);
     timeLeftBox = new QFrame(client_);
     timeLeftBox->setObjectName("timeLeftBox");
-    PaintControlBack(timeLeftBox, look.ControlBackColor);
+    PaintControlBack(timeLeftBox, state_.Look.ControlBackColor);
     for (int k = 0; k < 4; ++k) {
         auto* label = new QLabel(timeLeftBox);
         label->setObjectName(QString("timeLeftLabel%1").arg(k));
@@ -157,8 +174,6 @@ FormFolders::FormFolders(State& state, Ui& ui, const Wiring& wiring, Hooks hooks
     }
     timeLeftBorder->hide();
     timeLeftBox->hide();
-
-    setAcceptDrops(true);
 }
 
 void FormFolders::LayOut() {

@@ -100,6 +100,13 @@ class FormFolders : public QMainWindow {
     void dropEvent(QDropEvent* event) override;
 
   private:
+    // The window's parts, made in the order they stack: menus, toolbar, book and status line,
+    // time-left box.
+    void BuildMenus();
+    void BuildUtilitiesMenu();
+    void BuildToolbar();
+    void BuildBookAndStatus();
+    void BuildTimeLeftBox();
     // Runs one command unless one runs already; the rules follow what it changed.
     void Run(const std::function<void()>& command);
     void Form_QueryUnload();

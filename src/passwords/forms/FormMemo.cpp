@@ -144,6 +144,15 @@ void FormMemo::AdoptHost(std::unique_ptr<MemoHost> host) {
 }
 
 void FormMemo::BuildControls() {
+    BuildMenuAndClient();
+    BuildRecordLabels();
+    BuildBoxes();
+    BuildButtons();
+    ConnectControls();
+    BuildHover();
+}
+
+void FormMemo::BuildMenuAndClient() {
     MenuBar = new QMenuBar(this);
     QMenu* file = MenuBar->addMenu("&File");
     MemoCopyAll = file->addAction("&Copy all to clipboard");
@@ -155,7 +164,9 @@ void FormMemo::BuildControls() {
     setFixedSize(TwipsToPixels(ClientWidth), TwipsToPixels(ClientHeight) + menuHeight);
     MenuBar->setGeometry(0, 0, width(), menuHeight);
     Client->setGeometry(0, menuHeight, width(), height() - menuHeight);
+}
 
+void FormMemo::BuildRecordLabels() {
     recordFrame = new QFrame(Client);
     recordFrame->setFrameShape(QFrame::Box);
     PlaceTwips(recordFrame, 120, 120, 6360, 2820);
@@ -178,7 +189,9 @@ void FormMemo::BuildControls() {
     PlaceTwips(accountLabel, 240, 1170, 4500, 255);
     PlaceTwips(descriptionLabel, 240, 1890, 4500, 255);
     PlaceTwips(searchLabel, 240, 3150, 800, 255);
+}
 
+void FormMemo::BuildBoxes() {
     passwordBox = new QLineEdit(recordFrame);
     accountBox = new QLineEdit(recordFrame);
     descriptionBox = new QLineEdit(recordFrame);
@@ -202,7 +215,9 @@ void FormMemo::BuildControls() {
         // The file keeps no more of a field: the user sees the limit while typing.
         box->setMaxLength(static_cast<int>(MemoFieldLimit));
     }
+}
 
+void FormMemo::BuildButtons() {
     recordScroll = new QScrollBar(Qt::Vertical, recordFrame);
     recordScroll->setRange(0, MemoRecords::Count - 1);
     recordScroll->setPageStep(8);
@@ -247,7 +262,9 @@ void FormMemo::BuildControls() {
         button->setAutoDefault(false);
     for (QPushButton* button : copyButtons) button->setAutoDefault(false);
     for (QPushButton* button : pasteButtons) button->setAutoDefault(false);
+}
 
+void FormMemo::ConnectControls() {
     connect(cancelButton, &QPushButton::clicked, this, &FormMemo::OnCancelClicked);
     connect(maskButton, &QPushButton::clicked, this, &FormMemo::OnMaskClicked);
     connect(okButton, &QPushButton::clicked, this, &FormMemo::OnOkClicked);
@@ -260,7 +277,9 @@ void FormMemo::BuildControls() {
     connect(descriptionBox, &QLineEdit::textChanged, this, [this] { Text_Change(DescriptionField); });
     connect(searchBox, &QLineEdit::textChanged, this, &FormMemo::OnSearchChanged);
     connect(recordScroll, &QScrollBar::valueChanged, this, &FormMemo::OnRecordScrolled);
+}
 
+void FormMemo::BuildHover() {
     const Look& look = state_.Look;
     Hover = new HoverGroup(this, look.ButtonFaceColor, look.HoverColor);
     for (QPushButton* button : {cancelButton, maskButton, okButton, randomizeButton})

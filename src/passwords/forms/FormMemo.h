@@ -102,7 +102,15 @@ class FormMemo : public QDialog {
     void done(int result) override;
 
   private:
+    // The controls, made and placed area by area, then connected; the hover borders last.
     void BuildControls();
+    void BuildMenuAndClient();
+    void BuildRecordLabels();
+    void BuildBoxes();
+    // The scroll bar, the command buttons and the copy and paste buttons of each field.
+    void BuildButtons();
+    void ConnectControls();
+    void BuildHover();
     void ShowMask();
     void FocusHome();
     // Hides the window around a message of its own.
