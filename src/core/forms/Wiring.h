@@ -1,8 +1,8 @@
 #pragma once
 // How the program's windows reach each other: who opens which window, the tray's hooks and the
-// memory clock. The program builds one at start-up and hands it to the windows it creates, so one
-// feature's windows never need another's headers, and a new window adds its entries here, to
-// UnwiredEntries and to the program's wiring function. Every entry is set: the wiring refuses to
+// memory clock. The program builds one at start-up (src/app/ProgramWindows) and hands it to the
+// windows it creates, so one feature's windows never need another's headers. A new window adds its
+// entries here, to UnwiredEntries and to ProgramWindows. Every entry is set: the wiring refuses to
 // finish with one left empty, so the windows call them without asking.
 
 #include <QString>
