@@ -231,7 +231,7 @@ void FolderSeeds(const State& prepared) {
         State opener = st;
         opener.Settings.PrivateFolderDrive = scratch.Dir("drive") + "/";
         WriteFile(opener.Settings.PrivateFolderLocation + "/" + std::string(FolderBase) + ".dat", *data);
-        QuietFolderUi fui;
+        QuietFolderUi fui(ui);
         RsFileCommon(opener, ui, fui);
         if (opener.Process.OpenFolderFileBase != FolderBase) Fail("a data file seed does not open");
     }
