@@ -55,7 +55,7 @@ SecretBytes AskGlobalPassword(State& st, Ui& ui, FolderUi& fui, const char* capt
     st.Keys.TypedPassword.clear();
     AskPassword(st, fui, PasswordKindManager, 2, caption, prompt,
                 confirmation ? RememberedPassword::NotOffered : RememberedPassword::Offered);
-    // The folder's own dialogs read the cell as the opener of the window left it.
+    // The cell goes back to what the opener of the folder window put there.
     st.Dialog.PasswordKind = PasswordKindFolder;
     return st.Keys.TypedPassword;
 }
