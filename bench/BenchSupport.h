@@ -109,6 +109,14 @@ class BenchArchiveUi : public ArchiveUi {
     OverwriteAnswer AskYesNoCancel(const std::string&, const std::string&) override {
         return OverwriteAnswer::Yes;
     }
+    // No host window.
+    void LockHost(int) override {}
+    void UnlockHost(int) override {}
+    void UnloadHost(int) override {}
+    void HideHost(int) override {}
+    void ShowHost(int) override {}
+    void SetHostTopmost(int, bool) override {}
+    void ShowScanning(long) override {}
 };
 
 // inputFolder and archiveFolder end in "/"; tempDir is created.

@@ -39,11 +39,11 @@ class RunUi : public bench::BenchUi {
     void ShowMessageForm(DialogExchange& cells) override { messages.push_back(cells.MessageText); }
 };
 
-// A data file is always there, so no dialog is ever asked for: each answers Cancel.
-class RunFolderUi : public FolderUi {
+// A data file is always there, so no dialog is ever asked for: each answers Cancel. No window, as
+// for the start-up's repairs.
+class RunFolderUi : public StartupFolderUi {
   public:
-    explicit RunFolderUi(State& st) : st_(st) {}
-    bool ShowPasswordDialog() override { return false; }
+    RunFolderUi(State& st, Ui& ui) : StartupFolderUi(st, ui), st_(st) {}
     void ShowMismatchChoice() override { st_.Folder.FolderPasswordChoice = 0; }
     void ShowSessionPicker() override { st_.Folder.SessionRecovered = 0; }
 
@@ -87,7 +87,7 @@ int Failed(const char* what, const RunUi& ui) {
 int Close(const std::string& drive, const std::string& name, const std::string& location) {
     State st = FolderState(drive, location);
     RunUi ui;
-    RunFolderUi fui(st);
+    RunFolderUi fui(st, ui);
     const std::string dataFile = location + "/" + st.Keys.FolderFileBase + ".dat";
     struct stat info {};
     if (::lstat(dataFile.c_str(), &info) != 0) {
@@ -101,7 +101,7 @@ int Close(const std::string& drive, const std::string& name, const std::string& 
 int Open(const std::string& drive, const std::string& location) {
     State st = FolderState(drive, location);
     RunUi ui;
-    RunFolderUi fui(st);
+    RunFolderUi fui(st, ui);
     RsFileCommon(st, ui, fui);
     return st.Process.OpenFolderFileBase == st.Keys.FolderFileBase ? 0 : Failed("open", ui);
 }

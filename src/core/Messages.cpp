@@ -15,14 +15,17 @@ int DefaultAnswer(int buttons) {
     return IsQuestion(buttons) && buttons != NoDiscardsWork ? AnswerNo : AnswerYes;
 }
 
-int ShowMessage(State& st, Ui& ui, const std::string& text, int buttons) {
-    DialogExchange& cells = st.Dialog;
+void SetMessageCells(DialogExchange& cells, const std::string& text, int buttons) {
     cells.MessageText = text;
     cells.MessageButtons = IsQuestion(buttons) ? ButtonsYesNo : buttons;
     cells.MessageDefault = DefaultAnswer(buttons);
     cells.MessageAnswer = AnswerNone;
-    ui.ShowMessageForm(cells);
-    return cells.MessageAnswer;
+}
+
+int ShowMessage(State& st, Ui& ui, const std::string& text, int buttons) {
+    SetMessageCells(st.Dialog, text, buttons);
+    ui.ShowMessageForm(st.Dialog);
+    return st.Dialog.MessageAnswer;
 }
 
 }  // namespace dorvane

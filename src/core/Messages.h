@@ -33,5 +33,7 @@ int DefaultAnswer(int buttons);
 // manager, Escape) reads as AnswerNone, never as the Yes of an earlier question. Only AnswerYes
 // is consent. buttons is ButtonsOk or a QuestionKind.
 int ShowMessage(State& st, Ui& ui, const std::string& text, int buttons = ButtonsOk);
+// The cells of that dialog as ShowMessage sets them, for a window that shows it in its own way.
+void SetMessageCells(DialogExchange& cells, const std::string& text, int buttons);
 
 }  // namespace dorvane

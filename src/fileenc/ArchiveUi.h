@@ -1,8 +1,8 @@
 #pragma once
 // What the archive engine needs of the user beyond the shared Ui: the Yes/No/Cancel question of
 // the decoder, and the selection window that hosts a writer or the decoder (listMode 1: the file
-// selection list, any other value: the dropped-file list). The window calls have empty defaults so
-// that headless callers implement only the question.
+// selection list, any other value: the dropped-file list). A caller with no such window answers
+// the host calls by doing nothing.
 
 #include <string>
 
@@ -19,17 +19,17 @@ class ArchiveUi {
     virtual OverwriteAnswer AskYesNoCancel(const std::string& title, const std::string& text) = 0;
 
     // The host's list and commands locked and its progress bar shown, for the length of the work.
-    virtual void LockHost(int /*listMode*/) {}
+    virtual void LockHost(int listMode) = 0;
     // The progress bar hidden, the commands shown and the list enabled again.
-    virtual void UnlockHost(int /*listMode*/) {}
+    virtual void UnlockHost(int listMode) = 0;
     // A writer closes its host when it is done.
-    virtual void UnloadHost(int /*listMode*/) {}
+    virtual void UnloadHost(int listMode) = 0;
     // The host is hidden while the decoder's message boxes are up.
-    virtual void HideHost(int /*listMode*/) {}
-    virtual void ShowHost(int /*listMode*/) {}
-    virtual void SetHostTopmost(int /*listMode*/, bool /*on*/) {}
+    virtual void HideHost(int listMode) = 0;
+    virtual void ShowHost(int listMode) = 0;
+    virtual void SetHostTopmost(int listMode, bool on) = 0;
     // The folder scan of the lister is looking at entry number entry (zero-based).
-    virtual void ShowScanning(long /*entry*/) {}
+    virtual void ShowScanning(long entry) = 0;
 };
 
 }  // namespace dorvane

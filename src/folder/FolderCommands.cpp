@@ -10,9 +10,9 @@
 #include "core/Sessions.h"
 #include "folder/FolderCommandSteps.h"
 #include "folder/FolderDeletion.h"
-#include "folder/FolderDialogs.h"
 #include "folder/NewFolder.h"
 #include "folder/store/FolderClose.h"
+#include "folder/store/FolderDialogs.h"
 #include "folder/store/FolderList.h"
 #include "folder/store/FolderOpen.h"
 #include "platform/FileSystem.h"
@@ -41,7 +41,7 @@ constexpr const char* OldFilesLeftText = "\n\nWARNING:  SOME FILES OF THE OLD PA
 bool RefusedWhileOpen(State& st, Ui& ui, FolderUi& fui) {
     if (st.Process.OpenFolderFileBase.empty()) return false;
     ui.Beep();
-    FolderMessage(st, ui, fui, CloseOpenFolderFirstMessage);
+    FolderMessage(st, fui, CloseOpenFolderFirstMessage);
     return true;
 }
 
@@ -59,12 +59,13 @@ void AfterClose(State& st, Ui& ui, FolderUi& fui) {
 // has emptied them and any other accepted password has replaced them, and a close under such keys
 // would call the good data file faulty or write it under a foreign key. Then the password is asked
 // again; Cancel or another folder's password leaves the folder open.
-bool KeysForOpenFolder(State& st, Ui& ui, FolderUi& fui) {
+bool KeysForOpenFolder(State& st, FolderUi& fui) {
     const std::string& open = st.Process.OpenFolderFileBase;
     if (!st.Keys.StrongKey.empty() && st.Keys.KeysFolderBase == open) return true;
-    if (!AskFolderPassword(st, fui, 2, "Close folder", "Please, re-enter password")) return false;
+    if (!AskPassword(st, fui, PasswordKindFolder, 2, "Close folder", "Please, re-enter password"))
+        return false;
     if (st.Keys.KeysFolderBase == open) return true;
-    FolderMessage(st, ui, fui, CloseWrongPasswordMessage);
+    FolderMessage(st, fui, CloseWrongPasswordMessage);
     st.Keys.FolderFileBase.clear();
     return false;
 }
@@ -87,7 +88,7 @@ CloseOutcome CloseOpenFolder(State& st, Ui& ui, FolderUi& fui) {
 void NewFolderItem(State& st, Ui& ui, FolderUi& fui) {
     st.Process.OpenedFromManager = 0;
     if (RefusedWhileOpen(st, ui, fui)) return;
-    if (!AskFolderPassword(st, fui, 1, "New folder", "Enter a password")) return;
+    if (!AskPassword(st, fui, PasswordKindFolder, 1, "New folder", "Enter a password")) return;
     st.Process.ManagerUnlocked = 0;
     NewFolder(st, ui, fui);
     st.Keys.FolderFileBase.clear();
@@ -119,7 +120,7 @@ bool CarryOverSessions(State& st, Ui& ui, FolderUi& fui, const std::string& oldB
         allGone = KillFileSafe(st, ui, file, FillerRecord::Recorded) && allGone;
     ui.SetBusy(false);
     if (!allGone) failure += OldFilesLeftText;
-    if (!failure.empty()) FolderMessage(st, ui, fui, failure);
+    if (!failure.empty()) FolderMessage(st, fui, failure);
     return failure.empty();
 }
 
@@ -127,15 +128,15 @@ namespace {
 
 void ChangePasswordItem(State& st, Ui& ui, FolderUi& fui) {
     if (st.Process.OpenFolderFileBase.empty()) {
-        FolderMessage(st, ui, fui, OpenFolderFirstMessage);
+        FolderMessage(st, fui, OpenFolderFirstMessage);
         return;
     }
     const std::string oldBase = st.Process.OpenFolderFileBase;
     st.Memory.RememberedFolderPassword.clear();
-    if (!AskFolderPassword(st, fui, 1, "Change password", "New password")) return;
+    if (!AskPassword(st, fui, PasswordKindFolder, 1, "Change password", "New password")) return;
     const std::string newBase = st.Keys.FolderFileBase;
     if (PathExists(DataFileOf(st, newBase))) {
-        FolderMessage(st, ui, fui, SimilarFileMessage);
+        FolderMessage(st, fui, SimilarFileMessage);
         return;
     }
     const std::string folder = PlainFolderOfBase(st, oldBase);
@@ -152,7 +153,8 @@ void ListOrOpenItem(State& st, Ui& ui, FolderUi& fui, int index) {
     st.Process.OpenedFromManager = 0;
     if (RefusedWhileOpen(st, ui, fui)) return;
     const bool listing = index == MenuFileList;
-    if (!AskFolderPassword(st, fui, 2, listing ? "File list" : "Open folder", "Password")) return;
+    if (!AskPassword(st, fui, PasswordKindFolder, 2, listing ? "File list" : "Open folder", "Password"))
+        return;
     if (FileExists(DataFileOf(st, st.Keys.FolderFileBase)) != 0) {
         if (listing)
             ListFile(st, ui, fui);
@@ -160,7 +162,7 @@ void ListOrOpenItem(State& st, Ui& ui, FolderUi& fui, int index) {
             RsFileCommon(st, ui, fui);
     } else {
         LogAttempt(st, ui, listing ? 1 : 2);
-        FolderMessage(st, ui, fui, EncodedDataNotFoundMessage);
+        FolderMessage(st, fui, EncodedDataNotFoundMessage);
     }
     st.Keys.FolderFileBase.clear();
 }
@@ -169,10 +171,10 @@ void CloseItem(State& st, Ui& ui, FolderUi& fui) {
     st.Dialog.EncryptionAction = 1;
     CloseOutcome outcome;
     if (!st.Process.OpenFolderFileBase.empty()) {
-        if (!KeysForOpenFolder(st, ui, fui)) return;
+        if (!KeysForOpenFolder(st, fui)) return;
         outcome = CloseOpenFolder(st, ui, fui);
     } else {
-        if (!AskFolderPassword(st, fui, 1, "Close folder", "Password")) return;
+        if (!AskPassword(st, fui, PasswordKindFolder, 1, "Close folder", "Password")) return;
         outcome = CloseFolderToDataFile(st, ui, fui);
     }
     if (outcome == CloseOutcome::Closed) AfterClose(st, ui, fui);
@@ -181,10 +183,10 @@ void CloseItem(State& st, Ui& ui, FolderUi& fui) {
 void BackItem(State& st, Ui& ui, FolderUi& fui) {
     st.Process.OpenedFromManager = 0;
     if (!st.Process.OpenFolderFileBase.empty()) {
-        if (FolderMessage(st, ui, fui, ForgottenToCloseQuestion, YesActs) == AnswerYes) {
+        if (FolderMessage(st, fui, ForgottenToCloseQuestion, YesActs) == AnswerYes) {
             // A folder that stays open (password not given again, close failed) is left with the
             // window's leaving warning.
-            if (KeysForOpenFolder(st, ui, fui) && CloseOpenFolder(st, ui, fui) == CloseOutcome::Closed &&
+            if (KeysForOpenFolder(st, fui) && CloseOpenFolder(st, ui, fui) == CloseOutcome::Closed &&
                 st.Look.TrayModeActive == 0 && st.Settings.AutoShutdown == 1)
                 UnloadAllForms(ui);
         } else {
@@ -199,7 +201,7 @@ void BackItem(State& st, Ui& ui, FolderUi& fui) {
 
 void MnuFileFolders_Click(State& st, Ui& ui, FolderUi& fui, int index) {
     if (index != MenuBack && !LocationExists(st.Settings.PrivateFolderLocation)) {
-        FolderMessage(st, ui, fui, LocationMissingMessage);
+        FolderMessage(st, fui, LocationMissingMessage);
         return;
     }
     st.Lists.CurrentFileAttributes = 0;

@@ -14,8 +14,8 @@
 #include "core/Text.h"
 #include "crypto/CryptoErrors.h"
 #include "folder/FolderCommandSteps.h"
-#include "folder/FolderDialogs.h"
 #include "folder/store/FolderClose.h"
+#include "folder/store/FolderDialogs.h"
 #include "folder/store/FolderWipe.h"
 #include "folder/store/FolderWorkStart.h"
 #include "platform/FileSystem.h"
@@ -64,9 +64,9 @@ class Deletion {
     bool NameEntry();
     // The message of a place that must not be removed; false when the folder may go (or is absent).
     bool Refused(PlainFolderPlace place, const std::string& name);
-    void Message(const std::string& text) { FolderMessage(st_, ui_, fui_, text); }
+    void Message(const std::string& text) { FolderMessage(st_, fui_, text); }
     bool Asked(const std::string& question, QuestionKind kind) {
-        return FolderMessage(st_, ui_, fui_, question, kind) == AnswerYes;
+        return FolderMessage(st_, fui_, question, kind) == AnswerYes;
     }
     void Begin() {
         base_ = st_.Keys.FolderFileBase;
@@ -153,7 +153,6 @@ void Deletion::DeleteAll() {
         if (!Asked(EraseAllQuestion, YesDestroys)) return End();
         if (place == PlainFolderPlace::Removable) RemovePlainFolder(st_, ui_, fui_, folder_);
         ui_.SetBusy(true);
-        fui_.ShowFolderWindow();
         fui_.ShowStatusCaption(true);
         fui_.PlaceStatusCaption(false);
         fui_.SetStatusCaption(WipingFilesCaption);
@@ -211,7 +210,7 @@ void RemovePlainFolder(State& st, Ui& ui, FolderUi& fui, const std::string& fold
 
 void DeleteAllCommand(State& st, Ui& ui, FolderUi& fui) {
     st.Process.OpenedFromManager = 0;
-    if (!AskFolderPassword(st, fui, 1, "Delete all", "Password")) return;
+    if (!AskPassword(st, fui, PasswordKindFolder, 1, "Delete all", "Password")) return;
     st.Process.ManagerUnlocked = 0;
     fui.DisableFolderWindow();
     const LongWork work(st);
@@ -224,11 +223,11 @@ void DeleteFolderCommand(State& st, Ui& ui, FolderUi& fui) {
     const std::string open = st.Process.OpenFolderFileBase;
     if (!open.empty()) {
         // The open folder holds the user's changes since it was opened: one click must not wipe them.
-        if (FolderMessage(st, ui, fui, DeleteOpenFolderQuestion, YesDestroys) != AnswerYes) return;
+        if (FolderMessage(st, fui, DeleteOpenFolderQuestion, YesDestroys) != AnswerYes) return;
         fui.DisableFolderWindow();
         st.Keys.FolderFileBase = open;
     } else {
-        if (!AskFolderPassword(st, fui, 2, "Delete folder", "Password")) return;
+        if (!AskPassword(st, fui, PasswordKindFolder, 2, "Delete folder", "Password")) return;
         st.Process.ManagerUnlocked = 0;
         fui.DisableFolderWindow();
     }

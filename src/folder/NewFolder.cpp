@@ -15,8 +15,8 @@
 #include "core/Text.h"
 #include "fileenc/ArchiveFormat.h"
 #include "folder/FolderCommandSteps.h"
-#include "folder/FolderDialogs.h"
 #include "folder/store/CodedName.h"
+#include "folder/store/FolderDialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
@@ -87,7 +87,7 @@ void NewFolder(State& st, Ui& ui, FolderUi& fui) {
     const std::string base = st.Keys.FolderFileBase;
     const std::string path = DataFileOf(st, base);
     if (PathExists(path)) {
-        FolderMessage(st, ui, fui, SimilarFileMessage);
+        FolderMessage(st, fui, SimilarFileMessage);
         return;
     }
 
@@ -95,7 +95,7 @@ void NewFolder(State& st, Ui& ui, FolderUi& fui) {
     if (typed.empty()) return;
     // The entry window refuses such names; the name becomes a path, so it is checked here as well.
     if (const std::string refusal = FolderNameRefusal(typed); !refusal.empty() || !IsSafeMemberName(typed)) {
-        FolderMessage(st, ui, fui,
+        FolderMessage(st, fui,
                       refusal.empty() ? "< " + typed + " > is not allowed as folder name !" : refusal);
         return;
     }
@@ -104,12 +104,12 @@ void NewFolder(State& st, Ui& ui, FolderUi& fui) {
     try {
         coded = CodeDirName(name);
     } catch (const RuntimeError&) {
-        FolderMessage(st, ui, fui, FolderNameTooLongMessage);
+        FolderMessage(st, fui, FolderNameTooLongMessage);
         return;
     }
     const std::string folder = drive + name;
     if (PathExists(folder)) {
-        FolderMessage(st, ui, fui, FolderExistsAlreadyMessage(folder));
+        FolderMessage(st, fui, FolderExistsAlreadyMessage(folder));
         return;
     }
 
@@ -119,11 +119,11 @@ void NewFolder(State& st, Ui& ui, FolderUi& fui) {
             // Whatever took the place meanwhile is the user's: it is reported, never wiped.
             const int error = errno;
             if (error == EEXIST || PathExists(folder))
-                FolderMessage(st, ui, fui, FolderExistsAlreadyMessage(folder));
+                FolderMessage(st, fui, FolderExistsAlreadyMessage(folder));
             else if (error == ENAMETOOLONG)
-                FolderMessage(st, ui, fui, FolderNameTooLongMessage);
+                FolderMessage(st, fui, FolderNameTooLongMessage);
             else
-                FolderMessage(st, ui, fui,
+                FolderMessage(st, fui,
                               FailureText(RuntimeErrorFromErrno(error),
                                           "mkdir " + folder + ": " + std::strerror(error)));
             return;
@@ -132,12 +132,12 @@ void NewFolder(State& st, Ui& ui, FolderUi& fui) {
             WriteNewDataFile(path, coded);
         } catch (const RuntimeError& error) {
             ::rmdir(folder.c_str());  // ours and still empty
-            FolderMessage(st, ui, fui, FailureText(error.Number(), error.what()));
+            FolderMessage(st, fui, FailureText(error.Number(), error.what()));
             return;
         }
     }
     st.Process.OpenFolderFileBase = base;
-    FolderMessage(st, ui, fui, FolderCreatedMessage(st, name));
+    FolderMessage(st, fui, FolderCreatedMessage(st, name));
     fui.MinimiseFolderWindow();
     WriteLogLine(st, ui, "NEW FOLDER", base);
 }

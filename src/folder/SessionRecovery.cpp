@@ -9,6 +9,7 @@
 #include "core/Messages.h"
 #include "core/Sessions.h"
 #include "folder/FolderCommands.h"
+#include "folder/store/FolderDialogs.h"
 #include "platform/Attributes.h"
 #include "platform/FileSystem.h"
 #include "platform/KillPoint.h"
@@ -203,29 +204,18 @@ void SwapInSession(const std::string& location, const std::string& base, const s
 
 bool MnuUtilities_Click(State& st, Ui& ui, FolderUi& fui, int index) {
     if (!LocationExists(st.Settings.PrivateFolderLocation)) {
-        fui.HideFolderWindow();
-        ShowMessage(st, ui, LocationMissingMessage);
-        fui.ShowFolderWindow();
+        FolderMessage(st, fui, LocationMissingMessage);
         return false;
     }
     if (index != 3) return true;
 
     st.Process.OpenedFromManager = 0;
     if (!st.Process.OpenFolderFileBase.empty()) {
-        fui.HideFolderWindow();
-        ShowMessage(st, ui, CloseOpenFolderFirstMessage);
-        fui.ShowFolderWindow();
+        FolderMessage(st, fui, CloseOpenFolderFirstMessage);
         return true;
     }
-    DialogExchange& dialog = st.Dialog;
-    dialog.EncryptionAction = 2;
-    dialog.DialogCaption = "Private Folder old session recovery";
-    dialog.PasswordPrompt = "Password";
-    dialog.MemoPickAllowed = -1;
-    fui.HideFolderWindow();
-    const bool accepted = fui.ShowPasswordDialog();
-    fui.ShowFolderWindow();
-    if (!accepted || st.Keys.StrongKey.empty()) return true;
+    if (!AskPassword(st, fui, PasswordKindFolder, 2, "Private Folder old session recovery", "Password"))
+        return true;
 
     st.Process.ManagerUnlocked = 0;
     const std::string base = st.Keys.FolderFileBase;
@@ -242,11 +232,12 @@ bool MnuUtilities_Click(State& st, Ui& ui, FolderUi& fui, int index) {
 
     if (st.Lists.SessionFileCount > 0) {
         WriteLogLine(st, ui, "RECOVERING AN OLD SESSION", base);
-        fui.HideFolderWindow();
-        ui.LetEventsRun();
-        st.Folder.SessionRecovered = 0;
-        fui.ShowSessionPicker();
-        fui.ShowFolderWindow();
+        {
+            const FolderWindowAside aside(fui);
+            ui.LetEventsRun();
+            st.Folder.SessionRecovered = 0;
+            fui.ShowSessionPicker();
+        }
         ui.LetEventsRun();
         return true;
     }

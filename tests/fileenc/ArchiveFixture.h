@@ -20,26 +20,9 @@
 #include "fileenc/ArchiveUi.h"
 #include "fileenc/ArchiveWriter.h"
 #include "platform/Attributes.h"
+#include "support/ScriptedArchiveUi.h"
 
 namespace dorvane::testing {
-
-class ScriptedArchiveUi : public ArchiveUi {
-  public:
-    std::deque<OverwriteAnswer> answers;
-    std::vector<std::string> questions;  // "title|text"
-    std::vector<std::string> hostCalls;
-
-    OverwriteAnswer AskYesNoCancel(const std::string& title, const std::string& text) override {
-        questions.push_back(title + "|" + text);
-        if (answers.empty()) return OverwriteAnswer::Cancel;
-        const OverwriteAnswer answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    void LockHost(int listMode) override { hostCalls.push_back("lock " + std::to_string(listMode)); }
-    void UnlockHost(int listMode) override { hostCalls.push_back("unlock " + std::to_string(listMode)); }
-    void UnloadHost(int listMode) override { hostCalls.push_back("unload " + std::to_string(listMode)); }
-};
 
 // splitmix64: the same bytes on every machine.
 inline std::uint64_t NextRandom(std::uint64_t& state) {

@@ -15,20 +15,20 @@
 #include "core/Text.h"
 #include "crypto/CryptoState.h"
 #include "folder/FolderCommands.h"
-#include "folder/store/FolderUi.h"
 #include "passwords/KeyMaterial.h"
 #include "platform/FaultPlan.h"
 #include "store/FolderFixture.h"
 #include "support/FaultTable.h"
+#include "support/WindowlessFolderUi.h"
 
 namespace dorvane::testing {
 
 // Files by path below the drive, with their bytes, sorted.
 using Tree = std::vector<std::pair<std::string, std::string>>;
 
-class CommandUi : public FolderUi {
+class CommandUi : public WindowlessFolderUi {
   public:
-    explicit CommandUi(State& st) : st_(st) {}
+    CommandUi(State& st, Ui& ui) : WindowlessFolderUi(ui), st_(st) {}
 
     // Typed passwords in order; nullopt (or none left) cancels the dialog.
     std::deque<std::optional<std::string>> passwords;
@@ -69,7 +69,6 @@ class CommandUi : public FolderUi {
             choices.pop_front();
         }
     }
-    void ShowSessionPicker() override {}
     // The file list window, done at once: what it was shown is kept.
     void ShowFileList() override {
         listedCounts.push_back(st_.FileList.FileListCount);
@@ -215,7 +214,7 @@ class CommandTest : public FolderTest {
         return steps;
     }
 
-    CommandUi fui{st};
+    CommandUi fui{st, ui};
 };
 
 }  // namespace dorvane::testing

@@ -16,6 +16,7 @@
 #include "platform/FaultPlan.h"
 #include "platform/RuntimeError.h"
 #include "support/FaultTable.h"
+#include "support/ScriptedArchiveUi.h"
 
 namespace dorvane::testing {
 namespace {
@@ -238,20 +239,6 @@ TEST(FileListView, RowsHeadersAndShortenedNames) {
     }
 }
 
-// The overwrite question answered from a script.
-class ScriptedQuestion : public ArchiveUi {
-  public:
-    std::deque<OverwriteAnswer> answers;
-    std::vector<std::string> asked;
-    OverwriteAnswer AskYesNoCancel(const std::string& title, const std::string& text) override {
-        asked.push_back(title + "|" + text);
-        if (answers.empty()) return OverwriteAnswer::Cancel;
-        const OverwriteAnswer answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-};
-
 class ExtractTest : public CoreTest {
   protected:
     void SetUp() override {
@@ -283,7 +270,7 @@ class ExtractTest : public CoreTest {
     }
 
     std::string out;
-    ScriptedQuestion question;
+    ScriptedArchiveUi question;
     const FileTime when = FileTimeFromUnix(1078650300, 123456700);
 };
 
@@ -314,11 +301,11 @@ TEST_F(ExtractTest, MembersComeOutWithTheirBytesBitAndTimesAtEachStandard) {
         EXPECT_EQ(Read(out + "big"), big);
         EXPECT_TRUE(ReadOnly(out + "locked.txt"));
         EXPECT_FALSE(ReadOnly(out + "plain.txt"));
-        EXPECT_EQ(question.asked.size(), 1u);
+        EXPECT_EQ(question.questions.size(), 1u);
         EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"big", "empty", "locked.txt", "plain.txt"}));
         std::filesystem::permissions(out + "locked.txt", std::filesystem::perms::owner_write,
                                      std::filesystem::perm_options::add);
-        question.asked.clear();
+        question.questions.clear();
     }
 }
 
@@ -335,10 +322,10 @@ TEST_F(ExtractTest, AnExistingFileIsReplacedOnlyOnYes) {
         EXPECT_EQ(Read(out + "b.txt"), "bee");
         std::filesystem::remove(out + "b.txt");
     }
-    ASSERT_EQ(question.asked.size(), 2u);
-    EXPECT_EQ(question.asked[0], "Confirm File Overwrite|Folder: " + out +
-                                     "\n\nReplace file:\na.txt    March 7,  2004   9.05\n\nWith file:\n"
-                                     "a.txt    March 7,  2004   10.05");
+    ASSERT_EQ(question.questions.size(), 2u);
+    EXPECT_EQ(question.questions[0], "Confirm File Overwrite|Folder: " + out +
+                                         "\n\nReplace file:\na.txt    March 7,  2004   9.05\n\nWith file:\n"
+                                         "a.txt    March 7,  2004   10.05");
     question.answers = {OverwriteAnswer::Yes};
     ASSERT_TRUE(Extract({1}));
     EXPECT_EQ(Read(out + "a.txt"), "stored");

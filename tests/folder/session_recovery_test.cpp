@@ -9,21 +9,22 @@
 #include "core/Sessions.h"
 #include "folder/FolderCommands.h"
 #include "folder/SessionRecovery.h"
-#include "folder/store/FolderUi.h"
 #include "platform/Attributes.h"
 #include "shell/Startup.h"
 #include "support/FaultTable.h"
 #include "support/KillHelper.h"
+#include "support/WindowlessFolderUi.h"
 
 namespace dorvane::testing {
 namespace {
 
 constexpr const char* Base = "(Abcd1234)";
 
-// The picker and the password dialog answered by the test; every hook call recorded.
-class ScriptedFolderUi : public FolderUi {
+// The picker and the password dialog answered by the test; every dialog the window puts up and
+// every step aside recorded.
+class ScriptedFolderUi : public WindowlessFolderUi {
   public:
-    explicit ScriptedFolderUi(State& st) : st_(st) {}
+    ScriptedFolderUi(State& st, Ui& ui) : WindowlessFolderUi(ui), st_(st) {}
     std::string password;  // "" cancels
     std::function<void()> picker;
     std::vector<std::string> calls;
@@ -43,8 +44,12 @@ class ScriptedFolderUi : public FolderUi {
         calls.push_back("picker");
         if (picker) picker();
     }
-    void HideFolderWindow() override { calls.push_back("hide"); }
-    void ShowFolderWindow() override { calls.push_back("show"); }
+    void ShowMessageForm(DialogExchange& cells) override {
+        calls.push_back("message");
+        WindowlessFolderUi::ShowMessageForm(cells);
+    }
+    void StepAside() override { calls.push_back("aside"); }
+    void ComeBack() override { calls.push_back("back"); }
 
   private:
     State& st_;
@@ -275,11 +280,11 @@ TEST_F(SessionRecoveryTest, EmptySessionIsTheCodedNameAlone) {
 }
 
 TEST_F(SessionRecoveryTest, MenuChecksTheLocationForEveryItem) {
-    ScriptedFolderUi fui(st);
+    ScriptedFolderUi fui(st, ui);
     st.Settings.PrivateFolderLocation = location + "/gone";
     for (int index : {1, 2, 3}) EXPECT_FALSE(MnuUtilities_Click(st, ui, fui, index));
     EXPECT_EQ(ui.messages, std::vector<std::string>(3, LocationMissingMessage));
-    EXPECT_EQ(fui.calls, (std::vector<std::string>{"hide", "show", "hide", "show", "hide", "show"}));
+    EXPECT_EQ(fui.calls, (std::vector<std::string>{"message", "message", "message"}));
 
     // A symlink to the location is the location.
     ::symlink(location.c_str(), (location + "-link").c_str());
@@ -289,20 +294,20 @@ TEST_F(SessionRecoveryTest, MenuChecksTheLocationForEveryItem) {
 }
 
 TEST_F(SessionRecoveryTest, RecoveryRefusesWithAFolderOpenAndEndsQuietlyOnCancel) {
-    ScriptedFolderUi fui(st);
+    ScriptedFolderUi fui(st, ui);
     st.Process.OpenFolderFileBase = "(Other123)";
     st.Process.OpenedFromManager = -1;
     MnuUtilities_Click(st, ui, fui, 3);
     EXPECT_EQ(st.Process.OpenedFromManager, 0);
     EXPECT_EQ(ui.messages, std::vector<std::string>{CloseOpenFolderFirstMessage});
-    EXPECT_EQ(fui.calls, (std::vector<std::string>{"hide", "show"}));
+    EXPECT_EQ(fui.calls, (std::vector<std::string>{"message"}));
 
     st.Process.OpenFolderFileBase.clear();
     ui.messages.clear();
     fui.calls.clear();
     Write(At(".old"), "old");
     MnuUtilities_Click(st, ui, fui, 3);
-    EXPECT_EQ(fui.calls, (std::vector<std::string>{"hide", "password", "show"}));
+    EXPECT_EQ(fui.calls, (std::vector<std::string>{"password"}));
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_FALSE(PathExists(InWinDir(std::string(Base) + ".log")));
     EXPECT_EQ(st.Dialog.DialogCaption, "Private Folder old session recovery");
@@ -310,7 +315,7 @@ TEST_F(SessionRecoveryTest, RecoveryRefusesWithAFolderOpenAndEndsQuietlyOnCancel
 }
 
 TEST_F(SessionRecoveryTest, RecoveryLogsBeforeThePickerOrLogsTheFailedAttempt) {
-    ScriptedFolderUi fui(st);
+    ScriptedFolderUi fui(st, ui);
     Write(InWinDir(std::string(Base) + ".log"), "");
     fui.password = Base;
     st.Folder.SessionRecovered = -1;
@@ -326,7 +331,7 @@ TEST_F(SessionRecoveryTest, RecoveryLogsBeforeThePickerOrLogsTheFailedAttempt) {
     MnuUtilities_Click(st, ui, fui, 3);
     EXPECT_TRUE(loggedFirst);
     EXPECT_EQ(st.Process.ManagerUnlocked, 0);
-    EXPECT_EQ(fui.calls, (std::vector<std::string>{"hide", "password", "show", "hide", "picker", "show"}));
+    EXPECT_EQ(fui.calls, (std::vector<std::string>{"password", "aside", "picker", "back"}));
     EXPECT_TRUE(ui.messages.empty());
 
     // A password with no old session: attempt 6 in every folder log and the message.
@@ -335,11 +340,11 @@ TEST_F(SessionRecoveryTest, RecoveryLogsBeforeThePickerOrLogsTheFailedAttempt) {
     MnuUtilities_Click(st, ui, fui, 3);
     EXPECT_EQ(ui.messages, std::vector<std::string>{SessionsNotFoundMessage});
     EXPECT_NE(Read(InWinDir(std::string(Base) + ".log")).find(AttemptText(6)), std::string::npos);
-    EXPECT_EQ(fui.calls, (std::vector<std::string>{"hide", "password", "show"}));
+    EXPECT_EQ(fui.calls, (std::vector<std::string>{"password"}));
 }
 
 TEST_F(SessionRecoveryTest, RecoveryFinishesALeftoverSwapBeforeListing) {
-    ScriptedFolderUi fui(st);
+    ScriptedFolderUi fui(st, ui);
     fui.password = Base;
     Write(At(".dat"), "current");
     Write(At(".tmp"), "cut short");

@@ -14,13 +14,13 @@
 #include "crypto/FileHeader.h"
 #include "folder/FolderCommands.h"
 #include "folder/store/FolderFixture.h"
-#include "folder/store/FolderUi.h"
 #include "passwords/KeyMaterial.h"
 #include "passwords/MemoOperations.h"
 #include "passwords/PasswordRules.h"
 #include "shell/MemoryIndicator.h"
 #include "support/MemoryNeedles.h"
 #include "support/TypedPassword.h"
+#include "support/WindowlessFolderUi.h"
 
 // After a memo and a folder were opened and the memory was cleared, the process's own writable
 // memory is searched for the passwords, the keys, the memo's record and a file's contents (as bytes
@@ -75,16 +75,15 @@ class MemoWindowHost : public MemoHost {
     NoDisplay display_;
 };
 
-class FolderWindowUi : public FolderUi {
+class FolderWindowUi : public testing::WindowlessFolderUi {
   public:
-    FolderWindowUi(State& st, Ui& ui, std::string_view password) : st_(st), ui_(ui), password_(password) {}
+    FolderWindowUi(State& st, Ui& ui, std::string_view password)
+        : WindowlessFolderUi(ui), st_(st), password_(password) {}
     bool ShowPasswordDialog() override { return testing::AcceptTypedPassword(st_, ui_, password_); }
     void ShowMismatchChoice() override { st_.Folder.FolderPasswordChoice = 0; }
-    void ShowSessionPicker() override {}
 
   private:
     State& st_;
-    Ui& ui_;
     std::string_view password_;
 };
 

@@ -25,6 +25,13 @@ class ScanStatus : public ArchiveUi {
         return OverwriteAnswer::Cancel;
     }
     void ShowScanning(long entry) override { label_->setText(BytesToQString(ScanningText(entry))); }
+    // The wipe only scans folders: there is no list host to lock, hide or close.
+    void LockHost(int) override {}
+    void UnlockHost(int) override {}
+    void UnloadHost(int) override {}
+    void HideHost(int) override {}
+    void ShowHost(int) override {}
+    void SetHostTopmost(int, bool) override {}
 
   private:
     QLabel* label_;

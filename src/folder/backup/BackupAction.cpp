@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "folder/backup/MakeBackup.h"
 #include "folder/backup/RestoreBackup.h"
+#include "folder/store/FolderDialogs.h"
 
 namespace dorvane {
 
@@ -32,21 +33,11 @@ BackupOutcome BackupAction_Click(State& st, Ui& ui, FolderUi& fui, FolderPicker&
                                  int index) {
     if (index != 1 && index != 2) return BackupOutcome::Stopped;
     if (!st.Process.OpenFolderFileBase.empty()) {
-        fui.HideFolderWindow();
-        ShowMessage(st, ui, "\n\nYOU MUST CLOSE OR DELETE THE OPEN FOLDER BEFORE !");
-        fui.ShowFolderWindow();
+        FolderMessage(st, fui, "\n\nYOU MUST CLOSE OR DELETE THE OPEN FOLDER BEFORE !");
         return BackupOutcome::Stopped;
     }
-    DialogExchange& cells = st.Dialog;
-    cells.PasswordKind = 2;
-    cells.EncryptionAction = 2;
-    cells.DialogCaption = index == 1 ? "Make Private Folder Backup" : "Restore Private Folder Backup";
-    cells.PasswordPrompt = "Password";
-    cells.MemoPickAllowed = -1;
-    fui.HideFolderWindow();
-    const bool accepted = fui.ShowPasswordDialog();
-    fui.ShowFolderWindow();
-    if (!accepted || st.Keys.StrongKey.empty() || st.Keys.FolderFileBase.empty())
+    const char* caption = index == 1 ? "Make Private Folder Backup" : "Restore Private Folder Backup";
+    if (!AskPassword(st, fui, PasswordKindFolder, 2, caption, "Password") || st.Keys.FolderFileBase.empty())
         return BackupOutcome::Stopped;
 
     fui.DisableFolderWindow();

@@ -63,7 +63,18 @@ void FolderWindows::Unload() {
 }
 
 bool FolderWindows::ShowPasswordDialog() {
+    const FolderWindowAside aside(*this);
     return wiring_.ShowPasswordDialog(state_, ui_);
+}
+
+void FolderWindows::ShowEnterForm(DialogExchange& cells) {
+    const FolderWindowAside aside(*this);
+    ui_.ShowEnterForm(cells);
+}
+
+void FolderWindows::ShowMessageForm(DialogExchange& cells) {
+    const FolderWindowAside aside(*this);
+    ui_.ShowMessageForm(cells);
 }
 
 std::string FolderWindows::PickFolder(const std::string& title, const std::string& preselect) {
@@ -72,11 +83,26 @@ std::string FolderWindows::PickFolder(const std::string& title, const std::strin
 }
 
 void FolderWindows::ShowMismatchChoice() {
+    const FolderWindowAside aside(*this);
     ShowPasswordUseChoice(state_, ui_);
 }
 
 void FolderWindows::ShowSessionPicker() {
+    const FolderWindowAside aside(*this);
     ShowRecoverDialog(state_, ui_);
+}
+
+void FolderWindows::ShowFileList() {
+    const FolderWindowAside aside(*this);
+    ShowFormList(state_, ui_, form_);
+}
+
+void FolderWindows::StepAside() {
+    if (aside_++ == 0 && form_) form_->hide();
+}
+
+void FolderWindows::ComeBack() {
+    if (aside_ > 0 && --aside_ == 0 && form_) form_->show();
 }
 
 std::optional<WaitCentre> FolderWindows::FolderWindowCentre() {
@@ -84,14 +110,6 @@ std::optional<WaitCentre> FolderWindows::FolderWindowCentre() {
     const QRect frame = form_->frameGeometry();
     return WaitCentre{static_cast<int>(PixelsToTwips(frame.center().x())),
                       static_cast<int>(PixelsToTwips(frame.center().y()))};
-}
-
-void FolderWindows::HideFolderWindow() {
-    if (form_) form_->hide();
-}
-
-void FolderWindows::ShowFolderWindow() {
-    if (form_) form_->show();
 }
 
 void FolderWindows::DisableFolderWindow() {
@@ -140,10 +158,6 @@ void FolderWindows::HideTimeLeftBox() {
 
 void FolderWindows::ShowBookFrame(int frame) {
     if (form_) form_->ShowBookFrame(frame);
-}
-
-void FolderWindows::ShowFileList() {
-    ShowFormList(state_, ui_, form_);
 }
 
 void FolderWindows::PutOnClipboard(const std::string& text) {

@@ -34,14 +34,18 @@ class FolderWindows : public QObject, public FolderUi {
     Command FileCommand;
     std::function<bool(State& state, Ui& ui, FolderUi& fui, int index)> Utilities;
 
-    // FolderUi
+    // FolderUi. The window is hidden while one of its dialogs is up, and while the engine has it
+    // step aside; it comes back when the last of them ends.
     bool ShowPasswordDialog() override;
-    std::string PickFolder(const std::string& title, const std::string& preselect) override;
+    void ShowEnterForm(DialogExchange& cells) override;
+    void ShowMessageForm(DialogExchange& cells) override;
     void ShowMismatchChoice() override;
     void ShowSessionPicker() override;
+    void ShowFileList() override;
+    void StepAside() override;
+    void ComeBack() override;
+    std::string PickFolder(const std::string& title, const std::string& preselect) override;
     std::optional<WaitCentre> FolderWindowCentre() override;
-    void HideFolderWindow() override;
-    void ShowFolderWindow() override;
     void DisableFolderWindow() override;
     void EnableFolderWindow() override;
     void MinimiseFolderWindow() override;
@@ -54,7 +58,6 @@ class FolderWindows : public QObject, public FolderUi {
     void ShowTimeLeftBox(const std::string& text) override;
     void HideTimeLeftBox() override;
     void ShowBookFrame(int frame) override;
-    void ShowFileList() override;
     void PutOnClipboard(const std::string& text) override;
     void ShowLogViewer(const std::vector<std::string>& rows) override;
 
@@ -65,6 +68,7 @@ class FolderWindows : public QObject, public FolderUi {
     Ui& ui_;
     const Wiring& wiring_;
     QPointer<FormFolders> form_;
+    int aside_ = 0;  // steps aside not yet ended
 };
 
 }  // namespace dorvane

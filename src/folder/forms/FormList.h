@@ -51,6 +51,15 @@ class FormList : public QDialog, public ArchiveUi {
     std::vector<int> SelectedMembers() const;
 
     OverwriteAnswer AskYesNoCancel(const std::string& title, const std::string& text) override;
+    // The extraction locks and unlocks this window on its own (DeEnableFormList, EnableFormList):
+    // the archive host calls change nothing here.
+    void LockHost(int) override {}
+    void UnlockHost(int) override {}
+    void UnloadHost(int) override {}
+    void HideHost(int) override {}
+    void ShowHost(int) override {}
+    void SetHostTopmost(int, bool) override {}
+    void ShowScanning(long) override {}
 
   public slots:
     void OnCancelClicked();

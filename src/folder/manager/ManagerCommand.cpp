@@ -13,11 +13,11 @@
 #include "folder/FolderCommandSteps.h"
 #include "folder/FolderCommands.h"
 #include "folder/FolderDeletion.h"
-#include "folder/FolderDialogs.h"
 #include "folder/manager/ManagerFile.h"
 #include "folder/manager/ManagerRows.h"
 #include "folder/store/FolderClose.h"
 #include "folder/store/FolderDataFile.h"
+#include "folder/store/FolderDialogs.h"
 #include "folder/store/FolderList.h"
 #include "folder/store/FolderOpen.h"
 #include "folder/store/FolderWorkStart.h"
@@ -51,20 +51,12 @@ constexpr int AttemptOpeningManager = 8;
 // confirmation offers no remembered password: pasting it would confirm nothing.
 SecretBytes AskGlobalPassword(State& st, Ui& ui, FolderUi& fui, const char* caption, const char* prompt,
                               bool confirmation = false) {
-    DialogExchange& cells = st.Dialog;
-    cells.DialogCaption = caption;
-    cells.PasswordPrompt = prompt;
-    cells.EncryptionAction = 2;
-    cells.PasswordKind = PasswordKindManager;
-    fui.HideFolderWindow();
     ui.LetEventsRun();
-    cells.MemoPickAllowed = -1;
-    if (confirmation) cells.PasswordIsNew = -1;
     st.Keys.TypedPassword.clear();
-    fui.ShowPasswordDialog();
-    if (confirmation) cells.PasswordIsNew = 0;
-    cells.PasswordKind = PasswordKindFolder;
-    fui.ShowFolderWindow();
+    AskPassword(st, fui, PasswordKindManager, 2, caption, prompt,
+                confirmation ? RememberedPassword::NotOffered : RememberedPassword::Offered);
+    // The cell goes back to what the opener of the folder window put there.
+    st.Dialog.PasswordKind = PasswordKindFolder;
     return st.Keys.TypedPassword;
 }
 
@@ -90,7 +82,7 @@ bool CreateManagerFile(State& st, Ui& ui, FolderUi& fui) {
         Lock(st);
         st.Memory.RememberedManagerPassword.clear();
         ui.Beep();
-        FolderMessage(st, ui, fui, std::string(MismatchMessage));
+        FolderMessage(st, fui, std::string(MismatchMessage));
         return false;
     }
     ui.SetBusy(true);
@@ -98,7 +90,7 @@ bool CreateManagerFile(State& st, Ui& ui, FolderUi& fui) {
         WriteManagerFile(st.Paths.PasswordManagerPath, ManagerCreatedBytes(st, confirmed));
     } catch (const RuntimeError& e) {
         ui.SetBusy(false);
-        FolderMessage(st, ui, fui,
+        FolderMessage(st, fui,
                       "\n\nPASSWORD MANAGER NOT UPDATED:  " + UCase(RuntimeErrorText(e.Number())) + " !");
         return false;
     }
@@ -136,15 +128,15 @@ bool ReadIntoRows(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
         case ManagerReadStatus::WrongPassword:
             LogAttempt(st, ui, AttemptOpeningManager);
             ui.Beep();
-            FolderMessage(st, ui, fui, WrongPasswordMessage);
+            FolderMessage(st, fui, WrongPasswordMessage);
             Lock(st);
             return false;
         case ManagerReadStatus::NewerVersion:
-            FolderMessage(st, ui, fui, NewerFileVersionMessage);
+            FolderMessage(st, fui, NewerFileVersionMessage);
             Lock(st);
             return false;
         case ManagerReadStatus::Unreadable:
-            FolderMessage(st, ui, fui,
+            FolderMessage(st, fui,
                           "\n\nPASSWORD MANAGER:  " + UCase(RuntimeErrorText(read.ErrorNumber)) + " !");
             Lock(st);
             return false;
@@ -152,7 +144,7 @@ bool ReadIntoRows(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
             break;
     }
     // Damaged, or a wrong password that passed the digest: the next opening asks again.
-    FolderMessage(st, ui, fui, ManagerDamagedMessage);
+    FolderMessage(st, fui, ManagerDamagedMessage);
     Lock(st);
     return false;
 }
@@ -164,9 +156,9 @@ std::optional<std::string> StoredFolderName(State& st, Ui& ui, FolderUi& fui, co
         if (FileLength(path) < 3) EndForTruncatedDataFile(st, ui, path, TerminateTitle);
         return ReadStoredFolderName(st.Cipher, path);
     } catch (const DamagedDataError&) {
-        FolderMessage(st, ui, fui, CorruptFolderFileMessage);
+        FolderMessage(st, fui, CorruptFolderFileMessage);
     } catch (const RuntimeError& e) {
-        FolderMessage(st, ui, fui, "\n\nERROR:  " + UCase(RuntimeErrorText(e.Number())) + " !");
+        FolderMessage(st, fui, "\n\nERROR:  " + UCase(RuntimeErrorText(e.Number())) + " !");
     }
     return std::nullopt;
 }
@@ -200,8 +192,8 @@ void DeleteFolderAction(State& st, Ui& ui, FolderUi& fui) {
             // The tree on the drive may hold the user's changes since it was opened: one click of
             // a row must not wipe them.
             if (!refusal.empty())
-                FolderMessage(st, ui, fui, refusal);
-            else if (FolderMessage(st, ui, fui, DeleteOpenFolderQuestion, YesDestroys) == AnswerYes)
+                FolderMessage(st, fui, refusal);
+            else if (FolderMessage(st, fui, DeleteOpenFolderQuestion, YesDestroys) == AnswerYes)
                 RemovePlainFolder(st, ui, fui, drive + *name);
         }
     } else {
@@ -211,12 +203,12 @@ void DeleteFolderAction(State& st, Ui& ui, FolderUi& fui) {
             const std::string refusal = RefusalOf(st, PlainFolderPlaceOf(st, name), name);
             if (!refusal.empty()) {
                 st.Keys.FolderFileBase.clear();
-                FolderMessage(st, ui, fui, refusal);
+                FolderMessage(st, fui, refusal);
                 fui.EnableFolderWindow();
                 ui.LetEventsRun();
                 return;
             }
-            if (FolderMessage(st, ui, fui, EncryptedFilesNotFoundQuestion, YesDestroys) == AnswerYes)
+            if (FolderMessage(st, fui, EncryptedFilesNotFoundQuestion, YesDestroys) == AnswerYes)
                 RemovePlainFolder(st, ui, fui, drive + name);
         }
     }
@@ -228,17 +220,17 @@ void DeleteFolderAction(State& st, Ui& ui, FolderUi& fui) {
 
 void OpenManager_Click(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
     if (FolderExists(st.Settings.PrivateFolderLocation) == 0) {
-        FolderMessage(st, ui, fui, LocationMissingMessage);
+        FolderMessage(st, fui, LocationMissingMessage);
         return;
     }
     if (host.ScreenWidthPixels() < ManagerScreenWidth) {
         ui.Beep();
-        FolderMessage(st, ui, fui, LowResolutionMessage);
+        FolderMessage(st, fui, LowResolutionMessage);
         return;
     }
     if (!st.Process.OpenFolderFileBase.empty()) {
-        if (FolderMessage(st, ui, fui, FolderOpenQuestion, YesActs) != AnswerYes) return;
-        if (FolderMessage(st, ui, fui, LeaveOpenQuestion, YesActs) != AnswerYes) return;
+        if (FolderMessage(st, fui, FolderOpenQuestion, YesActs) != AnswerYes) return;
+        if (FolderMessage(st, fui, LeaveOpenQuestion, YesActs) != AnswerYes) return;
     }
     st.Process.OpenFolderFileBase.clear();
     fui.SetFolderWindowCaption(st.Paths.PrivateFolderTitle);
@@ -256,25 +248,22 @@ void OpenManager_Click(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
     UpdateMemoryIndicator(st, ui, host.Display());
 
     ui.SetBusy(true);
-    fui.HideFolderWindow();
-    ui.LetEventsRun();
-    if (FileExists(st.Paths.PasswordManagerPath) != -1) {
-        ui.SetBusy(false);
-        const int answer = ShowMessage(st, ui, CreateQuestion, YesActs);
-        if (answer != AnswerYes || !CreateManagerFile(st, ui, fui)) {
-            fui.ShowFolderWindow();
+    {
+        // The file is read, or made, and the manager window shown, with the folder window away.
+        const FolderWindowAside aside(fui);
+        ui.LetEventsRun();
+        if (FileExists(st.Paths.PasswordManagerPath) != -1) {
+            ui.SetBusy(false);
+            const int answer = ShowMessage(st, ui, CreateQuestion, YesActs);
+            if (answer != AnswerYes || !CreateManagerFile(st, ui, fui)) return;
+        } else if (!ReadIntoRows(st, ui, fui, host)) {
             return;
         }
-    } else if (!ReadIntoRows(st, ui, fui, host)) {
-        fui.ShowFolderWindow();
-        return;
+        ui.UnloadWaitForm();
+        // A window closed by any other way than its buttons leaves no action of an earlier showing.
+        st.Folder.ManagerAction = ManagerActionNone;
+        host.ShowAdministrator();
     }
-    ui.UnloadWaitForm();
-    fui.HideFolderWindow();
-    // A window closed by any other way than its buttons leaves no action of an earlier showing.
-    st.Folder.ManagerAction = ManagerActionNone;
-    host.ShowAdministrator();
-    fui.ShowFolderWindow();
     RunManagerAction(st, ui, fui);
 }
 
@@ -286,21 +275,18 @@ void RunManagerAction(State& st, Ui& ui, FolderUi& fui) {
             DeleteFolderAction(st, ui, fui);
             break;
         case ManagerActionList:
-            fui.ShowFolderWindow();
             st.Process.OpenFolderFileBase.clear();
             st.Process.OpenedFromManager = -1;
             ListFile(st, ui, fui);
             st.Keys.FolderFileBase.clear();
             break;
         case ManagerActionOpen:
-            fui.ShowFolderWindow();
             st.Process.OpenFolderFileBase.clear();
             st.Process.OpenedFromManager = -1;
             RsFileCommon(st, ui, fui);
             st.Keys.FolderFileBase.clear();
             break;
         case ManagerActionClose: {
-            fui.ShowFolderWindow();
             st.Process.OpenFolderFileBase.clear();
             CloseFolderToDataFile(st, ui, fui);
             st.Keys.FolderFileBase.clear();
@@ -313,11 +299,11 @@ void RunManagerAction(State& st, Ui& ui, FolderUi& fui) {
 
 void RemoveSettings_Click(State& st, Ui& ui, FolderUi& fui) {
     if (FileExists(st.Paths.PasswordManagerPath) != -1) {
-        FolderMessage(st, ui, fui, NothingToEraseMessage);
+        FolderMessage(st, fui, NothingToEraseMessage);
         return;
     }
-    if (FolderMessage(st, ui, fui, EraseQuestion, YesDestroys) != AnswerYes) return;
-    if (FolderMessage(st, ui, fui, EraseConfirmQuestion, YesDestroys) != AnswerYes) return;
+    if (FolderMessage(st, fui, EraseQuestion, YesDestroys) != AnswerYes) return;
+    if (FolderMessage(st, fui, EraseConfirmQuestion, YesDestroys) != AnswerYes) return;
     KillFileSafe(st, ui, st.Paths.PasswordManagerPath);
     for (int i = 0; i < ManagerSlots::Count; ++i) {
         const auto at = static_cast<std::size_t>(i);

@@ -11,6 +11,7 @@
 #include "folder/FolderCommandSteps.h"
 #include "folder/manager/ManagerFile.h"
 #include "folder/store/FolderDataFile.h"
+#include "folder/store/FolderDialogs.h"
 #include "folder/store/FolderWorkStart.h"
 #include "passwords/KeyMaterial.h"
 #include "platform/FileSystem.h"
@@ -134,16 +135,9 @@ bool AddManagerRow(State& st, Ui& ui, ManagerWindowHost& host, ManagerSession& s
         return false;
     }
 
-    DialogExchange& cells = st.Dialog;
-    cells.EncryptionAction = 2;
-    cells.PasswordKind = PasswordKindFolder;
-    cells.DialogCaption = "Folder n\xB0" + RowNumberText(index);
-    cells.PasswordPrompt = AddPrompt;
     st.Keys.EnteredPassword.clear();
-    cells.PasswordIsNew = -1;
-    cells.MemoPickAllowed = -1;
-    host.ShowPasswordDialog();
-    cells.PasswordIsNew = 0;
+    AskPassword(st, host, PasswordKindFolder, 2, "Folder n\xB0" + RowNumberText(index), AddPrompt,
+                RememberedPassword::NotOffered);
     const SecretBytes entered = st.Keys.EnteredPassword;
     if (entered.empty()) {
         st.Process.ReturnToMain = -1;

@@ -11,15 +11,13 @@
 #include "core/MemoryDisplay.h"
 #include "core/State.h"
 #include "core/Ui.h"
+#include "folder/store/PasswordDialogHost.h"
 
 namespace dorvane {
 
 // What the rules need of the manager window.
-class ManagerWindowHost {
+class ManagerWindowHost : public PasswordDialogHost {
   public:
-    virtual ~ManagerWindowHost() = default;
-    // The password dialog in the settings put into the exchange cells; true when accepted.
-    virtual bool ShowPasswordDialog() = 0;
     // The window's buttons hidden and its rows disabled around a message, and shown again.
     virtual void NoPaint() {}
     virtual void RePaint() {}

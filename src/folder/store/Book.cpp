@@ -10,29 +10,29 @@ constexpr int FirstFrameMs = 200;
 constexpr int FrameMs = 125;
 constexpr int LastFrameMs = 300;
 
-void Animate(Ui& ui, FolderUi& fui, int first, int step) {
-    fui.ShowBookFrame(first);
+void Animate(Ui& ui, FolderProgressView& view, int first, int step) {
+    view.ShowBookFrame(first);
     ui.LetEventsRun();
     ui.Sleep(FirstFrameMs);
     for (int i = 1, frame = first + step; i <= 4; ++i, frame += step) {
-        fui.ShowBookFrame(frame);
+        view.ShowBookFrame(frame);
         ui.LetEventsRun();
         ui.Sleep(FrameMs);
     }
     ui.Sleep(LastFrameMs);
-    fui.ShowBookFrame(-1);
+    view.ShowBookFrame(-1);
     ui.LetEventsRun();
 }
 
 }  // namespace
 
-void CloseBook(State& st, Ui& ui, FolderUi& fui) {
-    Animate(ui, fui, 0, 1);
+void CloseBook(State& st, Ui& ui, FolderProgressView& view) {
+    Animate(ui, view, 0, 1);
     WriteLogLine(st, ui, "CLOSING FOLDER", st.Keys.FolderFileBase);
 }
 
-void OpenBook(State& st, Ui& ui, FolderUi& fui) {
-    Animate(ui, fui, 4, -1);
+void OpenBook(State& st, Ui& ui, FolderProgressView& view) {
+    Animate(ui, view, 4, -1);
     WriteLogLine(st, ui, "OPENING FOLDER", st.Keys.FolderFileBase);
 }
 

@@ -8,8 +8,8 @@
 namespace dorvane {
 
 // Frames 0 to 4 one after the other, then the log line "CLOSING FOLDER".
-void CloseBook(State& st, Ui& ui, FolderUi& fui);
+void CloseBook(State& st, Ui& ui, FolderProgressView& view);
 // Frames 4 down to 0, then the log line "OPENING FOLDER".
-void OpenBook(State& st, Ui& ui, FolderUi& fui);
+void OpenBook(State& st, Ui& ui, FolderProgressView& view);
 
 }  // namespace dorvane

@@ -7,6 +7,7 @@
 #include "core/Packing.h"
 #include "core/Sessions.h"
 #include "core/Text.h"
+#include "folder/store/FolderDialogs.h"
 #include "folder/store/FolderFileErrors.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -71,9 +72,7 @@ void AutoBakOld(State& st, Ui& ui, FolderUi& fui, FaultyFileUse use) {
         intact = false;
     }
     if (intact) {
-        fui.HideFolderWindow();
-        ShowMessage(st, ui, WrongPasswordMessage);
-        fui.ShowFolderWindow();
+        FolderMessage(st, fui, WrongPasswordMessage);
         if (use == FaultyFileUse::Opening) LogAttempt(st, ui, 2);
         if (use == FaultyFileUse::Listing) LogAttempt(st, ui, 1);
         return;
@@ -100,36 +99,37 @@ void AutoBakOld(State& st, Ui& ui, FolderUi& fui, FaultyFileUse use) {
         return;
     }
 
-    fui.HideFolderWindow();
-    ui.LetEventsRun();
-    st.Folder.SessionRecovered = 0;
-    fui.ShowSessionPicker();
-    if (st.Folder.SessionRecovered == 0) {
-        ui.SetBusy(true);
-        for (const char* ext : OldExtensions) {
-            const std::string candidate = JoinFolder(location, base + ext);
-            if (!IsRegularFile(candidate)) continue;
-            // The faulty file is kept aside beside any set aside before, and comes back if the copy
-            // cannot be made.
-            const bool hadData = IsRegularFile(datPath);
-            const std::string badPath =
-                hadData ? RenameAsideUnderFreeName(datPath, JoinFolder(location, base)) : std::string();
-            try {
-                CopySessionFile(candidate, datPath);
-            } catch (...) {
-                if (hadData) RenameNoReplace(badPath, datPath);
+    {
+        // The window stays away until the automatic recovery has been told.
+        const FolderWindowAside aside(fui);
+        ui.LetEventsRun();
+        st.Folder.SessionRecovered = 0;
+        fui.ShowSessionPicker();
+        if (st.Folder.SessionRecovered == 0) {
+            ui.SetBusy(true);
+            for (const char* ext : OldExtensions) {
+                const std::string candidate = JoinFolder(location, base + ext);
+                if (!IsRegularFile(candidate)) continue;
+                // The faulty file is kept aside beside any set aside before, and comes back if the copy
+                // cannot be made.
+                const bool hadData = IsRegularFile(datPath);
+                const std::string badPath =
+                    hadData ? RenameAsideUnderFreeName(datPath, JoinFolder(location, base)) : std::string();
+                try {
+                    CopySessionFile(candidate, datPath);
+                } catch (...) {
+                    if (hadData) RenameNoReplace(badPath, datPath);
+                    ui.SetBusy(false);
+                    throw;
+                }
                 ui.SetBusy(false);
-                fui.ShowFolderWindow();
-                throw;
+                WriteLogLine(st, ui, "OLD SESSION AUTO RECOVERED", base);
+                ShowMessage(st, ui, "\n" + candidate + " FILE\n\nHAS BEEN RECOVERED AUTOMATICALLY !");
+                break;
             }
             ui.SetBusy(false);
-            WriteLogLine(st, ui, "OLD SESSION AUTO RECOVERED", base);
-            ShowMessage(st, ui, "\n" + candidate + " FILE\n\nHAS BEEN RECOVERED AUTOMATICALLY !");
-            break;
         }
-        ui.SetBusy(false);
     }
-    fui.ShowFolderWindow();
     ui.LetEventsRun();
 }
 

@@ -14,6 +14,7 @@
 #include "folder/store/CodedName.h"
 #include "folder/store/FaultyFile.h"
 #include "folder/store/FolderDataFile.h"
+#include "folder/store/FolderDialogs.h"
 #include "folder/store/FolderFileErrors.h"
 #include "folder/store/FolderScan.h"
 #include "folder/store/FolderWipe.h"
@@ -108,9 +109,7 @@ class Close {
         return Next::EndSteps;
     }
     void Message(const std::string& text, int buttons = ButtonsOk) {
-        fui_.HideFolderWindow();
-        answer_ = ShowMessage(st_, ui_, text, buttons);
-        fui_.ShowFolderWindow();
+        answer_ = FolderMessage(st_, fui_, text, buttons);
     }
     [[noreturn]] void Terminate(const std::string& path);
     bool WipeTree();
@@ -174,7 +173,6 @@ CloseOutcome Close::Run() {
     const LongWork longWork(st_);
     ui_.SetBusy(true);
     fui_.DisableFolderWindow();
-    fui_.ShowFolderWindow();
     ui_.LetEventsRun();
 
     Next next;
@@ -306,9 +304,7 @@ std::optional<Close::Next> Close::AskForNewDataFile(const std::string& openName)
     }
     ui_.SetBusy(false);
     st_.Folder.FolderPasswordChoice = 0;
-    fui_.HideFolderWindow();
     fui_.ShowMismatchChoice();
-    fui_.ShowFolderWindow();
     const int choice = st_.Folder.FolderPasswordChoice;
     if (choice != 1 && choice != 2) {
         outcome_ = CloseOutcome::NotClosed;
@@ -316,15 +312,7 @@ std::optional<Close::Next> Close::AskForNewDataFile(const std::string& openName)
         return Next::EndSteps;
     }
     const SecretBytes kept = keys.StrongVerifier;
-    st_.Dialog.PasswordKind = 2;
-    st_.Dialog.EncryptionAction = 2;
-    st_.Dialog.DialogCaption = "Close folder";
-    st_.Dialog.PasswordPrompt = "Please, re-enter password";
-    st_.Dialog.MemoPickAllowed = -1;
-    fui_.HideFolderWindow();
-    const bool accepted = fui_.ShowPasswordDialog();
-    fui_.ShowFolderWindow();
-    if (!accepted || keys.StrongKey.empty()) {
+    if (!AskPassword(st_, fui_, PasswordKindFolder, 2, "Close folder", "Please, re-enter password")) {
         keys.FolderFileBase.clear();
         outcome_ = CloseOutcome::NotClosed;
         return Next::EndSteps;
@@ -335,15 +323,8 @@ std::optional<Close::Next> Close::AskForNewDataFile(const std::string& openName)
         name_ = openName;
         return std::nullopt;
     }
-    st_.Dialog.EnterInitialText.clear();
-    st_.Dialog.EnterPrompt = choice == 1 ? "Enter name of Private Folder" : "Enter name of folder";
-    st_.Dialog.EnterMode = 2;
-    st_.Dialog.EnterText.clear();
-    ui_.LetEventsRun();
-    fui_.HideFolderWindow();
-    ui_.ShowEnterForm(st_.Dialog);
-    fui_.ShowFolderWindow();
-    std::string entered(st_.Dialog.EnterText.view());
+    std::string entered =
+        AskFolderName(st_, ui_, fui_, choice == 1 ? "Enter name of Private Folder" : "Enter name of folder");
     if (entered.empty()) {
         outcome_ = CloseOutcome::NotClosed;
         return Next::EndSteps;

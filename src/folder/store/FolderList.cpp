@@ -15,6 +15,7 @@
 #include "core/Text.h"
 #include "folder/store/FaultyFile.h"
 #include "folder/store/FolderDataFile.h"
+#include "folder/store/FolderDialogs.h"
 #include "folder/store/FolderFileErrors.h"
 #include "folder/store/FolderWorkStart.h"
 #include "folder/store/MemberFiles.h"
@@ -68,11 +69,7 @@ class Listing {
 
     Next Body();
     void Walk(const FileHandle& in, const FolderFileLayout& layout, FolderEncoding encoding);
-    void Message(const std::string& text) {
-        fui_.HideFolderWindow();
-        ShowMessage(st_, ui_, text, ButtonsOk);
-        fui_.ShowFolderWindow();
-    }
+    void Message(const std::string& text) { FolderMessage(st_, fui_, text); }
     // What a failed listing wrote goes, and its rows with it.
     void WipeWritten() {
         WipeMemberFiles(st_, ui_, created_);
@@ -116,7 +113,8 @@ void Listing::Run() {
     fui_.ShowProgressBar(false);
     fui_.HideTimeLeftBox();
     if (next == Next::ShowList) {
-        fui_.HideFolderWindow();
+        // The window stays away until what the list window left is wiped.
+        const FolderWindowAside aside(fui_);
         try {
             if (st_.FileList.FileListCount > 0) {
                 WriteLogLine(st_, ui_, "LISTING FOLDER", st_.Keys.FolderFileBase);
@@ -130,7 +128,6 @@ void Listing::Run() {
         }
         // The window wipes them when it closes; whatever it left (or could not wipe) goes here.
         WipeMemberFiles(st_, ui_, created_);
-        fui_.ShowFolderWindow();
     }
     fui_.EnableFolderWindow();
 }
@@ -162,10 +159,8 @@ Listing::Next Listing::Body() {
         if (PathExists(folder)) {
             st_.Process.OpenFolderFileBase.clear();
             ui_.SetBusy(false);
-            fui_.HideFolderWindow();
-            ShowMessage(st_, ui_, ListFolderOnDiskMessage(st_, folder), ButtonsOk);
+            FolderMessage(st_, fui_, ListFolderOnDiskMessage(st_, folder));
             fui_.SetStatusCaption("");
-            fui_.ShowFolderWindow();
             return Next::Ends;
         }
     }

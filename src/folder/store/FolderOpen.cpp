@@ -21,6 +21,7 @@
 #include "folder/store/Book.h"
 #include "folder/store/FaultyFile.h"
 #include "folder/store/FolderDataFile.h"
+#include "folder/store/FolderDialogs.h"
 #include "folder/store/FolderFileErrors.h"
 #include "folder/store/FolderWipe.h"
 #include "folder/store/FolderWorkStart.h"
@@ -75,11 +76,7 @@ class Open {
     void Build(const FileHandle& in, const FolderFileLayout& layout, FolderEncoding encoding);
     std::string Staged(const std::string& path) const { return staging_ + path.substr(folder_.size()); }
     void RemoveStaging();
-    void Message(const std::string& text) {
-        fui_.HideFolderWindow();
-        ShowMessage(st_, ui_, text, ButtonsOk);
-        fui_.ShowFolderWindow();
-    }
+    void Message(const std::string& text) { FolderMessage(st_, fui_, text); }
 
     State& st_;
     Ui& ui_;

@@ -18,6 +18,7 @@
 #include "core/Text.h"
 #include "fileenc/WipeAndSettle.h"
 #include "fileenc/WipeFile.h"
+#include "folder/store/FolderDialogs.h"
 #include "folder/store/FolderScan.h"
 #include "folder/store/WipeRecord.h"
 #include "platform/FileSystem.h"
@@ -433,14 +434,10 @@ class TreeWiper {
                 error = errno;
             if (!InUse(error)) return;  // done, or left quietly (not empty, gone)
             ui_.SetBusy(false);
-            fui_.HideFolderWindow();
-            ShowMessage(st_, ui_, FolderInUseMessage(tries));
-            fui_.ShowFolderWindow();
+            FolderMessage(st_, fui_, FolderInUseMessage(tries));
             if (tries == MaxRemovalTries) {
-                fui_.HideFolderWindow();
                 fui_.PutOnClipboard("*** Dorvane message ***\r\n\r\n" + GiveUpLines(path, "\r\n"));
-                ShowMessage(st_, ui_, GiveUpLines(path, "\n"));
-                fui_.ShowFolderWindow();
+                FolderMessage(st_, fui_, GiveUpLines(path, "\n"));
                 ui_.SetBusy(true);
                 gaveUp_ = true;
                 return;
@@ -458,9 +455,7 @@ class TreeWiper {
         if (gaveUp_) return;
         ui_.Sleep(500);
         if (!PathExists(left)) return;
-        fui_.HideFolderWindow();
-        ShowMessage(st_, ui_, CannotRemoveFolderMessage);
-        fui_.ShowFolderWindow();
+        FolderMessage(st_, fui_, CannotRemoveFolderMessage);
     }
 
     // The wait window's steps from..to by 4, each with its pause.

@@ -71,7 +71,7 @@ void SweepInterruptedOpening(State& st, Ui& ui) {
     if (::lstat(staging.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
         static_cast<unsigned long long>(info.st_dev) == device &&
         static_cast<unsigned long long>(info.st_ino) == inode) {
-        StartupFolderUi fui(st);
+        StartupFolderUi fui(st, ui);
         DeleteFolders(st, ui, fui, staging);
         // Still there: the next start tries again.
         if (PathExists(staging)) return;

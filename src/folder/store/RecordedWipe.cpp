@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Messages.h"
+#include "folder/store/FolderDialogs.h"
 #include "folder/store/WipeRecord.h"
 #include "platform/FileSystem.h"
 #include "platform/KillPoint.h"
@@ -161,12 +162,9 @@ std::vector<std::string> LeftBelow(const std::string& folder) {
     return left;
 }
 
-void ShowFinished(State& st, Ui& ui, FolderUi& fui, const WipeRecord& record,
-                  const TreeWipeOutcome& outcome) {
-    fui.HideFolderWindow();
-    ShowMessage(st, ui,
-                FinishedWipeMessage(record.root, outcome.unwiped, outcome.leftIn, NotStoredLeft(outcome)));
-    fui.ShowFolderWindow();
+void ShowFinished(State& st, FolderUi& fui, const WipeRecord& record, const TreeWipeOutcome& outcome) {
+    FolderMessage(st, fui,
+                  FinishedWipeMessage(record.root, outcome.unwiped, outcome.leftIn, NotStoredLeft(outcome)));
 }
 
 }  // namespace
@@ -241,7 +239,7 @@ RecordedWipeEnd FinishRecordedWipe(State& st, Ui& ui, FolderUi& fui) {
         if (!IsRecordedFolder(record->root, *record)) {
             // The wipe was done; only its record was left.
             forget();
-            ShowFinished(st, ui, fui, *record, outcome);
+            ShowFinished(st, fui, *record, outcome);
             return RecordedWipeEnd::Finished;
         }
         // Recorded, not yet moved: nothing of it was touched.
@@ -250,7 +248,7 @@ RecordedWipeEnd FinishRecordedWipe(State& st, Ui& ui, FolderUi& fui) {
             FsyncDirectory(DirectoryOfFile(record->work));
         } catch (const std::exception&) {
             outcome.unwiped.push_back(record->root);
-            ShowFinished(st, ui, fui, *record, outcome);
+            ShowFinished(st, fui, *record, outcome);
             return RecordedWipeEnd::StillPending;
         }
     }
@@ -260,21 +258,19 @@ RecordedWipeEnd FinishRecordedWipe(State& st, Ui& ui, FolderUi& fui) {
     } catch (const std::exception&) {
         outcome.unwiped.push_back(record->work);
     }
-    ShowFinished(st, ui, fui, *record, outcome);
+    ShowFinished(st, fui, *record, outcome);
     return PathExists(WipeRecordPath(st)) ? RecordedWipeEnd::StillPending : RecordedWipeEnd::Finished;
 }
 
 void FinishInterruptedWipe(State& st, Ui& ui) {
-    StartupFolderUi fui(st);
+    StartupFolderUi fui(st, ui);
     FinishRecordedWipe(st, ui, fui);
 }
 
 bool NoWipePending(State& st, Ui& ui, FolderUi& fui) {
     if (!PathExists(WipeRecordPath(st))) return true;
     if (FinishRecordedWipe(st, ui, fui) != RecordedWipeEnd::StillPending) return true;
-    fui.HideFolderWindow();
-    ShowMessage(st, ui, WipePendingMessage);
-    fui.ShowFolderWindow();
+    FolderMessage(st, fui, WipePendingMessage);
     return false;
 }
 

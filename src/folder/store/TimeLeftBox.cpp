@@ -4,8 +4,8 @@
 
 namespace dorvane {
 
-TimeLeftBox::TimeLeftBox(Ui& ui, FolderUi& fui, std::string rateCaption)
-    : ui_(ui), fui_(fui), rateCaption_(std::move(rateCaption)) {}
+TimeLeftBox::TimeLeftBox(Ui& ui, FolderProgressView& view, std::string rateCaption)
+    : ui_(ui), view_(view), rateCaption_(std::move(rateCaption)) {}
 
 void TimeLeftBox::Start(FolderProgress& progress, std::int64_t sizeKB, std::int64_t startKB) {
     off_ = sizeKB < 2000;
@@ -28,17 +28,17 @@ void TimeLeftBox::Show(const FolderProgress& progress) {
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started_).count();
     const TimeLeftStep step = ComputeTimeLeft(counters_, elapsed, limiter_);
     if (step.action == TimeLeftStep::Action::WorkDone) {
-        fui_.SetStatusCaption("");
-        fui_.HideTimeLeftBox();
+        view_.SetStatusCaption("");
+        view_.HideTimeLeftBox();
         ui_.LetEventsRun();
         return;
     }
     if (step.action != TimeLeftStep::Action::Update) return;
-    if (step.showBox) fui_.ShowTimeLeftBox(rateCaption_ + step.rateText + "\nTime left : " + step.timeText);
+    if (step.showBox) view_.ShowTimeLeftBox(rateCaption_ + step.rateText + "\nTime left : " + step.timeText);
     if (step.estimateZero) {
-        fui_.SetStatusCaption("");
-        fui_.ShowProgressBar(false);
-        fui_.HideTimeLeftBox();
+        view_.SetStatusCaption("");
+        view_.ShowProgressBar(false);
+        view_.HideTimeLeftBox();
     }
     ui_.LetEventsRun();
 }

@@ -17,7 +17,7 @@ namespace dorvane {
 class TimeLeftBox {
   public:
     // rateCaption: "Overall encoding rate : " and the like.
-    TimeLeftBox(Ui& ui, FolderUi& fui, std::string rateCaption);
+    TimeLeftBox(Ui& ui, FolderProgressView& view, std::string rateCaption);
     TimeLeftBox(const TimeLeftBox&) = delete;
     TimeLeftBox& operator=(const TimeLeftBox&) = delete;
 
@@ -28,7 +28,7 @@ class TimeLeftBox {
 
   private:
     Ui& ui_;
-    FolderUi& fui_;
+    FolderProgressView& view_;
     std::string rateCaption_;
     TimeLeftCounters counters_;
     TimeLeftLimiter limiter_;

@@ -5,6 +5,7 @@
 #include "core/Files.h"
 #include "core/Logs.h"
 #include "core/Messages.h"
+#include "folder/store/FolderDialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
@@ -19,21 +20,13 @@ constexpr const char* LogMissingMessage = "\n\nWARNING:  LOG FILE DOESN'T EXIST 
 constexpr int ManagingLogAttempt = 5;
 constexpr std::size_t ReadChunk = 65536;
 
-// Every message of the command is shown with the Private Folder window out of the way.
-int Message(State& st, Ui& ui, FolderUi& fui, const std::string& text, int buttons = ButtonsOk) {
-    fui.HideFolderWindow();
-    const int answer = ShowMessage(st, ui, text, buttons);
-    fui.ShowFolderWindow();
-    return answer;
-}
-
 void WarnLogMissing(State& st, Ui& ui, FolderUi& fui) {
     ui.Beep();
-    Message(st, ui, fui, LogMissingMessage);
+    FolderMessage(st, fui, LogMissingMessage);
 }
 
 void DeleteLog(State& st, Ui& ui, FolderUi& fui, const std::string& log) {
-    if (Message(st, ui, fui, DeleteQuestion, YesDestroys) != AnswerYes) return;
+    if (FolderMessage(st, fui, DeleteQuestion, YesDestroys) != AnswerYes) return;
     if (FileExists(log)) {
         KillFileSafe(st, ui, log);
     } else {
@@ -54,9 +47,8 @@ void ShowLog(State& st, Ui& ui, FolderUi& fui, const std::string& base) {
     try {
         rows = ReadLogLines(log);
     } catch (const RuntimeError& e) {
-        fui.HideFolderWindow();
+        const FolderWindowAside aside(fui);
         ui.ShowInfoBox("", RuntimeErrorText(e.Number()));
-        fui.ShowFolderWindow();
         return;
     }
     fui.ShowLogViewer(rows);
@@ -133,18 +125,11 @@ void LogFileManagement_Click(State& st, Ui& ui, FolderUi& fui, int index) {
         fui.DisableFolderWindow();
         keys.FolderFileBase = st.Process.OpenFolderFileBase;
     } else {
-        st.Dialog.PasswordKind = 2;
-        st.Dialog.DialogCaption = "Log File Management";
-        st.Dialog.PasswordPrompt = "Password";
-        fui.HideFolderWindow();
-        st.Dialog.MemoPickAllowed = -1;
-        const bool accepted = fui.ShowPasswordDialog();
-        fui.ShowFolderWindow();
-        if (!accepted || keys.StrongKey.empty()) return;
+        if (!AskPassword(st, fui, PasswordKindFolder, 2, "Log File Management", "Password")) return;
         if (!FileExists(JoinFolder(st.Settings.PrivateFolderLocation, keys.FolderFileBase + ".dat"))) {
             LogAttempt(st, ui, ManagingLogAttempt);
             ui.Beep();
-            Message(st, ui, fui, FolderMissingMessage);
+            FolderMessage(st, fui, FolderMissingMessage);
             return;
         }
         WriteLogLine(st, ui, "MANAGING LOG FILE", keys.FolderFileBase);

@@ -21,6 +21,7 @@
 #include "folder/backup/BackupAction.h"
 #include "folder/backup/BackupMedia.h"
 #include "folder/backup/BackupSet.h"
+#include "support/WindowlessFolderUi.h"
 
 namespace dorvane::testing {
 
@@ -88,9 +89,9 @@ class FixedPicker : public FolderPicker {
 };
 
 // The password dialog answers with the folder's key set; the window's calls are counted.
-class FakeFolderUi : public FolderUi {
+class FakeFolderUi : public WindowlessFolderUi {
   public:
-    explicit FakeFolderUi(State& st) : st_(st) {}
+    FakeFolderUi(State& st, Ui& ui) : WindowlessFolderUi(ui), st_(st) {}
     bool accept = true;
     std::vector<std::string> calls;
     std::string caption;
@@ -105,10 +106,10 @@ class FakeFolderUi : public FolderUi {
         st_.Keys.FolderFileBase = Base;
         return true;
     }
-    void ShowMismatchChoice() override {}
-    void ShowSessionPicker() override {}
-    void HideFolderWindow() override { calls.push_back("hide"); }
-    void ShowFolderWindow() override { calls.push_back("show"); }
+    void ShowMessageForm(DialogExchange& cells) override {
+        calls.push_back("message");
+        WindowlessFolderUi::ShowMessageForm(cells);
+    }
     void DisableFolderWindow() override { calls.push_back("disable"); }
     void EnableFolderWindow() override { calls.push_back("enable"); }
 
@@ -182,7 +183,7 @@ class BackupTest : public CoreTest {
     FakeMedia media;
     FixedPicker picker;
     UserUi user;
-    FakeFolderUi fui{st};
+    FakeFolderUi fui{st, user};
 };
 
 }  // namespace dorvane::testing

@@ -135,14 +135,14 @@ TEST_F(DiskBackupTest, TheWindowAndThePasswordDialog) {
     EXPECT_EQ(Click(1), BackupOutcome::Stopped);
     EXPECT_EQ(user.messages,
               std::vector<std::string>{"\n\nYOU MUST CLOSE OR DELETE THE OPEN FOLDER BEFORE !"});
-    EXPECT_EQ(fui.calls, (std::vector<std::string>{"hide", "show"}));
+    EXPECT_EQ(fui.calls, (std::vector<std::string>{"message"}));
     st.Process.OpenFolderFileBase.clear();
 
     // A cancelled password ends it.
     fui.calls.clear();
     fui.accept = false;
     EXPECT_EQ(Click(1), BackupOutcome::Stopped);
-    EXPECT_EQ(fui.calls, (std::vector<std::string>{"hide", "password", "show"}));
+    EXPECT_EQ(fui.calls, (std::vector<std::string>{"password"}));
     EXPECT_TRUE(picker.titles.empty());
 
     // The work runs with the window disabled and long work marked.
@@ -151,7 +151,7 @@ TEST_F(DiskBackupTest, TheWindowAndThePasswordDialog) {
     int longWork = 0;
     picker.onPick = [&] { longWork = st.Process.LongWorkRunning; };
     EXPECT_EQ(Click(1), BackupOutcome::Done);
-    EXPECT_EQ(fui.calls, (std::vector<std::string>{"hide", "password", "show", "disable", "enable"}));
+    EXPECT_EQ(fui.calls, (std::vector<std::string>{"password", "disable", "enable"}));
     EXPECT_EQ(st.Dialog.PasswordPrompt, "Password");
     EXPECT_EQ(st.Dialog.MemoPickAllowed, -1);
     EXPECT_EQ(longWork, 1);

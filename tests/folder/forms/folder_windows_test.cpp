@@ -48,10 +48,16 @@ class RecordingUi : public testing::ScriptedUi {
   public:
     State* state = nullptr;
     std::vector<std::string>* events = nullptr;
+    std::function<void()> whileUp;  // runs while a message or an entry is up
     void ShowMessageForm(DialogExchange& cells) override {
         if (events && state)
             events->push_back("message, window active " + std::to_string(state->Process.FoldersFormActive));
+        if (whileUp) whileUp();
         ScriptedUi::ShowMessageForm(cells);
+    }
+    void ShowEnterForm(DialogExchange& cells) override {
+        if (whileUp) whileUp();
+        ScriptedUi::ShowEnterForm(cells);
     }
 };
 
@@ -197,11 +203,11 @@ class FolderWindowsTest : public QObject {
 
     void anOpenThatUnloadsTheWindowShowsNothingMore() {
         windows->FileCommand = [&](State&, Ui&, FolderUi& fui, int) {
-            fui.HideFolderWindow();
+            fui.StepAside();
             fui.UnloadFolderWindow();
             // Still running: the window goes once the command returns.
             QVERIFY(Window());
-            fui.ShowFolderWindow();
+            fui.ComeBack();
         };
         Enter(1);
         QTRY_VERIFY(!Window());
@@ -315,6 +321,48 @@ class FolderWindowsTest : public QObject {
         Window()->OnToolbarButtonClicked(8);
         QCOMPARE(shown, 1);
         QVERIFY(Window()->isVisible());
+    }
+
+    // Each dialog puts the window out of sight while it is up and brings it back once answered; a
+    // dialog within a step aside of the engine's leaves it away until the step aside ends.
+    void dialogsPutTheWindowAsideUntilTheLastEnds() {
+        Enter();
+        FolderUi& fui = *windows;
+        std::vector<bool> visibleWhileUp;
+        const auto note = [&] { visibleWhileUp.push_back(Window()->isVisible()); };
+        wiring->ShowPasswordDialog = [&](State&, Ui&) {
+            note();
+            return false;
+        };
+        ui.whileUp = note;
+        std::vector<bool> visibleAfter;
+        QVERIFY(!fui.ShowPasswordDialog());
+        visibleAfter.push_back(Window()->isVisible());
+        fui.ShowMessageForm(state.Dialog);
+        visibleAfter.push_back(Window()->isVisible());
+        fui.ShowEnterForm(state.Dialog);
+        visibleAfter.push_back(Window()->isVisible());
+        WhenModalNamed("PasswordUseChoice", [&](QWidget* dialog) {
+            note();
+            dialog->close();
+        });
+        fui.ShowMismatchChoice();
+        visibleAfter.push_back(Window()->isVisible());
+        QCOMPARE(visibleWhileUp, std::vector<bool>(4, false));
+        QCOMPARE(visibleAfter, std::vector<bool>(4, true));
+
+        visibleWhileUp.clear();
+        fui.StepAside();
+        QVERIFY(!Window()->isVisible());
+        fui.ShowMessageForm(state.Dialog);
+        fui.StepAside();
+        fui.ComeBack();
+        QVERIFY(!Window()->isVisible());
+        fui.ComeBack();
+        QVERIFY(Window()->isVisible());
+        QCOMPARE(visibleWhileUp, std::vector<bool>{false});
+        // Both messages reached the shared Ui.
+        QCOMPARE(ui.messages.size(), std::size_t{2});
     }
 
     void timeLeftBoxAndStatusLine() {

@@ -8,11 +8,11 @@
 #include "../../shell/forms/SetupFixture.h"
 #include "core/Logs.h"
 #include "folder/forms/FormShowLog.h"
-#include "folder/store/FolderUi.h"
 #include "folder/tools/LogManagement.h"
 #include "platform/DataDirs.h"
 #include "support/ScriptedUi.h"
 #include "support/TempHome.h"
+#include "support/WindowlessFolderUi.h"
 
 using namespace dorvane;
 
@@ -25,17 +25,13 @@ QStringList Rows(const QListWidget* list) {
 }
 
 // A Private Folder window that shows the real viewer and notes what it held.
-class ViewerFolderUi : public FolderUi {
+class ViewerFolderUi : public testing::WindowlessFolderUi {
   public:
-    ViewerFolderUi(State& st, Ui& ui) : st_(st), ui_(ui) {}
-    bool ShowPasswordDialog() override { return false; }
-    void ShowMismatchChoice() override {}
-    void ShowSessionPicker() override {}
+    ViewerFolderUi(State& st, Ui& ui) : WindowlessFolderUi(ui), st_(st) {}
     void ShowLogViewer(const std::vector<std::string>& rows) override { ShowLogForm(st_, ui_, rows); }
 
   private:
     State& st_;
-    Ui& ui_;
 };
 
 }  // namespace

@@ -22,10 +22,10 @@
 #include "folder/manager/ManagerFile.h"
 #include "folder/manager/ManagerRows.h"
 #include "folder/store/CodedName.h"
-#include "folder/store/FolderUi.h"
 #include "passwords/KeyMaterial.h"
 #include "passwords/PasswordRules.h"
 #include "platform/Windows1252.h"
+#include "support/WindowlessFolderUi.h"
 
 namespace dorvane::testing {
 
@@ -35,9 +35,12 @@ inline std::u32string AsU32(const std::string& bytes) {
     return text;
 }
 
-class ScriptedManager : public FolderUi, public ManagerHost, public ManagerWindowHost, public MemoryDisplay {
+class ScriptedManager : public WindowlessFolderUi,
+                        public ManagerHost,
+                        public ManagerWindowHost,
+                        public MemoryDisplay {
   public:
-    ScriptedManager(State& st, Ui& ui) : st_(st), ui_(ui) {}
+    ScriptedManager(State& st, Ui& ui) : WindowlessFolderUi(ui), st_(st) {}
 
     // Typed into the password dialog in turn; "" or an unscripted dialog is Cancel.
     std::deque<std::string> passwords;
@@ -65,11 +68,9 @@ class ScriptedManager : public FolderUi, public ManagerHost, public ManagerWindo
         }
         return PasswordOk(st_, ui_, AsU32(typed), AsU32(typed)).Verdict == PasswordOkVerdict::Accepted;
     }
-    void ShowMismatchChoice() override {}
     void ShowFileList() override { events.push_back("file list"); }
-    void ShowSessionPicker() override {}
-    void HideFolderWindow() override { events.push_back("hide folders"); }
-    void ShowFolderWindow() override { events.push_back("show folders"); }
+    void StepAside() override { events.push_back("folders aside"); }
+    void ComeBack() override { events.push_back("folders back"); }
 
     int ScreenWidthPixels() override { return screenWidth; }
     int ScreenHeightPixels() override { return 768; }
@@ -96,7 +97,6 @@ class ScriptedManager : public FolderUi, public ManagerHost, public ManagerWindo
 
   private:
     State& st_;
-    Ui& ui_;
 };
 
 class ManagerTest : public CoreTest {

@@ -93,7 +93,7 @@ TEST_F(ManagerCommand, NewFileUnderAConfirmedGlobalPassword) {
     EXPECT_EQ(ui.messages,
               std::vector<std::string>{"\n\nDO YOU WANT TO CREATE A NEW PASSWORD MANAGER FILE ?"});
     ASSERT_EQ(host.Dialogs(), 2);
-    EXPECT_EQ(host.events[1], "dialog Open password manager|Global password|3");
+    EXPECT_EQ(host.events.front(), "dialog Open password manager|Global password|3");
     EXPECT_TRUE(host.Saw("dialog New password manager|Confirm global password|3"));
     // The first entry may come from memory; its confirmation must be typed.
     EXPECT_EQ(host.memoryOffered, (std::vector<bool>{true, false}));

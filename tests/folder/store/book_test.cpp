@@ -6,11 +6,15 @@
 namespace dorvane::testing {
 namespace {
 
-class FrameRecorder : public FolderUi {
+// The animation alone: the rest of the progress view stays as it is.
+class FrameRecorder : public FolderProgressView {
   public:
-    bool ShowPasswordDialog() override { return false; }
-    void ShowMismatchChoice() override {}
-    void ShowSessionPicker() override {}
+    void SetStatusCaption(const std::string&) override {}
+    void PlaceStatusCaption(bool) override {}
+    void ShowStatusCaption(bool) override {}
+    void ShowProgressBar(bool) override {}
+    void ShowTimeLeftBox(const std::string&) override {}
+    void HideTimeLeftBox() override {}
     void ShowBookFrame(int frame) override { frames.push_back(frame); }
     std::vector<int> frames;
 };

@@ -18,7 +18,6 @@
 #include "folder/store/FaultyFile.h"
 #include "folder/store/FolderClose.h"
 #include "folder/store/FolderScan.h"
-#include "folder/store/FolderUi.h"
 #include "folder/store/FolderWipe.h"
 #include "folder/store/RecordedWipe.h"
 #include "folder/store/WipeRecord.h"
@@ -27,12 +26,14 @@
 #include "shell/Startup.h"
 #include "support/FaultTable.h"
 #include "support/KillHelper.h"
+#include "support/WindowlessFolderUi.h"
 
 namespace dorvane::testing {
 namespace {
 
-class AnsweringFolderUi : public FolderUi {
+class AnsweringFolderUi : public WindowlessFolderUi {
   public:
+    explicit AnsweringFolderUi(Ui& ui) : WindowlessFolderUi(ui) {}
     bool ShowPasswordDialog() override {
         ++passwordDialogs;
         return acceptPassword;
@@ -44,7 +45,6 @@ class AnsweringFolderUi : public FolderUi {
     State* state = nullptr;
     int choice = 0;
     bool acceptPassword = false;
-    void ShowSessionPicker() override {}
     int passwordDialogs = 0;
     int mismatchChoices = 0;
 };
@@ -152,7 +152,7 @@ class CloseTest : public FolderTest {
     }
 
     const std::string base = "(abcdefgh)";
-    AnsweringFolderUi fui;
+    AnsweringFolderUi fui{ui};
 };
 
 TEST_F(CloseTest, EachSizeClassIsStoredWholeAndTheTreeRemoved) {

@@ -1,6 +1,7 @@
 #include "FolderFixture.h"
 #include "folder/store/FaultyFile.h"
 #include "folder/store/FolderScan.h"
+#include "support/WindowlessFolderUi.h"
 
 namespace dorvane::testing {
 namespace {
@@ -34,11 +35,9 @@ TEST_F(FaultyFileTest, StructureNeedsNoKey) {
     }
 }
 
-class PickerUi : public FolderUi {
+class PickerUi : public WindowlessFolderUi {
   public:
-    explicit PickerUi(State& st) : st_(st) {}
-    bool ShowPasswordDialog() override { return false; }
-    void ShowMismatchChoice() override {}
+    PickerUi(State& st, Ui& ui) : WindowlessFolderUi(ui), st_(st) {}
     void ShowSessionPicker() override {
         ++pickerShown;
         st_.Folder.SessionRecovered = answer;
@@ -56,7 +55,7 @@ TEST_F(FaultyFileTest, WithoutOldSessionsOrWithOneRestoredNothingIsCopied) {
     const std::string dat = InWinDir("(abcdefgh).dat");
     const std::string cut = "\x05\xF0 a file cut short";
     Write(dat, cut);
-    PickerUi fui(st);
+    PickerUi fui(st, ui);
     AutoBakOld(st, ui, fui, FaultyFileUse::Opening);
     EXPECT_EQ(ui.messages, (std::vector<std::string>{FaultyFileMessage, NoOldSessionMessage}));
     EXPECT_EQ(fui.pickerShown, 0);
@@ -83,7 +82,7 @@ TEST_F(FaultyFileTest, AutomaticRecoveryKeepsEveryEarlierFaultyFileAndLogsIt) {
     Write(InWinDir("(abcdefgh).bad1"), "second faulty file");
     Write(InWinDir("(abcdefgh).old"), "an old session");
     Write(dat, "\x05\xF0 third faulty file");
-    PickerUi fui(st);
+    PickerUi fui(st, ui);
     AutoBakOld(st, ui, fui, FaultyFileUse::Opening);
     EXPECT_EQ(Read(dat), "an old session");
     EXPECT_EQ(Read(InWinDir("(abcdefgh).bad")), "first faulty file");

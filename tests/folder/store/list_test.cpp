@@ -10,12 +10,12 @@
 #include "folder/store/FaultyFile.h"
 #include "folder/store/FolderClose.h"
 #include "folder/store/FolderList.h"
-#include "folder/store/FolderUi.h"
 #include "folder/store/MemberFiles.h"
 #include "platform/FaultPlan.h"
 #include "shell/Startup.h"
 #include "support/FaultTable.h"
 #include "support/KillHelper.h"
+#include "support/WindowlessFolderUi.h"
 
 namespace dorvane::testing {
 namespace {
@@ -23,12 +23,9 @@ namespace {
 // The file list window as the listing sees it: what the cells and the member files held when it
 // was shown. It leaves the member files where they are, so the listing's own wipe is what is
 // tested here.
-class ListFolderUi : public FolderUi {
+class ListFolderUi : public WindowlessFolderUi {
   public:
-    explicit ListFolderUi(State& state) : st(state) {}
-    bool ShowPasswordDialog() override { return false; }
-    void ShowMismatchChoice() override {}
-    void ShowSessionPicker() override {}
+    ListFolderUi(State& state, Ui& ui) : WindowlessFolderUi(ui), st(state) {}
     void ShowProgressBar(bool shown) override { barsShown += shown ? 1 : 0; }
     void ShowFileList() override {
         ++listsShown;
@@ -116,7 +113,7 @@ class ListTest : public FolderTest {
     }
 
     const std::string base = "(abcdefgh)";
-    ListFolderUi fui{st};
+    ListFolderUi fui{st, ui};
 };
 
 TEST_F(ListTest, RowTexts) {

@@ -9,21 +9,19 @@
 #include "folder/store/FolderClose.h"
 #include "folder/store/FolderOpen.h"
 #include "folder/store/FolderScan.h"
-#include "folder/store/FolderUi.h"
 #include "folder/store/OpeningRecord.h"
 #include "platform/FaultPlan.h"
 #include "shell/Startup.h"
 #include "support/FaultTable.h"
 #include "support/KillHelper.h"
+#include "support/WindowlessFolderUi.h"
 
 namespace dorvane::testing {
 namespace {
 
-class PlainFolderUi : public FolderUi {
+class PlainFolderUi : public WindowlessFolderUi {
   public:
-    bool ShowPasswordDialog() override { return false; }
-    void ShowMismatchChoice() override {}
-    void ShowSessionPicker() override {}
+    explicit PlainFolderUi(Ui& ui) : WindowlessFolderUi(ui) {}
     void MinimiseFolderWindow() override { ++minimised; }
     void ShowProgressBar(bool shown) override { barsShown += shown ? 1 : 0; }
     int minimised = 0;
@@ -104,7 +102,7 @@ class OpenTest : public FolderTest {
     }
 
     const std::string base = "(abcdefgh)";
-    PlainFolderUi fui;
+    PlainFolderUi fui{ui};
 };
 
 TEST_F(OpenTest, EachSizeClassClosedAndOpenedComesBackWhole) {

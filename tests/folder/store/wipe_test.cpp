@@ -19,15 +19,14 @@
 #include "shell/Startup.h"
 #include "support/FaultTable.h"
 #include "support/KillHelper.h"
+#include "support/WindowlessFolderUi.h"
 
 namespace dorvane::testing {
 namespace {
 
-class RecordingFolderUi : public FolderUi {
+class RecordingFolderUi : public WindowlessFolderUi {
   public:
-    bool ShowPasswordDialog() override { return false; }
-    void ShowMismatchChoice() override {}
-    void ShowSessionPicker() override {}
+    explicit RecordingFolderUi(Ui& ui) : WindowlessFolderUi(ui) {}
     void PutOnClipboard(const std::string& text) override { clipboard = text; }
     std::optional<WaitCentre> FolderWindowCentre() override { return WaitCentre{4321, 1234}; }
     std::string clipboard;
@@ -54,7 +53,7 @@ class Wipe : public FolderTest {
         EXPECT_EQ(::pread(fd, bytes.data(), size, 0), static_cast<ssize_t>(size));
         return bytes;
     }
-    RecordingFolderUi fui;
+    RecordingFolderUi fui{ui};
 };
 
 TEST_F(Wipe, ClosingOverwritesAndRemovesEverythingStoredWithTheStepsAndPauses) {

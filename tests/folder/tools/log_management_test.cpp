@@ -8,11 +8,11 @@
 #include "../../core/CoreFixture.h"
 #include "core/Logs.h"
 #include "core/Messages.h"
-#include "folder/store/FolderUi.h"
 #include "folder/tools/LogManagement.h"
 #include "platform/RuntimeError.h"
 #include "shell/Startup.h"
 #include "support/KillHelper.h"
+#include "support/WindowlessFolderUi.h"
 
 namespace dorvane::testing {
 namespace {
@@ -22,9 +22,9 @@ constexpr const char* OtherBase = "(zyxwvuts)";
 
 // Records the window's hooks in order, and answers the password dialog as a user who types the
 // password of Base (or cancels).
-class LogFolderUi : public FolderUi {
+class LogFolderUi : public WindowlessFolderUi {
   public:
-    explicit LogFolderUi(State& st) : st_(st) {}
+    LogFolderUi(State& st, Ui& ui) : WindowlessFolderUi(ui), st_(st) {}
     bool ShowPasswordDialog() override {
         events.push_back("password");
         caption = st_.Dialog.DialogCaption;
@@ -37,10 +37,10 @@ class LogFolderUi : public FolderUi {
         st_.Keys.FolderFileBase = Base;
         return true;
     }
-    void ShowMismatchChoice() override {}
-    void ShowSessionPicker() override {}
-    void HideFolderWindow() override { events.push_back("hide"); }
-    void ShowFolderWindow() override { events.push_back("show"); }
+    void ShowMessageForm(DialogExchange& cells) override {
+        events.push_back("message");
+        WindowlessFolderUi::ShowMessageForm(cells);
+    }
     void DisableFolderWindow() override { events.push_back("disable"); }
     void EnableFolderWindow() override { events.push_back("enable"); }
     void ShowLogViewer(const std::vector<std::string>& rows) override {
@@ -75,7 +75,7 @@ class LogManagementTest : public CoreTest {
     void PutDataFile() { Write(st.Settings.PrivateFolderLocation + "/" + Base + ".dat", "data"); }
     std::vector<std::string> Lines(const std::string& path) { return ReadLogLines(path); }
 
-    LogFolderUi fui{st};
+    LogFolderUi fui{st, ui};
 };
 
 TEST(LogLines, LineEndsAndEmptyLines) {
@@ -150,8 +150,7 @@ TEST_F(LogManagementTest, ShowByPasswordLogsManagingThenShowing) {
     EXPECT_EQ(fui.caption, "Log File Management");
     EXPECT_EQ(fui.prompt, "Password");
     EXPECT_EQ(st.Dialog.PasswordKind, 2);
-    EXPECT_EQ(fui.events,
-              (std::vector<std::string>{"hide", "password", "show", "disable", "viewer", "enable"}));
+    EXPECT_EQ(fui.events, (std::vector<std::string>{"password", "disable", "viewer", "enable"}));
     EXPECT_EQ(fui.shown, (std::vector<std::string>{LogLine("CLOSING FOLDER"), LogLine("MANAGING LOG FILE"),
                                                    LogLine("SHOWING LOG FILE")}));
     EXPECT_EQ(st.Keys.FolderFileBase, "");
@@ -177,7 +176,7 @@ TEST_F(LogManagementTest, CancelledPasswordWritesAndShowsNothing) {
     fui.typesPassword = false;
     LogFileManagement_Click(st, ui, fui, LogFileShow);
 
-    EXPECT_EQ(fui.events, (std::vector<std::string>{"hide", "password", "show"}));
+    EXPECT_EQ(fui.events, (std::vector<std::string>{"password"}));
     EXPECT_EQ(Read(LogOf(Base)), "kept\r\n");
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(ui.beeps, 0);
@@ -221,9 +220,8 @@ TEST_F(LogManagementTest, DeleteAsksAndOnlyYesDeletes) {
     EXPECT_EQ(ui.messages, std::vector<std::string>(3, "\n\nARE YOU SURE YOU WANT TO DELETE LOG FILE ?"));
     EXPECT_EQ(ui.messageButtons, std::vector<int>(3, ButtonsYesNo));
     EXPECT_EQ(ui.beeps, 0);
-    // Each message with the window out of the way.
-    EXPECT_EQ(Count(fui.events, "hide"), 3);
-    EXPECT_EQ(Count(fui.events, "show"), 3);
+    // Each message put up by the window, which steps out of the way for it.
+    EXPECT_EQ(Count(fui.events, "message"), 3);
 
     // The next show finds only its own line.
     LogFileManagement_Click(st, ui, fui, LogFileShow);

@@ -11,6 +11,7 @@
 #include "fileenc/CarrierCleanUp.h"
 #include "support/FuzzKeys.h"
 #include "support/FuzzSupport.h"
+#include "support/ScriptedArchiveUi.h"
 #include "support/ScriptedUi.h"
 
 namespace dorvane::fuzz {
@@ -18,15 +19,9 @@ namespace dorvane::fuzz {
 namespace {
 
 // Answers Yes to an overwrite (a member named twice), then No, then Cancel, so each road is taken.
-class AnsweringArchiveUi : public ArchiveUi {
+class AnsweringArchiveUi : public testing::ScriptedArchiveUi {
   public:
-    std::deque<OverwriteAnswer> answers{OverwriteAnswer::Yes, OverwriteAnswer::No, OverwriteAnswer::Cancel};
-    OverwriteAnswer AskYesNoCancel(const std::string&, const std::string&) override {
-        if (answers.empty()) return OverwriteAnswer::Cancel;
-        const OverwriteAnswer answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
+    AnsweringArchiveUi() { answers = {OverwriteAnswer::Yes, OverwriteAnswer::No, OverwriteAnswer::Cancel}; }
 };
 
 }  // namespace

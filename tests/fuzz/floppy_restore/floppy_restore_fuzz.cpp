@@ -53,7 +53,7 @@ class DiskPicker : public FolderPicker {
 // The password dialog accepts the folder's password.
 class PasswordFolderUi : public QuietFolderUi {
   public:
-    explicit PasswordFolderUi(State& state) : st(state) {}
+    PasswordFolderUi(State& state, Ui& ui) : QuietFolderUi(ui), st(state) {}
     bool ShowPasswordDialog() override {
         SetFolderKeys(st);
         return true;
@@ -104,7 +104,7 @@ void CheckOne(std::string_view input) {
     picker.disk = drive.disk;
     DiskUserUi ui;
     ui.drive = &drive;
-    PasswordFolderUi fui(st);
+    PasswordFolderUi fui(st, ui);
 
     const BackupOutcome outcome = BackupAction_Click(st, ui, fui, picker, drive, 2);
     scratch.RequireNothingOutside();

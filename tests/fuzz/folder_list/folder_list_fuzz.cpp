@@ -17,7 +17,7 @@ namespace {
 
 class ListingFolderUi : public QuietFolderUi {
   public:
-    explicit ListingFolderUi(State& state) : st(state) {}
+    ListingFolderUi(State& state, Ui& ui) : QuietFolderUi(ui), st(state) {}
     void ShowFileList() override {
         ++listsShown;
         for (int n = 1; n <= st.FileList.FileListCount; ++n)
@@ -42,7 +42,7 @@ void CheckOne(std::string_view input) {
     const std::string path = st.Settings.PrivateFolderLocation + "/" + std::string(FolderBase) + ".dat";
     WriteFile(path, input);
     testing::ScriptedUi ui;
-    ListingFolderUi fui(st);
+    ListingFolderUi fui(st, ui);
 
     try {
         ListFile(st, ui, fui);

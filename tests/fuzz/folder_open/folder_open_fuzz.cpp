@@ -24,7 +24,7 @@ void CheckOne(std::string_view input) {
     const std::string path = st.Settings.PrivateFolderLocation + "/" + std::string(FolderBase) + ".dat";
     WriteFile(path, input);
     testing::ScriptedUi ui;
-    QuietFolderUi fui;
+    QuietFolderUi fui(ui);
 
     try {
         RsFileCommon(st, ui, fui);

@@ -1,20 +1,11 @@
 #pragma once
 // Private Folder windows as the folder targets need them: no password dialog (the key set is
-// already in the state), and a file list that keeps what it was shown.
+// already in the state), messages through the shared Ui, and nothing else shown.
 
-#include <string>
-#include <vector>
-
-#include "core/State.h"
-#include "folder/store/FolderUi.h"
+#include "support/WindowlessFolderUi.h"
 
 namespace dorvane::fuzz {
 
-class QuietFolderUi : public FolderUi {
-  public:
-    bool ShowPasswordDialog() override { return false; }
-    void ShowMismatchChoice() override {}
-    void ShowSessionPicker() override {}
-};
+using QuietFolderUi = testing::WindowlessFolderUi;
 
 }  // namespace dorvane::fuzz

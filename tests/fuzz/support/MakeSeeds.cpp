@@ -25,6 +25,7 @@
 #include "support/FolderUis.h"
 #include "support/FuzzKeys.h"
 #include "support/FuzzSupport.h"
+#include "support/ScriptedArchiveUi.h"
 #include "support/ScriptedUi.h"
 
 namespace dorvane::fuzz {
@@ -155,11 +156,7 @@ void ArchiveSeeds(const State& prepared) {
     State st = prepared;
     SetArchiveKeys(st);
     testing::ScriptedUi ui;
-    struct NoAnswers : ArchiveUi {
-        OverwriteAnswer AskYesNoCancel(const std::string&, const std::string&) override {
-            return OverwriteAnswer::Cancel;
-        }
-    } aui;
+    testing::ScriptedArchiveUi aui;  // no answers: Cancel
     const std::string in = scratch.Dir("in");
     const std::string arch = scratch.Dir("arch");
     WriteFile(in + "/note.txt", SampleText(700, 4));
@@ -231,7 +228,7 @@ void FolderSeeds(const State& prepared) {
         State opener = st;
         opener.Settings.PrivateFolderDrive = scratch.Dir("drive") + "/";
         WriteFile(opener.Settings.PrivateFolderLocation + "/" + std::string(FolderBase) + ".dat", *data);
-        QuietFolderUi fui;
+        QuietFolderUi fui(ui);
         RsFileCommon(opener, ui, fui);
         if (opener.Process.OpenFolderFileBase != FolderBase) Fail("a data file seed does not open");
     }
