@@ -25,6 +25,7 @@
 #include "platform/DataDirs.h"
 #include "platform/Desktop.h"
 #include "platform/ProcessProtection.h"
+#include "platform/SystemCalls.h"
 #include "shell/BuildDate.h"
 #include "shell/CommandLineFiles.h"
 #include "shell/HelpTexts.h"
@@ -55,7 +56,7 @@ void ForgetSecretsAtExit() {
 // The process may end from anywhere (std::exit): its socket goes with it.
 std::string instanceSocketPath;
 void RemoveInstanceSocket() {
-    if (!instanceSocketPath.empty()) ::unlink(instanceSocketPath.c_str());
+    if (!instanceSocketPath.empty()) dorvane::SysUnlink(instanceSocketPath.c_str());
 }
 
 }  // namespace
