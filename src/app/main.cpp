@@ -15,6 +15,7 @@
 #include "platform/DataDirs.h"
 #include "platform/Desktop.h"
 #include "platform/ProcessProtection.h"
+#include "platform/SystemCalls.h"
 #include "shell/BuildDate.h"
 #include "shell/CommandLineFiles.h"
 #include "shell/Startup.h"
@@ -40,7 +41,7 @@ void ForgetSecretsAtExit() {
 // The process may end from anywhere (std::exit): its socket goes with it.
 std::string instanceSocketPath;
 void RemoveInstanceSocket() {
-    if (!instanceSocketPath.empty()) ::unlink(instanceSocketPath.c_str());
+    if (!instanceSocketPath.empty()) dorvane::SysUnlink(instanceSocketPath.c_str());
 }
 
 }  // namespace

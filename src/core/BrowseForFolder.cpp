@@ -8,6 +8,7 @@
 #include "core/Files.h"
 #include "platform/DataDirs.h"
 #include "platform/Drives.h"
+#include "platform/SystemCalls.h"
 
 namespace dorvane {
 
@@ -15,15 +16,15 @@ namespace {
 
 bool WritableOnDevice(const std::string& folder, dev_t device) {
     struct stat info;
-    return !folder.empty() && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           info.st_dev == device && ::access(folder.c_str(), W_OK | X_OK) == 0;
+    return !folder.empty() && SysStat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_dev == device && SysAccess(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 }  // namespace
 
 std::string DriveProbeFolder(const std::string& folder, const std::string& mountPoint) {
     struct stat info;
-    if (::stat(folder.c_str(), &info) != 0) return mountPoint;
+    if (SysStat(folder.c_str(), &info) != 0) return mountPoint;
     std::string home;
     try {
         home = HomeDir();

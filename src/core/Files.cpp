@@ -35,13 +35,13 @@ int FileExists(const std::string& path) {
 }
 
 int FolderExists(const std::string& path) {
-    if (path.empty() || mkdir(path.c_str(), 0700) != 0) return -1;
-    return rmdir(path.c_str()) == 0 ? 0 : -1;
+    if (path.empty() || SysMkdir(path.c_str(), 0700) != 0) return -1;
+    return SysRmdir(path.c_str()) == 0 ? 0 : -1;
 }
 
 bool LocationExists(const std::string& path) {
     struct stat info {};
-    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return !path.empty() && SysStat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 namespace {
@@ -75,11 +75,11 @@ namespace {
 class DirectoryHandle {
   public:
     // O_PATH: no read right is needed, and the fault plan, which models opening files for their
-    // contents, does not count it.
+    // contents, counts it as a look-up.
     explicit DirectoryHandle(const std::string& path)
-        : fd_(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+        : fd_(SysOpenPath(path.c_str(), O_DIRECTORY | O_CLOEXEC)) {}
     ~DirectoryHandle() {
-        if (fd_ >= 0) ::close(fd_);
+        if (fd_ >= 0) SysClose(fd_);
     }
     DirectoryHandle(const DirectoryHandle&) = delete;
     DirectoryHandle& operator=(const DirectoryHandle&) = delete;
@@ -105,7 +105,7 @@ bool KillFileIn(State& st, Ui& ui, int folder, const std::string& path, std::siz
     try {
         const std::string name = path.substr(slash + 1);
         struct stat info {};
-        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+        if (SysFstatAt(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
         if (!S_ISREG(info.st_mode)) return false;
         const bool recorded = !st.Paths.WinDir.empty() && (recording == FillerRecord::Recorded ||
                                                            DirectoryOfFile(path) == st.Paths.WinDir);

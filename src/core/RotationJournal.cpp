@@ -9,6 +9,7 @@
 #include "core/RecordFields.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/SystemCalls.h"
 
 namespace dorvane {
 
@@ -122,7 +123,7 @@ std::string WriteRotationJournal(const std::string& dataFolder, const std::strin
 }
 
 void DropRotationJournal(const std::string& journalPath) {
-    if (!journalPath.empty()) ::unlink(journalPath.c_str());
+    if (!journalPath.empty()) SysRemoveRecord(journalPath.c_str());
 }
 
 bool IsRotationJournalName(const std::string& name) {

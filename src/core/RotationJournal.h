@@ -23,7 +23,7 @@ struct RotationStep {
 // Written and made durable in dataFolder; answers the journal's path. Throws RuntimeError.
 std::string WriteRotationJournal(const std::string& dataFolder, const std::string& folder,
                                  const std::vector<RotationStep>& steps);
-// Past the fault plan: a journal left behind finds nothing to do at the next start.
+// Bookkeeping to the fault plan: a journal left behind finds nothing to do at the next start.
 void DropRotationJournal(const std::string& journalPath);
 
 bool IsRotationJournalName(const std::string& name);

@@ -15,6 +15,7 @@
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SecureRandom.h"
+#include "platform/SystemCalls.h"
 
 namespace dorvane {
 
@@ -26,40 +27,25 @@ constexpr const char* RecordPrefix = "Dorvane-work-";
 constexpr const char* RecordSuffix = ".rec";
 constexpr std::size_t RecordReadLimit = 1 << 16;
 
-// Records go past the fault plan when they are dropped: a record left behind is harmless (the
-// next start drops it), and its removal is no step of the user's operation.
+// A record left behind is harmless (the next start drops it), and its removal is no step of the
+// user's operation: the fault plan counts it as bookkeeping.
 void RemoveQuietly(const std::string& path) {
-    ::unlink(path.c_str());
+    SysRemoveRecord(path.c_str());
 }
 
-// A whole record written and made durable with plain calls, for deletions: a record that cannot
-// be written must not stop a deletion that frees room on a full disk, nor count as its failure.
+// A whole record written and made durable as bookkeeping, for deletions: a record that cannot be
+// written must not stop a deletion that frees room on a full disk, nor count as its failure.
 std::string WriteRecordQuietly(const std::string& dataFolder, const std::string& text) {
     const std::string path =
         JoinFolder(dataFolder, RecordPrefix + SecureRandomText("abcdefghijklmnopqrstuvwxyz0123456789", 12) +
                                    RecordSuffix);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return {};
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    const bool whole = done == text.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    const int folder = ::open(dataFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool durable = folder >= 0 && ::fsync(folder) == 0;
-    if (folder >= 0) ::close(folder);
-    if (whole && durable) return path;
-    ::unlink(path.c_str());
-    return {};
+    return WriteNewFileQuietly(path, text) ? path : std::string();
 }
 
 // Removes the recorded file when it is still the one made; false when it stays.
 bool RemoveRecorded(const std::string& path, const std::optional<std::string>& identity) {
     struct stat info;
-    if (::lstat(path.c_str(), &info) != 0) {
+    if (SysLstat(path.c_str(), &info) != 0) {
         // A folder that is not there (a removable disk taken out) may hold the file again later.
         return errno == ENOENT && !IsDirectory(DirectoryOfFile(path)) ? false : true;
     }
@@ -82,14 +68,14 @@ bool RemoveRecorded(const std::string& path, const std::optional<std::string>& i
 // (its disk is not there, or it could not be removed for another reason than holding something).
 bool RemoveRecordedFolder(const std::string& path, const std::optional<std::string>& identity) {
     struct stat info;
-    if (::lstat(path.c_str(), &info) != 0)
+    if (SysLstat(path.c_str(), &info) != 0)
         return errno == ENOENT && !IsDirectory(DirectoryOfFile(path)) ? false : true;
     if (!S_ISDIR(info.st_mode)) return true;
     if (identity ? *identity != IdentityField(FileIdentity{info.st_dev, info.st_ino})
                  : info.st_uid != ::geteuid())
         return true;
     // rmdir takes only an empty folder: one that holds anything is no longer only ours.
-    if (::rmdir(path.c_str()) != 0) return errno == ENOTEMPTY || errno == EEXIST;
+    if (SysRmdir(path.c_str()) != 0) return errno == ENOTEMPTY || errno == EEXIST;
     try {
         FsyncDirectory(DirectoryOfFile(path));
     } catch (const std::exception&) {
@@ -108,7 +94,7 @@ RecordedWorkFolder::RecordedWorkFolder(const std::string& dataFolder, const std:
         recordFile.Append(text);
         recordFile.Sync();
         FsyncDirectory(dataFolder);
-        if (::mkdir(path_.c_str(), 0700) != 0) ThrowErrno(errno, "mkdir " + path_);
+        if (SysMkdir(path_.c_str(), 0700) != 0) ThrowErrno(errno, "mkdir " + path_);
         made = true;
         KillPoint("workfolder.made");
         const std::optional<FileIdentity> identity = IdentityOf(path_);
@@ -120,7 +106,7 @@ RecordedWorkFolder::RecordedWorkFolder(const std::string& dataFolder, const std:
         recordFile.Sync();
         FsyncDirectory(DirectoryOfFile(path_));
     } catch (...) {
-        if (made) ::rmdir(path_.c_str());
+        if (made) SysRmdir(path_.c_str());
         recordFile = FileHandle();
         RemoveQuietly(recordPath_);
         throw;
@@ -131,7 +117,7 @@ RecordedWorkFolder::~RecordedWorkFolder() {
     if (released_) return;
     // Still the folder made and empty: it goes, and so does its record. Anything else keeps the
     // record for the next start to judge.
-    if (IdentityOf(path_) == identity_ && ::rmdir(path_.c_str()) == 0) {
+    if (IdentityOf(path_) == identity_ && SysRmdir(path_.c_str()) == 0) {
         try {
             FsyncDirectory(DirectoryOfFile(path_));
         } catch (const std::exception&) {

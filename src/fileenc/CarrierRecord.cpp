@@ -60,7 +60,7 @@ bool ValidTime(const timespec& time) {
 // The birth time of an open file, when the file system keeps one.
 std::optional<timespec> BirthOf(int fd) {
     struct statx info {};
-    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &info) != 0 || (info.stx_mask & STATX_BTIME) == 0)
+    if (SysStatx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &info) != 0 || (info.stx_mask & STATX_BTIME) == 0)
         return std::nullopt;
     return timespec{static_cast<time_t>(info.stx_btime.tv_sec), static_cast<long>(info.stx_btime.tv_nsec)};
 }
@@ -77,22 +77,22 @@ bool RestoreCarrierFile(const CarrierSnapshot& carrier) {
     // Opened for reading first: a read-only carrier that was not touched yet needs no write access.
     const FileHandle file = FileHandle::Open(carrier.Path, FileHandle::Mode::Read);
     struct stat info;
-    if (::fstat(file.Fd(), &info) != 0) ThrowErrno(errno, "fstat " + carrier.Path);
+    if (SysFstat(file.Fd(), &info) != 0) ThrowErrno(errno, "fstat " + carrier.Path);
     if (!SameFile(file.Fd(), info, carrier) || info.st_size < carrier.Length) return false;
     if (info.st_size > carrier.Length) {
-        if ((info.st_mode & S_IWUSR) == 0 && ::fchmod(file.Fd(), (info.st_mode & 07777) | S_IWUSR) != 0)
+        if ((info.st_mode & S_IWUSR) == 0 && SysFchmod(file.Fd(), (info.st_mode & 07777) | S_IWUSR) != 0)
             ThrowErrno(errno, "chmod " + carrier.Path);
         FileHandle writable = FileHandle::Open(carrier.Path, FileHandle::Mode::ReadWrite);
         struct stat again;
-        if (::fstat(writable.Fd(), &again) != 0) ThrowErrno(errno, "fstat " + carrier.Path);
+        if (SysFstat(writable.Fd(), &again) != 0) ThrowErrno(errno, "fstat " + carrier.Path);
         if (!SameFile(writable.Fd(), again, carrier)) return false;
         writable.Truncate(carrier.Length);
         writable.Sync();
         writable.Close();
     }
-    if (::fchmod(file.Fd(), carrier.Mode) != 0) ThrowErrno(errno, "chmod " + carrier.Path);
+    if (SysFchmod(file.Fd(), carrier.Mode) != 0) ThrowErrno(errno, "chmod " + carrier.Path);
     const timespec times[2] = {carrier.Access, carrier.Modification};
-    if (::futimens(file.Fd(), times) != 0) ThrowErrno(errno, "set times of " + carrier.Path);
+    if (SysFutimens(file.Fd(), times) != 0) ThrowErrno(errno, "set times of " + carrier.Path);
     if (SysFsync(file.Fd()) != 0) ThrowErrno(errno, "fsync " + carrier.Path);
     return true;
 }
@@ -166,7 +166,7 @@ CarrierRecord CarrierRecord::Write(const std::string& workFolder, const std::str
     // Taken from the open file, so that every field is of one and the same file.
     const FileHandle file = FileHandle::Open(carrier.Path, FileHandle::Mode::Read);
     struct stat info;
-    if (::fstat(file.Fd(), &info) != 0) ThrowErrno(errno, "fstat " + carrier.Path);
+    if (SysFstat(file.Fd(), &info) != 0) ThrowErrno(errno, "fstat " + carrier.Path);
     if (const std::optional<timespec> birth = BirthOf(file.Fd())) {
         carrier.HasBirth = true;
         carrier.Birth = *birth;

@@ -1,6 +1,5 @@
 #include "fileenc/TrashWipe.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include "core/Messages.h"
 #include "platform/Drives.h"
 #include "platform/FileSystem.h"
+#include "platform/RuntimeError.h"
 #include "platform/SystemCalls.h"
 
 namespace dorvane {
@@ -23,7 +23,7 @@ class Descriptor {
   public:
     explicit Descriptor(int fd) : fd_(fd) {}
     ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
+        if (fd_ >= 0) SysClose(fd_);
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
@@ -39,18 +39,11 @@ int OpenFolderAt(int parent, const char* name) {
 
 std::vector<std::string> NamesIn(int folder) {
     std::vector<std::string> names;
-    const int copy = ::dup(folder);
-    if (copy < 0) return names;
-    DIR* dir = ::fdopendir(copy);
-    if (!dir) {
-        ::close(copy);
-        return names;
+    try {
+        for (const DirEntry& entry : ListOpenDirectory(folder)) names.push_back(entry.name);
+    } catch (const RuntimeError&) {
+        // A folder that cannot be listed has nothing we can remove.
     }
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(dir);
     return names;
 }
 
@@ -58,7 +51,7 @@ std::vector<std::string> NamesIn(int folder) {
 void RemoveContents(int folder, dev_t device) {
     for (const std::string& name : NamesIn(folder)) {
         struct stat info {};
-        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (SysFstatAt(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (S_ISDIR(info.st_mode)) {
             if (info.st_dev != device) continue;  // a mount point: not ours to empty
             const Descriptor sub(OpenFolderAt(folder, name.c_str()));
@@ -87,15 +80,15 @@ void EmptyTrash(const std::string& trash) {
     const Descriptor root(SysOpen(trash.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (root.get() < 0) return;
     struct stat info {};
-    if (::fstat(root.get(), &info) != 0) return;
+    if (SysFstat(root.get(), &info) != 0) return;
     for (const char* name : {"files", "info"}) {
         const Descriptor folder(OpenFolderAt(root.get(), name));
         struct stat sub {};
-        if (folder.get() < 0 || ::fstat(folder.get(), &sub) != 0 || sub.st_dev != info.st_dev) continue;
+        if (folder.get() < 0 || SysFstat(folder.get(), &sub) != 0 || sub.st_dev != info.st_dev) continue;
         RemoveContents(folder.get(), info.st_dev);
     }
     struct stat sizes {};
-    if (::fstatat(root.get(), "directorysizes", &sizes, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(sizes.st_mode))
+    if (SysFstatAt(root.get(), "directorysizes", &sizes, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(sizes.st_mode))
         SysUnlinkAt(root.get(), "directorysizes", 0);
 }
 

@@ -208,7 +208,7 @@ class BatchWiper {
     WipeOutcome Open(const WipeEntry& entry, OpenWipe& wipe) {
         try {
             struct stat named {};
-            if (::lstat(entry.path.c_str(), &named) != 0)
+            if (SysLstat(entry.path.c_str(), &named) != 0)
                 return errno == ENOENT ? WipeOutcome::Missing : WipeOutcome::Failed;
             // Without an expectation, anything but a regular file is refused below, as WipeFile does.
             if (entry.expected && (!S_ISREG(named.st_mode) || !Matches(named, *entry.expected)))
@@ -242,7 +242,7 @@ class BatchWiper {
     bool StillTheFile(const OpenWipe& wipe) const {
         struct stat now {};
         const struct stat& known = wipe.known;
-        return ::lstat(entries_[wipe.index].path.c_str(), &now) == 0 && now.st_dev == known.st_dev &&
+        return SysLstat(entries_[wipe.index].path.c_str(), &now) == 0 && now.st_dev == known.st_dev &&
                now.st_ino == known.st_ino && now.st_size == known.st_size && now.st_nlink == known.st_nlink &&
                SameTime(now.st_mtim, known.st_mtim);
     }
@@ -277,7 +277,7 @@ class BatchWiper {
                         continue;
                     }
                     // What this pattern left, before anyone else can change it.
-                    if (::fstat(open[k].file.Fd(), &open[k].known) != 0) {
+                    if (SysFstat(open[k].file.Fd(), &open[k].known) != 0) {
                         Drop(open, k, WipeOutcome::Failed);
                         continue;
                     }

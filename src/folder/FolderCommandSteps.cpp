@@ -12,6 +12,7 @@
 #include "platform/Drives.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/SystemCalls.h"
 
 namespace dorvane {
 
@@ -55,7 +56,7 @@ PlainFolderPlace PlainFolderPlaceOf(const State& st, const std::string& name) {
     const std::string folder = st.Settings.PrivateFolderDrive + name;
     if (!IsNotSystemFolder(st, folder)) return PlainFolderPlace::SystemFolder;
     struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0)
+    if (SysLstat(folder.c_str(), &info) != 0)
         return errno == ENOENT ? PlainFolderPlace::Absent : PlainFolderPlace::NotPlain;
     if (!S_ISDIR(info.st_mode) || IsMountPoint(folder)) return PlainFolderPlace::NotPlain;
     return PlainFolderPlace::Removable;

@@ -21,6 +21,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "platform/SystemCalls.h"
 
 namespace dorvane {
 
@@ -200,7 +201,7 @@ void Deletion::DeleteFolder() {
 }  // namespace
 
 void RemovePlainFolder(State& st, Ui& ui, FolderUi& fui, const std::string& folder) {
-    if (::rmdir(folder.c_str()) == 0) return;
+    if (SysRmdir(folder.c_str()) == 0) return;
     try {
         DeleteFolders(st, ui, fui, folder);
     } catch (const std::exception&) {

@@ -20,6 +20,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "platform/SystemCalls.h"
 #include "platform/WorkFiles.h"
 
 namespace dorvane {
@@ -115,7 +116,7 @@ void NewFolder(State& st, Ui& ui, FolderUi& fui) {
 
     {
         const LongWork work(st);
-        if (::mkdir(folder.c_str(), 0777) != 0) {
+        if (SysMkdir(folder.c_str(), 0777) != 0) {
             // Whatever took the place meanwhile is the user's: it is reported, never wiped.
             const int error = errno;
             if (error == EEXIST || PathExists(folder))
@@ -131,7 +132,7 @@ void NewFolder(State& st, Ui& ui, FolderUi& fui) {
         try {
             WriteNewDataFile(path, coded);
         } catch (const RuntimeError& error) {
-            ::rmdir(folder.c_str());  // ours and still empty
+            SysRmdir(folder.c_str());  // ours and still empty
             FolderMessage(st, fui, FailureText(error.Number(), error.what()));
             return;
         }

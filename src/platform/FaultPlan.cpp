@@ -32,6 +32,16 @@ const char* FaultKindName(FaultKind kind) {
             return "unlink";
         case FaultKind::Truncate:
             return "truncate";
+        case FaultKind::Status:
+            return "status";
+        case FaultKind::MakeFolder:
+            return "mkdir";
+        case FaultKind::RemoveFolder:
+            return "rmdir";
+        case FaultKind::Permissions:
+            return "chmod";
+        case FaultKind::Bookkeeping:
+            return "bookkeeping";
     }
     return "?";
 }

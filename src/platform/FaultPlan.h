@@ -10,9 +10,26 @@
 
 namespace dorvane {
 
-enum class FaultKind { Open, Read, Write, Fsync, Rename, Link, Unlink, Truncate };
-inline constexpr std::size_t FaultKindCount = 8;
-inline constexpr std::array<FaultKind, FaultKindCount> AllFaultKinds{
+enum class FaultKind {
+    Open,
+    Read,
+    Write,
+    Fsync,
+    Rename,
+    Link,
+    Unlink,
+    Truncate,
+    Status,        // stat and its kin, access
+    MakeFolder,    // mkdir
+    RemoveFolder,  // rmdir
+    Permissions,   // chmod, fchmod, futimens
+    Bookkeeping,   // our own records and journals, written or removed past the user's operation
+};
+inline constexpr std::size_t FaultKindCount = 13;
+// The kinds a fault table fails in turn: the calls that change or read a file's contents or
+// names. The others are failed only where a test plans them, since many callers treat a failing
+// look-up or a folder left behind as "nothing to do" by design.
+inline constexpr std::array<FaultKind, 8> TabledFaultKinds{
     FaultKind::Open,   FaultKind::Read, FaultKind::Write,  FaultKind::Fsync,
     FaultKind::Rename, FaultKind::Link, FaultKind::Unlink, FaultKind::Truncate};
 

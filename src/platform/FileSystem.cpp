@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "platform/CopyBetween.h"
+#include "platform/FaultPlan.h"
 #include "platform/KillPoint.h"
 #include "platform/RuntimeError.h"
 #include "platform/SecureRandom.h"
@@ -246,6 +247,26 @@ void UnlinkFile(const std::string& path) {
     if (SysUnlink(path.c_str()) != 0) ThrowErrno(errno, "unlink " + path);
 }
 
+bool WriteNewFileQuietly(const std::string& path, std::string_view bytes) {
+    if (PlannedFault(FaultKind::Bookkeeping) != 0) return false;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    const bool whole = done == bytes.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    const int folder = ::open(DirectoryOfFile(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool durable = folder >= 0 && ::fsync(folder) == 0;
+    if (folder >= 0) ::close(folder);
+    if (whole && durable) return true;
+    ::unlink(path.c_str());
+    return false;
+}
+
 std::optional<std::string> ReadSystemFile(const char* path, std::size_t limit) {
     const int fd = SysOpen(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
@@ -266,9 +287,10 @@ std::optional<std::string> ReadSystemFile(const char* path, std::size_t limit) {
     return text;
 }
 
-std::vector<DirEntry> ListDirectory(const std::string& directory) {
-    DIR* dir = ::opendir(directory.c_str());
-    if (!dir) ThrowErrno(errno, "open directory " + directory);
+namespace {
+
+// Reads dir to its end and closes it.
+std::vector<DirEntry> ReadEntries(DIR* dir, const std::string& directory) {
     std::vector<DirEntry> entries;
     for (;;) {
         errno = 0;
@@ -298,6 +320,27 @@ std::vector<DirEntry> ListDirectory(const std::string& directory) {
     std::sort(entries.begin(), entries.end(),
               [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     return entries;
+}
+
+}  // namespace
+
+std::vector<DirEntry> ListDirectory(const std::string& directory) {
+    DIR* dir = ::opendir(directory.c_str());
+    if (!dir) ThrowErrno(errno, "open directory " + directory);
+    return ReadEntries(dir, directory);
+}
+
+std::vector<DirEntry> ListOpenDirectory(int folder) {
+    // A copy, since the listing closes the descriptor it reads.
+    const int copy = ::dup(folder);
+    if (copy < 0) ThrowErrno(errno, "open directory");
+    DIR* dir = ::fdopendir(copy);
+    if (!dir) {
+        const int error = errno;
+        ::close(copy);
+        ThrowErrno(error, "open directory");
+    }
+    return ReadEntries(dir, "directory");
 }
 
 std::vector<DirEntry> ListDirectoryOrNothing(const std::string& directory) {

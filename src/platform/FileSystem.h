@@ -59,6 +59,10 @@ void FsyncDirectory(const std::string& directory);
 std::string DirectoryOfFile(const std::string& path);
 // Deletes a directory entry that is not a directory (never follows a symlink).
 void UnlinkFile(const std::string& path);
+// Makes the new file path (never replacing, mode 0600) holding bytes, durable with its folder, for
+// a record whose failure must not count as the user's operation's: planned as a whole as
+// FaultKind::Bookkeeping. False, and nothing left, where any step fails.
+bool WriteNewFileQuietly(const std::string& path, std::string_view bytes);
 
 // The whole of a small system file (/proc, /sys, /etc; symlinks followed), at most limit bytes;
 // nothing when it cannot be read.
@@ -74,6 +78,8 @@ std::vector<DirEntry> ListDirectory(const std::string& directory);
 // The same, or no entries where the directory cannot be listed: for the sweeps and repairs that
 // have nothing to do in a folder they cannot read.
 std::vector<DirEntry> ListDirectoryOrNothing(const std::string& directory);
+// The same for a directory open as folder (left open).
+std::vector<DirEntry> ListOpenDirectory(int folder);
 
 // An open file descriptor, closed on destruction.
 class FileHandle {

@@ -1,6 +1,7 @@
 #include "platform/SystemCalls.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -132,6 +133,75 @@ int SysFtruncate(int fd, off_t length) {
 ssize_t SysCopyFileRange(int from, loff_t* fromOffset, int to, loff_t* toOffset, std::size_t size) {
     if (Planned(FaultKind::Read) || Planned(FaultKind::Write)) return -1;
     return ::copy_file_range(from, fromOffset, to, toOffset, size, 0);
+}
+
+int SysOpenPath(const char* path, int flags) {
+    if (Planned(FaultKind::Status)) return -1;
+    return ::open(path, flags | O_PATH);
+}
+
+int SysRemoveRecord(const char* path) {
+    if (Planned(FaultKind::Bookkeeping)) return -1;
+    return ::unlink(path);
+}
+
+int SysMkdir(const char* path, mode_t mode) {
+    if (Planned(FaultKind::MakeFolder)) return -1;
+    return ::mkdir(path, mode);
+}
+
+int SysRmdir(const char* path) {
+    if (Planned(FaultKind::RemoveFolder)) return -1;
+    return ::rmdir(path);
+}
+
+int SysStat(const char* path, struct stat* info) {
+    if (Planned(FaultKind::Status)) return -1;
+    return ::stat(path, info);
+}
+
+int SysLstat(const char* path, struct stat* info) {
+    if (Planned(FaultKind::Status)) return -1;
+    return ::lstat(path, info);
+}
+
+int SysFstat(int fd, struct stat* info) {
+    if (Planned(FaultKind::Status)) return -1;
+    return ::fstat(fd, info);
+}
+
+int SysFstatAt(int folder, const char* name, struct stat* info, int flags) {
+    if (Planned(FaultKind::Status)) return -1;
+    return ::fstatat(folder, name, info, flags);
+}
+
+int SysStatx(int folder, const char* path, int flags, unsigned int mask, struct statx* info) {
+    if (Planned(FaultKind::Status)) return -1;
+    return ::statx(folder, path, flags, mask, info);
+}
+
+int SysAccess(const char* path, int mode) {
+    if (Planned(FaultKind::Status)) return -1;
+    return ::access(path, mode);
+}
+
+int SysChmod(const char* path, mode_t mode) {
+    if (Planned(FaultKind::Permissions)) return -1;
+    return ::chmod(path, mode);
+}
+
+int SysFchmod(int fd, mode_t mode) {
+    if (Planned(FaultKind::Permissions)) return -1;
+    return ::fchmod(fd, mode);
+}
+
+int SysFutimens(int fd, const timespec times[2]) {
+    if (Planned(FaultKind::Permissions)) return -1;
+    return ::futimens(fd, times);
+}
+
+int SysClose(int fd) {
+    return ::close(fd);
 }
 
 }  // namespace dorvane

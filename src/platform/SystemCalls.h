@@ -4,7 +4,9 @@
 // layer and the few engine helpers that need a raw descriptor call these; everything else uses
 // FileSystem.h.
 
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <time.h>
 
 #include <cstddef>
 
@@ -35,5 +37,25 @@ int SysUnlinkAt(int folder, const char* name, int flags);
 int SysFtruncate(int fd, off_t length);
 // copy_file_range: a read of one file and a write of the other, so either may fail.
 ssize_t SysCopyFileRange(int from, loff_t* fromOffset, int to, loff_t* toOffset, std::size_t size);
+// open with O_PATH: a look-up that needs no read right, planned as FaultKind::Status.
+int SysOpenPath(const char* path, int flags);
+// unlink of a record or journal of ours whose removal is no step of the user's operation (one left
+// behind is harmless: the next start drops it), planned as FaultKind::Bookkeeping.
+int SysRemoveRecord(const char* path);
+int SysMkdir(const char* path, mode_t mode);
+int SysRmdir(const char* path);
+// Look-ups, planned as FaultKind::Status.
+int SysStat(const char* path, struct stat* info);
+int SysLstat(const char* path, struct stat* info);
+int SysFstat(int fd, struct stat* info);
+int SysFstatAt(int folder, const char* name, struct stat* info, int flags);
+int SysStatx(int folder, const char* path, int flags, unsigned int mask, struct statx* info);
+int SysAccess(const char* path, int mode);
+// Permissions and times, planned as FaultKind::Permissions.
+int SysChmod(const char* path, mode_t mode);
+int SysFchmod(int fd, mode_t mode);
+int SysFutimens(int fd, const timespec times[2]);
+// Never planned: what reaches it was only read, or was synced and checked before.
+int SysClose(int fd);
 
 }  // namespace dorvane

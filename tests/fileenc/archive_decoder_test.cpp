@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <functional>
@@ -11,6 +9,7 @@
 #include "crypto/Lzw.h"
 #include "fileenc/ArchiveProbe.h"
 #include "platform/FileSystem.h"
+#include "support/FileSizeLimit.h"
 
 namespace dorvane {
 namespace {
@@ -422,15 +421,8 @@ TEST_F(ArchiveDecoderTest, WriteFailuresAreReportedAndLeaveNoPartialMember) {
     // A full disk while b is written.
     ui.infoBoxes.clear();
     {
-        rlimit old{};
-        ::getrlimit(RLIMIT_FSIZE, &old);
-        const sighandler_t handler = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old;
-        limit.rlim_cur = 100000;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const testing::FileSizeLimit limit(100000);
         Decode("three.drx");
-        ::setrlimit(RLIMIT_FSIZE, &old);
-        ::signal(SIGXFSZ, handler);
     }
     EXPECT_EQ(ui.infoBoxes,
               (std::vector<std::string>{"File Decoding|Error: Disk full !\n---> " + out + "/b"}));
@@ -459,15 +451,10 @@ TEST_F(ArchiveDecoderTest, ReplacedFileStaysWhenItsNewContentsCannotBeWritten) {
         SetTimes(out + "/kept.txt", 1000000000, 1000000000);
         ui.infoBoxes.clear();
         aui.answers = {OverwriteAnswer::Yes};
-        rlimit old{};
-        ::getrlimit(RLIMIT_FSIZE, &old);
-        const sighandler_t handler = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old;
-        limit.rlim_cur = 100000;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        Decode(archive);
-        ::setrlimit(RLIMIT_FSIZE, &old);
-        ::signal(SIGXFSZ, handler);
+        {
+            const testing::FileSizeLimit limit(100000);
+            Decode(archive);
+        }
         EXPECT_EQ(ui.infoBoxes, (std::vector<std::string>{box})) << archive;
         EXPECT_EQ(Read(out + "/kept.txt"), "the user's own file") << archive;
         EXPECT_EQ(Stat(out + "/kept.txt").st_mtim.tv_sec, 1000000000) << archive;

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "ArchiveFixture.h"
@@ -10,6 +8,7 @@
 #include "crypto/MixTables.h"
 #include "passwords/KeyMaterial.h"
 #include "platform/FileSystem.h"
+#include "support/FileSizeLimit.h"
 
 namespace dorvane {
 namespace {
@@ -283,25 +282,7 @@ TEST_F(ArchiveWriterTest, ReplacingAnArchiveLeavesAnotherNameOfItAsItWas) {
     EXPECT_NE(Read(old), oldBytes);
 }
 
-// A file size limit makes writes fail as on a full disk.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        ::signal(SIGXFSZ, oldHandler_);
-    }
-
-  private:
-    rlimit old_{};
-    sighandler_t oldHandler_;
-};
+using testing::FileSizeLimit;
 
 TEST_F(ArchiveWriterTest, FullDiskLeavesTheCarrierAsItWasAndNoRegularOutput) {
     Input("data.bin", RandomBytes(30000, 6));

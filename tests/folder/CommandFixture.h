@@ -179,39 +179,12 @@ class CommandTest : public FolderTest {
     }
 
     // Runs the operation once with no failure, then once per file call it made and each of
-    // ENOSPC, EIO and EACCES with that call failing; check sees every run. Not the shared table
-    // runner: a failing read of the mount table only leaves the drive's type unknown, and the
-    // operation then rightly succeeds, so check holds a success to the whole result instead.
+    // ENOSPC, EIO and EACCES with that call failing; check sees every run. A failing read of the
+    // mount table only leaves the drive's type unknown, and the operation then rightly succeeds,
+    // so success is allowed on every row and check holds it to the whole result instead.
     long ForEachFailingStep(const std::function<void()>& prepare, const std::function<bool()>& run,
                             const std::function<void(const FaultRun&)>& check) {
-        prepare();
-        FaultPlan counting;
-        FaultRun clean{"no failure"};
-        {
-            const ScopedFaultPlan installed(counting);
-            clean.reported = run();
-        }
-        EXPECT_TRUE(clean.reported) << "fails with no failure planned";
-        check(clean);
-        long steps = 0;
-        for (const FaultKind kind : AllFaultKinds) {
-            for (long nth = 1; nth <= counting.Calls(kind); ++nth, ++steps) {
-                for (const int error : {ENOSPC, EIO, EACCES}) {
-                    FaultRun row{DescribeStep({kind, nth, error})};
-                    SCOPED_TRACE(row.row);
-                    prepare();
-                    FaultPlan plan;
-                    plan.FailCall(kind, nth, error);
-                    {
-                        const ScopedFaultPlan installed(plan);
-                        row.reported = run();
-                    }
-                    row.fired = plan.Fired();
-                    check(row);
-                }
-            }
-        }
-        return steps;
+        return RunFaultTable({prepare, run, check, {}, AnyStep});
     }
 
     CommandUi fui{st, ui};

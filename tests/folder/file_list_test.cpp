@@ -378,42 +378,23 @@ TEST_F(ExtractTest, AFailingStepKeepsTheOldFileOrGivesTheNewOne) {
         ui.messages.clear();
         question.answers = {OverwriteAnswer::Yes};
     };
-    FaultPlan counting;
-    prepare();
-    {
-        const ScopedFaultPlan installed(counting);
-        ASSERT_TRUE(Extract({1}));
-    }
     int failures = 0;
-    for (const FaultKind kind : AllFaultKinds) {
-        for (long nth = 1; nth <= counting.Calls(kind); ++nth) {
-            for (const int error : {ENOSPC, EIO}) {
-                prepare();
-                FaultPlan plan;
-                plan.FailCall(kind, nth, error);
-                bool extracted = false;
-                {
-                    const ScopedFaultPlan installed(plan);
-                    extracted = Extract({1});
-                }
-                SCOPED_TRACE(DescribeStep({kind, nth, error}));
-                const bool present = PathExists(out + "a.txt");
-                if (extracted) {
-                    ASSERT_TRUE(present);
-                    EXPECT_EQ(Read(out + "a.txt"), stored);
-                } else {
-                    ++failures;
-                    if (present) {
-                        EXPECT_EQ(Read(out + "a.txt"), "the user's own");
-                    }
-                    ASSERT_EQ(ui.messages.size(), 1u);
-                    EXPECT_EQ(ui.messages[0].substr(0, 23), "\n\nFILE NOT EXTRACTED:  ");
-                }
-                EXPECT_EQ(NamesIn(out),
-                          present ? std::vector<std::string>{"a.txt"} : std::vector<std::string>{});
+    const auto check = [&](const FaultRun& run) {
+        const bool present = PathExists(out + "a.txt");
+        if (run.reported) {
+            ASSERT_TRUE(present);
+            EXPECT_EQ(Read(out + "a.txt"), stored);
+        } else {
+            ++failures;
+            if (present) {
+                EXPECT_EQ(Read(out + "a.txt"), "the user's own");
             }
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0].substr(0, 23), "\n\nFILE NOT EXTRACTED:  ");
         }
-    }
+        EXPECT_EQ(NamesIn(out), present ? std::vector<std::string>{"a.txt"} : std::vector<std::string>{});
+    };
+    RunFaultTable({prepare, [&] { return Extract({1}); }, check, {}, AnyStep, {ENOSPC, EIO}});
     EXPECT_GT(failures, 0);
 
     // A full disk while the member is written: the old file stays and the user is told so.

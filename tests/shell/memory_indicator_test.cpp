@@ -7,6 +7,7 @@
 
 #include "core/LongWork.h"
 #include "shell/MemoryIndicator.h"
+#include "shell/MemoryPictures.h"
 #include "support/ScriptedUi.h"
 
 namespace dorvane {
@@ -54,15 +55,15 @@ class MemoryIndicatorTest : public ::testing::Test {
 };
 
 TEST_F(MemoryIndicatorTest, EachCombinationOfSlotsHasItsPicture) {
-    // Slots M, F, P, G as bits 1, 2, 4, 8 of the row number, with the picture the row shows.
-    const int pictureOfMask[16] = {0, 1, 2, 5, 3, 6, 8, 11, 4, 7, 9, 12, 10, 13, 14, 15};
+    // Slots M, F, P, G as bits 1, 2, 4, 8 of the row number.
     for (int mask = 0; mask < 16; ++mask) {
         Memory m;
         if (mask & 1) m.RememberedMemoPassword = "memo";
         if (mask & 2) m.RememberedFilePassword = "file";
         if (mask & 4) m.RememberedFolderPassword = "folder";
         if (mask & 8) m.RememberedManagerPassword = "manager";
-        EXPECT_EQ(MemoryPictureIndex(MemoryIndicatorKey(m)), pictureOfMask[mask]) << "slots " << mask;
+        EXPECT_EQ(MemoryPictureIndex(MemoryIndicatorKey(m)), testing::MemoryPictureOfSlots[mask])
+            << "slots " << mask;
     }
     Memory memoAndFolder;
     memoAndFolder.RememberedMemoPassword = "m";

@@ -37,7 +37,7 @@ FinishWatch watch;
 void NoteFinish(const char* step) {
     if (watch.passed || *watch.step != step) return;
     watch.passed = true;
-    for (FaultKind kind : AllFaultKinds)
+    for (FaultKind kind : TabledFaultKinds)
         watch.counts[static_cast<std::size_t>(kind)] = watch.plan->Calls(kind);
 }
 
@@ -61,7 +61,7 @@ long RunFaultTable(const FaultCase& table) {
             run.reported = table.run();
         }
         SetKillPointHook(nullptr);
-        for (FaultKind kind : AllFaultKinds) counts[static_cast<std::size_t>(kind)] = counting.Calls(kind);
+        for (FaultKind kind : TabledFaultKinds) counts[static_cast<std::size_t>(kind)] = counting.Calls(kind);
         if (!table.finishedAt.empty()) {
             EXPECT_TRUE(watch.passed) << "the operation never reached " << table.finishedAt;
         }
@@ -69,13 +69,14 @@ long RunFaultTable(const FaultCase& table) {
         table.check(run);
     }
     long steps = 0;
-    for (FaultKind kind : AllFaultKinds) {
+    for (FaultKind kind : TabledFaultKinds) {
         const long calls = counts[static_cast<std::size_t>(kind)];
         steps += calls;
         for (long nth = 1; nth <= calls; ++nth) {
-            for (int error : {ENOSPC, EIO, EACCES}) {
+            for (int error : table.errors) {
                 const FaultStep step{kind, nth, error};
                 FaultRun run{DescribeStep(step)};
+                run.step = step;
                 SCOPED_TRACE(run.row);
                 table.prepare();
                 FaultPlan plan;
@@ -86,8 +87,8 @@ long RunFaultTable(const FaultCase& table) {
                 }
                 run.fired = plan.Fired();
                 run.afterFinish = watch.passed && nth > watch.counts[static_cast<std::size_t>(kind)];
-                const bool retried = table.retried && table.retried(step);
-                if (run.fired && !run.afterFinish && !retried) {
+                const bool allowed = table.successAllowedWhen && table.successAllowedWhen(step);
+                if (run.fired && !run.afterFinish && !allowed) {
                     EXPECT_FALSE(run.reported) << run.row << ": a failure reported as success";
                 }
                 table.check(run);

@@ -2,7 +2,9 @@
 // Runs an operation under a failure at each of its file steps: once counting the calls of each
 // kind, then once per step and error number with that one call failing.
 
+#include <cerrno>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,10 +32,11 @@ std::string DescribeStep(const FaultStep& step);
 
 // What one row of the table saw.
 struct FaultRun {
-    std::string row;           // the step, or "no failure" for the counting run
-    bool fired = false;        // the planned failure was handed out
-    bool reported = false;     // the operation reported success
-    bool afterFinish = false;  // the failing call came after the case's finishedAt step
+    std::string row;                     // the step, or "no failure" for the counting run
+    bool fired = false;                  // the planned failure was handed out
+    bool reported = false;               // the operation reported success
+    bool afterFinish = false;            // the failing call came after the case's finishedAt step
+    std::optional<FaultStep> step = {};  // the call failed; none for the counting run
 };
 
 struct FaultCase {
@@ -44,12 +47,21 @@ struct FaultCase {
     // leaves unreported by design (overwriting what no name holds any more), so their rows may
     // report success. Empty: every failure must be reported.
     std::string finishedAt = {};
-    // Steps the operation tries again by design: their rows may report success. Empty: none.
-    std::function<bool(const FaultStep&)> retried = {};
+    // Success allowed when: rows where the operation may report success although the failure was
+    // handed out (a step it tries again, or one whose failure only leaves something unknown; check
+    // then holds a success to the whole result). Empty: every failure must be reported.
+    std::function<bool(const FaultStep&)> successAllowedWhen = {};
+    // The error numbers each call fails with in turn.
+    std::vector<int> errors = {ENOSPC, EIO, EACCES};
 };
 
+// Success allowed on every row: for operations whose check holds any success to the whole result.
+inline bool AnyStep(const FaultStep&) {
+    return true;
+}
+
 // prepare, run and check once with no failure (it must report success), then for every call of
-// every kind the counting run made and each of ENOSPC, EIO and EACCES, once with that call
+// every tabled kind the counting run made and each of the case's errors, once with that call
 // failing. Returns the number of steps the counting run made.
 long RunFaultTable(const FaultCase& table);
 

@@ -10,6 +10,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/SystemCalls.h"
 
 namespace dorvane {
 
@@ -54,7 +55,7 @@ MediaPlace SystemBackupMedia::PlaceOf(const std::string& folder) {
     const std::string path = resolved;
     std::free(resolved);
     struct stat info;
-    if (::stat(path.c_str(), &info) != 0) return place;
+    if (SysStat(path.c_str(), &info) != 0) return place;
     const std::uint64_t device = static_cast<std::uint64_t>(info.st_dev);
     // The innermost mount of the folder's own device that holds it.
     const MountEntry* best = nullptr;

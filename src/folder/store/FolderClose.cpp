@@ -26,6 +26,7 @@
 #include "platform/KillPoint.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "platform/SystemCalls.h"
 #include "platform/WorkFiles.h"
 
 namespace dorvane {
@@ -493,7 +494,7 @@ Close::Next Close::WriteEmpty(const std::string& coded) {
         outcome_ = CloseOutcome::NotClosed;
         return Next::EndSteps;
     }
-    ::rmdir(folder_.c_str());
+    SysRmdir(folder_.c_str());
     Message(CloseEmptyFolderMessage);
     st_.Keys.FolderFileBase.clear();
     ui_.LetEventsRun();

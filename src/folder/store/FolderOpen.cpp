@@ -33,6 +33,7 @@
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SecureRandom.h"
+#include "platform/SystemCalls.h"
 
 namespace dorvane {
 
@@ -58,7 +59,7 @@ std::string MakeStagingDirectory(const State& st, const std::string& drive, cons
     for (int attempt = 0;; ++attempt) {
         const std::string staging = stem + SecureRandomText(Alphabet, 6);
         RecordPendingOpening(st, staging);
-        if (::mkdir(staging.c_str(), 0700) == 0) return staging;
+        if (SysMkdir(staging.c_str(), 0700) == 0) return staging;
         const int error = errno;
         ForgetOpening(st);
         if (error != EEXIST || attempt >= 100) ThrowErrno(error, "mkdir " + staging);
@@ -136,7 +137,7 @@ bool Open::Body() {
         return true;
     }
     if (layout && layout->emptyForm) {
-        if (::mkdir(folder_.c_str(), 0777) != 0) ThrowErrno(errno, "mkdir " + folder_);
+        if (SysMkdir(folder_.c_str(), 0777) != 0) ThrowErrno(errno, "mkdir " + folder_);
         fui_.SetStatusCaption("");
         ui_.SetBusy(false);
         st_.Process.OpenFolderFileBase = st_.Keys.FolderFileBase;
@@ -199,7 +200,7 @@ void Open::Build(const FileHandle& in, const FolderFileLayout& layout, FolderEnc
     const std::vector<std::string>& dirs = parser.Dirs();
     for (std::size_t d = 1; d < dirs.size(); ++d) {
         const std::string target = Staged(dirs[d]);
-        if (::mkdir(target.c_str(), 0777) != 0) ThrowErrno(errno, "mkdir " + target);
+        if (SysMkdir(target.c_str(), 0777) != 0) ThrowErrno(errno, "mkdir " + target);
     }
     if (encoding == FolderEncoding::Block && parser.SizeKB() > 800) {
         fui_.PlaceStatusCaption(true);

@@ -24,10 +24,10 @@ namespace {
 class FolderDescriptor {
   public:
     explicit FolderDescriptor(const std::string& path)
-        : fd_(::open(path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) {
+        : fd_(SysOpenPath(path.c_str(), O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) {
         if (fd_ < 0) ThrowErrno(errno, "open " + path);
     }
-    ~FolderDescriptor() { ::close(fd_); }
+    ~FolderDescriptor() { SysClose(fd_); }
     FolderDescriptor(const FolderDescriptor&) = delete;
     FolderDescriptor& operator=(const FolderDescriptor&) = delete;
     int Fd() const { return fd_; }
@@ -44,7 +44,7 @@ class Scanner {
     void Run() {
         const std::string root = tree_.Root();
         struct stat info {};
-        if (::lstat(root.c_str(), &info) != 0) {
+        if (SysLstat(root.c_str(), &info) != 0) {
             if (errno == ENOENT && mode_ == ScanMode::Deleting) return;
             ThrowErrno(errno, "lstat " + root);
         }
@@ -104,7 +104,7 @@ class Scanner {
                 throw FolderScanRefused(path);
             if (entry.isDirectory) {
                 struct stat info {};
-                if (::fstatat(folder.Fd(), entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+                if (SysFstatAt(folder.Fd(), entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
                     ThrowErrno(errno, "lstat " + path);
                 if (!S_ISDIR(info.st_mode))
                     throw RuntimeError(ErrPathFileAccess, path + " changed while it was listed");
@@ -140,12 +140,12 @@ class Scanner {
             const int fd =
                 SysOpenAt(folder.Fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
             if (fd < 0) throw FolderScanRefused(path);
-            const int status = ::statx(fd, "", AT_EMPTY_PATH, wanted, &info);
+            const int status = SysStatx(fd, "", AT_EMPTY_PATH, wanted, &info);
             const int error = errno;
-            ::close(fd);
+            SysClose(fd);
             if (status != 0) ThrowErrno(error, "statx " + path);
             if (!S_ISREG(info.stx_mode)) throw FolderScanRefused(path);
-        } else if (::statx(folder.Fd(), name.c_str(), AT_SYMLINK_NOFOLLOW, wanted, &info) != 0) {
+        } else if (SysStatx(folder.Fd(), name.c_str(), AT_SYMLINK_NOFOLLOW, wanted, &info) != 0) {
             ThrowErrno(errno, "statx " + path);
         }
         file.size = static_cast<std::int64_t>(info.stx_size);

@@ -102,14 +102,14 @@ class OpenDirectory {
             Close();
             path_.assign(path, 0, slash);
             // O_PATH: not an open of contents, which the fault plan counts; no symlink at the end.
-            fd_ = ::open(path_.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            fd_ = SysOpenPath(path_.c_str(), O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         }
         if (fd_ < 0) return {AT_FDCWD, path.c_str()};
         return {fd_, path.c_str() + slash + 1};
     }
 
     void Close() {
-        if (fd_ >= 0) ::close(fd_);
+        if (fd_ >= 0) SysClose(fd_);
         fd_ = -1;
         path_.clear();
     }
@@ -141,7 +141,7 @@ int RemoveTree(const std::string& path, dev_t device) {
     for (const DirEntry& entry : entries) {
         const std::string child = path + "/" + entry.name;
         struct stat info {};
-        if (::lstat(child.c_str(), &info) != 0) {
+        if (SysLstat(child.c_str(), &info) != 0) {
             note(errno);
             continue;
         }
@@ -151,11 +151,11 @@ int RemoveTree(const std::string& path, dev_t device) {
                 continue;
             }
             if (const int error = RemoveTree(child, device)) note(error);
-        } else if (::unlink(child.c_str()) != 0) {
+        } else if (SysUnlink(child.c_str()) != 0) {
             note(errno);
         }
     }
-    if (::rmdir(path.c_str()) != 0 && errno != ENOENT) note(errno);
+    if (SysRmdir(path.c_str()) != 0 && errno != ENOENT) note(errno);
     return failure;
 }
 
@@ -233,7 +233,7 @@ class TreeWiper {
     SeenFile FirstLook(std::size_t f) const {
         if (f < seen_.size() && seen_[f].seen) return seen_[f];
         struct stat info {};
-        if (::lstat(tree_.files[f].path.c_str(), &info) != 0) return {};
+        if (SysLstat(tree_.files[f].path.c_str(), &info) != 0) return {};
         return SeenOf(info);
     }
 
@@ -381,12 +381,13 @@ class TreeWiper {
     void DeleteFiles() {
         // Directories made read-only would keep their entries.
         for (const std::string& dir : newPath_) {
-            const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int fd = SysOpen(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (fd < 0) continue;
             struct stat info {};
-            if (::fstat(fd, &info) == 0 && info.st_dev == tree_.device && (info.st_mode & S_IRWXU) != S_IRWXU)
-                ::fchmod(fd, (info.st_mode & 07777) | S_IRWXU);
-            ::close(fd);
+            if (SysFstat(fd, &info) == 0 && info.st_dev == tree_.device &&
+                (info.st_mode & S_IRWXU) != S_IRWXU)
+                SysFchmod(fd, (info.st_mode & 07777) | S_IRWXU);
+            SysClose(fd);
         }
         OpenDirectory directory;
         for (std::size_t f = 0; f < tree_.files.size(); ++f) {
@@ -400,7 +401,7 @@ class TreeWiper {
             const auto [at, name] = directory.Of(file.path);
             struct stat info {};
             // Unwiped, a file's contents must still be the stored ones when it goes.
-            if (::fstatat(at, name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            if (SysFstatAt(at, name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
                 !StillTheFile(file, SeenOf(info), standard_ == 0))
                 continue;
             if (!Delete(at, name, file.path)) outcome_.unwiped.push_back(file.path);
@@ -409,7 +410,7 @@ class TreeWiper {
         if (mode_ == TreeWipeMode::Deleting) {
             for (std::string& other : tree_.others) {
                 other = NewPathOf(other);
-                ::unlink(other.c_str());  // a symlink goes, its target stays
+                SysUnlink(other.c_str());  // a symlink goes, its target stays
             }
         }
     }
@@ -430,7 +431,7 @@ class TreeWiper {
             int error = 0;
             if (mode_ == TreeWipeMode::Deleting)
                 error = RemoveTree(path, static_cast<dev_t>(tree_.device));
-            else if (::rmdir(path.c_str()) != 0)
+            else if (SysRmdir(path.c_str()) != 0)
                 error = errno;
             if (!InUse(error)) return;  // done, or left quietly (not empty, gone)
             ui_.SetBusy(false);
@@ -509,7 +510,7 @@ void DeleteFolders(State& st, Ui& ui, FolderUi& fui, const std::string& folder) 
         if (!tree.dirs.empty())
             CancDirs(st, ui, fui, tree);
         else
-            ::rmdir(folder.c_str());  // an empty folder, or none: a failure changes nothing
+            SysRmdir(folder.c_str());  // an empty folder, or none: a failure changes nothing
     } catch (...) {
         ui.SetBusy(false);
         throw;

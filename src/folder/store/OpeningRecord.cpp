@@ -12,6 +12,7 @@
 #include "folder/store/FolderWipe.h"
 #include "platform/FileSystem.h"
 #include "platform/RuntimeError.h"
+#include "platform/SystemCalls.h"
 
 namespace dorvane {
 
@@ -29,7 +30,7 @@ void RecordPendingOpening(const State& st, const std::string& staging) {
 
 void RecordOpening(const State& st, const std::string& staging) {
     struct stat info {};
-    if (::lstat(staging.c_str(), &info) != 0) ThrowErrno(errno, "lstat " + staging);
+    if (SysLstat(staging.c_str(), &info) != 0) ThrowErrno(errno, "lstat " + staging);
     std::ostringstream text;
     text << staging << '\n'
          << static_cast<unsigned long long>(info.st_dev) << '\n'
@@ -64,11 +65,11 @@ void SweepInterruptedOpening(State& st, Ui& ui) {
     }
     if (!(lines >> device >> inode)) {
         // Made (perhaps) but not yet filled: rmdir refuses anything that is not an empty directory.
-        if (::lstat(staging.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) ::rmdir(staging.c_str());
+        if (SysLstat(staging.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) SysRmdir(staging.c_str());
         ForgetOpening(st);
         return;
     }
-    if (::lstat(staging.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+    if (SysLstat(staging.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
         static_cast<unsigned long long>(info.st_dev) == device &&
         static_cast<unsigned long long>(info.st_ino) == inode) {
         StartupFolderUi fui(st, ui);

@@ -18,6 +18,7 @@
 #include "platform/KillPoint.h"
 #include "platform/RuntimeError.h"
 #include "platform/SecureRandom.h"
+#include "platform/SystemCalls.h"
 
 namespace dorvane {
 
@@ -35,7 +36,7 @@ void EntriesBelow(const std::string& folder, dev_t device, std::vector<std::stri
     for (const DirEntry& entry : entries) {
         const std::string path = folder + "/" + entry.name;
         struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0) continue;
+        if (SysLstat(path.c_str(), &info) != 0) continue;
         if (S_ISDIR(info.st_mode) && info.st_dev == device)
             EntriesBelow(path, device, found);
         else
@@ -45,7 +46,7 @@ void EntriesBelow(const std::string& folder, dev_t device, std::vector<std::stri
 
 bool IsRecordedFolder(const std::string& path, const WipeRecord& record) {
     struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_dev == record.device &&
+    return SysLstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_dev == record.device &&
            info.st_ino == record.inode;
 }
 
@@ -83,19 +84,20 @@ class WorkTreeReader {
     void Walk(const std::string& path, const std::string& relative) {
         const std::vector<DirEntry> entries = ListDirectoryOrNothing(path);
         // Each entry is looked at by its name in the open directory, not by its whole path.
-        const int folder = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int folder = SysOpenPath(path.c_str(), O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         struct Closer {
             int fd;
             ~Closer() {
-                if (fd >= 0) ::close(fd);
+                if (fd >= 0) SysClose(fd);
             }
         } closer{folder};
         for (const DirEntry& entry : entries) {
             std::string child = path + "/" + entry.name;
             std::string childRelative = relative.empty() ? entry.name : relative + "/" + entry.name;
             struct stat info {};
-            const int looked = folder >= 0 ? ::fstatat(folder, entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW)
-                                           : ::lstat(child.c_str(), &info);
+            const int looked = folder >= 0
+                                   ? SysFstatAt(folder, entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW)
+                                   : SysLstat(child.c_str(), &info);
             if (looked != 0) continue;
             if (S_ISREG(info.st_mode)) {
                 const auto at = fileByIdentity_.find({info.st_dev, info.st_ino});
@@ -157,7 +159,7 @@ TreeWipeOutcome WipeRecorded(State& st, Ui& ui, FolderUi& fui, const WipeRecord&
 std::vector<std::string> LeftBelow(const std::string& folder) {
     std::vector<std::string> left;
     struct stat info {};
-    if (!folder.empty() && ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    if (!folder.empty() && SysLstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
         EntriesBelow(folder, info.st_dev, left);
     return left;
 }

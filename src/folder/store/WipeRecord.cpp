@@ -10,6 +10,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/RuntimeError.h"
+#include "platform/SystemCalls.h"
 
 namespace dorvane {
 
@@ -142,7 +143,7 @@ WipeRecord MakeWipeRecord(const FolderTree& tree, const std::string& base, int s
     r.work = work;
     for (const std::string& dir : tree.dirs) {
         struct stat info {};
-        if (::lstat(dir.c_str(), &info) != 0) ThrowErrno(errno, "lstat " + dir);
+        if (SysLstat(dir.c_str(), &info) != 0) ThrowErrno(errno, "lstat " + dir);
         if (dir == r.root) {
             r.device = info.st_dev;
             r.inode = info.st_ino;

@@ -14,6 +14,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "platform/SystemCalls.h"
 
 namespace dorvane {
 
@@ -65,9 +66,9 @@ std::vector<std::string> DriveChoices(std::string_view mountInfo, const std::str
 bool WritableFolder(const std::string& folder) {
     struct stat info;
     struct statvfs fs;
-    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+    return SysStat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
            ::statvfs(folder.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY) == 0 &&
-           ::access(folder.c_str(), W_OK | X_OK) == 0;
+           SysAccess(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 std::vector<std::string> CurrentDriveChoices() {

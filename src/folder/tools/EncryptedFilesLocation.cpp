@@ -16,6 +16,7 @@
 #include "platform/MoveFile.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "platform/SystemCalls.h"
 #include "platform/WorkFiles.h"
 
 namespace dorvane {
@@ -122,7 +123,7 @@ long MoveEncryptedFiles(State& st, Ui& ui, const std::string& from, const std::s
 
 bool SameFolder(const std::string& a, const std::string& b) {
     struct stat first, second;
-    if (::stat(a.c_str(), &first) != 0 || ::stat(b.c_str(), &second) != 0) return a == b;
+    if (SysStat(a.c_str(), &first) != 0 || SysStat(b.c_str(), &second) != 0) return a == b;
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 

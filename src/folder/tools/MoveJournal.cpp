@@ -14,6 +14,7 @@
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SecureRandom.h"
+#include "platform/SystemCalls.h"
 #include "platform/WorkFiles.h"
 
 namespace dorvane {
@@ -133,9 +134,9 @@ std::optional<MoveJournal> ReadMoveJournal(const State& st) {
 }
 
 void RemoveMoveJournal(const State& st) {
-    // Past the fault plan: a journal left behind is harmless (the next start finds nothing left to
-    // move and drops it), and its removal is no step of the user's move.
-    ::unlink(MoveJournalPath(st).c_str());
+    // Bookkeeping to the fault plan: a journal left behind is harmless (the next start finds
+    // nothing left to move and drops it), and its removal is no step of the user's move.
+    SysRemoveRecord(MoveJournalPath(st).c_str());
 }
 
 void FinishInterruptedMove(State& st, Ui& ui) {

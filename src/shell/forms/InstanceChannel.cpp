@@ -1,4 +1,5 @@
 #include "shell/forms/InstanceChannel.h"
+#include "platform/SystemCalls.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,7 +26,7 @@ std::atomic<int> channelNumber{0};
 
 bool IsSocketFile(const QString& path) {
     struct stat info;
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISSOCK(info.st_mode);
+    return SysLstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
 QString TextOf(const QByteArray& line, const char* verb) {
@@ -51,7 +52,7 @@ InstanceChannel::~InstanceChannel() {
 bool InstanceChannel::Listen() {
     if (server_.isListening()) return true;
     if (!QDir().mkpath(directory_)) return false;
-    ::chmod(QFile::encodeName(directory_).constData(), 0700);
+    SysChmod(QFile::encodeName(directory_).constData(), 0700);
     ownPath_ = directory_ + "/" + QString::number(::getpid()) + "-" + QString::number(channelNumber++);
     // A socket of this name can only be a leftover of an ended process that had this number.
     if (IsSocketFile(ownPath_)) QLocalServer::removeServer(ownPath_);

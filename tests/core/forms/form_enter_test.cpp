@@ -4,6 +4,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "BeepCounting.h"
 #include "core/WindowRules.h"
 #include "core/forms/FormEnter.h"
 #include "core/forms/QtUi.h"
@@ -34,19 +35,12 @@ void TypeText(QWidget* widget, const QString& text) {
 
 }  // namespace
 
-class FormEnterTest : public QObject {
+class FormEnterTest : public testing::BeepCountingTest {
     Q_OBJECT
 
-    State state;
-    int beeps = 0;
-
   private slots:
-    void init() {
-        state = State();
-        beeps = 0;
-        SetBeepHandler([this] { ++beeps; });
-    }
-    void cleanup() { SetBeepHandler(nullptr); }
+    void init() { StartCounting(); }
+    void cleanup() { StopCounting(); }
 
     void okAnswersTheTrimmedEntry_data() {
         QTest::addColumn<int>("mode");

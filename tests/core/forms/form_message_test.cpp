@@ -3,6 +3,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "BeepCounting.h"
 #include "core/DialogRules.h"
 #include "core/Messages.h"
 #include "core/forms/FormMessage.h"
@@ -33,21 +34,16 @@ int LineSpacing(const FormMessage& form) {
 
 }  // namespace
 
-class FormMessageTest : public QObject {
+class FormMessageTest : public testing::BeepCountingTest {
     Q_OBJECT
-
-    State state;
-    int beeps = 0;
 
   private slots:
     void init() {
-        state = State();
+        StartCounting();
         state.Look.BackgroundColor = Rgb(20, 40, 60);
         state.Look.BackgroundTextColor = Rgb(255, 255, 255);
-        beeps = 0;
-        SetBeepHandler([this] { ++beeps; });
     }
-    void cleanup() { SetBeepHandler(nullptr); }
+    void cleanup() { StopCounting(); }
 
     void answers_data() {
         QTest::addColumn<int>("buttons");

@@ -422,42 +422,18 @@ TEST_F(CloseTest, AnyFailingFileStepLosesNothing) {
             EXPECT_EQ(Read(Session(".old")), previous);
             EXPECT_TRUE(AllStored(now, tree));
         }
-    };
-    // Not the shared table runner: a failing read of the mount table only leaves the drive's type
-    // unknown, and the close then rightly succeeds; check holds a success to the whole result.
-    prepare();
-    FaultPlan counting;
-    {
-        const ScopedFaultPlan installed(counting);
-        ASSERT_EQ(CloseNow(), CloseOutcome::Closed);
-    }
-    check(FaultRun{"no failure", false, true});
-    long steps = 0;
-    for (const FaultKind kind : AllFaultKinds) {
-        for (long nth = 1; nth <= counting.Calls(kind); ++nth, ++steps) {
-            for (const int error : {ENOSPC, EIO, EACCES}) {
-                prepare();
-                FaultPlan plan;
-                plan.FailCall(kind, nth, error);
-                FaultRun run{DescribeStep({kind, nth, error})};
-                {
-                    const ScopedFaultPlan installed(plan);
-                    run.reported = CloseNow() == CloseOutcome::Closed;
-                }
-                run.fired = plan.Fired();
-                check(run);
-                // A full disk while writing is told as such.
-                if (kind == FaultKind::Write && error == ENOSPC && !run.reported) {
-                    EXPECT_NE(std::find_if(ui.messages.begin(), ui.messages.end(),
-                                           [](const std::string& text) {
-                                               return text.ends_with("ERROR:  DISK FULL !");
-                                           }),
-                              ui.messages.end())
-                        << run.row;
-                }
-            }
+        // A full disk while writing is told as such.
+        if (run.step && run.step->kind == FaultKind::Write && run.step->error == ENOSPC) {
+            EXPECT_NE(
+                std::find_if(ui.messages.begin(), ui.messages.end(),
+                             [](const std::string& text) { return text.ends_with("ERROR:  DISK FULL !"); }),
+                ui.messages.end());
         }
-    }
+    };
+    // A failing read of the mount table only leaves the drive's type unknown, and the close then
+    // rightly succeeds: check holds a success to the whole result.
+    const long steps =
+        RunFaultTable({prepare, [&] { return CloseNow() == CloseOutcome::Closed; }, check, {}, AnyStep});
     EXPECT_GT(steps, 20);
 }
 

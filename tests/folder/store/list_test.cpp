@@ -347,33 +347,20 @@ TEST_F(ListTest, AnyFailingFileStepLeavesNoPlainMemberFile) {
         }
         EXPECT_EQ(st.Process.LongWorkRunning, 0);
     };
-    FaultPlan counting;
-    {
-        const ScopedFaultPlan installed(counting);
-        ListNow();
-    }
-    ASSERT_EQ(fui.listsShown, 1);
-    check("no failure", true);
     int failures = 0;
-    for (const FaultKind kind : AllFaultKinds) {
-        for (long nth = 1; nth <= counting.Calls(kind); ++nth) {
-            for (const int error : {ENOSPC, EIO}) {
-                FaultPlan plan;
-                plan.FailCall(kind, nth, error);
-                {
-                    const ScopedFaultPlan installed(plan);
-                    ListNow();
-                }
-                const std::string row = DescribeStep({kind, nth, error});
-                failures += fui.listsShown == 0 ? 1 : 0;
-                check(row, fui.listsShown == 1);
-                if (fui.listsShown == 0 && kind == FaultKind::Write && error == ENOSPC &&
-                    ui.messages.size() == 1) {
-                    EXPECT_EQ(ui.messages.front(), "\n\nERROR:  DISK FULL !") << row;
-                }
-            }
+    const auto table = [&](const FaultRun& run) {
+        failures += fui.listsShown == 0 ? 1 : 0;
+        check(run.row, fui.listsShown == 1);
+        if (fui.listsShown == 0 && run.step && run.step->kind == FaultKind::Write &&
+            run.step->error == ENOSPC && ui.messages.size() == 1) {
+            EXPECT_EQ(ui.messages.front(), "\n\nERROR:  DISK FULL !") << run.row;
         }
-    }
+    };
+    const auto list = [&] {
+        ListNow();
+        return fui.listsShown == 1;
+    };
+    RunFaultTable({[] {}, list, table, {}, AnyStep, {ENOSPC, EIO}});
     EXPECT_GT(failures, 0);
 }
 

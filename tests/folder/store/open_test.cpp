@@ -241,6 +241,7 @@ TEST_F(OpenTest, AnyFailingFileStepLeavesTheFolderAbsentOrWhole) {
         ::mkdir(drive.c_str(), 0700);
         st.Process.OpenFolderFileBase.clear();
     };
+    int failures = 0;
     const auto check = [&](const FaultRun& run) {
         SCOPED_TRACE(run.row);
         EXPECT_EQ(Read(DataFile()), data);
@@ -253,40 +254,19 @@ TEST_F(OpenTest, AnyFailingFileStepLeavesTheFolderAbsentOrWhole) {
             EXPECT_FALSE(PathExists(drive + "Docs"));
             EXPECT_EQ(StagingNames(), std::vector<std::string>{});
         }
-    };
-    // Not the shared table runner: a failing read of the mount table only leaves the drive's type
-    // unknown, and the open then rightly succeeds; check holds a success to the whole result.
-    prepare();
-    FaultPlan counting;
-    {
-        const ScopedFaultPlan installed(counting);
-        OpenNow();
-    }
-    check(FaultRun{"no failure", false, st.Process.OpenFolderFileBase == base});
-    ASSERT_EQ(st.Process.OpenFolderFileBase, base);
-    int failures = 0;
-    for (const FaultKind kind : AllFaultKinds) {
-        for (long nth = 1; nth <= counting.Calls(kind); ++nth) {
-            for (const int error : {ENOSPC, EIO, EACCES}) {
-                prepare();
-                FaultPlan plan;
-                plan.FailCall(kind, nth, error);
-                FaultRun run{DescribeStep({kind, nth, error})};
-                {
-                    const ScopedFaultPlan installed(plan);
-                    OpenNow();
-                }
-                run.fired = plan.Fired();
-                run.reported = st.Process.OpenFolderFileBase == base;
-                failures += run.reported ? 0 : 1;
-                check(run);
-                if (kind == FaultKind::Write && error == ENOSPC) {
-                    EXPECT_FALSE(run.reported) << run.row;
-                    EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nERROR:  DISK FULL !"}) << run.row;
-                }
-            }
+        failures += run.reported ? 0 : 1;
+        if (run.step && run.step->kind == FaultKind::Write && run.step->error == ENOSPC) {
+            EXPECT_FALSE(run.reported);
+            EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nERROR:  DISK FULL !"});
         }
-    }
+    };
+    // A failing read of the mount table only leaves the drive's type unknown, and the open then
+    // rightly succeeds: check holds a success to the whole result.
+    const auto open = [&] {
+        OpenNow();
+        return st.Process.OpenFolderFileBase == base;
+    };
+    RunFaultTable({prepare, open, check, {}, AnyStep});
     EXPECT_GT(failures, 0);
 }
 

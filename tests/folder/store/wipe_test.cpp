@@ -294,28 +294,12 @@ TEST_F(Wipe, ClosingUnderAnyFailingFileStepNeverTouchesWhatWasNotStored) {
         EXPECT_FALSE(PathExists(WipeRecordPath(st)));
     };
     st.Settings.ErasingStandard = 1;
-    prepare();
-    FaultPlan counting;
-    {
-        const ScopedFaultPlan installed(counting);
+    const auto run = [&] {
         wipe();
-    }
-    check("no failure");
-    long steps = 0;
-    for (const FaultKind kind : AllFaultKinds) {
-        for (long nth = 1; nth <= counting.Calls(kind); ++nth, ++steps) {
-            for (const int error : {ENOSPC, EIO, EACCES}) {
-                prepare();
-                FaultPlan plan;
-                plan.FailCall(kind, nth, error);
-                {
-                    const ScopedFaultPlan installed(plan);
-                    wipe();
-                }
-                check(DescribeStep({kind, nth, error}));
-            }
-        }
-    }
+        return true;
+    };
+    const long steps =
+        RunFaultTable({prepare, run, [&](const FaultRun& row) { check(row.row); }, {}, AnyStep});
     EXPECT_GT(steps, 5);
 }
 

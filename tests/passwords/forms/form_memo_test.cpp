@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "MemoWindowHome.h"
 #include "core/Messages.h"
 #include "core/forms/WindowFramework.h"
 #include "crypto/CryptoState.h"
@@ -101,12 +102,7 @@ class FormMemoTest : public QObject {
     void init() {
         testing::QuietRemainingEntries(wiring);
         home = std::make_unique<testing::TempHome>();
-        state = State();
-        state.Cipher = testing::FreshCipherCells();
-        InitFileHeaders(state.Headers);
-        state.Paths.WinDir = home->Dir();
-        state.Paths.PasswordMemoFile = home->Path("Dorvane.mem");
-        state.Paths.PasswordMemoBackup = home->Path("Dorvane.mbk");
+        testing::PrepareMemoHome(state, *home);
         state.Paths.FillerText = std::string(512, 'Q');
         state.Dialog.MemoMenuSource = 1;
         state.Settings.MaskPasswords = 1;

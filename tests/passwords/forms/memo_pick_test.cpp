@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include "MemoWindowHome.h"
 #include "crypto/CryptoState.h"
 #include "crypto/FileHeader.h"
 #include "passwords/KeyMaterial.h"
@@ -43,12 +44,7 @@ class MemoPickTest : public QObject {
   private slots:
     void init() {
         home = std::make_unique<testing::TempHome>();
-        state = State();
-        state.Cipher = testing::FreshCipherCells();
-        InitFileHeaders(state.Headers);
-        state.Paths.WinDir = home->Dir();
-        state.Paths.PasswordMemoFile = home->Path("Dorvane.mem");
-        state.Paths.PasswordMemoBackup = home->Path("Dorvane.mbk");
+        testing::PrepareMemoHome(state, *home);
         MemoRecords records;
         records.MemoPasswords[4] = "picked folder pw";
         testing::TempHome::WriteFile(state.Paths.PasswordMemoFile,

@@ -14,6 +14,7 @@
 #include "passwords/forms/FormMemoryStatus.h"
 #include "passwords/forms/FormPassw.h"
 #include "passwords/forms/MemoCommands.h"
+#include "shell/MemoryPictures.h"
 #include "shell/forms/FormMain.h"
 #include "shell/forms/MemoryClock.h"
 #include "support/QuietWiring.h"
@@ -195,8 +196,8 @@ class FormMainTest : public QObject {
     }
 
     void memoryPictureForEachCombination() {
-        // Memo, file, folder and manager as bits 1, 2, 4, 8, and the picture each combination shows.
-        const int pictureOf[16] = {0, 1, 2, 5, 3, 6, 8, 11, 4, 7, 9, 12, 10, 13, 14, 15};
+        // Memo, file, folder and manager as bits 1, 2, 4, 8.
+        const auto& pictureOf = testing::MemoryPictureOfSlots;
         for (int held = 0; held < 16; ++held) {
             state.Memory = Memory();
             state.Memory.RememberedMemoPassword = held & 1 ? "m" : "";

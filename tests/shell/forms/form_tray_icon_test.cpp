@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "SetupFixture.h"
+#include "ShellWindows.h"
 #include "core/LongWork.h"
 #include "core/forms/WindowFramework.h"
 #include "platform/Desktop.h"
@@ -14,63 +15,34 @@
 #include "shell/forms/MemoryClock.h"
 #include "shell/forms/SetupMenu.h"
 #include "shell/forms/TrayController.h"
-#include "support/QuietWiring.h"
 
 using namespace dorvane;
 
-class FormTrayIconTest : public QObject {
+class FormTrayIconTest : public testing::ShellWindowsTest {
     Q_OBJECT
 
-    std::unique_ptr<testing::SetupHome> home;
-    State state;
-    std::unique_ptr<testing::ScriptedUi> ui;
-    std::unique_ptr<MemoryClock> memory;
-    std::unique_ptr<Wiring> wiring;
-    std::unique_ptr<FormMain> main;
-    std::shared_ptr<testing::FakeTrayIcon::Record> record;
-    std::unique_ptr<TrayController> controller;
-
-    FormTrayIcon& Tray() { return *controller->Tray(); }
+    FormTrayIcon& Tray() { return *tray->Tray(); }
 
     // Starts in tray mode as the start-up does when the setting is on.
     void StartInTray() {
         state.Settings.StayOnTray = 1;
         state.Look.TrayModeActive = -1;
-        controller->StartInTray(0, 10);
-        QVERIFY(controller->Tray());
+        tray->StartInTray(0, 10);
+        QVERIFY(tray->Tray());
     }
 
   private slots:
-    void init() {
-        home = std::make_unique<testing::SetupHome>();
-        state = State();
-        ui = std::make_unique<testing::ScriptedUi>();
-        home->Prepare(state, *ui);
-        memory = std::make_unique<MemoryClock>(state);
-        wiring = std::make_unique<Wiring>(*memory);
-        testing::QuietRemainingEntries(*wiring);
-        main = std::make_unique<FormMain>(state, *ui, *memory, *wiring);
-        main->Form_Load();
-        record = std::make_shared<testing::FakeTrayIcon::Record>();
-        controller = std::make_unique<TrayController>(state, *ui, *memory, *wiring, *main, [this] {
-            return std::make_unique<testing::FakeTrayIcon>(record);
-        });
-    }
+    void init() { MakeWindows(); }
     void cleanup() {
-        controller.reset();
-        main.reset();
-        wiring.reset();
-        memory.reset();
-        ui.reset();
-        home.reset();
+        DropWindows();
         QApplication::setQuitOnLastWindowClosed(true);
     }
 
     void menuTreeMirrorsTheMainMenusWithoutAccelerators() {
         StartInTray();
-        QCOMPARE(record->tip, QString("Dorvane: Privacy Management Tools"));
-        QVERIFY(record->shown);
-        QCOMPARE(record->menu, Tray().mPopupSys);
+        QCOMPARE(trayRecord->tip, QString("Dorvane: Privacy Management Tools"));
+        QVERIFY(trayRecord->shown);
+        QCOMPARE(trayRecord->menu, Tray().mPopupSys);
         QCOMPARE(Tray().windowTitle(), QString());
         QVERIFY(!Tray().isVisible());
         QCOMPARE(testing::MenuTree(Tray().mPopupSys),
@@ -127,15 +99,15 @@ class FormTrayIconTest : public QObject {
 
     void leftAndRightClicksOpenTheMenuAndNothingElseDoes() {
         StartInTray();
-        record->events.clear();
+        trayRecord->events.clear();
         Tray().Icon().Clicked(TrayClick::DoubleClick);
         Tray().Icon().Clicked(TrayClick::Middle);
         Tray().Icon().Clicked(TrayClick::Other);
-        QVERIFY(record->events.empty());
+        QVERIFY(trayRecord->events.empty());
         Tray().Icon().Clicked(TrayClick::Trigger);
         Tray().Icon().Clicked(TrayClick::Context);
-        QCOMPARE(record->events, (std::vector<std::string>{"popup 0", "popup 1"}));
-        QCOMPARE(record->menu, Tray().mPopupSys);
+        QCOMPARE(trayRecord->events, (std::vector<std::string>{"popup 0", "popup 1"}));
+        QCOMPARE(trayRecord->menu, Tray().mPopupSys);
     }
 
     void openingTheMenuSetsItsMarksAndTheClearItem() {
@@ -225,7 +197,7 @@ class FormTrayIconTest : public QObject {
             QVERIFY(!Tray().mPopExit->isEnabled());
             QVERIFY(!testing::EndsProgram([&] { Tray().mPopExit_Click(); }));
             QCOMPARE(ui->beeps, beeps + 1);
-            QVERIFY(record->shown);
+            QVERIFY(trayRecord->shown);
         }
         emit Tray().mPopupSys->aboutToShow();
         QVERIFY(Tray().mPopExit->isEnabled());
@@ -237,7 +209,7 @@ class FormTrayIconTest : public QObject {
         bool iconGoneBeforeClose = false;
         wiring->CloseOtherInstances = [&](const QString& text) {
             closeRequests << text;
-            iconGoneBeforeClose = !record->shown;
+            iconGoneBeforeClose = !trayRecord->shown;
         };
         int foldersUnloaded = 0;
         wiring->UnloadFolders = [&] { ++foldersUnloaded; };
@@ -250,64 +222,64 @@ class FormTrayIconTest : public QObject {
         QCOMPARE(foldersUnloaded, 1);
         QCOMPARE(closeRequests, QStringList{"Dorvane"});
         QVERIFY(iconGoneBeforeClose);
-        QCOMPARE(record->events.back(), std::string("remove"));
+        QCOMPARE(trayRecord->events.back(), std::string("remove"));
         QVERIFY(Tray().isEnabled());
     }
 
     void withoutANotificationAreaTheMainWindowComesAtOnce() {
-        record->available = false;
+        trayRecord->available = false;
         state.Settings.StayOnTray = 1;
         state.Look.TrayModeActive = -1;
         // At once: tray mode is off before any event runs, so the start-up shows the main window.
-        QVERIFY(!controller->StartInTray(200, 20));
+        QVERIFY(!tray->StartInTray(200, 20));
         QCOMPARE(state.Look.TrayModeActive, 0);
         QCOMPARE(state.Settings.StayOnTray, 1);
-        QVERIFY(!controller->Tray());
-        main->show();
+        QVERIFY(!tray->Tray());
+        form->show();
         QTest::qWait(300);
-        QVERIFY(main->isVisible());
-        QVERIFY(!controller->Tray());
+        QVERIFY(form->isVisible());
+        QVERIFY(!tray->Tray());
     }
 
     void aTrayThatAppearsDuringTheWaitIsTaken() {
-        record->available = false;
+        trayRecord->available = false;
         state.Settings.StayOnTray = 1;
         state.Look.TrayModeActive = -1;
-        QVERIFY(!controller->StartInTray(5000, 20));
-        main->show();
+        QVERIFY(!tray->StartInTray(5000, 20));
+        form->show();
         QTest::qWait(60);
-        record->available = true;
-        QTRY_VERIFY_WITH_TIMEOUT(controller->Tray() != nullptr, 2000);
-        QVERIFY(record->shown);
-        QVERIFY(!main->isVisible());
+        trayRecord->available = true;
+        QTRY_VERIFY_WITH_TIMEOUT(tray->Tray() != nullptr, 2000);
+        QVERIFY(trayRecord->shown);
+        QVERIFY(!form->isVisible());
         QCOMPARE(state.Look.TrayModeActive, -1);
     }
 
     void aTrayThatAppearsWhileTheUserIsBusyIsLeftAlone() {
-        record->available = false;
+        trayRecord->available = false;
         state.Settings.StayOnTray = 1;
         state.Look.TrayModeActive = -1;
-        QVERIFY(!controller->StartInTray(200, 20));
-        main->hide();  // the main window hides itself around its dialogs
-        record->available = true;
+        QVERIFY(!tray->StartInTray(200, 20));
+        form->hide();  // the main window hides itself around its dialogs
+        trayRecord->available = true;
         QTest::qWait(300);
-        QVERIFY(!controller->Tray());
+        QVERIFY(!tray->Tray());
         QCOMPARE(state.Look.TrayModeActive, 0);
     }
 
     void stayOnTrayWithoutANotificationAreaIsRefused() {
-        record->available = false;
-        main->show();
+        trayRecord->available = false;
+        form->show();
         const std::string settingsBefore = testing::TempHome::ReadFile(state.Paths.WinDir + "/Dorvane.ini");
-        main->Setup->ProgrTray->trigger();
+        form->Setup->ProgrTray->trigger();
         QCOMPARE(ui->messages, std::vector<std::string>{"\n\nSORRY: THIS DESKTOP HAS NO SYSTEM TRAY !"});
         QCOMPARE(state.Settings.StayOnTray, 0);
         QCOMPARE(state.Look.TrayModeActive, 0);
         QCOMPARE(testing::TempHome::ReadFile(state.Paths.WinDir + "/Dorvane.ini"), settingsBefore);
         QVERIFY(!PathExists(AutostartFilePath()));
-        QVERIFY(record->events.empty());
-        QVERIFY(main->isVisible());
-        QVERIFY(!main->Setup->ProgrTray->isChecked());
+        QVERIFY(trayRecord->events.empty());
+        QVERIFY(form->isVisible());
+        QVERIFY(!form->Setup->ProgrTray->isChecked());
     }
 
     void closingADialogOpenedFromTheTrayDoesNotEndTheProgram() {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "SetupFixture.h"
+#include "ShellWindows.h"
 #include "folder/forms/FormDrive.h"
 #include "platform/DataDirs.h"
 #include "platform/Desktop.h"
@@ -21,7 +22,6 @@
 #include "shell/forms/MemoryClock.h"
 #include "shell/forms/SetupMenu.h"
 #include "shell/forms/TrayController.h"
-#include "support/QuietWiring.h"
 
 using namespace dorvane;
 
@@ -38,44 +38,14 @@ QList<int> Marked(const SetupMenu& menu, SetupChoice choice) {
 
 }  // namespace
 
-class SetupMenuTest : public QObject {
+class SetupMenuTest : public testing::ShellWindowsTest {
     Q_OBJECT
-
-    std::unique_ptr<testing::SetupHome> home;
-    State state;
-    std::unique_ptr<testing::ScriptedUi> ui;
-    std::unique_ptr<MemoryClock> memory;
-    std::unique_ptr<Wiring> wiring;
-    std::unique_ptr<FormMain> form;
-    std::shared_ptr<testing::FakeTrayIcon::Record> trayRecord;
-    std::unique_ptr<TrayController> tray;
 
     SetupMenu& Setup() { return *form->Setup; }
 
   private slots:
-    void init() {
-        home = std::make_unique<testing::SetupHome>();
-        state = State();
-        ui = std::make_unique<testing::ScriptedUi>();
-        home->Prepare(state, *ui);
-        memory = std::make_unique<MemoryClock>(state);
-        wiring = std::make_unique<Wiring>(*memory);
-        testing::QuietRemainingEntries(*wiring);
-        form = std::make_unique<FormMain>(state, *ui, *memory, *wiring);
-        form->Form_Load();
-        trayRecord = std::make_shared<testing::FakeTrayIcon::Record>();
-        tray = std::make_unique<TrayController>(state, *ui, *memory, *wiring, *form, [this] {
-            return std::make_unique<testing::FakeTrayIcon>(trayRecord);
-        });
-    }
-    void cleanup() {
-        tray.reset();
-        form.reset();
-        wiring.reset();
-        memory.reset();
-        ui.reset();
-        home.reset();
-    }
+    void init() { MakeWindows(); }
+    void cleanup() { DropWindows(); }
 
     void menuTreeHasTheMainWindowsCaptions() {
         QCOMPARE(testing::MenuTree(form->MnuSetup), (QStringList{"&Advanced",
