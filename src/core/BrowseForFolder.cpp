@@ -8,6 +8,7 @@
 #include "core/Files.h"
 #include "platform/DataDirs.h"
 #include "platform/Drives.h"
+#include "platform/RuntimeError.h"
 
 namespace dorvane {
 
@@ -27,7 +28,7 @@ std::string DriveProbeFolder(const std::string& folder, const std::string& mount
     std::string home;
     try {
         home = HomeDir();
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
     }
     // The home folder comes with its trailing "/"; every candidate is returned in one form.
     if (home.size() > 1 && home.back() == '/') home.pop_back();
@@ -50,7 +51,7 @@ std::string BrowseForFolder(State& st, Ui& ui, FolderPicker& picker, const std::
     try {
         mountPoint = MountPointOf(folder);
         type = GetDriveType(mountPoint);
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         type = DriveNoRootDir;
     }
     const std::string probe = mountPoint.empty() ? folder : DriveProbeFolder(folder, mountPoint);
