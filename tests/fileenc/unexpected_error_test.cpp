@@ -79,7 +79,7 @@ TEST_F(UnexpectedErrorTest, AnyOtherErrorLeavesTheDeletionAtEveryTurn) {
         ASSERT_TRUE(NamesIn(home.Path("user")).empty());
         ASSERT_GT(counting.eventTurns, 0);
         for (int turn = 1; turn <= counting.eventTurns; ++turn) {
-            SCOPED_TRACE("turn " + std::to_string(turn));
+            SCOPED_TRACE(::testing::Message() << "turn " << turn);
             const std::string path = UserFile();
             OutOfMemoryUi failing(turn);
             EXPECT_THROW(deletion.run(st, failing, path), std::bad_alloc);
