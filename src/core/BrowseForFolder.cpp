@@ -8,6 +8,7 @@
 #include "core/Files.h"
 #include "platform/DataDirs.h"
 #include "platform/Drives.h"
+#include "platform/RuntimeError.h"
 #include "platform/SystemCalls.h"
 
 namespace dorvane {
@@ -28,7 +29,7 @@ std::string DriveProbeFolder(const std::string& folder, const std::string& mount
     std::string home;
     try {
         home = HomeDir();
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
     }
     // The home folder comes with its trailing "/"; every candidate is returned in one form.
     if (home.size() > 1 && home.back() == '/') home.pop_back();
@@ -51,7 +52,7 @@ std::string BrowseForFolder(State& st, Ui& ui, FolderPicker& picker, const std::
     try {
         mountPoint = MountPointOf(folder);
         type = GetDriveType(mountPoint);
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         type = DriveNoRootDir;
     }
     const std::string probe = mountPoint.empty() ? folder : DriveProbeFolder(folder, mountPoint);

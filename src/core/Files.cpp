@@ -29,7 +29,7 @@ int FileExists(const std::string& path) {
         FileHandle file = FileHandle::Open(path, FileHandle::Mode::Read);
         file.Close();
         return -1;
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         return 0;
     }
 }
@@ -143,7 +143,7 @@ bool KillFileIn(State& st, Ui& ui, int folder, const std::string& path, std::siz
         }
         ui.LetEventsRun();
         return true;
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         return !PathExists(path);
     }
 }
@@ -157,7 +157,7 @@ bool KillFileSafe(State& st, Ui& ui, const std::string& path, FillerRecord recor
         const DirectoryHandle folder(slash == 0 ? std::string("/") : path.substr(0, slash));
         if (folder.Fd() < 0) return errno == ENOENT;
         return KillFileIn(st, ui, folder.Fd(), path, slash, recording);
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         return !PathExists(path);
     }
 }
@@ -180,7 +180,7 @@ constexpr const char* NotReadyMessage = "\n\nERROR:  DISK NOT READY !";
 void RemoveProbe(const std::string& probe) {
     try {
         UnlinkFile(probe);
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         // Gone already: another instance's check took it for a leftover once it was written.
         if (!PathExists(probe)) return;
         UnlinkFile(probe);
@@ -201,7 +201,7 @@ void RemoveLeftoverProbe(const std::string& path) {
         if (!IsRegularFile(path) || FileLength(path) != 3) return;
         if (FileHandle::Open(path, FileHandle::Mode::Read).ReadAt(0, 4) != ProbeBytes) return;
         UnlinkFile(path);
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
     }
 }
 
@@ -228,9 +228,10 @@ void ProbeWriteFile(const std::string& folder) {
         file.Append(ProbeBytes);
         file.Close();
     } catch (...) {
+        // Any error: the probe is not left on the user's drive.
         try {
             RemoveProbe(probe);
-        } catch (const std::exception&) {
+        } catch (const RuntimeError&) {
         }
         throw;
     }
@@ -262,8 +263,6 @@ std::string CheckDriveOfType(State& st, Ui& ui, const std::string& root, DriveTy
         ShowMessage(st, ui,
                     e.Number() == ErrDiskFull ? DiskFullMessage
                                               : NotReadyMessage + ("\n" + UCase(ReasonText(e)) + " !"));
-    } catch (const std::exception&) {
-        ShowMessage(st, ui, NotReadyMessage);
     }
     return {};
 }
@@ -272,7 +271,7 @@ std::string CheckDrive(State& st, Ui& ui, const std::string& root) {
     DriveType type = DriveUnknown;
     try {
         type = GetDriveType(root);
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
     }
     return CheckDriveOfType(st, ui, root, type);
 }
@@ -280,7 +279,7 @@ std::string CheckDrive(State& st, Ui& ui, const std::string& root) {
 long QueryRecycleBin() {
     try {
         return TrashItemCount();
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         return 1;
     }
 }

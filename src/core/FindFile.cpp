@@ -54,6 +54,7 @@ bool ModFindFile::FindAllFiles(std::vector<std::string>& fileList) {
     try {
         Walk(path_, found);
     } catch (...) {
+        // Any error: a later search must be able to start.
         performingSearch_ = false;
         throw;
     }

@@ -41,6 +41,7 @@ void WriteLogLine(State& st, Ui& ui, const std::string& message, const std::stri
     } catch (const RuntimeError& e) {
         FatalError(st, ui, e.Number());
     } catch (const std::exception&) {
+        // Any error: a log line the user asked for that cannot be written ends the program.
         FatalError(st, ui, ErrPathFileAccess);
     }
 }

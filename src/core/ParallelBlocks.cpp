@@ -46,6 +46,7 @@ void ParallelBlocks::TakeJobs(std::unique_lock<std::mutex>& lock) {
         try {
             job_(index);
         } catch (...) {
+            // Any error: a worker thread cannot throw; the waiting caller throws it.
             failure = std::current_exception();
         }
         lock.lock();

@@ -9,6 +9,7 @@
 #include "core/RecordFields.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/RuntimeError.h"
 #include "platform/SystemCalls.h"
 
 namespace dorvane {
@@ -31,7 +32,7 @@ std::optional<Journal> ReadJournal(const std::string& path) {
     std::string text;
     try {
         text = FileHandle::Open(path, FileHandle::Mode::Read).ReadAt(0, JournalReadLimit);
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         return std::nullopt;
     }
     RecordFieldReader reader(text, JournalKind);
@@ -72,13 +73,13 @@ bool Undo(const Journal& journal) {
                 UnlinkFile(to);
             else
                 RenameNoReplace(to, from);
-        } catch (const std::exception&) {
+        } catch (const RuntimeError&) {
             whole = false;
         }
     }
     try {
         FsyncDirectory(journal.folder);
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         whole = false;
     }
     return whole;
@@ -115,6 +116,7 @@ std::string WriteRotationJournal(const std::string& dataFolder, const std::strin
         file.Close();
         FsyncDirectory(dataFolder);
     } catch (...) {
+        // Any error: no journal of a rotation that will not happen is left.
         file = FileHandle();
         DropRotationJournal(path);
         throw;

@@ -151,6 +151,7 @@ SessionRotation RotateOldSessionsUndoably(State& st, Ui& ui, const std::string& 
         }
         FsyncDirectory(folder);
     } catch (...) {
+        // Any error: the sessions take their names back.
         UndoRotation(folder, rotation);
         throw;
     }

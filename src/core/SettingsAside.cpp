@@ -60,7 +60,7 @@ void TellSettingsSetAside(State& st, Ui& ui) {
     try {
         if (IsRegularFile(note))
             aside = FileHandle::Open(note, FileHandle::Mode::Read).ReadAt(0, NoteReadLimit);
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         aside.clear();
     }
     // Only a name of ours in the data folder is believed: the note is never a way to point at
@@ -76,7 +76,7 @@ void TellSettingsSetAside(State& st, Ui& ui) {
     }
     try {
         UnlinkFile(note);
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
     }
 }
 

@@ -58,7 +58,7 @@ bool RemoveRecorded(const std::string& path, const std::optional<std::string>& i
     try {
         UnlinkFile(path);
         FsyncDirectory(DirectoryOfFile(path));
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         return false;
     }
     return true;
@@ -78,7 +78,7 @@ bool RemoveRecordedFolder(const std::string& path, const std::optional<std::stri
     if (SysRmdir(path.c_str()) != 0) return errno == ENOTEMPTY || errno == EEXIST;
     try {
         FsyncDirectory(DirectoryOfFile(path));
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
     }
     return true;
 }
@@ -106,6 +106,7 @@ RecordedWorkFolder::RecordedWorkFolder(const std::string& dataFolder, const std:
         recordFile.Sync();
         FsyncDirectory(DirectoryOfFile(path_));
     } catch (...) {
+        // Any error: neither the folder nor its record is left.
         if (made) SysRmdir(path_.c_str());
         recordFile = FileHandle();
         RemoveQuietly(recordPath_);
@@ -120,7 +121,8 @@ RecordedWorkFolder::~RecordedWorkFolder() {
     if (IdentityOf(path_) == identity_ && SysRmdir(path_.c_str()) == 0) {
         try {
             FsyncDirectory(DirectoryOfFile(path_));
-        } catch (const std::exception&) {
+        } catch (...) {
+            // Any error: a destructor must not throw. The folder is gone either way.
         }
     }
     if (IdentityOf(path_) != identity_) RemoveQuietly(recordPath_);
@@ -156,6 +158,7 @@ RecordedWorkFile::RecordedWorkFile(const std::string& dataFolder, const std::str
         recordFile.Append(identity);
         recordFile.Sync();
     } catch (...) {
+        // Any error: neither the work file nor its record is left.
         if (file_.IsOpen()) {
             file_ = FileHandle();
             RemoveOwnFile(path_, identity_);
@@ -173,7 +176,8 @@ RecordedWorkFile::~RecordedWorkFile() {
         RemoveOwnFile(path_, identity_);
         // A file that could not go keeps its record for the next start.
         if (!PathExists(path_) || IdentityOf(path_) != identity_) RemoveQuietly(recordPath_);
-    } catch (const std::exception&) {
+    } catch (...) {
+        // Any error: a destructor must not throw. The record stays for the next start.
     }
 }
 
@@ -213,7 +217,7 @@ void SweepRecordedWorkFiles(const std::string& dataFolder) {
         std::string record;
         try {
             record = FileHandle::Open(recordPath, FileHandle::Mode::Read).ReadAt(0, RecordReadLimit);
-        } catch (const std::exception&) {
+        } catch (const RuntimeError&) {
             continue;
         }
         std::string path, identity;

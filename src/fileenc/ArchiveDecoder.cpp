@@ -92,6 +92,7 @@ class BodyReader {
             const std::int64_t at = fullOffset_ + nextChunk_ * static_cast<std::int64_t>(ArchiveChunkSize);
             if (file_.ReadAt(at, raw_.data(), bytes) != bytes) throw WrongFormat("body cut short");
         } catch (...) {
+            // Any error: thrown where the prepared chunks are taken, on the decoding thread.
             prepareFailure_ = std::current_exception();
             return 0;
         }
@@ -362,6 +363,7 @@ class MemberStream {
                     --blocksLeft_;
                 }
             } catch (...) {
+                // Any error: thrown when the decoding reaches this place in the batch.
                 batch.failure = std::current_exception();
                 batch.items.push_back({Item::Failure, 0});
                 ended_ = true;
@@ -386,6 +388,7 @@ class MemberStream {
                 if (plain.size() != ArchiveBlockSize && !(batch.last[k] && !plain.empty()))
                     throw WrongFormat("block of the wrong size");
             } catch (...) {
+                // Any error: a worker thread cannot throw; the block's turn throws it.
                 batch.errors[k] = std::current_exception();
             }
         });
@@ -434,6 +437,7 @@ class Decoder {
             archive = FileHandle::Open(archivePath_, FileHandle::Mode::Read);
             probe = ProbeArchive(st_, archive);
         } catch (const std::exception& e) {
+            // Any error: told with its number; the window has no other handler.
             Refuse(ErrorText(e, archivePath_));
             return;
         }
@@ -461,6 +465,7 @@ class Decoder {
             FailWrongFormat();
             return;
         } catch (const std::exception& e) {
+            // Any error: told with its number; the window has no other handler.
             ui_.SetBusy(false);
             aui_.UnlockHost(listMode_);
             Refuse(ErrorText(e, failingPath_));
@@ -569,6 +574,7 @@ class Decoder {
             if (replacing) out.Sync();
             out.Close();
         } catch (...) {
+            // Any error: no part-written file of ours is left.
             if (!ours && out.IsOpen()) {
                 try {
                     ours = IdentityOf(out);
@@ -583,6 +589,7 @@ class Decoder {
         try {
             RenameReplacing(written, target);
         } catch (...) {
+            // Any error: the written file goes, the one it was to replace stays.
             RemoveOwnFile(written, *ours);
             throw;
         }

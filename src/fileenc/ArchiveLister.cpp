@@ -9,6 +9,7 @@
 #include "fileenc/ArchiveProbe.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/RuntimeError.h"
 
 namespace dorvane {
 
@@ -54,7 +55,7 @@ ListOutcome ListFolderFiles(State& st, Ui& ui, ArchiveUi& aui, bool decoding) {
     std::vector<DirEntry> entries;
     try {
         entries = ListDirectory(st.Dialog.WorkFolder);
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         return ListOutcome::DriveNotReady;
     }
 
@@ -79,7 +80,7 @@ ListOutcome ListFolderFiles(State& st, Ui& ui, ArchiveUi& aui, bool decoding) {
                         cutShort.push_back(item.name);
                     continue;
                 }
-            } catch (const std::exception&) {
+            } catch (const RuntimeError&) {
                 continue;
             }
         }

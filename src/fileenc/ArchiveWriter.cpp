@@ -260,7 +260,7 @@ void RestoreCarrier(const FileHandle& file, const CarrierState& carrier) {
         throw RuntimeError(ErrPathFileAccess, "the carrier's mode cannot be restored");
     try {
         SetExactFileTimes(file, carrier.Times);
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         // Times are restored where the file system allows it; the contents are what counts.
     }
 }
@@ -269,7 +269,7 @@ void RestoreCarrier(const std::string& path, const CarrierState& carrier) {
     SetFileAttributes(path, carrier.Attributes);
     try {
         SetExactFileTimes(path, carrier.Times);
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         // Times are restored where the file system allows it; the contents are what counts.
     }
 }
@@ -301,7 +301,7 @@ void WipeReplacedArchive(State& st, Ui& ui, ReplacedArchive& replaced) {
             FileHandle file = replaced.File.Reopen(FileHandle::Mode::ReadWrite);
             WipeOpenFile(st, ui, file);
         }
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         // The new archive is in place; the old contents are no file of the user's any more.
     }
     replaced.File = FileHandle();
@@ -348,6 +348,8 @@ class ArchiveWrite {
         try {
             Write();
         } catch (const std::exception& e) {
+            // Any error: what was written is undone and the error told with its number; the window
+            // has no other handler.
             Undo(e);
             ui_.SetBusy(false);
             aui_.UnlockHost(listMode_);
@@ -376,6 +378,7 @@ class ArchiveWrite {
                 return ArchiveWriteResult::Refused;
             }
         } catch (const std::exception& e) {
+            // Any error: told with its number; the window has no other handler.
             ui_.ShowInfoBox(EncryptionTitle, ErrorLine(ErrorNumberOf(e)) + "\n---> " + current_, true);
             return ArchiveWriteResult::Failed;
         }
@@ -491,7 +494,7 @@ class ArchiveWrite {
                     output_.Truncate(*appendAt_);
                     output_.Sync();
                     cutBack = true;
-                } catch (const std::exception&) {
+                } catch (const RuntimeError&) {
                 }
             }
             output_ = FileHandle();
@@ -501,7 +504,7 @@ class ArchiveWrite {
                 try {
                     SyncCarrier(outPath_);
                     carrierRecord_.Remove();
-                } catch (const std::exception&) {
+                } catch (const RuntimeError&) {
                 }
             }
         } else {

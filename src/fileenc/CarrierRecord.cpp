@@ -195,6 +195,7 @@ CarrierRecord CarrierRecord::Write(const std::string& workFolder, const std::str
         recordFile.Close();
         FsyncDirectory(workFolder);
     } catch (...) {
+        // Any error: no record of a cut that will not happen is left.
         recordFile = FileHandle();
         try {
             UnlinkFile(record.path_);
@@ -233,12 +234,12 @@ int RepairInterruptedCarriers(const std::string& workFolder) {
                     : std::nullopt;
             // The carrier may be gone, renamed or replaced since: then it is no longer ours to cut.
             if (carrier && RestoreCarrierFile(*carrier)) ++restored;
-        } catch (const std::exception&) {
+        } catch (const RuntimeError&) {
         }
         try {
             UnlinkFile(recordPath);
             FsyncDirectory(workFolder);
-        } catch (const std::exception&) {
+        } catch (const RuntimeError&) {
         }
     }
     return restored;

@@ -9,6 +9,7 @@
 #include "fileenc/ListCaptions.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/RuntimeError.h"
 
 namespace dorvane {
 
@@ -69,7 +70,7 @@ std::vector<int> DropListRows(const State& st, bool decoding, std::vector<std::s
                         cutShort->push_back(name);
                     continue;
                 }
-            } catch (const std::exception&) {
+            } catch (const RuntimeError&) {
                 continue;
             }
         }

@@ -4,6 +4,7 @@
 
 #include "platform/Drives.h"
 #include "platform/FileSystem.h"
+#include "platform/RuntimeError.h"
 
 namespace dorvane {
 
@@ -16,7 +17,7 @@ void DetectRecycleBin(State& st) {
             st.Process.RecycleWipeOn = -1;
             st.Paths.RecycleFolderName = trash;
         }
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
     }
 }
 

@@ -102,7 +102,7 @@ void WipeRecycleBin(State& st, Ui& ui, const std::function<WaitCentre()>& before
     std::vector<std::string> paths;
     try {
         paths = TrashFilesToWipe(trash);
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         // An unreadable files/ folder: nothing to wipe, the emptying still runs.
     }
     st.Lists.ListedFileCount = static_cast<int>(std::min<std::size_t>(paths.size(), 0x7FFFFFFF));

@@ -45,7 +45,7 @@ void RenameAndDelete(State& st, Ui& ui, const std::string& path) {
         // Not left under a random name the user would never find.
         try {
             RenameNoReplace(newPath, path);
-        } catch (const std::exception&) {
+        } catch (const RuntimeError&) {
         }
         throw;
     }
@@ -129,7 +129,7 @@ void WipeFile(State& st, Ui& ui, const std::string& path, int mode) {
             if (wait > 0) ui.Sleep(wait);
             RenameAndDelete(st, ui, path);
         }
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         // Callers go on with their next file; whatever was written stays written.
     }
 }
@@ -184,7 +184,7 @@ class BatchWiper {
             for (OpenWipe& wipe : open) {
                 try {
                     wipe.file.Close();
-                } catch (const std::exception&) {
+                } catch (const RuntimeError&) {
                 }
                 Done(wipe.index, WipeOutcome::Overwritten);
             }
@@ -233,8 +233,6 @@ class BatchWiper {
             return WipeOutcome::Overwritten;
         } catch (const RuntimeError& e) {
             return e.Number() == ErrPermissionDenied ? WipeOutcome::AccessDenied : WipeOutcome::Failed;
-        } catch (const std::exception&) {
-            return WipeOutcome::Failed;
         }
     }
 
@@ -272,7 +270,7 @@ class BatchWiper {
                                 offset,
                                 std::string_view(pattern).substr(
                                     0, static_cast<std::size_t>(std::min(WipeBlockSize, length - offset))));
-                    } catch (const std::exception&) {
+                    } catch (const RuntimeError&) {
                         Drop(open, k, WipeOutcome::Failed);
                         continue;
                     }

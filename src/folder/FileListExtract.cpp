@@ -44,6 +44,7 @@ void WriteNewFile(MemberFileReader& member, std::string& path, Create create, bo
         if (durable) out.Sync();
         out.Close();
     } catch (...) {
+        // Any error: no part-written file of ours is left.
         if (!ours && out.IsOpen()) {
             try {
                 ours = IdentityOf(out);
@@ -96,6 +97,7 @@ void ExtractOne(State& st, Ui& ui, ArchiveUi& aui, int memberNumber, const std::
             throw RuntimeError(ErrPermissionDenied, "cannot remove " + target);
         RenameNoReplace(work, target);
     } catch (...) {
+        // Any error: the work file goes, the target stays.
         if (ours) RemoveOwnFile(work, *ours);
         throw;
     }
@@ -119,6 +121,7 @@ bool ExtractFileListMembers(State& st, Ui& ui, ArchiveUi& aui, const std::vector
         try {
             ExtractOne(st, ui, aui, memberNumber, outFolder);
         } catch (const std::exception& error) {
+            // Any error: told with its number, and the members after it are not extracted.
             ui.SetBusy(false);
             ShowMessage(st, ui, NotExtractedMessage(RuntimeErrorText(ErrorNumberOf(error))));
             return false;

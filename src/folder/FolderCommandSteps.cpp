@@ -12,6 +12,7 @@
 #include "platform/Drives.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/RuntimeError.h"
 #include "platform/SystemCalls.h"
 
 namespace dorvane {
@@ -67,7 +68,7 @@ std::string PlainFolderOfBase(State& st, const std::string& base) {
         const std::string path = DataFileOf(st, base);
         if (!IsRegularFile(path)) return {};
         return st.Settings.PrivateFolderDrive + ReadStoredFolderName(st.Cipher, path);
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         return {};
     }
 }

@@ -204,7 +204,7 @@ void RemovePlainFolder(State& st, Ui& ui, FolderUi& fui, const std::string& fold
     if (SysRmdir(folder.c_str()) == 0) return;
     try {
         DeleteFolders(st, ui, fui, folder);
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         // What could not be removed stays; the tree wipe has told the user what it met.
     }
 }

@@ -42,7 +42,7 @@ namespace {
 void FlushFolder(const std::string& location) {
     try {
         FsyncDirectory(location);
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
     }
 }
 
@@ -114,7 +114,7 @@ std::vector<SessionRow> LoadSessionRows(State& st) {
             row.dateText =
                 SessionDateText(written.year, written.month, written.day, written.hour, written.minute);
             rows.push_back(std::move(row));
-        } catch (const std::exception&) {
+        } catch (const RuntimeError&) {
             // Gone or no longer a regular file since it was listed: nothing to offer.
         }
     }
@@ -157,7 +157,7 @@ void FinishLeftoverSwaps(State& st) {
         if (base.front() != '(' || base.back() != ')') continue;
         try {
             FinishLeftoverSwap(location, base);
-        } catch (const std::exception&) {
+        } catch (const RuntimeError&) {
             // Stays under its name for the next start or the next recovery.
         }
     }
@@ -186,6 +186,7 @@ void SwapInSession(const std::string& location, const std::string& base, const s
             RenameNoReplace(tmp, dat);
             KillPoint("session swapped");
         } catch (...) {
+            // Any error: the data file gets its own name back.
             if (hadData) RenameNoReplace(sel, dat);
             throw;
         }
@@ -194,7 +195,7 @@ void SwapInSession(const std::string& location, const std::string& base, const s
         // next recovery.
         try {
             RenameNoReplace(tmp, sel);
-        } catch (const std::exception&) {
+        } catch (const RuntimeError&) {
         }
         FlushFolder(location);
         throw;
@@ -224,7 +225,7 @@ bool MnuUtilities_Click(State& st, Ui& ui, FolderUi& fui, int index) {
     ui.LetEventsRun();
     try {
         FinishLeftoverSwap(location, base);
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         // The leftover stays under its name; the swap refuses to use it until it is gone.
     }
     ListFolderFiles(st, ui, location, base + ".ol?");

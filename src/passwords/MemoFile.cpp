@@ -196,6 +196,7 @@ void SaveMemoFile(const std::string& memoPath, const std::string& backupPath, st
         try {
             RenameReplacing(work, backupPath);
         } catch (...) {
+            // Any error: the work link goes, the backup stays as it was.
             try {
                 UnlinkFile(work);
             } catch (const RuntimeError&) {

@@ -83,7 +83,7 @@ void AddAutostartEntry(const std::string& programPath) {
                                   QuotedExecArgument(programPath) +
                                   "\n"
                                   "X-GNOME-Autostart-enabled=true\n");
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         // Autostart is a convenience: failing to register it must not stop the program.
     }
 }
@@ -91,7 +91,7 @@ void AddAutostartEntry(const std::string& programPath) {
 void RemoveAutostartEntry() {
     try {
         SysUnlink(AutostartFilePath().c_str());
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
     }
 }
 
@@ -124,7 +124,7 @@ void RepointAutostartEntry(const std::string& programPath) {
             ReplaceFileAtomically(path, rewritten);
         else
             AddAutostartEntry(programPath);
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         // As when it is written: a convenience that must not stop the program.
     }
 }

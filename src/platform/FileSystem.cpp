@@ -181,6 +181,7 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes,
         if (beforeRename) beforeRename();
         if (SysRename(temp.c_str(), path.c_str()) != 0) ThrowErrno(errno, "rename " + temp + " to " + path);
     } catch (...) {
+        // Any error: the temporary file goes, the file it was to replace is untouched.
         file = FileHandle();
         SysUnlink(temp.c_str());
         throw;
@@ -236,6 +237,7 @@ void LinkOrCopyFile(const std::string& from, const std::string& to) {
         copy.Sync();
         copy.Close();
     } catch (...) {
+        // Any error: no half copy is left under the new name.
         copy = FileHandle();
         SysUnlink(to.c_str());
         throw;
@@ -346,7 +348,7 @@ std::vector<DirEntry> ListOpenDirectory(int folder) {
 std::vector<DirEntry> ListDirectoryOrNothing(const std::string& directory) {
     try {
         return ListDirectory(directory);
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         return {};
     }
 }

@@ -26,9 +26,10 @@ void SyncRenamed(const std::string& from, const std::string& to) {
         FsyncDirectory(toFolder);
         if (fromFolder != toFolder) FsyncDirectory(fromFolder);
     } catch (...) {
+        // Any error: a rename that is not durable is taken back.
         try {
             RenameNoReplace(to, from);
-        } catch (const std::exception&) {
+        } catch (const RuntimeError&) {
         }
         throw;
     }
@@ -54,6 +55,7 @@ MoveRoute CopyAcross(const std::string& from, const std::string& to, const std::
         copy.Close();
         RenameNoReplace(work, to);
     } catch (...) {
+        // Any error: the copy goes, and the file is where it was.
         copy = FileHandle();
         RemoveOwnFile(work, ours);
         throw;

@@ -32,7 +32,7 @@ void RemoveOwnFile(const std::string& path, const FileIdentity& ours) {
     if (!now || *now != ours) return;
     try {
         UnlinkFile(path);
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         // Left for the start-up sweep of work files.
     }
 }

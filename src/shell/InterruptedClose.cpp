@@ -41,7 +41,7 @@ std::string ReadMarker(const std::string& path) {
         if (!IsRegularFile(path)) return {};
         FileHandle file = FileHandle::Open(path, FileHandle::Mode::Read);
         return file.ReadAt(0, MarkerReadLimit);
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         return {};
     }
 }
@@ -62,7 +62,7 @@ std::string CodedFolderName(State& st, const std::string& datPath) {
             name.find('\0') != std::string::npos)
             return {};
         return name;
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         return {};
     }
 }

@@ -282,6 +282,7 @@ bool SaveSettings(State& st, Ui& ui) {
         try {
             ReplaceFileAtomically(SettingsFilePath(st), BuildSettingsFile(st));
         } catch (const std::exception& e) {
+            // Any error: told below with its number.
             failure = ErrorNumberOf(e);
         }
     }

@@ -151,7 +151,7 @@ void RepairInterruptedWrites(State& st) {
         // Unlinked, never wiped: such a name may be a second link to the memo itself.
         try {
             UnlinkFile(st.Paths.WinDir + "/" + entry.name);
-        } catch (const std::exception&) {
+        } catch (const RuntimeError&) {
         }
     }
 }

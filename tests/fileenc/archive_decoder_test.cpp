@@ -109,9 +109,11 @@ TEST_F(ArchiveDecoderTest, NameWithBlanksBesideItsTrimmedTwinArchivesTheSelected
 
 TEST_F(ArchiveDecoderTest, ManySmallFilesAndALargeOneRoundTrip) {
     std::map<std::string, Source> files;
-    for (int i = 0; i < 300; ++i)
-        files["f" + std::to_string(i)] = {RandomBytes(static_cast<std::size_t>(i * 37 % 3000), i), i % 7 == 0,
-                                          1000000000 + i};
+    for (int i = 0; i < 300; ++i) {
+        std::string name = "f";
+        name += std::to_string(i);
+        files[name] = {RandomBytes(static_cast<std::size_t>(i * 37 % 3000), i), i % 7 == 0, 1000000000 + i};
+    }
     files["large"] = {TextBytes(50 * 1000 * 1000, 77), false, 1200000000};
     Inputs(files);
     ASSERT_EQ(Encode(false, 2, "many"), ArchiveWriteResult::Written);

@@ -384,7 +384,9 @@ TEST_F(ArchiveWriterTest, ManySmallFilesGiveTheSameArchiveForEveryWorkerCount) {
         if (i == 400) size = 70 * 16000 + 5;
         if (i == 401) size = 16000;
         if (i == 402) size = 16001;
-        names.push_back("f" + std::to_string(1000 + i));
+        std::string name = "f";
+        name += std::to_string(1000 + i);
+        names.push_back(name);
         contents.push_back(i % 2 ? TextBytes(size, static_cast<std::uint64_t>(i))
                                  : RandomBytes(size, static_cast<std::uint64_t>(i)));
         Input(names.back(), contents.back());

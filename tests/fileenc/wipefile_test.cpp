@@ -107,7 +107,9 @@ TEST_F(WipeFileTest, DeleteModeWaitsRenamesToASameLengthNameInTheFolderAndDelete
         int waitMs;
     } cases[] = {{1, 1800}, {2, 2800}, {3, 3800}};
     for (const auto& c : cases) {
-        const std::string dir = Folder("d" + std::to_string(c.standard));
+        std::string folderName = "d";
+        folderName += std::to_string(c.standard);
+        const std::string dir = Folder(folderName);
         const std::string name = "report-" + std::to_string(c.standard) + ".txt";
         Write(dir + "/" + name, Content(1000));
         Write(dir + "/neighbour", "stays");

@@ -15,6 +15,7 @@
 #include "fileenc/ArchiveProbe.h"
 #include "fileenc/ListCaptions.h"
 #include "platform/Paths.h"
+#include "platform/RuntimeError.h"
 
 namespace dorvane {
 
@@ -104,7 +105,7 @@ void FormCompr::SelectItem() {
     long contains = 0;
     try {
         contains = ProbeArchiveFile(state_, JoinFolder(state_.Dialog.WorkFolder, name)).FileCount;
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         // Gone since the listing: it contains nothing that can be decoded.
     }
     setWindowTitle(QFile::decodeName(

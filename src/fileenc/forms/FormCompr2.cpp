@@ -17,6 +17,7 @@
 #include "fileenc/DroppedFiles.h"
 #include "fileenc/ListCaptions.h"
 #include "platform/Paths.h"
+#include "platform/RuntimeError.h"
 
 namespace dorvane {
 
@@ -119,7 +120,7 @@ void FormCompr2::SelectItem() {
     long contains = 0;
     try {
         contains = ProbeArchiveFile(state_, JoinFolder(state_.Dialog.WorkFolder, selectedName_)).FileCount;
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         // Gone since the listing: it holds nothing that can be decoded.
     }
     setWindowTitle(QFile::decodeName(

@@ -10,6 +10,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/RuntimeError.h"
 #include "platform/SystemCalls.h"
 
 namespace dorvane {
@@ -38,7 +39,7 @@ bool Holds(const std::string& mountPoint, const std::string& path) {
 DriveType SystemBackupMedia::TypeOf(const std::string& folder) {
     try {
         return GetDriveType(MountPointOf(folder));
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         return DriveNoRootDir;
     }
 }
@@ -93,7 +94,7 @@ std::optional<std::uint64_t> SystemBackupMedia::FreeBytes(const std::string& fol
     while (!IsDirectory(existing) && existing != "/" && existing != ".") existing = DirectoryOfFile(existing);
     try {
         return ::dorvane::FreeBytes(existing);
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         return std::nullopt;
     }
 }

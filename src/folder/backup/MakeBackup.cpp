@@ -74,9 +74,10 @@ void WriteFloppyPiece(BackupJob& job, const FileHandle& data, const std::string&
         // The folders hold the piece now: they are the set's.
         for (const auto& madeFolder : made) madeFolder->Release();
     } catch (...) {
+        // Any error: nothing this piece made is left.
         try {
             if (named) RemoveOwnFile(path, *named);
-        } catch (const std::exception&) {
+        } catch (const RuntimeError&) {
         }
         RemoveFolders(made);
         throw;

@@ -9,6 +9,7 @@
 #include "core/Sessions.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/RuntimeError.h"
 
 namespace dorvane {
 
@@ -38,7 +39,7 @@ void FinishInterruptedRestores(State& st, Ui& ui) {
         try {
             RenameNoReplace(restoring, stem + ".dat");
             FsyncDirectory(location);
-        } catch (const std::exception&) {
+        } catch (const RuntimeError&) {
             failed.push_back(restoring);
             continue;
         }

@@ -26,7 +26,8 @@ RestoringFile::~RestoringFile() {
     }
     try {
         RemoveOwnFile(path_, identity_);
-    } catch (const std::exception&) {
+    } catch (...) {
+        // Any error: a destructor runs while another error may be unwinding, and must not throw.
         // What is left is taken by the next start.
     }
 }
@@ -61,10 +62,11 @@ void RestoringFile::Commit() {
         placed = true;
         FsyncDirectory(location);
     } catch (...) {
+        // Any error: the sessions are put back as they were.
         try {
             if (placed) RenameNoReplace(dat, path_);
             UndoRotation(location, rotation);
-        } catch (const std::exception&) {
+        } catch (const RuntimeError&) {
         }
         throw;
     }

@@ -70,7 +70,7 @@ DataFileCheck CheckDataFile(State& st, Ui& ui, const std::string& path, std::str
     FolderFileLayout layout;
     try {
         layout = ReadFolderFileLayout(st.Cipher, *in);
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         // A trailer that does not fit, or a name that does not decode: no password check to match.
         return DataFileCheck::Corrupted;
     }
@@ -262,7 +262,7 @@ bool FindPassword(State& st, Ui& ui, MemoryDisplay& display, const ManagerSessio
     std::optional<KeyMaterial> material;
     try {
         material = DeriveKeyMaterial(st.Cipher, password, PasswordKindFolder);
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         material.reset();
     }
     if (!material) return false;

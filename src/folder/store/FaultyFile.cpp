@@ -68,7 +68,7 @@ void AutoBakOld(State& st, Ui& ui, FolderUi& fui, FaultyFileUse use) {
     try {
         const FileHandle in = FileHandle::Open(datPath, FileHandle::Mode::Read);
         intact = FolderFileStructureIntact(st, in, ReadFolderFileLayout(st.Cipher, in));
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         intact = false;
     }
     if (intact) {
@@ -118,6 +118,7 @@ void AutoBakOld(State& st, Ui& ui, FolderUi& fui, FaultyFileUse use) {
                 try {
                     CopySessionFile(candidate, datPath);
                 } catch (...) {
+                    // Any error: the set-aside data file gets its name back.
                     if (hadData) RenameNoReplace(badPath, datPath);
                     ui.SetBusy(false);
                     throw;

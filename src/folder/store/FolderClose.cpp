@@ -122,13 +122,13 @@ class Close {
             try {
                 RemoveMarkerDurably(st_);
                 markerGone = true;
-            } catch (const std::exception&) {
+            } catch (const RuntimeError&) {
             }
         }
         if (!markerGone) return;
         try {
             UndoRotation(location, rotation);
-        } catch (const std::exception&) {
+        } catch (const RuntimeError&) {
         }
     }
 
@@ -428,7 +428,7 @@ bool Close::WriteDataFile(SessionRotation& rotation) {
         fui_.HideTimeLeftBox();
         try {
             if (ours) RemoveOwnFile(path_, *ours);
-        } catch (const std::exception&) {
+        } catch (const RuntimeError&) {
         }
         UndoAfterFailure(marked, location, rotation);
         Refuse(FailureText(error));
@@ -457,7 +457,7 @@ Close::Next Close::WipeStoredTree(bool rotated, const std::string& base) {
     if (emptyBefore_ && rotated) {
         try {
             CopySessionFile(path_, JoinFolder(st_.Settings.PrivateFolderLocation, base + ".old"));
-        } catch (const std::exception&) {
+        } catch (const RuntimeError&) {
         }
     }
     st_.Keys.FolderFileBase.clear();

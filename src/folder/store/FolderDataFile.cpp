@@ -130,7 +130,7 @@ bool HasReadableFolderName(CipherState& cipher, const FileHandle& in) {
     if (static_cast<std::int64_t>(coded) > size) return false;
     try {
         return IsOneComponent(DecodeFolderName(cipher, in.ReadAt(0, coded)));
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         return false;
     }
 }

@@ -123,6 +123,7 @@ void Listing::Run() {
                 ShowMessage(st_, ui_, ListNoFilesMessage, ButtonsOk);
             }
         } catch (...) {
+            // Any error: the plain member files never outlast the listing.
             WipeMemberFiles(st_, ui_, created_);
             throw;
         }
@@ -141,7 +142,7 @@ Listing::Next Listing::Body() {
     std::optional<FolderFileLayout> layout;
     try {
         layout = ReadFolderFileLayout(st_.Cipher, in);
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         // A whole name with a trailer that does not fit goes to the recovery; a name that cannot
         // be read is a damaged file.
         if (!HasReadableFolderName(st_.Cipher, in)) throw DamagedFolderFile("folder name");

@@ -124,7 +124,7 @@ bool Open::Body() {
     std::optional<FolderFileLayout> layout;
     try {
         layout = ReadFolderFileLayout(st_.Cipher, in);
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         // A whole name with a trailer that does not fit goes to the recovery; a name that cannot
         // be read is a damaged file.
         if (!HasReadableFolderName(st_.Cipher, in)) throw DamagedFolderFile("folder name");
@@ -237,7 +237,7 @@ void Open::RemoveStaging() {
     if (staging_.empty()) return;
     try {
         DeleteFolders(st_, ui_, fui_, staging_);
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
     }
     std::error_code ignored;
     std::filesystem::remove_all(staging_, ignored);

@@ -260,7 +260,7 @@ class TreeWiper {
             try {
                 RenameDirectoryNoReplace(current, own);
                 restored[d] = own;
-            } catch (const std::exception&) {
+            } catch (const RuntimeError&) {
                 allNamed = false;
             }
         }
@@ -270,7 +270,7 @@ class TreeWiper {
             RenameDirectoryNoReplace(now, home);
             FsyncDirectory(tree_.drive);
             outcome_.leftIn = home;
-        } catch (const std::exception&) {
+        } catch (const RuntimeError&) {
         }
         KillPoint("wipe.put-back");
     }
@@ -304,7 +304,7 @@ class TreeWiper {
         if (journal_ != nullptr) {
             try {
                 journal_->OverwriteBegins(indexes);
-            } catch (const std::exception&) {
+            } catch (const RuntimeError&) {
                 for (const std::size_t f : indexes) {
                     fileState_[f] = Unwiped;
                     FileDone();
@@ -359,7 +359,7 @@ class TreeWiper {
             try {
                 RenameNoReplace(old, old.substr(0, slash + 1) + renamed);
                 names_[d] = renamed;
-            } catch (const std::exception&) {
+            } catch (const RuntimeError&) {
             }
             ui_.LetEventsRun();
         }
@@ -512,6 +512,7 @@ void DeleteFolders(State& st, Ui& ui, FolderUi& fui, const std::string& folder) 
         else
             SysRmdir(folder.c_str());  // an empty folder, or none: a failure changes nothing
     } catch (...) {
+        // Any error: the pointer is not left busy.
         ui.SetBusy(false);
         throw;
     }

@@ -43,7 +43,7 @@ void ForgetOpening(const State& st) {
         const std::string record = RecordPath(st);
         if (PathExists(record)) UnlinkFile(record);
         FsyncDirectory(st.Paths.WinDir);
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
     }
 }
 

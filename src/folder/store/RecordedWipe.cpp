@@ -57,7 +57,7 @@ bool MarkerNamesBase(const State& st, const std::string& base) {
         if (!IsRegularFile(marker)) return false;
         const FileHandle in = FileHandle::Open(marker, FileHandle::Mode::Read);
         return in.ReadAt(0, base.size() + 1) == base;
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         return false;
     }
 }
@@ -120,7 +120,7 @@ class WorkTreeReader {
                         RenameDirectoryNoReplace(child, ownPath);
                         child = ownPath;
                         childRelative = own;
-                    } catch (const std::exception&) {
+                    } catch (const RuntimeError&) {
                     }
                 }
             }
@@ -148,7 +148,7 @@ TreeWipeOutcome WipeRecorded(State& st, Ui& ui, FolderUi& fui, const WipeRecord&
     if (outcome.unwiped.empty() && !notBack) {
         try {
             ForgetWipeRecord(st);
-        } catch (const std::exception&) {
+        } catch (const RuntimeError&) {
             // Kept: the next start finds nothing of it left to wipe and drops it.
         }
     }
@@ -214,7 +214,7 @@ TreeWipeOutcome WipeClosedFolder(State& st, Ui& ui, FolderUi& fui, const FolderT
         if (!IsRecordedFolder(work, record)) {
             try {
                 ForgetWipeRecord(st);
-            } catch (const std::exception&) {
+            } catch (const RuntimeError&) {
             }
         }
         throw;
@@ -229,7 +229,7 @@ RecordedWipeEnd FinishRecordedWipe(State& st, Ui& ui, FolderUi& fui) {
     const auto forget = [&] {
         try {
             ForgetWipeRecord(st);
-        } catch (const std::exception&) {
+        } catch (const RuntimeError&) {
         }
     };
     if (MarkerNamesBase(st, record->base)) {
@@ -248,7 +248,7 @@ RecordedWipeEnd FinishRecordedWipe(State& st, Ui& ui, FolderUi& fui) {
         try {
             RenameDirectoryNoReplace(record->root, record->work);
             FsyncDirectory(DirectoryOfFile(record->work));
-        } catch (const std::exception&) {
+        } catch (const RuntimeError&) {
             outcome.unwiped.push_back(record->root);
             ShowFinished(st, fui, *record, outcome);
             return RecordedWipeEnd::StillPending;
@@ -257,7 +257,7 @@ RecordedWipeEnd FinishRecordedWipe(State& st, Ui& ui, FolderUi& fui) {
     try {
         WipeJournal journal(st);
         outcome = WipeRecorded(st, ui, fui, *record, journal);
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         outcome.unwiped.push_back(record->work);
     }
     ShowFinished(st, fui, *record, outcome);

@@ -196,12 +196,12 @@ std::optional<WipeRecord> ReadWipeRecord(const State& st) {
             const FileHandle in = FileHandle::Open(path, FileHandle::Mode::Read);
             record = Parse(in.ReadAt(0, static_cast<std::size_t>(in.Size())));
         }
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
     }
     if (!record) {
         try {
             ForgetWipeRecord(st);
-        } catch (const std::exception&) {
+        } catch (const RuntimeError&) {
         }
     }
     return record;

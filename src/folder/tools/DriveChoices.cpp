@@ -75,7 +75,7 @@ std::vector<std::string> CurrentDriveChoices() {
     std::string home;
     try {
         home = HomeDir();
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
     }
     const auto table = ReadSystemFile("/proc/self/mountinfo", MountTableLimit);
     return DriveChoices(table ? *table : std::string(), home, &WritableFolder);

@@ -72,7 +72,7 @@ long MoveAll(State& st, Ui& ui, const MoveJournal& journal) {
                                   JoinFolder(journal.to, file.workName)) == MoveRoute::Copied &&
                 !KillFileSafe(st, ui, source, FillerRecord::Recorded))
                 ++failures;
-        } catch (const std::exception&) {
+        } catch (const RuntimeError&) {
             // What counts is what the user finds: a file renamed before a later step failed has
             // moved, and is not said to be in the old folder.
             if (PathExists(source)) ++failures;

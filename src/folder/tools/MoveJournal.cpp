@@ -41,7 +41,7 @@ bool SameBytes(const std::string& a, const std::string& b) {
             if (first.ReadAt(at, length) != second.ReadAt(at, length)) return false;
         }
         return true;
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         return false;
     }
 }
@@ -56,7 +56,7 @@ FinishStep FinishOne(State& st, Ui& ui, const MoveJournal& journal, const MoveJo
     if (IsRegularFile(work)) {
         try {
             UnlinkFile(work);
-        } catch (const std::exception&) {
+        } catch (const RuntimeError&) {
         }
     }
     if (!IsRegularFile(source)) return FinishStep::AlreadyMoved;
@@ -74,7 +74,7 @@ FinishStep FinishOne(State& st, Ui& ui, const MoveJournal& journal, const MoveJo
         if (MoveFileNoReplace(source, target, work) == MoveRoute::Copied &&
             !KillFileSafe(st, ui, source, FillerRecord::Recorded))
             return FinishStep::Left;
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         return PathExists(source) ? FinishStep::Left : FinishStep::Moved;
     }
     return FinishStep::Moved;
@@ -113,7 +113,7 @@ std::optional<MoveJournal> ReadMoveJournal(const State& st) {
     try {
         if (!IsRegularFile(path)) return std::nullopt;
         text = FileHandle::Open(path, FileHandle::Mode::Read).ReadAt(0, JournalReadLimit);
-    } catch (const std::exception&) {
+    } catch (const RuntimeError&) {
         return std::nullopt;
     }
     RecordFieldReader reader(text, JournalKind);

@@ -62,7 +62,9 @@ void CoderSeeds() {
     int n = 0;
     for (const std::string& text : texts) {
         const std::string id = std::to_string(++n);
-        Seed("lzw", "last-" + id, "\x01" + LzwCompress(text));
+        std::string last = "\x01";
+        last += LzwCompress(text);
+        Seed("lzw", "last-" + id, last);
         Seed("lzw", "earlier-" + id, std::string(1, '\0') + LzwCompress(text).substr(0, 40 * n));
         Seed("huffman", "coded-" + id, EncodeData2(text));
     }

@@ -56,7 +56,7 @@ class SetupHome {
     static void Basics(State& st) {
         st.Paths.WinDir = WinDir();
         st.Paths.TempDir = TempDir();
-        st.Settings.PrivateFolderDrive = "/";
+        st.Settings.PrivateFolderDrive = std::string("/");
         st.Settings.PrivateFolderLocation = st.Paths.WinDir;
         InitFileHeaders(st.Headers);
         InitMixTables(st);
