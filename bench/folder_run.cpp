@@ -23,6 +23,7 @@
 
 #include "BenchSupport.h"
 #include "FolderTrees.h"
+#include "core/State.h"
 #include "folder/store/FolderClose.h"
 #include "folder/store/FolderDataFile.h"
 #include "folder/store/FolderOpen.h"

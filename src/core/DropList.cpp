@@ -1,5 +1,7 @@
 #include "core/DropList.h"
 
+#include "core/State.h"
+
 namespace dorvane {
 
 int TakeDroppedFiles(State& st, const std::vector<std::string>& names) {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/State.h"
-
 namespace dorvane {
+
+struct State;
 
 // Stores the dropped names at 1..n of DroppedFiles and returns n (DroppedFileCount). Only a drop
 // of fewer than MaxFolderFiles names is taken: a larger one leaves the count 0, and nothing is

@@ -1,5 +1,7 @@
 #include "core/HelpSet.h"
 
+#include "core/State.h"
+
 namespace dorvane {
 
 std::string HelpLines(std::initializer_list<std::string_view> lines) {

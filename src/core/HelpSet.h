@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/State.h"
-
 namespace dorvane {
+
+struct State;
 
 constexpr const char* HelpLineBreak = "\r\n";
 

@@ -1,5 +1,6 @@
 #include "crypto/MixTables.h"
 
+#include "core/State.h"
 #include "crypto/CryptoErrors.h"
 #include "crypto/FormatConstants.h"
 #include "platform/Runtime.h"

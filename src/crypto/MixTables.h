@@ -2,9 +2,9 @@
 // The start-up steps that fix the scrambling tables and the Private Folder block sizes. Both are
 // frozen: every stored file depends on them.
 
-#include "core/State.h"
-
 namespace dorvane {
+
+struct State;
 
 // The seed and the two multipliers, derived from the character codes of the fixed text.
 struct MixParameters {

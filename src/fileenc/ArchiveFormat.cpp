@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/State.h"
 #include "core/Text.h"
 
 namespace dorvane {

@@ -15,11 +15,12 @@
 #include <string_view>
 #include <vector>
 
-#include "core/State.h"
 #include "platform/Clock.h"
 #include "platform/SecretBytes.h"
 
 namespace dorvane {
+
+struct State;
 
 inline constexpr std::size_t ArchiveChunkSize = 16000;
 // Each file block holds this many bytes before compression (the last one the remainder).

@@ -1,5 +1,7 @@
 #include "folder/FolderDialogs.h"
 
+#include "core/State.h"
+
 namespace dorvane {
 
 int FolderMessage(State& st, Ui& ui, FolderUi& fui, const std::string& text, int buttons) {

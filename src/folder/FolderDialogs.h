@@ -5,11 +5,12 @@
 #include <string>
 
 #include "core/Messages.h"
-#include "core/State.h"
 #include "core/Ui.h"
 #include "folder/store/FolderUi.h"
 
 namespace dorvane {
+
+struct State;
 
 // The message dialog; returns its answer (AnswerYes only when Yes was pressed).
 int FolderMessage(State& st, Ui& ui, FolderUi& fui, const std::string& text, int buttons = ButtonsOk);

@@ -1,6 +1,7 @@
 #include "folder/FolderWindowRules.h"
 
 #include "core/HelpSet.h"
+#include "core/State.h"
 #include "core/Text.h"
 #include "platform/Runtime.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/State.h"
 #include "passwords/KeyMaterial.h"
 
 namespace dorvane {

@@ -6,9 +6,12 @@
 #include <cstddef>
 #include <string>
 
-#include "core/State.h"
+#include "core/state/Memory.h"
+#include "platform/SecretBytes.h"
 
 namespace dorvane {
+
+struct State;
 
 // Slots in the window's order: 0 M (memo), 1 F (file), 2 P (folder), 3 G (manager).
 inline constexpr int MemorySlotCount = 4;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/HelpSet.h"
+#include "core/State.h"
 #include "core/Text.h"
 #include "platform/Runtime.h"
 

@@ -11,6 +11,7 @@
 #include "core/Messages.h"
 #include "core/RotationJournal.h"
 #include "core/SettingsAside.h"
+#include "core/State.h"
 #include "core/Text.h"
 #include "core/WindowRules.h"
 #include "core/WorkFileRecord.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CryptoState.h"
+#include "core/State.h"
 #include "crypto/FormatConstants.h"
 #include "crypto/MixTables.h"
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "ArchiveFixture.h"
+#include "core/State.h"
 #include "crypto/Lzw.h"
 #include "crypto/MixTables.h"
 #include "passwords/KeyMaterial.h"

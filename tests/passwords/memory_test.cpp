@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "MemoFixture.h"
+#include "core/State.h"
 #include "passwords/MemoryRules.h"
 #include "passwords/MemoryStatus.h"
 #include "passwords/MemoryTransfer.h"

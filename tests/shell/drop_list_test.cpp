@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/DropList.h"
+#include "core/State.h"
 
 namespace dorvane {
 namespace {

@@ -8,10 +8,11 @@
 #include <QString>
 #include <functional>
 
-#include "core/State.h"
 #include "core/Ui.h"
 
 namespace dorvane {
+
+struct State;
 
 class FormPassw;
 class MemoryDisplay;

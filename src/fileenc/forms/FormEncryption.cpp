@@ -12,6 +12,7 @@
 
 #include "core/DropList.h"
 #include "core/Files.h"
+#include "core/State.h"
 #include "core/forms/DroppedNames.h"
 #include "core/forms/PictureButton.h"
 #include "core/forms/TextBytes.h"

@@ -9,10 +9,13 @@
 #include <string_view>
 
 #include "core/MemoryDisplay.h"
-#include "core/State.h"
 #include "core/Ui.h"
+#include "core/state/ManagerSlots.h"
+#include "platform/SecretBytes.h"
 
 namespace dorvane {
+
+struct State;
 
 // What the rules need of the manager window.
 class ManagerWindowHost {

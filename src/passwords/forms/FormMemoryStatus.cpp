@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/Messages.h"
+#include "core/State.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
 #include "passwords/MemoryRules.h"

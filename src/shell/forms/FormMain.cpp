@@ -16,6 +16,7 @@
 #include "core/DropList.h"
 #include "core/FatalError.h"
 #include "core/Messages.h"
+#include "core/State.h"
 #include "core/forms/DroppedNames.h"
 #include "core/forms/PictureButton.h"
 #include "core/forms/QtUi.h"

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/LongWork.h"
+#include "core/State.h"
 #include "core/forms/Wiring.h"
 #include "folder/forms/FolderWindows.h"
 #include "folder/forms/FormFolders.h"

@@ -5,6 +5,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "core/State.h"
 #include "core/forms/Wiring.h"
 #include "crypto/CryptoState.h"
 #include "passwords/KeyMaterial.h"

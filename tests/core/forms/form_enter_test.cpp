@@ -4,6 +4,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "core/State.h"
 #include "core/WindowRules.h"
 #include "core/forms/FormEnter.h"
 #include "core/forms/QtUi.h"

@@ -5,6 +5,7 @@
 
 #include "core/DialogRules.h"
 #include "core/Messages.h"
+#include "core/State.h"
 #include "core/forms/FormMessage.h"
 #include "core/forms/QtUi.h"
 #include "core/forms/WindowFramework.h"

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "core/State.h"
 #include "folder/store/FolderUi.h"
 
 namespace dorvane::fuzz {

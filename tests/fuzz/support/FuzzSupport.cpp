@@ -10,6 +10,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "core/State.h"
 #include "core/Text.h"
 #include "crypto/FileHeader.h"
 #include "crypto/MixTables.h"

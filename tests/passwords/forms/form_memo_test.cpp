@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "core/Messages.h"
+#include "core/State.h"
 #include "core/forms/WindowFramework.h"
 #include "crypto/CryptoState.h"
 #include "crypto/FileHeader.h"

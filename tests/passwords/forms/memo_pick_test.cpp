@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include "core/State.h"
 #include "crypto/CryptoState.h"
 #include "crypto/FileHeader.h"
 #include "passwords/KeyMaterial.h"

@@ -7,6 +7,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "core/State.h"
 #include "core/WindowRules.h"
 #include "core/forms/WindowFramework.h"
 #include "crypto/MixTables.h"

@@ -5,6 +5,7 @@
 
 #include "SetupFixture.h"
 #include "core/LongWork.h"
+#include "core/State.h"
 #include "core/forms/WindowFramework.h"
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"

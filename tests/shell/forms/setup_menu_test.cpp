@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "SetupFixture.h"
+#include "core/State.h"
 #include "folder/forms/FormDrive.h"
 #include "platform/DataDirs.h"
 #include "platform/Desktop.h"
