@@ -15,12 +15,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/state/Lists.h"
 #include "platform/Clock.h"
 #include "platform/SecretBytes.h"
 
 namespace dorvane {
-
-struct State;
 
 inline constexpr std::size_t ArchiveChunkSize = 16000;
 // Each file block holds this many bytes before compression (the last one the remainder).
@@ -43,7 +42,7 @@ inline constexpr std::int64_t MaxArchiveStart = 2147483647;
 // are chosen so that no shift can give "DORVA" (their differences are not those of "DORVA").
 std::string MakeCarrierMarker(const LocalDateTime& now);
 // Start-up: PayloadHeader and CarrierMarker.
-void InitArchiveMarkers(State& st);
+void InitArchiveMarkers(Lists& lists);
 
 // The key bytes of every source position of a chunk: KeyAt(s) = key[s mod keyLength], s = 1..16000.
 class ChunkKey {

@@ -60,7 +60,7 @@ TEST_F(ArchiveWriterTest, OneEmptyFileGivesItsRecordAndNoBlocks) {
 }
 
 TEST_F(ArchiveWriterTest, NormalArchiveUnderAShortPasswordEndsInCountVerifierStartAndMarker) {
-    InitMixTables(st);
+    InitMixTables(st.Cipher, st.Random);
     const auto material = DeriveKeyMaterial(st.Cipher, "abc", PasswordKindFile);
     ASSERT_TRUE(material);
     CommitAcceptedPassword(st.Keys, *material);

@@ -253,7 +253,7 @@ void FormEncryption::dropEvent(QDropEvent* event) {
     if (names.empty() || !AcceptAsCopy(event)) return;
     // The handler runs after the drop has returned: the program the files came from is not kept
     // waiting on the questions.
-    if (TakeDroppedFiles(state_, names) > 0 && wiring_.HandleDroppedFiles)
+    if (TakeDroppedFiles(state_.Lists, state_.Look, names) > 0 && wiring_.HandleDroppedFiles)
         QTimer::singleShot(0, this, [this] {
             if (wiring_.HandleDroppedFiles) wiring_.HandleDroppedFiles(2);
         });
