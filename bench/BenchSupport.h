@@ -123,7 +123,7 @@ class BenchArchiveUi : public ArchiveUi {
 inline State EngineState(const std::string& inputFolder, const std::string& archiveFolder,
                          const std::string& tempDir) {
     State st;
-    InitMixTables(st);
+    InitMixTables(st.Cipher, st.Random);
     st.Paths.TempDir = tempDir;
     ::mkdir(st.Paths.TempDir.c_str(), 0700);
     for (int i = 0; i < 512; ++i) st.Paths.FillerText.push_back("Qx7"[i % 3]);

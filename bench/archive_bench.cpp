@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "core/State.h"
 #include "fileenc/ArchiveDecoder.h"
 #include "fileenc/ArchiveWriter.h"
 

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "core/State.h"
 #include "fileenc/ArchiveDecoder.h"
 #include "fileenc/ArchiveWriter.h"
 

@@ -92,7 +92,7 @@ void BM_LzwDecompressRandom(benchmark::State& state) {
 
 void BM_EncryptText256(benchmark::State& state) {
     State program;
-    InitMixTables(program);
+    InitMixTables(program.Cipher, program.Random);
     const std::string field = TextLikeBlock().substr(0, 256);
     for (auto _ : state) benchmark::DoNotOptimize(EncryptText(program.Cipher, field, "Pass-phrase 42", 1));
 }

@@ -23,6 +23,7 @@
 
 #include "BenchSupport.h"
 #include "FolderTrees.h"
+#include "core/State.h"
 #include "folder/store/FolderClose.h"
 #include "folder/store/FolderDataFile.h"
 #include "folder/store/FolderOpen.h"
@@ -61,8 +62,8 @@ State FolderState(const std::string& drive, const std::string& location) {
     // The close writes its marker and the open its record there: never the user's own.
     if (std::getenv("DORVANE_HOME") == nullptr) throw std::runtime_error("DORVANE_HOME is not set");
     State st;
-    InitMixTables(st);
-    InitFolderSizes(st);
+    InitMixTables(st.Cipher, st.Random);
+    InitFolderSizes(st.Folder);
     SetPrivateUmask();
     st.Paths.WinDir = WinDir();
     st.Paths.TempDir = TempDir();

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "core/Files.h"
+#include "core/State.h"
 #include "platform/DataDirs.h"
 #include "platform/Drives.h"
 #include "platform/RuntimeError.h"

@@ -4,10 +4,11 @@
 
 #include <string>
 
-#include "core/State.h"
 #include "core/Ui.h"
 
 namespace dorvane {
+
+struct State;
 
 // The window that lets the user pick a folder.
 class FolderPicker {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/State.h"
 #include "core/Text.h"
 #include "platform/Runtime.h"
 

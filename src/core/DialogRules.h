@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/State.h"
-
 namespace dorvane {
+
+struct State;
 
 struct TwipsSize {
     long Width = 0;

@@ -2,9 +2,8 @@
 
 namespace dorvane {
 
-int TakeDroppedFiles(State& st, const std::vector<std::string>& names) {
-    Lists& lists = st.Lists;
-    const int limit = st.Look.MaxFolderFiles;
+int TakeDroppedFiles(Lists& lists, const Look& look, const std::vector<std::string>& names) {
+    const int limit = look.MaxFolderFiles;
     lists.DroppedFiles.assign(static_cast<std::size_t>(limit) + 2, std::string());
     lists.DroppedFileCount = 0;
     if (names.size() >= static_cast<std::size_t>(limit)) return 0;

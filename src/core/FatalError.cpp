@@ -8,6 +8,7 @@
 #include "core/Logs.h"
 #include "core/Messages.h"
 #include "core/SettingsAside.h"
+#include "core/State.h"
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"
 #include "platform/RuntimeError.h"

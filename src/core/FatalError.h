@@ -3,10 +3,11 @@
 
 #include <string>
 
-#include "core/State.h"
 #include "core/Ui.h"
 
 namespace dorvane {
+
+struct State;
 
 // The text FatalError logs for code: "Dorvane internal error (n)" for 99901..99908, the newer
 // version text for 99909, the runtime's message for any other number.

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/Messages.h"
+#include "core/State.h"
 #include "core/Text.h"
 #include "core/WorkFileRecord.h"
 #include "platform/FileSystem.h"

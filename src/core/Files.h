@@ -4,11 +4,12 @@
 
 #include <string>
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "platform/Drives.h"
 
 namespace dorvane {
+
+struct State;
 
 // -1 when path is a regular file that can be opened for reading (never through a symlink), else 0.
 int FileExists(const std::string& path);

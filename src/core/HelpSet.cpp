@@ -13,8 +13,7 @@ std::string HelpLines(std::initializer_list<std::string_view> lines) {
     return text;
 }
 
-void FillHelp(State& st, const char* heading, std::vector<std::pair<std::string, std::string>> topics) {
-    Help& help = st.Help;
+void FillHelp(Help& help, const char* heading, std::vector<std::pair<std::string, std::string>> topics) {
     help = Help();
     help.HelpHeading = heading;
     help.HelpTopicCount = static_cast<int>(topics.size());

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/State.h"
+#include "core/state/Help.h"
 
 namespace dorvane {
 
@@ -18,6 +18,6 @@ constexpr const char* HelpLineBreak = "\r\n";
 std::string HelpLines(std::initializer_list<std::string_view> lines);
 
 // Empties the help cells, then puts the heading and the topics (titles and texts) in them.
-void FillHelp(State& st, const char* heading, std::vector<std::pair<std::string, std::string>> topics);
+void FillHelp(Help& help, const char* heading, std::vector<std::pair<std::string, std::string>> topics);
 
 }  // namespace dorvane

@@ -5,6 +5,7 @@
 
 #include "core/FatalError.h"
 #include "core/FindFile.h"
+#include "core/State.h"
 #include "core/Text.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"

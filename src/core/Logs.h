@@ -3,10 +3,11 @@
 
 #include <string>
 
-#include "core/State.h"
 #include "core/Ui.h"
 
 namespace dorvane {
+
+struct State;
 
 // The tail every log line ends with: four blanks, "Date: ", the date, "  -  ", "Time: ", the time.
 std::string LogDateTail();

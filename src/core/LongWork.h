@@ -3,15 +3,15 @@
 // the program refuses to end from its tray menu, which stays usable during such work; ending then
 // would leave a half-written archive and plain work files behind.
 
-#include "core/State.h"
-
 namespace dorvane {
+
+struct State;
 
 // Marks long work for its lifetime; nested marks count.
 class LongWork {
   public:
-    explicit LongWork(State& st) : st_(st) { ++st_.Process.LongWorkRunning; }
-    ~LongWork() { --st_.Process.LongWorkRunning; }
+    explicit LongWork(State& st);
+    ~LongWork();
     LongWork(const LongWork&) = delete;
     LongWork& operator=(const LongWork&) = delete;
 
@@ -19,8 +19,6 @@ class LongWork {
     State& st_;
 };
 
-inline bool LongWorkRunning(const State& st) {
-    return st.Process.LongWorkRunning > 0;
-}
+bool LongWorkRunning(const State& st);
 
 }  // namespace dorvane

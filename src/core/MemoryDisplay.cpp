@@ -1,5 +1,7 @@
 #include "core/MemoryDisplay.h"
 
+#include "core/State.h"
+
 namespace dorvane {
 
 bool AnyRemembered(const Memory& m) {

@@ -2,10 +2,12 @@
 // What the program memory needs of the windows, and the step every road that remembers a password
 // takes to show it. Below the features, so that the password engine and the shell both reach it.
 
-#include "core/State.h"
 #include "core/Ui.h"
+#include "core/state/Memory.h"
 
 namespace dorvane {
+
+struct State;
 
 // What the memory needs of the windows: the indicator picture and the one-minute timer.
 class MemoryDisplay {

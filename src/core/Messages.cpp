@@ -1,5 +1,7 @@
 #include "core/Messages.h"
 
+#include "core/State.h"
+
 namespace dorvane {
 
 namespace {

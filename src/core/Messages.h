@@ -3,10 +3,11 @@
 
 #include <string>
 
-#include "core/State.h"
 #include "core/Ui.h"
 
 namespace dorvane {
+
+struct State;
 
 // Said of a memo or manager file written by a newer version of the program; the file stays as it is.
 inline constexpr const char* NewerFileVersionMessage =

@@ -7,8 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/State.h"
-
 namespace dorvane {
 
 std::string IntToStr2(int value);

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "platform/WorkFiles.h"
 
 namespace dorvane {
+
+struct State;
 
 struct RotationStep {
     std::string from;  // bare names in the journal's folder

@@ -6,6 +6,7 @@
 #include "core/Files.h"
 #include "core/FindFile.h"
 #include "core/RotationJournal.h"
+#include "core/State.h"
 #include "core/Text.h"
 #include "core/WorkFileRecord.h"
 #include "platform/CopyBetween.h"

@@ -7,10 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/State.h"
 #include "core/Ui.h"
 
 namespace dorvane {
+
+struct State;
 
 // Whether text is a base name a folder password can give: "(" + 8 letters a-z + ")".
 bool IsFolderFileBase(std::string_view text);

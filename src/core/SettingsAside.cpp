@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/Messages.h"
+#include "core/State.h"
 #include "platform/FileSystem.h"
 #include "platform/RuntimeError.h"
 

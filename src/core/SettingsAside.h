@@ -5,10 +5,11 @@
 
 #include <string>
 
-#include "core/State.h"
 #include "core/Ui.h"
 
 namespace dorvane {
+
+struct State;
 
 std::string SettingsAsideNotePath(const State& st);
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/State.h"
 #include "platform/Clock.h"
 
 namespace dorvane {

@@ -5,9 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/State.h"
+#include "platform/Runtime.h"
 
 namespace dorvane {
+
+struct State;
 
 // Removes leading and trailing blanks (code 32) only, as the runtime's Trim does.
 std::string Trim(std::string_view text);

@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "core/State.h"
+#include "core/state/Color.h"
+#include "core/state/DialogExchange.h"
 
 namespace dorvane {
 

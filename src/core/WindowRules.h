@@ -5,7 +5,9 @@
 
 #include <string_view>
 
-#include "core/State.h"
+#include "core/state/Color.h"
+#include "core/state/Look.h"
+#include "core/state/Settings.h"
 
 namespace dorvane {
 

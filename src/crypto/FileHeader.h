@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "core/State.h"
+#include "core/state/Headers.h"
 
 namespace dorvane {
 

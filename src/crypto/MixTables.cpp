@@ -24,28 +24,28 @@ MixParameters DeriveMixParameters() {
     return {seed, MixTableMaxEntry - firstHalf, MixTableMaxEntry - secondHalf};
 }
 
-void InitMixTables(State& state) {
+void InitMixTables(CipherState& cipher, RuntimeRandom& random) {
     const MixParameters parameters = DeriveMixParameters();
-    auto& a = state.Cipher.MixTableA;
-    auto& b = state.Cipher.MixTableB;
+    auto& a = cipher.MixTableA;
+    auto& b = cipher.MixTableB;
     a.assign(MixTableLength + 1, 0);
     b.assign(MixTableLength + 1, 0);
     // Whatever drew from the generator before must not change the tables.
-    state.Random.Reset();
-    state.Random.Randomize(parameters.Seed);
+    random.Reset();
+    random.Randomize(parameters.Seed);
     for (int i = 1; i <= MixTableLength; ++i) {
         a[i] = static_cast<std::int32_t>(
-            RoundHalfEven(static_cast<double>(state.Random.Next()) * parameters.MultiplierA));
+            RoundHalfEven(static_cast<double>(random.Next()) * parameters.MultiplierA));
         b[i] = static_cast<std::int32_t>(
-            RoundHalfEven(static_cast<double>(state.Random.Next()) * parameters.MultiplierB));
+            RoundHalfEven(static_cast<double>(random.Next()) * parameters.MultiplierB));
         if (a[i] < 1 || a[i] > MixTableMaxEntry || b[i] < 1 || b[i] > MixTableMaxEntry)
             throw CryptoError(ErrInvalidCall, "scrambling table entry out of range");
     }
 }
 
-void InitFolderSizes(State& state) {
-    state.Folder.FolderChunkSize = FolderChunkSizeValue;
-    state.Folder.FolderBufferSize = FolderBufferSizeValue;
+void InitFolderSizes(FolderState& folder) {
+    folder.FolderChunkSize = FolderChunkSizeValue;
+    folder.FolderBufferSize = FolderBufferSizeValue;
 }
 
 }  // namespace dorvane

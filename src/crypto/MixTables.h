@@ -2,7 +2,9 @@
 // The start-up steps that fix the scrambling tables and the Private Folder block sizes. Both are
 // frozen: every stored file depends on them.
 
-#include "core/State.h"
+#include "core/state/CipherState.h"
+#include "core/state/FolderState.h"
+#include "platform/Runtime.h"
 
 namespace dorvane {
 
@@ -17,9 +19,9 @@ MixParameters DeriveMixParameters();
 // Resets the program's random generator to its start state, seeds it and fills MixTableA and
 // MixTableB (entries 1..9000, two draws per index, A first). Throws CryptoError if an entry falls
 // outside 1..8421504.
-void InitMixTables(State& state);
+void InitMixTables(CipherState& cipher, RuntimeRandom& random);
 
 // Sets FolderChunkSize and FolderBufferSize.
-void InitFolderSizes(State& state);
+void InitFolderSizes(FolderState& folder);
 
 }  // namespace dorvane

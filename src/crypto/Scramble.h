@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/State.h"
+#include "core/state/CipherState.h"
 
 namespace dorvane {
 

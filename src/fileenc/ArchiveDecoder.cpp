@@ -11,6 +11,7 @@
 #include "core/EventPacer.h"
 #include "core/Files.h"
 #include "core/ParallelBlocks.h"
+#include "core/State.h"
 #include "core/Text.h"
 #include "crypto/CryptoErrors.h"
 #include "crypto/Lzw.h"

@@ -21,9 +21,9 @@ std::string MakeCarrierMarker(const LocalDateTime& now) {
     return marker;
 }
 
-void InitArchiveMarkers(State& st) {
-    st.Lists.PayloadHeader = std::string(ArchivePayloadHeader);
-    st.Lists.CarrierMarker = MakeCarrierMarker(Now());
+void InitArchiveMarkers(Lists& lists) {
+    lists.PayloadHeader = std::string(ArchivePayloadHeader);
+    lists.CarrierMarker = MakeCarrierMarker(Now());
 }
 
 ChunkKey::ChunkKey(std::string_view key) : bytes_(ArchiveChunkSize + 1, '\0') {

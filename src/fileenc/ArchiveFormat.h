@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/State.h"
+#include "core/state/Lists.h"
 #include "platform/Clock.h"
 #include "platform/SecretBytes.h"
 
@@ -42,7 +42,7 @@ inline constexpr std::int64_t MaxArchiveStart = 2147483647;
 // are chosen so that no shift can give "DORVA" (their differences are not those of "DORVA").
 std::string MakeCarrierMarker(const LocalDateTime& now);
 // Start-up: PayloadHeader and CarrierMarker.
-void InitArchiveMarkers(State& st);
+void InitArchiveMarkers(Lists& lists);
 
 // The key bytes of every source position of a chunk: KeyAt(s) = key[s mod keyLength], s = 1..16000.
 class ChunkKey {

@@ -5,6 +5,7 @@
 
 #include "core/EventPacer.h"
 #include "core/Messages.h"
+#include "core/State.h"
 #include "core/Text.h"
 #include "fileenc/ArchiveProbe.h"
 #include "platform/FileSystem.h"

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "fileenc/ArchiveUi.h"
 
 namespace dorvane {
+
+struct State;
 
 enum class ListOutcome { Listed, DriveNotReady };
 

@@ -1,5 +1,6 @@
 #include "fileenc/ArchiveProbe.h"
 
+#include "core/State.h"
 #include "fileenc/ArchiveFormat.h"
 
 namespace dorvane {

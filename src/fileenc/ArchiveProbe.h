@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <string>
 
-#include "core/State.h"
 #include "platform/FileSystem.h"
 #include "platform/SecretBytes.h"
 
 namespace dorvane {
+
+struct State;
 
 enum ArchiveStandardCode : int { StandardNone = 0, StandardNormal = 1, StandardStrong = 2 };
 enum ArchiveKindCode : int { ArchiveKindNone = 0, ArchiveKindCarrier = 1, ArchiveKindRegular = 2 };

@@ -10,6 +10,7 @@
 #include "core/EventPacer.h"
 #include "core/Files.h"
 #include "core/ParallelBlocks.h"
+#include "core/State.h"
 #include "core/Text.h"
 #include "crypto/Lzw.h"
 #include "fileenc/ArchiveBody.h"

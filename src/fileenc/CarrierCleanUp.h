@@ -2,10 +2,11 @@
 // "Clean up input file": cuts the archive off the end of a decoded carrier, so that the carrier
 // has again exactly its own bytes, its read-only bit and its access and modification times.
 
-#include "core/State.h"
 #include "core/Ui.h"
 
 namespace dorvane {
+
+struct State;
 
 enum class CleanUpResult {
     CleanedUp,

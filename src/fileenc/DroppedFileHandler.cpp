@@ -5,6 +5,7 @@
 
 #include "core/FatalError.h"
 #include "core/Messages.h"
+#include "core/State.h"
 #include "core/Text.h"
 #include "fileenc/DroppedFiles.h"
 #include "fileenc/WipeAndSettle.h"

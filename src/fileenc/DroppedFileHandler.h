@@ -3,11 +3,12 @@
 // encryption window (source 2): the list is checked, the user chooses, and the files are encoded,
 // decoded or erased. A run started with files ends here.
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "fileenc/EncryptionWindows.h"
 
 namespace dorvane {
+
+struct State;
 
 // DroppedFiles(1..DroppedFileCount) hold the names.
 void HandleDroppedFile(State& st, Ui& ui, EncryptionWindows& windows, int source);

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/Files.h"
+#include "core/State.h"
 #include "core/Text.h"
 #include "fileenc/ArchiveLister.h"
 #include "fileenc/ArchiveProbe.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/State.h"
-
 namespace dorvane {
+
+struct State;
 
 enum class DropCheck {
     Accepted,      // SelectedFiles(1..n) hold the bare names, WorkFolder their folder

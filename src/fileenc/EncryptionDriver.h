@@ -8,12 +8,13 @@
 
 #include <string>
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "fileenc/ArchiveUi.h"
 #include "fileenc/EncryptionWindows.h"
 
 namespace dorvane {
+
+struct State;
 
 void MakeEncryption(State& st, Ui& ui, EncryptionWindows& windows, int indice);
 void RunComprAction(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows, int mode);

@@ -3,6 +3,7 @@
 #include "core/Files.h"
 #include "core/LongWork.h"
 #include "core/Messages.h"
+#include "core/State.h"
 #include "fileenc/CarrierCleanUp.h"
 #include "fileenc/WipeAndSettle.h"
 #include "platform/Paths.h"

@@ -3,10 +3,11 @@
 // (the archive cut off its end), the archive or carrier deleted, or nothing. Each outcome that
 // leaves the file otherwise than asked is told to the user.
 
-#include "core/State.h"
 #include "core/Ui.h"
 
 namespace dorvane {
+
+struct State;
 
 enum InputFileAction : int { CleanUpInputFile = 0, DeleteInputFile = 1, LeaveInputFile = 2 };
 

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/State.h"
 #include "platform/Drives.h"
 #include "platform/FileSystem.h"
 #include "platform/RuntimeError.h"

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "core/State.h"
-
 namespace dorvane {
+
+struct State;
 
 // Sets RecycleWipeOn (-1 when the home Trash exists, else 0) and RecycleFolderName. The Trash is
 // made on first use, so this is asked again whenever the button or the menu item is shown.

@@ -10,6 +10,7 @@
 #include "core/Files.h"
 #include "core/LongWork.h"
 #include "core/Messages.h"
+#include "core/State.h"
 #include "platform/Drives.h"
 #include "platform/FileSystem.h"
 #include "platform/RuntimeError.h"

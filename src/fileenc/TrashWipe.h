@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "fileenc/WipeAndSettle.h"
 
 namespace dorvane {
+
+struct State;
 
 // The regular files directly in trash/files whose names do not begin with ".", full paths in
 // folder order. Symlinks and subfolders are not among them.

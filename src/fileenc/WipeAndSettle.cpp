@@ -3,6 +3,7 @@
 #include "core/DialogRules.h"
 #include "core/Files.h"
 #include "core/LongWork.h"
+#include "core/State.h"
 #include "fileenc/WipeFile.h"
 #include "platform/FileSystem.h"
 

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/State.h"
 #include "core/Ui.h"
 
 namespace dorvane {
+
+struct State;
 
 // Wipes (WipeFiles, in batches) every path with the wait window showing 76 % of the way (100 % at
 // erasing standard 0), then, unless the standard is 0, the settle wait of 80 to 100 % in steps of 4

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "core/Messages.h"
+#include "core/State.h"
 #include "core/Text.h"
 #include "platform/Attributes.h"
 #include "platform/FileSystem.h"

@@ -9,11 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "platform/FileSystem.h"
 
 namespace dorvane {
+
+struct State;
 
 enum WipeMode : int { WipeAndDelete = 1, WipeOnly = 2 };
 

@@ -5,6 +5,7 @@
 
 #include "core/Files.h"
 #include "core/Messages.h"
+#include "core/State.h"
 #include "fileenc/ArchiveDecoder.h"
 #include "fileenc/ArchiveFormat.h"
 #include "fileenc/WipeFile.h"

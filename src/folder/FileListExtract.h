@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "fileenc/ArchiveUi.h"
 
 namespace dorvane {
+
+struct State;
 
 // Extracts the member files numbered members, in that order, into folder (given with or without
 // its trailing "/"). True when it went through (members answered No or Cancel are skipped); false

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/State.h"
+#include "core/state/FileListCells.h"
 
 namespace dorvane {
 

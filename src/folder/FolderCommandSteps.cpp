@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <exception>
 
+#include "core/State.h"
 #include "crypto/DecodeFolderName.h"
 #include "fileenc/ArchiveFormat.h"
 #include "folder/store/FolderFileErrors.h"

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "core/State.h"
 #include "core/Ui.h"
+#include "core/state/CipherState.h"
 #include "folder/store/FolderUi.h"
 
 namespace dorvane {
+
+struct State;
 
 // The data file of base in the encrypted-files location.
 std::string DataFileOf(const State& st, const std::string& base);

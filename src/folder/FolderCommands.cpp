@@ -8,6 +8,7 @@
 #include "core/LongWork.h"
 #include "core/Messages.h"
 #include "core/Sessions.h"
+#include "core/State.h"
 #include "folder/FolderCommandSteps.h"
 #include "folder/FolderDeletion.h"
 #include "folder/NewFolder.h"

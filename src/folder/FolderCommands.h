@@ -6,11 +6,12 @@
 
 #include <string>
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "folder/store/FolderUi.h"
 
 namespace dorvane {
+
+struct State;
 
 enum FolderMenuItem : int {
     MenuNewFolder = 1,

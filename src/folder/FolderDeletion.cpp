@@ -11,6 +11,7 @@
 #include "core/Logs.h"
 #include "core/LongWork.h"
 #include "core/Messages.h"
+#include "core/State.h"
 #include "core/Text.h"
 #include "crypto/CryptoErrors.h"
 #include "folder/FolderCommandSteps.h"

@@ -5,11 +5,12 @@
 
 #include <string>
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "folder/store/FolderUi.h"
 
 namespace dorvane {
+
+struct State;
 
 // Delete all: with the password typed twice, the plain folder and every file of its base.
 void DeleteAllCommand(State& st, Ui& ui, FolderUi& fui);

@@ -1,6 +1,7 @@
 #include "folder/FolderWindowRules.h"
 
 #include "core/HelpSet.h"
+#include "core/State.h"
 #include "core/Text.h"
 #include "platform/Runtime.h"
 
@@ -90,7 +91,7 @@ void FillFolderHelp(State& st) {
         std::to_string(st.Look.MaxFolderDirs) + " subdirs/" + std::to_string(st.Look.MaxFolderFiles) +
         " files.";
     FillHelp(
-        st, "*** PRIVATE FOLDER HELP ***",
+        st.Help, "*** PRIVATE FOLDER HELP ***",
         {
             {"How to use Private Folder",
              HelpLines({"The first step to create Private Folder is to click the NEW FOLDER button.",

@@ -6,9 +6,9 @@
 #include <array>
 #include <string>
 
-#include "core/State.h"
-
 namespace dorvane {
+
+struct State;
 
 struct FolderCaption {
     std::string caption;

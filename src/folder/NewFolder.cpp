@@ -12,6 +12,7 @@
 #include "core/FolderNameRule.h"
 #include "core/Logs.h"
 #include "core/LongWork.h"
+#include "core/State.h"
 #include "core/Text.h"
 #include "fileenc/ArchiveFormat.h"
 #include "folder/FolderCommandSteps.h"

@@ -4,11 +4,12 @@
 
 #include <string>
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "folder/store/FolderUi.h"
 
 namespace dorvane {
+
+struct State;
 
 // Asks the name and creates the folder for the base the password dialog left in FolderFileBase.
 // Nothing that is already there is ever wiped, replaced or taken over.

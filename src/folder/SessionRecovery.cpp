@@ -8,6 +8,7 @@
 #include "core/Logs.h"
 #include "core/Messages.h"
 #include "core/Sessions.h"
+#include "core/State.h"
 #include "folder/FolderCommands.h"
 #include "folder/store/FolderDialogs.h"
 #include "platform/Attributes.h"

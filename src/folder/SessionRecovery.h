@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "folder/store/FolderUi.h"
 
 namespace dorvane {
+
+struct State;
 
 // The picker lists at most this many sessions: what the rotation can produce.
 constexpr int MaxSessionRows = 10;

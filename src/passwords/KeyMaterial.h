@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/State.h"
+#include "core/state/CipherState.h"
+#include "core/state/PasswordKeySet.h"
+#include "platform/SecretBytes.h"
 
 namespace dorvane {
 

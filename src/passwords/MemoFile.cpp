@@ -5,6 +5,7 @@
 
 #include "core/Files.h"
 #include "core/Packing.h"
+#include "core/State.h"
 #include "crypto/ByteCipher.h"
 #include "crypto/CryptoErrors.h"
 #include "crypto/FileHeader.h"

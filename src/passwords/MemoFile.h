@@ -8,10 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "core/State.h"
 #include "core/Ui.h"
+#include "core/state/CipherState.h"
+#include "core/state/MemoRecords.h"
 
 namespace dorvane {
+
+struct State;
 
 // Fields are stored cut to this many characters.
 inline constexpr std::size_t MemoFieldLimit = 256;

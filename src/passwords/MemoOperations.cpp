@@ -3,6 +3,7 @@
 #include "core/Files.h"
 #include "core/Logs.h"
 #include "core/Messages.h"
+#include "core/State.h"
 #include "core/Text.h"
 #include "passwords/KeyMaterial.h"
 #include "passwords/MemoFile.h"

@@ -8,10 +8,13 @@
 #include <string>
 
 #include "core/MemoryDisplay.h"
-#include "core/State.h"
 #include "core/Ui.h"
+#include "core/state/MemoRecords.h"
+#include "platform/SecretBytes.h"
 
 namespace dorvane {
+
+struct State;
 
 // What the memo operations need of the windows.
 class MemoHost {

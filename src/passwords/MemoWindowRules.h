@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/State.h"
+#include "core/state/Help.h"
+#include "core/state/MemoRecords.h"
+#include "platform/SecretBytes.h"
 
 namespace dorvane {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/MemoryDisplay.h"
+#include "core/State.h"
 #include "passwords/KeyMaterial.h"
 
 namespace dorvane {

@@ -5,9 +5,11 @@
 
 #include <string>
 
-#include "core/State.h"
+#include "core/state/MemoRecords.h"
 
 namespace dorvane {
+
+struct State;
 
 // Empties every field of the memo records.
 void ClearMemoRecords(MemoRecords& records);

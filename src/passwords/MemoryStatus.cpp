@@ -58,12 +58,12 @@ SecretBytes& SharedSlot(Memory& memory, int slot) {
     return const_cast<SecretBytes&>(SharedSlot(static_cast<const Memory&>(memory), slot));
 }
 
-MemoryCopies TakeMemoryCopies(const State& st) {
+MemoryCopies TakeMemoryCopies(const Memory& memory) {
     MemoryCopies copies;
     for (int i = 0; i < MemorySlotCount; ++i)
-        copies.Taken[static_cast<std::size_t>(i)] = SharedSlot(st.Memory, i);
+        copies.Taken[static_cast<std::size_t>(i)] = SharedSlot(memory, i);
     copies.Copies = copies.Taken;
-    copies.ElapsedCopy = st.Memory.MemoryElapsed;
+    copies.ElapsedCopy = memory.MemoryElapsed;
     return copies;
 }
 
@@ -72,12 +72,12 @@ const SecretBytes& RefusedEditText(const MemoryCopies& copies, int slot, std::si
     return refusedLength == 0 ? copies.Taken[at] : copies.Copies[at];
 }
 
-void WriteBackMemoryCopies(State& st, const MemoryCopies& copies) {
-    if (copies.ElapsedReset) st.Memory.MemoryElapsed = 0;
+void WriteBackMemoryCopies(Memory& memory, const MemoryCopies& copies) {
+    if (copies.ElapsedReset) memory.MemoryElapsed = 0;
     // Slot M cannot be edited in the window.
     for (int i = 1; i < MemorySlotCount; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        SecretBytes& shared = SharedSlot(st.Memory, i);
+        SecretBytes& shared = SharedSlot(memory, i);
         if (copies.Copies[at] != copies.Taken[at] && !shared.empty()) shared = copies.Copies[at];
     }
 }

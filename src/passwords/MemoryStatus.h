@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <string>
 
-#include "core/State.h"
+#include "core/state/Memory.h"
+#include "platform/SecretBytes.h"
 
 namespace dorvane {
 
@@ -45,7 +46,7 @@ struct MemoryCopies {
     int ElapsedCopy = 0;
     bool ElapsedReset = false;
 };
-MemoryCopies TakeMemoryCopies(const State& st);
+MemoryCopies TakeMemoryCopies(const Memory& memory);
 // What a refused edit of slot puts back: an emptied box gets the password the window took from the
 // slot (deleting key by key must not leave the last character behind as the password), an
 // over-long one the last text taken, so only the keystroke is undone.
@@ -57,6 +58,6 @@ SecretBytes& SharedSlot(Memory& memory, int slot);
 // OK: writes back what the user changed, and nothing else. A password edited in the window
 // replaces the slot only while the slot still holds one (a slot cleared meanwhile stays cleared),
 // and the elapsed minutes go back to 0 only when the user reset them.
-void WriteBackMemoryCopies(State& st, const MemoryCopies& copies);
+void WriteBackMemoryCopies(Memory& memory, const MemoryCopies& copies);
 
 }  // namespace dorvane

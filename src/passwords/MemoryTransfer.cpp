@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/Messages.h"
+#include "core/State.h"
 #include "passwords/MemoryRules.h"
 #include "passwords/MemoryStatus.h"
 

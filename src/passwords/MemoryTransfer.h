@@ -8,11 +8,12 @@
 #include <string_view>
 
 #include "core/MemoryDisplay.h"
-#include "core/State.h"
 #include "core/Ui.h"
 #include "passwords/Clipboard.h"
 
 namespace dorvane {
+
+struct State;
 
 inline constexpr std::string_view MemoClipboardDone =
     "*** DORVANE INTERNAL MESSAGE: DATA TO CLIPBOARD OK ***";

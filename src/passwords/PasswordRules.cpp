@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/Messages.h"
+#include "core/State.h"
 #include "crypto/Lzw.h"
 #include "passwords/KeyMaterial.h"
 #include "platform/Windows1252.h"

@@ -8,10 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "core/State.h"
 #include "core/Ui.h"
+#include "core/state/Memory.h"
+#include "platform/SecretBytes.h"
 
 namespace dorvane {
+
+struct State;
 
 inline constexpr std::string_view EmptyPasswordMessage =
     "\n\nYOU MUST ENTER A PASSWORD (MAX. 32 CHARACTERS) !";

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/State.h"
+#include "core/state/Color.h"
 
 namespace dorvane {
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/State.h"
 #include "platform/Runtime.h"
 
 namespace dorvane {

@@ -6,9 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "core/State.h"
+#include "core/state/Color.h"
+#include "core/state/Look.h"
+#include "core/state/Settings.h"
 
 namespace dorvane {
+
+struct State;
 
 // The chooser's buttons: 0 Cancel, 1 OK, 2 Default, 3..11 the named presets, 12 new swatches.
 constexpr int BackgroundButtonCount = 13;

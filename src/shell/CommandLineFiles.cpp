@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/Files.h"
+#include "core/State.h"
 #include "core/Text.h"
 
 namespace dorvane {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/State.h"
-
 namespace dorvane {
+
+struct State;
 
 // An argument made absolute at launch: the real path of its folder, then its own name as given
 // (never resolved, so a symbolic link stays one and is refused later). "" when the argument names

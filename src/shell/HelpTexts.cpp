@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/HelpSet.h"
+#include "core/State.h"
 #include "core/Text.h"
 #include "platform/Runtime.h"
 
@@ -31,7 +32,7 @@ void FillMainHelp(State& st) {
         "program shutdown, by clicking the Clear button, or automatically every" +
         NumberTextWithSign(st.Settings.MemoryClearMinutes) + " minutes.";
     FillHelp(
-        st, "*** Dorvane HELP ***",
+        st.Help, "*** Dorvane HELP ***",
         {
             {"What is Dorvane?",
              HelpLines({"Dorvane is a set of privacy tools. It encrypts and hides your files,",
@@ -92,7 +93,7 @@ void FillMainHelp(State& st) {
 
 void FillSetupHelp(State& st) {
     FillHelp(
-        st, "*** Dorvane Setup HELP ***",
+        st.Help, "*** Dorvane Setup HELP ***",
         {
             {"Advanced:  Automatic shutdown",
              HelpLines({"Set Dorvane automatic shutdown at Private Folder closing.",
@@ -136,7 +137,7 @@ void FillEncryptionHelp(State& st) {
                                    (standard >= 0 && standard <= 3 ? cycles[standard] : "three") +
                                    " changing cycles are on).";
     FillHelp(
-        st, "*** FILE ENCRYPTION AND WIPING HELP ***",
+        st.Help, "*** FILE ENCRYPTION AND WIPING HELP ***",
         {
             {"Encode", "Click this button to encode your data."},
             {"Decode", "Click this button to decode encrypted file and to restore your data."},

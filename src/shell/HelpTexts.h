@@ -4,9 +4,11 @@
 
 #include <string>
 
-#include "core/State.h"
+#include "core/state/Help.h"
 
 namespace dorvane {
+
+struct State;
 
 // Fills the help cells with the program help; its memory topic states the current clearing time.
 void FillMainHelp(State& st);

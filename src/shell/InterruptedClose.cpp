@@ -9,6 +9,7 @@
 #include "core/Messages.h"
 #include "core/Sessions.h"
 #include "core/SettingsAside.h"
+#include "core/State.h"
 #include "crypto/DecodeFolderName.h"
 #include "fileenc/WipeFile.h"
 #include "platform/CopyBetween.h"

@@ -5,10 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/State.h"
 #include "core/Ui.h"
 
 namespace dorvane {
+
+struct State;
 
 std::string InterruptedCloseMarkerPath(const State& st);
 

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "core/MemoryDisplay.h"
-#include "core/State.h"
 #include "core/Ui.h"
+#include "core/state/Memory.h"
 
 namespace dorvane {
+
+struct State;
 
 // "1" memo, "2" file, "3" folder, "4" manager, in that order, for each slot that is not empty.
 std::string MemoryIndicatorKey(const Memory& memory);

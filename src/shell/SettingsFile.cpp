@@ -7,6 +7,7 @@
 #include "core/Files.h"
 #include "core/Messages.h"
 #include "core/Packing.h"
+#include "core/State.h"
 #include "core/Text.h"
 #include "crypto/CryptoErrors.h"
 #include "crypto/FileHeader.h"

@@ -6,10 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "core/State.h"
 #include "core/Ui.h"
+#include "core/state/Settings.h"
 
 namespace dorvane {
+
+struct State;
 
 // Fixed part of the record: twelve switches and colours, the two path lengths, the personal seed
 // and 128 reserved NULs. The drive and the location follow it.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Messages.h"
+#include "core/State.h"
 #include "platform/Runtime.h"
 #include "platform/RuntimeError.h"
 #include "shell/SettingsFile.h"

@@ -5,10 +5,12 @@
 #include <optional>
 #include <string_view>
 
-#include "core/State.h"
 #include "core/Ui.h"
+#include "core/state/Settings.h"
 
 namespace dorvane {
+
+struct State;
 
 // The groups of the Advanced menu in which exactly one item carries the check mark.
 enum class SetupChoice {

@@ -11,6 +11,7 @@
 #include "core/Messages.h"
 #include "core/RotationJournal.h"
 #include "core/SettingsAside.h"
+#include "core/State.h"
 #include "core/Text.h"
 #include "core/WindowRules.h"
 #include "core/WorkFileRecord.h"
@@ -94,7 +95,7 @@ void SetStartupValues(State& st, Color buttonFace, long screenWidthTwips, long s
     Look& look = st.Look;
     look.ButtonFaceColor = buttonFace;
     InitFileHeaders(st.Headers);
-    InitFolderSizes(st);
+    InitFolderSizes(st.Folder);
     look.MainFormTop = static_cast<int>(RoundHalfEven(static_cast<double>(screenHeightTwips) / 2 -
                                                       static_cast<double>(look.MainFormHeight) / 2));
     look.MainFormLeft = static_cast<int>(RoundHalfEven(static_cast<double>(screenWidthTwips) / 2 -
@@ -209,10 +210,10 @@ void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const 
         SetStartupValues(st, host.SystemButtonFace(), screenWidth, screenHeight);
         MakeTempFileNames(st);
         SetSettingDefaults(st);
-        InitMixTables(st);
+        InitMixTables(st.Cipher, st.Random);
         st.Paths.ComputerKey = LCase(ComputerName());
         st.Paths.FillerText = RandomAlnum(st, FillerTextLength, 0);
-        InitArchiveMarkers(st);
+        InitArchiveMarkers(st.Lists);
 
         ReadSettings(st, ui);
         SetBackgroundColors(st.Settings, st.Look);

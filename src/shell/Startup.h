@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "core/State.h"
 #include "core/Ui.h"
+#include "core/state/Color.h"
 #include "platform/Desktop.h"
 
 namespace dorvane {
+
+struct State;
 
 // What the start-up needs of the windows and of the program's other running instances.
 class StartupHost {

@@ -5,6 +5,7 @@
 
 #include "core/LongWork.h"
 #include "core/Messages.h"
+#include "core/State.h"
 #include "platform/Desktop.h"
 #include "shell/SettingsFile.h"
 

@@ -4,10 +4,11 @@
 
 #include <string>
 
-#include "core/State.h"
 #include "core/Ui.h"
 
 namespace dorvane {
+
+struct State;
 
 constexpr const char* TrayTip = "Dorvane: Privacy Management Tools";
 

@@ -1,4 +1,5 @@
 #include "core/DialogRules.h"
+#include "core/State.h"
 
 #include <gtest/gtest.h>
 

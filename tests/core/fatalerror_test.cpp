@@ -5,6 +5,7 @@
 #include "CoreFixture.h"
 #include "core/FatalError.h"
 #include "core/Messages.h"
+#include "core/State.h"
 #include "platform/Desktop.h"
 #include "platform/RuntimeError.h"
 #include "support/ScopedEnv.h"

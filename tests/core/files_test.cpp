@@ -11,6 +11,7 @@
 #include "CoreFixture.h"
 #include "core/Files.h"
 #include "core/Messages.h"
+#include "core/State.h"
 #include "platform/FaultPlan.h"
 #include "support/FaultTable.h"
 #include "support/ScopedEnv.h"

@@ -2,6 +2,7 @@
 
 #include "CoreFixture.h"
 #include "core/Logs.h"
+#include "core/State.h"
 #include "platform/RuntimeError.h"
 
 namespace dorvane {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/MemoryDisplay.h"
+#include "core/State.h"
 #include "support/ScriptedUi.h"
 
 namespace dorvane {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Messages.h"
+#include "core/State.h"
 #include "support/ScriptedUi.h"
 
 namespace dorvane {

@@ -6,6 +6,7 @@
 
 #include "CoreFixture.h"
 #include "core/RotationJournal.h"
+#include "core/State.h"
 #include "platform/WorkFiles.h"
 
 namespace dorvane {

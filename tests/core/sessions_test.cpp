@@ -4,6 +4,7 @@
 
 #include "CoreFixture.h"
 #include "core/Sessions.h"
+#include "core/State.h"
 #include "platform/RuntimeError.h"
 
 namespace dorvane {

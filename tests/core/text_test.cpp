@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/State.h"
 #include "core/Text.h"
 #include "platform/Clock.h"
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/state/Color.h"
+#include "core/state/Look.h"
+#include "core/state/Settings.h"
 #include "platform/Windows1252.h"
 
 namespace dorvane {

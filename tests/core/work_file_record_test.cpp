@@ -5,6 +5,7 @@
 #include "CoreFixture.h"
 #include "core/Files.h"
 #include "core/Sessions.h"
+#include "core/State.h"
 #include "core/WorkFileRecord.h"
 #include "shell/Startup.h"
 #include "support/KillHelper.h"

@@ -10,7 +10,7 @@ namespace dorvane::testing {
 inline const State& TablesState() {
     static const State state = [] {
         State s;
-        InitMixTables(s);
+        InitMixTables(s.Cipher, s.Random);
         return s;
     }();
     return state;

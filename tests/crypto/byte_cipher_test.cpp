@@ -4,6 +4,7 @@
 
 #include "CryptoState.h"
 #include "TestBytes.h"
+#include "core/State.h"
 #include "crypto/ByteCipher.h"
 #include "crypto/CryptoErrors.h"
 #include "crypto/FileHeader.h"

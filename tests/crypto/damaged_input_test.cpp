@@ -7,6 +7,7 @@
 
 #include "CryptoState.h"
 #include "TestBytes.h"
+#include "core/State.h"
 #include "crypto/CryptoErrors.h"
 #include "crypto/DecodeFolderName.h"
 #include "crypto/Huffman.h"

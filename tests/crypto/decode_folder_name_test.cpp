@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/state/CipherState.h"
 #include "crypto/CryptoErrors.h"
 #include "crypto/DecodeFolderName.h"
 #include "crypto/Lzw.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/state/Headers.h"
 #include "crypto/CryptoErrors.h"
 #include "crypto/FileHeader.h"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CryptoState.h"
+#include "core/State.h"
 #include "crypto/FormatConstants.h"
 #include "crypto/MixTables.h"
 
@@ -48,11 +49,11 @@ TEST(MixTables, EveryEntryKeepsProductsWithABytePositiveAndInvertible) {
 
 TEST(MixTables, DoNotDependOnEarlierDraws) {
     State fresh;
-    InitMixTables(fresh);
+    InitMixTables(fresh.Cipher, fresh.Random);
     State used;
     for (int i = 0; i < 1000; ++i) used.Random.Rnd();
     used.Random.Randomize(42);
-    InitMixTables(used);
+    InitMixTables(used.Cipher, used.Random);
     EXPECT_EQ(used.Cipher.MixTableA, fresh.Cipher.MixTableA);
     EXPECT_EQ(used.Cipher.MixTableB, fresh.Cipher.MixTableB);
     EXPECT_EQ(fresh.Cipher.MixTableA, testing::TablesState().Cipher.MixTableA);
@@ -60,7 +61,7 @@ TEST(MixTables, DoNotDependOnEarlierDraws) {
 
 TEST(MixTables, FolderSizesAreFixed) {
     State state;
-    InitFolderSizes(state);
+    InitFolderSizes(state.Folder);
     EXPECT_EQ(state.Folder.FolderChunkSize, 65536);
     EXPECT_EQ(state.Folder.FolderBufferSize, 262143);
     EXPECT_EQ(state.Folder.FolderBufferSize % 3, 0);

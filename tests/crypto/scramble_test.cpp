@@ -2,6 +2,7 @@
 
 #include "CryptoState.h"
 #include "TestBytes.h"
+#include "core/State.h"
 #include "crypto/CryptoErrors.h"
 #include "crypto/Lzw.h"
 #include "crypto/Scramble.h"

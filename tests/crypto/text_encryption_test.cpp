@@ -2,6 +2,7 @@
 
 #include "CryptoState.h"
 #include "TestBytes.h"
+#include "core/State.h"
 #include "crypto/BlowfishCipher.h"
 #include "crypto/CryptoErrors.h"
 #include "crypto/Scramble.h"

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "ArchiveFixture.h"
+#include "core/State.h"
 #include "crypto/Lzw.h"
 #include "fileenc/ArchiveProbe.h"
 #include "platform/FileSystem.h"

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "ArchiveFixture.h"
+#include "core/State.h"
 #include "fileenc/ArchiveLister.h"
 
 namespace dorvane {

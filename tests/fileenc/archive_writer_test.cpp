@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "ArchiveFixture.h"
+#include "core/State.h"
 #include "crypto/Lzw.h"
 #include "crypto/MixTables.h"
 #include "passwords/KeyMaterial.h"
@@ -58,7 +59,7 @@ TEST_F(ArchiveWriterTest, OneEmptyFileGivesItsRecordAndNoBlocks) {
 }
 
 TEST_F(ArchiveWriterTest, NormalArchiveUnderAShortPasswordEndsInCountVerifierStartAndMarker) {
-    InitMixTables(st);
+    InitMixTables(st.Cipher, st.Random);
     const auto material = DeriveKeyMaterial(st.Cipher, "abc", PasswordKindFile);
     ASSERT_TRUE(material);
     CommitAcceptedPassword(st.Keys, *material);

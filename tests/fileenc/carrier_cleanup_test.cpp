@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ArchiveFixture.h"
+#include "core/State.h"
 #include "fileenc/CarrierCleanUp.h"
 
 namespace dorvane {

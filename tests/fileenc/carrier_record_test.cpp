@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "../core/CoreFixture.h"
+#include "core/State.h"
 #include "fileenc/CarrierRecord.h"
 #include "platform/RuntimeError.h"
 

@@ -7,6 +7,7 @@
 
 #include "DriverFixture.h"
 #include "core/Messages.h"
+#include "core/State.h"
 #include "fileenc/DroppedFileHandler.h"
 #include "fileenc/DroppedFiles.h"
 #include "fileenc/EncryptionDriver.h"

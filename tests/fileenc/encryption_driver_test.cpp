@@ -8,6 +8,7 @@
 
 #include "DriverFixture.h"
 #include "core/Messages.h"
+#include "core/State.h"
 #include "core/Text.h"
 #include "fileenc/EncryptionDriver.h"
 #include "fileenc/InputFileChoice.h"

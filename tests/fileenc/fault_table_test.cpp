@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "ArchiveFixture.h"
+#include "core/State.h"
 #include "fileenc/CarrierCleanUp.h"
 #include "fileenc/WipeFile.h"
 #include "support/FaultTable.h"

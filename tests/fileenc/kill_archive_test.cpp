@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "ArchiveFixture.h"
+#include "core/State.h"
 #include "fileenc/CarrierRecord.h"
 #include "support/KillHelper.h"
 

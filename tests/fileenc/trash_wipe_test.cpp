@@ -8,6 +8,7 @@
 #include "../core/CoreFixture.h"
 #include "core/Files.h"
 #include "core/Messages.h"
+#include "core/State.h"
 #include "fileenc/RecycleButton.h"
 #include "fileenc/TrashWipe.h"
 #include "platform/FileSystem.h"

@@ -9,6 +9,7 @@
 
 #include "../core/CoreFixture.h"
 #include "core/Messages.h"
+#include "core/State.h"
 #include "fileenc/WipeFile.h"
 #include "platform/FaultPlan.h"
 #include "support/FaultTable.h"

@@ -7,6 +7,7 @@
 #include "CommandFixture.h"
 #include "core/Files.h"
 #include "core/Logs.h"
+#include "core/State.h"
 #include "folder/NewFolder.h"
 #include "folder/store/CodedName.h"
 #include "folder/store/FolderClose.h"

@@ -6,6 +6,7 @@
 
 #include "CommandFixture.h"
 #include "core/Logs.h"
+#include "core/State.h"
 #include "folder/FolderCommandSteps.h"
 #include "folder/FolderDeletion.h"
 #include "folder/store/CodedName.h"

@@ -9,6 +9,7 @@
 
 #include "../core/CoreFixture.h"
 #include "core/Packing.h"
+#include "core/State.h"
 #include "folder/FileListExtract.h"
 #include "folder/FileListView.h"
 #include "folder/store/MemberFiles.h"

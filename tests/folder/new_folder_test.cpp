@@ -5,6 +5,7 @@
 
 #include "CommandFixture.h"
 #include "core/Logs.h"
+#include "core/State.h"
 #include "folder/NewFolder.h"
 #include "folder/store/CodedName.h"
 

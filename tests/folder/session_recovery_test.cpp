@@ -7,6 +7,7 @@
 #include "../core/CoreFixture.h"
 #include "core/Logs.h"
 #include "core/Sessions.h"
+#include "core/State.h"
 #include "folder/FolderCommands.h"
 #include "folder/SessionRecovery.h"
 #include "platform/Attributes.h"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/State.h"
 #include "crypto/CryptoErrors.h"
 #include "crypto/CryptoState.h"
 #include "crypto/Lzw.h"

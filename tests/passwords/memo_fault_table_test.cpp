@@ -2,6 +2,7 @@
 
 #include "MemoFixture.h"
 #include "core/Messages.h"
+#include "core/State.h"
 #include "passwords/MemoFile.h"
 #include "passwords/MemoOperations.h"
 #include "support/FaultTable.h"

@@ -6,6 +6,7 @@
 
 #include "MemoFixture.h"
 #include "core/Packing.h"
+#include "core/State.h"
 #include "crypto/ByteCipher.h"
 #include "crypto/TestBytes.h"
 #include "crypto/TextEncryption.h"

@@ -3,6 +3,7 @@
 #include "MemoFixture.h"
 #include "core/Messages.h"
 #include "core/Packing.h"
+#include "core/State.h"
 #include "passwords/MemoFile.h"
 #include "passwords/MemoOperations.h"
 #include "passwords/MemoWindowRules.h"

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "core/state/MemoRecords.h"
 #include "passwords/Clipboard.h"
 #include "passwords/MemoWindowRules.h"
 

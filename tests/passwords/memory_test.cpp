@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "MemoFixture.h"
+#include "core/State.h"
 #include "passwords/MemoryRules.h"
 #include "passwords/MemoryStatus.h"
 #include "passwords/MemoryTransfer.h"
@@ -193,28 +194,28 @@ TEST(MemoryStatus, OkWritesBackOnlyWhatTheUserChanged) {
     st.Memory.RememberedFilePassword = "file";
     st.Memory.RememberedFolderPassword = "folder";
     st.Memory.MemoryElapsed = 7;
-    MemoryCopies copies = TakeMemoryCopies(st);
+    MemoryCopies copies = TakeMemoryCopies(st.Memory);
     copies.Copies[1] = "file corrected";
     copies.Copies[2] = "folder corrected";
 
     // Meanwhile the clock ran on and the countdown cleared the folder password.
     st.Memory.MemoryElapsed = 9;
     st.Memory.RememberedFolderPassword.clear();
-    WriteBackMemoryCopies(st, copies);
+    WriteBackMemoryCopies(st.Memory, copies);
     EXPECT_EQ(st.Memory.RememberedFilePassword, "file corrected");
     EXPECT_EQ(st.Memory.RememberedFolderPassword, "");
     EXPECT_EQ(st.Memory.RememberedMemoPassword, "key");
     EXPECT_EQ(st.Memory.MemoryElapsed, 9);
 
     copies.ElapsedReset = true;
-    WriteBackMemoryCopies(st, copies);
+    WriteBackMemoryCopies(st.Memory, copies);
     EXPECT_EQ(st.Memory.MemoryElapsed, 0);
 }
 
 TEST(MemoryStatus, RefusedEditPutsBackTheSlotOrTheLastTextTaken) {
     State st;
     st.Memory.RememberedFilePassword = "original";
-    MemoryCopies copies = TakeMemoryCopies(st);
+    MemoryCopies copies = TakeMemoryCopies(st.Memory);
     copies.Copies[1] = "o";  // what is left after deleting all but one character
     EXPECT_EQ(RefusedEditText(copies, 1, 0), "original");
     copies.Copies[1] = std::string(32, 'x');

@@ -3,6 +3,7 @@
 #include <string>
 #include <tuple>
 
+#include "core/State.h"
 #include "crypto/CryptoState.h"
 #include "passwords/KeyMaterial.h"
 #include "passwords/PasswordRules.h"

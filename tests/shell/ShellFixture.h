@@ -55,7 +55,7 @@ class ShellTest : public ::testing::Test {
         state.Settings.PrivateFolderDrive = HomeDir();
         state.Settings.PrivateFolderLocation = state.Paths.WinDir;
         InitFileHeaders(state.Headers);
-        InitMixTables(state);
+        InitMixTables(state.Cipher, state.Random);
         state.Paths.ComputerKey = computerKey;
         state.Paths.FillerText = RandomAlnum(state, 512, 0);
     }

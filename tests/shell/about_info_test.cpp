@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/State.h"
+#include "core/state/Color.h"
 #include "shell/AboutInfo.h"
 
 namespace dorvane {

@@ -68,7 +68,7 @@ TEST(BackgroundPresets, ValueLabels) {
 
 TEST(BackgroundPresets, SwatchesContinueTheProgramsRandomSequence) {
     State st;
-    InitMixTables(st);
+    InitMixTables(st.Cipher, st.Random);
     const RuntimeRandom start = st.Random;
     const auto swatches = RandomSwatches(st, "14:05:09");
 

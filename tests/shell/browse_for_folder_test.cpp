@@ -4,6 +4,7 @@
 
 #include "ShellFixture.h"
 #include "core/BrowseForFolder.h"
+#include "core/State.h"
 #include "platform/Drives.h"
 
 namespace dorvane {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "ShellFixture.h"
+#include "core/State.h"
 #include "shell/CommandLineFiles.h"
 
 namespace dorvane {

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "ShellFixture.h"
+#include "core/State.h"
 #include "crypto/Lzw.h"
 #include "shell/InterruptedClose.h"
 #include "shell/Startup.h"

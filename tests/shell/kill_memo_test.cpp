@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "core/State.h"
 #include "passwords/MemoFile.h"
 #include "passwords/MemoFixture.h"
 #include "platform/FileSystem.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ShellFixture.h"
+#include "core/State.h"
 #include "shell/SettingsFile.h"
 #include "shell/Startup.h"
 #include "support/KillHelper.h"

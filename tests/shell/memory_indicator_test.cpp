@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/LongWork.h"
+#include "core/State.h"
 #include "shell/MemoryIndicator.h"
 #include "shell/MemoryPictures.h"
 #include "support/ScriptedUi.h"

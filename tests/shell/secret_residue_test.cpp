@@ -10,6 +10,7 @@
 
 #include "core/MemoryDisplay.h"
 #include "core/Messages.h"
+#include "core/State.h"
 #include "crypto/CryptoState.h"
 #include "crypto/FileHeader.h"
 #include "folder/FolderCommands.h"

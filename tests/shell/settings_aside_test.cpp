@@ -5,6 +5,7 @@
 #include "ShellFixture.h"
 #include "core/FatalError.h"
 #include "core/SettingsAside.h"
+#include "core/State.h"
 #include "shell/InterruptedClose.h"
 #include "shell/Startup.h"
 

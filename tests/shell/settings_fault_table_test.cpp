@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "ShellFixture.h"
+#include "core/State.h"
 #include "shell/SettingsFile.h"
 #include "support/FaultTable.h"
 

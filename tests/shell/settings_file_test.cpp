@@ -4,6 +4,7 @@
 
 #include "ShellFixture.h"
 #include "core/Packing.h"
+#include "core/State.h"
 #include "crypto/CryptoErrors.h"
 #include "crypto/Huffman.h"
 #include "crypto/TextEncryption.h"

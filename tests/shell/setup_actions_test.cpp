@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "ShellFixture.h"
+#include "core/State.h"
 #include "shell/MemoryIndicator.h"
 #include "shell/SettingsFile.h"
 #include "shell/SetupActions.h"

@@ -5,6 +5,7 @@
 
 #include "ShellFixture.h"
 #include "core/LongWork.h"
+#include "core/State.h"
 #include "platform/Desktop.h"
 #include "shell/MemoryIndicator.h"
 #include "shell/SettingsFile.h"

@@ -1,5 +1,8 @@
 #include "support/ScriptedUi.h"
 
+#include "core/state/Color.h"
+#include "core/state/DialogExchange.h"
+
 namespace dorvane::testing {
 
 void ScriptedUi::ShowMessageForm(DialogExchange& cells) {

@@ -4,10 +4,11 @@
 #include <string>
 
 #include "core/BrowseForFolder.h"
-#include "core/State.h"
 #include "core/Ui.h"
 
 namespace dorvane {
+
+struct State;
 
 class QtFolderPicker : public FolderPicker {
   public:

@@ -11,6 +11,7 @@
 
 #include "core/DialogRules.h"
 #include "core/FolderNameRule.h"
+#include "core/State.h"
 #include "core/Text.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"

@@ -7,13 +7,15 @@
 #include <functional>
 #include <string>
 
-#include "core/State.h"
+#include "core/state/DialogExchange.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace dorvane {
+
+struct State;
 
 class HoverGroup;
 

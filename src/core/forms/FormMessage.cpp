@@ -12,6 +12,9 @@
 #include "core/DialogRules.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/Color.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Look.h"
 
 namespace dorvane {
 

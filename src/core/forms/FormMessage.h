@@ -4,7 +4,8 @@
 
 #include <QDialog>
 
-#include "core/State.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Look.h"
 
 class QFrame;
 class QLabel;

@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "core/DialogRules.h"
+#include "core/State.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
 

@@ -6,11 +6,13 @@
 
 #include <QWidget>
 
-#include "core/State.h"
+#include "core/state/DialogExchange.h"
 
 class QLabel;
 
 namespace dorvane {
+
+struct State;
 
 class FormWait : public QWidget {
     Q_OBJECT

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 
 #include "core/forms/WindowFramework.h"
+#include "core/state/Color.h"
+#include "core/state/Look.h"
 
 namespace dorvane {
 

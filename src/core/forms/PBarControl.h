@@ -7,7 +7,8 @@
 #include <array>
 
 #include "core/DialogRules.h"
-#include "core/State.h"
+#include "core/state/Color.h"
+#include "core/state/Look.h"
 
 namespace dorvane {
 

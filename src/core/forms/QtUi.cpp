@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/State.h"
 #include "core/forms/FormEnter.h"
 #include "core/forms/FormMessage.h"
 #include "core/forms/FormWait.h"

@@ -9,6 +9,8 @@
 
 namespace dorvane {
 
+struct State;
+
 class FormWait;
 class PBarControl;
 

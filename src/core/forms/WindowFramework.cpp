@@ -13,6 +13,8 @@
 #include <QStyleOptionButton>
 #include <QWidget>
 
+#include "core/state/Color.h"
+
 namespace dorvane {
 
 QColor ToQColor(Color color) {

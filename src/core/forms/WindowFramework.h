@@ -12,8 +12,8 @@
 #include <functional>
 #include <vector>
 
-#include "core/State.h"
 #include "core/WindowRules.h"
+#include "core/state/Color.h"
 
 class QPushButton;
 class QWidget;

@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "core/State.h"
 #include "core/Ui.h"
 
 namespace dorvane {
+
+struct State;
 
 class FormPassw;
 class MemoryDisplay;

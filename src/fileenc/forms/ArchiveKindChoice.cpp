@@ -1,5 +1,7 @@
 #include "fileenc/forms/ArchiveKindChoice.h"
 
+#include "core/State.h"
+
 namespace dorvane {
 
 ArchiveKindChoice::ArchiveKindChoice(State& state, QWidget* parent)

@@ -6,6 +6,8 @@
 
 namespace dorvane {
 
+struct State;
+
 class ArchiveKindChoice : public ChoiceDialog {
     Q_OBJECT
   public:

@@ -5,12 +5,12 @@
 #include <QDialog>
 #include <array>
 
-#include "core/State.h"
-
 class QFrame;
 class QPushButton;
 
 namespace dorvane {
+
+struct State;
 
 class HoverGroup;
 

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 
+#include "core/State.h"
 #include "core/forms/PictureButton.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"

@@ -5,8 +5,6 @@
 #include <QDialog>
 #include <array>
 
-#include "core/State.h"
-
 class QAction;
 class QFrame;
 class QListWidget;
@@ -14,6 +12,8 @@ class QMenu;
 class QMenuBar;
 
 namespace dorvane {
+
+struct State;
 
 class HoverGroup;
 class PictureButton;

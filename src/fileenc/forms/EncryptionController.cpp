@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "core/State.h"
 #include "core/forms/FolderBrowser.h"
 #include "core/forms/PBarControl.h"
 #include "core/forms/QuestionBox.h"

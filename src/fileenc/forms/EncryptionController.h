@@ -7,13 +7,14 @@
 #include <QObject>
 #include <QPointer>
 
-#include "core/State.h"
 #include "core/forms/QtUi.h"
 #include "core/forms/Wiring.h"
 #include "fileenc/ArchiveUi.h"
 #include "fileenc/EncryptionWindows.h"
 
 namespace dorvane {
+
+struct State;
 
 class FormCompr;
 class FormCompr2;

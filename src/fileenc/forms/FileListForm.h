@@ -5,7 +5,6 @@
 
 #include <QDialog>
 
-#include "core/State.h"
 #include "core/Ui.h"
 
 class QLabel;
@@ -13,6 +12,8 @@ class QListWidget;
 class QPushButton;
 
 namespace dorvane {
+
+struct State;
 
 class HoverGroup;
 

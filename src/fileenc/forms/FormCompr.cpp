@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "core/Messages.h"
+#include "core/State.h"
 #include "core/forms/PBarControl.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"

@@ -10,6 +10,8 @@
 
 namespace dorvane {
 
+struct State;
+
 class PBarControl;
 
 class FormCompr2 : public FileListForm {

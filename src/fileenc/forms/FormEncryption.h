@@ -9,7 +9,6 @@
 #include <array>
 #include <functional>
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "core/forms/Wiring.h"
 
@@ -19,6 +18,8 @@ class QMenu;
 class QPlainTextEdit;
 
 namespace dorvane {
+
+struct State;
 
 class PictureButton;
 

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "core/Messages.h"
+#include "core/State.h"
 #include "core/Text.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"

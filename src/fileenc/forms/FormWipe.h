@@ -7,6 +7,8 @@
 
 namespace dorvane {
 
+struct State;
+
 class FormWipe : public FileListForm {
     Q_OBJECT
   public:

@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 
+#include "core/State.h"
 #include "fileenc/InputFileChoice.h"
 
 namespace dorvane {

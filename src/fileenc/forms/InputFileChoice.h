@@ -7,6 +7,8 @@
 
 namespace dorvane {
 
+struct State;
+
 class InputFileChoice : public ChoiceDialog {
     Q_OBJECT
   public:

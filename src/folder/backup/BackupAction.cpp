@@ -2,6 +2,7 @@
 
 #include "core/LongWork.h"
 #include "core/Messages.h"
+#include "core/State.h"
 #include "folder/backup/MakeBackup.h"
 #include "folder/backup/RestoreBackup.h"
 #include "folder/store/FolderDialogs.h"

@@ -2,13 +2,14 @@
 // The Backup submenu of the Private Folder window: Make backup (1) and Restore backup (2).
 
 #include "core/BrowseForFolder.h"
-#include "core/State.h"
 #include "core/Ui.h"
 #include "folder/backup/BackupJob.h"
 #include "folder/backup/BackupMedia.h"
 #include "folder/store/FolderUi.h"
 
 namespace dorvane {
+
+struct State;
 
 // Asks for the folder's password, then makes or restores its backup with the window disabled.
 // The folder browser is the window's, the drives the system's.

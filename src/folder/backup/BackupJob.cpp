@@ -1,6 +1,7 @@
 #include "folder/backup/BackupJob.h"
 
 #include "core/Messages.h"
+#include "core/State.h"
 
 namespace dorvane {
 

@@ -4,11 +4,12 @@
 
 #include <string>
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "folder/backup/BackupMedia.h"
 
 namespace dorvane {
+
+struct State;
 
 class FolderPicker;
 

@@ -14,6 +14,7 @@
 #include "core/Messages.h"
 #include "core/Packing.h"
 #include "core/Sessions.h"
+#include "core/State.h"
 #include "core/Text.h"
 #include "core/WorkFileRecord.h"
 #include "folder/backup/BackupSet.h"

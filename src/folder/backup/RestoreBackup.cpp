@@ -8,6 +8,7 @@
 #include "core/Logs.h"
 #include "core/Messages.h"
 #include "core/Packing.h"
+#include "core/State.h"
 #include "folder/backup/BackupSet.h"
 #include "folder/backup/RestoringFile.h"
 #include "platform/FileSystem.h"

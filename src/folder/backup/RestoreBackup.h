@@ -10,6 +10,8 @@
 
 namespace dorvane {
 
+struct State;
+
 BackupOutcome RestoreBackup(BackupJob& job);
 
 // The two roads, once the folder picked as the backup's source is known.

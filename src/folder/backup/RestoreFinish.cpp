@@ -7,6 +7,7 @@
 #include "core/Files.h"
 #include "core/Messages.h"
 #include "core/Sessions.h"
+#include "core/State.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"

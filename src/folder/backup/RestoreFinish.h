@@ -3,10 +3,11 @@
 // before the old sessions move, so one without a data file beside it is a restore that only
 // lacks its last rename; one beside a data file is a restore that never took place.
 
-#include "core/State.h"
 #include "core/Ui.h"
 
 namespace dorvane {
+
+struct State;
 
 // For every base + ".dat.restoring" in the encrypted-files location: without base + ".dat" it
 // takes that name, the parked session of the rotation goes, and the user is told in one box; beside

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/Sessions.h"
+#include "core/State.h"
 #include "platform/CopyBetween.h"
 #include "platform/KillPoint.h"
 #include "platform/Paths.h"

@@ -8,13 +8,14 @@
 #include <memory>
 #include <string>
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "core/WorkFileRecord.h"
 #include "platform/FileSystem.h"
 #include "platform/WorkFiles.h"
 
 namespace dorvane {
+
+struct State;
 
 class RestoringFile {
   public:

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QTimer>
 
+#include "core/State.h"
 #include "core/WindowRules.h"
 #include "core/forms/FolderBrowser.h"
 #include "core/forms/TextBytes.h"

@@ -7,12 +7,13 @@
 #include <QPointer>
 #include <functional>
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "core/forms/Wiring.h"
 #include "folder/store/FolderUi.h"
 
 namespace dorvane {
+
+struct State;
 
 class FormFolders;
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <optional>
 
+#include "core/State.h"
 #include "core/forms/PictureButton.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"

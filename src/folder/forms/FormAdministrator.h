@@ -7,9 +7,9 @@
 #include <QDialog>
 #include <array>
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "core/forms/Wiring.h"
+#include "core/state/ManagerSlots.h"
 #include "folder/manager/ManagerRows.h"
 
 class QFrame;
@@ -17,6 +17,8 @@ class QLabel;
 class QPushButton;
 
 namespace dorvane {
+
+struct State;
 
 class HoverGroup;
 class PictureButton;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "core/State.h"
 #include "core/forms/WindowFramework.h"
 #include "folder/tools/DriveChoices.h"
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "core/State.h"
 #include "core/Ui.h"
 
 class QComboBox;
@@ -15,6 +14,8 @@ class QLabel;
 class QPushButton;
 
 namespace dorvane {
+
+struct State;
 
 class HoverGroup;
 

@@ -15,6 +15,7 @@
 #include "core/Files.h"
 #include "core/MemoryDisplay.h"
 #include "core/Messages.h"
+#include "core/State.h"
 #include "core/forms/DroppedNames.h"
 #include "core/forms/PBarControl.h"
 #include "core/forms/PictureButton.h"

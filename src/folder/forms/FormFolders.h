@@ -10,7 +10,6 @@
 #include <array>
 #include <functional>
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "core/forms/Wiring.h"
 #include "folder/forms/FolderPictures.h"
@@ -21,6 +20,8 @@ class QLabel;
 class QMenu;
 
 namespace dorvane {
+
+struct State;
 
 class HoverGroup;
 class PBarControl;

@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <cmath>
 
+#include "core/State.h"
 #include "core/forms/FolderBrowser.h"
 #include "core/forms/PictureButton.h"
 #include "core/forms/QuestionBox.h"

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/BrowseForFolder.h"
-#include "core/State.h"
 #include "core/Ui.h"
 #include "fileenc/ArchiveUi.h"
 
@@ -17,6 +16,8 @@ class QListWidget;
 class QPushButton;
 
 namespace dorvane {
+
+struct State;
 
 class FileListColumns;
 class HoverGroup;

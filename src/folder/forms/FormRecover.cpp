@@ -6,6 +6,7 @@
 
 #include "core/Files.h"
 #include "core/Messages.h"
+#include "core/State.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
 #include "folder/forms/FolderPictures.h"

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/Messages.h"
-#include "core/State.h"
 #include "core/Ui.h"
 #include "folder/SessionRecovery.h"
 
@@ -16,6 +15,8 @@ class QListWidget;
 class QPushButton;
 
 namespace dorvane {
+
+struct State;
 
 class HoverGroup;
 

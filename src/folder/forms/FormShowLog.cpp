@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "core/Messages.h"
+#include "core/State.h"
 #include "core/forms/CommonPictures.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "core/State.h"
 #include "core/Ui.h"
 
 class QListWidget;
 class QPushButton;
 
 namespace dorvane {
+
+struct State;
 
 class HoverGroup;
 

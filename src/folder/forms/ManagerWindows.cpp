@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "core/State.h"
 #include "folder/forms/FormAdministrator.h"
 
 namespace dorvane {

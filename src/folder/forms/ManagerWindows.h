@@ -2,7 +2,6 @@
 // The password manager command's road to the windows: the screen's size, the manager window over
 // the Private Folder window and the memory clock of the wiring.
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "core/forms/Wiring.h"
 #include "folder/manager/ManagerCommand.h"
@@ -10,6 +9,8 @@
 class QWidget;
 
 namespace dorvane {
+
+struct State;
 
 class ManagerWindows : public ManagerHost {
   public:

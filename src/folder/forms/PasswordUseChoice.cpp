@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "core/Messages.h"
+#include "core/State.h"
 #include "core/forms/WindowFramework.h"
 
 namespace dorvane {

@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <array>
 
-#include "core/State.h"
 #include "core/Ui.h"
 
 class QFrame;
@@ -14,6 +13,8 @@ class QLabel;
 class QPushButton;
 
 namespace dorvane {
+
+struct State;
 
 class HoverGroup;
 

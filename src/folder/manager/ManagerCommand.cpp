@@ -7,6 +7,7 @@
 #include "core/Files.h"
 #include "core/Logs.h"
 #include "core/Messages.h"
+#include "core/State.h"
 #include "core/Text.h"
 #include "core/WindowRules.h"
 #include "crypto/CryptoErrors.h"

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "core/MemoryDisplay.h"
-#include "core/State.h"
 #include "core/Ui.h"
 #include "folder/store/FolderUi.h"
 
 namespace dorvane {
+
+struct State;
 
 // What the command needs of the windows beyond the Private Folder's own hooks.
 class ManagerHost {

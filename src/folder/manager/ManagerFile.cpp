@@ -4,6 +4,7 @@
 
 #include "core/Packing.h"
 #include "core/Sessions.h"
+#include "core/State.h"
 #include "crypto/ByteCipher.h"
 #include "crypto/CryptoErrors.h"
 #include "crypto/FileHeader.h"

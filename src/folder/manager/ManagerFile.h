@@ -12,9 +12,12 @@
 #include <string>
 #include <string_view>
 
-#include "core/State.h"
+#include "core/state/CipherState.h"
+#include "core/state/ManagerSlots.h"
 
 namespace dorvane {
+
+struct State;
 
 // Said of a manager file no writer of ours can have written; the file stays as it is.
 inline constexpr const char* ManagerDamagedMessage = "\n\nPASSWORD MANAGER FILE IS DAMAGED !";

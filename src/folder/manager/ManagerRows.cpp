@@ -7,6 +7,7 @@
 #include "core/Files.h"
 #include "core/Messages.h"
 #include "core/Sessions.h"
+#include "core/State.h"
 #include "core/Text.h"
 #include "folder/FolderCommandSteps.h"
 #include "folder/manager/ManagerFile.h"

@@ -9,11 +9,14 @@
 #include <string_view>
 
 #include "core/MemoryDisplay.h"
-#include "core/State.h"
 #include "core/Ui.h"
+#include "core/state/ManagerSlots.h"
 #include "folder/store/PasswordDialogHost.h"
+#include "platform/SecretBytes.h"
 
 namespace dorvane {
+
+struct State;
 
 // What the rules need of the manager window.
 class ManagerWindowHost : public PasswordDialogHost {

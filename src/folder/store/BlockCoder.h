@@ -13,8 +13,8 @@
 
 #include "core/EventPacer.h"
 #include "core/ParallelBlocks.h"
-#include "core/State.h"
 #include "core/Ui.h"
+#include "core/state/Color.h"
 #include "folder/store/StreamTaker.h"
 #include "platform/FileSystem.h"
 #include "platform/SecretBytes.h"

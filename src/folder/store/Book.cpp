@@ -1,6 +1,7 @@
 #include "folder/store/Book.h"
 
 #include "core/Logs.h"
+#include "core/State.h"
 
 namespace dorvane {
 

@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "core/Packing.h"
 #include "core/Sessions.h"
+#include "core/State.h"
 #include "core/Text.h"
 #include "folder/store/FolderDialogs.h"
 #include "folder/store/FolderFileErrors.h"

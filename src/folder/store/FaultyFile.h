@@ -3,12 +3,13 @@
 // another password that shares the base (told apart by its structure, which needs no key), or a
 // file a close left unfinished, which an old session replaces.
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "folder/store/FolderDataFile.h"
 #include "folder/store/FolderUi.h"
 
 namespace dorvane {
+
+struct State;
 
 // Who met the faulty file: the attempt is logged for an open or a listing.
 enum class FaultyFileUse { Closing, Opening, Listing };

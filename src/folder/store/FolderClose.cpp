@@ -8,6 +8,7 @@
 #include "core/LongWork.h"
 #include "core/Messages.h"
 #include "core/Sessions.h"
+#include "core/State.h"
 #include "core/Text.h"
 #include "crypto/DecodeFolderName.h"
 #include "folder/store/Book.h"

@@ -1,5 +1,6 @@
 #include "folder/store/FolderDataFile.h"
 
+#include "core/State.h"
 #include "crypto/DecodeFolderName.h"
 #include "fileenc/ArchiveFormat.h"
 #include "folder/store/CodedName.h"

@@ -10,8 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/State.h"
 #include "core/Ui.h"
+#include "core/state/CipherState.h"
+#include "core/state/PasswordKeySet.h"
 #include "folder/store/BlockCoder.h"
 #include "folder/store/CompressedBody.h"
 #include "folder/store/FolderStream.h"
@@ -19,6 +20,8 @@
 #include "platform/FileSystem.h"
 
 namespace dorvane {
+
+struct State;
 
 struct FolderFileLayout {
     std::int64_t length = 0;

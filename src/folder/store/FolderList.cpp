@@ -12,6 +12,7 @@
 #include "core/LongWork.h"
 #include "core/Messages.h"
 #include "core/Packing.h"
+#include "core/State.h"
 #include "core/Text.h"
 #include "folder/store/FaultyFile.h"
 #include "folder/store/FolderDataFile.h"

@@ -6,12 +6,13 @@
 
 #include <string>
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "folder/store/FolderUi.h"
 #include "platform/Attributes.h"
 
 namespace dorvane {
+
+struct State;
 
 void ListFile(State& st, Ui& ui, FolderUi& fui);
 

@@ -16,6 +16,7 @@
 #include "core/Files.h"
 #include "core/LongWork.h"
 #include "core/Messages.h"
+#include "core/State.h"
 #include "core/Text.h"
 #include "crypto/DecodeFolderName.h"
 #include "folder/store/Book.h"

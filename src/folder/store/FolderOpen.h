@@ -6,11 +6,12 @@
 
 #include <string>
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "folder/store/FolderUi.h"
 
 namespace dorvane {
+
+struct State;
 
 // Everything is reported here; OpenFolderFileBase holds the base when the folder is open on disk.
 void RsFileCommon(State& st, Ui& ui, FolderUi& fui);

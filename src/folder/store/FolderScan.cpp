@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/EventPacer.h"
+#include "core/State.h"
 #include "platform/Attributes.h"
 #include "platform/FileSystem.h"
 #include "platform/Runtime.h"

@@ -6,12 +6,13 @@
 
 #include <string>
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "folder/store/FolderTree.h"
 #include "platform/RuntimeError.h"
 
 namespace dorvane {
+
+struct State;
 
 enum class ScanMode {
     // Everything must be storable: a link, device, FIFO, socket, mount point, unreadable file or

@@ -15,6 +15,7 @@
 #include "core/Files.h"
 #include "core/LongWork.h"
 #include "core/Messages.h"
+#include "core/State.h"
 #include "core/Text.h"
 #include "fileenc/WipeAndSettle.h"
 #include "fileenc/WipeFile.h"

@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "folder/store/FolderTree.h"
 #include "folder/store/FolderUi.h"
 
 namespace dorvane {
+
+struct State;
 
 inline constexpr int MaxRemovalTries = 10;
 

@@ -2,6 +2,7 @@
 
 #include "core/FatalError.h"
 #include "core/Files.h"
+#include "core/State.h"
 
 namespace dorvane {
 

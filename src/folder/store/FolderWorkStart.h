@@ -4,11 +4,12 @@
 
 #include <string>
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "folder/store/FolderUi.h"
 
 namespace dorvane {
+
+struct State;
 
 // The drive check of the Private Folder drive. A refused drive (the check has said why) leaves
 // no folder recorded as open and unloads the window; false then.

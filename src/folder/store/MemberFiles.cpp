@@ -5,6 +5,7 @@
 
 #include "core/Files.h"
 #include "core/Packing.h"
+#include "core/State.h"
 #include "fileenc/WipeAndSettle.h"
 #include "fileenc/WipeFile.h"
 #include "platform/RuntimeError.h"

@@ -9,12 +9,13 @@
 #include <string>
 #include <string_view>
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "platform/Attributes.h"
 #include "platform/FileSystem.h"
 
 namespace dorvane {
+
+struct State;
 
 std::string MemberTempFilePath(const State& st, int memberNumber);
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "core/State.h"
 #include "folder/store/FolderUi.h"
 #include "folder/store/FolderWipe.h"
 #include "platform/FileSystem.h"

@@ -5,10 +5,11 @@
 
 #include <string>
 
-#include "core/State.h"
 #include "core/Ui.h"
 
 namespace dorvane {
+
+struct State;
 
 // Records the name a staging directory is about to be made under, before it exists, so that a kill
 // between its making and RecordOpening leaves no directory the next start cannot account for.

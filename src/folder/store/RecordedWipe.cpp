@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Messages.h"
+#include "core/State.h"
 #include "folder/store/FolderDialogs.h"
 #include "folder/store/WipeRecord.h"
 #include "platform/FileSystem.h"

@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "folder/store/FolderTree.h"
 #include "folder/store/FolderUi.h"
 #include "folder/store/FolderWipe.h"
 
 namespace dorvane {
+
+struct State;
 
 // The wipe at the end of a close whose data file (of base) is complete and durable. Throws
 // RuntimeError when the record or the move cannot be made; the tree is then whole under its own

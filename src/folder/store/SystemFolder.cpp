@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/State.h"
 #include "core/Text.h"
 
 namespace dorvane {

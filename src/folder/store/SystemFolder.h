@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "core/State.h"
-
 namespace dorvane {
+
+struct State;
 
 // False when folder (a path below the Private Folder drive) is, or contains, the encrypted-files
 // location, WinDir, TempDir, $HOME or the drive's "documents and settings"; the paths are compared

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "core/State.h"
 #include "platform/FileSystem.h"
 #include "platform/RuntimeError.h"
 #include "platform/SystemCalls.h"

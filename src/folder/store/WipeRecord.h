@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "core/State.h"
 #include "folder/store/FolderTree.h"
 #include "platform/FileSystem.h"
 
 namespace dorvane {
+
+struct State;
 
 struct WipeRecordDir {
     std::string relative;  // below the folder; "" for the folder itself

@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "core/Files.h"
+#include "core/State.h"
 #include "platform/DataDirs.h"
 #include "platform/Drives.h"
 #include "platform/FileSystem.h"

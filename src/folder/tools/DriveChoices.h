@@ -8,10 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "core/State.h"
 #include "core/Ui.h"
 
 namespace dorvane {
+
+struct State;
 
 // The home folder first, then each mount point of mountInfo (a /proc/self/mountinfo text) that
 // holds a volume of the user's (not a kernel file system, nor the system's own /proc, /sys, /dev

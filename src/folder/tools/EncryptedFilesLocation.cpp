@@ -9,6 +9,7 @@
 #include "core/LongWork.h"
 #include "core/Messages.h"
 #include "core/Sessions.h"
+#include "core/State.h"
 #include "core/Text.h"
 #include "folder/tools/MoveJournal.h"
 #include "platform/FileSystem.h"

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "core/BrowseForFolder.h"
-#include "core/State.h"
 #include "core/Ui.h"
 
 namespace dorvane {
+
+struct State;
 
 // The whole command. The new location is saved (through saveSettings) as soon as it is picked,
 // whatever follows. Files that cannot be moved stay in the old folder and the user is warned.

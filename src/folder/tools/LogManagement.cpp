@@ -5,6 +5,7 @@
 #include "core/Files.h"
 #include "core/Logs.h"
 #include "core/Messages.h"
+#include "core/State.h"
 #include "folder/store/FolderDialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"

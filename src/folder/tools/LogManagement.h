@@ -7,11 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "folder/store/FolderUi.h"
 
 namespace dorvane {
+
+struct State;
 
 enum LogFileCommand : int { LogFileDelete = 1, LogFileShow = 2 };
 

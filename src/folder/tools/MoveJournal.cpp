@@ -8,6 +8,7 @@
 #include "core/Files.h"
 #include "core/Messages.h"
 #include "core/RecordFields.h"
+#include "core/State.h"
 #include "platform/CopyBetween.h"
 #include "platform/FileSystem.h"
 #include "platform/MoveFile.h"

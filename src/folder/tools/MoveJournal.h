@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/State.h"
 #include "core/Ui.h"
 
 namespace dorvane {
+
+struct State;
 
 struct MoveJournal {
     std::string from;

@@ -13,6 +13,7 @@
 
 #include "core/DialogRules.h"
 #include "core/Messages.h"
+#include "core/State.h"
 #include "core/Text.h"
 #include "core/forms/SecretText.h"
 #include "core/forms/TextBytes.h"

@@ -11,12 +11,12 @@
 #include <memory>
 #include <string_view>
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "core/forms/SecretText.h"
 #include "core/forms/Wiring.h"
 #include "passwords/MemoOperations.h"
 #include "passwords/forms/SecretClipboard.h"
+#include "platform/SecretBytes.h"
 
 class QAction;
 class QFrame;
@@ -27,6 +27,8 @@ class QPushButton;
 class QScrollBar;
 
 namespace dorvane {
+
+struct State;
 
 class HoverGroup;
 

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/Messages.h"
+#include "core/State.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
 #include "passwords/MemoryRules.h"
@@ -41,7 +42,7 @@ FormMemoryStatus::FormMemoryStatus(State& state, Ui& ui, QWidget* parent)
     setModal(true);
     setWindowTitle("");
     const Look& look = state_.Look;
-    copies_ = TakeMemoryCopies(state_);
+    copies_ = TakeMemoryCopies(state_.Memory);
 
     PaintWindow(this, look.BackgroundColor);
     static constexpr const char* captions[] = {"Password Memo password:", "File Encryption password:",
@@ -196,7 +197,7 @@ void FormMemoryStatus::OnSlotEdited(int slot) {
 }
 
 void FormMemoryStatus::OnOkClicked() {
-    WriteBackMemoryCopies(state_, copies_);
+    WriteBackMemoryCopies(state_.Memory, copies_);
     ui_.LetEventsRun();
     accept();
 }

@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <array>
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "passwords/MemoryStatus.h"
 
@@ -15,6 +14,8 @@ class QLineEdit;
 class QPushButton;
 
 namespace dorvane {
+
+struct State;
 
 class HoverGroup;
 

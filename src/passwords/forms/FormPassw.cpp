@@ -15,6 +15,7 @@
 
 #include "core/DialogRules.h"
 #include "core/Files.h"
+#include "core/State.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
 #include "passwords/KeyMaterial.h"

@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "core/forms/Wiring.h"
 
@@ -17,6 +16,8 @@ class QLineEdit;
 class QPushButton;
 
 namespace dorvane {
+
+struct State;
 
 class HoverGroup;
 

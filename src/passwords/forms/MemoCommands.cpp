@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/State.h"
 #include "passwords/MemoryRules.h"
 #include "passwords/forms/FormMemo.h"
 #include "passwords/forms/FormPassw.h"

@@ -5,12 +5,14 @@
 #include <QPointer>
 #include <string>
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "core/forms/Wiring.h"
 #include "passwords/MemoOperations.h"
+#include "platform/SecretBytes.h"
 
 namespace dorvane {
+
+struct State;
 
 class FormMemo;
 class FormPassw;

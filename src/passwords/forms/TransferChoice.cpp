@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "core/State.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
 #include "passwords/MemoryTransfer.h"

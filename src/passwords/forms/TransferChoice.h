@@ -8,7 +8,6 @@
 #include <array>
 
 #include "core/MemoryDisplay.h"
-#include "core/State.h"
 #include "core/Ui.h"
 #include "passwords/Clipboard.h"
 
@@ -16,6 +15,8 @@ class QFrame;
 class QPushButton;
 
 namespace dorvane {
+
+struct State;
 
 class HoverGroup;
 

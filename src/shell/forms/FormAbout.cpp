@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "core/State.h"
 #include "core/forms/WindowFramework.h"
 #include "shell/AboutInfo.h"
 #include "shell/forms/Pictures.h"

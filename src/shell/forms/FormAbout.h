@@ -8,12 +8,12 @@
 #include <functional>
 #include <string>
 
-#include "core/State.h"
-
 class QLabel;
 class QPushButton;
 
 namespace dorvane {
+
+struct State;
 
 class HoverGroup;
 

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QScrollBar>
 
+#include "core/State.h"
 #include "core/WindowRules.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <array>
 
-#include "core/State.h"
+#include "core/state/Color.h"
 #include "shell/BackgroundPresets.h"
 
 class QFrame;
@@ -17,6 +17,8 @@ class QPushButton;
 class QScrollBar;
 
 namespace dorvane {
+
+struct State;
 
 class HoverGroup;
 

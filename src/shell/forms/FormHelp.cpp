@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "core/Messages.h"
+#include "core/State.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
 #include "shell/HelpLayout.h"

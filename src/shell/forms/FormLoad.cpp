@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "core/forms/WindowFramework.h"
+#include "core/state/Color.h"
 #include "shell/forms/Pictures.h"
 
 namespace dorvane {

@@ -3,8 +3,6 @@
 
 #include <QWidget>
 
-#include "core/State.h"
-
 class QFrame;
 class QLabel;
 

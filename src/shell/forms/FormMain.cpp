@@ -16,6 +16,7 @@
 #include "core/DropList.h"
 #include "core/FatalError.h"
 #include "core/Messages.h"
+#include "core/State.h"
 #include "core/forms/DroppedNames.h"
 #include "core/forms/PictureButton.h"
 #include "core/forms/QtUi.h"
@@ -332,7 +333,7 @@ void FormMain::dropEvent(QDropEvent* event) {
     if (names.empty() || !AcceptAsCopy(event)) return;
     // The handler runs after the drop has returned: the program the files came from is not kept
     // waiting on the questions.
-    if (TakeDroppedFiles(state_, names) > 0)
+    if (TakeDroppedFiles(state_.Lists, state_.Look, names) > 0)
         QTimer::singleShot(0, this, [this] { wiring_.HandleDroppedFiles(1); });
 }
 

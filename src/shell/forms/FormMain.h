@@ -6,7 +6,6 @@
 #include <QTimer>
 #include <array>
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "core/forms/Wiring.h"
 
@@ -16,6 +15,8 @@ class QMenu;
 class QPlainTextEdit;
 
 namespace dorvane {
+
+struct State;
 
 class HoverGroup;
 class MemoryClock;

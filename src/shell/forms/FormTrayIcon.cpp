@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "core/FatalError.h"
+#include "core/State.h"
 #include "core/forms/WindowFramework.h"
 #include "shell/MemoryIndicator.h"
 #include "shell/forms/FormAbout.h"

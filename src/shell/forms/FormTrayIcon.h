@@ -7,7 +7,6 @@
 #include <array>
 #include <memory>
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "core/forms/Wiring.h"
 #include "shell/TrayMode.h"
@@ -17,6 +16,8 @@ class QAction;
 class QMenu;
 
 namespace dorvane {
+
+struct State;
 
 class FormMain;
 class MemoryClock;

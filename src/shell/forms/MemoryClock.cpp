@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/State.h"
+
 namespace dorvane {
 
 namespace {

@@ -7,10 +7,11 @@
 #include <QTimer>
 #include <functional>
 
-#include "core/State.h"
 #include "shell/MemoryIndicator.h"
 
 namespace dorvane {
+
+struct State;
 
 class MemoryClock : public QObject, public MemoryDisplay {
     Q_OBJECT

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/forms/CommonPictures.h"
+#include "core/state/Help.h"
+#include "core/state/Memory.h"
 #include "shell/MemoryIndicator.h"
 
 namespace dorvane {

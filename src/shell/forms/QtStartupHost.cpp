@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "core/Files.h"
+#include "core/State.h"
 #include "core/WindowRules.h"
 #include "core/forms/WindowFramework.h"
 #include "shell/forms/FormLoad.h"

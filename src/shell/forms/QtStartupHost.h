@@ -4,11 +4,13 @@
 #include <QPointer>
 #include <memory>
 
-#include "core/State.h"
 #include "core/forms/Wiring.h"
+#include "core/state/Color.h"
 #include "shell/Startup.h"
 
 namespace dorvane {
+
+struct State;
 
 class FormLoad;
 class InstanceChannel;

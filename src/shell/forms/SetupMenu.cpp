@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <initializer_list>
 
+#include "core/State.h"
 #include "core/forms/FolderBrowser.h"
 #include "folder/tools/EncryptedFilesLocation.h"
 #include "shell/SettingsFile.h"

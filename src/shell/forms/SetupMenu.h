@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "core/BrowseForFolder.h"
-#include "core/State.h"
 #include "core/Ui.h"
 #include "core/forms/Wiring.h"
 #include "shell/SetupActions.h"
@@ -20,6 +19,8 @@ class QActionGroup;
 class QMenu;
 
 namespace dorvane {
+
+struct State;
 
 class SetupMenu : public QObject {
     Q_OBJECT

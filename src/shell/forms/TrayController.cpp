@@ -4,6 +4,7 @@
 
 #include "core/LongWork.h"
 
+#include "core/State.h"
 #include "shell/forms/FormMain.h"
 #include "shell/forms/FormTrayIcon.h"
 #include "shell/forms/SetupMenu.h"

@@ -10,13 +10,14 @@
 #include <functional>
 #include <memory>
 
-#include "core/State.h"
 #include "core/Ui.h"
 #include "core/forms/Wiring.h"
 #include "shell/TrayMode.h"
 #include "shell/forms/TrayIconPort.h"
 
 namespace dorvane {
+
+struct State;
 
 class FormMain;
 class FormTrayIcon;

@@ -9,6 +9,7 @@
 
 #include "app/ProgramWindows.h"
 #include "core/LongWork.h"
+#include "core/State.h"
 #include "core/forms/PictureButton.h"
 #include "core/forms/Wiring.h"
 #include "folder/forms/FolderWindows.h"

@@ -13,6 +13,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "core/State.h"
 #include "core/forms/FormEnter.h"
 #include "core/forms/FormMessage.h"
 #include "core/forms/FormWait.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/ProgramWindows.h"
+#include "core/State.h"
 #include "core/forms/Wiring.h"
 #include "crypto/CryptoState.h"
 #include "passwords/KeyMaterial.h"

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "BeepCounting.h"
+#include "core/State.h"
 #include "core/WindowRules.h"
 #include "core/forms/FormEnter.h"
 #include "core/forms/QtUi.h"

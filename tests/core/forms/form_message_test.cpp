@@ -6,6 +6,7 @@
 #include "BeepCounting.h"
 #include "core/DialogRules.h"
 #include "core/Messages.h"
+#include "core/State.h"
 #include "core/forms/FormMessage.h"
 #include "core/forms/QtUi.h"
 #include "core/forms/WindowFramework.h"

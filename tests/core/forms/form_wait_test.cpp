@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QtTest>
 
+#include "core/State.h"
 #include "core/forms/FormWait.h"
 #include "core/forms/PBarControl.h"
 #include "core/forms/WindowFramework.h"

@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 
+#include "core/State.h"
 #include "core/forms/FormEnter.h"
 #include "core/forms/FormWait.h"
 #include "core/forms/PBarControl.h"

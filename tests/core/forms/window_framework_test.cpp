@@ -6,6 +6,7 @@
 
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/Color.h"
 
 using namespace dorvane;
 

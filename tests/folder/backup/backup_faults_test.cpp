@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/RotationJournal.h"
+#include "core/State.h"
 #include "core/WorkFileRecord.h"
 #include "folder/backup/MakeBackup.h"
 #include "folder/backup/RestoreBackup.h"

@@ -1,6 +1,7 @@
 #include "BackupFixture.h"
 
 #include "core/LongWork.h"
+#include "core/State.h"
 
 namespace dorvane::testing {
 namespace {

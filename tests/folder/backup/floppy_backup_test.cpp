@@ -7,6 +7,7 @@
 
 #include "core/Packing.h"
 #include "core/RotationJournal.h"
+#include "core/State.h"
 #include "core/WorkFileRecord.h"
 #include "folder/backup/RestoreBackup.h"
 #include "shell/Startup.h"

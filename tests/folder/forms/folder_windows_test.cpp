@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "core/MemoryDisplay.h"
+#include "core/State.h"
 #include "core/forms/PBarControl.h"
 #include "core/forms/PictureButton.h"
 #include "core/forms/Wiring.h"

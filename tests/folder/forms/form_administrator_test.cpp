@@ -5,6 +5,7 @@
 
 #include "core/Messages.h"
 #include "core/Packing.h"
+#include "core/State.h"
 #include "core/forms/PictureButton.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"

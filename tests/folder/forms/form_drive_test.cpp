@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "../../shell/forms/SetupFixture.h"
+#include "core/State.h"
 #include "folder/forms/FormDrive.h"
 #include "platform/DataDirs.h"
 #include "support/ScriptedUi.h"

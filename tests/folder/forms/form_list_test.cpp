@@ -12,6 +12,7 @@
 #include <set>
 
 #include "core/Packing.h"
+#include "core/State.h"
 #include "core/forms/PictureButton.h"
 #include "folder/FileListView.h"
 #include "folder/forms/FormList.h"

@@ -7,6 +7,7 @@
 
 #include "../../shell/forms/SetupFixture.h"
 #include "core/Logs.h"
+#include "core/State.h"
 #include "folder/forms/FormShowLog.h"
 #include "folder/tools/LogManagement.h"
 #include "platform/DataDirs.h"

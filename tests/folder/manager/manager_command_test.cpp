@@ -4,6 +4,7 @@
 
 #include "ManagerFixture.h"
 #include "core/Messages.h"
+#include "core/State.h"
 #include "crypto/ByteCipher.h"
 #include "crypto/Scramble.h"
 #include "folder/FolderDeletion.h"

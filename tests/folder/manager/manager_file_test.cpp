@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "ManagerFixture.h"
+#include "core/State.h"
 #include "crypto/ByteCipher.h"
 #include "crypto/Scramble.h"
 #include "crypto/TextEncryption.h"

@@ -4,6 +4,7 @@
 
 #include "ManagerFixture.h"
 #include "core/Messages.h"
+#include "core/State.h"
 #include "passwords/MemoryRules.h"
 #include "shell/Startup.h"
 #include "support/FaultTable.h"

@@ -1,6 +1,7 @@
 #include "folder/store/Book.h"
 #include "FolderFixture.h"
 #include "core/Logs.h"
+#include "core/State.h"
 #include "folder/store/FolderUi.h"
 
 namespace dorvane::testing {

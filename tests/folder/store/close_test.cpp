@@ -13,6 +13,7 @@
 #include "FolderFixture.h"
 #include "core/RotationJournal.h"
 #include "core/Sessions.h"
+#include "core/State.h"
 #include "core/Text.h"
 #include "folder/store/CodedName.h"
 #include "folder/store/FaultyFile.h"

@@ -3,6 +3,7 @@
 
 #include "FolderFixture.h"
 #include "core/Packing.h"
+#include "core/State.h"
 #include "crypto/Lzw.h"
 #include "folder/store/CodedName.h"
 #include "folder/store/CompressedBody.h"

@@ -5,6 +5,7 @@
 
 #include "FolderFixture.h"
 #include "core/Packing.h"
+#include "core/State.h"
 #include "crypto/DecodeFolderName.h"
 #include "crypto/Lzw.h"
 #include "folder/store/CodedName.h"

@@ -1,4 +1,5 @@
 #include "FolderFixture.h"
+#include "core/State.h"
 #include "folder/store/FaultyFile.h"
 #include "folder/store/FolderScan.h"
 #include "support/WindowlessFolderUi.h"

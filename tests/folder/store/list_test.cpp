@@ -7,6 +7,7 @@
 #include "FolderFixture.h"
 #include "core/Logs.h"
 #include "core/Packing.h"
+#include "core/State.h"
 #include "folder/store/FaultyFile.h"
 #include "folder/store/FolderClose.h"
 #include "folder/store/FolderList.h"

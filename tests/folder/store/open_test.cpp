@@ -5,6 +5,7 @@
 #include <map>
 
 #include "FolderFixture.h"
+#include "core/State.h"
 #include "folder/store/FaultyFile.h"
 #include "folder/store/FolderClose.h"
 #include "folder/store/FolderOpen.h"

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "FolderFixture.h"
+#include "core/State.h"
 #include "folder/store/FolderScan.h"
 
 namespace dorvane::testing {

@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include "FolderFixture.h"
+#include "core/State.h"
 #include "folder/store/SystemFolder.h"
 #include "support/ScopedEnv.h"
 

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "FolderFixture.h"
+#include "core/State.h"
 #include "fileenc/WipeFile.h"
 #include "folder/store/FolderScan.h"
 #include "folder/store/FolderWipe.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../../core/CoreFixture.h"
+#include "core/State.h"
 #include "folder/tools/DriveChoices.h"
 
 namespace dorvane::testing {

@@ -12,6 +12,7 @@
 
 #include "../../core/CoreFixture.h"
 #include "core/Messages.h"
+#include "core/State.h"
 #include "folder/tools/EncryptedFilesLocation.h"
 #include "platform/Attributes.h"
 #include "platform/Drives.h"

@@ -8,6 +8,8 @@
 #include "../../core/CoreFixture.h"
 #include "core/Logs.h"
 #include "core/Messages.h"
+#include "core/State.h"
+#include "folder/store/FolderUi.h"
 #include "folder/tools/LogManagement.h"
 #include "platform/RuntimeError.h"
 #include "shell/Startup.h"

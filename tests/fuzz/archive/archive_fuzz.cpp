@@ -5,6 +5,7 @@
 #include <deque>
 #include <string>
 
+#include "core/State.h"
 #include "fileenc/ArchiveDecoder.h"
 #include "fileenc/ArchiveLister.h"
 #include "fileenc/ArchiveProbe.h"

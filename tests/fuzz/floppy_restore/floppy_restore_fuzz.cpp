@@ -8,6 +8,7 @@
 
 #include "core/BrowseForFolder.h"
 #include "core/Messages.h"
+#include "core/State.h"
 #include "folder/backup/BackupAction.h"
 #include "folder/backup/BackupMedia.h"
 #include "folder/backup/BackupSet.h"

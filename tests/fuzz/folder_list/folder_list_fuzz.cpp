@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/State.h"
 #include "folder/store/FolderList.h"
 #include "folder/store/MemberFiles.h"
 #include "support/FolderUis.h"

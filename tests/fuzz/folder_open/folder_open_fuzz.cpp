@@ -3,6 +3,7 @@
 // the open reports, with no staging folder, link or work file left anywhere.
 #include <string>
 
+#include "core/State.h"
 #include "folder/store/FolderOpen.h"
 #include "support/FolderUis.h"
 #include "support/FuzzKeys.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Sessions.h"
+#include "core/State.h"
 #include "folder/manager/ManagerFile.h"
 #include "support/FuzzSupport.h"
 

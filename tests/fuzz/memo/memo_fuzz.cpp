@@ -2,6 +2,7 @@
 // file, answers records only for a file it accepts, and what it accepts saves and reads back alike.
 #include <string>
 
+#include "core/State.h"
 #include "passwords/KeyMaterial.h"
 #include "passwords/MemoFile.h"
 #include "support/FuzzSupport.h"

@@ -4,6 +4,7 @@
 // the same settings.
 #include <string>
 
+#include "core/State.h"
 #include "platform/RuntimeError.h"
 #include "shell/SettingsFile.h"
 #include "support/FuzzSupport.h"

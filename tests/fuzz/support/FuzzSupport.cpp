@@ -10,6 +10,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "core/State.h"
 #include "core/Text.h"
 #include "crypto/FileHeader.h"
 #include "crypto/MixTables.h"
@@ -129,9 +130,9 @@ State PreparedState() {
         st.Settings.PrivateFolderDrive = HomeDir();
         st.Settings.PrivateFolderLocation = st.Paths.WinDir;
         InitFileHeaders(st.Headers);
-        InitMixTables(st);
-        InitFolderSizes(st);
-        InitArchiveMarkers(st);
+        InitMixTables(st.Cipher, st.Random);
+        InitFolderSizes(st.Folder);
+        InitArchiveMarkers(st.Lists);
         st.Paths.ComputerKey = "fuzzhost";
         st.Paths.TempFileName2 = "~ah2fjkl.tmp";
         for (int i = 0; i < 512; ++i) st.Paths.FillerText.push_back("Qx7"[i % 3]);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/Packing.h"
+#include "core/State.h"
 #include "crypto/ByteCipher.h"
 #include "crypto/Huffman.h"
 #include "crypto/Lzw.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/State.h"
 #include "crypto/CryptoErrors.h"
 #include "crypto/TextEncryption.h"
 #include "support/FuzzSupport.h"

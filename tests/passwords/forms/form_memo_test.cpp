@@ -11,6 +11,7 @@
 
 #include "MemoWindowHome.h"
 #include "core/Messages.h"
+#include "core/State.h"
 #include "core/forms/WindowFramework.h"
 #include "crypto/CryptoState.h"
 #include "crypto/FileHeader.h"

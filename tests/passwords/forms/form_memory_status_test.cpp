@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "core/State.h"
 #include "core/WindowRules.h"
 #include "passwords/forms/FormMemoryStatus.h"
 #include "support/ScriptedUi.h"

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/State.h"
 #include "core/WindowRules.h"
 #include "crypto/CryptoState.h"
 #include "passwords/KeyMaterial.h"

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "MemoWindowHome.h"
+#include "core/State.h"
 #include "crypto/CryptoState.h"
 #include "crypto/FileHeader.h"
 #include "passwords/KeyMaterial.h"

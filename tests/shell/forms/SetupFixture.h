@@ -59,7 +59,7 @@ class SetupHome {
         st.Settings.PrivateFolderDrive = std::string("/");
         st.Settings.PrivateFolderLocation = st.Paths.WinDir;
         InitFileHeaders(st.Headers);
-        InitMixTables(st);
+        InitMixTables(st.Cipher, st.Random);
         st.Paths.ComputerKey = "thishost";
         st.Paths.FillerText = RandomAlnum(st, 512, 0);
     }

@@ -7,6 +7,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "core/State.h"
 #include "core/WindowRules.h"
 #include "core/forms/WindowFramework.h"
 #include "crypto/MixTables.h"
@@ -29,7 +30,7 @@ class FormBackgroundTest : public QObject {
   private slots:
     void init() {
         state = State();
-        InitMixTables(state);
+        InitMixTables(state.Cipher, state.Random);
         state.Look.ButtonFaceColor = Rgb(212, 208, 200);
         state.Look.BackgroundColor = Rgb(167, 187, 184);
         state.Look.BackgroundTextColor = Rgb(0, 0, 0);

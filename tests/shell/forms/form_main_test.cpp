@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "core/State.h"
 #include "core/WindowRules.h"
 #include "core/forms/PictureButton.h"
 #include "core/forms/WindowFramework.h"

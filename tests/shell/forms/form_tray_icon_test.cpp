@@ -6,6 +6,7 @@
 #include "SetupFixture.h"
 #include "ShellWindows.h"
 #include "core/LongWork.h"
+#include "core/State.h"
 #include "core/forms/WindowFramework.h"
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"

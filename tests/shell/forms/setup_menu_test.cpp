@@ -11,6 +11,7 @@
 
 #include "SetupFixture.h"
 #include "ShellWindows.h"
+#include "core/State.h"
 #include "folder/forms/FormDrive.h"
 #include "platform/DataDirs.h"
 #include "platform/Desktop.h"

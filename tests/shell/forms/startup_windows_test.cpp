@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "core/State.h"
 #include "core/WindowRules.h"
 #include "core/forms/WindowFramework.h"
 #include "platform/Clock.h"

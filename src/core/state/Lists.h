@@ -1,0 +1,27 @@
+#pragma once
+// The file lists part of the shared state (see core/State.h).
+
+#include <string>
+#include <vector>
+
+namespace dorvane {
+
+// File lists shared by the encryption windows and the Private Folder.
+struct Lists {
+    std::vector<std::string> DroppedFiles;
+    int DroppedFileCount = 0;
+    std::vector<std::string> ListedFiles;
+    int ListedFileCount = 0;
+    std::vector<std::string> SelectedFiles;
+    int SelectedFileCount = 0;
+    int ShowSystemFiles = 0;
+    int SingleSelection = 0;
+    std::string DecodedFileName;
+    std::vector<std::string> SessionFiles;
+    long SessionFileCount = 0;
+    long CurrentFileAttributes = 0;
+    std::string PayloadHeader;
+    std::string CarrierMarker;
+};
+
+}  // namespace dorvane

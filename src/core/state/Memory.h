@@ -1,0 +1,19 @@
+#pragma once
+// The remembered passwords part of the shared state (see core/State.h).
+
+#include "platform/SecretBytes.h"
+
+namespace dorvane {
+
+// The four remembered passwords and the clearing timer.
+struct Memory {
+    SecretBytes RememberedMemoPassword;     // M
+    SecretBytes RememberedFilePassword;     // F
+    SecretBytes RememberedFolderPassword;   // P
+    SecretBytes RememberedManagerPassword;  // G
+    int MemoryInUse = 0;
+    int MemoryTimerRunning = 0;
+    int MemoryElapsed = 0;
+};
+
+}  // namespace dorvane

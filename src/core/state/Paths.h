@@ -1,0 +1,25 @@
+#pragma once
+// The file and folder names part of the shared state (see core/State.h).
+
+#include <string>
+
+namespace dorvane {
+
+struct Paths {
+    std::string WinDir;   // the program's data directory, no trailing "/"
+    std::string TempDir;  // the private work directory, with its trailing "/"
+    std::string ComputerKey;
+    std::string PasswordMemoFile;
+    std::string PasswordMemoBackup;
+    std::string PasswordManagerPath;
+    std::string TempFileName1;
+    std::string TempFileName2;
+    std::string FillerText;
+    std::string RecycleFolderName;
+    std::string SystemExtensionsText =
+        " System files extensions: 386/dat/dll/drv/ini/lnk/oca/ocx/old/pwa/pwl/pif/scf/sys/vxd ";
+    std::string PrivateFolderTitle = "Private Folder";
+    std::string WarningTitleSuffix = " Warning";
+};
+
+}  // namespace dorvane
