@@ -103,7 +103,7 @@ int Open(const std::string& drive, const std::string& location) {
     State st = FolderState(drive, location);
     RunUi ui;
     RunFolderUi fui(st, ui);
-    RsFileCommon(st, ui, fui);
+    OpenFolderFromDataFile(st, ui, fui);
     return st.Process.OpenFolderFileBase == st.Keys.FolderFileBase ? 0 : Failed("open", ui);
 }
 

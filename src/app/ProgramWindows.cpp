@@ -7,7 +7,7 @@
 #include "folder/manager/ManagerCommand.h"
 #include "folder/tools/LogManagement.h"
 #include "passwords/forms/FormMemoryStatus.h"
-#include "passwords/forms/FormPassw.h"
+#include "passwords/forms/FormPassword.h"
 #include "shell/HelpTexts.h"
 #include "shell/forms/FormHelp.h"
 #include "shell/forms/InstanceChannel.h"
@@ -31,7 +31,7 @@ void WireWindows(ProgramWindows& windows, State& state, Ui& ui) {
     wiring.OpenPasswordMemo = [&memo] { memo.OpenPasswordMemo(); };
     wiring.ChangeMemoPassword = [&memo] { memo.ChangeMemoPassword(); };
     wiring.EraseMemo = [&memo] { memo.EraseMemo(); };
-    wiring.PickFromMemo = [&memo](FormPassw& form, State& st, Ui& u) { memo.PickFromMemo(form, st, u); };
+    wiring.PickFromMemo = [&memo](FormPassword& form, State& st, Ui& u) { memo.PickFromMemo(form, st, u); };
 
     EncryptionController& encryption = windows.encryption;
     wiring.OpenEncryption = [&encryption] { encryption.Open(); };
@@ -42,15 +42,11 @@ void WireWindows(ProgramWindows& windows, State& state, Ui& ui) {
     wiring.OpenFolders = [&folders] { folders.Open(); };
     wiring.UnloadFolders = [&folders] { folders.Unload(); };
     wiring.OpenPasswordManager = [&state, &ui, &folders, &manager = windows.managerWindows] {
-        OpenManager_Click(state, ui, folders, manager);
+        OpenPasswordManager(state, ui, folders, manager);
     };
-    wiring.ErasePasswordManager = [&state, &ui, &folders] { RemoveSettings_Click(state, ui, folders); };
-    wiring.FolderBackup = [&state, &ui, &folders](int index) {
-        BackupAction_Click(state, ui, folders, index);
-    };
-    wiring.FolderLogFile = [&state, &ui, &folders](int index) {
-        LogFileManagement_Click(state, ui, folders, index);
-    };
+    wiring.ErasePasswordManager = [&state, &ui, &folders] { ErasePasswordManager(state, ui, folders); };
+    wiring.FolderBackup = [&state, &ui, &folders](int index) { BackupOrRestore(state, ui, folders, index); };
+    wiring.FolderLogFile = [&state, &ui, &folders](int index) { ManageLogFile(state, ui, folders, index); };
 
     FormMain& main = windows.main;
     wiring.HideMainWindow = [&main] { main.hide(); };

@@ -86,7 +86,7 @@ int main(int argc, char* argv[]) {
         ExitIfStartedWithFiles(state, ui);
     }
 
-    main.Form_Load();
+    main.LoadWindow();
     if (state.Look.TrayModeActive == 0) main.show();
     const int result = app.exec();
     ForgetSecretsAtExit();

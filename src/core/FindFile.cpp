@@ -41,7 +41,7 @@ bool MatchesFileSpec(std::string_view name, std::string_view pattern) {
            MatchPlain(name, pattern.substr(0, pattern.size() - 2));
 }
 
-bool ModFindFile::FindAllFiles(std::vector<std::string>& fileList) {
+bool FileSearch::FindAllFiles(std::vector<std::string>& fileList) {
     if (performingSearch_) {
         performingSearch_ = false;  // the running search ends at its next step
         return false;
@@ -65,7 +65,7 @@ bool ModFindFile::FindAllFiles(std::vector<std::string>& fileList) {
     return true;
 }
 
-void ModFindFile::Walk(const std::string& folder, std::vector<std::string>& found) {
+void FileSearch::Walk(const std::string& folder, std::vector<std::string>& found) {
     ui_.LetEventsRun();
     if (!performingSearch_) return;
 

@@ -15,9 +15,9 @@ namespace dorvane {
 // (so "*.*" matches names without a dot).
 bool MatchesFileSpec(std::string_view name, std::string_view pattern);
 
-class ModFindFile {
+class FileSearch {
   public:
-    explicit ModFindFile(Ui& ui) : ui_(ui) {}
+    explicit FileSearch(Ui& ui) : ui_(ui) {}
 
     // The folder to search, ending in "/".
     void SetPath(std::string path) { path_ = std::move(path); }

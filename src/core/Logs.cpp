@@ -74,7 +74,7 @@ void LogAttempt(State& st, Ui& ui, int code) {
         }
     } busyEnd{ui};
 
-    ModFindFile finder(ui);
+    FileSearch finder(ui);
     finder.SetPath(st.Paths.WinDir + "/");
     finder.SetFileSpec(
         "(????????"

@@ -84,7 +84,7 @@ void BlowfishCipher::ApplyKey(std::string_view key) {
     }
 }
 
-std::string BlowfishCipher::EncryptData1(std::string_view text, std::string_view key) {
+std::string BlowfishCipher::EncryptPadded(std::string_view text, std::string_view key) {
     ApplyKey(key);
     const std::size_t pad = 8 - text.size() % 8;
     std::string out;
@@ -101,7 +101,7 @@ std::string BlowfishCipher::EncryptData1(std::string_view text, std::string_view
     return out;
 }
 
-std::string BlowfishCipher::DecryptData1(std::string_view text, std::string_view key) {
+std::string BlowfishCipher::DecryptPadded(std::string_view text, std::string_view key) {
     ApplyKey(key);
     if (text.empty() || text.size() % 8 != 0)
         throw CipherLengthError("Blowfish-design cipher text is not a whole number of blocks");

@@ -20,10 +20,10 @@ class BlowfishCipher {
     explicit BlowfishCipher(const CipherTables& tables);
 
     // Keys the instance and returns the padded text enciphered (a multiple of 8 bytes).
-    std::string EncryptData1(std::string_view text, std::string_view key);
+    std::string EncryptPadded(std::string_view text, std::string_view key);
     // Keys the instance, deciphers and removes the padding. A cipher text that is empty or not a
     // multiple of 8 bytes throws CipherLengthError.
-    std::string DecryptData1(std::string_view text, std::string_view key);
+    std::string DecryptPadded(std::string_view text, std::string_view key);
 
     // Mixes a key of 1 to 56 bytes into the current tables; throws InvalidCipherArgument otherwise.
     void ApplyKey(std::string_view key);

@@ -51,7 +51,7 @@ std::string CipherTableCodedText() {
 }
 
 std::string DecodeCipherTableText() {
-    return DecodeData2(CipherTableCodedText(), TableTextLength);
+    return HuffmanDecode(CipherTableCodedText(), TableTextLength);
 }
 
 const CipherTables& InitCipherTables() {

@@ -113,7 +113,7 @@ std::uint8_t Byte(std::string_view text, std::size_t index) {
 
 }  // namespace
 
-std::size_t MaxEncodedLength2(std::size_t plainLength) {
+std::size_t MaxHuffmanEncodedLength(std::size_t plainLength) {
     // The coded form is chosen only when its payload is no longer than the plain text; in front of
     // it come the header and a table of at most 256 symbols. Their code tree is at most 255 deep,
     // so the code bits add up to at most 1 + 2 + ... + 255 + 255.
@@ -122,7 +122,7 @@ std::size_t MaxEncodedLength2(std::size_t plainLength) {
     return plainLength + std::max(StoredTag.size(), MaxTableLength);
 }
 
-std::string EncodeData2(std::string_view text) {
+std::string HuffmanEncode(std::string_view text) {
     const std::size_t n = text.size();
     if (n == 0) return std::string(StoredTag);
 
@@ -151,7 +151,7 @@ std::string EncodeData2(std::string_view text) {
     const std::uint64_t payloadBytes = (payloadBits + 7) / 8;
     // Only the payload is weighed against the input, not the header and code table.
     if (payloadBytes == 0 || payloadBytes > n) return Stored(text);
-    if (n > INT32_MAX) throw InvalidCipherArgument("EncodeData2: text too long");
+    if (n > INT32_MAX) throw InvalidCipherArgument("HuffmanEncode: text too long");
 
     std::size_t codeBits = 0;
     for (const auto& code : codes) codeBits += code.size();
@@ -178,7 +178,7 @@ std::string EncodeData2(std::string_view text) {
     return out;
 }
 
-std::string DecodeData2(std::string_view text, std::size_t maxOutput) {
+std::string HuffmanDecode(std::string_view text, std::size_t maxOutput) {
     if (text.size() >= 4 && text[0] == 'H' && text[1] == 'E' && text[3] == '\r') {
         if (text[2] == '0') {
             if (text.size() - 4 > maxOutput) throw DamagedDataError("Huffman text longer than allowed");

@@ -9,14 +9,14 @@
 
 namespace dorvane {
 
-std::string EncodeData2(std::string_view text);
+std::string HuffmanEncode(std::string_view text);
 
-// The longest text EncodeData2 can give for a plain text of plainLength bytes.
-std::size_t MaxEncodedLength2(std::size_t plainLength);
+// The longest text HuffmanEncode can give for a plain text of plainLength bytes.
+std::size_t MaxHuffmanEncodedLength(std::size_t plainLength);
 
 // The plain bytes of a coded or stored text, at most maxOutput of them. Throws HuffmanFormatError
 // for an unknown type byte (99906), a checksum mismatch (99907) or an impossible code (99908), and
 // DamagedDataError for a short or over-long text.
-std::string DecodeData2(std::string_view text, std::size_t maxOutput);
+std::string HuffmanDecode(std::string_view text, std::size_t maxOutput);
 
 }  // namespace dorvane

@@ -31,11 +31,11 @@ std::string EncryptText(const CipherState& cipher, std::string_view text, std::s
     FreshCiphers c(cipher, password);
     switch (mode) {
         case 1:
-            return c.blowfish.EncryptData1(c.twofish.EncryptData2(text, c.key2), c.key1);
+            return c.blowfish.EncryptPadded(c.twofish.EncryptFramed(text, c.key2), c.key1);
         case 2:
-            return c.twofish.EncryptData2(c.blowfish.EncryptData1(text, c.key2), c.key1);
+            return c.twofish.EncryptFramed(c.blowfish.EncryptPadded(text, c.key2), c.key1);
         default:
-            return c.blowfish.EncryptData1(c.twofish.EncryptData2(text, c.key1), c.key2);
+            return c.blowfish.EncryptPadded(c.twofish.EncryptFramed(text, c.key1), c.key2);
     }
 }
 
@@ -61,11 +61,11 @@ std::string DecryptText(const CipherState& cipher, std::string_view cipherText, 
     FreshCiphers c(cipher, password);
     switch (mode) {
         case 1:
-            return c.twofish.DecryptData2(c.blowfish.DecryptData1(cipherText, c.key1), c.key2);
+            return c.twofish.DecryptFramed(c.blowfish.DecryptPadded(cipherText, c.key1), c.key2);
         case 2:
-            return c.blowfish.DecryptData1(c.twofish.DecryptData2(cipherText, c.key1), c.key2);
+            return c.blowfish.DecryptPadded(c.twofish.DecryptFramed(cipherText, c.key1), c.key2);
         default:
-            return c.twofish.DecryptData2(c.blowfish.DecryptData1(cipherText, c.key2), c.key1);
+            return c.twofish.DecryptFramed(c.blowfish.DecryptPadded(cipherText, c.key2), c.key1);
     }
 }
 

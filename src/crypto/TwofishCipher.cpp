@@ -217,7 +217,7 @@ void TwofishCipher::DecipherBlock(std::uint8_t block[16]) const {
     for (int i = 0; i < 4; ++i) WriteLittleEndian(block + 4 * i, x[i] ^ k_[i]);
 }
 
-std::string TwofishCipher::EncryptData2(std::string_view text, std::string_view key) {
+std::string TwofishCipher::EncryptFramed(std::string_view text, std::string_view key) {
     ApplyFittedKey(FitKey(key));
     if (text.size() > static_cast<std::size_t>(INT32_MAX) - 16)
         throw InvalidCipherArgument("Twofish-design text too long for its length prefix");
@@ -230,7 +230,7 @@ std::string TwofishCipher::EncryptData2(std::string_view text, std::string_view 
     return out;
 }
 
-std::string TwofishCipher::DecryptData2(std::string_view text, std::string_view key) {
+std::string TwofishCipher::DecryptFramed(std::string_view text, std::string_view key) {
     ApplyFittedKey(FitKey(key));
     if (text.empty() || text.size() % 16 != 0)
         throw CipherLengthError("Twofish-design cipher text is not a whole number of blocks");

@@ -23,11 +23,11 @@ class TwofishCipher {
     explicit TwofishCipher(const CipherTables& tables, Additions additions = Additions::SkipOverflowingSteps);
 
     // Fits and applies the key, frames and enciphers text (a multiple of 16 bytes results).
-    std::string EncryptData2(std::string_view text, std::string_view key);
+    std::string EncryptFramed(std::string_view text, std::string_view key);
     // Fits and applies the key and returns the bytes the deciphered length prefix announces. Throws
     // CipherLengthError when the text is not a non-empty multiple of 16 bytes or the announced
     // length does not fit (the usual result of a wrong key).
-    std::string DecryptData2(std::string_view text, std::string_view key);
+    std::string DecryptFramed(std::string_view text, std::string_view key);
 
     // 1..8, 16 and 24 bytes: zero-extended to 32; 9..15: the first 8; 17..23: the first 16; 25..31:
     // the first 24; 32 or more: the first 32. An empty key throws InvalidCipherArgument.

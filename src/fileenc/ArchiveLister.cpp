@@ -40,7 +40,7 @@ void NameCutShortArchives(State& st, Ui& ui, const std::vector<std::string>& nam
     if (!names.empty()) ShowMessage(st, ui, CutShortArchivesMessage(names));
 }
 
-ListOutcome ListComprFiles(State& st, Ui& ui, ArchiveUi& aui) {
+ListOutcome ListWorkFolderFiles(State& st, Ui& ui, ArchiveUi& aui) {
     return ListFolderFiles(st, ui, aui, st.Dialog.EncryptionAction == 2);
 }
 

@@ -29,7 +29,7 @@ void NameCutShortArchives(State& st, Ui& ui, const std::vector<std::string>& nam
 // name another file, or none. A file that cannot be read is left out. DriveNotReady when the
 // folder cannot be listed (the list is then empty). Decoding, archives cut short are named in
 // one box after the listing.
-ListOutcome ListComprFiles(State& st, Ui& ui, ArchiveUi& aui);
+ListOutcome ListWorkFolderFiles(State& st, Ui& ui, ArchiveUi& aui);
 // The same with the mode given: the wipe list always lists as for encoding, whatever a decode
 // left in EncryptionAction.
 ListOutcome ListFolderFiles(State& st, Ui& ui, ArchiveUi& aui, bool decoding);

@@ -373,7 +373,7 @@ void MakeEncryption(State& st, Ui& ui, EncryptionWindows& windows, int indice) {
     windows.ShowEncryptionForm();
 }
 
-void RunComprAction(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows, int mode) {
+void RunFileSelectionAction(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows, int mode) {
     st.Lists.CurrentFileAttributes = 0;
     if (mode == 2) {
         st.Lists.SelectedFileCount = 0;

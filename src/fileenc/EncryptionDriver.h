@@ -1,7 +1,7 @@
 #pragma once
 // The driver of the file encryption window: a request from its button to the end. MakeEncryption
 // starts encoding (1), decoding (2) and erasing (3) or goes back to the main window (5);
-// RunComprAction takes over when the user confirms (mode 1) or cancels (mode 2) the file selection
+// RunFileSelectionAction takes over when the user confirms (mode 1) or cancels (mode 2) the file selection
 // list, or confirms the dropped-file list (mode 3):
 // archive kind, output, writer or decoder, the success question and the deletion of the
 // inputs.
@@ -17,7 +17,7 @@ namespace dorvane {
 struct State;
 
 void MakeEncryption(State& st, Ui& ui, EncryptionWindows& windows, int indice);
-void RunComprAction(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows, int mode);
+void RunFileSelectionAction(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows, int mode);
 
 // The source folder of an encoding or decoding: the list is hidden, the user picks a folder (a
 // CD-ROM accepted for this pick only) and the list shows it; after a cancel the file encryption

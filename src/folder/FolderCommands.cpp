@@ -160,7 +160,7 @@ void ListOrOpenItem(State& st, Ui& ui, FolderUi& fui, int index) {
         if (listing)
             ListFile(st, ui, fui);
         else
-            RsFileCommon(st, ui, fui);
+            OpenFolderFromDataFile(st, ui, fui);
     } else {
         LogAttempt(st, ui, listing ? 1 : 2);
         FolderMessage(st, fui, EncodedDataNotFoundMessage);
@@ -200,7 +200,7 @@ void BackItem(State& st, Ui& ui, FolderUi& fui) {
 
 }  // namespace
 
-void MnuFileFolders_Click(State& st, Ui& ui, FolderUi& fui, int index) {
+void RunFolderFileCommand(State& st, Ui& ui, FolderUi& fui, int index) {
     if (index != MenuBack && !LocationExists(st.Settings.PrivateFolderLocation)) {
         FolderMessage(st, fui, LocationMissingMessage);
         return;

@@ -25,7 +25,7 @@ enum FolderMenuItem : int {
 };
 
 // Runs item index (1 to 8); any other index does nothing after the entry checks.
-void MnuFileFolders_Click(State& st, Ui& ui, FolderUi& fui, int index);
+void RunFolderFileCommand(State& st, Ui& ui, FolderUi& fui, int index);
 
 // The end of a password change, once the folder is written under newBase: the new base's empty
 // session slots take streamed, durable copies of its data file (as many as OldFilesCount keeps),

@@ -178,14 +178,14 @@ void SwapInSession(const std::string& location, const std::string& base, const s
     const std::string tmp = JoinFolder(location, base + ".tmp");
     const std::string dat = JoinFolder(location, base + ".dat");
     RenameNoReplace(sel, tmp);
-    KillPoint("session parked");
+    KillPoint("session-swap.parked");
     const bool hadData = PathExists(dat);
     try {
         if (hadData) RenameNoReplace(dat, sel);
-        KillPoint("data file aside");
+        KillPoint("session-swap.data-file-aside");
         try {
             RenameNoReplace(tmp, dat);
-            KillPoint("session swapped");
+            KillPoint("session-swap.swapped");
         } catch (...) {
             // Any error: the data file gets its own name back.
             if (hadData) RenameNoReplace(sel, dat);
@@ -204,7 +204,7 @@ void SwapInSession(const std::string& location, const std::string& base, const s
     FlushFolder(location);
 }
 
-bool MnuUtilities_Click(State& st, Ui& ui, FolderUi& fui, int index) {
+bool RunFolderUtility(State& st, Ui& ui, FolderUi& fui, int index) {
     if (!LocationExists(st.Settings.PrivateFolderLocation)) {
         FolderMessage(st, fui, LocationMissingMessage);
         return false;

@@ -59,7 +59,7 @@ void SwapInSession(const std::string& location, const std::string& base, const s
 // encrypted-files location (false when it is missing, after saying so with the File menu's
 // message); item 3 then refuses while a folder is open, asks the folder password and shows the
 // session picker over the base's old sessions.
-bool MnuUtilities_Click(State& st, Ui& ui, FolderUi& fui, int index);
+bool RunFolderUtility(State& st, Ui& ui, FolderUi& fui, int index);
 
 extern const char* const SessionsNotFoundMessage;
 extern const char* const RecoverQuestionWithData;

@@ -266,7 +266,7 @@ void OpenPasswordMemo(State& st, Ui& ui, MemoHost& host) {
     host.ShowMemoWindow(key);
 }
 
-SecretBytes OpenMemoFromPassw(State& st, Ui& ui, MemoHost& host) {
+SecretBytes OpenMemoFromPassword(State& st, Ui& ui, MemoHost& host) {
     ClearMemoRecords(st.Memo);
     host.LockPasswordDialog(true);
     auto end = [&] {

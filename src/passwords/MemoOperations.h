@@ -42,7 +42,7 @@ class MemoHost {
 void OpenPasswordMemo(State& st, Ui& ui, MemoHost& host);
 // The password dialog's memo button: answers the password picked in the memo ("" for none), which
 // also goes into the memory slot of the dialog's PasswordKind (1 F, 2 P, 3 G; no slot for 4).
-SecretBytes OpenMemoFromPassw(State& st, Ui& ui, MemoHost& host);
+SecretBytes OpenMemoFromPassword(State& st, Ui& ui, MemoHost& host);
 // Menu "Change password of memo": re-keys the memo; its backup keeps the previous save.
 void ChangeMemoPassword(State& st, Ui& ui, MemoHost& host);
 // Menu "Erase memo": after two Yes answers deletes the memo and its backup.

@@ -264,7 +264,7 @@ void ParseSettingsRecord(std::string_view record, Settings& s) {
 std::string BuildSettingsFile(const State& st) {
     const std::string& key = st.Paths.ComputerKey;
     const std::string body =
-        EncryptText(st.Cipher, EncodeData2(BuildSettingsRecord(st.Settings)), key, TextEncryptionMode);
+        EncryptText(st.Cipher, HuffmanEncode(BuildSettingsRecord(st.Settings)), key, TextEncryptionMode);
     if (key.size() > static_cast<std::size_t>(MaxPathField) ||
         body.size() > static_cast<std::size_t>(INT32_MAX))
         throw RuntimeError(ErrOverflow, "settings file field too long");
@@ -359,7 +359,7 @@ void ReadSettings(State& st, Ui& ui) {
         // The longest record the format allows bounds the body, not the file's size: a forged
         // length in a large file is refused before anything is read for it.
         const std::size_t maxBodyLength =
-            EncryptedTextLength(MaxEncodedLength2(MaxSettingsRecordLength), TextEncryptionMode);
+            EncryptedTextLength(MaxHuffmanEncodedLength(MaxSettingsRecordLength), TextEncryptionMode);
         if (static_cast<std::uint64_t>(bodyLength) > maxBodyLength)
             throw DamagedDataError("settings body longer than any record gives");
         body = ReadCounted(file, bodyOffset + 4, bodyLength, size);
@@ -368,7 +368,7 @@ void ReadSettings(State& st, Ui& ui) {
     // A file brought from another computer is read with the name it was written under, then
     // written again under this computer's name.
     const bool rekey = storedName != st.Paths.ComputerKey;
-    const std::string record = DecodeData2(
+    const std::string record = HuffmanDecode(
         DecryptText(st.Cipher, body, rekey ? storedName : st.Paths.ComputerKey, TextEncryptionMode),
         MaxSettingsRecordLength);
     ParseSettingsRecord(record, st.Settings);

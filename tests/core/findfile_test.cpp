@@ -63,7 +63,7 @@ class FindFileTree : public FindFileTest {
 };
 
 TEST_F(FindFileTree, ListsEachFolderSortedThenItsSubfoldersDepthFirst) {
-    ModFindFile finder(ui);
+    FileSearch finder(ui);
     finder.SetPath(root);
     finder.SetFileSpec("*.*");
     std::vector<std::string> list;
@@ -90,7 +90,7 @@ TEST_F(FindFileTree, ListsEachFolderSortedThenItsSubfoldersDepthFirst) {
 }
 
 TEST_F(FindFileTree, RefusesEmptyArgumentsAndAnswersEmptyWhenNothingMatches) {
-    ModFindFile finder(ui);
+    FileSearch finder(ui);
     std::vector<std::string> list{"untouched"};
     finder.SetPath(root);
     EXPECT_FALSE(finder.FindAllFiles(list));  // no FileSpec
@@ -111,7 +111,7 @@ TEST_F(FindFileTree, RefusesEmptyArgumentsAndAnswersEmptyWhenNothingMatches) {
 }
 
 TEST_F(FindFileTree, EventsCanCancelAndASecondSearchStopsTheFirst) {
-    ModFindFile finder(ui);
+    FileSearch finder(ui);
     finder.SetPath(root);
     finder.SetFileSpec("*.txt");
     std::vector<std::string> events;

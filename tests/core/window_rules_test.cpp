@@ -62,7 +62,7 @@ TEST(WindowRules, TopmostCodesNameTheirWindows) {
     const std::pair<int, std::string_view> cases[] = {
         {1, "FormBackup"},
         {3, "FormWait"},
-        {8, "FormPassw"},
+        {8, "FormPassword"},
         {10, "FormAbout"},
         {12, "FormEnter"},
         {15, "FormMessage"},

@@ -72,11 +72,11 @@ TEST(BlowfishCipher, PadsWithTheCountOfAddedBytes) {
     };
     for (const auto& c : cases) {
         BlowfishCipher cipher(InitCipherTables());
-        const std::string sealed = cipher.EncryptData1(c.text, key);
+        const std::string sealed = cipher.EncryptPadded(c.text, key);
         ASSERT_EQ(sealed.size(), c.size) << c.text;
         EXPECT_EQ(sealed.substr(sealed.size() - 8), EncipherOneBlock(c.lastBlockPlain, key)) << c.text;
         BlowfishCipher reader(InitCipherTables());
-        EXPECT_EQ(reader.DecryptData1(sealed, key), c.text);
+        EXPECT_EQ(reader.DecryptPadded(sealed, key), c.text);
     }
 }
 
@@ -84,33 +84,33 @@ TEST(BlowfishCipher, LastCodeAboveEightIsNotPadding) {
     const std::string key = "k";
     const std::string block = "abcdefg\x09";
     BlowfishCipher reader(InitCipherTables());
-    EXPECT_EQ(reader.DecryptData1(EncipherOneBlock(block, key), key), block);
+    EXPECT_EQ(reader.DecryptPadded(EncipherOneBlock(block, key), key), block);
     BlowfishCipher zero(InitCipherTables());
     const std::string endsInZero = std::string("abcdefg") + '\0';
-    EXPECT_EQ(zero.DecryptData1(EncipherOneBlock(endsInZero, key), key), endsInZero);
+    EXPECT_EQ(zero.DecryptPadded(EncipherOneBlock(endsInZero, key), key), endsInZero);
 }
 
 TEST(BlowfishCipher, InstancesAreKeyedOnce) {
     const std::string key = "same key";
     BlowfishCipher a(InitCipherTables());
     BlowfishCipher b(InitCipherTables());
-    const std::string first = a.EncryptData1("text", key);
-    EXPECT_EQ(b.EncryptData1("text", key), first);
-    EXPECT_NE(a.EncryptData1("text", key), first) << "a second keying compounds the first";
+    const std::string first = a.EncryptPadded("text", key);
+    EXPECT_EQ(b.EncryptPadded("text", key), first);
+    EXPECT_NE(a.EncryptPadded("text", key), first) << "a second keying compounds the first";
 }
 
 TEST(BlowfishCipher, RefusesKeysAndCipherTextsNoCallerPasses) {
     BlowfishCipher cipher(InitCipherTables());
-    EXPECT_THROW(cipher.EncryptData1("x", ""), InvalidCipherArgument);
-    EXPECT_THROW(cipher.EncryptData1("x", std::string(57, 'k')), InvalidCipherArgument);
+    EXPECT_THROW(cipher.EncryptPadded("x", ""), InvalidCipherArgument);
+    EXPECT_THROW(cipher.EncryptPadded("x", std::string(57, 'k')), InvalidCipherArgument);
     for (std::size_t size : {0, 7, 9, 12}) {
         BlowfishCipher reader(InitCipherTables());
-        EXPECT_THROW(reader.DecryptData1(std::string(size, 'c'), "key"), CipherLengthError) << size;
+        EXPECT_THROW(reader.DecryptPadded(std::string(size, 'c'), "key"), CipherLengthError) << size;
     }
     BlowfishCipher longest(InitCipherTables());
     const std::string key56(56, 'q');
     BlowfishCipher reader(InitCipherTables());
-    EXPECT_EQ(reader.DecryptData1(longest.EncryptData1("kept", key56), key56), "kept");
+    EXPECT_EQ(reader.DecryptPadded(longest.EncryptPadded("kept", key56), key56), "kept");
 }
 
 TEST(BlowfishCipher, RandomRoundTrips) {
@@ -120,9 +120,9 @@ TEST(BlowfishCipher, RandomRoundTrips) {
         const std::string text = testing::RandomBytes(rng, rng.Below(300));
         BlowfishCipher writer(InitCipherTables());
         BlowfishCipher reader(InitCipherTables());
-        const std::string sealed = writer.EncryptData1(text, key);
+        const std::string sealed = writer.EncryptPadded(text, key);
         EXPECT_EQ(sealed.size() % 8, 0u);
-        EXPECT_EQ(reader.DecryptData1(sealed, key), text);
+        EXPECT_EQ(reader.DecryptPadded(sealed, key), text);
     }
 }
 

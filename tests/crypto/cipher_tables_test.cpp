@@ -41,7 +41,7 @@ TEST(CipherTables, StoredFormIsWhatTheProgramsCoderWrites) {
     EXPECT_EQ(stored.substr(0, 4), "HE3\r");
     const std::string plain = DecodeCipherTableText();
     ASSERT_EQ(plain.size(), 72u + 4096u + 512u);
-    EXPECT_EQ(EncodeData2(plain), stored);
+    EXPECT_EQ(HuffmanEncode(plain), stored);
 }
 
 }  // namespace

@@ -78,8 +78,8 @@ TEST(DamagedInput, HuffmanStaysWithinTheCallersBound) {
     testing::TestRandom random(72);
     for (int i = 0; i < 1500; ++i) {
         const std::string plain = testing::TextLike(random, 1 + random.Below(2000));
-        const std::string coded = Mutate(random, EncodeData2(plain));
-        CountRefusals([&] { ASSERT_LE(DecodeData2(coded, 4000).size(), 4000u); });
+        const std::string coded = Mutate(random, HuffmanEncode(plain));
+        CountRefusals([&] { ASSERT_LE(HuffmanDecode(coded, 4000).size(), 4000u); });
     }
 }
 

@@ -11,10 +11,10 @@ using testing::FromHex;
 using testing::ToHex;
 
 TEST(Huffman, StoresWhatCodingWouldNotShorten) {
-    EXPECT_EQ(EncodeData2(""), "HE0\r");
-    EXPECT_EQ(EncodeData2("zzzzzzzz"), "HE0\rzzzzzzzz");
-    EXPECT_EQ(EncodeData2("q"), "HE0\rq");
-    EXPECT_EQ(DecodeData2("HE0\rzzzzzzzz", 100), "zzzzzzzz");
+    EXPECT_EQ(HuffmanEncode(""), "HE0\r");
+    EXPECT_EQ(HuffmanEncode("zzzzzzzz"), "HE0\rzzzzzzzz");
+    EXPECT_EQ(HuffmanEncode("q"), "HE0\rq");
+    EXPECT_EQ(HuffmanDecode("HE0\rzzzzzzzz", 100), "zzzzzzzz");
 }
 
 TEST(Huffman, CodesByTheTreeOfItsOwnMergeRule) {
@@ -74,8 +74,8 @@ TEST(Huffman, CodesByTheTreeOfItsOwnMergeRule) {
          "0D"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ToHex(EncodeData2(c.text)), c.coded) << c.text;
-        EXPECT_EQ(DecodeData2(FromHex(c.coded), 100), c.text);
+        EXPECT_EQ(ToHex(HuffmanEncode(c.text)), c.coded) << c.text;
+        EXPECT_EQ(HuffmanDecode(FromHex(c.coded), 100), c.text);
     }
 }
 
@@ -84,24 +84,24 @@ TEST(Huffman, RandomRoundTrips) {
     for (int alphabet : {1, 2, 7, 60, 256}) {
         for (std::size_t length : {1, 2, 5, 100, 5000}) {
             const std::string text = testing::RandomBytes(random, length, alphabet);
-            const std::string coded = EncodeData2(text);
-            EXPECT_EQ(DecodeData2(coded, length), text) << alphabet << " " << length;
+            const std::string coded = HuffmanEncode(text);
+            EXPECT_EQ(HuffmanDecode(coded, length), text) << alphabet << " " << length;
             // 256 even symbols code at 8 bits: the table comes on top of a payload as long as the text.
-            EXPECT_LE(coded.size(), MaxEncodedLength2(length)) << alphabet << " " << length;
+            EXPECT_LE(coded.size(), MaxHuffmanEncodedLength(length)) << alphabet << " " << length;
         }
     }
     const std::string text = testing::TextLike(random, 3000);
-    const std::string coded = EncodeData2(text);
+    const std::string coded = HuffmanEncode(text);
     EXPECT_EQ(coded.substr(0, 4), "HE3\r");
     EXPECT_LT(coded.size(), text.size());
-    EXPECT_EQ(DecodeData2(coded, text.size()), text);
+    EXPECT_EQ(HuffmanDecode(coded, text.size()), text);
 }
 
 TEST(Huffman, RefusesDamagedTextsWithTheirCodes) {
-    const std::string coded = EncodeData2("aaabbbbbc");
+    const std::string coded = HuffmanEncode("aaabbbbbc");
     const auto expectCode = [](const std::string& text, long number, const char* what) {
         try {
-            DecodeData2(text, 100);
+            HuffmanDecode(text, 100);
             ADD_FAILURE() << what << ": accepted";
         } catch (const HuffmanFormatError& e) {
             EXPECT_EQ(e.Number(), number) << what;
@@ -122,10 +122,10 @@ TEST(Huffman, RefusesDamagedTextsWithTheirCodes) {
 
     std::string longer = coded;
     longer[5] = 100;  // announces more bytes than the payload can hold
-    EXPECT_THROW(DecodeData2(longer, 1000), DamagedDataError);
-    EXPECT_THROW(DecodeData2(coded, 8), DamagedDataError) << "beyond the caller's limit";
-    EXPECT_THROW(DecodeData2(coded.substr(0, 12), 100), DamagedDataError);
-    EXPECT_THROW(DecodeData2("HE0\r12345", 4), DamagedDataError);
+    EXPECT_THROW(HuffmanDecode(longer, 1000), DamagedDataError);
+    EXPECT_THROW(HuffmanDecode(coded, 8), DamagedDataError) << "beyond the caller's limit";
+    EXPECT_THROW(HuffmanDecode(coded.substr(0, 12), 100), DamagedDataError);
+    EXPECT_THROW(HuffmanDecode("HE0\r12345", 4), DamagedDataError);
 }
 
 }  // namespace

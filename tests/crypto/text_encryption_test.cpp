@@ -27,10 +27,10 @@ TEST(EncryptText, ModesChooseTheOrderOfTheCiphersAndTheirKeys) {
     const std::string key2 = DeriveCipherKey(Cells(), "pass phrase", 2);
     const std::string text = "a settings record";
     const auto blowfish = [](std::string_view t, std::string_view k) {
-        return BlowfishCipher(InitCipherTables()).EncryptData1(t, k);
+        return BlowfishCipher(InitCipherTables()).EncryptPadded(t, k);
     };
     const auto twofish = [](std::string_view t, std::string_view k) {
-        return TwofishCipher(InitCipherTables()).EncryptData2(t, k);
+        return TwofishCipher(InitCipherTables()).EncryptFramed(t, k);
     };
     EXPECT_EQ(EncryptText(Cells(), text, "pass phrase", 1), blowfish(twofish(text, key2), key1));
     EXPECT_EQ(EncryptText(Cells(), text, "pass phrase", 2), twofish(blowfish(text, key2), key1));

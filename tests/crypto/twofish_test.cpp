@@ -74,12 +74,12 @@ TEST(TwofishCipher, FitsKeysByItsOwnRules) {
 TEST(TwofishCipher, KeysThatFitAlikeEncipherAlike) {
     TwofishCipher a(InitCipherTables());
     TwofishCipher b(InitCipherTables());
-    EXPECT_EQ(a.EncryptData2("same text", "12345678X"), b.EncryptData2("same text", "12345678ABCDEFG"));
+    EXPECT_EQ(a.EncryptFramed("same text", "12345678X"), b.EncryptFramed("same text", "12345678ABCDEFG"));
     std::string key56(56, 'x');
     for (int i = 0; i < 56; ++i) key56[i] = static_cast<char>(33 + i);
-    EXPECT_EQ(a.EncryptData2("same text", key56), b.EncryptData2("same text", key56.substr(0, 32)));
-    EXPECT_NE(a.EncryptData2("same text", "0123456789abcdef"),
-              b.EncryptData2("same text", "0123456789abcdeg"))
+    EXPECT_EQ(a.EncryptFramed("same text", key56), b.EncryptFramed("same text", key56.substr(0, 32)));
+    EXPECT_NE(a.EncryptFramed("same text", "0123456789abcdef"),
+              b.EncryptFramed("same text", "0123456789abcdeg"))
         << "a 16-byte key is used whole";
 }
 
@@ -92,14 +92,14 @@ TEST(TwofishCipher, FramesWithTheLengthAndZeroFill) {
     } cases[] = {{0, 16}, {12, 16}, {13, 32}, {28, 32}, {29, 48}};
     for (const auto& c : cases) {
         const std::string text(c.length, 'z');
-        const std::string sealed = cipher.EncryptData2(text, key);
+        const std::string sealed = cipher.EncryptFramed(text, key);
         ASSERT_EQ(sealed.size(), c.framed) << c.length;
         std::string plain = DecipherBlocks(cipher, sealed);
         std::string expected = {static_cast<char>(c.length), 0, 0, 0};
         expected += text;
         expected.resize(c.framed, '\0');
         EXPECT_EQ(plain, expected) << c.length;
-        EXPECT_EQ(cipher.DecryptData2(sealed, key), text) << "exactly the stored count of bytes";
+        EXPECT_EQ(cipher.DecryptFramed(sealed, key), text) << "exactly the stored count of bytes";
     }
 }
 
@@ -158,19 +158,19 @@ TEST(TwofishCipher, RandomRoundTripsOfEveryKeyLength) {
         const std::string text = testing::RandomBytes(rng, rng.Below(200));
         TwofishCipher writer(InitCipherTables());
         TwofishCipher reader(InitCipherTables());
-        EXPECT_EQ(reader.DecryptData2(writer.EncryptData2(text, key), key), text);
+        EXPECT_EQ(reader.DecryptFramed(writer.EncryptFramed(text, key), key), text);
     }
 }
 
 TEST(TwofishCipher, RefusesTextsThatDoNotFitTheirFraming) {
     TwofishCipher cipher(InitCipherTables());
     for (std::size_t size : {0, 4, 15, 17, 33})
-        EXPECT_THROW(cipher.DecryptData2(std::string(size, 'c'), "key"), CipherLengthError) << size;
-    const std::string sealed = cipher.EncryptData2("twelve bytes", "right key");
-    EXPECT_THROW(cipher.DecryptData2(sealed, "wrong key"), CipherLengthError);
-    EXPECT_THROW(cipher.EncryptData2("text", ""), InvalidCipherArgument);
+        EXPECT_THROW(cipher.DecryptFramed(std::string(size, 'c'), "key"), CipherLengthError) << size;
+    const std::string sealed = cipher.EncryptFramed("twelve bytes", "right key");
+    EXPECT_THROW(cipher.DecryptFramed(sealed, "wrong key"), CipherLengthError);
+    EXPECT_THROW(cipher.EncryptFramed("text", ""), InvalidCipherArgument);
     try {
-        cipher.DecryptData2(sealed, "wrong key");
+        cipher.DecryptFramed(sealed, "wrong key");
     } catch (const CipherLengthError& e) {
         EXPECT_EQ(e.Number(), ErrTwofishResult);
     }

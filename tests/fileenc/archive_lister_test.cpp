@@ -33,7 +33,7 @@ TEST_F(ArchiveListerTest, EncodeListingShowsFilesWithoutSystemExtensionsUnlessAs
     ::symlink((in + "/ab").c_str(), (in + "/link").c_str());
     st.Dialog.EncryptionAction = 1;
 
-    EXPECT_EQ(ListComprFiles(st, ui, scan), ListOutcome::Listed);
+    EXPECT_EQ(ListWorkFolderFiles(st, ui, scan), ListOutcome::Listed);
     // Names as the file system gives them, in bytewise order; "ab" is tested as "zab".
     EXPECT_EQ(Listed(), (std::vector<std::string>{"Photo.JPG", "ab", "config.ini.bak", "x"}));
     // Scanning numbers count every file entry, the hidden ones included.
@@ -42,7 +42,7 @@ TEST_F(ArchiveListerTest, EncodeListingShowsFilesWithoutSystemExtensionsUnlessAs
     EXPECT_EQ(st.Lists.SelectedFiles.size(), 16001u);
 
     st.Lists.ShowSystemFiles = -1;
-    ListComprFiles(st, ui, scan);
+    ListWorkFolderFiles(st, ui, scan);
     EXPECT_EQ(Listed(), (std::vector<std::string>{"Boot.SYS", "Photo.JPG", "ab", "config.ini",
                                                   "config.ini.bak", "x", "zzdll"}));
     EXPECT_EQ(ui.busyDepth, 0);
@@ -58,11 +58,11 @@ TEST_F(ArchiveListerTest, DecodeListingShowsOnlyArchivesOfThisPassword) {
     ASSERT_EQ(Encode(true, 2, "carrier"), ArchiveWriteResult::Written);
     Write(in + "/short", "s");
     st.Dialog.EncryptionAction = 2;
-    ListComprFiles(st, ui, scan);
+    ListWorkFolderFiles(st, ui, scan);
     EXPECT_EQ(Listed(), (std::vector<std::string>{"carrier", "normal.drx", "strong.drx"}));
 
     SetKeys("other", "other strong", "\x05nv", "\x06sv");
-    ListComprFiles(st, ui, scan);
+    ListWorkFolderFiles(st, ui, scan);
     EXPECT_TRUE(Listed().empty());
 }
 
@@ -93,14 +93,14 @@ TEST_F(ArchiveListerTest, ArchivesOfThisPasswordCutShortAreNamedNotDropped) {
 
     st.Dialog.EncryptionAction = 2;
     ui.messages.clear();
-    ASSERT_EQ(ListComprFiles(st, ui, scan), ListOutcome::Listed);
+    ASSERT_EQ(ListWorkFolderFiles(st, ui, scan), ListOutcome::Listed);
     EXPECT_EQ(Listed(), (std::vector<std::string>{"normal.drx", "strong.drx"}));
     EXPECT_EQ(ui.messages, std::vector<std::string>{
                                "\n\nTHESE ARCHIVES ARE DAMAGED (CUT SHORT):\n\ncut big.drx\ncut small.drx"});
 
     std::filesystem::remove(in + "/cut big.drx");
     ui.messages.clear();
-    ListComprFiles(st, ui, scan);
+    ListWorkFolderFiles(st, ui, scan);
     EXPECT_EQ(ui.messages,
               std::vector<std::string>{"\n\nTHIS ARCHIVE IS DAMAGED (CUT SHORT):\n\ncut small.drx"});
 }
@@ -108,11 +108,11 @@ TEST_F(ArchiveListerTest, ArchivesOfThisPasswordCutShortAreNamedNotDropped) {
 TEST_F(ArchiveListerTest, ListsAtMostTheFolderLimitAndReportsAFolderThatCannotBeRead) {
     for (int i = 0; i < 6; ++i) Write(in + "/f" + std::to_string(i), "x");
     st.Look.MaxFolderFiles = 4;
-    ListComprFiles(st, ui, scan);
+    ListWorkFolderFiles(st, ui, scan);
     EXPECT_EQ(Listed(), (std::vector<std::string>{"f0", "f1", "f2", "f3"}));
 
     st.Dialog.WorkFolder = in + "/missing/";
-    EXPECT_EQ(ListComprFiles(st, ui, scan), ListOutcome::DriveNotReady);
+    EXPECT_EQ(ListWorkFolderFiles(st, ui, scan), ListOutcome::DriveNotReady);
     EXPECT_EQ(st.Lists.ListedFileCount, 0);
 }
 

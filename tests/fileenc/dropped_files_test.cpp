@@ -48,7 +48,7 @@ class DroppedFilesTest : public testing::ArchiveTest {
     }
     // The list runs the driver's dropped-file mode, as its OK does.
     void ListRunsDriver() {
-        windows.dropList = [this] { RunComprAction(st, ui, aui, windows, 3); };
+        windows.dropList = [this] { RunFileSelectionAction(st, ui, aui, windows, 3); };
     }
 
     ScriptedWindows windows{st};
@@ -232,7 +232,7 @@ TEST_F(DroppedFilesTest, EncodeThenDecodeThroughTheDroppedList) {
         EXPECT_EQ(cutShort, std::vector<std::string>{"pack cut.drx"});
         st.Lists.SelectedFiles[1] = "pack.drx";
         st.Lists.SelectedFileCount = 1;
-        RunComprAction(st, ui, aui, windows, 3);
+        RunFileSelectionAction(st, ui, aui, windows, 3);
     };
     windows.inputFileDialog = [this] { RunInputFileAction(st, ui, LeaveInputFile); };
     HandleDroppedFile(st, ui, windows, 2);

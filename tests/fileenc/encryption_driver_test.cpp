@@ -35,7 +35,7 @@ class EncryptionDriverTest : public testing::ArchiveTest {
         st.Dialog.EncryptionAction = 1;
     }
 
-    void Run(int mode) { RunComprAction(st, ui, hosts, windows, mode); }
+    void Run(int mode) { RunFileSelectionAction(st, ui, hosts, windows, mode); }
 
     bool Contains(const std::string& call) const {
         return std::find(windows.calls.begin(), windows.calls.end(), call) != windows.calls.end();

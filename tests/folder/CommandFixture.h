@@ -110,7 +110,7 @@ class CommandTest : public FolderTest {
         st.Keys = PasswordKeySet{};
     }
 
-    void Click(int item) { MnuFileFolders_Click(st, ui, fui, item); }
+    void Click(int item) { RunFolderFileCommand(st, ui, fui, item); }
 
     std::string BaseOf(const std::string& password) const {
         return DeriveKeyMaterial(st.Cipher, password, PasswordKindFolder)->FolderFileBase;

@@ -212,7 +212,7 @@ TEST_F(SessionRecoveryTest, FailedSwapStepsLeaveEveryFileUnderANameOfItsBase) {
         }
     };
     // Flushing the folder comes after the renames: they stand, and the swap is told as done.
-    table.finishedAt = "session swapped";
+    table.finishedAt = "session-swap.swapped";
     EXPECT_GT(RunFaultTable(table), 0);
 }
 
@@ -238,8 +238,9 @@ TEST_F(SessionRecoveryTest, SwapKilledAnywhereIsFinishedByTheNextStart) {
     };
     prepare();
     ASSERT_EQ(KillPointsOf(swap),
-              (std::vector<std::string>{"session parked", "data file aside", "session swapped"}));
-    for (const char* step : {"session parked", "data file aside", "session swapped"}) {
+              (std::vector<std::string>{"session-swap.parked", "session-swap.data-file-aside",
+                                        "session-swap.swapped"}));
+    for (const char* step : {"session-swap.parked", "session-swap.data-file-aside", "session-swap.swapped"}) {
         prepare();
         EXPECT_EQ(RunKilledAtNamedStep(step, swap), ChildEnd::Killed) << step;
         expectFinished(step);
@@ -283,14 +284,14 @@ TEST_F(SessionRecoveryTest, EmptySessionIsTheCodedNameAlone) {
 TEST_F(SessionRecoveryTest, MenuChecksTheLocationForEveryItem) {
     ScriptedFolderUi fui(st, ui);
     st.Settings.PrivateFolderLocation = location + "/gone";
-    for (int index : {1, 2, 3}) EXPECT_FALSE(MnuUtilities_Click(st, ui, fui, index));
+    for (int index : {1, 2, 3}) EXPECT_FALSE(RunFolderUtility(st, ui, fui, index));
     EXPECT_EQ(ui.messages, std::vector<std::string>(3, LocationMissingMessage));
     EXPECT_EQ(fui.calls, (std::vector<std::string>{"message", "message", "message"}));
 
     // A symlink to the location is the location.
     ::symlink(location.c_str(), (location + "-link").c_str());
     st.Settings.PrivateFolderLocation = location + "-link";
-    EXPECT_TRUE(MnuUtilities_Click(st, ui, fui, 1));
+    EXPECT_TRUE(RunFolderUtility(st, ui, fui, 1));
     EXPECT_EQ(ui.messages.size(), 3u);
 }
 
@@ -298,7 +299,7 @@ TEST_F(SessionRecoveryTest, RecoveryRefusesWithAFolderOpenAndEndsQuietlyOnCancel
     ScriptedFolderUi fui(st, ui);
     st.Process.OpenFolderFileBase = "(Other123)";
     st.Process.OpenedFromManager = -1;
-    MnuUtilities_Click(st, ui, fui, 3);
+    RunFolderUtility(st, ui, fui, 3);
     EXPECT_EQ(st.Process.OpenedFromManager, 0);
     EXPECT_EQ(ui.messages, std::vector<std::string>{CloseOpenFolderFirstMessage});
     EXPECT_EQ(fui.calls, (std::vector<std::string>{"message"}));
@@ -307,7 +308,7 @@ TEST_F(SessionRecoveryTest, RecoveryRefusesWithAFolderOpenAndEndsQuietlyOnCancel
     ui.messages.clear();
     fui.calls.clear();
     Write(At(".old"), "old");
-    MnuUtilities_Click(st, ui, fui, 3);
+    RunFolderUtility(st, ui, fui, 3);
     EXPECT_EQ(fui.calls, (std::vector<std::string>{"password"}));
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_FALSE(PathExists(InWinDir(std::string(Base) + ".log")));
@@ -329,7 +330,7 @@ TEST_F(SessionRecoveryTest, RecoveryLogsBeforeThePickerOrLogsTheFailedAttempt) {
     Write(At(".old"), "old");
     Write(At(".ol1"), "ol1");
     st.Process.ManagerUnlocked = -1;
-    MnuUtilities_Click(st, ui, fui, 3);
+    RunFolderUtility(st, ui, fui, 3);
     EXPECT_TRUE(loggedFirst);
     EXPECT_EQ(st.Process.ManagerUnlocked, 0);
     EXPECT_EQ(fui.calls, (std::vector<std::string>{"password", "aside", "picker", "back"}));
@@ -338,7 +339,7 @@ TEST_F(SessionRecoveryTest, RecoveryLogsBeforeThePickerOrLogsTheFailedAttempt) {
     // A password with no old session: attempt 6 in every folder log and the message.
     fui.calls.clear();
     fui.password = "(Zzzz9999)";
-    MnuUtilities_Click(st, ui, fui, 3);
+    RunFolderUtility(st, ui, fui, 3);
     EXPECT_EQ(ui.messages, std::vector<std::string>{SessionsNotFoundMessage});
     EXPECT_NE(Read(InWinDir(std::string(Base) + ".log")).find(AttemptText(6)), std::string::npos);
     EXPECT_EQ(fui.calls, (std::vector<std::string>{"password"}));
@@ -349,7 +350,7 @@ TEST_F(SessionRecoveryTest, RecoveryFinishesALeftoverSwapBeforeListing) {
     fui.password = Base;
     Write(At(".dat"), "current");
     Write(At(".tmp"), "cut short");
-    MnuUtilities_Click(st, ui, fui, 3);
+    RunFolderUtility(st, ui, fui, 3);
     EXPECT_EQ(Files(), (std::map<std::string, std::string>{{".dat", "current"}, {".old", "cut short"}}));
     EXPECT_EQ(st.Lists.SessionFileCount, 1);
 }

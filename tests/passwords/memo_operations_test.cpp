@@ -200,7 +200,7 @@ TEST_F(MemoOperationsTest, CorruptOrEmptyFileIsSetAsideWithItsMessage) {
         ui = {};
         ui.enterAnswers = {"any"};
         host.events.clear();
-        EXPECT_EQ(OpenMemoFromPassw(st, ui, host), "") << c.name;
+        EXPECT_EQ(OpenMemoFromPassword(st, ui, host), "") << c.name;
         EXPECT_EQ(ui.messages, std::vector<std::string>{c.fromDialog}) << c.name;
         EXPECT_FALSE(PathExists(MemoPath())) << c.name;
         EXPECT_EQ(Read(InWinDir("Dorvane.mem.bad")), c.bytes) << c.name;
@@ -295,7 +295,7 @@ TEST_F(MemoOperationsTest, PickFromThePasswordDialogFillsTheSlotOfItsKind) {
             EXPECT_EQ(st.Memo.MemoPasswords[0], "secret one");
             st.Dialog.MemoryTransferText = "secret one";
         };
-        EXPECT_EQ(OpenMemoFromPassw(st, ui, host), "secret one") << k.kind;
+        EXPECT_EQ(OpenMemoFromPassword(st, ui, host), "secret one") << k.kind;
         EXPECT_EQ(ui.enterPrompts, std::vector<std::string>{"Password memo password"});
         EXPECT_EQ(host.events.front(), "lock");
         EXPECT_TRUE(host.Saw("picker"));
@@ -320,7 +320,7 @@ TEST_F(MemoOperationsTest, PickFromThePasswordDialogFillsTheSlotOfItsKind) {
     host.inPicker = nullptr;
     st.Memory.RememberedFolderPassword.clear();
     st.Dialog.PasswordKind = 2;
-    EXPECT_EQ(OpenMemoFromPassw(st, ui, host), "");
+    EXPECT_EQ(OpenMemoFromPassword(st, ui, host), "");
     EXPECT_TRUE(ui.enterPrompts.empty());
     EXPECT_EQ(st.Memory.RememberedFolderPassword, "");
 }
@@ -345,7 +345,7 @@ TEST_F(MemoOperationsTest, PickRefusesWhatThePasswordRulesRefuse) {
         ui = {};
         ui.enterAnswers = {c.typed};
         host.events.clear();
-        EXPECT_EQ(OpenMemoFromPassw(st, ui, host), "");
+        EXPECT_EQ(OpenMemoFromPassword(st, ui, host), "");
         EXPECT_EQ(ui.messages, std::vector<std::string>{c.message}) << c.typed;
         EXPECT_EQ(ui.beeps, c.beeps) << c.typed;
         EXPECT_FALSE(host.Saw("picker"));
@@ -644,7 +644,7 @@ TEST_F(MemoBackupRuleTest, OnlyAMemoReadOrSavedInThisSessionTakesTheBackupsPlace
          [this] {
              ui.enterAnswers = {"right"};
              st.Dialog.PasswordKind = 1;
-             OpenMemoFromPassw(st, ui, host);
+             OpenMemoFromPassword(st, ui, host);
          },
          true},
         {"created after an erase",

@@ -122,10 +122,10 @@ class SecretResidueTest : public testing::FolderTest {
         st.Dialog.PasswordKind = PasswordKindFolder;
         st.Process.FoldersFormActive = -1;
         ui.enterAnswers = {"Docs"};
-        MnuFileFolders_Click(st, ui, folder, MenuNewFolder);
+        RunFolderFileCommand(st, ui, folder, MenuNewFolder);
         WriteUnbuffered(drive + "Docs/letter.txt", contents);
-        MnuFileFolders_Click(st, ui, folder, MenuCloseFolder);
-        MnuFileFolders_Click(st, ui, folder, MenuOpenFolder);
+        RunFolderFileCommand(st, ui, folder, MenuCloseFolder);
+        RunFolderFileCommand(st, ui, folder, MenuOpenFolder);
         needles.Copy("folder normal key", st.Keys.NormalKey);
         needles.Copy("folder strong key", st.Keys.StrongKey);
 

@@ -45,7 +45,7 @@ FileParts Split(const std::string& file) {
 
 std::string RecordOf(const State& st, const std::string& file) {
     const FileParts parts = Split(file);
-    return DecodeData2(DecryptText(st.Cipher, parts.body, parts.name, 3), 1 << 20);
+    return HuffmanDecode(DecryptText(st.Cipher, parts.body, parts.name, 3), 1 << 20);
 }
 
 TEST_F(SettingsFileTest, RecordOfTheDefaultsHasTheFixedLayout) {
@@ -73,7 +73,7 @@ TEST_F(SettingsFileTest, FileIsHeaderNameLengthAndEncipheredRecord) {
     EXPECT_EQ(static_cast<std::size_t>(parts.bodyLength), parts.body.size());
     EXPECT_EQ(parts.tail, 0u) << "N counts the rest of the file";
     EXPECT_EQ(parts.body,
-              EncryptText(st.Cipher, EncodeData2(BuildSettingsRecord(st.Settings)), "thishost", 3));
+              EncryptText(st.Cipher, HuffmanEncode(BuildSettingsRecord(st.Settings)), "thishost", 3));
 }
 
 TEST_F(SettingsFileTest, FirstStartCreatesTheDefaultsAndTheNextReadsThemUnchanged) {
@@ -305,7 +305,7 @@ TEST_F(SettingsFileTest, DamagedFilesThrowWithoutReadingPastTheirEnd) {
     // A record whose drive length reaches beyond it, enciphered as a good one is.
     std::string shortRecord = BuildSettingsRecord(st.Settings);
     shortRecord.replace(30, 2, IntToStr2(30000));
-    const std::string lyingBody = EncryptText(st.Cipher, EncodeData2(shortRecord), "thishost", 3);
+    const std::string lyingBody = EncryptText(st.Cipher, HuffmanEncode(shortRecord), "thishost", 3);
     std::string flipped = good;
     flipped[good.size() - 20] ^= 0x5A;
 

@@ -19,7 +19,7 @@ inline void QuietRemainingEntries(Wiring& w) {
     quiet(w.OpenPasswordMemo, [] {});
     quiet(w.ChangeMemoPassword, [] {});
     quiet(w.EraseMemo, [] {});
-    quiet(w.PickFromMemo, [](FormPassw&, State&, Ui&) {});
+    quiet(w.PickFromMemo, [](FormPassword&, State&, Ui&) {});
     quiet(w.OpenEncryption, [] {});
     quiet(w.OpenFolders, [] {});
     quiet(w.UnloadEncryption, [] {});

@@ -16,7 +16,7 @@ namespace dorvane {
 
 struct State;
 
-class FormPassw;
+class FormPassword;
 class MemoryDisplay;
 
 struct Wiring {
@@ -44,7 +44,7 @@ struct Wiring {
     std::function<void()> EraseMemo;
     // The memo's picker behind the password dialog's memo button: it may put a picked password into
     // the dialog's boxes and locks the dialog around its own windows.
-    std::function<void(FormPassw& form, State& state, Ui& ui)> PickFromMemo;
+    std::function<void(FormPassword& form, State& state, Ui& ui)> PickFromMemo;
 
     // File encryption and the Private Folder.
     std::function<void()> OpenEncryption;

@@ -17,9 +17,9 @@
 #include "fileenc/DroppedFileHandler.h"
 #include "fileenc/EncryptionDriver.h"
 #include "fileenc/forms/ArchiveKindChoice.h"
+#include "fileenc/forms/DroppedFileList.h"
 #include "fileenc/forms/DroppedFilesChoice.h"
-#include "fileenc/forms/FormCompr.h"
-#include "fileenc/forms/FormCompr2.h"
+#include "fileenc/forms/FileSelectionList.h"
 #include "fileenc/forms/FormEncryption.h"
 #include "fileenc/forms/FormWipe.h"
 #include "fileenc/forms/InputFileChoice.h"
@@ -28,8 +28,8 @@ namespace dorvane {
 
 namespace {
 
-constexpr int ComprFormCode = 5;
-constexpr int Compr2FormCode = 21;
+constexpr int FileSelectionListCode = 5;
+constexpr int DroppedFileListCode = 21;
 
 }  // namespace
 
@@ -46,7 +46,7 @@ FormEncryption* EncryptionController::Encryption() const {
     return encryption_;
 }
 
-FormCompr* EncryptionController::List() const {
+FileSelectionList* EncryptionController::List() const {
     return list_;
 }
 
@@ -123,19 +123,20 @@ void EncryptionController::ShowMainWindow() {
     wiring_.ShowMainWindow();
 }
 
-FormCompr* EncryptionController::EnsureList() {
+FileSelectionList* EncryptionController::EnsureList() {
     if (!list_) {
-        list_ = new FormCompr(state_, ui_, *this,
-                              [this](int mode) { RunComprAction(state_, ui_, *this, *this, mode); });
+        list_ = new FileSelectionList(state_, ui_, *this, [this](int mode) {
+            RunFileSelectionAction(state_, ui_, *this, *this, mode);
+        });
         list_->setAttribute(Qt::WA_DeleteOnClose);
     }
     return list_;
 }
 
 void EncryptionController::ShowAndFillList() {
-    FormCompr* list = EnsureList();
+    FileSelectionList* list = EnsureList();
     list->show();
-    list->ListComprFiles();
+    list->ListWorkFolderFiles();
 }
 
 void EncryptionController::ShowList() {
@@ -154,7 +155,7 @@ void EncryptionController::UnloadList() {
 
 void EncryptionController::FillList() {
     EnsureList()->show();
-    list_->ListComprFiles();
+    list_->ListWorkFolderFiles();
 }
 
 void EncryptionController::ShowArchiveKindDialog() {
@@ -205,8 +206,8 @@ void EncryptionController::ShowDropChoice() {
 void EncryptionController::ShowDropList() {
     // Not QDialog::exec: the list hides itself while the driver asks, and a hidden dialog would end
     // its exec. The list stays up until it is closed.
-    auto* form = new FormCompr2(
-        state_, ui_, [this] { RunComprAction(state_, ui_, *this, *this, 3); },
+    auto* form = new DroppedFileList(
+        state_, ui_, [this] { RunFileSelectionAction(state_, ui_, *this, *this, 3); },
         [this] { ShowDropOrigin(state_, *this, state_.Dialog.DropSource); });
     dropList_ = form;
     form->setWindowModality(Qt::ApplicationModal);
@@ -235,7 +236,7 @@ void EncryptionController::UnloadDropList() {
 void EncryptionController::FillDropList() {
     if (!dropList_) return;
     dropList_->show();
-    dropList_->DisplayFormCompr2();
+    dropList_->DisplayDroppedFileList();
 }
 
 OverwriteAnswer EncryptionController::AskYesNoCancel(const std::string& title, const std::string& text) {
@@ -260,8 +261,8 @@ void EncryptionController::LockHost(int listMode) {
     if (!list_) return;
     list_->fileList->setEnabled(false);
     list_->systemFilesButton->setEnabled(false);
-    list_->ShowComprProgress();
-    list_->HideComprCommands();
+    list_->ShowListProgress();
+    list_->HideListCommands();
     if (auto* qt = dynamic_cast<QtUi*>(&ui_)) qt->SetProgressBar(list_->progressBar);
 }
 
@@ -273,8 +274,8 @@ void EncryptionController::UnlockHost(int listMode) {
     }
     if (!list_) return;
     if (auto* qt = dynamic_cast<QtUi*>(&ui_)) qt->SetProgressBar(nullptr);
-    list_->HideComprProgress();
-    list_->ShowComprCommands();
+    list_->HideListProgress();
+    list_->ShowListCommands();
     list_->fileList->setEnabled(true);
     list_->systemFilesButton->setEnabled(true);
 }
@@ -305,7 +306,7 @@ void EncryptionController::ShowScanning(long entry) {
 }
 
 void EncryptionController::SetHostTopmost(int listMode, bool on) {
-    SetFormTopmost(listMode == 1 ? ComprFormCode : Compr2FormCode, on ? -1 : 0);
+    SetFormTopmost(listMode == 1 ? FileSelectionListCode : DroppedFileListCode, on ? -1 : 0);
 }
 
 }  // namespace dorvane

@@ -16,8 +16,8 @@ namespace dorvane {
 
 struct State;
 
-class FormCompr;
-class FormCompr2;
+class FileSelectionList;
+class DroppedFileList;
 class FormEncryption;
 
 class EncryptionController : public QObject, public EncryptionWindows, public ArchiveUi {
@@ -36,7 +36,7 @@ class EncryptionController : public QObject, public EncryptionWindows, public Ar
     void HandleDrop(int source);
 
     FormEncryption* Encryption() const;
-    FormCompr* List() const;
+    FileSelectionList* List() const;
 
     // EncryptionWindows
     std::string PickFolder(const std::string& title, const std::string& preselect) override;
@@ -77,15 +77,15 @@ class EncryptionController : public QObject, public EncryptionWindows, public Ar
     void ShowScanning(long entry) override;
 
   private:
-    FormCompr* EnsureList();
+    FileSelectionList* EnsureList();
     void EncryptionClosed();
 
     State& state_;
     Ui& ui_;
     const Wiring& wiring_;
     QPointer<FormEncryption> encryption_;
-    QPointer<FormCompr> list_;
-    QPointer<FormCompr2> dropList_;
+    QPointer<FileSelectionList> list_;
+    QPointer<DroppedFileList> dropList_;
     bool handlingDrop_ = false;
 };
 

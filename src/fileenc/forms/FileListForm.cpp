@@ -55,17 +55,18 @@ FileListForm::FileListForm(State& state, Ui& ui, QWidget* parent) : QDialog(pare
     selectAllButton = MakeButton(this, "selectAllButton", "Select all");
     deselectAllButton = MakeButton(this, "deselectAllButton", "Deselect all");
     systemFilesButton = MakeButton(this, "systemFilesButton", "Show System Files");
-    OKKey = MakeButton(this, "OKKey", "OK");
-    CancelKey = MakeButton(this, "CancelKey", "Cancel");
+    okButton = MakeButton(this, "okButton", "OK");
+    cancelButton = MakeButton(this, "cancelButton", "Cancel");
     PlaceTwips(selectAllButton, 120, buttonsTop, 1300, 400);
     PlaceTwips(deselectAllButton, 1500, buttonsTop, 1300, 400);
     PlaceTwips(systemFilesButton, 2880, buttonsTop, 1900, 400);
-    PlaceTwips(OKKey, FormWidth - 2980, buttonsTop, 1200, 400);
-    PlaceTwips(CancelKey, FormWidth - 1660, buttonsTop, 1200, 400);
+    PlaceTwips(okButton, FormWidth - 2980, buttonsTop, 1200, 400);
+    PlaceTwips(cancelButton, FormWidth - 1660, buttonsTop, 1200, 400);
     systemFilesButton->setToolTip(BytesToQString(state_.Paths.SystemExtensionsText));
 
     Hover = new HoverGroup(this, look.ButtonFaceColor, look.HoverColor);
-    for (QPushButton* button : {CancelKey, OKKey, selectAllButton, deselectAllButton, systemFilesButton}) {
+    for (QPushButton* button :
+         {cancelButton, okButton, selectAllButton, deselectAllButton, systemFilesButton}) {
         PaintButtonColor(button, look.ButtonFaceColor);
         Hover->AddButton(button);
     }
@@ -119,7 +120,7 @@ void FileListForm::SetScanning(bool scanning) {
 }
 
 void FileListForm::SetCommandsVisible(bool visible) {
-    for (QPushButton* button : {selectAllButton, deselectAllButton, OKKey, CancelKey})
+    for (QPushButton* button : {selectAllButton, deselectAllButton, okButton, cancelButton})
         button->setVisible(visible);
 }
 
@@ -131,14 +132,14 @@ void FileListForm::OnSelectAllClicked() {
     fileList->selectAll();
     DisplayCaption(state_.Lists.ListedFileCount);
     ui_.LetEventsRun();
-    CancelKey->setFocus();
+    cancelButton->setFocus();
 }
 
 void FileListForm::OnDeselectAllClicked() {
     fileList->clearSelection();
     DisplayCaption(0);
     ui_.LetEventsRun();
-    CancelKey->setFocus();
+    cancelButton->setFocus();
 }
 
 void FileListForm::ShowListing() {

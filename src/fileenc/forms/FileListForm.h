@@ -26,8 +26,8 @@ class FileListForm : public QDialog {
     QPushButton* selectAllButton = nullptr;
     QPushButton* deselectAllButton = nullptr;
     QPushButton* systemFilesButton = nullptr;
-    QPushButton* OKKey = nullptr;
-    QPushButton* CancelKey = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
     HoverGroup* Hover = nullptr;
 
     void CommandsOff();

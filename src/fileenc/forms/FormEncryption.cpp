@@ -39,17 +39,17 @@ FormEncryption::FormEncryption(State& state, Ui& ui, const Wiring& wiring, Hooks
     setAttribute(Qt::WA_DeleteOnClose);
     PaintWindow(this, state_.Look.BackgroundColor);
 
-    MnuEnc = menuBar()->addMenu("&File");
+    fileMenu = menuBar()->addMenu("&File");
     const char* items[] = {nullptr, "&Encode", "&Decode", "E&rase", "&Wipe Recycled Bin", "E&xit"};
     for (int i = 1; i <= 5; ++i) {
-        MnuFileEnc[static_cast<std::size_t>(i)] = MnuEnc->addAction(items[i]);
-        connect(MnuFileEnc[static_cast<std::size_t>(i)], &QAction::triggered, this,
-                [this, i] { MnuFileEnc_Click(i); });
+        fileMenuItems[static_cast<std::size_t>(i)] = fileMenu->addAction(items[i]);
+        connect(fileMenuItems[static_cast<std::size_t>(i)], &QAction::triggered, this,
+                [this, i] { OnFileMenuItemClicked(i); });
     }
-    connect(MnuEnc, &QMenu::aboutToShow, this, &FormEncryption::ResetBordersFormEncryption);
-    connect(MnuEnc, &QMenu::aboutToShow, this, &FormEncryption::VerifyRecycledBin);
-    EncHelp = menuBar()->addAction("&?");
-    connect(EncHelp, &QAction::triggered, this, &FormEncryption::EncHelp_Click);
+    connect(fileMenu, &QMenu::aboutToShow, this, &FormEncryption::ResetBordersFormEncryption);
+    connect(fileMenu, &QMenu::aboutToShow, this, &FormEncryption::VerifyRecycledBin);
+    helpItem = menuBar()->addAction("&?");
+    connect(helpItem, &QAction::triggered, this, &FormEncryption::OnHelpClicked);
 
     auto* client = new QWidget(this);
     setCentralWidget(client);
@@ -113,7 +113,7 @@ void FormEncryption::VerifyRecycledBin() {
     if (available && recyclePicture_ == BinFullHover) return;
     const RecycleButtonLook look =
         RecycleButtonFor(state_.Process.RecycleWipeOn, available ? QueryRecycleBin() : 0, false);
-    MnuFileEnc[4]->setEnabled(look.MenuEnabled);
+    fileMenuItems[4]->setEnabled(look.MenuEnabled);
     toolButtons[RecycleButton]->setEnabled(look.ButtonEnabled);
     toolButtons[RecycleButton]->setToolTip(BytesToQString(look.ToolTip));
     ShowRecyclePicture(look.Picture);
@@ -153,15 +153,15 @@ void FormEncryption::OnToolButtonClicked(int index) {
     ResetBordersFormEncryption();
     ui_.LetEventsRun();
     if (index == HelpButton) {
-        EncHelp_Click();
+        OnHelpClicked();
         return;
     }
     // Back is the menu's Exit; the others follow the menu's order.
     static constexpr int items[] = {0, 5, 1, 2, 3, 4};
-    if (index >= 1 && index <= 5) MnuFileEnc_Click(items[index]);
+    if (index >= 1 && index <= 5) OnFileMenuItemClicked(items[index]);
 }
 
-void FormEncryption::MnuFileEnc_Click(int item) {
+void FormEncryption::OnFileMenuItemClicked(int item) {
     if (working_) return;
     if (item == 4) {
         if (state_.Process.RecycleWipeOn != -1) return;
@@ -194,7 +194,7 @@ void FormEncryption::MnuFileEnc_Click(int item) {
     close();
 }
 
-void FormEncryption::EncHelp_Click() {
+void FormEncryption::OnHelpClicked() {
     ResetBordersFormEncryption();
     ui_.LetEventsRun();
     hide();

@@ -34,9 +34,9 @@ class FormEncryption : public QMainWindow {
 
     FormEncryption(State& state, Ui& ui, const Wiring& wiring, Hooks hooks, QWidget* parent = nullptr);
 
-    QMenu* MnuEnc = nullptr;
-    std::array<QAction*, 6> MnuFileEnc{};  // 1..5
-    QAction* EncHelp = nullptr;
+    QMenu* fileMenu = nullptr;
+    std::array<QAction*, 6> fileMenuItems{};  // 1..5
+    QAction* helpItem = nullptr;
     QFrame* toolBar = nullptr;
     std::array<PictureButton*, 7> toolButtons{};  // 1..6
     std::array<QPixmap, 4> binPictures;           // recycle-bin images
@@ -51,8 +51,8 @@ class FormEncryption : public QMainWindow {
 
   public slots:
     void OnToolButtonClicked(int index);
-    void MnuFileEnc_Click(int item);
-    void EncHelp_Click();
+    void OnFileMenuItemClicked(int item);
+    void OnHelpClicked();
 
   protected:
     void closeEvent(QCloseEvent* event) override;

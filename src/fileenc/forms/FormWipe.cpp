@@ -52,8 +52,8 @@ FormWipe::FormWipe(State& state, Ui& ui, QWidget* parent) : FileListForm(state, 
     connect(selectAllButton, &QPushButton::clicked, this, &FormWipe::OnSelectAllClicked);
     connect(deselectAllButton, &QPushButton::clicked, this, &FormWipe::OnDeselectAllClicked);
     connect(systemFilesButton, &QPushButton::clicked, this, &FormWipe::OnSystemFilesClicked);
-    connect(OKKey, &QPushButton::clicked, this, &FormWipe::OKKey_Click);
-    connect(CancelKey, &QPushButton::clicked, this, &FormWipe::CancelKey_Click);
+    connect(okButton, &QPushButton::clicked, this, &FormWipe::OnOkClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &FormWipe::OnCancelClicked);
     connect(fileList, &QListWidget::itemSelectionChanged, this, &FormWipe::SelectItem);
     UpdateFolderLine();
     SetFormTopmost(WipeFormCode, -1);
@@ -77,7 +77,7 @@ void FormWipe::DisplayFormWipe() {
     const int count = state_.Lists.ListedFileCount;
     if (count > 0) {
         setWindowTitle(BytesToQString(CountText(count)));
-        for (QWidget* shown : {static_cast<QWidget*>(OKKey), static_cast<QWidget*>(selectAllButton),
+        for (QWidget* shown : {static_cast<QWidget*>(okButton), static_cast<QWidget*>(selectAllButton),
                                static_cast<QWidget*>(deselectAllButton)})
             shown->show();
     } else {
@@ -85,11 +85,11 @@ void FormWipe::DisplayFormWipe() {
         statusLabel->setText("File(s) not found");
         statusLabel->show();
         for (QWidget* hidden :
-             {static_cast<QWidget*>(fileList), static_cast<QWidget*>(OKKey),
+             {static_cast<QWidget*>(fileList), static_cast<QWidget*>(okButton),
               static_cast<QWidget*>(selectAllButton), static_cast<QWidget*>(deselectAllButton)})
             hidden->hide();
     }
-    if (CancelKey->isVisible()) CancelKey->setFocus();
+    if (cancelButton->isVisible()) cancelButton->setFocus();
 }
 
 void FormWipe::DisplayCaption(int selected) {
@@ -104,10 +104,10 @@ void FormWipe::SelectItem() {
 void FormWipe::OnSystemFilesClicked() {
     state_.Lists.ShowSystemFiles = state_.Lists.ShowSystemFiles == 0 ? -1 : 0;
     DisplayFormWipe();
-    if (CancelKey->isVisible()) CancelKey->setFocus();
+    if (cancelButton->isVisible()) cancelButton->setFocus();
 }
 
-void FormWipe::OKKey_Click() {
+void FormWipe::OnOkClicked() {
     Lists& lists = state_.Lists;
     lists.SelectedFileCount = 0;
     for (const int row : SelectedRows()) {
@@ -135,7 +135,7 @@ void FormWipe::OKKey_Click() {
     done(answer == AnswerYes ? Accepted : Rejected);
 }
 
-void FormWipe::CancelKey_Click() {
+void FormWipe::OnCancelClicked() {
     Lists& lists = state_.Lists;
     lists.ListedFileCount = 0;
     std::fill(lists.ListedFiles.begin(), lists.ListedFiles.end(), std::string());
@@ -157,7 +157,7 @@ void FormWipe::DeEnableFormWipe() {
 
 void FormWipe::reject() {
     if (!isEnabled()) return;
-    CancelKey_Click();
+    OnCancelClicked();
 }
 
 void FormWipe::done(int result) {

@@ -24,8 +24,8 @@ class FormWipe : public FileListForm {
 
   public slots:
     void OnSystemFilesClicked();
-    void OKKey_Click();
-    void CancelKey_Click();
+    void OnOkClicked();
+    void OnCancelClicked();
 
   protected:
     void reject() override;

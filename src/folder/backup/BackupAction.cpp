@@ -24,14 +24,14 @@ class WindowPicker : public FolderPicker {
 
 }  // namespace
 
-void BackupAction_Click(State& st, Ui& ui, FolderUi& fui, int index) {
+void BackupOrRestore(State& st, Ui& ui, FolderUi& fui, int index) {
     WindowPicker picker(fui);
     SystemBackupMedia media;
-    BackupAction_Click(st, ui, fui, picker, media, index);
+    BackupOrRestore(st, ui, fui, picker, media, index);
 }
 
-BackupOutcome BackupAction_Click(State& st, Ui& ui, FolderUi& fui, FolderPicker& picker, BackupMedia& media,
-                                 int index) {
+BackupOutcome BackupOrRestore(State& st, Ui& ui, FolderUi& fui, FolderPicker& picker, BackupMedia& media,
+                              int index) {
     if (index != 1 && index != 2) return BackupOutcome::Stopped;
     if (!st.Process.OpenFolderFileBase.empty()) {
         FolderMessage(st, fui, "\n\nYOU MUST CLOSE OR DELETE THE OPEN FOLDER BEFORE !");

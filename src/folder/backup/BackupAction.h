@@ -13,9 +13,9 @@ struct State;
 
 // Asks for the folder's password, then makes or restores its backup with the window disabled.
 // The folder browser is the window's, the drives the system's.
-void BackupAction_Click(State& st, Ui& ui, FolderUi& fui, int index);
+void BackupOrRestore(State& st, Ui& ui, FolderUi& fui, int index);
 // The same over a given folder browser and drives; how it ended.
-BackupOutcome BackupAction_Click(State& st, Ui& ui, FolderUi& fui, FolderPicker& picker, BackupMedia& media,
-                                 int index);
+BackupOutcome BackupOrRestore(State& st, Ui& ui, FolderUi& fui, FolderPicker& picker, BackupMedia& media,
+                              int index);
 
 }  // namespace dorvane

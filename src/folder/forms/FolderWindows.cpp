@@ -22,8 +22,8 @@ namespace dorvane {
 
 FolderWindows::FolderWindows(State& state, Ui& ui, const Wiring& wiring, QObject* parent)
     : QObject(parent), state_(state), ui_(ui), wiring_(wiring) {
-    FileCommand = &MnuFileFolders_Click;
-    Utilities = &MnuUtilities_Click;
+    FileCommand = &RunFolderFileCommand;
+    Utilities = &RunFolderUtility;
 }
 
 FolderWindows::~FolderWindows() {
@@ -56,7 +56,7 @@ void FolderWindows::Open() {
 void FolderWindows::RunAutoOpen() {
     if (!form_ || state_.Process.AutoOpenRequest != 1) return;
     state_.Process.AutoOpenRequest = 0;
-    form_->MnuFileFolders_Click(6);
+    form_->OnFileMenuItemClicked(6);
 }
 
 void FolderWindows::Unload() {

@@ -37,7 +37,7 @@ FormAdministrator::FormAdministrator(State& state, Ui& ui, const Wiring& wiring,
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     BuildControls();
-    Form_Load();
+    LoadWindow();
 }
 
 FormAdministrator::~FormAdministrator() {
@@ -79,16 +79,16 @@ void FormAdministrator::BuildControls() {
         Hover->AddResetArea(passwordCaptions[at]);
         Hover->AddResetArea(folderCaptions[at]);
 
-        CommandAdd[at] = new QPushButton("Add", frame);
-        CommandAdd[at]->setToolTip("Add item to Password Manager list");
-        Place(CommandAdd[at], 370, 6, 60, 28);
-        CommandClear[at] = new QPushButton("Remove", frame);
-        CommandClear[at]->setToolTip("Remove item from Password Manager list");
-        Place(CommandClear[at], 434, 6, 64, 28);
-        connect(CommandAdd[at], &QPushButton::clicked, this, [this, i] { CommandAdd_Click(i); });
-        connect(CommandClear[at], &QPushButton::clicked, this, [this, i] { CommandClear_Click(i); });
-        Hover->AddButton(CommandAdd[at]);
-        Hover->AddButton(CommandClear[at]);
+        addButtons[at] = new QPushButton("Add", frame);
+        addButtons[at]->setToolTip("Add item to Password Manager list");
+        Place(addButtons[at], 370, 6, 60, 28);
+        removeButtons[at] = new QPushButton("Remove", frame);
+        removeButtons[at]->setToolTip("Remove item from Password Manager list");
+        Place(removeButtons[at], 434, 6, 64, 28);
+        connect(addButtons[at], &QPushButton::clicked, this, [this, i] { OnAddClicked(i); });
+        connect(removeButtons[at], &QPushButton::clicked, this, [this, i] { OnRemoveClicked(i); });
+        Hover->AddButton(addButtons[at]);
+        Hover->AddButton(removeButtons[at]);
 
         struct RowButton {
             std::array<PictureButton*, Rows>* list;
@@ -118,7 +118,7 @@ void FormAdministrator::BuildControls() {
             (*b.list)[at] = button;
             const int action = b.action;
             connect(button, &PictureButton::clicked, this,
-                    [this, i, action] { CommandRow_Click(i, action); });
+                    [this, i, action] { OnRowActionClicked(i, action); });
             Hover->AddButton(button);
         }
     }
@@ -159,7 +159,7 @@ void FormAdministrator::ShowRow(int index, bool masked) {
     folderNameLabels[at]->setText(BytesToQString(rows.ManagerFolderNames[at]));
 }
 
-void FormAdministrator::Form_Load() {
+void FormAdministrator::LoadWindow() {
     const Look& look = state_.Look;
     MaskOn = state_.Settings.MaskPasswords != 0 ? 1 : 0;
     SetMaskCaption();
@@ -169,7 +169,7 @@ void FormAdministrator::Form_Load() {
     for (int i = 0; i < Rows; ++i) {
         const auto at = static_cast<std::size_t>(i);
         PaintWindow(rowFrames[at], look.BackgroundColor);
-        for (QWidget* b : std::initializer_list<QWidget*>{CommandAdd[at], CommandClear[at], CommandCopy[at],
+        for (QWidget* b : std::initializer_list<QWidget*>{addButtons[at], removeButtons[at], CommandCopy[at],
                                                           CommandDel[at], CommandList[at], CommandOpen[at],
                                                           CommandClose[at]})
             PaintButtonColor(b, look.ButtonFaceColor);
@@ -217,7 +217,7 @@ void FormAdministrator::OnMaskClicked() {
     focusHolder->setFocus();
 }
 
-void FormAdministrator::CommandAdd_Click(int index) {
+void FormAdministrator::OnAddClicked(int index) {
     focusHolder->setFocus();
     if (!AddManagerRow(state_, ui_, *this, session_, index)) return;
     // A new row follows the setting, whatever the toggle shows.
@@ -225,7 +225,7 @@ void FormAdministrator::CommandAdd_Click(int index) {
     SwitchIconsFormAdministrator(index);
 }
 
-void FormAdministrator::CommandClear_Click(int index) {
+void FormAdministrator::OnRemoveClicked(int index) {
     if (RemoveManagerRow(state_, ui_, *this, session_, index)) {
         ShowRow(index, false);
         SwitchIconsFormAdministrator(index);
@@ -233,7 +233,7 @@ void FormAdministrator::CommandClear_Click(int index) {
     focusHolder->setFocus();
 }
 
-void FormAdministrator::CommandRow_Click(int index, int action) {
+void FormAdministrator::OnRowActionClicked(int index, int action) {
     focusHolder->setFocus();
     if (ManagerRowAction(state_, ui_, *this, session_, index, action)) Leave();
 }
@@ -267,7 +267,7 @@ void FormAdministrator::NoPaint() {
     for (int i = 0; i < Rows; ++i) {
         const auto at = static_cast<std::size_t>(i);
         rowFrames[at]->setEnabled(false);
-        for (QWidget* b : std::initializer_list<QWidget*>{CommandAdd[at], CommandClear[at], CommandCopy[at],
+        for (QWidget* b : std::initializer_list<QWidget*>{addButtons[at], removeButtons[at], CommandCopy[at],
                                                           CommandDel[at], CommandList[at], CommandOpen[at],
                                                           CommandClose[at]})
             b->setVisible(false);
@@ -283,7 +283,7 @@ void FormAdministrator::RePaint() {
     for (int i = 0; i < Rows; ++i) {
         const auto at = static_cast<std::size_t>(i);
         rowFrames[at]->setEnabled(true);
-        for (QWidget* b : std::initializer_list<QWidget*>{CommandAdd[at], CommandClear[at], CommandCopy[at],
+        for (QWidget* b : std::initializer_list<QWidget*>{addButtons[at], removeButtons[at], CommandCopy[at],
                                                           CommandDel[at], CommandList[at], CommandOpen[at],
                                                           CommandClose[at]})
             b->setVisible(true);

@@ -57,8 +57,8 @@ class FormAdministrator : public QDialog, public ManagerWindowHost {
     std::array<QLabel*, Rows> passwordLabels{};    // the password, plain or masked
     std::array<QLabel*, Rows> rowNumberLabels{};
     std::array<QLabel*, Rows> folderNameLabels{};
-    std::array<QPushButton*, Rows> CommandAdd{};
-    std::array<QPushButton*, Rows> CommandClear{};
+    std::array<QPushButton*, Rows> addButtons{};
+    std::array<QPushButton*, Rows> removeButtons{};
     std::array<PictureButton*, Rows> CommandCopy{};
     std::array<PictureButton*, Rows> CommandDel{};
     std::array<PictureButton*, Rows> CommandList{};
@@ -73,9 +73,9 @@ class FormAdministrator : public QDialog, public ManagerWindowHost {
   public slots:
     void OnBackClicked();
     void OnMaskClicked();
-    void CommandAdd_Click(int index);
-    void CommandClear_Click(int index);
-    void CommandRow_Click(int index, int action);
+    void OnAddClicked(int index);
+    void OnRemoveClicked(int index);
+    void OnRowActionClicked(int index, int action);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -83,7 +83,7 @@ class FormAdministrator : public QDialog, public ManagerWindowHost {
 
   private:
     void BuildControls();
-    void Form_Load();
+    void LoadWindow();
     void ShowRow(int index, bool masked);
     void SetMaskCaption();
     void Leave();

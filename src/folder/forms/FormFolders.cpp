@@ -65,36 +65,36 @@ FormFolders::FormFolders(State& state, Ui& ui, const Wiring& wiring, Hooks hooks
 
 void FormFolders::BuildMenus() {
     QMenuBar* bar = menuBar();
-    MnuFolders[1] = bar->addMenu("&File");
+    topMenus[1] = bar->addMenu("&File");
     const char* fileItems[] = {nullptr,        "&New folder",    "Change &password",
                                "Delete &all",  "&Delete folder", "File &list",
                                "&Open folder", "&Close folder",  "E&xit"};
     for (int i = 1; i <= 8; ++i) {
-        QAction* item = MnuFolders[1]->addAction(fileItems[i]);
-        connect(item, &QAction::triggered, this, [this, i] { MnuFileFolders_Click(i); });
-        MnuFileFolders[static_cast<std::size_t>(i)] = item;
+        QAction* item = topMenus[1]->addAction(fileItems[i]);
+        connect(item, &QAction::triggered, this, [this, i] { OnFileMenuItemClicked(i); });
+        fileMenuItems[static_cast<std::size_t>(i)] = item;
     }
-    MnuFolders[2] = bar->addMenu("&Password manager");
-    OpenManager = MnuFolders[2]->addAction("&Open");
+    topMenus[2] = bar->addMenu("&Password manager");
+    OpenManager = topMenus[2]->addAction("&Open");
     OpenManager->setShortcut(QKeySequence(Qt::Key_F2));
     connect(OpenManager, &QAction::triggered, this, [this] { Run(wiring_.OpenPasswordManager); });
-    RemoveSettings = MnuFolders[2]->addAction("&Erase");
+    RemoveSettings = topMenus[2]->addAction("&Erase");
     connect(RemoveSettings, &QAction::triggered, this, [this] { Run(wiring_.ErasePasswordManager); });
     BuildUtilitiesMenu();
-    MnuHelp = bar->addAction("&?");
-    connect(MnuHelp, &QAction::triggered, this, [this] { MnuFolders_Click(4); });
+    helpItem = bar->addAction("&?");
+    connect(helpItem, &QAction::triggered, this, [this] { OnMenuBarClicked(4); });
     for (int i = 1; i <= 3; ++i)
-        connect(MnuFolders[static_cast<std::size_t>(i)], &QMenu::aboutToShow, this,
+        connect(topMenus[static_cast<std::size_t>(i)], &QMenu::aboutToShow, this,
                 [this] { ResetBordersFormFolders(); });
 }
 
 void FormFolders::BuildUtilitiesMenu() {
-    MnuFolders[3] = menuBar()->addMenu("&Utilities");
-    QMenu* backup = MnuFolders[3]->addMenu("&Backup");
-    QMenu* log = MnuFolders[3]->addMenu("&Log file");
-    MnuUtilities[1] = backup->menuAction();
-    MnuUtilities[2] = log->menuAction();
-    MnuUtilities[3] = MnuFolders[3]->addAction("&Old session recovery");
+    topMenus[3] = menuBar()->addMenu("&Utilities");
+    QMenu* backup = topMenus[3]->addMenu("&Backup");
+    QMenu* log = topMenus[3]->addMenu("&Log file");
+    utilityItems[1] = backup->menuAction();
+    utilityItems[2] = log->menuAction();
+    utilityItems[3] = topMenus[3]->addAction("&Old session recovery");
     const char* backupItems[] = {nullptr, "&Make backup", "&Restore backup"};
     const char* logItems[] = {nullptr, "&Delete", "&Show"};
     for (int i = 1; i <= 2; ++i) {
@@ -112,11 +112,11 @@ void FormFolders::BuildUtilitiesMenu() {
             if (LocationExists(state_.Settings.PrivateFolderLocation)) return;
             QTimer::singleShot(0, this, [this, index] {
                 while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-                MnuUtilities_Click(index);
+                OnUtilityItemClicked(index);
             });
         });
     }
-    connect(MnuUtilities[3], &QAction::triggered, this, [this] { MnuUtilities_Click(3); });
+    connect(utilityItems[3], &QAction::triggered, this, [this] { OnUtilityItemClicked(3); });
 }
 
 void FormFolders::BuildToolbar() {
@@ -230,13 +230,13 @@ void FormFolders::ApplyRules() {
                                              : DrawFolderPicture(FolderPicture::CloseFolder, pictureSize));
 
     const FolderWindowEnabling e = FolderWindowEnablingFor(settings.ReadOnlyFolder, settings.LogFileOn, open);
-    MnuFileFolders[1]->setEnabled(e.newFolder);
-    MnuFileFolders[2]->setEnabled(e.changePassword);
-    MnuFileFolders[3]->setEnabled(e.deleteAll);
-    MnuFileFolders[7]->setEnabled(e.closeFolder);
-    MnuUtilities[1]->setEnabled(e.backup);
-    MnuUtilities[2]->setEnabled(e.logFile);
-    MnuUtilities[3]->setEnabled(e.oldSessionRecovery);
+    fileMenuItems[1]->setEnabled(e.newFolder);
+    fileMenuItems[2]->setEnabled(e.changePassword);
+    fileMenuItems[3]->setEnabled(e.deleteAll);
+    fileMenuItems[7]->setEnabled(e.closeFolder);
+    utilityItems[1]->setEnabled(e.backup);
+    utilityItems[2]->setEnabled(e.logFile);
+    utilityItems[3]->setEnabled(e.oldSessionRecovery);
     ToolbarButton(FolderPicture::NewFolder)->setEnabled(e.newFolder);
     ToolbarButton(FolderPicture::CloseFolder)->setEnabled(e.closeFolder);
 }
@@ -244,13 +244,13 @@ void FormFolders::ApplyRules() {
 void FormFolders::DisableFormFolder() {
     setEnabled(false);
     for (int i = 1; i <= 8; ++i) toolbarButtons[static_cast<std::size_t>(i)]->hide();
-    MnuFileFolders[2]->setEnabled(!state_.Process.OpenFolderFileBase.empty());
+    fileMenuItems[2]->setEnabled(!state_.Process.OpenFolderFileBase.empty());
 }
 
 void FormFolders::EnableFormFolder() {
     setEnabled(true);
     for (int i = 1; i <= 8; ++i) toolbarButtons[static_cast<std::size_t>(i)]->show();
-    MnuFileFolders[2]->setEnabled(!state_.Process.OpenFolderFileBase.empty());
+    fileMenuItems[2]->setEnabled(!state_.Process.OpenFolderFileBase.empty());
 }
 
 void FormFolders::ResetBordersFormFolders() {
@@ -280,25 +280,25 @@ void FormFolders::OnToolbarButtonClicked(int index) {
     ResetBordersFormFolders();
     ui_.LetEventsRun();
     if (const int item = FolderFileItemForButton(index); item != 0) {
-        MnuFileFolders_Click(item);
+        OnFileMenuItemClicked(item);
     } else if (index == 7) {
         Run(wiring_.OpenPasswordManager);
     } else if (index == 8) {
-        MnuFolders_Click(4);
+        OnMenuBarClicked(4);
     }
 }
 
-void FormFolders::MnuFileFolders_Click(int index) {
+void FormFolders::OnFileMenuItemClicked(int index) {
     if (!hooks_.FileCommand) return;
     Run([this, index] { hooks_.FileCommand(index); });
 }
 
-void FormFolders::MnuUtilities_Click(int index) {
+void FormFolders::OnUtilityItemClicked(int index) {
     if (!hooks_.Utilities) return;
     Run([this, index] { hooks_.Utilities(index); });
 }
 
-void FormFolders::MnuFolders_Click(int index) {
+void FormFolders::OnMenuBarClicked(int index) {
     ResetBordersFormFolders();
     ui_.LetEventsRun();
     if (index != 4) return;
@@ -359,12 +359,12 @@ void FormFolders::ShowBookFrame(int frame) {
 void FormFolders::RequestUnload() {
     unloadRequested_ = true;
     if (working_ || unloaded_) return;
-    Form_QueryUnload();
+    OnCloseRequested();
     unloaded_ = true;
     close();
 }
 
-void FormFolders::Form_QueryUnload() {
+void FormFolders::OnCloseRequested() {
     Hover->LeaveCheckTimer().stop();
     Process& process = state_.Process;
     const bool ending = QtUi::IsProcessEnding();
@@ -403,13 +403,13 @@ void FormFolders::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    Form_QueryUnload();
+    OnCloseRequested();
     unloaded_ = true;
     event->accept();
     if (hooks_.Closed) hooks_.Closed();
 }
 
-void FormFolders::Form_Activate() {
+void FormFolders::OnActivated() {
     ResetBordersFormFolders();
     // Coming back to this window counts as use of the program: the memory countdown starts here
     // as it does on the main window.
@@ -419,7 +419,7 @@ void FormFolders::Form_Activate() {
 void FormFolders::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange) {
-        if (isActiveWindow()) Form_Activate();
+        if (isActiveWindow()) OnActivated();
         return;
     }
     if (event->type() != QEvent::WindowStateChange || unloaded_) return;

@@ -42,12 +42,12 @@ class FormFolders : public QMainWindow {
 
     FormFolders(State& state, Ui& ui, const Wiring& wiring, Hooks hooks, QWidget* parent = nullptr);
 
-    std::array<QMenu*, 5> MnuFolders{};        // 1 File, 2 Password manager, 3 Utilities
-    QAction* MnuHelp = nullptr;                // the "&?" item
-    std::array<QAction*, 9> MnuFileFolders{};  // 1..8
+    std::array<QMenu*, 5> topMenus{};         // 1 File, 2 Password manager, 3 Utilities
+    QAction* helpItem = nullptr;              // the "&?" item
+    std::array<QAction*, 9> fileMenuItems{};  // 1..8
     QAction* OpenManager = nullptr;
     QAction* RemoveSettings = nullptr;
-    std::array<QAction*, 4> MnuUtilities{};       // 1 Backup, 2 Log file, 3 Old session recovery
+    std::array<QAction*, 4> utilityItems{};       // 1 Backup, 2 Log file, 3 Old session recovery
     std::array<QAction*, 3> BackupAction{};       // 1..2
     std::array<QAction*, 3> LogFileManagement{};  // 1..2
     QFrame* toolbar = nullptr;
@@ -77,9 +77,9 @@ class FormFolders : public QMainWindow {
         return toolbarButtons[static_cast<std::size_t>(picture)];
     }
     void OnToolbarButtonClicked(int index);
-    void MnuFileFolders_Click(int index);
-    void MnuUtilities_Click(int index);
-    void MnuFolders_Click(int index);
+    void OnFileMenuItemClicked(int index);
+    void OnUtilityItemClicked(int index);
+    void OnMenuBarClicked(int index);
 
     // The progress bar laid out and shown (and handed to the Ui), or hidden.
     void ShowProgressBar(bool shown);
@@ -110,8 +110,8 @@ class FormFolders : public QMainWindow {
     void BuildTimeLeftBox();
     // Runs one command unless one runs already; the rules follow what it changed.
     void Run(const std::function<void()>& command);
-    void Form_QueryUnload();
-    void Form_Activate();
+    void OnCloseRequested();
+    void OnActivated();
     void RefuseDrop();
 
     State& state_;

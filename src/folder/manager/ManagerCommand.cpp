@@ -219,7 +219,7 @@ void DeleteFolderAction(State& st, Ui& ui, FolderUi& fui) {
 
 }  // namespace
 
-void OpenManager_Click(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
+void OpenPasswordManager(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
     if (FolderExists(st.Settings.PrivateFolderLocation) == 0) {
         FolderMessage(st, fui, LocationMissingMessage);
         return;
@@ -284,7 +284,7 @@ void RunManagerAction(State& st, Ui& ui, FolderUi& fui) {
         case ManagerActionOpen:
             st.Process.OpenFolderFileBase.clear();
             st.Process.OpenedFromManager = -1;
-            RsFileCommon(st, ui, fui);
+            OpenFolderFromDataFile(st, ui, fui);
             st.Keys.FolderFileBase.clear();
             break;
         case ManagerActionClose: {
@@ -298,7 +298,7 @@ void RunManagerAction(State& st, Ui& ui, FolderUi& fui) {
     }
 }
 
-void RemoveSettings_Click(State& st, Ui& ui, FolderUi& fui) {
+void ErasePasswordManager(State& st, Ui& ui, FolderUi& fui) {
     if (FileExists(st.Paths.PasswordManagerPath) != -1) {
         FolderMessage(st, fui, NothingToEraseMessage);
         return;

@@ -28,10 +28,10 @@ class ManagerHost {
 // Narrowest screen the manager window fits on.
 inline constexpr int ManagerScreenWidth = 800;
 
-void OpenManager_Click(State& st, Ui& ui, FolderUi& fui, ManagerHost& host);
-void RemoveSettings_Click(State& st, Ui& ui, FolderUi& fui);
+void OpenPasswordManager(State& st, Ui& ui, FolderUi& fui, ManagerHost& host);
+void ErasePasswordManager(State& st, Ui& ui, FolderUi& fui);
 
-// Carries out ManagerAction once the manager window has closed (part of OpenManager_Click).
+// Carries out ManagerAction once the manager window has closed (part of OpenPasswordManager).
 void RunManagerAction(State& st, Ui& ui, FolderUi& fui);
 
 }  // namespace dorvane

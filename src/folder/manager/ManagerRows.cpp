@@ -274,7 +274,7 @@ bool FindPassword(State& st, Ui& ui, MemoryDisplay& display, const ManagerSessio
     return true;
 }
 
-void EmpySetMessage(State& st, Ui& ui, ManagerWindowHost& host, int index) {
+void EmptyRowMessage(State& st, Ui& ui, ManagerWindowHost& host, int index) {
     Say(st, ui, host, "\n\n" + FolderN(index) + "  DOESN'T EXIST !   PRESS <ADD> COMMAND !");
 }
 
@@ -283,7 +283,7 @@ bool ManagerRowAction(State& st, Ui& ui, ManagerWindowHost& host, ManagerSession
     st.Process.ReturnToMain = -1;
     const std::string base = session.Slots.ManagerFileBases[static_cast<std::size_t>(index)];
     if (base.empty()) {
-        EmpySetMessage(st, ui, host, index);
+        EmptyRowMessage(st, ui, host, index);
         return false;
     }
     if (ValidateFolder(st, ui, host, base) != -1) return false;

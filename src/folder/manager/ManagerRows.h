@@ -75,7 +75,7 @@ int ValidateFolder(State& st, Ui& ui, ManagerWindowHost& host, const std::string
 // The key set, base name and memory slot P of row index's folder password. False when the stored
 // password gives no key set.
 bool FindPassword(State& st, Ui& ui, MemoryDisplay& display, const ManagerSession& session, int index);
-void EmpySetMessage(State& st, Ui& ui, ManagerWindowHost& host, int index);
+void EmptyRowMessage(State& st, Ui& ui, ManagerWindowHost& host, int index);
 
 // One of the five row buttons. True when the window closes with ManagerAction set to action.
 bool ManagerRowAction(State& st, Ui& ui, ManagerWindowHost& host, ManagerSession& session, int index,

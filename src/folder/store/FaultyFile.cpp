@@ -59,7 +59,7 @@ bool FolderFileStructureIntact(const State& st, const FileHandle& in, const Fold
     return CompressedShape(in, layout.bodyStart, layout.bodyEnd);
 }
 
-void AutoBakOld(State& st, Ui& ui, FolderUi& fui, FaultyFileUse use) {
+void RecoverFaultyDataFile(State& st, Ui& ui, FolderUi& fui, FaultyFileUse use) {
     const std::string base = st.Keys.FolderFileBase;
     const std::string& location = st.Settings.PrivateFolderLocation;
     const std::string datPath = JoinFolder(location, base + ".dat");

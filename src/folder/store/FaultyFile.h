@@ -19,10 +19,10 @@ enum class FaultyFileUse { Closing, Opening, Listing };
 // number of records of the buffer size).
 bool FolderFileStructureIntact(const State& st, const FileHandle& in, const FolderFileLayout& layout);
 
-// AutoBakOld: for a whole file of another password, the wrong-password message and nothing else.
+// RecoverFaultyDataFile: for a whole file of another password, the wrong-password message and nothing else.
 // Otherwise the user is told, picks an old session, or the newest one replaces the data file
 // (the faulty one is kept as base + ".bad").
-void AutoBakOld(State& st, Ui& ui, FolderUi& fui, FaultyFileUse use);
+void RecoverFaultyDataFile(State& st, Ui& ui, FolderUi& fui, FaultyFileUse use);
 
 extern const char* const WrongPasswordMessage;
 extern const char* const FaultyFileMessage;

@@ -287,7 +287,7 @@ std::optional<Close::Next> Close::TakeDataFile() {
     fui_.ShowProgressBar(false);
     ui_.SetBusy(false);
     fui_.EnableFolderWindow();
-    AutoBakOld(st_, ui_, fui_, FaultyFileUse::Closing);
+    RecoverFaultyDataFile(st_, ui_, fui_, FaultyFileUse::Closing);
     outcome_ = CloseOutcome::NotClosed;
     return Next::Ends;
 }

@@ -174,7 +174,7 @@ Listing::Next Listing::Body() {
         fui_.ShowProgressBar(false);
         ui_.SetBusy(false);
         fui_.EnableFolderWindow();
-        AutoBakOld(st_, ui_, fui_, FaultyFileUse::Listing);
+        RecoverFaultyDataFile(st_, ui_, fui_, FaultyFileUse::Listing);
         return Next::Ends;
     }
     fui_.PlaceStatusCaption(false);

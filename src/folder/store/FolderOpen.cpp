@@ -154,7 +154,7 @@ bool Open::Body() {
         fui_.ShowProgressBar(false);
         ui_.SetBusy(false);
         fui_.EnableFolderWindow();
-        AutoBakOld(st_, ui_, fui_, FaultyFileUse::Opening);
+        RecoverFaultyDataFile(st_, ui_, fui_, FaultyFileUse::Opening);
         return false;
     }
     fui_.PlaceStatusCaption(false);
@@ -267,7 +267,7 @@ std::string OpeningCaption(const std::string& name) {
     return "Opening Your Folder...";
 }
 
-void RsFileCommon(State& st, Ui& ui, FolderUi& fui) {
+void OpenFolderFromDataFile(State& st, Ui& ui, FolderUi& fui) {
     Open(st, ui, fui).Run();
 }
 

@@ -14,7 +14,7 @@ namespace dorvane {
 struct State;
 
 // Everything is reported here; OpenFolderFileBase holds the base when the folder is open on disk.
-void RsFileCommon(State& st, Ui& ui, FolderUi& fui);
+void OpenFolderFromDataFile(State& st, Ui& ui, FolderUi& fui);
 
 // The texts of an open.
 extern const char* const OpenEmptyFolderMessage;

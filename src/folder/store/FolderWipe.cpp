@@ -492,7 +492,7 @@ class TreeWiper {
 
 }  // namespace
 
-void CancDirs(State& st, Ui& ui, FolderUi& fui, FolderTree& tree) {
+void WipeAndRemoveTree(State& st, Ui& ui, FolderUi& fui, FolderTree& tree) {
     TreeWiper(st, ui, fui, tree, TreeWipeMode::Deleting, st.Settings.ErasingStandard).Run();
 }
 
@@ -509,7 +509,7 @@ void DeleteFolders(State& st, Ui& ui, FolderUi& fui, const std::string& folder) 
         FolderTree tree =
             ScanFolderTree(st, ui, folder.substr(0, slash + 1), folder.substr(slash + 1), ScanMode::Deleting);
         if (!tree.dirs.empty())
-            CancDirs(st, ui, fui, tree);
+            WipeAndRemoveTree(st, ui, fui, tree);
         else
             SysRmdir(folder.c_str());  // an empty folder, or none: a failure changes nothing
     } catch (...) {

@@ -20,9 +20,9 @@ struct State;
 
 inline constexpr int MaxRemovalTries = 10;
 
-// CancDirs: wipes and removes the tree of a folder being deleted, everything below it included
+// WipeAndRemoveTree: wipes and removes the tree of a folder being deleted, everything below it included
 // (nothing when it has no directory). The tree is used up: its paths follow the renaming.
-void CancDirs(State& st, Ui& ui, FolderUi& fui, FolderTree& tree);
+void WipeAndRemoveTree(State& st, Ui& ui, FolderUi& fui, FolderTree& tree);
 
 class WipeJournal;
 

@@ -119,7 +119,7 @@ std::string LogClipboardText(std::string_view base, const std::vector<std::strin
     return text;
 }
 
-void LogFileManagement_Click(State& st, Ui& ui, FolderUi& fui, int index) {
+void ManageLogFile(State& st, Ui& ui, FolderUi& fui, int index) {
     PasswordKeySet& keys = st.Keys;
     st.Dialog.EncryptionAction = 2;
     if (!st.Process.OpenFolderFileBase.empty()) {

@@ -19,7 +19,7 @@ enum LogFileCommand : int { LogFileDelete = 1, LogFileShow = 2 };
 // index 1 deletes the log after a confirmation, 2 shows it. The window stays disabled from the
 // password check (or from the start, with a folder open) to the end; FolderFileBase is emptied
 // when a delete or a show ends.
-void LogFileManagement_Click(State& st, Ui& ui, FolderUi& fui, int index);
+void ManageLogFile(State& st, Ui& ui, FolderUi& fui, int index);
 
 // The log's path in the data directory: WinDir/base.log.
 std::string FolderLogPath(const State& st, const std::string& base);

@@ -104,7 +104,7 @@ FormMemo::FormMemo(State& state, Ui& ui, const Wiring& wiring, MemoHost& host, M
         copyButtons[1]->hide();
         copyButtons[2]->hide();
         for (QPushButton* button : pasteButtons) button->hide();
-        MemoCopyAll->setEnabled(false);
+        copyAllItem->setEnabled(false);
     }
 
     PasswordMasked = state_.Settings.MaskPasswords != 0 ? 1 : 0;
@@ -156,9 +156,9 @@ void FormMemo::BuildControls() {
 void FormMemo::BuildMenuAndClient() {
     MenuBar = new QMenuBar(this);
     QMenu* file = MenuBar->addMenu("&File");
-    MemoCopyAll = file->addAction("&Copy all to clipboard");
-    MemoExit = file->addAction("E&xit");
-    MemoHelp = MenuBar->addAction("&Help");
+    copyAllItem = file->addAction("&Copy all to clipboard");
+    exitItem = file->addAction("E&xit");
+    helpItem = MenuBar->addAction("&Help");
     const int menuHeight = MenuBar->sizeHint().height();
 
     Client = new QWidget(this);
@@ -270,12 +270,12 @@ void FormMemo::ConnectControls() {
     connect(maskButton, &QPushButton::clicked, this, &FormMemo::OnMaskClicked);
     connect(okButton, &QPushButton::clicked, this, &FormMemo::OnOkClicked);
     connect(randomizeButton, &QPushButton::clicked, this, &FormMemo::OnRandomizeClicked);
-    connect(MemoCopyAll, &QAction::triggered, this, &FormMemo::MemoCopyAll_Click);
-    connect(MemoExit, &QAction::triggered, this, &FormMemo::MemoExit_Click);
-    connect(MemoHelp, &QAction::triggered, this, &FormMemo::MemoHelp_Click);
-    connect(passwordBox, &QLineEdit::textChanged, this, [this] { Text_Change(PasswordField); });
-    connect(accountBox, &QLineEdit::textChanged, this, [this] { Text_Change(AccountField); });
-    connect(descriptionBox, &QLineEdit::textChanged, this, [this] { Text_Change(DescriptionField); });
+    connect(copyAllItem, &QAction::triggered, this, &FormMemo::OnCopyAllClicked);
+    connect(exitItem, &QAction::triggered, this, &FormMemo::OnExitClicked);
+    connect(helpItem, &QAction::triggered, this, &FormMemo::OnHelpClicked);
+    connect(passwordBox, &QLineEdit::textChanged, this, [this] { OnFieldChanged(PasswordField); });
+    connect(accountBox, &QLineEdit::textChanged, this, [this] { OnFieldChanged(AccountField); });
+    connect(descriptionBox, &QLineEdit::textChanged, this, [this] { OnFieldChanged(DescriptionField); });
     connect(searchBox, &QLineEdit::textChanged, this, &FormMemo::OnSearchChanged);
     connect(recordScroll, &QScrollBar::valueChanged, this, &FormMemo::OnRecordScrolled);
 }
@@ -371,7 +371,7 @@ void FormMemo::ShowAgain() {
     activateWindow();
 }
 
-void FormMemo::Text_Change(int field) {
+void FormMemo::OnFieldChanged(int field) {
     heldTexts_.Sweep();
     SecretBytes* target = FieldOfBox(field);
     *target = BoxBytes(field == PasswordField  ? passwordBox
@@ -500,7 +500,7 @@ void FormMemo::OnRandomizeClicked() {
     ui_.LetEventsRun();
 }
 
-void FormMemo::MemoCopyAll_Click() {
+void FormMemo::OnCopyAllClicked() {
     const SecretBytes text = CopyAllText(state_.Memo);
     if (text.empty()) return;
     clipboard_.SetSecretText(text);
@@ -514,7 +514,7 @@ void FormMemo::MemoCopyAll_Click() {
     ui_.LetEventsRun();
 }
 
-void FormMemo::MemoHelp_Click() {
+void FormMemo::OnHelpClicked() {
     const bool fromMenu = session_.MemoCaller == 1;
     if (fromMenu) HideForMessage();
     FillMemoHelp(state_.Help, session_.MemoCaller);
@@ -531,7 +531,7 @@ void FormMemo::OnOkClicked() {
     close();
 }
 
-void FormMemo::MemoExit_Click() {
+void FormMemo::OnExitClicked() {
     close();
 }
 

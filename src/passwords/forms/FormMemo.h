@@ -57,9 +57,9 @@ class FormMemo : public QDialog {
     std::array<int, 3> PasteButtonOn{1, 1, 1};
 
     QMenuBar* MenuBar = nullptr;
-    QAction* MemoCopyAll = nullptr;
-    QAction* MemoExit = nullptr;
-    QAction* MemoHelp = nullptr;
+    QAction* copyAllItem = nullptr;
+    QAction* exitItem = nullptr;
+    QAction* helpItem = nullptr;
     QWidget* Client = nullptr;
     QFrame* recordFrame = nullptr;
     QLabel* passwordLabel = nullptr;
@@ -90,10 +90,10 @@ class FormMemo : public QDialog {
     void OnOkClicked();
     void OnPasteClicked(int index);
     void OnRandomizeClicked();
-    void MemoCopyAll_Click();
-    void MemoExit_Click();
-    void MemoHelp_Click();
-    void Text_Change(int field);
+    void OnCopyAllClicked();
+    void OnExitClicked();
+    void OnHelpClicked();
+    void OnFieldChanged(int field);
     void OnSearchChanged();
     void OnRecordScrolled(int value);
     void OnRefreshTimer();

@@ -5,7 +5,7 @@
 #include "core/State.h"
 #include "passwords/MemoryRules.h"
 #include "passwords/forms/FormMemo.h"
-#include "passwords/forms/FormPassw.h"
+#include "passwords/forms/FormPassword.h"
 
 namespace dorvane {
 
@@ -49,14 +49,14 @@ void MemoWindows::EraseMemo() {
     ::dorvane::EraseMemo(state_, ui_, host);
 }
 
-void MemoWindows::PickFromMemo(FormPassw& form, State& state, Ui& ui) {
+void MemoWindows::PickFromMemo(FormPassword& form, State& state, Ui& ui) {
     // The menu's memo window works on the same records: the picker would read them over its edits.
     if (WindowOpen()) {
         ui.Beep();
         return;
     }
     QtMemoHost host(state, ui, *this, &form);
-    const SecretBytes picked = OpenMemoFromPassw(state, ui, host);
+    const SecretBytes picked = OpenMemoFromPassword(state, ui, host);
     if (!picked.empty()) form.SetBothBoxes(picked);
 }
 
@@ -70,7 +70,7 @@ void MemoWindows::ShowMemoWindow(const SecretBytes& key) {
     window->show();
 }
 
-QtMemoHost::QtMemoHost(State& state, Ui& ui, MemoWindows& windows, FormPassw* passwordForm)
+QtMemoHost::QtMemoHost(State& state, Ui& ui, MemoWindows& windows, FormPassword* passwordForm)
     : state_(state), ui_(ui), windows_(windows), passwordForm_(passwordForm) {}
 
 bool QtMemoHost::ShowPasswordDialog() {
@@ -107,9 +107,9 @@ void QtMemoHost::ShowMemoPicker() {
 void QtMemoHost::LockPasswordDialog(bool locked) {
     if (!passwordForm_) return;
     if (locked)
-        passwordForm_->DeEnableFormPassw();
+        passwordForm_->DeEnableFormPassword();
     else
-        passwordForm_->EnableFormPassw();
+        passwordForm_->EnableFormPassword();
 }
 
 MemoryDisplay& QtMemoHost::Display() {

@@ -15,7 +15,7 @@ namespace dorvane {
 struct State;
 
 class FormMemo;
-class FormPassw;
+class FormPassword;
 
 // The memo's windows for the rest of the program: the menu commands, the one modeless memo window
 // they open, and the picker behind the password dialog's memo button. The program wires its
@@ -36,7 +36,7 @@ class MemoWindows {
     void ChangeMemoPassword();
     void EraseMemo();
     // The password dialog's memo button.
-    void PickFromMemo(FormPassw& form, State& state, Ui& ui);
+    void PickFromMemo(FormPassword& form, State& state, Ui& ui);
 
     // Opens the modeless memo window for the key, or brings the open one to the front.
     void ShowMemoWindow(const SecretBytes& key);
@@ -55,7 +55,7 @@ class MemoWindows {
 // picker runs over one), the main window, the tray, the memo window and the picker.
 class QtMemoHost : public MemoHost {
   public:
-    QtMemoHost(State& state, Ui& ui, MemoWindows& windows, FormPassw* passwordForm = nullptr);
+    QtMemoHost(State& state, Ui& ui, MemoWindows& windows, FormPassword* passwordForm = nullptr);
 
     bool ShowPasswordDialog() override;
     void HideMainWindow() override;
@@ -71,7 +71,7 @@ class QtMemoHost : public MemoHost {
     State& state_;
     Ui& ui_;
     MemoWindows& windows_;
-    FormPassw* passwordForm_;
+    FormPassword* passwordForm_;
 };
 
 }  // namespace dorvane

@@ -59,54 +59,54 @@ FormMain::FormMain(State& state, Ui& ui, MemoryClock& memory, const Wiring& wiri
 
 void FormMain::BuildMenus() {
     QMenuBar* bar = menuBar();
-    MnuFile = bar->addMenu("&File");
-    ProgrExit = MnuFile->addAction("E&xit");
-    connect(ProgrExit, &QAction::triggered, this, &FormMain::ProgrExit_Click);
+    fileMenu = bar->addMenu("&File");
+    exitItem = fileMenu->addAction("E&xit");
+    connect(exitItem, &QAction::triggered, this, &FormMain::OnExitClicked);
 
-    MnuMemo = bar->addMenu("Password &Memo");
-    OpenMemo = MnuMemo->addAction("&Open memo");
-    ChangePasswordMemo = MnuMemo->addAction("Change &password of memo");
-    EraseMemo = MnuMemo->addAction("&Erase memo");
-    connect(OpenMemo, &QAction::triggered, this, &FormMain::OpenMemo_Click);
+    memoMenu = bar->addMenu("Password &Memo");
+    OpenMemo = memoMenu->addAction("&Open memo");
+    ChangePasswordMemo = memoMenu->addAction("Change &password of memo");
+    EraseMemo = memoMenu->addAction("&Erase memo");
+    connect(OpenMemo, &QAction::triggered, this, &FormMain::OnOpenMemoClicked);
     connect(ChangePasswordMemo, &QAction::triggered, this, [this] {
         state_.Dialog.MemoMenuSource = 1;
         wiring_.ChangeMemoPassword();
     });
     connect(EraseMemo, &QAction::triggered, this, [this] { wiring_.EraseMemo(); });
 
-    MnuEncryption = bar->addAction("File &Encryption and Wiping");
-    connect(MnuEncryption, &QAction::triggered, this, &FormMain::MnuEncryption_Click);
-    MnuFolders = bar->addAction("&Private Folder");
-    connect(MnuFolders, &QAction::triggered, this, &FormMain::MnuFolders_Click);
+    fileEncryptionItem = bar->addAction("File &Encryption and Wiping");
+    connect(fileEncryptionItem, &QAction::triggered, this, &FormMain::OnFileEncryptionClicked);
+    privateFolderItem = bar->addAction("&Private Folder");
+    connect(privateFolderItem, &QAction::triggered, this, &FormMain::OnPrivateFolderClicked);
 
-    MnuMemory = bar->addMenu("&Dorvane memory");
-    MemoryClear = MnuMemory->addAction("&Clear");
-    connect(MemoryClear, &QAction::triggered, this, &FormMain::MemoryClear_Click);
-    MemoryStatus = MnuMemory->addAction("&Status");
+    memoryMenu = bar->addMenu("&Dorvane memory");
+    MemoryClear = memoryMenu->addAction("&Clear");
+    connect(MemoryClear, &QAction::triggered, this, &FormMain::OnClearMemoryClicked);
+    MemoryStatus = memoryMenu->addAction("&Status");
     connect(MemoryStatus, &QAction::triggered, this, [this] {
         hide();
         wiring_.ShowMemoryStatus(state_, ui_);
         show();
     });
 
-    MnuSetup = bar->addMenu("&Setup");
-    Setup = new SetupMenu(state_, ui_, wiring_, MnuSetup, SetupMenu::Captions::Main, this);
+    setupMenu = bar->addMenu("&Setup");
+    Setup = new SetupMenu(state_, ui_, wiring_, setupMenu, SetupMenu::Captions::Main, this);
     Setup->HideOwner = [this] { hide(); };
     Setup->ShowOwner = [this] { show(); };
-    Setup->AfterBackground = [this] { Form_Paint(); };
+    Setup->AfterBackground = [this] { OnPaint(); };
     connect(this, &FormMain::Activated, Setup, &SetupMenu::RefreshChecks);
-    MnuAbout = bar->addAction("&About");
-    connect(MnuAbout, &QAction::triggered, this, &FormMain::MnuAbout_Click);
-    MnuHelp = bar->addAction("&?");
-    connect(MnuHelp, &QAction::triggered, this, &FormMain::MnuHelp_Click);
+    aboutItem = bar->addAction("&About");
+    connect(aboutItem, &QAction::triggered, this, &FormMain::OnAboutClicked);
+    helpItem = bar->addAction("&?");
+    connect(helpItem, &QAction::triggered, this, &FormMain::OnHelpClicked);
 
-    MnuGen = {nullptr,    MnuFile->menuAction(),   MnuMemo->menuAction(),  MnuEncryption,
-              MnuFolders, MnuMemory->menuAction(), MnuSetup->menuAction(), MnuAbout,
-              MnuHelp};
+    menuBarItems = {nullptr,           fileMenu->menuAction(),   memoMenu->menuAction(),  fileEncryptionItem,
+                    privateFolderItem, memoryMenu->menuAction(), setupMenu->menuAction(), aboutItem,
+                    helpItem};
     // Every top-level choice starts with no decoding failure on record.
-    for (QMenu* menu : {MnuFile, MnuMemo, MnuMemory, MnuSetup})
+    for (QMenu* menu : {fileMenu, memoMenu, memoryMenu, setupMenu})
         connect(menu, &QMenu::aboutToShow, this, [this] { state_.Process.DecodeFailed = 0; });
-    for (QAction* action : {MnuEncryption, MnuFolders, MnuAbout, MnuHelp})
+    for (QAction* action : {fileEncryptionItem, privateFolderItem, aboutItem, helpItem})
         connect(action, &QAction::triggered, this, [this] { state_.Process.DecodeFailed = 0; });
 }
 
@@ -141,7 +141,7 @@ void FormMain::BuildControls() {
     textPanel->viewport()->setAcceptDrops(false);
 }
 
-void FormMain::Form_Load() {
+void FormMain::LoadWindow() {
     // The colours are the start-up's: the hover highlighting is made once they are known.
     if (!Hover) {
         Hover = new HoverGroup(this, state_.Look.ButtonFaceColor, state_.Look.HoverColor,
@@ -152,12 +152,12 @@ void FormMain::Form_Load() {
         // The window's own 500 ms timer does the hover reset, with the position.
         Hover->LeaveCheckTimer().stop();
     }
-    Form_Resize();
-    Form_Paint();
+    OnResized();
+    OnPaint();
     move(TwipsToPixels(state_.Look.MainFormLeft), TwipsToPixels(state_.Look.MainFormTop));
 }
 
-void FormMain::Form_Resize() {
+void FormMain::OnResized() {
     const Look& look = state_.Look;
     const long barHeight = ButtonHeight + 170;
     // The menu bar keeps all eight entries in sight: where this desktop's font needs more room than
@@ -180,20 +180,20 @@ void FormMain::Form_Resize() {
     setFixedSize(size());
 }
 
-void FormMain::Form_Paint() {
+void FormMain::OnPaint() {
     PaintWindow(Client, state_.Look.BackgroundColor);
     PaintWindow(toolBar, state_.Look.ButtonFaceColor);
     for (int i = 1; i <= ButtonCount; ++i) PaintButtonColor(toolButtons[i], state_.Look.ButtonFaceColor);
     PaintControlBack(textPanel, state_.Look.ControlBackColor);
 }
 
-void FormMain::Form_Activate() {
+void FormMain::OnActivated() {
     UpdateMemoryIndicator(state_, ui_, memory_);
     SetIconMemory();
     emit Activated();
 }
 
-void FormMain::Form_QueryUnload() {
+void FormMain::OnCloseRequested() {
     if (state_.Look.TrayModeActive == 0) UnloadAllForms(ui_, 0);
     hide();
 }
@@ -213,33 +213,33 @@ void FormMain::OnToolButtonClicked(int index) {
     switch (index) {
         case 1: {
             hide();
-            if (ShowMessage(state_, ui_, QuitQuestion, YesActs) == AnswerYes) Form_QueryUnload();
+            if (ShowMessage(state_, ui_, QuitQuestion, YesActs) == AnswerYes) OnCloseRequested();
             show();
             break;
         }
         case 2:
-            OpenMemo_Click();
+            OnOpenMemoClicked();
             break;
         case 3:
             state_.Process.DecodeFailed = 0;
-            MnuEncryption_Click();
+            OnFileEncryptionClicked();
             break;
         case MemoryButton:
-            MemoryClear_Click();
+            OnClearMemoryClicked();
             break;
         case 6:
-            MnuHelp_Click();
+            OnHelpClicked();
             break;
         case 4:
             state_.Process.DecodeFailed = 0;
-            MnuFolders_Click();
+            OnPrivateFolderClicked();
             break;
         default:
             break;
     }
 }
 
-void FormMain::MnuEncryption_Click() {
+void FormMain::OnFileEncryptionClicked() {
     // Not while the Private Folder window is up; its own closing clears the flag.
     if (state_.Process.FoldersFormActive != 0) return;
     wiring_.SetTrayMenusEnabled(false);
@@ -250,7 +250,7 @@ void FormMain::MnuEncryption_Click() {
     wiring_.OpenEncryption();
 }
 
-void FormMain::MnuFolders_Click() {
+void FormMain::OnPrivateFolderClicked() {
     // Not while the file encryption window is up; its own closing clears the flag.
     if (state_.Process.EncryptionFormActive != 0) return;
     wiring_.SetTrayMenusEnabled(false);
@@ -260,27 +260,27 @@ void FormMain::MnuFolders_Click() {
     wiring_.OpenFolders();
 }
 
-void FormMain::OpenMemo_Click() {
+void FormMain::OnOpenMemoClicked() {
     state_.Dialog.MemoMenuSource = 1;
     wiring_.OpenPasswordMemo();
 }
 
-void FormMain::MemoryClear_Click() {
+void FormMain::OnClearMemoryClicked() {
     state_.Process.DecodeFailed = 0;
     ClearMemory(state_, ui_, memory_);
 }
 
-void FormMain::ProgrExit_Click() {
-    Form_QueryUnload();
+void FormMain::OnExitClicked() {
+    OnCloseRequested();
 }
 
-void FormMain::MnuAbout_Click() {
+void FormMain::OnAboutClicked() {
     hide();
     ShowAboutBox(state_, [this] { setWindowState(windowState() | Qt::WindowMinimized); });
     show();
 }
 
-void FormMain::MnuHelp_Click() {
+void FormMain::OnHelpClicked() {
     hide();
     ShowMainHelp(state_, ui_);
     show();
@@ -300,7 +300,7 @@ void FormMain::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::ActivationChange) return;
     if (isActiveWindow())
-        Form_Activate();
+        OnActivated();
     else
         SavePosition();
 }
@@ -311,7 +311,7 @@ void FormMain::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore();
-    Form_QueryUnload();
+    OnCloseRequested();
 }
 
 void FormMain::dragEnterEvent(QDragEnterEvent* event) {

@@ -30,13 +30,13 @@ class FormMain : public QMainWindow {
 
     // After the start-up: the hover highlighting, the fixed size and layout, the start position and
     // the colours.
-    void Form_Load();
-    void Form_Resize();
-    void Form_Paint();
+    void LoadWindow();
+    void OnResized();
+    void OnPaint();
     // Menu checks and the memory picture, on every activation.
-    void Form_Activate();
+    void OnActivated();
     // Outside tray mode the program ends; in tray mode the window only goes away.
-    void Form_QueryUnload();
+    void OnCloseRequested();
 
     void ResetBordersFormMain();
     void SetIconMemory();
@@ -44,22 +44,22 @@ class FormMain : public QMainWindow {
     int MemoryPicture() const { return memoryPicture_; }
 
     // Top-level menu entries 1..8 (index 0 unused).
-    std::array<QAction*, 9> MnuGen{};
-    QMenu* MnuFile = nullptr;
-    QAction* ProgrExit = nullptr;
-    QMenu* MnuMemo = nullptr;
+    std::array<QAction*, 9> menuBarItems{};
+    QMenu* fileMenu = nullptr;
+    QAction* exitItem = nullptr;
+    QMenu* memoMenu = nullptr;
     QAction* OpenMemo = nullptr;
     QAction* ChangePasswordMemo = nullptr;
     QAction* EraseMemo = nullptr;
-    QAction* MnuEncryption = nullptr;
-    QAction* MnuFolders = nullptr;
-    QMenu* MnuMemory = nullptr;
+    QAction* fileEncryptionItem = nullptr;
+    QAction* privateFolderItem = nullptr;
+    QMenu* memoryMenu = nullptr;
     QAction* MemoryClear = nullptr;
     QAction* MemoryStatus = nullptr;
-    QMenu* MnuSetup = nullptr;
+    QMenu* setupMenu = nullptr;
     SetupMenu* Setup = nullptr;  // the items under "&Setup"
-    QAction* MnuAbout = nullptr;
-    QAction* MnuHelp = nullptr;
+    QAction* aboutItem = nullptr;
+    QAction* helpItem = nullptr;
 
     QFrame* toolBar = nullptr;
     std::array<PictureButton*, 7> toolButtons{};  // 1..6
@@ -75,13 +75,13 @@ class FormMain : public QMainWindow {
 
   public slots:
     void OnToolButtonClicked(int index);
-    void OpenMemo_Click();
-    void MemoryClear_Click();
-    void ProgrExit_Click();
-    void MnuAbout_Click();
-    void MnuEncryption_Click();
-    void MnuFolders_Click();
-    void MnuHelp_Click();
+    void OnOpenMemoClicked();
+    void OnClearMemoryClicked();
+    void OnExitClicked();
+    void OnAboutClicked();
+    void OnFileEncryptionClicked();
+    void OnPrivateFolderClicked();
+    void OnHelpClicked();
     void OnPositionTimer();
 
   protected:

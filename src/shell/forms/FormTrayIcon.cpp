@@ -34,71 +34,71 @@ FormTrayIcon::FormTrayIcon(State& state, Ui& ui, MemoryClock& memory, const Wiri
     setObjectName("FormTrayIcon");
     setWindowTitle(QString());
     BuildMenu();
-    icon_->Clicked = [this](TrayClick click) { Icon_Clicked(click); };
+    icon_->Clicked = [this](TrayClick click) { OnTrayIconClicked(click); };
 }
 
 FormTrayIcon::~FormTrayIcon() {
-    Form_Unload();
+    UnloadWindow();
     icon_->Clicked = nullptr;
-    delete mPopupSys;
+    delete trayMenu;
 }
 
 void FormTrayIcon::BuildMenu() {
-    mPopupSys = new QMenu("SysTray");
-    mPopMemo = mPopupSys->addMenu("Password Memo");
-    mPopOpenMemo = mPopMemo->addAction("Open memo");
-    mPopChangePasswordMemo = mPopMemo->addAction("Change password of memo");
-    mPopEraseMemo = mPopMemo->addAction("Erase memo");
-    mPopEncryption = mPopupSys->addAction("File Encryption and Wiping");
-    mPopFolder = mPopupSys->addMenu("Private Folder");
-    mPopOpenFolder = mPopFolder->addAction("Open");
-    mPopMenuFolder = mPopFolder->addAction("Menu");
-    mPopMemory = mPopupSys->addMenu("Dorvane memory");
-    mPopMemoryClear = mPopMemory->addAction("Clear");
-    mPopMemoryStatus = mPopMemory->addAction("Status");
-    mPopSetup = mPopupSys->addMenu("Setup");
-    Setup = new SetupMenu(state_, ui_, wiring_, mPopSetup, SetupMenu::Captions::Tray, this);
+    trayMenu = new QMenu("SysTray");
+    memoMenu = trayMenu->addMenu("Password Memo");
+    openMemoItem = memoMenu->addAction("Open memo");
+    changeMemoPasswordItem = memoMenu->addAction("Change password of memo");
+    eraseMemoItem = memoMenu->addAction("Erase memo");
+    fileEncryptionItem = trayMenu->addAction("File Encryption and Wiping");
+    privateFolderMenu = trayMenu->addMenu("Private Folder");
+    openFolderItem = privateFolderMenu->addAction("Open");
+    folderMenuItem = privateFolderMenu->addAction("Menu");
+    memoryMenu = trayMenu->addMenu("Dorvane memory");
+    clearMemoryItem = memoryMenu->addAction("Clear");
+    memoryStatusItem = memoryMenu->addAction("Status");
+    setupMenu = trayMenu->addMenu("Setup");
+    Setup = new SetupMenu(state_, ui_, wiring_, setupMenu, SetupMenu::Captions::Tray, this);
     Setup->AfterBackground = [this] {
-        if (main_) main_->Form_Paint();
+        if (main_) main_->OnPaint();
     };
-    mPopAbout = mPopupSys->addAction("About");
-    mPopHelp = mPopupSys->addAction("?");
-    menuSeparator = mPopupSys->addSeparator();
-    mPopExit = mPopupSys->addAction("Exit");
+    aboutItem = trayMenu->addAction("About");
+    helpItem = trayMenu->addAction("?");
+    menuSeparator = trayMenu->addSeparator();
+    exitItem = trayMenu->addAction("Exit");
 
-    connect(mPopupSys, &QMenu::aboutToShow, this, &FormTrayIcon::Form_Activate);
-    connect(mPopOpenMemo, &QAction::triggered, this, &FormTrayIcon::mPopOpenMemo_Click);
-    connect(mPopChangePasswordMemo, &QAction::triggered, this, &FormTrayIcon::mPopChangePasswordMemo_Click);
-    connect(mPopEraseMemo, &QAction::triggered, this, &FormTrayIcon::mPopEraseMemo_Click);
-    connect(mPopEncryption, &QAction::triggered, this, &FormTrayIcon::mPopEncryption_Click);
-    connect(mPopOpenFolder, &QAction::triggered, this, [this] { mPopFolder_Click(1); });
-    connect(mPopMenuFolder, &QAction::triggered, this, [this] { mPopFolder_Click(0); });
-    connect(mPopMemoryClear, &QAction::triggered, this, &FormTrayIcon::mPopMemoryClear_Click);
-    connect(mPopMemoryStatus, &QAction::triggered, this, &FormTrayIcon::mPopMemoryStatus_Click);
-    connect(mPopAbout, &QAction::triggered, this, &FormTrayIcon::mPopAbout_Click);
-    connect(mPopHelp, &QAction::triggered, this, &FormTrayIcon::mPopHelp_Click);
-    connect(mPopExit, &QAction::triggered, this, &FormTrayIcon::mPopExit_Click);
+    connect(trayMenu, &QMenu::aboutToShow, this, &FormTrayIcon::OnActivated);
+    connect(openMemoItem, &QAction::triggered, this, &FormTrayIcon::OnOpenMemoClicked);
+    connect(changeMemoPasswordItem, &QAction::triggered, this, &FormTrayIcon::OnChangeMemoPasswordClicked);
+    connect(eraseMemoItem, &QAction::triggered, this, &FormTrayIcon::OnEraseMemoClicked);
+    connect(fileEncryptionItem, &QAction::triggered, this, &FormTrayIcon::OnFileEncryptionClicked);
+    connect(openFolderItem, &QAction::triggered, this, [this] { OnPrivateFolderClicked(1); });
+    connect(folderMenuItem, &QAction::triggered, this, [this] { OnPrivateFolderClicked(0); });
+    connect(clearMemoryItem, &QAction::triggered, this, &FormTrayIcon::OnClearMemoryClicked);
+    connect(memoryStatusItem, &QAction::triggered, this, &FormTrayIcon::OnMemoryStatusClicked);
+    connect(aboutItem, &QAction::triggered, this, &FormTrayIcon::OnAboutClicked);
+    connect(helpItem, &QAction::triggered, this, &FormTrayIcon::OnHelpClicked);
+    connect(exitItem, &QAction::triggered, this, &FormTrayIcon::OnExitClicked);
     ApplyEnabled();
 }
 
-void FormTrayIcon::Form_Load() {
+void FormTrayIcon::LoadWindow() {
     // Dialogs opened from the tray close with no window left behind them.
     QApplication::setQuitOnLastWindowClosed(false);
-    icon_->Add(QIcon(DrawProgramPicture(TrayIconSide)), QString::fromLatin1(TrayTip), mPopupSys);
+    icon_->Add(QIcon(DrawProgramPicture(TrayIconSide)), QString::fromLatin1(TrayTip), trayMenu);
     loaded_ = true;
-    Form_Activate();
+    OnActivated();
 }
 
-void FormTrayIcon::Form_Unload() {
+void FormTrayIcon::UnloadWindow() {
     if (!loaded_) return;
     loaded_ = false;
     icon_->Remove();
 }
 
-void FormTrayIcon::Form_Activate() {
+void FormTrayIcon::OnActivated() {
     UpdateMemoryIndicator(state_, ui_, memory_);
     Setup->RefreshChecks();
-    mPopMemoryClear->setEnabled(state_.Memory.MemoryInUse != 0);
+    clearMemoryItem->setEnabled(state_.Memory.MemoryInUse != 0);
     ApplyEnabled();
 }
 
@@ -108,34 +108,34 @@ void FormTrayIcon::SetTrayMenusEnabled(bool enabled) {
 }
 
 void FormTrayIcon::ApplyEnabled() {
-    mPopMemo->menuAction()->setEnabled(menusEnabled_);
-    mPopEncryption->setEnabled(menusEnabled_);
-    mPopFolder->menuAction()->setEnabled(menusEnabled_);
-    mPopMemory->menuAction()->setEnabled(menusEnabled_);
-    mPopSetup->menuAction()->setEnabled(menusEnabled_);
-    mPopExit->setEnabled(ExitAllowed(state_));
+    memoMenu->menuAction()->setEnabled(menusEnabled_);
+    fileEncryptionItem->setEnabled(menusEnabled_);
+    privateFolderMenu->menuAction()->setEnabled(menusEnabled_);
+    memoryMenu->menuAction()->setEnabled(menusEnabled_);
+    setupMenu->menuAction()->setEnabled(menusEnabled_);
+    exitItem->setEnabled(ExitAllowed(state_));
 }
 
-void FormTrayIcon::Icon_Clicked(TrayClick click) {
+void FormTrayIcon::OnTrayIconClicked(TrayClick click) {
     if (!TrayClickOpensMenu(click)) return;
-    icon_->PopUp(mPopupSys, click);
+    icon_->PopUp(trayMenu, click);
 }
 
-void FormTrayIcon::mPopOpenMemo_Click() {
+void FormTrayIcon::OnOpenMemoClicked() {
     state_.Dialog.MemoMenuSource = 2;
     wiring_.OpenPasswordMemo();
 }
 
-void FormTrayIcon::mPopChangePasswordMemo_Click() {
+void FormTrayIcon::OnChangeMemoPasswordClicked() {
     state_.Dialog.MemoMenuSource = 2;
     wiring_.ChangeMemoPassword();
 }
 
-void FormTrayIcon::mPopEraseMemo_Click() {
+void FormTrayIcon::OnEraseMemoClicked() {
     wiring_.EraseMemo();
 }
 
-void FormTrayIcon::mPopEncryption_Click() {
+void FormTrayIcon::OnFileEncryptionClicked() {
     if (RefusedWhileFolderOpen(state_, ui_)) return;
     if (state_.Process.FoldersFormActive != 0) return;
     DisableTrayMenus(state_, *this);
@@ -145,7 +145,7 @@ void FormTrayIcon::mPopEncryption_Click() {
     wiring_.OpenEncryption();
 }
 
-void FormTrayIcon::mPopFolder_Click(int autoOpen) {
+void FormTrayIcon::OnPrivateFolderClicked(int autoOpen) {
     if (RefusedWhileFolderOpen(state_, ui_)) return;
     if (state_.Process.EncryptionFormActive != 0) return;
     DisableTrayMenus(state_, *this);
@@ -156,11 +156,11 @@ void FormTrayIcon::mPopFolder_Click(int autoOpen) {
     wiring_.OpenFolders();
 }
 
-void FormTrayIcon::mPopMemoryClear_Click() {
+void FormTrayIcon::OnClearMemoryClicked() {
     ClearMemoryFromTray(state_, ui_, memory_);
 }
 
-void FormTrayIcon::mPopMemoryStatus_Click() {
+void FormTrayIcon::OnMemoryStatusClicked() {
     SetFormTopmost(MemoryStatusFormCode, -1);
     const bool mainShown = main_ && main_->isVisible();
     if (mainShown) main_->hide();
@@ -169,17 +169,17 @@ void FormTrayIcon::mPopMemoryStatus_Click() {
     SetFormTopmost(MemoryStatusFormCode, 0);
 }
 
-void FormTrayIcon::mPopAbout_Click() {
+void FormTrayIcon::OnAboutClicked() {
     ShowAboutBox(state_, [this] {
         if (main_) main_->setWindowState(main_->windowState() | Qt::WindowMinimized);
     });
 }
 
-void FormTrayIcon::mPopHelp_Click() {
+void FormTrayIcon::OnHelpClicked() {
     ShowMainHelp(state_, ui_);
 }
 
-void FormTrayIcon::mPopExit_Click() {
+void FormTrayIcon::OnExitClicked() {
     if (!ExitAllowed(state_)) {
         // Archiving, wiping or closing a folder is under way: ending now would leave it half done.
         ui_.Beep();
@@ -199,7 +199,7 @@ void FormTrayIcon::Terminate() {
         state_.Process.OpenFolderFileBase.clear();
         wiring_.UnloadFolders();
     }
-    Form_Unload();
+    UnloadWindow();
     ui_.LetEventsRun();
     // Before the windows go: ending them ends this process.
     wiring_.CloseOtherInstances(QStringLiteral("Dorvane"));

@@ -32,11 +32,11 @@ class FormTrayIcon : public QWidget, public TrayMenuLock {
     ~FormTrayIcon() override;
 
     // Adds the icon with its tip and menu, and keeps the program alive without windows.
-    void Form_Load();
+    void LoadWindow();
     // Removes the icon.
-    void Form_Unload();
+    void UnloadWindow();
     // Before the menu opens: the memory indicator, then the marks and the enabled items.
-    void Form_Activate();
+    void OnActivated();
     // The exit sequence: the windows of long work go first, the icon disappears, the other
     // instances are asked to close their windows, and the program ends.
     [[noreturn]] void Terminate();
@@ -44,37 +44,37 @@ class FormTrayIcon : public QWidget, public TrayMenuLock {
     void SetTrayMenusEnabled(bool enabled) override;
     TrayIconPort& Icon() { return *icon_; }
 
-    QMenu* mPopupSys = nullptr;
-    QMenu* mPopMemo = nullptr;
-    QAction* mPopOpenMemo = nullptr;
-    QAction* mPopChangePasswordMemo = nullptr;
-    QAction* mPopEraseMemo = nullptr;
-    QAction* mPopEncryption = nullptr;
-    QMenu* mPopFolder = nullptr;
-    QAction* mPopOpenFolder = nullptr;
-    QAction* mPopMenuFolder = nullptr;
-    QMenu* mPopMemory = nullptr;
-    QAction* mPopMemoryClear = nullptr;
-    QAction* mPopMemoryStatus = nullptr;
-    QMenu* mPopSetup = nullptr;
+    QMenu* trayMenu = nullptr;
+    QMenu* memoMenu = nullptr;
+    QAction* openMemoItem = nullptr;
+    QAction* changeMemoPasswordItem = nullptr;
+    QAction* eraseMemoItem = nullptr;
+    QAction* fileEncryptionItem = nullptr;
+    QMenu* privateFolderMenu = nullptr;
+    QAction* openFolderItem = nullptr;
+    QAction* folderMenuItem = nullptr;
+    QMenu* memoryMenu = nullptr;
+    QAction* clearMemoryItem = nullptr;
+    QAction* memoryStatusItem = nullptr;
+    QMenu* setupMenu = nullptr;
     SetupMenu* Setup = nullptr;  // the items under "Setup"
-    QAction* mPopAbout = nullptr;
-    QAction* mPopHelp = nullptr;
+    QAction* aboutItem = nullptr;
+    QAction* helpItem = nullptr;
     QAction* menuSeparator = nullptr;
-    QAction* mPopExit = nullptr;
+    QAction* exitItem = nullptr;
 
   public slots:
-    void Icon_Clicked(TrayClick click);
-    void mPopOpenMemo_Click();
-    void mPopChangePasswordMemo_Click();
-    void mPopEraseMemo_Click();
-    void mPopEncryption_Click();
-    void mPopFolder_Click(int autoOpen);
-    void mPopMemoryClear_Click();
-    void mPopMemoryStatus_Click();
-    void mPopAbout_Click();
-    void mPopHelp_Click();
-    void mPopExit_Click();
+    void OnTrayIconClicked(TrayClick click);
+    void OnOpenMemoClicked();
+    void OnChangeMemoPasswordClicked();
+    void OnEraseMemoClicked();
+    void OnFileEncryptionClicked();
+    void OnPrivateFolderClicked(int autoOpen);
+    void OnClearMemoryClicked();
+    void OnMemoryStatusClicked();
+    void OnAboutClicked();
+    void OnHelpClicked();
+    void OnExitClicked();
 
   private:
     void BuildMenu();

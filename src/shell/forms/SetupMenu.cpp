@@ -48,48 +48,50 @@ SetupMenu::SetupMenu(State& state, Ui& ui, const Wiring& wiring, QMenu* menu, Ca
     };
 
     AdvancedSetup = sub(menu, "&Advanced");
-    ProgrClose = sub(AdvancedSetup, "&Automatic shutdown");
-    group(ProgrClose, SetupChoice::AutoShutdown, {"&Off", "O&n"}, ProgrToggleClose.data());
-    ProgrType = sub(AdvancedSetup, "&Encryption standard");
-    group(ProgrType, SetupChoice::EncryptionStandard, {"&Normal  (v4.x)", "&Strong  (default)"},
-          EncrType.data());
-    ProgrWipe = sub(AdvancedSetup, "E&rasing standard");
-    group(ProgrWipe, SetupChoice::ErasingStandard,
-          {"&Off", "&Regular (3 cycles)", "&Strong  (6 cycles)", "&Extra    (9 cycles)"}, WipeType.data());
-    ProgrTimerMemoryClearing = item(AdvancedSetup, "&Memory clearing timer");
-    ProgrLogFile = sub(AdvancedSetup, "Private Folder &log file");
-    group(ProgrLogFile, SetupChoice::LogFile, {"&Off", "O&n"}, ProgrToggleLogFile.data());
-    ProgrOldFiles = sub(AdvancedSetup, "Private Folder &old files");
-    group(ProgrOldFiles, SetupChoice::OldFiles,
-          {"&One copy", "&Five copies (default)", "&Ten copies (safest)"}, ProgrNumberOldFiles.data());
-    ProgrReadOnly = sub(AdvancedSetup, "Read-only Private &Folder");
-    group(ProgrReadOnly, SetupChoice::ReadOnlyFolder, {"&Off", "O&n"}, ProgrToggleReadOnly.data());
-    PregrResetDefaults = item(AdvancedSetup, "Re&set");
+    autoShutdownMenu = sub(AdvancedSetup, "&Automatic shutdown");
+    group(autoShutdownMenu, SetupChoice::AutoShutdown, {"&Off", "O&n"}, autoShutdownItems.data());
+    encryptionStandardMenu = sub(AdvancedSetup, "&Encryption standard");
+    group(encryptionStandardMenu, SetupChoice::EncryptionStandard, {"&Normal  (v4.x)", "&Strong  (default)"},
+          encryptionStandardItems.data());
+    erasingStandardMenu = sub(AdvancedSetup, "E&rasing standard");
+    group(erasingStandardMenu, SetupChoice::ErasingStandard,
+          {"&Off", "&Regular (3 cycles)", "&Strong  (6 cycles)", "&Extra    (9 cycles)"},
+          erasingStandardItems.data());
+    memoryTimerItem = item(AdvancedSetup, "&Memory clearing timer");
+    logFileMenu = sub(AdvancedSetup, "Private Folder &log file");
+    group(logFileMenu, SetupChoice::LogFile, {"&Off", "O&n"}, logFileItems.data());
+    oldFilesMenu = sub(AdvancedSetup, "Private Folder &old files");
+    group(oldFilesMenu, SetupChoice::OldFiles,
+          {"&One copy", "&Five copies (default)", "&Ten copies (safest)"}, oldFilesItems.data());
+    readOnlyFolderMenu = sub(AdvancedSetup, "Read-only Private &Folder");
+    group(readOnlyFolderMenu, SetupChoice::ReadOnlyFolder, {"&Off", "O&n"}, readOnlyFolderItems.data());
+    resetItem = item(AdvancedSetup, "Re&set");
 
-    ProgrBackground = item(menu, "&Background");
-    ProgrMask = item(menu, "&Mask password");
-    ProgrMask->setCheckable(true);
-    PFLocations = sub(menu, "&Private Folder location");
-    ProgrHardDisk = item(PFLocations, "Private Folder &default disk drive");
-    ProgrLocation = item(PFLocations, "Private Folder encrypted files &location");
-    ProgrTray = item(menu, "Stay on &tray");
-    ProgrTray->setCheckable(true);
-    ProgrHelp = item(menu, "&Help");
+    backgroundItem = item(menu, "&Background");
+    maskPasswordItem = item(menu, "&Mask password");
+    maskPasswordItem->setCheckable(true);
+    folderLocationMenu = sub(menu, "&Private Folder location");
+    defaultDriveItem = item(folderLocationMenu, "Private Folder &default disk drive");
+    encryptedFilesLocationItem = item(folderLocationMenu, "Private Folder encrypted files &location");
+    stayOnTrayItem = item(menu, "Stay on &tray");
+    stayOnTrayItem->setCheckable(true);
+    helpItem = item(menu, "&Help");
 
-    connect(ProgrTimerMemoryClearing, &QAction::triggered, this, &SetupMenu::ProgrTimerMemoryClearing_Click);
-    connect(PregrResetDefaults, &QAction::triggered, this, &SetupMenu::PregrResetDefaults_Click);
-    connect(ProgrBackground, &QAction::triggered, this, &SetupMenu::ProgrBackground_Click);
-    connect(ProgrMask, &QAction::triggered, this, &SetupMenu::ProgrMask_Click);
-    connect(ProgrHardDisk, &QAction::triggered, this, &SetupMenu::ProgrHardDisk_Click);
-    connect(ProgrLocation, &QAction::triggered, this, &SetupMenu::ProgrLocation_Click);
-    connect(ProgrTray, &QAction::triggered, this, &SetupMenu::ProgrTray_Click);
-    connect(ProgrHelp, &QAction::triggered, this, &SetupMenu::ProgrHelp_Click);
+    connect(memoryTimerItem, &QAction::triggered, this, &SetupMenu::OnMemoryTimerClicked);
+    connect(resetItem, &QAction::triggered, this, &SetupMenu::OnResetClicked);
+    connect(backgroundItem, &QAction::triggered, this, &SetupMenu::OnBackgroundClicked);
+    connect(maskPasswordItem, &QAction::triggered, this, &SetupMenu::OnMaskPasswordClicked);
+    connect(defaultDriveItem, &QAction::triggered, this, &SetupMenu::OnDefaultDriveClicked);
+    connect(encryptedFilesLocationItem, &QAction::triggered, this,
+            &SetupMenu::OnEncryptedFilesLocationClicked);
+    connect(stayOnTrayItem, &QAction::triggered, this, &SetupMenu::OnStayOnTrayClicked);
+    connect(helpItem, &QAction::triggered, this, &SetupMenu::OnHelpClicked);
     // Settings also change behind this menu (the other window's copy of it, a start in the tray):
     // the marks are set again each time the menu or one of its submenus opens.
-    for (QMenu* opened :
-         {menu, AdvancedSetup, ProgrClose, ProgrType, ProgrWipe, ProgrLogFile, ProgrOldFiles, ProgrReadOnly})
+    for (QMenu* opened : {menu, AdvancedSetup, autoShutdownMenu, encryptionStandardMenu, erasingStandardMenu,
+                          logFileMenu, oldFilesMenu, readOnlyFolderMenu})
         connect(opened, &QMenu::aboutToShow, this, &SetupMenu::RefreshChecks);
-    connect(PFLocations, &QMenu::aboutToShow, this, &SetupMenu::RefreshChecks);
+    connect(folderLocationMenu, &QMenu::aboutToShow, this, &SetupMenu::RefreshChecks);
     RefreshChecks();
 }
 
@@ -100,19 +102,19 @@ QAction* SetupMenu::Item(SetupChoice choice, int index) const {
     if (index < range.First || index > range.Last) return nullptr;
     switch (choice) {
         case SetupChoice::AutoShutdown:
-            return ProgrToggleClose[static_cast<std::size_t>(index)];
+            return autoShutdownItems[static_cast<std::size_t>(index)];
         case SetupChoice::EncryptionStandard:
-            return EncrType[static_cast<std::size_t>(index)];
+            return encryptionStandardItems[static_cast<std::size_t>(index)];
         case SetupChoice::ErasingStandard:
-            return WipeType[static_cast<std::size_t>(index)];
+            return erasingStandardItems[static_cast<std::size_t>(index)];
         case SetupChoice::LogFile:
-            return ProgrToggleLogFile[static_cast<std::size_t>(index)];
+            return logFileItems[static_cast<std::size_t>(index)];
         case SetupChoice::OldFiles:
-            return ProgrNumberOldFiles[static_cast<std::size_t>(index)];
+            return oldFilesItems[static_cast<std::size_t>(index)];
         case SetupChoice::ReadOnlyFolder:
             break;
     }
-    return ProgrToggleReadOnly[static_cast<std::size_t>(index)];
+    return readOnlyFolderItems[static_cast<std::size_t>(index)];
 }
 
 void SetupMenu::RefreshChecks() {
@@ -124,8 +126,8 @@ void SetupMenu::RefreshChecks() {
         for (int index = range.First; index <= range.Last; ++index)
             Item(choice, index)->setChecked(index == value);
     }
-    ProgrMask->setChecked(state_.Settings.MaskPasswords != 0);
-    ProgrTray->setChecked(state_.Settings.StayOnTray != 0);
+    maskPasswordItem->setChecked(state_.Settings.MaskPasswords != 0);
+    stayOnTrayItem->setChecked(state_.Settings.StayOnTray != 0);
 }
 
 void SetupMenu::Hide() {
@@ -141,20 +143,20 @@ void SetupMenu::Choose(SetupChoice choice, int index) {
     RefreshChecks();
 }
 
-void SetupMenu::ProgrTimerMemoryClearing_Click() {
+void SetupMenu::OnMemoryTimerClicked() {
     Hide();
     ChangeMemoryClearTimer(state_, ui_);
     Show();
 }
 
-void SetupMenu::PregrResetDefaults_Click() {
+void SetupMenu::OnResetClicked() {
     Hide();
     ResetAdvancedSetup(state_, ui_);
     Show();
     RefreshChecks();
 }
 
-void SetupMenu::ProgrBackground_Click() {
+void SetupMenu::OnBackgroundClicked() {
     Hide();
     {
         FormBackground chooser(state_);
@@ -165,12 +167,12 @@ void SetupMenu::ProgrBackground_Click() {
     Show();
 }
 
-void SetupMenu::ProgrMask_Click() {
+void SetupMenu::OnMaskPasswordClicked() {
     ToggleMaskPasswords(state_, ui_);
     RefreshChecks();
 }
 
-void SetupMenu::ProgrHardDisk_Click() {
+void SetupMenu::OnDefaultDriveClicked() {
     Hide();
     wiring_.ShowDriveChooser(state_, ui_);
     // Also after Cancel: the chooser may have replaced a drive that is gone.
@@ -178,18 +180,18 @@ void SetupMenu::ProgrHardDisk_Click() {
     Show();
 }
 
-void SetupMenu::ProgrLocation_Click() {
+void SetupMenu::OnEncryptedFilesLocationClicked() {
     Hide();
     ChangePrivateFolderLocation(state_, ui_, *Picker, [this] { SaveSettings(state_, ui_); });
     Show();
 }
 
-void SetupMenu::ProgrTray_Click() {
+void SetupMenu::OnStayOnTrayClicked() {
     if (ToggleTray) ToggleTray();
     RefreshChecks();
 }
 
-void SetupMenu::ProgrHelp_Click() {
+void SetupMenu::OnHelpClicked() {
     Hide();
     ShowSetupHelp(state_, ui_);
     Show();

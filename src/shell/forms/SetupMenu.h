@@ -46,41 +46,41 @@ class SetupMenu : public QObject {
     QAction* Item(SetupChoice choice, int index) const;
 
     QMenu* AdvancedSetup = nullptr;
-    QMenu* ProgrClose = nullptr;
-    std::array<QAction*, 2> ProgrToggleClose{};
-    QMenu* ProgrType = nullptr;
-    std::array<QAction*, 3> EncrType{};  // 1, 2
-    QMenu* ProgrWipe = nullptr;
-    std::array<QAction*, 4> WipeType{};
-    QAction* ProgrTimerMemoryClearing = nullptr;
-    QMenu* ProgrLogFile = nullptr;
-    std::array<QAction*, 2> ProgrToggleLogFile{};
-    QMenu* ProgrOldFiles = nullptr;
-    std::array<QAction*, 4> ProgrNumberOldFiles{};  // 1..3
-    QMenu* ProgrReadOnly = nullptr;
-    std::array<QAction*, 2> ProgrToggleReadOnly{};
-    QAction* PregrResetDefaults = nullptr;
-    QAction* ProgrBackground = nullptr;
-    QAction* ProgrMask = nullptr;
-    QMenu* PFLocations = nullptr;
-    QAction* ProgrHardDisk = nullptr;
-    QAction* ProgrLocation = nullptr;
-    QAction* ProgrTray = nullptr;
-    QAction* ProgrHelp = nullptr;
+    QMenu* autoShutdownMenu = nullptr;
+    std::array<QAction*, 2> autoShutdownItems{};
+    QMenu* encryptionStandardMenu = nullptr;
+    std::array<QAction*, 3> encryptionStandardItems{};  // 1, 2
+    QMenu* erasingStandardMenu = nullptr;
+    std::array<QAction*, 4> erasingStandardItems{};
+    QAction* memoryTimerItem = nullptr;
+    QMenu* logFileMenu = nullptr;
+    std::array<QAction*, 2> logFileItems{};
+    QMenu* oldFilesMenu = nullptr;
+    std::array<QAction*, 4> oldFilesItems{};  // 1..3
+    QMenu* readOnlyFolderMenu = nullptr;
+    std::array<QAction*, 2> readOnlyFolderItems{};
+    QAction* resetItem = nullptr;
+    QAction* backgroundItem = nullptr;
+    QAction* maskPasswordItem = nullptr;
+    QMenu* folderLocationMenu = nullptr;
+    QAction* defaultDriveItem = nullptr;
+    QAction* encryptedFilesLocationItem = nullptr;
+    QAction* stayOnTrayItem = nullptr;
+    QAction* helpItem = nullptr;
 
   public slots:
     // Each group shows exactly the mark of its setting; the mask and tray items their switches.
     void RefreshChecks();
 
     void Choose(SetupChoice choice, int index);
-    void ProgrTimerMemoryClearing_Click();
-    void PregrResetDefaults_Click();
-    void ProgrBackground_Click();
-    void ProgrMask_Click();
-    void ProgrHardDisk_Click();
-    void ProgrLocation_Click();
-    void ProgrTray_Click();
-    void ProgrHelp_Click();
+    void OnMemoryTimerClicked();
+    void OnResetClicked();
+    void OnBackgroundClicked();
+    void OnMaskPasswordClicked();
+    void OnDefaultDriveClicked();
+    void OnEncryptedFilesLocationClicked();
+    void OnStayOnTrayClicked();
+    void OnHelpClicked();
 
   private:
     void Hide();

@@ -44,13 +44,13 @@ bool TrayController::ShowTrayWindow() {
     if (!TrayAvailable()) return false;
     tray_ = new FormTrayIcon(state_, ui_, memory_, wiring_, &main_, std::move(icon_));
     tray_->Setup->ToggleTray = [this] { ToggleStayOnTray(state_, ui_, *this); };
-    tray_->Form_Load();
+    tray_->LoadWindow();
     return true;
 }
 
 void TrayController::UnloadTrayWindow() {
     if (!tray_) return;
-    tray_->Form_Unload();
+    tray_->UnloadWindow();
     // The menu that asked may still be on the stack.
     tray_->deleteLater();
     tray_ = nullptr;

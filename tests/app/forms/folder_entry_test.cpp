@@ -52,7 +52,7 @@ class FolderEntryTest : public QObject {
         main = &windows->main;
         tray = &windows->tray;
         folders = &windows->folders;
-        main->Form_Load();
+        main->LoadWindow();
     }
     void cleanup() {
         windows.reset();
@@ -76,25 +76,26 @@ class FolderEntryTest : public QObject {
             // A close under way: the tray's Exit is refused with a beep, the window stays.
             const LongWork work(st);
             const int beeps = ui->beeps;
-            t->mPopExit_Click();
+            t->OnExitClicked();
             exitRefused = ui->beeps == beeps + 1 && folders->Window() != nullptr;
         };
-        t->mPopOpenFolder->trigger();
+        t->openFolderItem->trigger();
         QTRY_COMPARE(opens, 1);
         QVERIFY(exitRefused);
         FormFolders* window = folders->Window();
         QVERIFY(window && window->isVisible());
         // The tray window itself stays usable: only its five items are locked.
         QVERIFY(t->isEnabled());
-        for (QAction* item : {t->mPopEncryption, t->mPopFolder->menuAction(), t->mPopMemo->menuAction(),
-                              t->mPopMemory->menuAction(), t->mPopSetup->menuAction()})
+        for (QAction* item :
+             {t->fileEncryptionItem, t->privateFolderMenu->menuAction(), t->memoMenu->menuAction(),
+              t->memoryMenu->menuAction(), t->setupMenu->menuAction()})
             QVERIFY2(!item->isEnabled(), qPrintable(item->text()));
-        QVERIFY(t->mPopExit->isEnabled());
+        QVERIFY(t->exitItem->isEnabled());
         QCOMPARE(state.Process.FoldersFormActive, -1);
 
         window->close();
         QCOMPARE(state.Process.FoldersFormActive, 0);
-        QVERIFY(t->mPopFolder->menuAction()->isEnabled());
+        QVERIFY(t->privateFolderMenu->menuAction()->isEnabled());
         QVERIFY(!main->isVisible());
         QTRY_VERIFY(!folders->Window());
     }
@@ -107,7 +108,7 @@ class FolderEntryTest : public QObject {
             return false;
         };
         main->show();
-        main->MnuFolders->trigger();
+        main->privateFolderItem->trigger();
         FormFolders* w = folders->Window();
         QVERIFY(w && w->isVisible());
 

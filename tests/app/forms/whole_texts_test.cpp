@@ -21,15 +21,15 @@
 #include "core/forms/Wiring.h"
 #include "crypto/CryptoState.h"
 #include "fileenc/forms/ArchiveKindChoice.h"
+#include "fileenc/forms/DroppedFileList.h"
 #include "fileenc/forms/DroppedFilesChoice.h"
-#include "fileenc/forms/FormCompr2.h"
 #include "fileenc/forms/FormWipe.h"
 #include "fileenc/forms/InputFileChoice.h"
 #include "folder/forms/FormAdministrator.h"
 #include "folder/forms/FormRecover.h"
 #include "passwords/KeyMaterial.h"
 #include "passwords/forms/FormMemoryStatus.h"
-#include "passwords/forms/FormPassw.h"
+#include "passwords/forms/FormPassword.h"
 #include "shell/MemoryIndicator.h"
 #include "shell/forms/FormAbout.h"
 #include "shell/forms/FormBackground.h"
@@ -213,7 +213,7 @@ class WholeTextsTest : public QObject {
         state.Dialog.EncryptionAction = action;
         state.Dialog.PasswordKind = kind;
         state.Dialog.PasswordIsNew = 0;
-        FormPassw form(state, ui, *wiring);
+        FormPassword form(state, ui, *wiring);
         form.show();
         QVERIFY(form.memoryButton->isVisibleTo(&form));
         CheckWindow(&form, prompt);
@@ -250,7 +250,7 @@ class WholeTextsTest : public QObject {
     }
 
     void listWindowWithItsProgressBar() {
-        FormCompr2 list(
+        DroppedFileList list(
             state, ui, [] {}, [] {});
         list.ShowProgress();
         CheckWindow(&list, "decode list");
@@ -265,7 +265,7 @@ class WholeTextsTest : public QObject {
         MemoryClock memory(state);
         Wiring mainWiring(memory);
         FormMain main(state, ui, memory, mainWiring);
-        main.Form_Load();
+        main.LoadWindow();
         CheckWindow(&main, "main");
         FormAdministrator manager(state, ui, *wiring);
         CheckWindow(&manager, "password manager");

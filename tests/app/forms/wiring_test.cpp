@@ -55,8 +55,8 @@ class WiringTest : public QObject {
 
     QList<QAction*> LockableItems() {
         FormTrayIcon& t = *tray->Tray();
-        return {t.mPopEncryption, t.mPopFolder->menuAction(), t.mPopMemo->menuAction(),
-                t.mPopMemory->menuAction(), t.mPopSetup->menuAction()};
+        return {t.fileEncryptionItem, t.privateFolderMenu->menuAction(), t.memoMenu->menuAction(),
+                t.memoryMenu->menuAction(), t.setupMenu->menuAction()};
     }
     // The five items, enabled or not, as one text per item.
     QStringList LockState() {
@@ -87,7 +87,7 @@ class WiringTest : public QObject {
         main = &windows->main;
         tray = &windows->tray;
         memo = &windows->memo;
-        main->Form_Load();
+        main->LoadWindow();
         passwordDialogs = 0;
         // A password dialog that answers the memo's password at once.
         wiring->ShowPasswordDialog = [this](State& st, Ui&) {
@@ -109,11 +109,11 @@ class WiringTest : public QObject {
         state.Look.TrayModeActive = -1;
         tray->StartInTray(0, 10);
         QVERIFY(tray->Tray());
-        emit tray->Tray()->mPopupSys->aboutToShow();
+        emit tray->Tray()->trayMenu->aboutToShow();
         const QStringList unlocked = LockState();
         QVERIFY2(!unlocked.filter(" on").isEmpty(), qPrintable(unlocked.join(", ")));
 
-        tray->Tray()->mPopOpenMemo->trigger();
+        tray->Tray()->openMemoItem->trigger();
         QVERIFY(memo->WindowOpen());
         FormMemo* window = MemoWindow();
         QVERIFY(window && window->isVisible());

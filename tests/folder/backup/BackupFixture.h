@@ -164,7 +164,7 @@ class BackupTest : public CoreTest {
         return media.disks[static_cast<std::size_t>(disk - 1)] + "/" + FloppyPieceName(Base, number);
     }
 
-    BackupOutcome Click(int index) { return BackupAction_Click(st, user, fui, picker, media, index); }
+    BackupOutcome Click(int index) { return BackupOrRestore(st, user, fui, picker, media, index); }
     // The files of the location with their bytes.
     std::map<std::string, std::string> LocationFiles() {
         std::map<std::string, std::string> files;

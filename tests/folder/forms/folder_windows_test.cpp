@@ -142,10 +142,10 @@ class FolderWindowsTest : public QObject {
         QCOMPARE(w->windowTitle(), QString("Read-only Private Folder: Open"));
         QCOMPARE(state.Process.OpenFolderFileBase, std::string(Base));
         QVERIFY(state.Process.LeftOpenFolderBase.empty());
-        for (int i : {1, 3, 7}) QVERIFY(!w->MnuFileFolders[i]->isEnabled());
-        QVERIFY(w->MnuFileFolders[2]->isEnabled());
-        for (int i : {4, 5, 6, 8}) QVERIFY(w->MnuFileFolders[i]->isEnabled());
-        for (int i : {1, 2, 3}) QVERIFY(!w->MnuUtilities[i]->isEnabled());
+        for (int i : {1, 3, 7}) QVERIFY(!w->fileMenuItems[i]->isEnabled());
+        QVERIFY(w->fileMenuItems[2]->isEnabled());
+        for (int i : {4, 5, 6, 8}) QVERIFY(w->fileMenuItems[i]->isEnabled());
+        for (int i : {1, 2, 3}) QVERIFY(!w->utilityItems[i]->isEnabled());
         QVERIFY(!w->ToolbarButton(FolderPicture::NewFolder)->isEnabled());
         QVERIFY(!w->ToolbarButton(FolderPicture::CloseFolder)->isEnabled());
         QCOMPARE(w->ToolbarButton(FolderPicture::NewFolder)->pixmap().toImage(),
@@ -174,9 +174,9 @@ class FolderWindowsTest : public QObject {
         state.Process.OpenFolderFileBase.clear();
         w->ApplyRules();
         QCOMPARE(w->windowTitle(), QString("Private Folder"));
-        QVERIFY(!w->MnuFileFolders[2]->isEnabled());
-        for (int i : {1, 3, 7}) QVERIFY(w->MnuFileFolders[i]->isEnabled());
-        for (int i : {1, 2, 3}) QVERIFY(w->MnuUtilities[i]->isEnabled());
+        QVERIFY(!w->fileMenuItems[2]->isEnabled());
+        for (int i : {1, 3, 7}) QVERIFY(w->fileMenuItems[i]->isEnabled());
+        for (int i : {1, 2, 3}) QVERIFY(w->utilityItems[i]->isEnabled());
         QVERIFY(w->ToolbarButton(FolderPicture::NewFolder)->pixmap().toImage() !=
                 w->readOnlyNewFolderPicture.toImage());
         // A resize by the user is undone by the fixed size.
@@ -224,10 +224,10 @@ class FolderWindowsTest : public QObject {
         windows->FileCommand = [&](State&, Ui&, FolderUi& fui, int index) {
             commands.push_back(index);
             if (index != 6) return;
-            w->MnuFileFolders_Click(1);
+            w->OnFileMenuItemClicked(1);
             w->OnToolbarButtonClicked(5);
-            w->MnuFileFolders[7]->trigger();
-            w->MnuUtilities_Click(3);
+            w->fileMenuItems[7]->trigger();
+            w->OnUtilityItemClicked(3);
             // Closing while the command runs and the window is locked.
             fui.DisableFolderWindow();
             QVERIFY(!w->ToolbarButton(FolderPicture::Back)->isVisible());
@@ -267,7 +267,7 @@ class FolderWindowsTest : public QObject {
         // Entering again: the folder is open again, and Change password is enabled.
         Enter();
         QCOMPARE(Window()->windowTitle(), QString("Private Folder: Open"));
-        QVERIFY(Window()->MnuFileFolders[2]->isEnabled());
+        QVERIFY(Window()->fileMenuItems[2]->isEnabled());
 
         // In tray mode the main window stays hidden; after a close the leaving waits out the pause.
         events.clear();

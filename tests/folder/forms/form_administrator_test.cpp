@@ -142,7 +142,7 @@ class FormAdministratorTest : public QObject {
                  std::initializer_list<QWidget*>{form.CommandCopy[i], form.CommandDel[i], form.CommandList[i],
                                                  form.CommandOpen[i], form.CommandClose[i]})
                 QCOMPARE(b->isEnabled(), used);
-            QVERIFY(form.CommandAdd[i]->isEnabled());
+            QVERIFY(form.addButtons[i]->isEnabled());
         }
         Click(form.maskButton);
         QCOMPARE(form.passwordLabels[4]->text(), QString("fifth pw"));
@@ -177,14 +177,14 @@ class FormAdministratorTest : public QObject {
         FormAdministrator form(state, ui, *wiring);
         form.show();
         typed = {password.toStdString()};
-        Click(form.CommandAdd[row]);
+        Click(form.addButtons[row]);
         QCOMPARE(ui.messages.size(), std::size_t{1});
         QCOMPARE(QByteArray::fromStdString(ui.messages[0]), message);
         QCOMPARE(form.passwordLabels[0]->text(), QString());
         QVERIFY(!form.CommandOpen[0]->isEnabled());
         // The window comes back whole after its message.
         QVERIFY(form.isEnabled());
-        QVERIFY(form.CommandAdd[0]->isVisible());
+        QVERIFY(form.addButtons[0]->isVisible());
         QCOMPARE(FileNow(), fileBytes);
     }
 
@@ -194,7 +194,7 @@ class FormAdministratorTest : public QObject {
         form.show();
         Click(form.maskButton);  // plain passwords shown
         typed = {"new pw"};
-        Click(form.CommandAdd[6]);
+        Click(form.addButtons[6]);
         QVERIFY(ui.messages.empty());
         QCOMPARE(form.passwordLabels[6]->text(), QString("******"));
         QCOMPARE(form.folderNameLabels[6]->text(), QString("Newest"));
@@ -214,7 +214,7 @@ class FormAdministratorTest : public QObject {
         FormAdministrator form(state, ui, *wiring);
         form.show();
         ui.messageAnswers = {AnswerYes};
-        Click(form.CommandClear[4]);
+        Click(form.removeButtons[4]);
         QCOMPARE(form.passwordLabels[4]->text(), QString());
         QCOMPARE(form.folderNameLabels[4]->text(), QString());
         QVERIFY(!form.CommandOpen[4]->isEnabled());
@@ -259,7 +259,7 @@ class FormAdministratorTest : public QObject {
         QVERIFY(form.CommandOpen[1]->isEnabled());
         MakeDataFile("new pw", "Newest");
         typed = {"new pw"};
-        Click(form.CommandAdd[0]);
+        Click(form.addButtons[0]);
         QVERIFY(form.CommandOpen[0]->isEnabled());
         QVERIFY(!form.CommandClose[0]->isEnabled());
     }
@@ -285,7 +285,7 @@ class FormAdministratorTest : public QObject {
         FormAdministrator form(state, ui, *wiring);
         form.show();
         typed = {"new pw"};
-        Click(form.CommandAdd[0]);
+        Click(form.addButtons[0]);
         state.Settings.MemoryClearMinutes = 1;
         MemoryTimerTick(state, display);
         QCOMPARE(state.Process.ManagerUnlocked, 0);

@@ -106,7 +106,7 @@ class FormShowLogTest : public QObject {
             form->OnCloseClicked();
         });
         ViewerFolderUi fui(state, *ui);
-        LogFileManagement_Click(state, *ui, fui, LogFileShow);
+        ManageLogFile(state, *ui, fui, LogFileShow);
         QCOMPARE(caption, QString("--->  (abcdefgh).log"));
         QCOMPARE(seen, (QStringList{"old line", QString::fromStdString(LogLine("SHOWING LOG FILE"))}));
         QVERIFY(state.Keys.FolderFileBase.empty());

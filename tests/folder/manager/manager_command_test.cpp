@@ -19,7 +19,7 @@ using testing::ManagerTest;
 
 class ManagerCommand : public ManagerTest {
   protected:
-    void Open() { OpenManager_Click(st, ui, host, host); }
+    void Open() { OpenPasswordManager(st, ui, host, host); }
     // Rows seen by the manager window while it is up.
     ManagerSlots shown;
     void RecordRows() {
@@ -344,7 +344,7 @@ TEST_F(DeleteAction, WithoutADataFileAsksForTheNameAndRemovesOnlyAfterYes) {
 
 TEST_F(ManagerCommand, EraseAsksTwiceDeletesTheFileAndLocks) {
     ui.messageAnswers = {};
-    RemoveSettings_Click(st, ui, host);
+    ErasePasswordManager(st, ui, host);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nWARNING:  PASSWORD MANAGER DATA DON'T EXIST !"});
 
     Write(ManagerPath(), ManagerSavedBytes(st, "G", Rows({{0, "pw", "Name"}})));
@@ -353,13 +353,13 @@ TEST_F(ManagerCommand, EraseAsksTwiceDeletesTheFileAndLocks) {
     st.Memory.RememberedManagerPassword = "G";
     ui = {};
     ui.messageAnswers = {AnswerYes, AnswerNo};
-    RemoveSettings_Click(st, ui, host);
+    ErasePasswordManager(st, ui, host);
     EXPECT_TRUE(PathExists(ManagerPath()));
     EXPECT_EQ(st.Process.ManagerUnlocked, -1);
 
     ui = {};
     ui.messageAnswers = {AnswerYes, AnswerYes};
-    RemoveSettings_Click(st, ui, host);
+    ErasePasswordManager(st, ui, host);
     EXPECT_FALSE(PathExists(ManagerPath()));
     ExpectSameRows(st.Manager, ManagerSlots{});
     EXPECT_EQ(st.Process.ManagerUnlocked, 0);

@@ -57,7 +57,7 @@ TEST_F(FaultyFileTest, WithoutOldSessionsOrWithOneRestoredNothingIsCopied) {
     const std::string cut = "\x05\xF0 a file cut short";
     Write(dat, cut);
     PickerUi fui(st, ui);
-    AutoBakOld(st, ui, fui, FaultyFileUse::Opening);
+    RecoverFaultyDataFile(st, ui, fui, FaultyFileUse::Opening);
     EXPECT_EQ(ui.messages, (std::vector<std::string>{FaultyFileMessage, NoOldSessionMessage}));
     EXPECT_EQ(fui.pickerShown, 0);
     EXPECT_EQ(st.Process.ManagerUnlocked, 0);
@@ -67,7 +67,7 @@ TEST_F(FaultyFileTest, WithoutOldSessionsOrWithOneRestoredNothingIsCopied) {
     Write(InWinDir("(abcdefgh).old"), "an old session");
     ui.messages.clear();
     fui.answer = -1;
-    AutoBakOld(st, ui, fui, FaultyFileUse::Opening);
+    RecoverFaultyDataFile(st, ui, fui, FaultyFileUse::Opening);
     EXPECT_EQ(fui.pickerShown, 1);
     EXPECT_EQ(ui.messages, std::vector<std::string>{FaultyFileMessage});
     EXPECT_EQ(Read(dat), cut);
@@ -84,7 +84,7 @@ TEST_F(FaultyFileTest, AutomaticRecoveryKeepsEveryEarlierFaultyFileAndLogsIt) {
     Write(InWinDir("(abcdefgh).old"), "an old session");
     Write(dat, "\x05\xF0 third faulty file");
     PickerUi fui(st, ui);
-    AutoBakOld(st, ui, fui, FaultyFileUse::Opening);
+    RecoverFaultyDataFile(st, ui, fui, FaultyFileUse::Opening);
     EXPECT_EQ(Read(dat), "an old session");
     EXPECT_EQ(Read(InWinDir("(abcdefgh).bad")), "first faulty file");
     EXPECT_EQ(Read(InWinDir("(abcdefgh).bad1")), "second faulty file");

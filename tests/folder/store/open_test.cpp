@@ -91,7 +91,7 @@ class OpenTest : public FolderTest {
     }
     void OpenNow() {
         ui.messages.clear();
-        RsFileCommon(st, ui, fui);
+        OpenFolderFromDataFile(st, ui, fui);
     }
     // Nothing but the folder (if any) at the drive root: no staging directory is left.
     std::vector<std::string> DriveNames() { return NamesIn(drive); }

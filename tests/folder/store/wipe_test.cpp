@@ -222,7 +222,7 @@ TEST_F(Wipe, RefusedRemovalAsksTenTimesThenGivesUpWithoutEndingTheProgram) {
     FolderTree tree = Scan(ScanMode::Deleting);
     ::chmod(drive.c_str(), 0500);  // the folder itself cannot leave its parent
     st.Settings.ErasingStandard = 0;
-    CancDirs(st, ui, fui, tree);
+    WipeAndRemoveTree(st, ui, fui, tree);
     ::chmod(drive.c_str(), 0700);
 
     ASSERT_EQ(ui.messages.size(), 11u);
@@ -248,7 +248,7 @@ TEST_F(Wipe, TreeWithoutDirectoriesIsLeftAlone) {
     FolderTree tree;
     tree.drive = drive;
     tree.name = "F";
-    CancDirs(st, ui, fui, tree);
+    WipeAndRemoveTree(st, ui, fui, tree);
     EXPECT_EQ(ui.eventTurns, 0);
 }
 

@@ -134,7 +134,7 @@ TEST(LogClipboard, HeadingEmptyLineAndRowsEndedByCrLf) {
 TEST_F(LogManagementTest, ShowWithAFolderOpenAsksNothingAndAppendsTheShowingLine) {
     st.Process.OpenFolderFileBase = Base;
     Write(LogOf(Base), LogLine("OPENING FOLDER") + "\r\n");
-    LogFileManagement_Click(st, ui, fui, LogFileShow);
+    ManageLogFile(st, ui, fui, LogFileShow);
 
     EXPECT_EQ(fui.events, (std::vector<std::string>{"disable", "viewer", "enable"}));
     EXPECT_EQ(fui.shown, (std::vector<std::string>{LogLine("OPENING FOLDER"), LogLine("SHOWING LOG FILE")}));
@@ -147,7 +147,7 @@ TEST_F(LogManagementTest, ShowWithAFolderOpenAsksNothingAndAppendsTheShowingLine
 TEST_F(LogManagementTest, ShowByPasswordLogsManagingThenShowing) {
     PutDataFile();
     Write(LogOf(Base), LogLine("CLOSING FOLDER") + "\r\n");
-    LogFileManagement_Click(st, ui, fui, LogFileShow);
+    ManageLogFile(st, ui, fui, LogFileShow);
 
     EXPECT_EQ(fui.caption, "Log File Management");
     EXPECT_EQ(fui.prompt, "Password");
@@ -161,7 +161,7 @@ TEST_F(LogManagementTest, ShowByPasswordLogsManagingThenShowing) {
 TEST_F(LogManagementTest, WrongPasswordLogsTheAttemptEverywhereAndTouchesNoLog) {
     Write(LogOf(Base), "");
     Write(LogOf(OtherBase), "");
-    LogFileManagement_Click(st, ui, fui, LogFileDelete);
+    ManageLogFile(st, ui, fui, LogFileDelete);
 
     EXPECT_EQ(ui.beeps, 1);
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n\nERROR:  FOLDER DOESN'T EXIST !"}));
@@ -176,7 +176,7 @@ TEST_F(LogManagementTest, CancelledPasswordWritesAndShowsNothing) {
     PutDataFile();
     Write(LogOf(Base), "kept\r\n");
     fui.typesPassword = false;
-    LogFileManagement_Click(st, ui, fui, LogFileShow);
+    ManageLogFile(st, ui, fui, LogFileShow);
 
     EXPECT_EQ(fui.events, (std::vector<std::string>{"password"}));
     EXPECT_EQ(Read(LogOf(Base)), "kept\r\n");
@@ -188,7 +188,7 @@ TEST_F(LogManagementTest, ShowWithoutALogBeepsAndWarns) {
     // Logging switched off after the submenu was offered: nothing is appended, so no log exists.
     st.Settings.LogFileOn = 0;
     st.Process.OpenFolderFileBase = Base;
-    LogFileManagement_Click(st, ui, fui, LogFileShow);
+    ManageLogFile(st, ui, fui, LogFileShow);
 
     EXPECT_EQ(ui.beeps, 1);
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n\nWARNING:  LOG FILE DOESN'T EXIST !"}));
@@ -202,7 +202,7 @@ TEST_F(LogManagementTest, ShowNeverFollowsALogThatIsASymlink) {
     st.Process.OpenFolderFileBase = Base;
     Write(home.Path("elsewhere.txt"), "not a log\r\n");
     ASSERT_EQ(::symlink(home.Path("elsewhere.txt").c_str(), LogOf(Base).c_str()), 0);
-    LogFileManagement_Click(st, ui, fui, LogFileShow);
+    ManageLogFile(st, ui, fui, LogFileShow);
 
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n\nWARNING:  LOG FILE DOESN'T EXIST !"}));
     EXPECT_EQ(Count(fui.events, "viewer"), 0);
@@ -213,11 +213,11 @@ TEST_F(LogManagementTest, DeleteAsksAndOnlyYesDeletes) {
     Write(LogOf(Base), "line\r\n");
     for (const int answer : {AnswerNo, AnswerNone}) {
         ui.messageAnswers = {answer};
-        LogFileManagement_Click(st, ui, fui, LogFileDelete);
+        ManageLogFile(st, ui, fui, LogFileDelete);
         EXPECT_EQ(Read(LogOf(Base)), "line\r\n") << answer;
     }
     ui.messageAnswers = {AnswerYes};
-    LogFileManagement_Click(st, ui, fui, LogFileDelete);
+    ManageLogFile(st, ui, fui, LogFileDelete);
     EXPECT_FALSE(PathExists(LogOf(Base)));
     EXPECT_EQ(ui.messages, std::vector<std::string>(3, "\n\nARE YOU SURE YOU WANT TO DELETE LOG FILE ?"));
     EXPECT_EQ(ui.messageButtons, std::vector<int>(3, ButtonsYesNo));
@@ -226,7 +226,7 @@ TEST_F(LogManagementTest, DeleteAsksAndOnlyYesDeletes) {
     EXPECT_EQ(Count(fui.events, "message"), 3);
 
     // The next show finds only its own line.
-    LogFileManagement_Click(st, ui, fui, LogFileShow);
+    ManageLogFile(st, ui, fui, LogFileShow);
     EXPECT_EQ(fui.shown, (std::vector<std::string>{LogLine("SHOWING LOG FILE")}));
 }
 
@@ -242,7 +242,7 @@ TEST_F(LogManagementTest, ADeletionKilledAnywhereLeavesNothingOfTheLogAfterTheNe
     };
     const auto deleteLog = [&] {
         ui.messageAnswers = {AnswerYes};
-        LogFileManagement_Click(st, ui, fui, LogFileDelete);
+        ManageLogFile(st, ui, fui, LogFileDelete);
     };
     Write(LogOf(Base), "line\r\n");
     Write(LogOf(OtherBase), "other\r\n");
@@ -271,7 +271,7 @@ TEST_F(LogManagementTest, ADeletionKilledAnywhereLeavesNothingOfTheLogAfterTheNe
 TEST_F(LogManagementTest, DeletingAMissingLogBeepsAndWarns) {
     st.Process.OpenFolderFileBase = Base;
     ui.messageAnswers = {AnswerYes};
-    LogFileManagement_Click(st, ui, fui, LogFileDelete);
+    ManageLogFile(st, ui, fui, LogFileDelete);
     EXPECT_EQ(ui.beeps, 1);
     EXPECT_EQ(ui.messages.back(), "\n\nWARNING:  LOG FILE DOESN'T EXIST !");
     EXPECT_EQ(st.Keys.FolderFileBase, "");

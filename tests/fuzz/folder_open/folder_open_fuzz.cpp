@@ -28,7 +28,7 @@ void CheckOne(std::string_view input) {
     QuietFolderUi fui(ui);
 
     try {
-        RsFileCommon(st, ui, fui);
+        OpenFolderFromDataFile(st, ui, fui);
     } catch (const testing::ProcessEnded&) {
         // A data file too short to hold a name holds nothing: it is removed and the program ends.
         scratch.RequireNothingOutside();

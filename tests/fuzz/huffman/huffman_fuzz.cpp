@@ -15,18 +15,19 @@ constexpr std::size_t MaxOutput = 1 << 20;
 void CheckOne(std::string_view input) {
     std::optional<std::string> plain;
     try {
-        plain = DecodeData2(input, MaxOutput);
+        plain = HuffmanDecode(input, MaxOutput);
     } catch (const DamagedDataError&) {
     }
     if (plain) {
         Require(plain->size() <= MaxOutput, "the decoder gave more than it may");
-        const std::string coded = EncodeData2(*plain);
-        Require(coded.size() <= MaxEncodedLength2(plain->size()), "a coded text is longer than its bound");
-        Require(DecodeData2(coded, plain->size()) == *plain, "decoded bytes do not survive coding again");
+        const std::string coded = HuffmanEncode(*plain);
+        Require(coded.size() <= MaxHuffmanEncodedLength(plain->size()),
+                "a coded text is longer than its bound");
+        Require(HuffmanDecode(coded, plain->size()) == *plain, "decoded bytes do not survive coding again");
         if (!plain->empty()) {
             bool refused = false;
             try {
-                DecodeData2(input, plain->size() - 1);
+                HuffmanDecode(input, plain->size() - 1);
             } catch (const DamagedDataError&) {
                 refused = true;
             }
@@ -34,9 +35,9 @@ void CheckOne(std::string_view input) {
         }
     }
 
-    const std::string coded = EncodeData2(input);
-    Require(coded.size() <= MaxEncodedLength2(input.size()), "a coded text is longer than its bound");
-    Require(DecodeData2(coded, input.size()) == input, "a coded text does not decode to itself");
+    const std::string coded = HuffmanEncode(input);
+    Require(coded.size() <= MaxHuffmanEncodedLength(input.size()), "a coded text is longer than its bound");
+    Require(HuffmanDecode(coded, input.size()) == input, "a coded text does not decode to itself");
 }
 
 }  // namespace dorvane::fuzz

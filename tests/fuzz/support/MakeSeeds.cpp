@@ -67,9 +67,9 @@ void CoderSeeds() {
         last += LzwCompress(text);
         Seed("lzw", "last-" + id, last);
         Seed("lzw", "earlier-" + id, std::string(1, '\0') + LzwCompress(text).substr(0, 40 * n));
-        Seed("huffman", "coded-" + id, EncodeData2(text));
+        Seed("huffman", "coded-" + id, HuffmanEncode(text));
     }
-    Seed("huffman", "stored", EncodeData2("\x01\x02\x03\x04\x05\x06\x07\x08\x09"));
+    Seed("huffman", "stored", HuffmanEncode("\x01\x02\x03\x04\x05\x06\x07\x08\x09"));
 }
 
 void TextSeeds(const State& st) {
@@ -232,7 +232,7 @@ void FolderSeeds(const State& prepared) {
         opener.Settings.PrivateFolderDrive = scratch.Dir("drive") + "/";
         WriteFile(opener.Settings.PrivateFolderLocation + "/" + std::string(FolderBase) + ".dat", *data);
         QuietFolderUi fui(ui);
-        RsFileCommon(opener, ui, fui);
+        OpenFolderFromDataFile(opener, ui, fui);
         if (opener.Process.OpenFolderFileBase != FolderBase) Fail("a data file seed does not open");
     }
     Seed("floppy_restore", "one-disk", compressed + LongToStr4(1));

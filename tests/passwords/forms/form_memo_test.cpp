@@ -271,7 +271,7 @@ class FormMemoTest : public QObject {
     void copyAllTextIsExactAndSecret() {
         FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
-        form.MemoCopyAll->trigger();
+        form.copyAllItem->trigger();
         QCOMPARE(
             ClipboardText(),
             QString("*** Dorvane PASSWORD MEMO ***\r\n\r\n\r\n"
@@ -288,7 +288,7 @@ class FormMemoTest : public QObject {
         // Taken off the clipboard again while it is still ours, and only then.
         ClearProgramClipboardText();
         QCOMPARE(ClipboardText(), QString());
-        form.MemoCopyAll->trigger();
+        form.copyAllItem->trigger();
         QApplication::clipboard()->setText("the user's own");
         ClearProgramClipboardText();
         QCOMPARE(ClipboardText(), QString("the user's own"));
@@ -430,7 +430,7 @@ class FormMemoTest : public QObject {
         QVERIFY(form.randomizeButton->isHidden());
         QVERIFY(form.pasteButtons[0]->isHidden());
         QVERIFY(form.copyButtons[1]->isHidden());
-        QVERIFY(!form.MemoCopyAll->isEnabled());
+        QVERIFY(!form.copyAllItem->isEnabled());
         QCOMPARE(form.copyButtons[0]->width(), TwipsToPixels(975));
         QVERIFY(host.events.empty());  // the main window and the tray stay as the dialog left them
         QTimer::singleShot(0, [&form] {
@@ -484,8 +484,8 @@ class FormMemoTest : public QObject {
         };
         FormMemo form(state, ui, wiring, host, Session(1));
         form.show();
-        QVERIFY(form.MemoHelp->isEnabled());
-        form.MemoHelp->trigger();
+        QVERIFY(form.helpItem->isEnabled());
+        form.helpItem->trigger();
         QCOMPARE(shown, 1);
         QVERIFY(form.isVisible());
         wiring.ShowHelp = nullptr;  // it counts into this test's frame; the next init quiets it

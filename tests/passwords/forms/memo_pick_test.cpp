@@ -11,7 +11,7 @@
 #include "passwords/KeyMaterial.h"
 #include "passwords/MemoFile.h"
 #include "passwords/forms/FormMemo.h"
-#include "passwords/forms/FormPassw.h"
+#include "passwords/forms/FormPassword.h"
 #include "passwords/forms/MemoCommands.h"
 #include "support/QuietWiring.h"
 #include "support/ScriptedUi.h"
@@ -55,7 +55,9 @@ class MemoPickTest : public QObject {
         wiring = std::make_unique<Wiring>(display);
         testing::QuietRemainingEntries(*wiring);
         memo = std::make_unique<MemoWindows>(state, ui, *wiring);
-        wiring->PickFromMemo = [this](FormPassw& form, State& st, Ui& u) { memo->PickFromMemo(form, st, u); };
+        wiring->PickFromMemo = [this](FormPassword& form, State& st, Ui& u) {
+            memo->PickFromMemo(form, st, u);
+        };
     }
     void cleanup() {
         memo.reset();
@@ -74,7 +76,7 @@ class MemoPickTest : public QObject {
         QString boxes;
         bool pickerSeen = false;
         QTimer::singleShot(0, [&] {
-            auto* form = qobject_cast<FormPassw*>(QApplication::activeModalWidget());
+            auto* form = qobject_cast<FormPassword*>(QApplication::activeModalWidget());
             QVERIFY(form);
             QVERIFY(!form->memoButton->isHidden());
             QTimer::singleShot(0, [&] {
@@ -113,7 +115,7 @@ class MemoPickTest : public QObject {
         bool pickerSeen = false;
         QString boxes;
         QTimer::singleShot(0, [&] {
-            auto* form = qobject_cast<FormPassw*>(QApplication::activeModalWidget());
+            auto* form = qobject_cast<FormPassword*>(QApplication::activeModalWidget());
             QVERIFY(form);
             QTimer::singleShot(0, [&] {
                 if (auto* picker = qobject_cast<FormMemo*>(QApplication::activeModalWidget())) {

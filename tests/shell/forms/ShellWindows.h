@@ -26,7 +26,7 @@ class ShellWindowsTest : public QObject {
         wiring = std::make_unique<Wiring>(*memory);
         QuietRemainingEntries(*wiring);
         form = std::make_unique<FormMain>(state, *ui, *memory, *wiring);
-        form->Form_Load();
+        form->LoadWindow();
         trayRecord = std::make_shared<FakeTrayIcon::Record>();
         tray = std::make_unique<TrayController>(state, *ui, *memory, *wiring, *form, [this] {
             return std::make_unique<FakeTrayIcon>(trayRecord);

@@ -13,7 +13,7 @@
 #include "core/forms/PictureButton.h"
 #include "core/forms/WindowFramework.h"
 #include "passwords/forms/FormMemoryStatus.h"
-#include "passwords/forms/FormPassw.h"
+#include "passwords/forms/FormPassword.h"
 #include "passwords/forms/MemoCommands.h"
 #include "shell/MemoryPictures.h"
 #include "shell/forms/FormMain.h"
@@ -66,7 +66,7 @@ class FormMainTest : public QObject {
         wiring = std::make_unique<Wiring>(*memory);
         testing::QuietRemainingEntries(*wiring);
         form = std::make_unique<FormMain>(state, *ui, *memory, *wiring);
-        form->Form_Load();
+        form->LoadWindow();
     }
     void cleanup() {
         form.reset();
@@ -76,18 +76,18 @@ class FormMainTest : public QObject {
 
     void menusHaveTheirCaptionsAndAccelerators() {
         QStringList top;
-        for (int i = 1; i <= 8; ++i) top << form->MnuGen[i]->text();
+        for (int i = 1; i <= 8; ++i) top << form->menuBarItems[i]->text();
         QCOMPARE(top, (QStringList{"&File", "Password &Memo", "File &Encryption and Wiping",
                                    "&Private Folder", "&Dorvane memory", "&Setup", "&About", "&?"}));
-        QCOMPARE(Captions(form->MnuFile), QStringList{"E&xit"});
-        QCOMPARE(Captions(form->MnuMemo),
+        QCOMPARE(Captions(form->fileMenu), QStringList{"E&xit"});
+        QCOMPARE(Captions(form->memoMenu),
                  (QStringList{"&Open memo", "Change &password of memo", "&Erase memo"}));
-        QCOMPARE(Captions(form->MnuMemory), (QStringList{"&Clear", "&Status"}));
+        QCOMPARE(Captions(form->memoryMenu), (QStringList{"&Clear", "&Status"}));
         QCOMPARE(form->windowTitle(), QString("Dorvane"));
 
-        for (QAction* ready : {form->ProgrExit, form->OpenMemo, form->ChangePasswordMemo, form->EraseMemo,
-                               form->MemoryStatus, form->MnuSetup->menuAction(), form->MnuAbout,
-                               form->MnuHelp, form->MnuEncryption, form->MnuFolders})
+        for (QAction* ready : {form->exitItem, form->OpenMemo, form->ChangePasswordMemo, form->EraseMemo,
+                               form->MemoryStatus, form->setupMenu->menuAction(), form->aboutItem,
+                               form->helpItem, form->fileEncryptionItem, form->privateFolderItem})
             QVERIFY2(ready->isEnabled(), qPrintable(ready->text()));
         for (int i = 1; i <= 6; ++i) QVERIFY(form->toolButtons[i]->isEnabled());
     }
@@ -100,7 +100,7 @@ class FormMainTest : public QObject {
         state.Settings.PrivateFolderDrive = "/media/disk/";
         state.Process.FoldersFormActive = -1;
         form->show();
-        form->MnuEncryption->trigger();
+        form->fileEncryptionItem->trigger();
         QCOMPARE(opened, 0);
         QVERIFY(form->isVisible());
 
@@ -114,7 +114,7 @@ class FormMainTest : public QObject {
         QCOMPARE(state.Process.ReturnToMain, -1);
         QCOMPARE(state.Process.DecodeFailed, 0);
         QCOMPARE(state.Dialog.BrowseFolder, std::string("/media/disk/"));
-        form->MnuEncryption->trigger();
+        form->fileEncryptionItem->trigger();
         QCOMPARE(opened, 2);
         wiring->OpenEncryption = nullptr;
         wiring->SetTrayMenusEnabled = nullptr;
@@ -128,7 +128,7 @@ class FormMainTest : public QObject {
         wiring->SetTrayMenusEnabled = [&](bool enabled) { trayMenus.push_back(enabled); };
         state.Process.EncryptionFormActive = -1;
         form->show();
-        form->MnuFolders->trigger();
+        form->privateFolderItem->trigger();
         QCOMPARE(opened, 0);
         QVERIFY(form->isVisible());
         QCOMPARE(state.Process.FoldersFormActive, 0);
@@ -171,7 +171,7 @@ class FormMainTest : public QObject {
 
         QTimer::singleShot(0, look);
         form->OnToolButtonClicked(2);
-        QCOMPARE(seen, QString("FormPassw|Open Memo|"));
+        QCOMPARE(seen, QString("FormPassword|Open Memo|"));
         QVERIFY(form->isVisible());
         QCOMPARE(state.Dialog.MemoMenuSource, 1);
         QCOMPARE(state.Memo.MemoOpen, 0);
@@ -205,7 +205,7 @@ class FormMainTest : public QObject {
             state.Memory.RememberedFilePassword = held & 2 ? "f" : "";
             state.Memory.RememberedFolderPassword = held & 4 ? "p" : "";
             state.Memory.RememberedManagerPassword = held & 8 ? "g" : "";
-            form->Form_Activate();
+            form->OnActivated();
             QCOMPARE(form->MemoryPicture(), pictureOf[held]);
             QCOMPARE(form->toolButtons[5]->pixmap().cacheKey(),
                      form->memoryPictures[pictureOf[held]].cacheKey());
@@ -223,7 +223,7 @@ class FormMainTest : public QObject {
         state.Memory.RememberedFilePassword = "f";
         state.Memory.RememberedFolderPassword = "p";
         state.Memory.RememberedManagerPassword = "g";
-        form->Form_Activate();
+        form->OnActivated();
         QVERIFY(memory->Timer().isActive());
         QCOMPARE(memory->Timer().interval(), 60000);
         QCOMPARE(form->MemoryPicture(), 15);
@@ -247,7 +247,7 @@ class FormMainTest : public QObject {
         QVERIFY(ui->messages.empty());
 
         state.Memory.RememberedFolderPassword = "p";
-        form->Form_Activate();
+        form->OnActivated();
         QCOMPARE(form->MemoryPicture(), 3);
         form->OnToolButtonClicked(5);
         QCOMPARE(ui->messages, std::vector<std::string>{Cleared});
@@ -269,13 +269,13 @@ class FormMainTest : public QObject {
 
         ui->messageAnswers = {1};
         QVERIFY(Ends([&] { form->OnToolButtonClicked(1); }));
-        QVERIFY(Ends([&] { form->ProgrExit_Click(); }));
+        QVERIFY(Ends([&] { form->OnExitClicked(); }));
     }
 
     void inTrayModeClosingOnlyHidesTheWindow() {
         state.Look.TrayModeActive = -1;
         form->show();
-        QVERIFY(!Ends([&] { form->ProgrExit_Click(); }));
+        QVERIFY(!Ends([&] { form->OnExitClicked(); }));
         QVERIFY(!form->isVisible());
     }
 

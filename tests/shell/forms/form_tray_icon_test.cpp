@@ -43,10 +43,10 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
         StartInTray();
         QCOMPARE(trayRecord->tip, QString("Dorvane: Privacy Management Tools"));
         QVERIFY(trayRecord->shown);
-        QCOMPARE(trayRecord->menu, Tray().mPopupSys);
+        QCOMPARE(trayRecord->menu, Tray().trayMenu);
         QCOMPARE(Tray().windowTitle(), QString());
         QVERIFY(!Tray().isVisible());
-        QCOMPARE(testing::MenuTree(Tray().mPopupSys),
+        QCOMPARE(testing::MenuTree(Tray().trayMenu),
                  (QStringList{"Password Memo",
                               ". Open memo",
                               ". Change password of memo",
@@ -94,8 +94,8 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
                               "?",
                               "-",
                               "Exit"}));
-        QVERIFY(Tray().mPopOpenFolder->isEnabled());
-        QVERIFY(Tray().mPopMenuFolder->isEnabled());
+        QVERIFY(Tray().openFolderItem->isEnabled());
+        QVERIFY(Tray().folderMenuItem->isEnabled());
     }
 
     void leftAndRightClicksOpenTheMenuAndNothingElseDoes() {
@@ -108,7 +108,7 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
         Tray().Icon().Clicked(TrayClick::Trigger);
         Tray().Icon().Clicked(TrayClick::Context);
         QCOMPARE(trayRecord->events, (std::vector<std::string>{"popup 0", "popup 1"}));
-        QCOMPARE(trayRecord->menu, Tray().mPopupSys);
+        QCOMPARE(trayRecord->menu, Tray().trayMenu);
     }
 
     void openingTheMenuSetsItsMarksAndTheClearItem() {
@@ -116,45 +116,45 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
         state.Settings.ReadOnlyFolder = 1;
         state.Settings.MaskPasswords = 0;
         state.Memory.RememberedFilePassword = "f";
-        emit Tray().mPopupSys->aboutToShow();
+        emit Tray().trayMenu->aboutToShow();
         SetupMenu& m = *Tray().Setup;
-        QVERIFY(m.ProgrToggleReadOnly[1]->isChecked() && !m.ProgrToggleReadOnly[0]->isChecked());
-        QVERIFY(!m.ProgrMask->isChecked());
-        QVERIFY(m.ProgrTray->isChecked());
-        QVERIFY(Tray().mPopMemoryClear->isEnabled());
+        QVERIFY(m.readOnlyFolderItems[1]->isChecked() && !m.readOnlyFolderItems[0]->isChecked());
+        QVERIFY(!m.maskPasswordItem->isChecked());
+        QVERIFY(m.stayOnTrayItem->isChecked());
+        QVERIFY(Tray().clearMemoryItem->isEnabled());
         QVERIFY(memory->Timer().isActive());
 
         // A Reset made with read-only on: the next opening shows only "Off" marked.
         ui->messageAnswers = {1};
-        m.PregrResetDefaults->trigger();
-        emit Tray().mPopupSys->aboutToShow();
-        QVERIFY(m.ProgrToggleReadOnly[0]->isChecked() && !m.ProgrToggleReadOnly[1]->isChecked());
+        m.resetItem->trigger();
+        emit Tray().trayMenu->aboutToShow();
+        QVERIFY(m.readOnlyFolderItems[0]->isChecked() && !m.readOnlyFolderItems[1]->isChecked());
         QCOMPARE(home->Saved().ReadOnlyFolder, 0);
 
-        Tray().mPopMemoryClear->trigger();
+        Tray().clearMemoryItem->trigger();
         QCOMPARE(ui->messages.back(), std::string("\n\nDorvane MEMORY HAS BEEN CLEARED !"));
         QVERIFY(state.Memory.RememberedFilePassword.empty());
-        emit Tray().mPopupSys->aboutToShow();
-        QVERIFY(!Tray().mPopMemoryClear->isEnabled());
+        emit Tray().trayMenu->aboutToShow();
+        QVERIFY(!Tray().clearMemoryItem->isEnabled());
     }
 
     void longWorkLocksTheFiveItemsButNotExit() {
         StartInTray();
         int opened = 0;
         wiring->OpenEncryption = [&] { ++opened; };
-        emit Tray().mPopupSys->aboutToShow();
-        const QList<QAction*> five{Tray().mPopEncryption, Tray().mPopFolder->menuAction(),
-                                   Tray().mPopMemo->menuAction(), Tray().mPopMemory->menuAction(),
-                                   Tray().mPopSetup->menuAction()};
+        emit Tray().trayMenu->aboutToShow();
+        const QList<QAction*> five{Tray().fileEncryptionItem, Tray().privateFolderMenu->menuAction(),
+                                   Tray().memoMenu->menuAction(), Tray().memoryMenu->menuAction(),
+                                   Tray().setupMenu->menuAction()};
         for (QAction* item : five) QVERIFY2(item->isEnabled(), qPrintable(item->text()));
 
-        Tray().mPopEncryption->trigger();
+        Tray().fileEncryptionItem->trigger();
         QCOMPARE(opened, 1);
         QCOMPARE(state.Process.EncryptionFormActive, -1);
         QCOMPARE(state.Dialog.BrowseFolder, state.Settings.PrivateFolderDrive);
         for (QAction* item : five) QVERIFY2(!item->isEnabled(), qPrintable(item->text()));
-        QVERIFY(Tray().mPopExit->isEnabled());
-        QVERIFY(Tray().mPopAbout->isEnabled());
+        QVERIFY(Tray().exitItem->isEnabled());
+        QVERIFY(Tray().aboutItem->isEnabled());
         EnableTrayMenus(state, Tray());
         for (QAction* item : five) QVERIFY2(item->isEnabled(), qPrintable(item->text()));
     }
@@ -165,9 +165,9 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
         wiring->OpenEncryption = [&] { ++encryption; };
         wiring->OpenFolders = [&] { ++folders; };
         state.Process.OpenFolderFileBase = "(abcdefgh)";
-        Tray().mPopEncryption_Click();
-        Tray().mPopFolder_Click(1);
-        Tray().mPopFolder_Click(0);
+        Tray().OnFileEncryptionClicked();
+        Tray().OnPrivateFolderClicked(1);
+        Tray().OnPrivateFolderClicked(0);
         QCOMPARE(encryption + folders, 0);
         QCOMPARE(ui->infoBoxes,
                  std::vector<std::string>(3, "Private Folder Warning|A folder is open already !"));
@@ -175,16 +175,16 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
         // While the file encryption window is up, the Private Folder entries do nothing at all.
         state.Process.OpenFolderFileBase.clear();
         state.Process.EncryptionFormActive = -1;
-        Tray().mPopFolder_Click(1);
+        Tray().OnPrivateFolderClicked(1);
         QCOMPARE(folders, 0);
         state.Process.EncryptionFormActive = 0;
-        Tray().mPopFolder_Click(1);
+        Tray().OnPrivateFolderClicked(1);
         QCOMPARE(folders, 1);
         QCOMPARE(state.Process.AutoOpenRequest, 1);
         QCOMPARE(state.Process.FoldersFormActive, -1);
         QCOMPARE(state.Dialog.PasswordKind, 2);
         // ... and the other way round.
-        Tray().mPopEncryption_Click();
+        Tray().OnFileEncryptionClicked();
         QCOMPARE(encryption, 0);
         QCOMPARE(ui->infoBoxes.size(), std::size_t{3});
     }
@@ -194,14 +194,14 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
         int beeps = ui->beeps;
         {
             LongWork archive(state);
-            emit Tray().mPopupSys->aboutToShow();
-            QVERIFY(!Tray().mPopExit->isEnabled());
-            QVERIFY(!testing::EndsProgram([&] { Tray().mPopExit_Click(); }));
+            emit Tray().trayMenu->aboutToShow();
+            QVERIFY(!Tray().exitItem->isEnabled());
+            QVERIFY(!testing::EndsProgram([&] { Tray().OnExitClicked(); }));
             QCOMPARE(ui->beeps, beeps + 1);
             QVERIFY(trayRecord->shown);
         }
-        emit Tray().mPopupSys->aboutToShow();
-        QVERIFY(Tray().mPopExit->isEnabled());
+        emit Tray().trayMenu->aboutToShow();
+        QVERIFY(Tray().exitItem->isEnabled());
     }
 
     void exitWarnsAboutAnOpenFolderRemovesTheIconAndClosesOtherInstances() {
@@ -216,7 +216,7 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
         wiring->UnloadFolders = [&] { ++foldersUnloaded; };
         state.Process.OpenFolderFileBase = "(abcdefgh)";
         state.Process.FoldersFormActive = -1;
-        QVERIFY(testing::EndsProgram([&] { Tray().mPopExit->trigger(); }));
+        QVERIFY(testing::EndsProgram([&] { Tray().exitItem->trigger(); }));
         QCOMPARE(ui->messages,
                  std::vector<std::string>{"\nWARNING:  YOU HAVE LEFT THE FOLDER OPEN !\n\n"
                                           "THE NEXT SESSION DO NOT FORGET TO CLOSE THE FOLDER !"});
@@ -272,7 +272,7 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
         trayRecord->available = false;
         form->show();
         const std::string settingsBefore = testing::TempHome::ReadFile(state.Paths.WinDir + "/Dorvane.ini");
-        form->Setup->ProgrTray->trigger();
+        form->Setup->stayOnTrayItem->trigger();
         QCOMPARE(ui->messages, std::vector<std::string>{"\n\nSORRY: THIS DESKTOP HAS NO SYSTEM TRAY !"});
         QCOMPARE(state.Settings.StayOnTray, 0);
         QCOMPARE(state.Look.TrayModeActive, 0);
@@ -280,7 +280,7 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
         QVERIFY(!PathExists(AutostartFilePath()));
         QVERIFY(trayRecord->events.empty());
         QVERIFY(form->isVisible());
-        QVERIFY(!form->Setup->ProgrTray->isChecked());
+        QVERIFY(!form->Setup->stayOnTrayItem->isChecked());
     }
 
     void closingADialogOpenedFromTheTrayDoesNotEndTheProgram() {
@@ -291,7 +291,7 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
                 QVERIFY(qobject_cast<FormAbout*>(modal));
                 modal->close();
             });
-            Tray().mPopAbout->trigger();
+            Tray().aboutItem->trigger();
             // Had the program quit with its last window, the loop would have ended with 0 by now.
             QTimer::singleShot(200, [] { QCoreApplication::exit(7); });
         });

@@ -49,41 +49,42 @@ class SetupMenuTest : public testing::ShellWindowsTest {
     void cleanup() { DropWindows(); }
 
     void menuTreeHasTheMainWindowsCaptions() {
-        QCOMPARE(testing::MenuTree(form->MnuSetup), (QStringList{"&Advanced",
-                                                                 ". &Automatic shutdown",
-                                                                 ". . &Off",
-                                                                 ". . O&n",
-                                                                 ". &Encryption standard",
-                                                                 ". . &Normal  (v4.x)",
-                                                                 ". . &Strong  (default)",
-                                                                 ". E&rasing standard",
-                                                                 ". . &Off",
-                                                                 ". . &Regular (3 cycles)",
-                                                                 ". . &Strong  (6 cycles)",
-                                                                 ". . &Extra    (9 cycles)",
-                                                                 ". &Memory clearing timer",
-                                                                 ". Private Folder &log file",
-                                                                 ". . &Off",
-                                                                 ". . O&n",
-                                                                 ". Private Folder &old files",
-                                                                 ". . &One copy",
-                                                                 ". . &Five copies (default)",
-                                                                 ". . &Ten copies (safest)",
-                                                                 ". Read-only Private &Folder",
-                                                                 ". . &Off",
-                                                                 ". . O&n",
-                                                                 ". Re&set",
-                                                                 "&Background",
-                                                                 "&Mask password",
-                                                                 "&Private Folder location",
-                                                                 ". Private Folder &default disk drive",
-                                                                 ". Private Folder encrypted files &location",
-                                                                 "Stay on &tray",
-                                                                 "&Help"}));
-        QVERIFY(form->MnuSetup->menuAction()->isEnabled());
-        QVERIFY(Setup().ProgrHardDisk->isEnabled());
-        QVERIFY(Setup().ProgrLocation->isEnabled());
-        QVERIFY(Setup().ProgrBackground->isEnabled());
+        QCOMPARE(testing::MenuTree(form->setupMenu),
+                 (QStringList{"&Advanced",
+                              ". &Automatic shutdown",
+                              ". . &Off",
+                              ". . O&n",
+                              ". &Encryption standard",
+                              ". . &Normal  (v4.x)",
+                              ". . &Strong  (default)",
+                              ". E&rasing standard",
+                              ". . &Off",
+                              ". . &Regular (3 cycles)",
+                              ". . &Strong  (6 cycles)",
+                              ". . &Extra    (9 cycles)",
+                              ". &Memory clearing timer",
+                              ". Private Folder &log file",
+                              ". . &Off",
+                              ". . O&n",
+                              ". Private Folder &old files",
+                              ". . &One copy",
+                              ". . &Five copies (default)",
+                              ". . &Ten copies (safest)",
+                              ". Read-only Private &Folder",
+                              ". . &Off",
+                              ". . O&n",
+                              ". Re&set",
+                              "&Background",
+                              "&Mask password",
+                              "&Private Folder location",
+                              ". Private Folder &default disk drive",
+                              ". Private Folder encrypted files &location",
+                              "Stay on &tray",
+                              "&Help"}));
+        QVERIFY(form->setupMenu->menuAction()->isEnabled());
+        QVERIFY(Setup().defaultDriveItem->isEnabled());
+        QVERIFY(Setup().encryptedFilesLocationItem->isEnabled());
+        QVERIFY(Setup().backgroundItem->isEnabled());
     }
 
     void eachItemChangesItsSettingAndTheFileAtOnce() {
@@ -94,15 +95,15 @@ class SetupMenuTest : public testing::ShellWindowsTest {
         };
         SetupMenu& m = Setup();
         const std::vector<Case> cases{
-            {m.ProgrToggleClose[0], [](const Settings& s) { return s.AutoShutdown; }, 0},
-            {m.EncrType[1], [](const Settings& s) { return s.EncryptionStandard; }, 1},
-            {m.WipeType[3], [](const Settings& s) { return s.ErasingStandard; }, 3},
-            {m.WipeType[0], [](const Settings& s) { return s.ErasingStandard; }, 0},
-            {m.ProgrToggleLogFile[1], [](const Settings& s) { return s.LogFileOn; }, 1},
-            {m.ProgrNumberOldFiles[3], [](const Settings& s) { return s.OldFilesCount; }, 3},
-            {m.ProgrToggleReadOnly[1], [](const Settings& s) { return s.ReadOnlyFolder; }, 1},
-            {m.ProgrMask, [](const Settings& s) { return s.MaskPasswords; }, 0},
-            {m.ProgrMask, [](const Settings& s) { return s.MaskPasswords; }, 1},
+            {m.autoShutdownItems[0], [](const Settings& s) { return s.AutoShutdown; }, 0},
+            {m.encryptionStandardItems[1], [](const Settings& s) { return s.EncryptionStandard; }, 1},
+            {m.erasingStandardItems[3], [](const Settings& s) { return s.ErasingStandard; }, 3},
+            {m.erasingStandardItems[0], [](const Settings& s) { return s.ErasingStandard; }, 0},
+            {m.logFileItems[1], [](const Settings& s) { return s.LogFileOn; }, 1},
+            {m.oldFilesItems[3], [](const Settings& s) { return s.OldFilesCount; }, 3},
+            {m.readOnlyFolderItems[1], [](const Settings& s) { return s.ReadOnlyFolder; }, 1},
+            {m.maskPasswordItem, [](const Settings& s) { return s.MaskPasswords; }, 0},
+            {m.maskPasswordItem, [](const Settings& s) { return s.MaskPasswords; }, 1},
         };
         for (const Case& c : cases) {
             c.item->trigger();
@@ -111,7 +112,7 @@ class SetupMenuTest : public testing::ShellWindowsTest {
         }
         QVERIFY(ui->messages.empty());
         // Choosing the marked item again keeps its mark.
-        m.WipeType[0]->trigger();
+        m.erasingStandardItems[0]->trigger();
         QCOMPARE(Marked(m, SetupChoice::ErasingStandard), QList<int>{0});
     }
 
@@ -125,7 +126,7 @@ class SetupMenuTest : public testing::ShellWindowsTest {
         s.ReadOnlyFolder = 1;
         s.MaskPasswords = 0;
         s.StayOnTray = 1;
-        form->Form_Activate();
+        form->OnActivated();
         SetupMenu& m = Setup();
         QCOMPARE(Marked(m, SetupChoice::AutoShutdown), QList<int>{0});
         QCOMPARE(Marked(m, SetupChoice::EncryptionStandard), QList<int>{1});
@@ -133,19 +134,19 @@ class SetupMenuTest : public testing::ShellWindowsTest {
         QCOMPARE(Marked(m, SetupChoice::LogFile), QList<int>{1});
         QCOMPARE(Marked(m, SetupChoice::OldFiles), QList<int>{1});
         QCOMPARE(Marked(m, SetupChoice::ReadOnlyFolder), QList<int>{1});
-        QVERIFY(!m.ProgrMask->isChecked());
-        QVERIFY(m.ProgrTray->isChecked());
+        QVERIFY(!m.maskPasswordItem->isChecked());
+        QVERIFY(m.stayOnTrayItem->isChecked());
 
         s = Settings();
-        form->Form_Activate();
+        form->OnActivated();
         QCOMPARE(Marked(m, SetupChoice::AutoShutdown), QList<int>{1});
         QCOMPARE(Marked(m, SetupChoice::EncryptionStandard), QList<int>{2});
         QCOMPARE(Marked(m, SetupChoice::ErasingStandard), QList<int>{1});
         QCOMPARE(Marked(m, SetupChoice::LogFile), QList<int>{0});
         QCOMPARE(Marked(m, SetupChoice::OldFiles), QList<int>{2});
         QCOMPARE(Marked(m, SetupChoice::ReadOnlyFolder), QList<int>{0});
-        QVERIFY(m.ProgrMask->isChecked());
-        QVERIFY(!m.ProgrTray->isChecked());
+        QVERIFY(m.maskPasswordItem->isChecked());
+        QVERIFY(!m.stayOnTrayItem->isChecked());
     }
 
     // A setting changed behind a menu's back (by the other window's copy of it, say) shows as soon
@@ -156,11 +157,11 @@ class SetupMenuTest : public testing::ShellWindowsTest {
         const struct {
             SetupMenu* menu;
             QMenu* opened;
-        } cases[] = {{&Setup(), form->MnuSetup},
+        } cases[] = {{&Setup(), form->setupMenu},
                      {&Setup(), Setup().AdvancedSetup},
-                     {&Setup(), Setup().ProgrReadOnly},
+                     {&Setup(), Setup().readOnlyFolderMenu},
                      {&trayCopy, &trayMenu},
-                     {&trayCopy, trayCopy.ProgrWipe}};
+                     {&trayCopy, trayCopy.erasingStandardMenu}};
         int flip = 0;
         for (const auto& c : cases) {
             flip = 1 - flip;
@@ -172,8 +173,8 @@ class SetupMenuTest : public testing::ShellWindowsTest {
             c.opened->popup(QPoint(0, 0));
             QCOMPARE(Marked(*c.menu, SetupChoice::ReadOnlyFolder), QList<int>{flip});
             QCOMPARE(Marked(*c.menu, SetupChoice::ErasingStandard), QList<int>{flip == 1 ? 3 : 0});
-            QCOMPARE(c.menu->ProgrMask->isChecked(), flip == 1);
-            QCOMPARE(c.menu->ProgrTray->isChecked(), flip == 1);
+            QCOMPARE(c.menu->maskPasswordItem->isChecked(), flip == 1);
+            QCOMPARE(c.menu->stayOnTrayItem->isChecked(), flip == 1);
             c.opened->hide();
         }
     }
@@ -186,7 +187,7 @@ class SetupMenuTest : public testing::ShellWindowsTest {
         };
         for (const auto& [answer, minutes] : answers) {
             ui->enterAnswers = {answer};
-            Setup().ProgrTimerMemoryClearing->trigger();
+            Setup().memoryTimerItem->trigger();
             QCOMPARE(state.Settings.MemoryClearMinutes, minutes);
             QCOMPARE(home->Saved().MemoryClearMinutes, minutes);
             QVERIFY(form->isVisible());
@@ -197,9 +198,9 @@ class SetupMenuTest : public testing::ShellWindowsTest {
 
         // While a password is remembered the change is refused.
         state.Memory.RememberedMemoPassword = "m";
-        form->Form_Activate();
+        form->OnActivated();
         ui->enterAnswers = {"5"};
-        Setup().ProgrTimerMemoryClearing->trigger();
+        Setup().memoryTimerItem->trigger();
         QCOMPARE(state.Settings.MemoryClearMinutes, 45);
         QCOMPARE(ui->messages, std::vector<std::string>{"\n\nYOU MUST CLEAR MEMORY BEFORE!"});
     }
@@ -212,9 +213,9 @@ class SetupMenuTest : public testing::ShellWindowsTest {
         s.MaskPasswords = 0;
         s.BackgroundRed = 20;
         SaveSettings(state, *ui);
-        form->Form_Activate();
+        form->OnActivated();
         ui->messageAnswers = {1};
-        Setup().PregrResetDefaults->trigger();
+        Setup().resetItem->trigger();
         const Settings saved = home->Saved();
         QCOMPARE(saved.ReadOnlyFolder, 0);
         QCOMPARE(saved.ErasingStandard, 1);
@@ -223,13 +224,13 @@ class SetupMenuTest : public testing::ShellWindowsTest {
         QCOMPARE(saved.BackgroundRed, 20);
         QCOMPARE(Marked(Setup(), SetupChoice::ReadOnlyFolder), QList<int>{0});
         QCOMPARE(Marked(Setup(), SetupChoice::ErasingStandard), QList<int>{1});
-        QVERIFY(!Setup().ProgrMask->isChecked());
+        QVERIFY(!Setup().maskPasswordItem->isChecked());
     }
 
     void stayOnTrayMovesTheProgramAndItsAutostartEntry() {
         form->show();
         const std::string entry = AutostartFilePath();
-        Setup().ProgrTray->trigger();
+        Setup().stayOnTrayItem->trigger();
         QVERIFY(tray->Tray());
         QCOMPARE(state.Look.TrayModeActive, -1);
         QCOMPARE(home->Saved().StayOnTray, 1);
@@ -239,15 +240,15 @@ class SetupMenuTest : public testing::ShellWindowsTest {
         QVERIFY2(desktop.find("Exec=\"" + ProgramFilePath() + "\"") != std::string::npos, desktop.c_str());
 
         // Back from the tray's own menu.
-        tray->Tray()->Setup->ProgrTray->trigger();
+        tray->Tray()->Setup->stayOnTrayItem->trigger();
         QCOMPARE(state.Look.TrayModeActive, 0);
         QCOMPARE(home->Saved().StayOnTray, 0);
         QVERIFY(!PathExists(entry));
         QVERIFY(form->isVisible());
         QVERIFY(!trayRecord->shown);
         QVERIFY(!tray->Tray());
-        form->Form_Activate();
-        QVERIFY(!Setup().ProgrTray->isChecked());
+        form->OnActivated();
+        QVERIFY(!Setup().stayOnTrayItem->isChecked());
     }
 
     void helpShowsTheSetupSetAndTheWindowComesBack() {
@@ -262,7 +263,7 @@ class SetupMenuTest : public testing::ShellWindowsTest {
             for (QLabel* title : help->topicTitles) topics += title->isVisibleTo(help) ? 1 : 0;
             help->OnCommandClicked(0);
         });
-        Setup().ProgrHelp->trigger();
+        Setup().helpItem->trigger();
         QCOMPARE(heading, QString("*** Dorvane Setup HELP ***"));
         QCOMPARE(topics, 13);
         QVERIFY(form->isVisible());
@@ -276,7 +277,7 @@ class SetupMenuTest : public testing::ShellWindowsTest {
             chooser->OnCommandClicked(5);  // Blue 3
             chooser->OnCommandClicked(1);  // OK
         });
-        Setup().ProgrBackground->trigger();
+        Setup().backgroundItem->trigger();
         QCOMPARE(state.Look.BackgroundColor, Rgb(20, 60, 145));
         const Settings saved = home->Saved();
         QCOMPARE(Rgb(saved.BackgroundRed, saved.BackgroundGreen, saved.BackgroundBlue), Rgb(20, 60, 145));
@@ -288,7 +289,7 @@ class SetupMenuTest : public testing::ShellWindowsTest {
     void FromMainThenTray(const std::function<void(SetupMenu&, bool fromMain)>& use) {
         form->show();
         use(Setup(), true);
-        Setup().ProgrTray->trigger();
+        Setup().stayOnTrayItem->trigger();
         QVERIFY(tray->Tray());
         use(*tray->Tray()->Setup, false);
     }
@@ -314,8 +315,8 @@ class SetupMenuTest : public testing::ShellWindowsTest {
             // Written anew after Cancel: its absence before proves it.
             UnlinkFile(SettingsFilePath(state));
             setup.RefreshChecks();
-            QVERIFY(setup.ProgrHardDisk->isEnabled());
-            setup.ProgrHardDisk->trigger();
+            QVERIFY(setup.defaultDriveItem->isEnabled());
+            setup.defaultDriveItem->trigger();
             QCOMPARE(offered.value(0), QString::fromStdString(homeFolder));
             QCOMPARE(ui->infoBoxes, std::vector<std::string>{"|Device unavailable"});
             QCOMPARE(state.Settings.PrivateFolderDrive, homeFolder);
@@ -349,7 +350,7 @@ class SetupMenuTest : public testing::ShellWindowsTest {
                 if (owner) owner();
                 mainHidden = !form->isVisible();
             };
-            setup.ProgrLocation->trigger();
+            setup.encryptedFilesLocationItem->trigger();
             QCOMPARE(state.Settings.PrivateFolderLocation, to);
             QCOMPARE(home->Saved().PrivateFolderLocation, to);
             QCOMPARE(testing::TempHome::ReadFile(to + "/(abcdefgh).dat"), std::string("data"));

@@ -21,15 +21,15 @@ struct State;
 
 class HoverGroup;
 
-class FormPassw : public QDialog {
+class FormPassword : public QDialog {
     Q_OBJECT
   public:
     // The memo button runs the wiring's PickFromMemo, which may put a picked password into the
     // boxes (SetBothBoxes).
-    FormPassw(State& state, Ui& ui, const Wiring& wiring, QWidget* parent = nullptr);
+    FormPassword(State& state, Ui& ui, const Wiring& wiring, QWidget* parent = nullptr);
 
-    void EnableFormPassw();
-    void DeEnableFormPassw();
+    void EnableFormPassword();
+    void DeEnableFormPassword();
     void CapsUnlock();
     // Every button back to the button face colour.
     void CommandsOff();
@@ -81,7 +81,7 @@ class FormPassw : public QDialog {
     QString prompt_;
 };
 
-// Shows FormPassw modally and answers whether a password was accepted. After a refusal the
+// Shows FormPassword modally and answers whether a password was accepted. After a refusal the
 // dialog stays open; after Cancel, Escape or the close box the key set's password cells, keys and
 // verifiers are empty and nothing else has changed.
 bool ShowPasswordDialog(State& state, Ui& ui, const Wiring& wiring);

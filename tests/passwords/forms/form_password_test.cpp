@@ -10,7 +10,7 @@
 #include "core/WindowRules.h"
 #include "crypto/CryptoState.h"
 #include "passwords/KeyMaterial.h"
-#include "passwords/forms/FormPassw.h"
+#include "passwords/forms/FormPassword.h"
 #include "shell/MemoryIndicator.h"
 #include "support/QuietWiring.h"
 #include "support/ScriptedUi.h"
@@ -24,10 +24,10 @@ namespace {
 // Runs the dialog the way callers do and lets act drive it while it is up. Answers whether it
 // accepted a password, or nothing when the dialog never came up.
 std::optional<bool> RunDialog(State& state, Ui& ui, const Wiring& wiring,
-                              const std::function<void(FormPassw&)>& act) {
+                              const std::function<void(FormPassword&)>& act) {
     bool shown = false;
     QTimer::singleShot(0, [&] {
-        auto* form = qobject_cast<FormPassw*>(QApplication::activeModalWidget());
+        auto* form = qobject_cast<FormPassword*>(QApplication::activeModalWidget());
         if (!form) return;
         shown = true;
         act(*form);
@@ -81,7 +81,7 @@ class FormPasswTest : public QObject {
     }
 
     void passwordFieldsTakeNoDrop() {
-        RunDialog(state, ui, *wiring, [](FormPassw& form) {
+        RunDialog(state, ui, *wiring, [](FormPassword& form) {
             const QList<QUrl> file{QUrl::fromLocalFile("/tmp/dropped.txt")};
             for (QLineEdit* box : {form.passwordBox, form.confirmBox}) {
                 QVERIFY(!testing::DragFilesOnto(box, file, Qt::CopyAction).enter.accepted);
@@ -91,7 +91,7 @@ class FormPasswTest : public QObject {
     }
 
     void typedPasswordIsAcceptedByOk() {
-        const std::optional<bool> accepted = RunDialog(state, ui, *wiring, [](FormPassw& form) {
+        const std::optional<bool> accepted = RunDialog(state, ui, *wiring, [](FormPassword& form) {
             QTest::keyClicks(form.passwordBox, " Tea for 2");
             QTest::keyClicks(form.confirmBox, " Tea for 2");
             QTest::mouseClick(form.okButton, Qt::LeftButton);
@@ -116,7 +116,7 @@ class FormPasswTest : public QObject {
     void everyOtherWayOutIsCancel() {
         QFETCH(QString, way);
         const State before = state;
-        const std::optional<bool> accepted = RunDialog(state, ui, *wiring, [&](FormPassw& form) {
+        const std::optional<bool> accepted = RunDialog(state, ui, *wiring, [&](FormPassword& form) {
             QTest::keyClicks(form.passwordBox, "typed but never accepted");
             QTest::keyClicks(form.confirmBox, "typed but never accepted");
             if (way == "cancel") QTest::mouseClick(form.cancelButton, Qt::LeftButton);
@@ -149,7 +149,7 @@ class FormPasswTest : public QObject {
 
     void refusalKeepsTheDialogOpenUntilAGoodPassword() {
         state.Dialog.EncryptionAction = 2;
-        const std::optional<bool> accepted = RunDialog(state, ui, *wiring, [&](FormPassw& form) {
+        const std::optional<bool> accepted = RunDialog(state, ui, *wiring, [&](FormPassword& form) {
             const QString tooLong(33, QChar('x'));
             QTest::keyClicks(form.passwordBox, tooLong);
             QTest::mouseClick(form.okButton, Qt::LeftButton);
@@ -174,7 +174,7 @@ class FormPasswTest : public QObject {
 
     void hiddenEntryPrintsItsMessageAndAcceptsNothing() {
         const PasswordKeySet keys = state.Keys;
-        FormPassw form(state, ui, *wiring);
+        FormPassword form(state, ui, *wiring);
         form.show();
         QTest::keyClicks(form.passwordBox, "Dorvane~crew");
         form.OnOkClicked();
@@ -186,7 +186,7 @@ class FormPasswTest : public QObject {
     }
 
     void countersAndCaptionWarning() {
-        FormPassw form(state, ui, *wiring);
+        FormPassword form(state, ui, *wiring);
         form.show();
         QVERIFY(form.passwordCountLabel->isHidden());
         QTest::keyClicks(form.passwordBox, "a");
@@ -216,7 +216,7 @@ class FormPasswTest : public QObject {
         } cases[] = {{1, 240, 480}, {2, 600, 840}};
         for (const auto& c : cases) {
             state.Dialog.EncryptionAction = c.action;
-            FormPassw form(state, ui, *wiring);
+            FormPassword form(state, ui, *wiring);
             form.show();
             QCOMPARE(form.promptLabel->y(), TwipsToPixels(c.labelTop));
             QCOMPARE(form.passwordBox->y(), TwipsToPixels(c.boxTop));
@@ -231,7 +231,7 @@ class FormPasswTest : public QObject {
 
     void maskSwitchLeavesTheSetting() {
         state.Settings.MaskPasswords = 1;
-        FormPassw form(state, ui, *wiring);
+        FormPassword form(state, ui, *wiring);
         form.show();
         QCOMPARE(form.PasswordMasked, 1);
         QCOMPARE(form.maskButton->text(), QString("Unmask"));
@@ -247,7 +247,7 @@ class FormPasswTest : public QObject {
         QCOMPARE(state.Settings.MaskPasswords, 1);
 
         state.Settings.MaskPasswords = 0;
-        FormPassw plain(state, ui, *wiring);
+        FormPassword plain(state, ui, *wiring);
         plain.show();
         QCOMPARE(plain.passwordBox->echoMode(), QLineEdit::Normal);
         QCOMPARE(plain.maskButton->text(), QString("Mask"));
@@ -269,7 +269,7 @@ class FormPasswTest : public QObject {
         for (const auto& c : cases) {
             state.Dialog.PasswordKind = c.kind;
             state.Dialog.PasswordIsNew = c.isNew;
-            FormPassw form(state, ui, *wiring);
+            FormPassword form(state, ui, *wiring);
             form.show();
             QCOMPARE(form.memoryButton->isHidden(), !c.offered);
             QCOMPARE(form.memoryButton->toolTip(), QString(" Enter Dorvane memory password "));
@@ -281,7 +281,7 @@ class FormPasswTest : public QObject {
         state.Memory.RememberedFolderPassword.clear();
         state.Dialog.PasswordKind = PasswordKindFolder;
         state.Dialog.PasswordIsNew = 0;
-        FormPassw empty(state, ui, *wiring);
+        FormPassword empty(state, ui, *wiring);
         empty.show();
         QVERIFY(empty.memoryButton->isHidden());
     }
@@ -292,12 +292,12 @@ class FormPasswTest : public QObject {
         testing::TempHome::WriteFile(state.Paths.PasswordMemoFile, "memo");
         state.Dialog.MemoPickAllowed = -1;
         int picks = 0;
-        wiring->PickFromMemo = [&](FormPassw& form, State&, Ui&) {
+        wiring->PickFromMemo = [&](FormPassword& form, State&, Ui&) {
             ++picks;
             form.SetBothBoxes("picked");
         };
         {
-            FormPassw form(state, ui, *wiring);
+            FormPassword form(state, ui, *wiring);
             form.show();
             QVERIFY(!form.memoButton->isHidden());
             QCOMPARE(form.memoButton->toolTip(), QString(" Open Memo "));
@@ -307,17 +307,17 @@ class FormPasswTest : public QObject {
         }
         state.Dialog.MemoPickAllowed = 0;
         {
-            FormPassw form(state, ui, *wiring);
+            FormPassword form(state, ui, *wiring);
             form.show();
             QVERIFY(form.memoButton->isHidden());
         }
         state.Dialog.MemoPickAllowed = -1;
         state.Paths.PasswordMemoFile = home.Path("missing.mem");
-        FormPassw form(state, ui, *wiring);
+        FormPassword form(state, ui, *wiring);
         form.show();
         QVERIFY(form.memoButton->isHidden());
     }
 };
 
 QTEST_MAIN(FormPasswTest)
-#include "form_passw_test.moc"
+#include "form_password_test.moc"

@@ -1,4 +1,4 @@
-#include "fileenc/forms/FormCompr2.h"
+#include "fileenc/forms/DroppedFileList.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -28,10 +28,10 @@ constexpr int FormCode = 21;
 
 }  // namespace
 
-FormCompr2::FormCompr2(State& state, Ui& ui, std::function<void()> runAction, std::function<void()> cancelled,
-                       QWidget* parent)
+DroppedFileList::DroppedFileList(State& state, Ui& ui, std::function<void()> runAction,
+                                 std::function<void()> cancelled, QWidget* parent)
     : FileListForm(state, ui, parent), runAction_(std::move(runAction)), cancelled_(std::move(cancelled)) {
-    setObjectName("FormCompr2");
+    setObjectName("DroppedFileList");
     setModal(true);
     for (QPushButton* unused : {selectAllButton, deselectAllButton, systemFilesButton}) unused->hide();
     progressBar = new PBarControl(state_.Look, this);
@@ -44,25 +44,25 @@ FormCompr2::FormCompr2(State& state, Ui& ui, std::function<void()> runAction, st
     QFont font = fileList->font();
     font.setBold(encoding);
     fileList->setFont(font);
-    connect(OKKey, &QPushButton::clicked, this, &FormCompr2::OKKey_Click);
-    connect(CancelKey, &QPushButton::clicked, this, &FormCompr2::CancelKey_Click);
-    connect(fileList, &QListWidget::itemSelectionChanged, this, &FormCompr2::SelectItem);
+    connect(okButton, &QPushButton::clicked, this, &DroppedFileList::OnOkClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &DroppedFileList::OnCancelClicked);
+    connect(fileList, &QListWidget::itemSelectionChanged, this, &DroppedFileList::SelectItem);
     SetFormTopmost(FormCode, -1);
-    DisplayFormCompr2();
+    DisplayDroppedFileList();
 }
 
-void FormCompr2::showEvent(QShowEvent* event) {
+void DroppedFileList::showEvent(QShowEvent* event) {
     UpdateFolderLine();
     QDialog::showEvent(event);
     // Encoding has no selection step: the job starts once the window is up, never inside its
     // loading.
     if (!started_ && state_.Dialog.EncryptionAction == 1 && state_.Lists.ListedFileCount > 0) {
         started_ = true;
-        QTimer::singleShot(0, this, &FormCompr2::OKKey_Click);
+        QTimer::singleShot(0, this, &DroppedFileList::OnOkClicked);
     }
 }
 
-void FormCompr2::DisplayFormCompr2() {
+void DroppedFileList::DisplayDroppedFileList() {
     Lists& lists = state_.Lists;
     const bool decoding = state_.Dialog.EncryptionAction == 2;
     selectedName_.clear();
@@ -92,19 +92,19 @@ void FormCompr2::DisplayFormCompr2() {
     if (k > 0) {
         statusLabel->hide();
         fileList->show();
-        OKKey->show();
+        okButton->show();
     } else {
         statusLabel->setText(decoding ? "Encoded file(s) not found" : "File(s) not found");
         statusLabel->show();
         fileList->hide();
-        OKKey->hide();
+        okButton->hide();
     }
     progressBar->hide();
-    if (CancelKey->isVisible()) CancelKey->setFocus();
+    if (cancelButton->isVisible()) cancelButton->setFocus();
     NameCutShortArchives(state_, ui_, cutShort);
 }
 
-void FormCompr2::SelectItem() {
+void DroppedFileList::SelectItem() {
     const std::vector<int> rows = SelectedRows();
     const Lists& lists = state_.Lists;
     if (state_.Dialog.EncryptionAction != 2) {
@@ -128,7 +128,7 @@ void FormCompr2::SelectItem() {
         QByteArray::fromStdString(DropDecodeCaption(lists.ListedFileCount, selectedName_, contains))));
 }
 
-void FormCompr2::OKKey_Click() {
+void DroppedFileList::OnOkClicked() {
     Lists& lists = state_.Lists;
     if (lists.ListedFileCount == 0) {
         ui_.Beep();
@@ -136,9 +136,9 @@ void FormCompr2::OKKey_Click() {
     }
     if (state_.Dialog.EncryptionAction == 2) {
         if (SelectedRows().size() != 1) {
-            DeEnableFormCompr2();
+            DeEnableDroppedFileList();
             ShowMessage(state_, ui_, "\n\nNO FILE SELECTED !");
-            EnableFormCompr2();
+            EnableDroppedFileList();
             return;
         }
         lists.SelectedFiles[1] = selectedName_;
@@ -153,7 +153,7 @@ void FormCompr2::OKKey_Click() {
     runAction_();
 }
 
-void FormCompr2::CancelKey_Click() {
+void DroppedFileList::OnCancelClicked() {
     Lists& lists = state_.Lists;
     lists.ListedFileCount = 0;
     std::fill(lists.ListedFiles.begin(), lists.ListedFiles.end(), std::string());
@@ -164,7 +164,7 @@ void FormCompr2::CancelKey_Click() {
     if (cancelled_) cancelled_();
 }
 
-void FormCompr2::ShowProgress() {
+void DroppedFileList::ShowProgress() {
     Look& look = state_.Look;
     look.BarWidth = static_cast<int>(PixelsToTwips(width()));
     look.BarSegmentHeight = 170;
@@ -172,39 +172,39 @@ void FormCompr2::ShowProgress() {
     PlaceTwips(progressBar, 0, PixelsToTwips(height()) - (barHeight + 380), look.BarWidth, barHeight);
     progressBar->Initialize();
     progressBar->show();
-    for (QPushButton* button : {OKKey, CancelKey}) button->hide();
+    for (QPushButton* button : {okButton, cancelButton}) button->hide();
     fileList->setEnabled(false);
     ui_.LetEventsRun();
 }
 
-void FormCompr2::HideProgress() {
+void DroppedFileList::HideProgress() {
     progressBar->hide();
-    for (QPushButton* button : {OKKey, CancelKey}) button->show();
+    for (QPushButton* button : {okButton, cancelButton}) button->show();
     fileList->setEnabled(state_.Dialog.EncryptionAction == 2);
     ui_.LetEventsRun();
 }
 
-void FormCompr2::DeEnableFormCompr2() {
+void DroppedFileList::DeEnableDroppedFileList() {
     for (QWidget* w :
          {static_cast<QWidget*>(this), static_cast<QWidget*>(captionLabel), static_cast<QWidget*>(fileList),
-          static_cast<QWidget*>(CancelKey), static_cast<QWidget*>(OKKey)})
+          static_cast<QWidget*>(cancelButton), static_cast<QWidget*>(okButton)})
         w->setEnabled(false);
 }
 
-void FormCompr2::EnableFormCompr2() {
+void DroppedFileList::EnableDroppedFileList() {
     for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(captionLabel),
-                       static_cast<QWidget*>(CancelKey), static_cast<QWidget*>(OKKey)})
+                       static_cast<QWidget*>(cancelButton), static_cast<QWidget*>(okButton)})
         w->setEnabled(true);
     fileList->setEnabled(state_.Dialog.EncryptionAction == 2);
 }
 
-void FormCompr2::Unload() {
+void DroppedFileList::Unload() {
     unloading_ = true;
     SetFormTopmost(FormCode, 0);
     done(QDialog::Rejected);
 }
 
-void FormCompr2::closeEvent(QCloseEvent* event) {
+void DroppedFileList::closeEvent(QCloseEvent* event) {
     if (unloading_) {
         event->accept();
         return;
@@ -214,14 +214,14 @@ void FormCompr2::closeEvent(QCloseEvent* event) {
     reject();
 }
 
-void FormCompr2::reject() {
+void DroppedFileList::reject() {
     if (unloading_) {
         QDialog::reject();
         return;
     }
     // Not while a writer or the decoder works in it, nor while its message is up.
-    if (!isEnabled() || !CancelKey->isVisible() || !CancelKey->isEnabled()) return;
-    CancelKey_Click();
+    if (!isEnabled() || !cancelButton->isVisible() || !cancelButton->isEnabled()) return;
+    OnCancelClicked();
 }
 
 }  // namespace dorvane

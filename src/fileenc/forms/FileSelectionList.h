@@ -14,34 +14,34 @@ struct State;
 
 class PBarControl;
 
-class FormCompr : public FileListForm {
+class FileSelectionList : public FileListForm {
     Q_OBJECT
   public:
     // hosts: the archive host whose ShowScanning reaches this window; runAction: the driver with
     // mode 1 (OK) or 2 (Cancel), after this window hid itself.
-    FormCompr(State& state, Ui& ui, ArchiveUi& hosts, std::function<void(int mode)> runAction,
-              QWidget* parent = nullptr);
+    FileSelectionList(State& state, Ui& ui, ArchiveUi& hosts, std::function<void(int mode)> runAction,
+                      QWidget* parent = nullptr);
 
     PBarControl* progressBar = nullptr;
 
     // Lists WorkFolder again; after "DRIVE NOT READY" the window is closed and WorkFolder is "".
-    void ListComprFiles();
+    void ListWorkFolderFiles();
     void SelectItem();
     void ShowScanning(long entry);
     void DisplayCaption(int selected) override;
-    void ShowComprProgress();
-    void HideComprProgress();
-    void HideComprCommands();
-    void ShowComprCommands();
-    void DeEnableFormCompr();
-    void EnableFormCompr();
+    void ShowListProgress();
+    void HideListProgress();
+    void HideListCommands();
+    void ShowListCommands();
+    void DeEnableFileSelectionList();
+    void EnableFileSelectionList();
     // Closes the window without the close box's Cancel.
     void Unload();
 
   public slots:
     void OnSystemFilesClicked();
-    void OKKey_Click();
-    void CancelKey_Click();
+    void OnOkClicked();
+    void OnCancelClicked();
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -14,28 +14,28 @@ struct State;
 
 class PBarControl;
 
-class FormCompr2 : public FileListForm {
+class DroppedFileList : public FileListForm {
     Q_OBJECT
   public:
     // runAction: the driver's mode 3, after this window hid itself; cancelled: the drop's origin
     // made visible again.
-    FormCompr2(State& state, Ui& ui, std::function<void()> runAction, std::function<void()> cancelled,
-               QWidget* parent = nullptr);
+    DroppedFileList(State& state, Ui& ui, std::function<void()> runAction, std::function<void()> cancelled,
+                    QWidget* parent = nullptr);
 
     PBarControl* progressBar = nullptr;
 
-    void DisplayFormCompr2();
+    void DisplayDroppedFileList();
     void SelectItem();
-    void EnableFormCompr2();
-    void DeEnableFormCompr2();
+    void EnableDroppedFileList();
+    void DeEnableDroppedFileList();
     void ShowProgress();
     void HideProgress();
     // Closes the window without the close box's Cancel.
     void Unload();
 
   public slots:
-    void OKKey_Click();
-    void CancelKey_Click();
+    void OnOkClicked();
+    void OnCancelClicked();
 
   protected:
     void closeEvent(QCloseEvent* event) override;

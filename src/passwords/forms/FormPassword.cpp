@@ -1,4 +1,4 @@
-#include "passwords/forms/FormPassw.h"
+#include "passwords/forms/FormPassword.h"
 
 #include <string.h>
 
@@ -63,9 +63,9 @@ void PlaceCounter(QLabel* counter, long boxTop) {
 
 }  // namespace
 
-FormPassw::FormPassw(State& state, Ui& ui, const Wiring& wiring, QWidget* parent)
+FormPassword::FormPassword(State& state, Ui& ui, const Wiring& wiring, QWidget* parent)
     : QDialog(parent), state_(state), ui_(ui), wiring_(wiring) {
-    setObjectName("FormPassw");
+    setObjectName("FormPassword");
     setModal(true);
     const DialogExchange& cells = state_.Dialog;
     const Look& look = state_.Look;
@@ -120,13 +120,13 @@ FormPassw::FormPassw(State& state, Ui& ui, const Wiring& wiring, QWidget* parent
     memoryButton->hide();
     memoButton->hide();
 
-    connect(okButton, &QPushButton::clicked, this, &FormPassw::OnOkClicked);
-    connect(cancelButton, &QPushButton::clicked, this, &FormPassw::OnCancelClicked);
-    connect(memoryButton, &QPushButton::clicked, this, &FormPassw::OnMemoryClicked);
-    connect(memoButton, &QPushButton::clicked, this, &FormPassw::OnMemoClicked);
-    connect(maskButton, &QPushButton::clicked, this, &FormPassw::OnMaskClicked);
-    connect(passwordBox, &QLineEdit::textChanged, this, &FormPassw::OnPasswordChanged);
-    connect(confirmBox, &QLineEdit::textChanged, this, &FormPassw::OnConfirmChanged);
+    connect(okButton, &QPushButton::clicked, this, &FormPassword::OnOkClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &FormPassword::OnCancelClicked);
+    connect(memoryButton, &QPushButton::clicked, this, &FormPassword::OnMemoryClicked);
+    connect(memoButton, &QPushButton::clicked, this, &FormPassword::OnMemoClicked);
+    connect(maskButton, &QPushButton::clicked, this, &FormPassword::OnMaskClicked);
+    connect(passwordBox, &QLineEdit::textChanged, this, &FormPassword::OnPasswordChanged);
+    connect(confirmBox, &QLineEdit::textChanged, this, &FormPassword::OnConfirmChanged);
 
     Hover = new HoverGroup(this, look.ButtonFaceColor, look.HoverColor);
     for (QPushButton* button : {okButton, cancelButton, memoryButton, memoButton, maskButton})
@@ -138,7 +138,7 @@ FormPassw::FormPassw(State& state, Ui& ui, const Wiring& wiring, QWidget* parent
     SetFormTopmost(PasswordFormCode, -1);
 }
 
-void FormPassw::FitRightButtons() {
+void FormPassword::FitRightButtons() {
     // Mask, Memory and Memo grow to their captions, keeping their gaps; the window widens by what
     // they then pass the boxes' right edge.
     int left = maskButton->x();
@@ -157,7 +157,7 @@ void FormPassw::FitRightButtons() {
     if (overrun > 0) setFixedSize(width() + overrun, height());
 }
 
-void FormPassw::FitPrompt() {
+void FormPassword::FitPrompt() {
     // A prompt wider than its place wraps, growing upwards into the free space above it.
     const QRect place = promptLabel->geometry();
     const QFontMetrics metrics(promptLabel->font());
@@ -170,7 +170,7 @@ void FormPassw::FitPrompt() {
                              grown);
 }
 
-void FormPassw::Activate() {
+void FormPassword::Activate() {
     const DialogExchange& cells = state_.Dialog;
     const Look& look = state_.Look;
     if (look.MainFormTop != 0 && look.MainFormLeft != 0)
@@ -198,7 +198,7 @@ void FormPassw::Activate() {
     passwordBox->setFocus();
 }
 
-void FormPassw::ShowMask() {
+void FormPassword::ShowMask() {
     const bool masked = PasswordMasked == 1;
     maskButton->setText(masked ? "Unmask" : "Mask");
     maskButton->setToolTip(masked ? " Unmask password " : " Mask password ");
@@ -206,18 +206,18 @@ void FormPassw::ShowMask() {
         box->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
 }
 
-void FormPassw::showEvent(QShowEvent* event) {
+void FormPassword::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     Activate();
 }
 
-void FormPassw::changeEvent(QEvent* event) {
+void FormPassword::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
     // Every activation, also the return from one of the dialog's own messages.
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) Activate();
 }
 
-void FormPassw::paintEvent(QPaintEvent* event) {
+void FormPassword::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
     if (HiddenText.isEmpty()) return;
     QPainter painter(this);
@@ -225,7 +225,7 @@ void FormPassw::paintEvent(QPaintEvent* event) {
     painter.drawText(rect().adjusted(4, 4, -4, -4), Qt::AlignLeft | Qt::AlignTop, HiddenText);
 }
 
-void FormPassw::CountAndWarn(QLabel* counter, const QLineEdit* changed, const QLineEdit* other) {
+void FormPassword::CountAndWarn(QLabel* counter, const QLineEdit* changed, const QLineEdit* other) {
     const std::size_t length = BoxText(changed).size();
     const std::string count = EnterCountText(static_cast<long>(length));
     counter->setText(QString::fromLatin1(count));
@@ -236,18 +236,18 @@ void FormPassw::CountAndWarn(QLabel* counter, const QLineEdit* changed, const QL
     ui_.LetEventsRun();
 }
 
-void FormPassw::OnPasswordChanged() {
+void FormPassword::OnPasswordChanged() {
     CountAndWarn(passwordCountLabel, passwordBox, confirmBox);
 }
 
-void FormPassw::OnConfirmChanged() {
+void FormPassword::OnConfirmChanged() {
     if (state_.Dialog.EncryptionAction == 1) CountAndWarn(confirmCountLabel, confirmBox, passwordBox);
 }
 
-void FormPassw::OnOkClicked() {
-    DeEnableFormPassw();
+void FormPassword::OnOkClicked() {
+    DeEnableFormPassword();
     const PasswordOkResult result = PasswordOk(state_, ui_, BoxText(passwordBox), BoxText(confirmBox));
-    EnableFormPassw();
+    EnableFormPassword();
     switch (result.Verdict) {
         case PasswordOkVerdict::Accepted:
             accept();
@@ -265,51 +265,51 @@ void FormPassw::OnOkClicked() {
     }
 }
 
-void FormPassw::OnCancelClicked() {
+void FormPassword::OnCancelClicked() {
     reject();
 }
 
-void FormPassw::OnMemoryClicked() {
+void FormPassword::OnMemoryClicked() {
     if (const SecretBytes* slot = RememberedSlot(state_.Memory, state_.Dialog.PasswordKind))
         SetBothBoxes(*slot);
     passwordBox->setFocus();
 }
 
-void FormPassw::OnMemoClicked() {
+void FormPassword::OnMemoClicked() {
     passwordBox->setFocus();
     ui_.LetEventsRun();
     wiring_.PickFromMemo(*this, state_, ui_);
 }
 
-void FormPassw::OnMaskClicked() {
+void FormPassword::OnMaskClicked() {
     PasswordMasked = PasswordMasked == 1 ? 0 : 1;
     ShowMask();
     ui_.LetEventsRun();
     passwordBox->setFocus();
 }
 
-void FormPassw::SetBothBoxes(std::string_view password) {
+void FormPassword::SetBothBoxes(std::string_view password) {
     passwordBox->setText(BytesToQString(password));
     confirmBox->setText(BytesToQString(password));
 }
 
-void FormPassw::EnableFormPassw() {
+void FormPassword::EnableFormPassword() {
     setEnabled(true);
 }
 
-void FormPassw::DeEnableFormPassw() {
+void FormPassword::DeEnableFormPassword() {
     setEnabled(false);
 }
 
-void FormPassw::CapsUnlock() {
+void FormPassword::CapsUnlock() {
     ::dorvane::CapsUnlock();
 }
 
-void FormPassw::CommandsOff() {
+void FormPassword::CommandsOff() {
     Hover->ResetAll();
 }
 
-void FormPassw::done(int result) {
+void FormPassword::done(int result) {
     // Cancel, Escape and the close box all end here: the answer is Cancel, never the key set an
     // earlier use of the dialog left behind.
     if (result != QDialog::Accepted) ClearKeyMaterial(state_.Keys);
@@ -318,7 +318,7 @@ void FormPassw::done(int result) {
 }
 
 bool ShowPasswordDialog(State& state, Ui& ui, const Wiring& wiring) {
-    FormPassw form(state, ui, wiring);
+    FormPassword form(state, ui, wiring);
     return form.exec() == QDialog::Accepted;
 }
 

@@ -1,4 +1,4 @@
-#include "fileenc/forms/FormCompr.h"
+#include "fileenc/forms/FileSelectionList.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -22,33 +22,33 @@ namespace dorvane {
 
 namespace {
 
-constexpr int ComprFormCode = 5;
+constexpr int FileSelectionListCode = 5;
 
 }  // namespace
 
-FormCompr::FormCompr(State& state, Ui& ui, ArchiveUi& hosts, std::function<void(int mode)> runAction,
-                     QWidget* parent)
+FileSelectionList::FileSelectionList(State& state, Ui& ui, ArchiveUi& hosts,
+                                     std::function<void(int mode)> runAction, QWidget* parent)
     : FileListForm(state, ui, parent), hosts_(hosts), runAction_(std::move(runAction)) {
-    setObjectName("FormCompr");
+    setObjectName("FileSelectionList");
     setModal(false);
     progressBar = new PBarControl(state_.Look, this);
     progressBar->setObjectName("progressBar");
     progressBar->hide();
-    connect(selectAllButton, &QPushButton::clicked, this, &FormCompr::OnSelectAllClicked);
-    connect(deselectAllButton, &QPushButton::clicked, this, &FormCompr::OnDeselectAllClicked);
-    connect(systemFilesButton, &QPushButton::clicked, this, &FormCompr::OnSystemFilesClicked);
-    connect(OKKey, &QPushButton::clicked, this, &FormCompr::OKKey_Click);
-    connect(CancelKey, &QPushButton::clicked, this, &FormCompr::CancelKey_Click);
-    connect(fileList, &QListWidget::itemSelectionChanged, this, &FormCompr::SelectItem);
-    SetFormTopmost(ComprFormCode, -1);
+    connect(selectAllButton, &QPushButton::clicked, this, &FileSelectionList::OnSelectAllClicked);
+    connect(deselectAllButton, &QPushButton::clicked, this, &FileSelectionList::OnDeselectAllClicked);
+    connect(systemFilesButton, &QPushButton::clicked, this, &FileSelectionList::OnSystemFilesClicked);
+    connect(okButton, &QPushButton::clicked, this, &FileSelectionList::OnOkClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &FileSelectionList::OnCancelClicked);
+    connect(fileList, &QListWidget::itemSelectionChanged, this, &FileSelectionList::SelectItem);
+    SetFormTopmost(FileSelectionListCode, -1);
 }
 
-void FormCompr::showEvent(QShowEvent* event) {
+void FileSelectionList::showEvent(QShowEvent* event) {
     UpdateFolderLine();
     QDialog::showEvent(event);
 }
 
-void FormCompr::ListComprFiles() {
+void FileSelectionList::ListWorkFolderFiles() {
     const bool decoding = state_.Lists.SingleSelection == -1;
     fileList->setSelectionMode(decoding ? QAbstractItemView::SingleSelection
                                         : QAbstractItemView::MultiSelection);
@@ -57,7 +57,7 @@ void FormCompr::ListComprFiles() {
     SetScanning(true);
     progressBar->hide();
     ui_.LetEventsRun();
-    const ListOutcome outcome = dorvane::ListComprFiles(state_, ui_, hosts_);
+    const ListOutcome outcome = dorvane::ListWorkFolderFiles(state_, ui_, hosts_);
     if (outcome == ListOutcome::DriveNotReady) {
         hide();
         state_.Dialog.WorkFolder.clear();
@@ -71,7 +71,7 @@ void FormCompr::ListComprFiles() {
         setWindowTitle(BytesToQString(CountText(count)));
         statusLabel->hide();
         fileList->show();
-        OKKey->show();
+        okButton->show();
         selectAllButton->setVisible(!decoding);
         deselectAllButton->setVisible(!decoding);
     } else {
@@ -79,23 +79,23 @@ void FormCompr::ListComprFiles() {
         statusLabel->setText(decoding ? "Encoded file(s) not found" : "File(s) not found");
         statusLabel->show();
         for (QWidget* hidden :
-             {static_cast<QWidget*>(fileList), static_cast<QWidget*>(OKKey),
+             {static_cast<QWidget*>(fileList), static_cast<QWidget*>(okButton),
               static_cast<QWidget*>(selectAllButton), static_cast<QWidget*>(deselectAllButton)})
             hidden->hide();
     }
     progressBar->hide();
-    if (CancelKey->isVisible()) CancelKey->setFocus();
+    if (cancelButton->isVisible()) cancelButton->setFocus();
 }
 
-void FormCompr::ShowScanning(long entry) {
+void FileSelectionList::ShowScanning(long entry) {
     statusLabel->setText(BytesToQString(ScanningText(entry)));
 }
 
-void FormCompr::DisplayCaption(int selected) {
+void FileSelectionList::DisplayCaption(int selected) {
     setWindowTitle(BytesToQString(ListCaption(state_.Lists.ListedFileCount, selected)));
 }
 
-void FormCompr::SelectItem() {
+void FileSelectionList::SelectItem() {
     const std::vector<int> rows = SelectedRows();
     if (state_.Lists.SingleSelection != -1 || rows.empty()) {
         DisplayCaption(static_cast<int>(rows.size()));
@@ -113,30 +113,30 @@ void FormCompr::SelectItem() {
         QByteArray::fromStdString(DecodeListCaption(state_.Lists.ListedFileCount, name, contains))));
 }
 
-void FormCompr::OnSystemFilesClicked() {
+void FileSelectionList::OnSystemFilesClicked() {
     if (!fileList->selectedItems().isEmpty()) {
-        CancelKey->setFocus();
+        cancelButton->setFocus();
         return;
     }
     state_.Lists.ShowSystemFiles = state_.Lists.ShowSystemFiles == 0 ? -1 : 0;
-    ListComprFiles();
-    if (CancelKey->isVisible()) CancelKey->setFocus();
+    ListWorkFolderFiles();
+    if (cancelButton->isVisible()) cancelButton->setFocus();
 }
 
-void FormCompr::OKKey_Click() {
-    CancelKey->setFocus();
+void FileSelectionList::OnOkClicked() {
+    cancelButton->setFocus();
     TakeSelection();
     if (state_.Lists.SelectedFileCount == 0) {
-        DeEnableFormCompr();
+        DeEnableFileSelectionList();
         ShowMessage(state_, ui_, "\n\nNO FILE SELECTED !");
-        EnableFormCompr();
+        EnableFileSelectionList();
         return;
     }
     hide();
     runAction_(1);
 }
 
-void FormCompr::CancelKey_Click() {
+void FileSelectionList::OnCancelClicked() {
     Lists& lists = state_.Lists;
     lists.ListedFileCount = 0;
     std::fill(lists.ListedFiles.begin(), lists.ListedFiles.end(), std::string());
@@ -147,7 +147,7 @@ void FormCompr::CancelKey_Click() {
     runAction_(2);
 }
 
-void FormCompr::ShowComprProgress() {
+void FileSelectionList::ShowListProgress() {
     Look& look = state_.Look;
     look.BarWidth = static_cast<int>(PixelsToTwips(width()));
     look.BarSegmentHeight = 170;
@@ -159,18 +159,20 @@ void FormCompr::ShowComprProgress() {
     ui_.LetEventsRun();
 }
 
-void FormCompr::HideComprProgress() {
+void FileSelectionList::HideListProgress() {
     progressBar->hide();
 }
 
-void FormCompr::HideComprCommands() {
-    for (QPushButton* button : {selectAllButton, deselectAllButton, systemFilesButton, OKKey, CancelKey})
+void FileSelectionList::HideListCommands() {
+    for (QPushButton* button :
+         {selectAllButton, deselectAllButton, systemFilesButton, okButton, cancelButton})
         button->hide();
     ui_.LetEventsRun();
 }
 
-void FormCompr::ShowComprCommands() {
-    for (QPushButton* button : {selectAllButton, deselectAllButton, systemFilesButton, OKKey, CancelKey})
+void FileSelectionList::ShowListCommands() {
+    for (QPushButton* button :
+         {selectAllButton, deselectAllButton, systemFilesButton, okButton, cancelButton})
         button->show();
     if (state_.Lists.SingleSelection == -1) {
         selectAllButton->hide();
@@ -179,30 +181,30 @@ void FormCompr::ShowComprCommands() {
     ui_.LetEventsRun();
 }
 
-void FormCompr::DeEnableFormCompr() {
+void FileSelectionList::DeEnableFileSelectionList() {
     for (QWidget* w : {static_cast<QWidget*>(captionLabel), static_cast<QWidget*>(fileList),
-                       static_cast<QWidget*>(CancelKey), static_cast<QWidget*>(OKKey),
+                       static_cast<QWidget*>(cancelButton), static_cast<QWidget*>(okButton),
                        static_cast<QWidget*>(selectAllButton), static_cast<QWidget*>(deselectAllButton),
                        static_cast<QWidget*>(systemFilesButton)})
         w->setEnabled(false);
 }
 
-void FormCompr::EnableFormCompr() {
+void FileSelectionList::EnableFileSelectionList() {
     for (QWidget* w : {static_cast<QWidget*>(captionLabel), static_cast<QWidget*>(fileList),
-                       static_cast<QWidget*>(CancelKey), static_cast<QWidget*>(OKKey),
+                       static_cast<QWidget*>(cancelButton), static_cast<QWidget*>(okButton),
                        static_cast<QWidget*>(selectAllButton), static_cast<QWidget*>(deselectAllButton),
                        static_cast<QWidget*>(systemFilesButton)})
         w->setEnabled(true);
 }
 
-void FormCompr::Unload() {
+void FileSelectionList::Unload() {
     unloading_ = true;
     close();
 }
 
-void FormCompr::closeEvent(QCloseEvent* event) {
+void FileSelectionList::closeEvent(QCloseEvent* event) {
     if (unloading_ || !isVisible()) {
-        SetFormTopmost(ComprFormCode, 0);
+        SetFormTopmost(FileSelectionListCode, 0);
         event->accept();
         return;
     }
@@ -211,10 +213,10 @@ void FormCompr::closeEvent(QCloseEvent* event) {
     reject();
 }
 
-void FormCompr::reject() {
+void FileSelectionList::reject() {
     // Not while a writer or the decoder works in it, nor while its message is up.
-    if (!isEnabled() || !CancelKey->isVisible() || !CancelKey->isEnabled()) return;
-    CancelKey_Click();
+    if (!isEnabled() || !cancelButton->isVisible() || !cancelButton->isEnabled()) return;
+    OnCancelClicked();
 }
 
 }  // namespace dorvane
