@@ -84,12 +84,13 @@ class FolderWindowAside {
     FolderUi& fui_;
 };
 
-// For the start-up's repairs, which run before any window: nothing is shown but the shared Ui's
-// messages, and no dialog of the folder is there to answer. A wait window stands where the main
-// window will come, at the centre of the screen.
-class StartupFolderUi : public FolderUi {
+// The folder storage with no Private Folder window: the shared Ui shows the entries and messages,
+// the window's own dialogs answer Cancel, and nothing else is shown. Start-up repairs use it, and
+// tests and benchmarks derive from it to script or record what they look at.
+class WindowlessFolderUi : public FolderUi {
   public:
-    StartupFolderUi(const State& st, Ui& ui) : st_(st), ui_(ui) {}
+    explicit WindowlessFolderUi(Ui& ui) : ui_(ui) {}
+
     void SetStatusCaption(const std::string&) override {}
     void PlaceStatusCaption(bool) override {}
     void ShowStatusCaption(bool) override {}
@@ -97,6 +98,7 @@ class StartupFolderUi : public FolderUi {
     void ShowTimeLeftBox(const std::string&) override {}
     void HideTimeLeftBox() override {}
     void ShowBookFrame(int) override {}
+
     bool ShowPasswordDialog() override { return false; }
     void ShowEnterForm(DialogExchange& cells) override { ui_.ShowEnterForm(cells); }
     void ShowMessageForm(DialogExchange& cells) override { ui_.ShowMessageForm(cells); }
@@ -108,19 +110,30 @@ class StartupFolderUi : public FolderUi {
     std::string PickFolder(const std::string&, const std::string&) override { return {}; }
     void ShowLogViewer(const std::vector<std::string>&) override {}
     void PutOnClipboard(const std::string&) override {}
-    std::optional<WaitCentre> FolderWindowCentre() override {
-        return WaitCentre{st_.Look.MainFormLeft + st_.Look.MainFormWidth / 2,
-                          st_.Look.MainFormTop + st_.Look.MainFormHeight / 2};
-    }
+
+    std::optional<WaitCentre> FolderWindowCentre() override { return std::nullopt; }
     void DisableFolderWindow() override {}
     void EnableFolderWindow() override {}
     void MinimiseFolderWindow() override {}
     void UnloadFolderWindow() override {}
     void SetFolderWindowCaption(const std::string&) override {}
 
+  protected:
+    Ui& ui_;
+};
+
+// For the start-up's repairs, which run before any window: a wait window stands where the main
+// window will come, at the centre of the screen.
+class StartupFolderUi : public WindowlessFolderUi {
+  public:
+    StartupFolderUi(const State& st, Ui& ui) : WindowlessFolderUi(ui), st_(st) {}
+    std::optional<WaitCentre> FolderWindowCentre() override {
+        return WaitCentre{st_.Look.MainFormLeft + st_.Look.MainFormWidth / 2,
+                          st_.Look.MainFormTop + st_.Look.MainFormHeight / 2};
+    }
+
   private:
     const State& st_;
-    Ui& ui_;
 };
 
 }  // namespace dorvane
