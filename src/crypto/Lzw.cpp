@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "crypto/CryptoErrors.h"
+#include "platform/WipedBuffer.h"
 
 namespace dorvane {
 
@@ -294,6 +295,7 @@ class LzwDecoder {
                 size = std::min(TruncatedChunkLength, oldBuffer);
         }
         // Past the decoded bytes the result holds NULs, as the old zero-filled buffer did.
+        ReserveWiped(out_, size);
         out_.resize(std::max(size, out_.size()));
         if (written_ < size)
             std::fill(out_.begin() + static_cast<std::ptrdiff_t>(written_), out_.end(), '\0');
@@ -342,8 +344,11 @@ class LzwDecoder {
         return true;
     }
 
+    // The output is the plain text of a user's file: a larger buffer never leaves the old one
+    // behind unwiped.
     void Grow(std::size_t size) {
         limit_ = size;
+        ReserveWiped(out_, size + Slack);
         out_.resize(size + Slack);
     }
 

@@ -5,6 +5,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -47,5 +48,17 @@ class WipedOnExit {
   private:
     std::string& text_;
 };
+
+// Room for count bytes in a plain string that holds plain text. A plain reserve, resize or append
+// hands the old buffer back to the heap as it is; here it is overwritten first. A new buffer is at
+// least twice the old one, so growing by small steps stays amortised.
+inline void ReserveWiped(std::string& text, std::size_t count) {
+    if (count <= text.capacity()) return;
+    std::string larger;
+    larger.reserve(std::max(count, 2 * text.capacity()));
+    larger.assign(text);
+    WipeString(text);
+    text.swap(larger);
+}
 
 }  // namespace dorvane
