@@ -274,7 +274,9 @@ class MemberStream {
         for (std::int32_t j = 0; j < head.Blocks; ++j) {
             const std::size_t k = NextBlock();
             if (current_->errors[k]) std::rethrow_exception(current_->errors[k]);
-            buffer_ += current_->plain[k];
+            const std::string& plain = current_->plain[k];
+            ReserveWiped(buffer_, buffer_.size() + plain.size());
+            buffer_ += plain;
             if (buffer_.size() >= WriteBytes) flush();
         }
         if (!buffer_.empty()) flush();

@@ -123,13 +123,12 @@ void CompressedBodyReader::DecodeNext() {
     offset_ += length;
     DecipherCodedBlock(stored_, key_, code_);
     const bool last = ++blocksRead_ == blocks_;
-    LzwDecoded block = LzwDecompress(code_, last ? -1 : 0, CompressedPieceSize);
+    // Into the block before's storage, which the decoder grows without leaving a copy behind.
+    const bool truncated = LzwDecompressInto(code_, last ? -1 : 0, CompressedPieceSize, current_);
     // Every block is a whole code stream of 16000 bytes, the last one of 1 to 16000.
-    if (block.Truncated) throw DamagedFolderFile("block without its end code");
-    if (block.Text.empty() || (!last && block.Text.size() != CompressedPieceSize))
+    if (truncated) throw DamagedFolderFile("block without its end code");
+    if (current_.empty() || (!last && current_.size() != CompressedPieceSize))
         throw DamagedFolderFile("block of the wrong size");
-    WipeString(current_);  // the block before goes back to the heap overwritten
-    current_ = std::move(block.Text);
     pos_ = 0;
     ui_.LetEventsRun();
 }
@@ -141,6 +140,7 @@ std::string_view CompressedBodyReader::Take(std::size_t size) {
         pos_ += size;
         return bytes;
     }
+    ReserveWiped(scratch_, size);
     scratch_.assign(current_, pos_, available);
     pos_ = current_.size();
     while (scratch_.size() < size) {

@@ -10,6 +10,7 @@
 #include "folder/store/FolderFileErrors.h"
 #include "folder/store/StoredPaths.h"
 #include "platform/RuntimeError.h"
+#include "platform/SecretBytes.h"
 
 namespace dorvane {
 
@@ -44,6 +45,9 @@ FolderStreamSource::FolderStreamSource(FolderTree& tree, FolderEncoding encoding
 
 bool FolderStreamSource::Next(std::string& element) {
     while (next_ == pending_.size()) {
+        // A move hands element's old storage (a file's piece before) to the pending slot it
+        // came from: overwritten before it is freed.
+        for (std::string& taken : pending_) WipeString(taken);
         pending_.clear();
         next_ = 0;
         if (stage_ == 4) return false;
