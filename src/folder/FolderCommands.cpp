@@ -16,6 +16,7 @@
 #include "folder/store/FolderDialogs.h"
 #include "folder/store/FolderList.h"
 #include "folder/store/FolderOpen.h"
+#include "passwords/MemoryRules.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
@@ -66,6 +67,7 @@ bool KeysForOpenFolder(State& st, FolderUi& fui) {
     if (!AskPassword(st, fui, PasswordKindFolder, 2, "Close folder", "Please, re-enter password"))
         return false;
     if (st.Keys.KeysFolderBase == open) return true;
+    ForgetRefusedPassword(st, PasswordKindFolder);
     FolderMessage(st, fui, CloseWrongPasswordMessage);
     st.Keys.FolderFileBase.clear();
     return false;
@@ -163,6 +165,7 @@ void ListOrOpenItem(State& st, Ui& ui, FolderUi& fui, int index) {
             OpenFolderFromDataFile(st, ui, fui);
     } else {
         LogAttempt(st, ui, listing ? 1 : 2);
+        ForgetRefusedPassword(st, PasswordKindFolder);
         FolderMessage(st, fui, EncodedDataNotFoundMessage);
     }
     st.Keys.FolderFileBase.clear();

@@ -160,7 +160,14 @@ void ReportOpenFailure(State& st, Ui& ui, const MemoReadResult& result, bool fro
         case MemoReadStatus::WrongPassword:
             LogAttempt(st, ui, AttemptOpeningMemo);
             ui.Beep();
-            ForgetMemoKey(st);
+            // The password dialog put the password's whole key set in place; the entry box only
+            // the memo key, next to the keys of the password being entered.
+            if (fromMenu) {
+                ForgetRefusedPassword(st, PasswordKindMemo);
+            } else {
+                ForgetMemoKey(st);
+                st.Keys.MemoPassword.clear();
+            }
             ShowMessage(st, ui, WrongPasswordMessage);
             break;
         default:
@@ -228,9 +235,9 @@ void OpenPasswordMemo(State& st, Ui& ui, MemoHost& host) {
         }
         st.Memory.RememberedMemoPassword = key;
         if (key != first) {
+            ForgetRefusedPassword(st, PasswordKindMemo);
             ui.Beep();
             ShowMessage(st, ui, WrongPasswordMessage);
-            ForgetMemoKey(st);
             return end();
         }
         ui.SetBusy(true);
@@ -374,6 +381,7 @@ void ChangeMemoPassword(State& st, Ui& ui, MemoHost& host) {
         case MemoReadStatus::WrongPassword:
             EndMemoWait(ui);
             LogAttempt(st, ui, AttemptChangingMemoPassword);
+            ForgetRefusedPassword(st, PasswordKindMemo);
             ui.Beep();
             ShowMessage(st, ui, WrongPasswordMessage);
             return end();

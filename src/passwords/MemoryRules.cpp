@@ -5,6 +5,7 @@
 #include "core/MemoryDisplay.h"
 #include "core/State.h"
 #include "passwords/KeyMaterial.h"
+#include "passwords/PasswordRules.h"
 
 namespace dorvane {
 
@@ -24,6 +25,20 @@ void ForgetSecrets(State& st) {
     st.Memo.MemoOpen = 0;
     LockPasswordManager(st);
     if (!st.Memo.MemoWindowShown) ClearMemoRecords(st.Memo);
+    WipeStaleStack();
+}
+
+void ForgetRefusedPassword(State& st, int kind) {
+    PasswordKeySet& keys = st.Keys;
+    ClearKeyMaterial(keys);
+    if (kind == PasswordKindMemo) {
+        keys.MemoPassword.clear();
+        st.Memory.RememberedMemoPassword.clear();
+        st.Memo.MemoOpen = 0;
+    } else if (SecretBytes* slot = RememberedSlot(st.Memory, kind)) {
+        slot->clear();
+    }
+    SyncMemoryFlags(st);
     WipeStaleStack();
 }
 

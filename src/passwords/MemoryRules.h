@@ -19,6 +19,11 @@ void ClearMemoRecords(MemoRecords& records);
 // window still shows stay (its edits are the user's); they go when it closes.
 void ForgetSecrets(State& st);
 
+// A password the password dialog took that the attempt then refused (a wrong memo, folder or
+// global password): it, the keys the dialog made of it and the memory slot it went into are
+// forgotten at once, not at the next clear. kind is the password's (PasswordKindCode).
+void ForgetRefusedPassword(State& st, int kind);
+
 // Locks the password manager: the global password and the eight rows are forgotten, so the next
 // opening asks for the global password again. The manager file is neither written nor deleted.
 void LockPasswordManager(State& st);

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "passwords/KeyMaterial.h"
 #include "passwords/MemoOperations.h"
 #include "passwords/PasswordRules.h"
+#include "platform/WipedBuffer.h"
 #include "shell/MemoryIndicator.h"
 #include "support/MemoryNeedles.h"
 #include "support/TypedPassword.h"
@@ -101,6 +104,20 @@ class SecretResidueTest : public testing::FolderTest {
         st.Settings.AutoShutdown = 0;
     }
 
+    // A folder Docs made with one file holding contents, closed into its data file and opened
+    // again; answers what went wrong.
+    std::vector<std::string> MakeCloseAndOpenFolder(FolderWindowUi& folder, std::string_view contents) {
+        st.Dialog.PasswordKind = PasswordKindFolder;
+        st.Process.FoldersFormActive = -1;
+        ui.enterAnswers = {"Docs"};
+        RunFolderFileCommand(st, ui, folder, MenuNewFolder);
+        WriteUnbuffered(drive + "Docs/letter.txt", contents);
+        RunFolderFileCommand(st, ui, folder, MenuCloseFolder);
+        RunFolderFileCommand(st, ui, folder, MenuOpenFolder);
+        if (!IsRegularFile(drive + "Docs/letter.txt")) return {"the folder did not open"};
+        return {};
+    }
+
     // Opens the memo (made and given a record first) and a folder (made, filled and closed
     // first), clears the memory as the menu does, and answers what the search found.
     std::vector<std::string> ClearAndSearch() {
@@ -119,18 +136,10 @@ class SecretResidueTest : public testing::FolderTest {
         OpenPasswordMemo(st, ui, memo);  // read back from the file
 
         FolderWindowUi folder(st, ui, folderPassword);
-        st.Dialog.PasswordKind = PasswordKindFolder;
-        st.Process.FoldersFormActive = -1;
-        ui.enterAnswers = {"Docs"};
-        RunFolderFileCommand(st, ui, folder, MenuNewFolder);
-        WriteUnbuffered(drive + "Docs/letter.txt", contents);
-        RunFolderFileCommand(st, ui, folder, MenuCloseFolder);
-        RunFolderFileCommand(st, ui, folder, MenuOpenFolder);
+        std::vector<std::string> problems = MakeCloseAndOpenFolder(folder, contents);
         needles.Copy("folder normal key", st.Keys.NormalKey);
         needles.Copy("folder strong key", st.Keys.StrongKey);
 
-        std::vector<std::string> problems;
-        if (!IsRegularFile(drive + "Docs/letter.txt")) problems.push_back("the folder did not open");
         if (!IsRegularFile(st.Paths.PasswordMemoFile)) problems.push_back("the memo was not made");
         if (st.Keys.StrongKey.empty()) problems.push_back("no folder keys to forget");
 
@@ -141,15 +150,99 @@ class SecretResidueTest : public testing::FolderTest {
     }
 };
 
-TEST_F(SecretResidueTest, ClearingTheMemoryLeavesNoCopyOfAnySecret) {
+// Each search in a child process of its own, which ends with the verdict.
+void ExpectNothingFound(const std::function<std::vector<std::string>()>& search) {
     EXPECT_EXIT(
         {
-            const std::vector<std::string> problems = ClearAndSearch();
+            const std::vector<std::string> problems = search();
             for (const std::string& problem : problems) std::fprintf(stderr, "%s\n", problem.c_str());
             std::fflush(stderr);
             std::_Exit(problems.empty() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SecretResidueTest, ClearingTheMemoryLeavesNoCopyOfAnySecret) {
+    ExpectNothingFound([this] { return ClearAndSearch(); });
+}
+
+// A file's text the data file holds compressed, long enough for the decoder's output to outgrow
+// its first buffers: none of it stays behind once the folder is open and the memory cleared.
+TEST_F(SecretResidueTest, AnOpenedFolderLeavesNoCopyOfItsContentsAfterTheClear) {
+    ExpectNothingFound([this] {
+        testing::MemoryNeedles needles;
+        const std::string_view word = needles.Make("file contents", 40, 59);
+        const std::string_view password = needles.Make("folder password", 20, 61);
+        std::vector<std::string> problems;
+        {
+            WipedText contents;
+            contents.reserve(7400 + word.size());
+            for (unsigned n = 0; contents.size() < 7400; ++n) {
+                contents.append(word.data(), word.size());
+                contents.append(1 + n % 5, '\n');
+            }
+            FolderWindowUi folder(st, ui, password);
+            problems = MakeCloseAndOpenFolder(folder, std::string_view(contents.data(), contents.size()));
+        }
+        NoDisplay display;
+        ClearMemoryFromTray(st, ui, display);
+        for (std::string& found : needles.Search()) problems.push_back(std::move(found));
+        return problems;
+    });
+}
+
+// A refused password is forgotten with its keys at the refusal, not at the next clear: nothing
+// clears the memory before these searches.
+TEST_F(SecretResidueTest, AWrongMemoPasswordIsForgottenWhenItIsRefused) {
+    ExpectNothingFound([this] {
+        testing::MemoryNeedles needles;
+        const std::string_view rightPassword = needles.Make("memo password", 18, 67);
+        const std::string_view wrongPassword = needles.Make("wrong memo password", 19, 71);
+        needles.Copy("wrong memo key", MemoKeyPrefix(wrongPassword));
+        if (std::optional<KeyMaterial> keys = DeriveKeyMaterial(st.Cipher, wrongPassword, PasswordKindMemo)) {
+            needles.Copy("its normal key", keys->NormalKey);
+            needles.Copy("its strong key", keys->StrongKey);
+        }
+
+        MemoWindowHost right(st, ui, rightPassword, "a record", "an account");
+        st.Dialog.MemoMenuSource = 1;
+        ui.messageAnswers = {AnswerYes, AnswerYes};  // create the memo; save the record at close
+        OpenPasswordMemo(st, ui, right);
+        NoDisplay display;
+        ClearMemoryFromTray(st, ui, display);
+
+        MemoWindowHost wrong(st, ui, wrongPassword, "a record", "an account");
+        ui.messages.clear();
+        OpenPasswordMemo(st, ui, wrong);
+        std::vector<std::string> problems;
+        if (ui.messages.empty() || ui.messages.back() != "\n\nWRONG MEMO PASSWORD !")
+            problems.push_back("the wrong password was not refused");
+        for (std::string& found : needles.Search()) problems.push_back(std::move(found));
+        return problems;
+    });
+}
+
+TEST_F(SecretResidueTest, AWrongFolderPasswordAndItsKeysAreForgottenWhenItIsRefused) {
+    ExpectNothingFound([this] {
+        testing::MemoryNeedles needles;
+        const std::string_view wrongPassword = needles.Make("wrong folder password", 21, 73);
+        if (std::optional<KeyMaterial> keys =
+                DeriveKeyMaterial(st.Cipher, wrongPassword, PasswordKindFolder)) {
+            needles.Copy("its normal key", keys->NormalKey);
+            needles.Copy("its strong key", keys->StrongKey);
+        }
+
+        FolderWindowUi folder(st, ui, wrongPassword);
+        st.Dialog.PasswordKind = PasswordKindFolder;
+        st.Process.FoldersFormActive = -1;
+        RunFolderFileCommand(st, ui, folder, MenuOpenFolder);
+        std::vector<std::string> problems;
+        if (ui.messages.empty() || ui.messages.back().find("ENCODED DATA NOT FOUND") == std::string::npos)
+            problems.push_back("the wrong password was not refused");
+        if (!st.Memory.RememberedFolderPassword.empty()) problems.push_back("the memory keeps it");
+        for (std::string& found : needles.Search()) problems.push_back(std::move(found));
+        return problems;
+    });
 }
 
 }  // namespace

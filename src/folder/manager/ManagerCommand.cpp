@@ -24,6 +24,7 @@
 #include "folder/store/FolderWorkStart.h"
 #include "folder/store/SystemFolder.h"
 #include "passwords/KeyMaterial.h"
+#include "passwords/MemoryRules.h"
 #include "passwords/PasswordRules.h"
 #include "platform/FileSystem.h"
 #include "platform/RuntimeError.h"
@@ -128,6 +129,7 @@ bool ReadIntoRows(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
             return false;
         case ManagerReadStatus::WrongPassword:
             LogAttempt(st, ui, AttemptOpeningManager);
+            ForgetRefusedPassword(st, PasswordKindManager);
             ui.Beep();
             FolderMessage(st, fui, WrongPasswordMessage);
             Lock(st);
