@@ -20,12 +20,15 @@ HeldBoxTexts::~HeldBoxTexts() {
 }
 
 void HeldBoxTexts::Hold(const QLineEdit* box) {
-    for (QString text : {box->text(), box->displayText()}) {
-        // Held twice, a text would never come back to one holder.
-        const bool held = std::any_of(held_.begin(), held_.end(),
-                                      [&](const QString& h) { return h.constData() == text.constData(); });
-        if (!text.isEmpty() && !held) held_.push_back(std::move(text));
-    }
+    Hold(box->text());
+    Hold(box->displayText());
+}
+
+void HeldBoxTexts::Hold(QString text) {
+    // Held twice, a text would never come back to one holder.
+    const bool held = std::any_of(held_.begin(), held_.end(),
+                                  [&](const QString& h) { return h.constData() == text.constData(); });
+    if (!text.isEmpty() && !held) held_.push_back(std::move(text));
 }
 
 void HeldBoxTexts::Sweep() {

@@ -24,6 +24,8 @@ class HeldBoxTexts {
 
     // Before a change of the box: its text and the text it shows.
     void Hold(const QLineEdit* box);
+    // A text handed to Qt (the clipboard's), until Qt lets go of it.
+    void Hold(QString text);
     // Overwrites and lets go what the boxes no longer hold.
     void Sweep();
     // Empties the box without a signal and overwrites what it held.

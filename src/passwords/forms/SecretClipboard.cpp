@@ -8,6 +8,7 @@
 #include <QSessionManager>
 #endif
 
+#include "core/forms/SecretText.h"
 #include "core/forms/TextBytes.h"
 
 namespace dorvane {
@@ -22,8 +23,19 @@ QByteArray& ProgramTextDigest() {
     return digest;
 }
 
+// Of the characters themselves: a converted copy would go back to the heap as it is.
 QByteArray DigestOf(const QString& text) {
-    return QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256);
+    const QByteArrayView characters(reinterpret_cast<const char*>(text.constData()),
+                                    static_cast<qsizetype>(sizeof(QChar)) * text.size());
+    return QCryptographicHash::hash(characters, QCryptographicHash::Sha256);
+}
+
+// The texts the program put on the clipboard. The clipboard's data shares their characters and
+// frees them as they are when it lets go of them; held here, they are overwritten once this is
+// their last holder.
+HeldBoxTexts& ProgramTexts() {
+    static HeldBoxTexts texts;
+    return texts;
 }
 
 }  // namespace
@@ -43,12 +55,14 @@ std::optional<SecretBytes> SecretClipboard::Text() const {
 void SecretClipboard::SetSecretText(std::string_view text) {
     QClipboard* clipboard = QApplication::clipboard();
     clipboard->clear();
-    const QString shown = BytesToQString(text);
+    ProgramTexts().Sweep();
+    QString shown = BytesToQString(text);
     auto* data = new QMimeData;
     data->setText(shown);
     data->setData(PasswordManagerHint, "secret");
     clipboard->setMimeData(data);
     ProgramTextDigest() = DigestOf(shown);
+    ProgramTexts().Hold(std::move(shown));
 }
 
 void ClearProgramClipboardText() {
@@ -58,6 +72,7 @@ void ClearProgramClipboardText() {
     const QMimeData* data = clipboard->mimeData();
     if (data && data->hasText() && DigestOf(data->text()) == digest) clipboard->clear();
     digest.clear();
+    ProgramTexts().Sweep();
 }
 
 void ClearProgramClipboardTextAtQuit(QGuiApplication& app) {

@@ -14,8 +14,12 @@
 #include "crypto/CryptoState.h"
 #include "crypto/FileHeader.h"
 #include "passwords/MemoryRules.h"
+#include "passwords/MemoryTransfer.h"
 #include "passwords/forms/FormMemo.h"
 #include "passwords/forms/MemoCommands.h"
+#include "passwords/forms/SecretClipboard.h"
+#include "shell/MemoryIndicator.h"
+#include "shell/forms/MemoryClock.h"
 #include "support/MemoryNeedles.h"
 #include "support/QuietWiring.h"
 #include "support/ScriptedUi.h"
@@ -24,8 +28,9 @@
 
 // The memo window as a user works it: a record typed in and saved, the memo opened again to show
 // it (unmasked), the window closed and the memory cleared. Then this process's own writable memory
-// holds no copy of the record, neither as bytes nor as the UTF-16 of the window's text. A program
-// of its own: the search reads everything the process ever held.
+// holds no copy of the record, neither as bytes nor as the UTF-16 of the window's text. Likewise a
+// password copied to the clipboard, once the memory is cleared. A program of its own: the search
+// reads everything the process ever held.
 
 namespace dorvane {
 namespace {
@@ -107,6 +112,38 @@ class MemoResidueTest : public QObject {
         QVERIFY(!OpenMemoWindow());
 
         ForgetSecrets(state);
+        const std::vector<std::string> found = needles.Search();
+        for (const std::string& copy : found) std::fprintf(stderr, "%s\n", copy.c_str());
+        QCOMPARE(found.size(), std::size_t{0});
+    }
+
+    // A password copied to the clipboard from the memory, then the memory cleared: from the tray,
+    // or by the memory's timer.
+    void aCopiedPasswordLeavesNoCopyAfterTheClear_data() {
+        QTest::addColumn<bool>("byTimer");
+        QTest::newRow("the tray's clear") << false;
+        QTest::newRow("the timer's clear") << true;
+    }
+
+    void aCopiedPasswordLeavesNoCopyAfterTheClear() {
+        QFETCH(bool, byTimer);
+        State state;
+        state.Settings.MemoryClearMinutes = 1;
+        testing::ScriptedUi ui;
+        MemoryClock memory(state, &ClearProgramClipboardText);
+        SecretClipboard clipboard;
+        testing::MemoryNeedles needles;
+        {
+            state.Dialog.MemoryTransferMode = TransferCopy;
+            state.Dialog.MemoryTransferText = needles.Make("copied password", 20, byTimer ? 97 : 89);
+            MemoryTransferPress(state, ui, clipboard, memory, TransferClipboardItem, [](bool) {});
+            QVERIFY(clipboard.HasText());
+        }
+        if (byTimer)
+            memory.Tick();
+        else
+            ClearMemoryFromTray(state, ui, memory);
+        QVERIFY(!clipboard.HasText());
         const std::vector<std::string> found = needles.Search();
         for (const std::string& copy : found) std::fprintf(stderr, "%s\n", copy.c_str());
         QCOMPARE(found.size(), std::size_t{0});
