@@ -9,6 +9,7 @@
 #include "app/ProgramWindows.h"
 #include "core/FatalError.h"
 #include "core/State.h"
+#include "core/forms/QtSettingsOffDisk.h"
 #include "core/forms/QtUi.h"
 #include "passwords/MemoryRules.h"
 #include "passwords/forms/SecretClipboard.h"
@@ -51,6 +52,7 @@ int main(int argc, char* argv[]) {
     ProtectProcessMemory();
     SetPrivateUmask();
     QApplication app(argc, argv);
+    KeepQtSettingsOffDisk();
     QApplication::setQuitOnLastWindowClosed(false);
     // The desktop matches the windows to the installed menu entry, and shows the program's picture.
     QGuiApplication::setDesktopFileName("dorvane");
