@@ -1,5 +1,7 @@
 #include "crypto/Lzw.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -78,6 +80,15 @@ class LzwEncoder {
         const std::size_t codes = text.size() + 4 * (text.size() / 3838 + 1) + 8;
         out_.resize(codes * MaxWidth / 8 + 16);
         slots_.fill(EmptySlot);
+    }
+    LzwEncoder(const LzwEncoder&) = delete;
+    LzwEncoder& operator=(const LzwEncoder&) = delete;
+    // The dictionary spells out pieces of the text (the first entries byte for byte); it lives on
+    // the stack of whichever thread compressed, where no later clear reaches.
+    ~LzwEncoder() {
+        explicit_bzero(slots_.data(), sizeof slots_);
+        explicit_bzero(prefix_.data(), sizeof prefix_);
+        explicit_bzero(suffix_.data(), sizeof suffix_);
     }
 
     void Run() {

@@ -1,5 +1,7 @@
 #include "fileenc/ArchiveWriter.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <exception>
@@ -95,6 +97,12 @@ class StreamWriter {
         std::vector<std::string> coded = std::vector<std::string>(BatchBlocks);
         std::vector<FilePart> parts;
         std::size_t count = 0;
+
+        Batch() = default;
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        // The input holds the plain text of the files: overwritten before it goes back to the heap.
+        ~Batch() { explicit_bzero(input.get(), BatchBlocks * ArchiveBlockSize); }
     };
 
     // The file being read: from its first block to its last it may span several batches.
