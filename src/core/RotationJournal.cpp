@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -133,6 +134,32 @@ bool IsRotationJournalName(const std::string& name) {
     const std::string prefix = JournalPrefix, suffix = JournalSuffix;
     return name.size() > prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+RotationUndo UndoRotationOfDataFile(const State& st, const std::string& folder, const std::string& dataName) {
+    const std::vector<DirEntry> entries = ListDirectoryOrNothing(st.Paths.WinDir);
+    for (const DirEntry& entry : entries) {
+        if (!entry.isRegular || !IsRotationJournalName(entry.name)) continue;
+        const std::string path = JoinFolder(st.Paths.WinDir, entry.name);
+        const std::optional<Journal> journal = ReadJournal(path);
+        if (!journal || journal->folder != folder) continue;
+        const auto moved = std::find_if(journal->steps.begin(), journal->steps.end(),
+                                        [&](const RotationStep& step) { return step.from == dataName; });
+        if (moved == journal->steps.end()) continue;
+        const std::string data = JoinFolder(folder, dataName);
+        const std::string previous = JoinFolder(folder, moved->to);
+        try {
+            // The unfinished data file gives its name back to the previous one in one rename.
+            if (Holds(previous, moved->identity) && PathExists(data) && !Holds(data, moved->identity))
+                RenameReplacing(previous, data);
+        } catch (const RuntimeError&) {
+            return RotationUndo::Failed;
+        }
+        if (!Undo(*journal)) return RotationUndo::Failed;
+        DropRotationJournal(path);
+        return RotationUndo::Undone;
+    }
+    return RotationUndo::NoneFound;
 }
 
 void FinishInterruptedRotations(State& st, Ui& ui) {

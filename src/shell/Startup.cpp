@@ -170,7 +170,8 @@ void WipeTempLeftovers(State& st, Ui& ui) {
 void RepairAfterInterruption(State& st, Ui& ui, OtherInstances others) {
     FinishInterruptedWipe(st, ui);
     RepairInterruptedClose(st, ui);
-    TellSettingsSetAside(st, ui);
+    // A marker left waiting keeps the note: the settings in force are still not the user's.
+    TellSettingsSetAside(st, ui, PathExists(InterruptedCloseMarkerPath(st)));
     SweepInterruptedOpening(st, ui);
     // Undoing a rotation brings the newest old session back, which a closing marker still there
     // would take for the data file's previous state: the rotation waits for the marker's repair.

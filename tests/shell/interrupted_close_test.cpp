@@ -76,6 +76,33 @@ TEST_F(InterruptedCloseTest, ARepairThatCannotBeWrittenKeepsTheMarkerForTheNextS
     EXPECT_FALSE(PathExists(Marker()));
 }
 
+// A marker that cannot be read once is no damaged one: it stays, with the data file it says is
+// unfinished, for the next start to repair.
+TEST_F(InterruptedCloseTest, AMarkerThatCannotBeReadOnceIsKeptForItsRepair) {
+    for (const FaultKind kind : {FaultKind::Open, FaultKind::Read}) {
+        SCOPED_TRACE(FaultKindName(kind));
+        testing::ScriptedUi caseUi;
+        Write(Marker(), Base);
+        Write(Dat(), DataFile("notes", "half written"));
+        Write(Old(), DataFile("notes", "the whole previous session"));
+        {
+            FaultPlan plan;
+            plan.FailCall(kind, 1, EIO);
+            const testing::ScopedFaultPlan installed(plan);
+            RepairInterruptedClose(st, caseUi);
+            EXPECT_TRUE(plan.Fired());
+        }
+        EXPECT_EQ(Read(Marker()), Base);
+        EXPECT_EQ(Read(Dat()), DataFile("notes", "half written"));
+        ASSERT_EQ(caseUi.messages.size(), 1u);
+        EXPECT_NE(caseUi.messages[0].find("COULD NOT BE REPAIRED"), std::string::npos);
+
+        RepairAfterInterruption(st, caseUi);
+        EXPECT_EQ(Read(Dat()), DataFile("notes", "the whole previous session"));
+        EXPECT_FALSE(PathExists(Marker()));
+    }
+}
+
 TEST_F(InterruptedCloseTest, ADataFileWithoutAPreviousSessionStays) {
     Write(Marker(), Base);
     Write(Dat(), DataFile("notes", "the only copy"));
