@@ -29,14 +29,10 @@ struct Journal {
     std::vector<RotationStep> steps;
 };
 
-// Nothing for a journal that is damaged or was cut short while written (no rename had begun then).
+// Nothing for a journal that is damaged or was cut short while written (no rename had begun then);
+// RuntimeError for one that cannot be read now, which stays for a later start.
 std::optional<Journal> ReadJournal(const std::string& path) {
-    std::string text;
-    try {
-        text = FileHandle::Open(path, FileHandle::Mode::Read).ReadAt(0, JournalReadLimit);
-    } catch (const RuntimeError&) {
-        return std::nullopt;
-    }
+    const std::string text = FileHandle::Open(path, FileHandle::Mode::Read).ReadAt(0, JournalReadLimit);
     RecordFieldReader reader(text, JournalKind);
     Journal journal;
     if (!reader.Next(journal.folder) || journal.folder.empty() || journal.folder.front() != '/')
@@ -141,7 +137,12 @@ RotationUndo UndoRotationOfDataFile(const State& st, const std::string& folder, 
     for (const DirEntry& entry : entries) {
         if (!entry.isRegular || !IsRotationJournalName(entry.name)) continue;
         const std::string path = JoinFolder(st.Paths.WinDir, entry.name);
-        const std::optional<Journal> journal = ReadJournal(path);
+        std::optional<Journal> journal;
+        try {
+            journal = ReadJournal(path);
+        } catch (const RuntimeError&) {
+            return RotationUndo::Failed;  // perhaps the very one: nothing is put back without it
+        }
         if (!journal || journal->folder != folder) continue;
         const auto moved = std::find_if(journal->steps.begin(), journal->steps.end(),
                                         [&](const RotationStep& step) { return step.from == dataName; });
@@ -167,7 +168,12 @@ void FinishInterruptedRotations(State& st, Ui& ui) {
     for (const DirEntry& entry : entries) {
         if (!entry.isRegular || !IsRotationJournalName(entry.name)) continue;
         const std::string path = JoinFolder(st.Paths.WinDir, entry.name);
-        const std::optional<Journal> journal = ReadJournal(path);
+        std::optional<Journal> journal;
+        try {
+            journal = ReadJournal(path);
+        } catch (const RuntimeError&) {
+            continue;
+        }
         if (!journal) {
             DropRotationJournal(path);
             continue;

@@ -1,5 +1,7 @@
 #include "shell/InterruptedClose.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "platform/SystemCalls.h"
 #include "platform/WorkFiles.h"
 
 namespace dorvane {
@@ -104,6 +107,11 @@ std::string CodedFolderName(State& st, const std::string& datPath) {
 
 std::string InterruptedCloseMarkerPath(const State& st) {
     return st.Paths.WinDir + "/Dorvane.tmp";
+}
+
+bool InterruptedCloseMarkerMayExist(const State& st) {
+    struct stat info {};
+    return SysLstat(InterruptedCloseMarkerPath(st).c_str(), &info) == 0 || errno != ENOENT;
 }
 
 bool IsFolderBaseName(std::string_view text) {

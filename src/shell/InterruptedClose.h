@@ -12,6 +12,8 @@ namespace dorvane {
 struct State;
 
 std::string InterruptedCloseMarkerPath(const State& st);
+// Whether the marker is there, or may be: a look that fails is no proof of its absence.
+bool InterruptedCloseMarkerMayExist(const State& st);
 
 // True for "(" + 8 letters a-j + ")", the shape of every folder base name.
 bool IsFolderBaseName(std::string_view text);

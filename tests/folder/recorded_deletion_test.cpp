@@ -134,7 +134,9 @@ TEST_F(RecordedDeletionTest, AnyFailingStepLeavesItWholeGoneOrRecorded) {
     for (const FaultKind kind : {FaultKind::Status, FaultKind::MakeFolder, FaultKind::RemoveFolder,
                                  FaultKind::Permissions, FaultKind::Bookkeeping})
         table.newerKinds.push_back({kind, goneOnlyWhenGone});
-    EXPECT_GT(RunFaultTable(table), 10);
+    const long steps = RunFaultTable(table);
+    EXPECT_GT(steps, 10);
+    std::cout << "delete folder fault table: " << steps << " calls failed in turn\n";
 }
 
 }  // namespace

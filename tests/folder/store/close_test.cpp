@@ -323,6 +323,7 @@ TEST_F(CloseTest, AnyFailingFileStepLosesNothing) {
                         {FaultKind::Bookkeeping, AnyStep}};
     const long steps = RunFaultTable(table);
     EXPECT_GT(steps, 20);
+    std::cout << "close fault table: " << steps << " calls failed in turn\n";
 }
 
 // A close killed at each of its steps and at seeded moments, with the wipe at erasing standards 0
