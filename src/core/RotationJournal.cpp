@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -28,14 +29,10 @@ struct Journal {
     std::vector<RotationStep> steps;
 };
 
-// Nothing for a journal that is damaged or was cut short while written (no rename had begun then).
+// Nothing for a journal that is damaged or was cut short while written (no rename had begun then);
+// RuntimeError for one that cannot be read now, which stays for a later start.
 std::optional<Journal> ReadJournal(const std::string& path) {
-    std::string text;
-    try {
-        text = FileHandle::Open(path, FileHandle::Mode::Read).ReadAt(0, JournalReadLimit);
-    } catch (const RuntimeError&) {
-        return std::nullopt;
-    }
+    const std::string text = FileHandle::Open(path, FileHandle::Mode::Read).ReadAt(0, JournalReadLimit);
     RecordFieldReader reader(text, JournalKind);
     Journal journal;
     if (!reader.Next(journal.folder) || journal.folder.empty() || journal.folder.front() != '/')
@@ -135,12 +132,48 @@ bool IsRotationJournalName(const std::string& name) {
            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+RotationUndo UndoRotationOfDataFile(const State& st, const std::string& folder, const std::string& dataName) {
+    const std::vector<DirEntry> entries = ListDirectoryOrNothing(st.Paths.WinDir);
+    for (const DirEntry& entry : entries) {
+        if (!entry.isRegular || !IsRotationJournalName(entry.name)) continue;
+        const std::string path = JoinFolder(st.Paths.WinDir, entry.name);
+        std::optional<Journal> journal;
+        try {
+            journal = ReadJournal(path);
+        } catch (const RuntimeError&) {
+            return RotationUndo::Failed;  // perhaps the very one: nothing is put back without it
+        }
+        if (!journal || journal->folder != folder) continue;
+        const auto moved = std::find_if(journal->steps.begin(), journal->steps.end(),
+                                        [&](const RotationStep& step) { return step.from == dataName; });
+        if (moved == journal->steps.end()) continue;
+        const std::string data = JoinFolder(folder, dataName);
+        const std::string previous = JoinFolder(folder, moved->to);
+        try {
+            // The unfinished data file gives its name back to the previous one in one rename.
+            if (Holds(previous, moved->identity) && PathExists(data) && !Holds(data, moved->identity))
+                RenameReplacing(previous, data);
+        } catch (const RuntimeError&) {
+            return RotationUndo::Failed;
+        }
+        if (!Undo(*journal)) return RotationUndo::Failed;
+        DropRotationJournal(path);
+        return RotationUndo::Undone;
+    }
+    return RotationUndo::NoneFound;
+}
+
 void FinishInterruptedRotations(State& st, Ui& ui) {
     const std::vector<DirEntry> entries = ListDirectoryOrNothing(st.Paths.WinDir);
     for (const DirEntry& entry : entries) {
         if (!entry.isRegular || !IsRotationJournalName(entry.name)) continue;
         const std::string path = JoinFolder(st.Paths.WinDir, entry.name);
-        const std::optional<Journal> journal = ReadJournal(path);
+        std::optional<Journal> journal;
+        try {
+            journal = ReadJournal(path);
+        } catch (const RuntimeError&) {
+            continue;
+        }
         if (!journal) {
             DropRotationJournal(path);
             continue;

@@ -29,6 +29,14 @@ void DropRotationJournal(const std::string& journalPath);
 
 bool IsRotationJournalName(const std::string& name);
 
+enum class RotationUndo { NoneFound, Undone, Failed };
+
+// The closing marker's repair: the rotation journaled in folder that moved dataName (a bare name)
+// away is taken back whole, the data file the close left unfinished under dataName replaced by
+// the one the rotation moved, and the journal dropped. Failed: a step could not be undone; what
+// was undone stays so, and the journal stays for a later start.
+RotationUndo UndoRotationOfDataFile(const State& st, const std::string& folder, const std::string& dataName);
+
 // At start, for every journal of the data folder: a rotation whose last rename was made is
 // finished (its parked session let go); any other is undone, each file that moved going back to
 // its name. Only files the journal names, by device and inode, are touched. A journal whose folder

@@ -54,7 +54,7 @@ bool SettingsSetAsideNoted(const State& st) {
     return PathExists(SettingsAsideNotePath(st));
 }
 
-void TellSettingsSetAside(State& st, Ui& ui) {
+void TellSettingsSetAside(State& st, Ui& ui, bool keepNote) {
     const std::string note = SettingsAsideNotePath(st);
     if (!PathExists(note)) return;
     std::string aside;
@@ -75,6 +75,7 @@ void TellSettingsSetAside(State& st, Ui& ui) {
                     "\nAFTER AN ERROR THE SETTINGS FILE HAS BEEN SET ASIDE AS\n\n" + aside +
                         "\n\nDEFAULT SETTINGS ARE USED.");
     }
+    if (keepNote) return;
     try {
         UnlinkFile(note);
     } catch (const RuntimeError&) {

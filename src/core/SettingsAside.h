@@ -22,7 +22,8 @@ void SetSettingsFileAside(const State& st);
 bool SettingsSetAsideNoted(const State& st);
 
 // At start, after the repairs that consult SettingsSetAsideNoted: when the note names a file set
-// aside, says once where it is; the note is removed whatever it held.
-void TellSettingsSetAside(State& st, Ui& ui);
+// aside, says where it is; the note is removed whatever it held, unless keepNote (a repair still
+// waits for the user's settings), and said again at the next start.
+void TellSettingsSetAside(State& st, Ui& ui, bool keepNote = false);
 
 }  // namespace dorvane

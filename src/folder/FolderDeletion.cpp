@@ -19,6 +19,7 @@
 #include "folder/store/FolderDialogs.h"
 #include "folder/store/FolderWipe.h"
 #include "folder/store/FolderWorkStart.h"
+#include "folder/store/RecordedWipe.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
@@ -49,6 +50,7 @@ std::string NotPlainFolderMessage(const std::string& name) {
 namespace {
 
 constexpr const char* ProgramTitle = "Dorvane";
+constexpr const char* FolderNotDeletedText = "\n\nERROR:  THE FOLDER HAS NOT BEEN DELETED:\n";
 constexpr const char* UnreadableFileText = "\n\nERROR:  THE PRIVATE FOLDER FILE CANNOT BE READ:\n";
 
 class Deletion {
@@ -204,9 +206,16 @@ void Deletion::DeleteFolder() {
 void RemovePlainFolder(State& st, Ui& ui, FolderUi& fui, const std::string& folder) {
     if (SysRmdir(folder.c_str()) == 0) return;
     try {
-        DeleteFolders(st, ui, fui, folder);
-    } catch (const RuntimeError&) {
-        // What could not be removed stays; the tree wipe has told the user what it met.
+        // Wiped under a record, as a close's wipe is: a kill leaves no overwritten tree that no
+        // record names. A record still pending is finished first; while it cannot be, nothing goes.
+        if (st.Settings.ErasingStandard == 0)
+            DeleteFolders(st, ui, fui, folder);
+        else if (NoWipePending(st, ui, fui))
+            WipeDeletedFolder(st, ui, fui, folder);
+    } catch (const RuntimeError& error) {
+        // Nothing was touched; the folder is whole where it was.
+        ui.SetBusy(false);
+        FolderMessage(st, fui, std::string(FolderNotDeletedText) + error.what());
     }
 }
 

@@ -1,12 +1,16 @@
 #include "shell/InterruptedClose.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 #include "core/Files.h"
 #include "core/Messages.h"
+#include "core/RotationJournal.h"
 #include "core/Sessions.h"
 #include "core/SettingsAside.h"
 #include "core/State.h"
@@ -16,6 +20,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "platform/SystemCalls.h"
 #include "platform/WorkFiles.h"
 
 namespace dorvane {
@@ -36,15 +41,45 @@ constexpr const char* RepairFailedMessage =
     "NOW.\n"
     "\nIT WILL BE REPAIRED AT THE NEXT START OF Dorvane.";
 
-// The marker's bytes, or "" when it is not a regular file that can be read.
-std::string ReadMarker(const std::string& path) {
+// The marker's bytes ("" when it is no regular file, so none of ours); nothing when it could not
+// be read this time.
+std::optional<std::string> ReadMarker(const std::string& path) {
     try {
-        if (!IsRegularFile(path)) return {};
+        if (!IsRegularFile(path)) return std::string();
         FileHandle file = FileHandle::Open(path, FileHandle::Mode::Read);
         return file.ReadAt(0, MarkerReadLimit);
     } catch (const RuntimeError&) {
-        return {};
+        return std::nullopt;
     }
+}
+
+// Whether the location in force holds anything of base's files: with the settings set aside it
+// may not be the user's, and the repair then waits for a start that finds them.
+bool LocationHoldsBase(const std::string& stem) {
+    for (const char* ext : {".dat", ".old", ".rot"})
+        if (PathExists(stem + ext)) return true;
+    return false;
+}
+
+// The previous data file back in place of the unfinished one, the rotation of the close undone
+// (its parked session back too); false when it cannot be done now.
+bool PutPreviousBack(State& st, Ui& ui, const std::string& base) {
+    const std::string& location = st.Settings.PrivateFolderLocation;
+    const RotationUndo undo = UndoRotationOfDataFile(st, location, base + ".dat");
+    if (undo == RotationUndo::Undone) return true;
+    if (undo == RotationUndo::Failed) return false;
+    // No journal: a close of an older version, whose previous session is the .old.
+    const std::string stem = JoinFolder(location, base);
+    if (FileExists(stem + ".old") == 0) return true;
+    ui.SetBusy(true);
+    bool copied = true;
+    try {
+        CopySessionFile(stem + ".old", stem + ".dat");
+    } catch (const std::exception&) {
+        copied = false;
+    }
+    ui.SetBusy(false);
+    return copied;
 }
 
 // The folder name coded at the head of a data file, or "" when it cannot be read.
@@ -74,6 +109,11 @@ std::string InterruptedCloseMarkerPath(const State& st) {
     return st.Paths.WinDir + "/Dorvane.tmp";
 }
 
+bool InterruptedCloseMarkerMayExist(const State& st) {
+    struct stat info {};
+    return SysLstat(InterruptedCloseMarkerPath(st).c_str(), &info) == 0 || errno != ENOENT;
+}
+
 bool IsFolderBaseName(std::string_view text) {
     return text.size() == BaseNameLength && text.front() == '(' && text.back() == ')' &&
            std::all_of(text.begin() + 1, text.end() - 1, [](char c) { return c >= 'a' && c <= 'j'; });
@@ -82,30 +122,22 @@ bool IsFolderBaseName(std::string_view text) {
 void RepairInterruptedClose(State& st, Ui& ui) {
     const std::string marker = InterruptedCloseMarkerPath(st);
     if (!PathExists(marker)) return;
-    // The default settings this start took do not say where the half-written data file lies: the
-    // marker waits for a start that knows.
-    if (SettingsSetAsideNoted(st)) return;
-
-    const std::string base = ReadMarker(marker);
-    if (IsFolderBaseName(base)) {
-        st.Keys.FolderFileBase = base;
-        const std::string stem = JoinFolder(st.Settings.PrivateFolderLocation, base);
+    // The incomplete file stays, and so does the marker that says so, for the next start.
+    const auto waits = [&] {
+        ui.Beep();
+        ShowMessage(st, ui, RepairFailedMessage);
+    };
+    const std::optional<std::string> base = ReadMarker(marker);
+    if (!base) return waits();
+    if (IsFolderBaseName(*base)) {
+        st.Keys.FolderFileBase = *base;
+        const std::string stem = JoinFolder(st.Settings.PrivateFolderLocation, *base);
         const std::string datPath = stem + ".dat";
-        const std::string oldPath = stem + ".old";
+        // The default settings a start takes after the user's were set aside may not say where the
+        // half-written data file lies: the marker waits for a start that finds it.
+        if (SettingsSetAsideNoted(st) && !LocationHoldsBase(stem)) return waits();
         // The half-written data file goes only when the previous session can take its place.
-        if (FileExists(oldPath) != 0) {
-            ui.SetBusy(true);
-            try {
-                CopySessionFile(oldPath, datPath);
-            } catch (const std::exception&) {
-                // The incomplete file stays, and so does the marker that says so, for the next start.
-                ui.SetBusy(false);
-                ui.Beep();
-                ShowMessage(st, ui, RepairFailedMessage);
-                return;
-            }
-            ui.SetBusy(false);
-        }
+        if (!PutPreviousBack(st, ui, *base)) return waits();
         const std::string name = CodedFolderName(st, datPath);
         if (!name.empty() && IsDirectory(st.Settings.PrivateFolderDrive + name)) {
             ui.Beep();

@@ -12,17 +12,20 @@ namespace dorvane {
 struct State;
 
 std::string InterruptedCloseMarkerPath(const State& st);
+// Whether the marker is there, or may be: a look that fails is no proof of its absence.
+bool InterruptedCloseMarkerMayExist(const State& st);
 
 // True for "(" + 8 letters a-j + ")", the shape of every folder base name.
 bool IsFolderBaseName(std::string_view text);
 
-// When the marker names a folder: the previous session (.old) replaces the incomplete data file
-// (a data file without one to replace it stays), and when the data file names a folder whose plain
-// tree is still on the Private Folder drive the user is warned. Then the marker is wiped and
-// deleted, whatever it held; only when the previous session could not be put back (no space, say)
-// the marker stays, and the user is told, for the next start to try again. A start that took the
-// default settings because the user's were set aside leaves the marker alone. Only the holder of the instance
-// lock may run this.
+// When the marker names a folder: the previous data file replaces the incomplete one, the close's
+// rotation of old sessions undone with it (a data file without one to replace it stays), and when
+// the data file names a folder whose plain tree is still on the Private Folder drive the user is
+// warned. Then the marker is wiped and deleted, whatever it held. The marker stays, and the user is
+// told, for a later start to try again, while it cannot be read, while the previous data file cannot
+// be put back (no space, say), and while the settings in force are the defaults taken after the
+// user's were set aside and their location holds nothing of the folder. Only the holder of the
+// instance lock may run this.
 void RepairInterruptedClose(State& st, Ui& ui);
 
 }  // namespace dorvane

@@ -170,11 +170,12 @@ void WipeTempLeftovers(State& st, Ui& ui) {
 void RepairAfterInterruption(State& st, Ui& ui, OtherInstances others) {
     FinishInterruptedWipe(st, ui);
     RepairInterruptedClose(st, ui);
-    TellSettingsSetAside(st, ui);
+    // A marker left waiting keeps the note: the settings in force are still not the user's.
+    TellSettingsSetAside(st, ui, InterruptedCloseMarkerMayExist(st));
     SweepInterruptedOpening(st, ui);
     // Undoing a rotation brings the newest old session back, which a closing marker still there
     // would take for the data file's previous state: the rotation waits for the marker's repair.
-    if (!PathExists(InterruptedCloseMarkerPath(st))) FinishInterruptedRotations(st, ui);
+    if (!InterruptedCloseMarkerMayExist(st)) FinishInterruptedRotations(st, ui);
     FinishInterruptedRestores(st, ui);
     FinishLeftoverSwaps(st);
     FinishInterruptedMove(st, ui);

@@ -77,6 +77,7 @@ const std::vector<Question> Questions = {
     {"folder/manager/ManagerCommand.cpp", R"(LeaveOpenQuestion)", "YesActs", "No"},
     {"folder/manager/ManagerRows.cpp", R"("\n\nARE YOU SURE TO ERASE " + FolderN(index) + " SETTINGS ?")",
      "YesDestroys", "No"},
+    {"folder/store/FolderClose.cpp", R"(CloseNotOpenedQuestion)", "YesDestroys", "No"},
     {"folder/store/FolderClose.cpp", R"(CloseReadOnlyQuestion)", "YesDestroys", "No"},
     {"folder/tools/EncryptedFilesLocation.cpp", R"(MoveQuestion)", "YesActs", "No"},
     {"folder/tools/EncryptedFilesLocation.cpp", R"(OverwriteQuestion)", "YesDestroys", "No"},

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 
 #include "ShellFixture.h"
+#include "core/RotationJournal.h"
 #include "core/State.h"
 #include "crypto/Lzw.h"
+#include "platform/WorkFiles.h"
 #include "shell/InterruptedClose.h"
 #include "shell/Startup.h"
 #include "support/FaultTable.h"
@@ -74,6 +77,93 @@ TEST_F(InterruptedCloseTest, ARepairThatCannotBeWrittenKeepsTheMarkerForTheNextS
     RepairAfterInterruption(st, ui);
     EXPECT_EQ(Read(Dat()), DataFile("notes", "the whole previous session"));
     EXPECT_FALSE(PathExists(Marker()));
+}
+
+// A marker that cannot be read once is no damaged one: it stays, with the data file it says is
+// unfinished, for the next start to repair.
+TEST_F(InterruptedCloseTest, AMarkerThatCannotBeReadOnceIsKeptForItsRepair) {
+    for (const FaultKind kind : {FaultKind::Open, FaultKind::Read}) {
+        SCOPED_TRACE(FaultKindName(kind));
+        testing::ScriptedUi caseUi;
+        Write(Marker(), Base);
+        Write(Dat(), DataFile("notes", "half written"));
+        Write(Old(), DataFile("notes", "the whole previous session"));
+        {
+            FaultPlan plan;
+            plan.FailCall(kind, 1, EIO);
+            const testing::ScopedFaultPlan installed(plan);
+            RepairInterruptedClose(st, caseUi);
+            EXPECT_TRUE(plan.Fired());
+        }
+        EXPECT_EQ(Read(Marker()), Base);
+        EXPECT_EQ(Read(Dat()), DataFile("notes", "half written"));
+        ASSERT_EQ(caseUi.messages.size(), 1u);
+        EXPECT_NE(caseUi.messages[0].find("COULD NOT BE REPAIRED"), std::string::npos);
+
+        RepairAfterInterruption(st, caseUi);
+        EXPECT_EQ(Read(Dat()), DataFile("notes", "the whole previous session"));
+        EXPECT_FALSE(PathExists(Marker()));
+    }
+}
+
+// A close with one old session kept, cut between its rotation and its durable data file: the
+// previous data file under .old, the older session parked, the unfinished data file, the marker.
+// Whatever step of the repair fails, the next start ends with the sessions as they were before that
+// close, none lost and none doubled.
+TEST_F(InterruptedCloseTest, TheRepairTakesTheRotationBackUnderAnyFailingStep) {
+    const std::string previous = DataFile("notes", "the whole previous session");
+    const auto prepare = [&] {
+        for (const auto& entry : std::filesystem::directory_iterator(location))
+            std::filesystem::remove(entry);
+        for (const std::string& name : NamesIn(st.Paths.WinDir))
+            if (IsRotationJournalName(name)) std::filesystem::remove(InWinDir(name));
+        Write(Dat(), previous);
+        Write(Old(), "older");
+        const std::vector<RotationStep> steps{
+            {std::string(Base) + ".old", std::string(Base) + ".rot", *IdentityOf(Old()), true},
+            {std::string(Base) + ".dat", std::string(Base) + ".old", *IdentityOf(Dat()), false}};
+        WriteRotationJournal(st.Paths.WinDir, location, steps);
+        std::filesystem::rename(Old(), location + "/" + Base + ".rot");
+        std::filesystem::rename(Dat(), Old());
+        Write(Marker(), Base);
+        Write(Dat(), DataFile("notes", "half written"));
+        ui.messages.clear();
+    };
+    const auto asBefore = [&] {
+        return PathExists(Dat()) && Read(Dat()) == previous && PathExists(Old()) && Read(Old()) == "older" &&
+               !PathExists(location + "/" + Base + ".rot") && !PathExists(Marker());
+    };
+    const auto check = [&](const testing::FaultRun& run) {
+        SCOPED_TRACE(run.row);
+        if (run.reported) {
+            EXPECT_TRUE(asBefore());
+        }
+        RepairAfterInterruption(st, ui);
+        EXPECT_TRUE(asBefore());
+        for (const std::string& name : NamesIn(st.Paths.WinDir)) EXPECT_FALSE(IsRotationJournalName(name));
+        EXPECT_EQ(ListDirectory(location).size(), 2u) << "nothing left beside the sessions";
+    };
+    const auto repair = [&] {
+        RepairAfterInterruption(st, ui);
+        return !PathExists(Marker());
+    };
+    // The repair reports nothing but by keeping the marker: a failure it meets must leave the marker,
+    // unless what failed was past the repair (a look-up that only finds nothing, our own records).
+    testing::FaultCase table{prepare, repair, check};
+    table.newerKinds = {{FaultKind::Status, testing::AnyStep},
+                        {FaultKind::MakeFolder, testing::NoStep},
+                        {FaultKind::RemoveFolder, testing::NoStep},
+                        {FaultKind::Permissions, testing::AnyStep},
+                        {FaultKind::Bookkeeping, testing::AnyStep}};
+    table.successAllowedWhen = [](const testing::FaultStep& step) {
+        // The marker's wipe and removal come after the repair is whole, and so does the read of the
+        // data file's folder name, which only decides the warning; check holds a success to the
+        // whole result.
+        return step.kind == FaultKind::Read || step.kind == FaultKind::Write ||
+               step.kind == FaultKind::Fsync || step.kind == FaultKind::Unlink ||
+               step.kind == FaultKind::Open || step.kind == FaultKind::Truncate;
+    };
+    EXPECT_GT(testing::RunFaultTable(table), 5);
 }
 
 TEST_F(InterruptedCloseTest, ADataFileWithoutAPreviousSessionStays) {

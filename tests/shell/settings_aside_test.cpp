@@ -22,10 +22,11 @@ class SettingsAsideTest : public testing::ShellTest {
     }
 };
 
-// The user had moved his data files; an internal error sets the settings aside. The next start
-// runs on the defaults, says once where the old file is, and does not take the closing marker as
-// belonging to the default location.
-TEST_F(SettingsAsideTest, TheNextStartSaysOnceWhereTheSettingsAreAndKeepsTheClosingMarker) {
+// The user had moved his data files; an internal error sets the settings aside. The starts on the
+// defaults say where the old file is, and do not take the closing marker as belonging to the
+// default location (the start after next dropped it): it waits, and says so, until a start finds
+// the folder's files where the settings then in force say.
+TEST_F(SettingsAsideTest, StartsOnTheDefaultsKeepTheClosingMarkerUntilItsFilesAreFound) {
     const std::string location = home.Path("vault");
     ::mkdir(location.c_str(), 0700);
     st.Settings.PrivateFolderLocation = location;
@@ -37,25 +38,36 @@ TEST_F(SettingsAsideTest, TheNextStartSaysOnceWhereTheSettingsAreAndKeepsTheClos
     Write(location + "/(abcdefgh).old", "the previous session");
     EXPECT_THROW(FatalError(st, ui, 99904), testing::ProcessEnded);
 
-    State next;
-    testing::ScriptedUi nextUi;
-    NextStart(next, nextUi);
-    EXPECT_EQ(next.Settings.PrivateFolderLocation, next.Paths.WinDir);
-    ASSERT_EQ(nextUi.messages.size(), 1u);
-    EXPECT_NE(nextUi.messages[0].find(InWinDir("Dorvane.ini.bad1")), std::string::npos) << nextUi.messages[0];
-    EXPECT_EQ(Read(InWinDir("Dorvane.ini.bad1")), settings);
-    EXPECT_EQ(Read(InWinDir("Dorvane.ini.bad")), "an earlier one");
-    EXPECT_EQ(Read(InWinDir("Dorvane.tmp")), "(abcdefgh)");
-    EXPECT_EQ(Read(location + "/(abcdefgh).dat"), "half written");
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        State next;
+        testing::ScriptedUi nextUi;
+        NextStart(next, nextUi);
+        EXPECT_EQ(next.Settings.PrivateFolderLocation, next.Paths.WinDir);
+        ASSERT_EQ(nextUi.messages.size(), 2u);
+        EXPECT_NE(nextUi.messages[0].find("COULD NOT BE REPAIRED"), std::string::npos) << nextUi.messages[0];
+        EXPECT_NE(nextUi.messages[1].find(InWinDir("Dorvane.ini.bad1")), std::string::npos)
+            << nextUi.messages[1];
+        EXPECT_EQ(Read(InWinDir("Dorvane.ini.bad1")), settings);
+        EXPECT_EQ(Read(InWinDir("Dorvane.ini.bad")), "an earlier one");
+        EXPECT_EQ(Read(InWinDir("Dorvane.tmp")), "(abcdefgh)");
+        EXPECT_EQ(Read(location + "/(abcdefgh).dat"), "half written");
+        EXPECT_TRUE(SettingsSetAsideNoted(next));
+    }
 
-    // Said once: the start after that is an ordinary one.
-    State third;
-    testing::ScriptedUi thirdUi;
-    Prepare(third, "thishost");
-    ReadSettings(third, thirdUi);
-    EXPECT_FALSE(SettingsSetAsideNoted(third));
-    TellSettingsSetAside(third, thirdUi);
-    EXPECT_TRUE(thirdUi.messages.empty());
+    // The user sets the location again: the next start repairs there, and the note goes.
+    State fourth;
+    testing::ScriptedUi fourthUi;
+    Prepare(fourth, "thishost");
+    ReadSettings(fourth, fourthUi);
+    fourth.Settings.PrivateFolderLocation = location;
+    SaveSettings(fourth, fourthUi);
+    State fifth;
+    testing::ScriptedUi fifthUi;
+    NextStart(fifth, fifthUi);
+    EXPECT_EQ(Read(location + "/(abcdefgh).dat"), "the previous session");
+    EXPECT_FALSE(PathExists(InWinDir("Dorvane.tmp")));
+    EXPECT_FALSE(SettingsSetAsideNoted(fifth));
 }
 
 // A note left by a fatal error killed before the move, or one naming anything but our own set-aside

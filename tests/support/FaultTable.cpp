@@ -37,8 +37,8 @@ FinishWatch watch;
 void NoteFinish(const char* step) {
     if (watch.passed || *watch.step != step) return;
     watch.passed = true;
-    for (FaultKind kind : TabledFaultKinds)
-        watch.counts[static_cast<std::size_t>(kind)] = watch.plan->Calls(kind);
+    for (std::size_t kind = 0; kind < FaultKindCount; ++kind)
+        watch.counts[kind] = watch.plan->Calls(static_cast<FaultKind>(kind));
 }
 
 }  // namespace
@@ -47,6 +47,38 @@ std::string DescribeStep(const FaultStep& step) {
     return std::string(FaultKindName(step.kind)) + " #" + std::to_string(step.nth) + " " +
            ErrnoName(step.error);
 }
+
+namespace {
+
+// Every call of kind the counting run made, failed in turn with each error.
+long RunRowsOf(const FaultCase& table, FaultKind kind, long calls, const std::vector<int>& errors,
+               const std::function<bool(const FaultStep&)>& successAllowedWhen) {
+    for (long nth = 1; nth <= calls; ++nth) {
+        for (int error : errors) {
+            const FaultStep step{kind, nth, error};
+            FaultRun run{DescribeStep(step)};
+            run.step = step;
+            SCOPED_TRACE(run.row);
+            table.prepare();
+            FaultPlan plan;
+            plan.FailCall(kind, nth, error);
+            {
+                const ScopedFaultPlan installed(plan);
+                run.reported = table.run();
+            }
+            run.fired = plan.Fired();
+            run.afterFinish = watch.passed && nth > watch.counts[static_cast<std::size_t>(kind)];
+            const bool allowed = successAllowedWhen && successAllowedWhen(step);
+            if (run.fired && !run.afterFinish && !allowed) {
+                EXPECT_FALSE(run.reported) << run.row << ": a failure reported as success";
+            }
+            table.check(run);
+        }
+    }
+    return calls;
+}
+
+}  // namespace
 
 long RunFaultTable(const FaultCase& table) {
     std::array<long, FaultKindCount> counts{};
@@ -61,7 +93,8 @@ long RunFaultTable(const FaultCase& table) {
             run.reported = table.run();
         }
         SetKillPointHook(nullptr);
-        for (FaultKind kind : TabledFaultKinds) counts[static_cast<std::size_t>(kind)] = counting.Calls(kind);
+        for (std::size_t kind = 0; kind < FaultKindCount; ++kind)
+            counts[kind] = counting.Calls(static_cast<FaultKind>(kind));
         if (!table.finishedAt.empty()) {
             EXPECT_TRUE(watch.passed) << "the operation never reached " << table.finishedAt;
         }
@@ -69,32 +102,12 @@ long RunFaultTable(const FaultCase& table) {
         table.check(run);
     }
     long steps = 0;
-    for (FaultKind kind : TabledFaultKinds) {
-        const long calls = counts[static_cast<std::size_t>(kind)];
-        steps += calls;
-        for (long nth = 1; nth <= calls; ++nth) {
-            for (int error : table.errors) {
-                const FaultStep step{kind, nth, error};
-                FaultRun run{DescribeStep(step)};
-                run.step = step;
-                SCOPED_TRACE(run.row);
-                table.prepare();
-                FaultPlan plan;
-                plan.FailCall(kind, nth, error);
-                {
-                    const ScopedFaultPlan installed(plan);
-                    run.reported = table.run();
-                }
-                run.fired = plan.Fired();
-                run.afterFinish = watch.passed && nth > watch.counts[static_cast<std::size_t>(kind)];
-                const bool allowed = table.successAllowedWhen && table.successAllowedWhen(step);
-                if (run.fired && !run.afterFinish && !allowed) {
-                    EXPECT_FALSE(run.reported) << run.row << ": a failure reported as success";
-                }
-                table.check(run);
-            }
-        }
-    }
+    for (FaultKind kind : TabledFaultKinds)
+        steps += RunRowsOf(table, kind, counts[static_cast<std::size_t>(kind)], table.errors,
+                           table.successAllowedWhen);
+    for (const NewerKindRows& newer : table.newerKinds)
+        steps += RunRowsOf(table, newer.kind, counts[static_cast<std::size_t>(newer.kind)], newer.errors,
+                           newer.successAllowedWhen);
     return steps;
 }
 

@@ -39,6 +39,15 @@ struct FaultRun {
     std::optional<FaultStep> step = {};  // the call failed; none for the counting run
 };
 
+// A kind failed beyond the tabled ones (a look-up, a folder made or removed, a permission or time
+// set, our own bookkeeping), with its own rule of the rows that may still report success, and the
+// error numbers its calls fail with in turn.
+struct NewerKindRows {
+    FaultKind kind;
+    std::function<bool(const FaultStep&)> successAllowedWhen;
+    std::vector<int> errors = {EIO};
+};
+
 struct FaultCase {
     std::function<void()> prepare;               // the user's files as before the operation
     std::function<bool()> run;                   // the operation; true when it reported success
@@ -53,6 +62,8 @@ struct FaultCase {
     std::function<bool(const FaultStep&)> successAllowedWhen = {};
     // The error numbers each call fails with in turn.
     std::vector<int> errors = {ENOSPC, EIO, EACCES};
+    // Kinds failed besides the tabled ones, each call of each in turn.
+    std::vector<NewerKindRows> newerKinds = {};
 };
 
 // Success allowed on every row: for operations whose check holds any success to the whole result.
@@ -60,9 +71,14 @@ inline bool AnyStep(const FaultStep&) {
     return true;
 }
 
+// Success allowed on no row of a kind.
+inline bool NoStep(const FaultStep&) {
+    return false;
+}
+
 // prepare, run and check once with no failure (it must report success), then for every call of
-// every tabled kind the counting run made and each of the case's errors, once with that call
-// failing. Returns the number of steps the counting run made.
+// every tabled kind (and every newer kind the case names) the counting run made and each of the
+// errors, once with that call failing. Returns the number of steps the counting run made.
 long RunFaultTable(const FaultCase& table);
 
 }  // namespace dorvane::testing

@@ -25,16 +25,24 @@ constexpr int ThrewCode = 3;
 int stepsLeft = 0;
 const char* wantedStep = nullptr;
 int reportPipe = -1;
+KillPointHook alongside = nullptr;
 
-void KillAtCount(const char*) {
+void RunAlongside(const char* step) {
+    if (alongside != nullptr) alongside(step);
+}
+
+void KillAtCount(const char* step) {
+    RunAlongside(step);
     if (--stepsLeft == 0) ::raise(SIGKILL);
 }
 
 void KillAtName(const char* step) {
+    RunAlongside(step);
     if (std::strcmp(step, wantedStep) == 0) ::raise(SIGKILL);
 }
 
 void ReportStep(const char* step) {
+    RunAlongside(step);
     const std::string line = std::string(step) + "\n";
     const char* at = line.data();
     std::size_t left = line.size();
@@ -53,7 +61,7 @@ pid_t StartChild(KillPointHook hook, const std::function<void()>& operation) {
     const pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
     if (pid > 0) return pid;
-    SetKillPointHook(hook);
+    SetKillPointHook(hook != nullptr ? hook : alongside);
     int code = 0;
     try {
         operation();
@@ -80,6 +88,10 @@ ChildEnd WaitFor(pid_t pid) {
 }
 
 }  // namespace
+
+void SetStepAlongside(KillPointHook hook) {
+    alongside = hook;
+}
 
 std::string ToString(ChildEnd end) {
     switch (end) {

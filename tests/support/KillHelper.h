@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/KillPoint.h"
+
 namespace dorvane::testing {
 
 enum class ChildEnd {
@@ -18,6 +20,10 @@ enum class ChildEnd {
 };
 
 std::string ToString(ChildEnd end);
+
+// A hook the child runs at each kill point before it is killed there (a program writing into a
+// folder at one step, say); nullptr: none. It stays until set again.
+void SetStepAlongside(KillPointHook hook);
 
 // The kill points the operation passes, in order, from a run in a child that is not killed.
 std::vector<std::string> KillPointsOf(const std::function<void()>& operation);

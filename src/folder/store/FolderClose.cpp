@@ -20,6 +20,7 @@
 #include "folder/store/FolderScan.h"
 #include "folder/store/FolderWipe.h"
 #include "folder/store/FolderWorkStart.h"
+#include "folder/store/OpenedFolder.h"
 #include "folder/store/RecordedWipe.h"
 #include "folder/store/SystemFolder.h"
 #include "folder/store/TimeLeftBox.h"
@@ -46,6 +47,10 @@ const char* const CloseTreeChangedMessage =
     "\nWARNING:  FOLDER CHANGED WHILE CLOSING !\nIT IS STORED, BUT STILL OPEN ON DISK DRIVE:\nCLOSE IT "
     "AGAIN.";
 const char* const CorruptFolderFileMessage = "\n\nPERHAPS PRIVATE FOLDER FILE IS CORRUPT.";
+const char* const CloseNotOpenedQuestion =
+    "\nWARNING:  THIS FOLDER WAS NOT OPEN FROM ITS PRIVATE FOLDER FILE !\nCLOSING IT STORES ONLY WHAT IT "
+    "HOLDS NOW:\nFILES STORED BEFORE AND MISSING HERE STAY ONLY IN AN OLD SESSION.\n\nDO YOU WANT TO "
+    "PROCEED ?";
 
 namespace {
 
@@ -98,6 +103,7 @@ class Close {
     std::optional<Next> TakeDataFile();
     std::optional<Next> AskForNewDataFile(const std::string& openName);
     std::optional<Next> RefusedFolder();
+    std::optional<Next> UnopenedTreeRefused();
     Next Write();
     bool WriteDataFile(SessionRotation& rotation);
     Next WipeStoredTree(bool rotated, const std::string& base);
@@ -230,7 +236,11 @@ Close::Next Close::Body() {
     }
 
     tree_ = ScanFolderTree(st_, ui_, st_.Settings.PrivateFolderDrive, name_, ScanMode::Closing);
-    if (tree_.files.empty() && tree_.dirs.size() <= 1) {
+    const bool empty = tree_.files.empty() && tree_.dirs.size() <= 1;
+    // The read-only road asks its own question and never replaces the data file.
+    if (empty || st_.Settings.ReadOnlyFolder != 1)
+        if (const auto refused = UnopenedTreeRefused()) return *refused;
+    if (empty) {
         fui_.SetStatusCaption("");
         ui_.SetBusy(false);
         return WriteEmpty(coded);
@@ -347,6 +357,22 @@ std::optional<Close::Next> Close::RefusedFolder() {
     return std::nullopt;
 }
 
+// A data file holding content is replaced without a word only by the very tree opened from it:
+// any other tree of that name (made by hand, put back from elsewhere) may lack what it holds.
+std::optional<Close::Next> Close::UnopenedTreeRefused() {
+    if (emptyBefore_ || !PathExists(path_) || IsFolderOpenedFrom(st_, st_.Keys.FolderFileBase, folder_))
+        return std::nullopt;
+    ui_.SetBusy(false);
+    Message(CloseNotOpenedQuestion, YesDestroys);
+    ui_.LetEventsRun();
+    if (answer_ == AnswerYes) {
+        ui_.SetBusy(true);
+        return std::nullopt;
+    }
+    outcome_ = CloseOutcome::NotClosed;
+    return Next::EndSteps;
+}
+
 // The writing roads: the data file is complete and durable, and the marker gone, before anything
 // of the tree is wiped. Until then any failure puts everything back.
 Close::Next Close::Write() {
@@ -366,6 +392,8 @@ Close::Next Close::Write() {
     KillPoint("close.unmarked");
     const bool rotated = !rotation.renames.empty();
     CommitRotation(st_, ui_, rotation);
+    // Until it is wiped, the tree on the drive is the one this data file holds.
+    NoteFolderOpened(st_, base, folder_);
     CloseBook(st_, ui_, fui_);
     return WipeStoredTree(rotated, base);
 }
@@ -453,6 +481,7 @@ Close::Next Close::WipeStoredTree(bool rotated, const std::string& base) {
         return Next::EndSteps;
     }
     KillPoint("close.wiped");
+    ForgetFolderOpened(st_, base);
 
     // An old session that held only the empty form gives its place to a copy of this one.
     if (emptyBefore_ && rotated) {
@@ -489,6 +518,7 @@ Close::Next Close::WriteEmpty(const std::string& coded) {
         if (marked) RemoveMarkerDurably(st_);
         marked = false;
         CommitRotation(st_, ui_, rotation);
+        ForgetFolderOpened(st_, base);
     } catch (const std::exception& error) {
         UndoAfterFailure(marked, location, rotation);
         Message(FailureText(error));

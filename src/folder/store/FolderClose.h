@@ -29,6 +29,7 @@ extern const char* const CloseReadOnlyQuestion;
 extern const char* const CloseNameTooLongMessage;
 extern const char* const CloseTreeChangedMessage;
 extern const char* const CorruptFolderFileMessage;
+extern const char* const CloseNotOpenedQuestion;
 std::string CloseMissingFolderMessage(const State& st, const std::string& folder);
 std::string ClosingCaption(const std::string& name);
 

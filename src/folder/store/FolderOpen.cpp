@@ -26,6 +26,7 @@
 #include "folder/store/FolderFileErrors.h"
 #include "folder/store/FolderWipe.h"
 #include "folder/store/FolderWorkStart.h"
+#include "folder/store/OpenedFolder.h"
 #include "folder/store/OpeningRecord.h"
 #include "folder/store/TimeLeftBox.h"
 #include "platform/Attributes.h"
@@ -139,6 +140,7 @@ bool Open::Body() {
     }
     if (layout && layout->emptyForm) {
         if (SysMkdir(folder_.c_str(), 0777) != 0) ThrowErrno(errno, "mkdir " + folder_);
+        NoteFolderOpened(st_, st_.Keys.FolderFileBase, folder_);
         fui_.SetStatusCaption("");
         ui_.SetBusy(false);
         st_.Process.OpenFolderFileBase = st_.Keys.FolderFileBase;
@@ -179,6 +181,7 @@ bool Open::Body() {
     } catch (const RuntimeError&) {
     }
     KillPoint("open.moved");
+    NoteFolderOpened(st_, st_.Keys.FolderFileBase, folder_);
 
     fui_.SetStatusCaption("");
     fui_.ShowProgressBar(false);

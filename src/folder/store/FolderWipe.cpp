@@ -67,11 +67,35 @@ std::string ChangedFilesMessage(const std::string& folder) {
            "\nCOPY THEM ELSEWHERE, THEN DELETE THAT FOLDER.";
 }
 
+std::string UnstoredFolderName(const std::string& home, int number) {
+    return home + " (not stored" + (number > 1 ? " " + std::to_string(number) : std::string()) + ")";
+}
+
 SeenFile SeenOf(const struct stat& info) {
     return {true, info.st_mode, info.st_nlink, info.st_dev, info.st_ino, info.st_size, info.st_mtim};
 }
 
 namespace {
+
+// What a close's wipe leaves goes beside the folder under a name that says what it holds, never
+// under the folder's own: a later close of that name would store the remnant as the whole folder.
+// Answers where it went; "" when no free name would take it (it stays under work).
+std::string PutAsideUnstored(const std::string& work, const std::string& home) {
+    constexpr int MaxTries = 100;
+    for (int n = 1; n <= MaxTries; ++n) {
+        const std::string aside = UnstoredFolderName(home, n);
+        try {
+            RenameDirectoryNoReplace(work, aside);
+            FsyncDirectory(home.substr(0, home.rfind('/') + 1));
+            return aside;
+        } catch (const RuntimeError&) {
+            if (PathExists(work) && PathExists(aside)) continue;
+            if (!PathExists(work)) return aside;  // moved; only its flush failed
+            return {};
+        }
+    }
+    return {};
+}
 
 enum class TreeWipeMode {
     // A closed folder under its work name: only the files the data file holds, each still the very
@@ -238,9 +262,9 @@ class TreeWiper {
         return SeenOf(info);
     }
 
-    // Every stored file is gone: the directories take their own names again and the folder, with
-    // whatever was not stored, goes back to home. Otherwise everything stays under the work name,
-    // for the next start.
+    // Every stored file is gone: the directories take their own names again and whatever was not
+    // stored goes beside home under a name of its own. Otherwise everything stays under the work
+    // name, for the next start.
     void EndClosing(const std::string& home) {
         const std::string& now = newPath_.front();
         if (!PathExists(now)) return;
@@ -267,12 +291,8 @@ class TreeWiper {
         }
         // A directory under a name of ours stays under the work name, for the next start.
         if (!allNamed) return;
-        try {
-            RenameDirectoryNoReplace(now, home);
-            FsyncDirectory(tree_.drive);
-            outcome_.leftIn = home;
-        } catch (const RuntimeError&) {
-        }
+        const std::string aside = PutAsideUnstored(now, home);
+        if (!aside.empty()) outcome_.leftIn = aside;
         KillPoint("wipe.put-back");
     }
 
@@ -348,11 +368,12 @@ class TreeWiper {
 
     // Deepest first, each directory takes random letters and digits of its name's length in its
     // parent; then the paths below are brought up to date. A refused rename keeps the name.
-    // A closed folder itself keeps the work name it is wiped under: the record knows it by that.
+    // The folder itself keeps its name: a record knows it by that (the wipe record, the opening
+    // record), and a kill must not leave it where no record points.
     void RenameDirectories() {
         for (std::size_t k = order_.size(); k-- > 0;) {
             const std::size_t d = order_[k];
-            if (d == 0 && mode_ == TreeWipeMode::Closing) continue;
+            if (d == 0) continue;
             const std::string& old = tree_.dirs[d];
             const std::size_t slash = old.rfind('/');
             const std::string renamed =
@@ -401,10 +422,13 @@ class TreeWiper {
             }
             const auto [at, name] = directory.Of(file.path);
             struct stat info {};
-            // Unwiped, a file's contents must still be the stored ones when it goes.
-            if (SysFstatAt(at, name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-                !StillTheFile(file, SeenOf(info), standard_ == 0))
+            // A look that fails leaves the file where it was, perhaps overwritten: still owed.
+            if (SysFstatAt(at, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno != ENOENT) outcome_.unwiped.push_back(file.path);
                 continue;
+            }
+            // Unwiped, a file's contents must still be the stored ones when it goes.
+            if (!StillTheFile(file, SeenOf(info), standard_ == 0)) continue;
             if (!Delete(at, name, file.path)) outcome_.unwiped.push_back(file.path);
             KillPoint("wipe.file-deleted");
         }
@@ -434,7 +458,14 @@ class TreeWiper {
                 error = RemoveTree(path, static_cast<dev_t>(tree_.device));
             else if (SysRmdir(path.c_str()) != 0)
                 error = errno;
-            if (!InUse(error)) return;  // done, or left quietly (not empty, gone)
+            if (!InUse(error)) {
+                // A stored directory that will not go is owed like a file that will not; one that
+                // holds what was not stored goes aside with it.
+                if (error != 0 && error != ENOENT && error != ENOTEMPTY && error != EEXIST &&
+                    mode_ == TreeWipeMode::Closing)
+                    outcome_.unwiped.push_back(path);
+                return;
+            }
             ui_.SetBusy(false);
             FolderMessage(st_, fui_, FolderInUseMessage(tries));
             if (tries == MaxRemovalTries) {
@@ -442,6 +473,7 @@ class TreeWiper {
                 FolderMessage(st_, fui_, GiveUpLines(path, "\n"));
                 ui_.SetBusy(true);
                 gaveUp_ = true;
+                if (mode_ == TreeWipeMode::Closing) outcome_.unwiped.push_back(path);
                 return;
             }
             ui_.SetBusy(true);

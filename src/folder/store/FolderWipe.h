@@ -48,7 +48,8 @@ struct TreeWipeOutcome {
 // and modification time, or the size alone for a file whose overwriting had begun), are wiped
 // and deleted, every overwriting recorded in the journal before it begins; directories go only
 // when empty. Once every stored file is gone, what is left takes its own names again and goes
-// back to home, the folder's own path. Shows no message of its own but the removal's tries.
+// beside home, the folder's own path, under UnstoredFolderName. A stored file or directory that
+// could not be looked at or removed is unwiped. Shows no message of its own but the removal's tries.
 // seen: for each of tree's files (by index; may be shorter), what a walk of the tree just saw of
 // it, so that the wipe's first look at a file costs no second stat.
 TreeWipeOutcome WipeStoredTree(State& st, Ui& ui, FolderUi& fui, FolderTree& tree, int standard,
@@ -58,6 +59,10 @@ TreeWipeOutcome WipeStoredTree(State& st, Ui& ui, FolderUi& fui, FolderTree& tre
 // DeleteFolders: gathers the tree of folder (a path below a drive root, no trailing "/") and
 // removes it; a folder without entries is removed as it is.
 void DeleteFolders(State& st, Ui& ui, FolderUi& fui, const std::string& folder);
+
+// Where a close's wipe puts what was not stored: beside the folder's own path (home), the first
+// free of "Name (not stored)", "Name (not stored 2)", ...
+std::string UnstoredFolderName(const std::string& home, int number);
 
 // The texts the wipe shows.
 std::string FolderInUseMessage(int tries);

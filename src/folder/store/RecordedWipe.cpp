@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <map>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "folder/store/FolderDialogs.h"
+#include "folder/store/FolderScan.h"
 #include "folder/store/WipeRecord.h"
 #include "platform/FileSystem.h"
 #include "platform/KillPoint.h"
@@ -45,10 +47,44 @@ void EntriesBelow(const std::string& folder, dev_t device, std::vector<std::stri
     }
 }
 
+// A record that cannot be removed now is one the next start finds nothing left of and drops.
+void ForgetQuietly(const State& st) {
+    try {
+        ForgetWipeRecord(st);
+    } catch (const RuntimeError&) {
+    }
+}
+
 bool IsRecordedFolder(const std::string& path, const WipeRecord& record) {
     struct stat info {};
     return SysLstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_dev == record.device &&
            info.st_ino == record.inode;
+}
+
+// The recorded folder's tree at path; Elsewhere: nothing there, or (for the folder's own path,
+// whose name anyone may take) a directory that is surely not it. Unknown: something there that
+// cannot be looked at, or a work name of ours holding something else.
+enum class Place { Here, Elsewhere, Unknown };
+Place PlaceOf(const std::string& path, const WipeRecord& record, bool workName) {
+    struct stat info {};
+    if (SysLstat(path.c_str(), &info) != 0) return errno == ENOENT ? Place::Elsewhere : Place::Unknown;
+    if (S_ISDIR(info.st_mode) && info.st_dev == record.device && info.st_ino == record.inode)
+        return Place::Here;
+    return workName || info.st_dev != record.device ? Place::Unknown : Place::Elsewhere;
+}
+
+// Whether the drive the record was made on is there: its root still the directory recorded. Its
+// device number may have changed since (a reboot, a remount): the record's numbers then follow it.
+bool FindRecordedDrive(WipeRecord& record) {
+    const std::string drive = record.root.substr(0, record.root.rfind('/') + 1);
+    struct stat info {};
+    if (SysLstat(drive.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    if (record.driveInode != 0 && info.st_ino != record.driveInode) return false;
+    if (record.driveInode == 0 || info.st_dev == record.device) return true;
+    for (WipeRecordFile& file : record.files)
+        if (file.device == record.device) file.device = info.st_dev;
+    record.device = info.st_dev;
+    return true;
 }
 
 // The closing marker names the record's data file: that close never came to its wipe.
@@ -137,16 +173,14 @@ class WorkTreeReader {
 };
 
 // Wipes what the record holds under the work name. The record goes once no stored file is left
-// and what was not stored is back under the folder's name, or cannot go there because something
-// else took that name meanwhile (the work name it keeps is then named to the user).
+// and what was not stored has gone aside under a name of its own.
 TreeWipeOutcome WipeRecorded(State& st, Ui& ui, FolderUi& fui, const WipeRecord& record,
                              WipeJournal& journal) {
     FolderTree tree = TreeUnderWorkName(record);
     std::vector<SeenFile> seen = WorkTreeReader(record, tree).Read();
     TreeWipeOutcome outcome =
         WipeStoredTree(st, ui, fui, tree, record.standard, journal, record.root, std::move(seen));
-    const bool notBack = outcome.leftIn == record.work && !PathExists(record.root);
-    if (outcome.unwiped.empty() && !notBack) {
+    if (outcome.unwiped.empty() && outcome.leftIn != record.work) {
         try {
             ForgetWipeRecord(st);
         } catch (const RuntimeError&) {
@@ -171,6 +205,18 @@ void ShowFinished(State& st, FolderUi& fui, const WipeRecord& record, const Tree
 }
 
 }  // namespace
+
+std::string FinishedDeletionMessage(const std::string& folder, const std::string& left) {
+    if (left.empty())
+        return "\nTHE LAST DELETION OF A FOLDER HAS NOW BEEN FINISHED:\nTHE FOLDER " + folder + " IS WIPED.";
+    return "\nTHE LAST DELETION OF A FOLDER COULD NOT BE FINISHED:\n" + left +
+           " IS STILL ON DISK DRIVE.\n\nDorvane WILL TRY AGAIN AT ITS NEXT START.";
+}
+
+std::string UnreadableWipeRecordMessage(const std::string& path) {
+    return "\nTHE LAST CLOSING PROCEDURE COULD NOT BE FINISHED:\nITS RECORD " + path +
+           " CANNOT BE READ NOW.\n\nDorvane WILL TRY AGAIN AT ITS NEXT START.";
+}
 
 std::vector<std::string> NotStoredLeft(const TreeWipeOutcome& outcome) {
     std::vector<std::string> others;
@@ -197,12 +243,103 @@ std::string FinishedWipeMessage(const std::string& folder, const std::vector<std
     return text;
 }
 
+namespace {
+
+// Written, or gone: a record in place but perhaps not durable would be followed by a later start,
+// which would wipe the tree with the edits made meanwhile. Nothing was touched yet.
+void WriteOrForget(State& st, const WipeRecord& record) {
+    try {
+        WriteWipeRecord(st, record);
+    } catch (const RuntimeError&) {
+        ForgetQuietly(st);
+        throw;
+    }
+}
+
+std::string NewWorkName(const std::string& drive) {
+    return drive + ".dorvane-" + SecureRandomText("abcdefghijklmnopqrstuvwxyz0123456789", 12) + ".wipe";
+}
+
+// The recorded deletion's tree under its work name is wiped and removed; the record goes with it.
+void DeleteRecorded(State& st, Ui& ui, FolderUi& fui, const std::string& work) {
+    DeleteFolders(st, ui, fui, work);
+    KillPoint("delete.wiped");
+    if (!PathExists(work)) ForgetWipeRecord(st);
+}
+
+}  // namespace
+
+void WipeDeletedFolder(State& st, Ui& ui, FolderUi& fui, const std::string& folder) {
+    const std::size_t slash = folder.rfind('/');
+    FolderTree top;
+    top.drive = folder.substr(0, slash + 1);
+    top.name = folder.substr(slash + 1);
+    // A tree that cannot be gathered is refused before anything is recorded or moved.
+    if (ScanFolderTree(st, ui, top.drive, top.name, ScanMode::Deleting).dirs.empty()) return;
+    top.dirs.push_back(folder);
+    const std::string work = NewWorkName(top.drive);
+    WipeRecord record = MakeWipeRecord(top, "", st.Settings.ErasingStandard, work);
+    record.deleting = true;
+    WriteOrForget(st, record);
+    KillPoint("delete.recorded");
+    try {
+        RenameDirectoryNoReplace(folder, work);
+    } catch (const RuntimeError&) {
+        ForgetQuietly(st);
+        throw;
+    }
+    try {
+        FsyncDirectory(top.drive);
+    } catch (const RuntimeError&) {
+        // Moved all the same: the record names where it is now.
+    }
+    KillPoint("delete.moved");
+    try {
+        DeleteRecorded(st, ui, fui, work);
+    } catch (const RuntimeError&) {
+        // What could not go stays under the record, for the next start.
+        ui.SetBusy(false);
+        FolderMessage(st, fui, FinishedDeletionMessage(folder, work));
+    }
+}
+
+namespace {
+
+// A recorded deletion found at start: finished where the record points, and told.
+RecordedWipeEnd FinishDeletion(State& st, Ui& ui, FolderUi& fui, const WipeRecord& record, Place work) {
+    const auto told = [&](const std::string& left) {
+        FolderMessage(st, fui, FinishedDeletionMessage(record.root, left));
+        return left.empty() ? RecordedWipeEnd::Finished : RecordedWipeEnd::StillPending;
+    };
+    if (work == Place::Unknown) return told(record.work);
+    if (work == Place::Elsewhere) {
+        const Place root = PlaceOf(record.root, record, false);
+        if (root == Place::Unknown) return told(record.root);
+        if (root == Place::Elsewhere) {
+            ForgetQuietly(st);
+            return told("");
+        }
+        try {
+            RenameDirectoryNoReplace(record.root, record.work);
+            FsyncDirectory(DirectoryOfFile(record.work));
+        } catch (const RuntimeError&) {
+            return told(record.root);
+        }
+    }
+    try {
+        DeleteRecorded(st, ui, fui, record.work);
+    } catch (const RuntimeError&) {
+    }
+    return told(PathExists(WipeRecordPath(st)) ? record.work : "");
+}
+
+}  // namespace
+
 TreeWipeOutcome WipeClosedFolder(State& st, Ui& ui, FolderUi& fui, const FolderTree& tree,
                                  const std::string& base) {
-    const std::string work =
-        tree.drive + ".dorvane-" + SecureRandomText("abcdefghijklmnopqrstuvwxyz0123456789", 12) + ".wipe";
+    const std::string work = NewWorkName(tree.drive);
     const WipeRecord record = MakeWipeRecord(tree, base, st.Settings.ErasingStandard, work);
-    WriteWipeRecord(st, record);
+    WriteOrForget(st, record);
     KillPoint("close.wipe-recorded");
     std::optional<WipeJournal> journal;
     try {
@@ -212,12 +349,7 @@ TreeWipeOutcome WipeClosedFolder(State& st, Ui& ui, FolderUi& fui, const FolderT
     } catch (const std::exception&) {
         // Nothing was touched: the folder is whole where it was, or under the work name, which the
         // record names for the next start.
-        if (!IsRecordedFolder(work, record)) {
-            try {
-                ForgetWipeRecord(st);
-            } catch (const RuntimeError&) {
-            }
-        }
+        if (!IsRecordedFolder(work, record)) ForgetQuietly(st);
         throw;
     }
     KillPoint("close.tree-moved");
@@ -225,23 +357,38 @@ TreeWipeOutcome WipeClosedFolder(State& st, Ui& ui, FolderUi& fui, const FolderT
 }
 
 RecordedWipeEnd FinishRecordedWipe(State& st, Ui& ui, FolderUi& fui) {
-    const std::optional<WipeRecord> record = ReadWipeRecord(st);
+    std::optional<WipeRecord> record;
+    try {
+        record = ReadWipeRecord(st);
+    } catch (const RuntimeError&) {
+        FolderMessage(st, fui, UnreadableWipeRecordMessage(WipeRecordPath(st)));
+        return RecordedWipeEnd::StillPending;
+    }
     if (!record) return RecordedWipeEnd::NonePending;
-    const auto forget = [&] {
-        try {
-            ForgetWipeRecord(st);
-        } catch (const RuntimeError&) {
-        }
-    };
-    if (MarkerNamesBase(st, record->base)) {
-        forget();
+    if (!record->deleting && MarkerNamesBase(st, record->base)) {
+        ForgetQuietly(st);
         return RecordedWipeEnd::NonePending;
     }
     TreeWipeOutcome outcome;
-    if (!IsRecordedFolder(record->work, *record)) {
-        if (!IsRecordedFolder(record->root, *record)) {
+    // The record stays, and the user is told what is still there, while it cannot be followed.
+    const auto waits = [&](const std::string& left) {
+        outcome.unwiped.push_back(left);
+        ShowFinished(st, fui, *record, outcome);
+        return RecordedWipeEnd::StillPending;
+    };
+    if (!FindRecordedDrive(*record)) {
+        if (record->deleting) return FinishDeletion(st, ui, fui, *record, Place::Unknown);
+        return waits(record->work);
+    }
+    const Place work = PlaceOf(record->work, *record, true);
+    if (record->deleting) return FinishDeletion(st, ui, fui, *record, work);
+    if (work == Place::Unknown) return waits(record->work);
+    if (work == Place::Elsewhere) {
+        const Place root = PlaceOf(record->root, *record, false);
+        if (root == Place::Unknown) return waits(record->root);
+        if (root == Place::Elsewhere) {
             // The wipe was done; only its record was left.
-            forget();
+            ForgetQuietly(st);
             ShowFinished(st, fui, *record, outcome);
             return RecordedWipeEnd::Finished;
         }
@@ -250,9 +397,7 @@ RecordedWipeEnd FinishRecordedWipe(State& st, Ui& ui, FolderUi& fui) {
             RenameDirectoryNoReplace(record->root, record->work);
             FsyncDirectory(DirectoryOfFile(record->work));
         } catch (const RuntimeError&) {
-            outcome.unwiped.push_back(record->root);
-            ShowFinished(st, fui, *record, outcome);
-            return RecordedWipeEnd::StillPending;
+            return waits(record->root);
         }
     }
     try {
@@ -271,7 +416,6 @@ void FinishInterruptedWipe(State& st, Ui& ui) {
 }
 
 bool NoWipePending(State& st, Ui& ui, FolderUi& fui) {
-    if (!PathExists(WipeRecordPath(st))) return true;
     if (FinishRecordedWipe(st, ui, fui) != RecordedWipeEnd::StillPending) return true;
     FolderMessage(st, fui, WipePendingMessage);
     return false;

@@ -2,8 +2,9 @@
 // The wipe of a closed folder's plain tree, in an order a kill cannot turn into a loss: the wipe
 // record is written and synced first, then the tree moves to a work name of ours beside it, then
 // its files are wiped. The holder of the instance lock finishes a recorded wipe at its next start,
-// touching only what still matches the record; whatever else is found goes back under the folder's
-// own name. No close, open or listing takes a folder while a wipe is recorded.
+// touching only what still matches the record; whatever else is found goes aside beside the folder
+// under a name that says it was not stored. No close, open or listing takes a folder while a wipe is
+// recorded.
 
 #include <string>
 #include <vector>
@@ -23,11 +24,19 @@ struct State;
 TreeWipeOutcome WipeClosedFolder(State& st, Ui& ui, FolderUi& fui, const FolderTree& tree,
                                  const std::string& base);
 
+// Deleting a folder (a path below a drive root) with wiping on: it is recorded and moved to a work
+// name of ours before its first byte is touched, then wiped and removed there, so that a kill
+// leaves it where the record points and the next start finishes it. Throws RuntimeError when the
+// record or the move cannot be made; the folder is then whole where it was.
+void WipeDeletedFolder(State& st, Ui& ui, FolderUi& fui, const std::string& folder);
+
 enum class RecordedWipeEnd { NonePending, Finished, StillPending };
 
 // Finishes the recorded wipe, if any, and says in one box what was done and where anything left
 // now is. A record whose base still has its closing marker is dropped: that close never came to
-// its wipe, and the marker's repair runs. A wipe that cannot be finished keeps its record.
+// its wipe, and the marker's repair runs. A wipe that cannot be finished keeps its record, and so
+// does one that cannot be read now, one whose drive is not there, and one whose work name or
+// folder is there but cannot be looked at or told to be the recorded one.
 RecordedWipeEnd FinishRecordedWipe(State& st, Ui& ui, FolderUi& fui);
 
 // The start-up's form of FinishRecordedWipe, before any window is shown.
@@ -43,6 +52,8 @@ std::vector<std::string> NotStoredLeft(const TreeWipeOutcome& outcome);
 // The texts. left: what was not stored, below leftIn.
 std::string FinishedWipeMessage(const std::string& folder, const std::vector<std::string>& unwiped,
                                 const std::string& leftIn, const std::vector<std::string>& left);
+std::string UnreadableWipeRecordMessage(const std::string& path);
+std::string FinishedDeletionMessage(const std::string& folder, const std::string& left);
 extern const char* const WipePendingMessage;
 extern const char* const WipeNotStartedMessage;
 

@@ -68,6 +68,8 @@ std::string Text(const WipeRecord& r) {
         << "standard " << r.standard << '\n'
         << "root " << Hex(r.root) << ' ' << r.device << ' ' << r.inode << '\n'
         << "work " << Hex(r.work) << '\n';
+    if (r.driveInode != 0) out << "drive " << r.driveInode << '\n';
+    if (r.deleting) out << "deleting\n";
     for (const WipeRecordDir& d : r.dirs) out << "dir " << Hex(d.relative) << ' ' << d.inode << '\n';
     for (const WipeRecordFile& f : r.files)
         out << "file " << Hex(f.relative) << ' ' << f.device << ' ' << f.inode << ' ' << f.size << ' '
@@ -102,6 +104,10 @@ std::optional<WipeRecord> Parse(const std::string& text) {
             if (!(fields >> r.standard)) return std::nullopt;
         } else if (kind == "root") {
             if (!(fields >> hex >> r.device >> r.inode) || !Unhex(hex, r.root)) return std::nullopt;
+        } else if (kind == "deleting") {
+            r.deleting = true;
+        } else if (kind == "drive") {
+            if (!(fields >> r.driveInode)) return std::nullopt;
         } else if (kind == "work") {
             if (!(fields >> hex) || !Unhex(hex, r.work)) return std::nullopt;
         } else if (kind == "dir") {
@@ -142,6 +148,9 @@ WipeRecord MakeWipeRecord(const FolderTree& tree, const std::string& base, int s
     r.standard = standard;
     r.root = tree.Root();
     r.work = work;
+    struct stat drive {};
+    if (SysLstat(tree.drive.c_str(), &drive) != 0) ThrowErrno(errno, "lstat " + tree.drive);
+    r.driveInode = drive.st_ino;
     for (const std::string& dir : tree.dirs) {
         struct stat info {};
         if (SysLstat(dir.c_str(), &info) != 0) ThrowErrno(errno, "lstat " + dir);
@@ -190,14 +199,15 @@ void WriteWipeRecord(const State& st, const WipeRecord& record) {
 
 std::optional<WipeRecord> ReadWipeRecord(const State& st) {
     const std::string path = WipeRecordPath(st);
-    if (!PathExists(path)) return std::nullopt;
+    struct stat info {};
+    if (SysLstat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT) return std::nullopt;
+        ThrowErrno(errno, "lstat " + path);
+    }
     std::optional<WipeRecord> record;
-    try {
-        if (IsRegularFile(path)) {
-            const FileHandle in = FileHandle::Open(path, FileHandle::Mode::Read);
-            record = Parse(in.ReadAt(0, static_cast<std::size_t>(in.Size())));
-        }
-    } catch (const RuntimeError&) {
+    if (S_ISREG(info.st_mode)) {
+        const FileHandle in = FileHandle::Open(path, FileHandle::Mode::Read);
+        record = Parse(in.ReadAt(0, static_cast<std::size_t>(in.Size())));
     }
     if (!record) {
         try {

@@ -33,12 +33,14 @@ struct WipeRecordFile {
 };
 
 struct WipeRecord {
-    std::string base;  // of the data file the tree was stored in
-    int standard = 0;  // the erasing standard of the close
-    std::string root;  // the folder's own path
-    std::string work;  // the name of ours it is wiped under, beside it
+    std::string base;       // of the data file the tree was stored in; "" for a folder deleted
+    bool deleting = false;  // a folder deleted: everything below it goes, nothing was stored
+    int standard = 0;       // the erasing standard of the close
+    std::string root;       // the folder's own path
+    std::string work;       // the name of ours it is wiped under, beside it
     std::uint64_t device = 0;
     std::uint64_t inode = 0;               // of the folder itself
+    std::uint64_t driveInode = 0;          // of the drive root; 0 when not known
     std::vector<WipeRecordDir> dirs;       // dirs[0] is the folder
     std::vector<WipeRecordFile> files;     // in the tree's order
     std::set<std::size_t> overwriteBegun;  // indexes into files
@@ -56,7 +58,8 @@ FolderTree TreeUnderWorkName(const WipeRecord& record);
 
 // Written and synced, with its folder; throws RuntimeError.
 void WriteWipeRecord(const State& st, const WipeRecord& record);
-// nullopt when there is none. A record that cannot be read (never written by us whole) is dropped.
+// nullopt when there is none. A record that does not parse (never written by us whole) is dropped;
+// one that cannot be read now throws RuntimeError and stays.
 std::optional<WipeRecord> ReadWipeRecord(const State& st);
 // Removed durably; throws RuntimeError.
 void ForgetWipeRecord(const State& st);

@@ -10,7 +10,7 @@
 #include <iostream>
 #include <map>
 
-#include "FolderFixture.h"
+#include "CloseFixture.h"
 #include "core/RotationJournal.h"
 #include "core/Sessions.h"
 #include "core/State.h"
@@ -18,8 +18,10 @@
 #include "folder/store/CodedName.h"
 #include "folder/store/FaultyFile.h"
 #include "folder/store/FolderClose.h"
+#include "folder/store/FolderOpen.h"
 #include "folder/store/FolderScan.h"
 #include "folder/store/FolderWipe.h"
+#include "folder/store/OpenedFolder.h"
 #include "folder/store/RecordedWipe.h"
 #include "folder/store/WipeRecord.h"
 #include "platform/FaultPlan.h"
@@ -31,130 +33,6 @@
 
 namespace dorvane::testing {
 namespace {
-
-class AnsweringFolderUi : public WindowlessFolderUi {
-  public:
-    explicit AnsweringFolderUi(Ui& ui) : WindowlessFolderUi(ui) {}
-    bool ShowPasswordDialog() override {
-        ++passwordDialogs;
-        return acceptPassword;
-    }
-    void ShowMismatchChoice() override {
-        ++mismatchChoices;
-        if (state != nullptr) state->Folder.FolderPasswordChoice = choice;
-    }
-    State* state = nullptr;
-    int choice = 0;
-    bool acceptPassword = false;
-    int passwordDialogs = 0;
-    int mismatchChoices = 0;
-};
-
-// Every regular file below a folder, by its path relative to it, with its bytes.
-std::map<std::string, std::string> FilesBelow(const std::string& folder) {
-    std::map<std::string, std::string> files;
-    if (!std::filesystem::exists(folder)) return files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[entry.path().string().substr(folder.size())] = TempHome::ReadFile(entry.path().string());
-    return files;
-}
-
-// Every file left in a tree holds bytes the stored tree holds (a wipe cut short may have renamed
-// its directories).
-bool AllStored(const std::map<std::string, std::string>& now,
-               const std::map<std::string, std::string>& tree) {
-    for (const auto& [path, bytes] : now) {
-        bool found = false;
-        for (const auto& [storedPath, storedBytes] : tree) found = found || storedBytes == bytes;
-        if (!found) return false;
-    }
-    return true;
-}
-
-class CloseTest : public FolderTest {
-  protected:
-    void SetUp() override {
-        FolderTest::SetUp();
-        st.Keys.FolderFileBase = base;
-        st.Settings.ErasingStandard = 0;
-        st.Settings.OldFilesCount = 2;
-    }
-    std::string Session(const std::string& ext) const {
-        return st.Settings.PrivateFolderLocation + "/" + base + ext;
-    }
-    std::string Marker() const { return st.Paths.WinDir + "/Dorvane.tmp"; }
-    // The sessions before a close ("older" as .old) or after one rotation.
-    bool SessionsAsBeforeOrRotatedOnce(const std::string& previous) const {
-        const auto at = [&](const char* ext) {
-            return PathExists(Session(ext)) ? TempHome::ReadFile(Session(ext)) : std::string("<none>");
-        };
-        const bool asBefore = at(".old") == "older" && at(".ol1") == "<none>";
-        const bool rotatedOnce = at(".old") == previous && at(".ol1") == "older";
-        return asBefore || rotatedOnce;
-    }
-    // A tree "Docs" of the given total size in a few files and a subdirectory.
-    void MakeTree(std::size_t total, std::uint64_t seed) {
-        Make("Docs");
-        Make("Docs/sub");
-        Make("Docs/sub/empty");
-        Put("Docs/a.txt", "alpha");
-        Put("Docs/sub/b.bin", RandomBytes(total / 2, seed));
-        Put("Docs/sub/c.bin", RandomBytes(total - total / 2, seed + 1));
-        ::chmod((drive + "Docs/a.txt").c_str(), 0400);
-    }
-    // The data file of a tree closed before: a file with other contents under the same name.
-    std::string PreviousDataFile() {
-        Make("Docs");
-        Put("Docs/old.txt", "what the previous close stored");
-        FolderTree tree = ScanFolderTree(st, ui, drive, "Docs", ScanMode::Closing);
-        std::filesystem::remove(home.Path("previous.dat"));
-        const std::string path = WriteData(tree, "previous.dat");
-        std::filesystem::remove_all(drive + "Docs");
-        return Read(path);
-    }
-    CloseOutcome CloseNow() { return CloseFolderToDataFile(st, ui, fui); }
-    // The contents a data file holds, by stored path below the folder.
-    std::map<std::string, std::string> Stored(const std::string& path) {
-        std::map<std::string, std::string> files;
-        const ReadBack back = ReadData(path);
-        for (const ReadBackFile& f : back.files) files[f.path.substr((drive + "Docs").size())] = f.contents;
-        return files;
-    }
-
-    // Nothing of a close is left once the next start has run: no marker, no wipe record, no work
-    // name beside the folder, no parked session, nothing in the work folder.
-    // The drive check's write probe (its fixed name) is counted apart: it is left when a kill falls
-    // between its making and its removal, and the next check of the drive removes it, not the start.
-    int ExpectNothingOfOursLeft() {
-        EXPECT_FALSE(PathExists(Marker()));
-        EXPECT_FALSE(PathExists(WipeRecordPath(st)));
-        EXPECT_FALSE(PathExists(Session(".rot")));
-        for (const std::string& name : NamesIn(st.Paths.WinDir))
-            EXPECT_FALSE(IsRotationJournalName(name)) << name;
-        int probes = 0;
-        for (const std::string& name : NamesIn(drive.substr(0, drive.size() - 1))) {
-            if (name == "~a1b2c3d4e5f6g7h8.tmp") {
-                ++probes;
-                continue;
-            }
-            EXPECT_TRUE(name == "Docs" || name == "outside") << name;
-        }
-        EXPECT_TRUE(NamesIn(st.Paths.TempDir.substr(0, st.Paths.TempDir.size() - 1)).empty());
-        return probes;
-    }
-    // The user's data is whole in what the program offers next: the folder on the drive for a
-    // close, or, when it is not there, the data file for an open.
-    void ExpectWholeInWhatIsOfferedNext(const std::map<std::string, std::string>& tree) {
-        if (PathExists(drive + "Docs"))
-            EXPECT_EQ(FilesBelow(drive + "Docs"), tree);
-        else
-            EXPECT_EQ(Stored(Session(".dat")), tree);
-    }
-
-    const std::string base = "(abcdefgh)";
-    AnsweringFolderUi fui{ui};
-};
 
 TEST_F(CloseTest, EachSizeClassIsStoredWholeAndTheTreeRemoved) {
     for (const std::size_t total : {std::size_t{1000}, std::size_t{300000}, std::size_t{900000}}) {
@@ -196,6 +74,7 @@ TEST_F(CloseTest, AnEmptyFolderBecomesTheEmptyFormAndKeepsStoredContentAsAnOldSe
     const std::string previous = PreviousDataFile();
     Write(Session(".dat"), previous);
     Make("Docs");
+    NoteFolderOpened(st, base, drive + "Docs");
     EXPECT_EQ(CloseNow(), CloseOutcome::Closed);
     EXPECT_EQ(Read(Session(".dat")), CodeDirName("Docs"));
     EXPECT_EQ(Read(Session(".old")), previous);
@@ -433,19 +312,35 @@ TEST_F(CloseTest, AnyFailingFileStepLosesNothing) {
     };
     // A failing read of the mount table only leaves the drive's type unknown, and the close then
     // rightly succeeds: check holds a success to the whole result.
-    const long steps =
-        RunFaultTable({prepare, [&] { return CloseNow() == CloseOutcome::Closed; }, check, {}, AnyStep});
+    FaultCase table{prepare, [&] { return CloseNow() == CloseOutcome::Closed; }, check, {}, AnyStep};
+    // A failing look-up, folder removal or permission change is met by the wipe, once the data file
+    // is whole: the close stands, what could not be wiped is owed and told. Our own records'
+    // removal is past the user's operation. A close makes no folder.
+    table.newerKinds = {{FaultKind::Status, AnyStep},
+                        {FaultKind::MakeFolder, NoStep},
+                        {FaultKind::RemoveFolder, AnyStep},
+                        {FaultKind::Permissions, AnyStep},
+                        {FaultKind::Bookkeeping, AnyStep}};
+    const long steps = RunFaultTable(table);
     EXPECT_GT(steps, 20);
+    std::cout << "close fault table: " << steps << " calls failed in turn\n";
 }
 
 // A close killed at each of its steps and at seeded moments, with the wipe at erasing standards 0
-// and 1, then the next start: the user's data is whole in what the program offers next, the old
-// sessions are as before or rotated once, nothing of ours is left, nothing of the user's touched.
-// DORVANE_KILL_RUNS sets the number of moments per standard (8 unless set).
+// and 1 and a program writing a file into the folder as the wipe begins, then the next start and
+// the next close: the user's data is whole in what the program offers next, the old sessions are as
+// before or rotated once, nothing of ours is left, nothing of the user's touched, what was written
+// late is kept aside, and no data file ever holds fewer of the folder's files than the one it
+// replaced. DORVANE_KILL_RUNS sets the number of moments per standard (8 unless set).
 TEST_F(CloseTest, KilledAnywhereThenRepairedLosesNothingAndLeavesNothing) {
     const std::string previous = PreviousDataFile();
-    const char* runsSet = std::getenv("DORVANE_KILL_RUNS");
-    const int moments = runsSet != nullptr ? std::atoi(runsSet) : 8;
+    const int moments = KillRunCount(8);
+    static std::string writerDrive;
+    writerDrive = drive;
+    SetStepAlongside([](const char* step) {
+        if (std::strcmp(step, "close.tree-moved") == 0)
+            TempHome::WriteFile(WorkNameOn(writerDrive) + "/sub/late.txt", "written while wiping");
+    });
     std::map<std::string, std::string> tree;
     const auto prepare = [&] {
         std::filesystem::remove_all(drive);
@@ -462,11 +357,15 @@ TEST_F(CloseTest, KilledAnywhereThenRepairedLosesNothingAndLeavesNothing) {
         st.Keys.FolderFileBase = base;
     };
     const auto close = [&] { CloseNow(); };
-    int kills = 0, losses = 0, leftovers = 0, probes = 0;
-    const auto check = [&](const std::string& row) {
+    KillTally tally{"close"};
+    int losses = 0, leftovers = 0, probes = 0, asBefore = 0, asAfter = 0, neither = 0, fewer = 0;
+    const auto failures = [] {
+        return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    };
+    const auto check = [&](const std::string& row, ChildEnd end) {
         SCOPED_TRACE(row);
-        const int failuresBefore =
-            ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+        tally.Count(end, PathExists(Marker()) || PathExists(WipeRecordPath(st)));
+        const int failuresBefore = failures();
         RepairAfterInterruption(st, ui);
         const auto now = FilesBelow(drive + "Docs");
         const std::string dat = PathExists(Session(".dat")) ? Read(Session(".dat")) : "";
@@ -479,13 +378,27 @@ TEST_F(CloseTest, KilledAnywhereThenRepairedLosesNothingAndLeavesNothing) {
             EXPECT_EQ(Read(Session(".ol1")), "older");
             EXPECT_TRUE(now.empty() || now == tree);
         }
+        asBefore += dat == previous && now == tree;
+        asAfter += dat != previous && now.empty();
+        neither += !(dat == previous && now == tree) && !(dat != previous && now.empty());
         EXPECT_EQ(Read(drive + "outside"), "the user's own");
-        const int afterData =
-            ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+        // What was written while wiping is never offered as the folder, and never lost.
+        if (PathExists(Aside())) {
+            EXPECT_EQ(FilesBelow(Aside()),
+                      (std::map<std::string, std::string>{{"/sub/late.txt", "written while wiping"}}));
+        }
+        const int afterData = failures();
         losses += afterData != failuresBefore;
         probes += ExpectNothingOfOursLeft();
-        leftovers += ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() !=
-                     afterData;
+        leftovers += failures() != afterData;
+
+        // The next close stores the whole folder, or finds none: never a part of it over the whole.
+        const std::size_t heldBefore = Stored(Session(".dat")).size();
+        st.Keys.FolderFileBase = base;
+        ui.messageAnswers.clear();
+        if (PathExists(drive + "Docs")) CloseNow();
+        EXPECT_EQ(Stored(Session(".dat")), tree);
+        fewer += Stored(Session(".dat")).size() < heldBefore;
     };
     for (const int standard : {0, 1}) {
         st.Settings.ErasingStandard = standard;
@@ -498,21 +411,23 @@ TEST_F(CloseTest, KilledAnywhereThenRepairedLosesNothingAndLeavesNothing) {
         for (const std::string& point : points) {
             prepare();
             const ChildEnd end = RunKilledAtNamedStep(point, close);
-            kills += end == ChildEnd::Killed;
-            check("standard " + std::to_string(standard) + " " + point + " " + ToString(end));
+            check("standard " + std::to_string(standard) + " " + point + " " + ToString(end), end);
         }
         prepare();
         KillMoments at(17 + standard, TimeOfRun(close));
         for (int run = 0; run < moments; ++run) {
             prepare();
             const ChildEnd end = RunKilledAfter(at.Next(), close);
-            kills += end == ChildEnd::Killed;
             check("standard " + std::to_string(standard) + " moment " + std::to_string(run) + " " +
-                  ToString(end));
+                      ToString(end),
+                  end);
         }
     }
-    std::cout << "close kill runs: " << kills << " killed, " << losses << " with data not whole, "
-              << leftovers << " with something of ours left, " << probes << " drive-check probes left\n";
+    SetStepAlongside(nullptr);
+    std::cout << "close kill runs: " << tally.runs << " runs, " << tally.killed << " killed, " << losses
+              << " with data not whole, " << asBefore << " as before, " << asAfter << " as after, " << neither
+              << " neither, " << leftovers << " with something of ours left, " << fewer
+              << " next closes storing fewer files, " << probes << " drive-check probes left\n";
 }
 
 // At each durable step of the close's wipe, killed there, then the next start: the folder is not
@@ -583,9 +498,11 @@ TEST_F(CloseTest, TheWipeTheNextStartFinishesShowsItsBoxAtTheScreenCentre) {
     EXPECT_FALSE(PathExists(WipeRecordPath(st)));
 }
 
-// A file changed after the tree was stored is never wiped: it goes back under the folder's own name,
-// and the user is told where, by the close itself or, when it was killed, by the next start.
-TEST_F(CloseTest, AFileChangedWhileClosingGoesBackUnderTheFolderName) {
+// A file changed after the tree was stored is never wiped: it goes aside under a name that says it
+// was not stored, never back under the folder's own (a close of that would store it alone over the
+// whole data file), and the user is told where, by the close itself or, when it was killed, by the
+// next start.
+TEST_F(CloseTest, AFileChangedWhileClosingGoesAsideUnderANameOfItsOwn) {
     static std::string changedPath;
     static const char* killAt = nullptr;
     // Changes a stored file once the record is written; ends the process at killAt.
@@ -604,6 +521,7 @@ TEST_F(CloseTest, AFileChangedWhileClosingGoesBackUnderTheFolderName) {
         st.Settings.ErasingStandard = 1;
         Write(Session(".dat"), PreviousDataFile());
         MakeTree(3000, 43);
+        const auto tree = FilesBelow(drive + "Docs");
         changedPath = drive + "Docs/sub/c.bin";
         const std::string changedBytes = Read(changedPath) + " changed";
         st.Keys.FolderFileBase = base;
@@ -613,7 +531,7 @@ TEST_F(CloseTest, AFileChangedWhileClosingGoesBackUnderTheFolderName) {
             SetKillPointHook(hook);
             EXPECT_EQ(CloseNow(), CloseOutcome::Closed);
             SetKillPointHook(nullptr);
-            EXPECT_EQ(ui.messages, std::vector<std::string>{ChangedFilesMessage(drive + "Docs")});
+            EXPECT_EQ(ui.messages, std::vector<std::string>{ChangedFilesMessage(Aside())});
         } else {
             EXPECT_EQ(RunKilledAtNamedStep("never",
                                            [&] {
@@ -622,13 +540,18 @@ TEST_F(CloseTest, AFileChangedWhileClosingGoesBackUnderTheFolderName) {
                                            }),
                       ChildEnd::Killed);
             RepairAfterInterruption(st, ui);
-            EXPECT_EQ(ui.messages, std::vector<std::string>{FinishedWipeMessage(
-                                       drive + "Docs", {}, drive + "Docs", {changedPath})});
+            EXPECT_EQ(ui.messages, std::vector<std::string>{FinishedWipeMessage(drive + "Docs", {}, Aside(),
+                                                                                {Aside() + "/sub/c.bin"})});
         }
-        EXPECT_EQ(FilesBelow(drive + "Docs"),
-                  (std::map<std::string, std::string>{{"/sub/c.bin", changedBytes}}));
-        EXPECT_EQ(Stored(Session(".dat")).size(), 3u);
+        EXPECT_FALSE(PathExists(drive + "Docs"));
+        EXPECT_EQ(FilesBelow(Aside()), (std::map<std::string, std::string>{{"/sub/c.bin", changedBytes}}));
+        EXPECT_EQ(Stored(Session(".dat")), tree);
         ExpectNothingOfOursLeft();
+        // The folder opens again whole beside what was put aside.
+        ui.messages.clear();
+        st.Keys.FolderFileBase = base;
+        OpenFolderFromDataFile(st, ui, fui);
+        EXPECT_EQ(FilesBelow(drive + "Docs"), tree);
     }
 }
 

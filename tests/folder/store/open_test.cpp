@@ -256,7 +256,7 @@ TEST_F(OpenTest, AnyFailingFileStepLeavesTheFolderAbsentOrWhole) {
             EXPECT_EQ(StagingNames(), std::vector<std::string>{});
         }
         failures += run.reported ? 0 : 1;
-        if (run.step && run.step->kind == FaultKind::Write && run.step->error == ENOSPC) {
+        if (run.step && run.step->kind == FaultKind::Write && run.step->error == ENOSPC && !run.afterFinish) {
             EXPECT_FALSE(run.reported);
             EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nERROR:  DISK FULL !"});
         }
@@ -267,7 +267,9 @@ TEST_F(OpenTest, AnyFailingFileStepLeavesTheFolderAbsentOrWhole) {
         OpenNow();
         return st.Process.OpenFolderFileBase == base;
     };
-    RunFaultTable({prepare, open, check, {}, AnyStep});
+    // Once the folder is in place, the note of what was opened is bookkeeping: a close asks about a
+    // folder it cannot tell was opened.
+    RunFaultTable({prepare, open, check, "open.moved", AnyStep});
     EXPECT_GT(failures, 0);
 }
 
@@ -301,12 +303,14 @@ TEST_F(OpenTest, KilledAnywhereLeavesTheFolderAbsentOrWhole) {
     prepare();
     const std::vector<std::string> points = KillPointsOf(open);
     ASSERT_EQ(points, (std::vector<std::string>{"replace.written", "replace.renamed", "replace.written",
-                                                "replace.renamed", "open.built", "open.moved"}));
+                                                "replace.renamed", "open.built", "open.moved",
+                                                "replace.written", "replace.renamed"}));
+    const std::size_t moved = 6;  // the folder is in place from its sixth step on
     for (std::size_t n = 1; n <= points.size(); ++n) {
         prepare();
         const ChildEnd end = RunKilledAtStep(static_cast<int>(n), open);
         check(points[n - 1] + " " + ToString(end));
-        EXPECT_EQ(PathExists(drive + "Docs"), points[n - 1] == "open.moved");
+        EXPECT_EQ(PathExists(drive + "Docs"), n >= moved);
     }
     prepare();
     KillMoments moments(19, TimeOfRun(open));

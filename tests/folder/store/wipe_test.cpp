@@ -40,6 +40,11 @@ class Wipe : public FolderTest {
         return WipeClosedFolder(st, ui, fui, tree, "(abcdefgh)");
     }
     std::vector<std::string> DriveNames() { return NamesIn(drive.substr(0, drive.size() - 1)); }
+    // Where a close's wipe puts what it did not store.
+    std::string Aside() const { return UnstoredFolderName(drive + "F", 1); }
+    // The folder, whole where it was when nothing of it was touched, or what was not stored, aside.
+    std::string Left() const { return PathExists(drive + "F") ? drive + "F" : Aside(); }
+    std::string LeftName() const { return Left().substr(drive.size()); }
     // Every regular file below folder, by its path relative to it, with its bytes.
     static std::map<std::string, std::string> FilesBelow(const std::string& folder) {
         std::map<std::string, std::string> files;
@@ -90,7 +95,7 @@ TEST_F(Wipe, ClosingOverwritesAndRemovesEverythingStoredWithTheStepsAndPauses) {
     EXPECT_EQ(st.Process.LongWorkRunning, 0);
 }
 
-TEST_F(Wipe, ClosingPutsWhatItDidNotStoreBackUnderTheFolderName) {
+TEST_F(Wipe, ClosingPutsWhatItDidNotStoreAsideUnderANameOfItsOwn) {
     for (const int standard : {2, 0}) {
         SCOPED_TRACE(standard);
         std::filesystem::remove_all(drive);
@@ -123,13 +128,14 @@ TEST_F(Wipe, ClosingPutsWhatItDidNotStoreBackUnderTheFolderName) {
         EXPECT_EQ(Read(outside), "outside stays");
         EXPECT_EQ(Read(linkedOutside), "linked stays");
         EXPECT_TRUE(outcome.unwiped.empty());
-        // What was not stored is back under the folder's own names; the stored files are gone.
-        EXPECT_EQ(outcome.leftIn, drive + "F");
-        EXPECT_EQ(DriveNames(), (std::vector<std::string>{"F", "linked", "outside"}));
-        EXPECT_EQ(NamesIn(drive + "F"), (std::vector<std::string>{"replaced", "sub"}));
-        EXPECT_TRUE(IsSymlink(drive + "F/replaced"));
-        EXPECT_EQ(NamesIn(drive + "F/sub"), (std::vector<std::string>{"changed", "changed.tmp"}));
-        EXPECT_EQ(Read(drive + "F/sub/changed"), "before and after");
+        // What was not stored takes its own names again, aside under a name that says so, never
+        // the folder's own; the stored files are gone.
+        EXPECT_EQ(outcome.leftIn, Aside());
+        EXPECT_EQ(DriveNames(), (std::vector<std::string>{"F (not stored)", "linked", "outside"}));
+        EXPECT_EQ(NamesIn(Aside()), (std::vector<std::string>{"replaced", "sub"}));
+        EXPECT_TRUE(IsSymlink(Aside() + "/replaced"));
+        EXPECT_EQ(NamesIn(Aside() + "/sub"), (std::vector<std::string>{"changed", "changed.tmp"}));
+        EXPECT_EQ(Read(Aside() + "/sub/changed"), "before and after");
         EXPECT_EQ(NotStoredLeft(outcome).size(), 3u);
         EXPECT_TRUE(ui.messages.empty()) << "the close tells";
         EXPECT_FALSE(PathExists(WipeRecordPath(st)));
@@ -173,10 +179,10 @@ TEST_F(Wipe, ClosingWithoutWipingLeavesAFileChangedAfterItsFirstLook) {
     ChangingUi changing(drive);
     const TreeWipeOutcome outcome = WipeClosedFolder(st, changing, fui, tree, "(abcdefgh)");
 
-    EXPECT_EQ(outcome.leftIn, drive + "F");
+    EXPECT_EQ(outcome.leftIn, Aside());
     EXPECT_TRUE(outcome.unwiped.empty());
-    EXPECT_EQ(FilesBelow(drive + "F"), (std::map<std::string, std::string>{{"sub/a", "stored a changed"},
-                                                                           {"sub/b", "stored b changed"}}));
+    EXPECT_EQ(FilesBelow(Aside()), (std::map<std::string, std::string>{{"sub/a", "stored a changed"},
+                                                                       {"sub/b", "stored b changed"}}));
     EXPECT_FALSE(PathExists(WipeRecordPath(st)));
 }
 
@@ -260,7 +266,7 @@ namespace {
 
 // Whatever file step fails during a close's wipe, a file made after the scan and the target of a
 // stored file's second name keep their bytes; after the next start the file made after the scan is
-// back where it was made, and nothing of ours is left.
+// where it was made, or aside with what else was not stored, and nothing of ours is left.
 TEST_F(Wipe, ClosingUnderAnyFailingFileStepNeverTouchesWhatWasNotStored) {
     std::string linkedOutside;
     FolderTree tree;
@@ -289,9 +295,9 @@ TEST_F(Wipe, ClosingUnderAnyFailingFileStepNeverTouchesWhatWasNotStored) {
         SCOPED_TRACE(row);
         RepairAfterInterruption(st, ui);
         EXPECT_EQ(Read(linkedOutside), "linked stays");
-        ASSERT_TRUE(IsRegularFile(drive + "F/sub/new")) << row;
-        EXPECT_EQ(Read(drive + "F/sub/new"), "made after the scan");
-        EXPECT_EQ(DriveNames(), (std::vector<std::string>{"F", "linked"}));
+        ASSERT_TRUE(IsRegularFile(Left() + "/sub/new")) << row;
+        EXPECT_EQ(Read(Left() + "/sub/new"), "made after the scan");
+        EXPECT_EQ(DriveNames(), (std::vector<std::string>{LeftName(), "linked"}));
         EXPECT_FALSE(PathExists(WipeRecordPath(st)));
     };
     st.Settings.ErasingStandard = 1;
@@ -311,7 +317,7 @@ namespace dorvane::testing {
 namespace {
 
 // A close's wipe ended by SIGKILL at seeded moments, then the next start: what was not stored is
-// back where it was made, the stored files are gone, and nothing of ours is left.
+// aside under its own names, the stored files are gone, and nothing of ours is left.
 TEST_F(Wipe, ClosingKilledAnywhereIsFinishedAtTheNextStart) {
     std::map<std::string, std::string> before;
     std::string linkedOutside;
@@ -339,9 +345,9 @@ TEST_F(Wipe, ClosingKilledAnywhereIsFinishedAtTheNextStart) {
         SCOPED_TRACE(ToString(end) + " " + std::to_string(run));
         RepairAfterInterruption(st, ui);
         EXPECT_EQ(Read(linkedOutside), "linked stays");
-        EXPECT_EQ(DriveNames(), (std::vector<std::string>{"F", "linked"}));
+        EXPECT_EQ(DriveNames(), (std::vector<std::string>{LeftName(), "linked"}));
         // Killed before its record, the folder is as it was; after it, the wipe is finished.
-        const auto now = FilesBelow(drive + "F");
+        const auto now = FilesBelow(Left());
         if (now != before) {
             EXPECT_EQ(now, (std::map<std::string, std::string>{{"sub/new", "made after the scan"}}));
         }
@@ -358,7 +364,7 @@ namespace {
 // A close's tree of more files than a batch holds: at standard 1 each pattern is flushed once per
 // batch, and the record once per batch; killed at any step of the wipe, between two patterns of a
 // batch included, the next start finishes it: the stored files are gone, what was not stored is
-// back, the second name's other file keeps its bytes. At standard 0 no file takes a filler name.
+// aside, the second name's other file keeps its bytes. At standard 0 no file takes a filler name.
 TEST_F(Wipe, ClosingWipesInBatchesAndAKillMidBatchIsFinishedAtTheNextStart) {
     rlimit before{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
@@ -394,8 +400,8 @@ TEST_F(Wipe, ClosingWipesInBatchesAndAKillMidBatchIsFinishedAtTheNextStart) {
         SCOPED_TRACE(row);
         RepairAfterInterruption(st, ui);
         EXPECT_EQ(Read(linkedOutside), "linked stays");
-        EXPECT_EQ(DriveNames(), (std::vector<std::string>{"F", "linked"}));
-        const auto now = FilesBelow(drive + "F");
+        EXPECT_EQ(DriveNames(), (std::vector<std::string>{LeftName(), "linked"}));
+        const auto now = FilesBelow(Left());
         if (recorded || now != whole) {
             EXPECT_EQ(now, (std::map<std::string, std::string>{{"sub/new", "made after the scan"}}));
         }
@@ -441,7 +447,7 @@ TEST_F(Wipe, ClosingWipesInBatchesAndAKillMidBatchIsFinishedAtTheNextStart) {
         wipe();
     }
     check("standard 0", true);
-    // The record put in place, the tree's move to the work name and back; the rest plain deletions.
+    // The record put in place, the tree's move to the work name and aside; the rest plain deletions.
     EXPECT_EQ(plain.Calls(FaultKind::Rename), 3);
     EXPECT_EQ(plain.Calls(FaultKind::Unlink), Files + 2);
     // Beyond what a close without wiping flushes: three batches of three patterns, and the record
