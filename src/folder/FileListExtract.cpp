@@ -1,5 +1,8 @@
 #include "folder/FileListExtract.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <exception>
 #include <optional>
 
@@ -16,6 +19,7 @@
 #include "platform/FileSystem.h"
 #include "platform/KillPoint.h"
 #include "platform/RuntimeError.h"
+#include "platform/SystemCalls.h"
 #include "platform/WorkFiles.h"
 
 namespace dorvane {
@@ -39,7 +43,13 @@ void WriteMemberInto(MemberFileReader& member, FileHandle& out) {
 // has taken its name; nothing at erasing standard 0 or for anything but a regular file (a link is
 // replaced, never followed). Throws when the file cannot be opened: it is not replaced unwiped.
 std::optional<FileHandle> HoldReplaced(const State& st, const std::string& target) {
-    if (st.Settings.ErasingStandard == 0 || !IsRegularFile(target)) return std::nullopt;
+    if (st.Settings.ErasingStandard == 0) return std::nullopt;
+    struct stat info {};
+    if (SysLstat(target.c_str(), &info) != 0) {
+        if (errno == ENOENT) return std::nullopt;
+        ThrowErrno(errno, "lstat " + target);
+    }
+    if (!S_ISREG(info.st_mode)) return std::nullopt;
     return FileHandle::Open(target, FileHandle::Mode::Read);
 }
 
