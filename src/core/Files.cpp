@@ -180,17 +180,12 @@ constexpr const char* NotReadyMessage = "\n\nERROR:  DISK NOT READY !";
 constexpr const char* ProbeName = "~a1b2c3d4e5f6g7h8.tmp";
 constexpr const char* ProbeBytes = "A\r\n";
 
-// A probe an earlier version left (killed between making and removing it) is empty or holds
-// exactly the probe's bytes, and is the user's own file: that one is ours and goes. Any other file
-// of that name is the user's and stays.
+// A probe an earlier version left (killed between writing and removing it) holds exactly the
+// probe's bytes: that one is ours and goes. Any other file of that name is the user's and stays.
 void RemoveLeftoverProbe(const std::string& path) {
     try {
-        struct stat info {};
-        if (SysLstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
-            return;
-        if (info.st_size != 0 &&
-            (info.st_size != 3 || FileHandle::Open(path, FileHandle::Mode::Read).ReadAt(0, 4) != ProbeBytes))
-            return;
+        if (!IsRegularFile(path) || FileLength(path) != 3) return;
+        if (FileHandle::Open(path, FileHandle::Mode::Read).ReadAt(0, 4) != ProbeBytes) return;
         UnlinkFile(path);
     } catch (const RuntimeError&) {
     }

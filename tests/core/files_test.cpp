@@ -303,14 +303,6 @@ TEST_F(ProbeKillTest, AProbeKilledAnywhereLeavesNothingAfterTheNextStart) {
     }
 }
 
-// An empty probe an earlier version's kill left under its fixed name goes at the next check; a
-// file of the user's under that name stays (see CheckDriveProbesWithAFileOfItsOwnAndRemovesIt).
-TEST_F(ProbeKillTest, AnEmptyProbeLeftUnderTheFixedNameGoesAtTheNextCheck) {
-    Write(root + "~a1b2c3d4e5f6g7h8.tmp", "");
-    EXPECT_EQ(CheckDriveOfType(st, ui, root, DriveFixed), root);
-    EXPECT_TRUE(NamesIn(root).empty());
-}
-
 TEST_F(FilesTest, CheckDriveAsksThePlatformForTheDriveType) {
     const std::string root = Folder("root") + "/";
     const DriveType type = GetDriveType(root);
