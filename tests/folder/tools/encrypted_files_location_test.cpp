@@ -20,6 +20,7 @@
 #include "platform/Attributes.h"
 #include "platform/Drives.h"
 #include "platform/FaultPlan.h"
+#include "platform/KillPoint.h"
 #include "shell/SettingsFile.h"
 #include "shell/Startup.h"
 #include "support/FaultTable.h"
@@ -400,6 +401,36 @@ TEST_F(LocationTest, FaultTableOfTheMoveLosesNothingAndCountsWhatStayed) {
             st.Settings.PrivateFolderLocation = newFolder;
             return SaveSettings(st, ui);
         };
+        // The calls of the settings' folder flush, made once the new settings file has its name: the
+        // location is saved by then, and the move goes on (the flush's failure is only logged).
+        static FaultPlan* counting = nullptr;
+        static std::map<FaultKind, std::pair<long, long>> flushCalls;
+        static int renames = 0;
+        std::filesystem::remove_all(newFolder);
+        ::mkdir(newFolder.c_str(), 0700);
+        st.Settings.PrivateFolderLocation = oldFolder;
+        ASSERT_TRUE(SaveSettings(st, ui));
+        FaultPlan plan;
+        counting = &plan;
+        renames = 0;
+        flushCalls.clear();
+        SetKillPointHook([](const char* step) {
+            const bool settingsRenamed = std::string(step) == "replace.renamed" && ++renames == 2;
+            const bool saved = std::string(step) == "location-move.saved";
+            for (const FaultKind kind : {FaultKind::Open, FaultKind::Fsync}) {
+                if (settingsRenamed) flushCalls[kind].first = counting->Calls(kind);
+                if (saved) flushCalls[kind].second = counting->Calls(kind);
+            }
+        });
+        {
+            const ScopedFaultPlan installed(plan);
+            MoveEncryptedFiles(st, ui, oldFolder, newFolder, names, true, saveLocation);
+        }
+        SetKillPointHook(nullptr);
+        const auto settingsFlush = [](const FaultStep& step) {
+            const auto at = flushCalls.find(step.kind);
+            return at != flushCalls.end() && step.nth > at->second.first && step.nth <= at->second.second;
+        };
         RunFaultTable({
             .prepare =
                 [&] {
@@ -446,6 +477,7 @@ TEST_F(LocationTest, FaultTableOfTheMoveLosesNothingAndCountsWhatStayed) {
                     EXPECT_FALSE(ui.waitShown);
                     EXPECT_FALSE(PathExists(InWinDir("Dorvane.move"))) << run.row;
                 },
+            .successAllowedWhen = settingsFlush,
         });
     }
 }
