@@ -14,6 +14,7 @@
 #include "core/State.h"
 #include "core/Text.h"
 #include "core/WorkFileRecord.h"
+#include "platform/DataDirs.h"
 #include "platform/FileSystem.h"
 #include "platform/KillPoint.h"
 #include "platform/Paths.h"
@@ -176,27 +177,11 @@ constexpr const char* RamDiskMessage = "\n\nWARNING:  RAM DISK !";
 constexpr const char* DiskFullMessage = "\n\nERROR:  DISK FULL !";
 constexpr const char* NotReadyMessage = "\n\nERROR:  DISK NOT READY !";
 
-// A removal that fails once (a busy or flaky medium) is tried again, so that the probe is not left
-// at the root of the user's drive; the error of the second try is the one thrown.
-void RemoveProbe(const std::string& probe) {
-    try {
-        UnlinkFile(probe);
-    } catch (const RuntimeError&) {
-        // Gone already: another instance's check took it for a leftover once it was written.
-        if (!PathExists(probe)) return;
-        UnlinkFile(probe);
-    }
-}
-
-}  // namespace
-
-namespace {
-
 constexpr const char* ProbeName = "~a1b2c3d4e5f6g7h8.tmp";
 constexpr const char* ProbeBytes = "A\r\n";
 
-// A probe an earlier check left (killed between writing and removing it) holds exactly the probe's
-// bytes: that one is ours and goes. Any other file of that name is the user's and stays.
+// A probe an earlier version left (killed between writing and removing it) holds exactly the
+// probe's bytes: that one is ours and goes. Any other file of that name is the user's and stays.
 void RemoveLeftoverProbe(const std::string& path) {
     try {
         if (!IsRegularFile(path) || FileLength(path) != 3) return;
@@ -206,37 +191,22 @@ void RemoveLeftoverProbe(const std::string& path) {
     }
 }
 
-// The probe under its fixed name, so that what a kill leaves is found by the next check; where a
-// file of the user's holds that name, under a fresh one.
-FileHandle CreateProbe(const std::string& folder, std::string& probe) {
-    probe = JoinFolder(folder, ProbeName);
-    RemoveLeftoverProbe(probe);
-    try {
-        return FileHandle::Open(probe, FileHandle::Mode::CreateExclusive);
-    } catch (const RuntimeError& e) {
-        if (e.Number() != ErrFileAlreadyExists) throw;
-    }
-    return CreateUniqueFile(folder, "~", ".tmp", probe);
-}
-
 }  // namespace
 
 void ProbeWriteFile(const std::string& folder) {
     if (folder.empty()) throw RuntimeError(ErrPathNotFound);
-    std::string probe;
-    FileHandle file = CreateProbe(folder, probe);
-    try {
-        file.Append(ProbeBytes);
-        file.Close();
-    } catch (...) {
-        // Any error: the probe is not left on the user's drive.
-        try {
-            RemoveProbe(probe);
-        } catch (const RuntimeError&) {
-        }
-        throw;
+    RemoveLeftoverProbe(JoinFolder(folder, ProbeName));
+    // A file without a name: no kill can leave it at the root of the user's drive.
+    if (std::optional<FileHandle> unnamed = FileHandle::OpenUnnamed(folder)) {
+        unnamed->Append(ProbeBytes);
+        unnamed->Close();
+        return;
     }
-    RemoveProbe(probe);
+    // Where the file system has no unnamed files, a named probe recorded in the data folder before
+    // it exists: what a kill leaves, the next start removes. It goes, with its record, at the end.
+    RecordedWorkFile probe(WinDir(), folder, "~", ".tmp");
+    probe.File().Append(ProbeBytes);
+    probe.File().Close();
 }
 
 std::string CheckDriveOfType(State& st, Ui& ui, const std::string& root, DriveType type) {

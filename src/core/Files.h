@@ -39,8 +39,10 @@ bool KillFileSafe(State& st, Ui& ui, const std::string& path,
 bool KillFileSafeAt(State& st, Ui& ui, int folder, const std::string& path,
                     FillerRecord filler = FillerRecord::InDataFolder);
 
-// Writes and removes a probe file of our own in folder: created exclusively, never through a link,
-// so no file of the user's is truncated or followed. Throws RuntimeError when folder refuses.
+// Writes a probe file of our own in folder: one without a name where the file system has them,
+// else a new one recorded in the data folder while it exists, so that no kill leaves it behind
+// unknown and no file of the user's is truncated or followed. Throws RuntimeError when folder
+// refuses.
 void ProbeWriteFile(const std::string& folder);
 
 // root (a drive root with its trailing "/") when the drive can be used, "" after telling the user

@@ -1,11 +1,15 @@
 #include "folder/FileListExtract.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <exception>
 #include <optional>
 
 #include "core/Files.h"
 #include "core/Messages.h"
 #include "core/State.h"
+#include "core/WorkFileRecord.h"
 #include "fileenc/ArchiveDecoder.h"
 #include "fileenc/ArchiveFormat.h"
 #include "fileenc/WipeFile.h"
@@ -13,7 +17,9 @@
 #include "platform/Attributes.h"
 #include "platform/ErrorNumber.h"
 #include "platform/FileSystem.h"
+#include "platform/KillPoint.h"
 #include "platform/RuntimeError.h"
+#include "platform/SystemCalls.h"
 #include "platform/WorkFiles.h"
 
 namespace dorvane {
@@ -21,12 +27,11 @@ namespace dorvane {
 namespace {
 
 // The member's bytes, read-only bit and times into out, which the caller made.
-void WriteMemberInto(MemberFileReader& member, FileHandle& out, std::optional<FileIdentity>& ours) {
+void WriteMemberInto(MemberFileReader& member, FileHandle& out) {
     std::string chunk;
     while (member.NextChunk(chunk)) out.Append(chunk);
     // Only the read-only bit is taken from the stored attributes, through the handle that wrote.
-    SetFileAttributes(out, member.Head().attributes, ours);
-    if (!ours) ours = IdentityOf(out);
+    SetFileAttributes(out, member.Head().attributes);
     try {
         SetFileTimes(out, member.Head().times.access, member.Head().times.write);
     } catch (const RuntimeError&) {
@@ -34,28 +39,60 @@ void WriteMemberInto(MemberFileReader& member, FileHandle& out, std::optional<Fi
     }
 }
 
-// Writes into a file created by create, which names it in path; what it wrote goes again if
-// anything fails.
-template <typename Create>
-void WriteNewFile(MemberFileReader& member, std::string& path, Create create, bool durable) {
-    FileHandle out = create(path);
-    std::optional<FileIdentity> ours;
-    try {
-        WriteMemberInto(member, out, ours);
-        if (durable) out.Sync();
-        out.Close();
-    } catch (...) {
-        // Any error: no part-written file of ours is left.
-        if (!ours && out.IsOpen()) {
-            try {
-                ours = IdentityOf(out);
-            } catch (const RuntimeError&) {
-            }
-        }
-        out = FileHandle();
-        if (ours) RemoveOwnFile(path, *ours);
-        throw;
+// The regular file target names now, held open so that its contents can be wiped once the member
+// has taken its name; nothing at erasing standard 0 or for anything but a regular file (a link is
+// replaced, never followed). Throws when the file cannot be opened: it is not replaced unwiped.
+std::optional<FileHandle> HoldReplaced(const State& st, const std::string& target) {
+    if (st.Settings.ErasingStandard == 0) return std::nullopt;
+    struct stat info {};
+    if (SysLstat(target.c_str(), &info) != 0) {
+        if (errno == ENOENT) return std::nullopt;
+        ThrowErrno(errno, "lstat " + target);
     }
+    if (!S_ISREG(info.st_mode)) return std::nullopt;
+    return FileHandle::Open(target, FileHandle::Mode::Read);
+}
+
+// Overwrites the replaced file by the erasing standard once no name is left to it (a second name
+// elsewhere keeps its contents). The member is in place by then: a failure here only leaves the
+// old contents unwiped, as the wipe's own failures do.
+void WipeReplaced(State& st, Ui& ui, const FileHandle& replaced) {
+    try {
+        if (replaced.LinkCount() != 0) return;
+        SetFileAttributes(replaced, st.Look.PlainFileAttributes);
+        FileHandle file = replaced.Reopen(FileHandle::Mode::ReadWrite);
+        WipeOpenFile(st, ui, file);
+    } catch (const RuntimeError&) {
+    }
+}
+
+// The member is written whole and durable under a work name recorded in the data folder, then
+// takes target's name in one rename; the file it replaces keeps that name until then, and its
+// contents are wiped only afterwards. Whatever fails or is killed, target names the old file or
+// the member, and a work file left behind is the next start's to remove.
+void PlaceMember(State& st, Ui& ui, MemberFileReader& member, const std::string& folder,
+                 const std::string& target, bool replacing) {
+    RecordedWorkFile work(st.Paths.WinDir, folder, ".dorvane-", ".tmp");
+    WriteMemberInto(member, work.File());
+    work.File().Sync();
+    work.File().Close();
+    KillPoint("extract.written");
+    std::optional<FileHandle> replaced;
+    if (replacing) {
+        replaced = HoldReplaced(st, target);
+        RenameReplacing(work.Path(), target);
+    } else {
+        // Whatever has taken the name meanwhile (a link, a directory) is reported, never replaced.
+        RenameNoReplace(work.Path(), target);
+    }
+    work.Release();
+    KillPoint("extract.in-place");
+    try {
+        FsyncDirectory(folder);
+    } catch (const RuntimeError&) {
+        // The member has taken the name already: it is extracted.
+    }
+    if (replaced) WipeReplaced(st, ui, *replaced);
 }
 
 std::string OverwriteQuestion(const std::string& folder, const std::string& target, const MemberHead& head) {
@@ -76,37 +113,13 @@ void ExtractOne(State& st, Ui& ui, ArchiveUi& aui, int memberNumber, const std::
     if (!IsSafeMemberName(head.name)) throw RuntimeError(ErrBadFileName, "member name " + head.name);
     const std::string target = folder + head.name;
     if (!FileExists(target)) {
-        std::string path = target;
-        // Whatever is in the way (a link, a directory) is reported, never followed or replaced.
-        WriteNewFile(
-            member, path,
-            [](const std::string& p) { return FileHandle::Open(p, FileHandle::Mode::CreateExclusive); },
-            false);
+        PlaceMember(st, ui, member, folder, target, false);
         return;
     }
     const OverwriteAnswer answer =
         aui.AskYesNoCancel("Confirm File Overwrite", OverwriteQuestion(folder, target, head));
     if (answer != OverwriteAnswer::Yes) return;
-    std::string work;
-    WriteNewFile(
-        member, work, [&folder](std::string& p) { return CreateWorkFile(folder, p); }, true);
-    std::optional<FileIdentity> ours = IdentityOf(work);
-    try {
-        WipeFile(st, ui, target, WipeAndDelete);
-        // At erasing standard 0 the wipe leaves the file: it goes without overwriting.
-        if (PathExists(target) && !KillFileSafe(st, ui, target, FillerRecord::Recorded))
-            throw RuntimeError(ErrPermissionDenied, "cannot remove " + target);
-        RenameNoReplace(work, target);
-    } catch (...) {
-        // Any error: the work file goes, the target stays.
-        if (ours) RemoveOwnFile(work, *ours);
-        throw;
-    }
-    try {
-        FsyncDirectory(folder);
-    } catch (const RuntimeError&) {
-        // The member has taken the name already: it is extracted.
-    }
+    PlaceMember(st, ui, member, folder, target, true);
 }
 
 }  // namespace

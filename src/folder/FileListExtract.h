@@ -1,9 +1,11 @@
 #pragma once
 // Taking members of a listed data file out of their member files into a folder the user chose.
-// A new name is created exclusively, never through a link. A file already there is replaced only
-// after the user said Yes: the member is first written whole beside it (a work file with its
-// read-only bit and times), then the old file is wiped by the erasing standard and removed, and
-// the work file takes its name without replacing anything. So a failed write keeps the old file.
+// Each member is first written whole and durable beside its name, under a work name recorded in
+// the data folder (with its read-only bit and times), and then takes the name in one rename: a new
+// name never through a link and never over anything, a file already there only after the user
+// said Yes. The old file keeps its name until the member is in place, and only then are its
+// contents wiped by the erasing standard. So a failure or a kill keeps the old file or gives the
+// new one, and leaves no work file the next start does not know.
 
 #include <string>
 #include <vector>

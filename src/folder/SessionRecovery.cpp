@@ -153,9 +153,9 @@ void FinishLeftoverSwaps(State& st) {
         if (!entry.isRegular || entry.name.size() != BaseLength + 4 ||
             entry.name.compare(BaseLength, 4, ".tmp") != 0)
             continue;
-        // The shape the session lists take, "(" + 8 characters + ")".
+        // Only a base the program makes: "(draft 01).tmp" is a file of the user's.
         const std::string base = entry.name.substr(0, BaseLength);
-        if (base.front() != '(' || base.back() != ')') continue;
+        if (!IsFolderFileBase(base)) continue;
         try {
             FinishLeftoverSwap(location, base);
         } catch (const RuntimeError&) {

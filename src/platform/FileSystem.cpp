@@ -187,7 +187,11 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes,
         throw;
     }
     KillPoint("replace.renamed");
-    FsyncDirectory(directory);
+    try {
+        FsyncDirectory(directory);
+    } catch (const RuntimeError& e) {
+        throw FolderNotFlushed(e.Number(), e.what(), e.SystemError());
+    }
 }
 
 std::string LinkOrCopyToWorkFile(const std::string& from) {

@@ -12,7 +12,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/RuntimeError.h"
+
 namespace dorvane {
+
+// A write that took effect (the new file has its name) whose folder could not be flushed after:
+// only whether the name lasts through a crash of the system is not known.
+class FolderNotFlushed : public RuntimeError {
+  public:
+    using RuntimeError::RuntimeError;
+};
 
 // lstat-based: a symlink is never a regular file or a directory here.
 bool PathExists(const std::string& path);  // anything, a dangling symlink included
@@ -37,7 +46,8 @@ std::string RenameAsideUnderFreeName(const std::string& path, const std::string&
 // names either its old file or `from`'s, whatever happens.
 void RenameReplacing(const std::string& from, const std::string& to);
 // Writes bytes to a temporary file in the same directory, fsyncs it, renames it over path and
-// fsyncs the directory: path holds either the old or the new bytes, whatever happens.
+// fsyncs the directory: path holds either the old or the new bytes, whatever happens. Only the
+// last step failing throws FolderNotFlushed: path holds the new bytes then.
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 // The same, running beforeRename once the new bytes are durable beside path and before they take
 // its place (a backup of the old file, say). When it throws, the new bytes are removed and path is

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 
+#include "core/FatalError.h"
 #include "core/Files.h"
 #include "core/Messages.h"
 #include "core/Packing.h"
@@ -282,6 +283,9 @@ bool SaveSettings(State& st, Ui& ui) {
         BusyPointer busy(ui);
         try {
             ReplaceFileAtomically(SettingsFilePath(st), BuildSettingsFile(st));
+        } catch (const FolderNotFlushed& e) {
+            // Saved: the new file has its name. Only the folder's flush failed, which the log keeps.
+            WriteErrorLog(st, e.Number());
         } catch (const std::exception& e) {
             // Any error: told below with its number.
             failure = ErrorNumberOf(e);

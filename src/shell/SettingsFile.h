@@ -30,7 +30,8 @@ void ParseSettingsRecord(std::string_view record, Settings& settings);
 std::string BuildSettingsFile(const State& st);
 
 // Writes the settings file (replaced atomically): true when it was written. A failure is reported
-// in a message box and leaves the old file and the settings in memory as they are.
+// in a message box and leaves the old file and the settings in memory as they are. A folder whose
+// flush fails after the new file took its name is only logged: the settings are saved.
 bool SaveSettings(State& st, Ui& ui);
 
 // Start-up: reads, validates, converts or creates the settings file over the defaults already in

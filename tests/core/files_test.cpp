@@ -7,13 +7,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 
 #include "CoreFixture.h"
 #include "core/Files.h"
 #include "core/Messages.h"
 #include "core/State.h"
+#include "core/WorkFileRecord.h"
 #include "platform/FaultPlan.h"
+#include "shell/Startup.h"
 #include "support/FaultTable.h"
+#include "support/KillHelper.h"
 #include "support/ScopedEnv.h"
 
 namespace dorvane {
@@ -216,8 +220,7 @@ TEST_F(FilesTest, CheckDriveRefusesAFullDiskAndRemovesItsProbe) {
 }
 
 // Whatever file call fails, the probe does not stay at the root of the user's drive, and a drive
-// that refuses is told. A removal that fails once is tried again (the drive is then fine); one
-// that keeps failing makes the drive not ready.
+// that refuses is told.
 TEST_F(FilesTest, CheckDriveLeavesNoProbeWhateverFails) {
     const std::string root = Folder("root") + "/";
     testing::RunFaultTable({[&] { ui.messages.clear(); },
@@ -225,20 +228,79 @@ TEST_F(FilesTest, CheckDriveLeavesNoProbeWhateverFails) {
                             [&](const testing::FaultRun& run) {
                                 EXPECT_EQ(NamesIn(root), std::vector<std::string>{}) << run.row;
                                 EXPECT_EQ(ui.messages.empty(), run.reported) << run.row;
-                            },
-                            {},
-                            [](const testing::FaultStep& step) { return step.kind == FaultKind::Unlink; }});
+                            }});
+}
 
-    FaultPlan plan;
-    plan.FailCall(FaultKind::Unlink, 1, EIO);
-    plan.FailCall(FaultKind::Unlink, 2, EIO);
-    std::string result;
-    {
-        const testing::ScopedFaultPlan installed(plan);
-        result = CheckDriveOfType(st, ui, root, DriveFixed);
+// Where the file system has no unnamed files, the probe has a name, recorded in the data folder
+// while it exists: one that cannot be removed (or that a kill leaves) goes at the next start, and
+// the drive is fine.
+class ProbeKillTest : public testing::CoreTest {
+  protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        root = Folder("root") + "/";
     }
-    EXPECT_EQ(result, "");
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nERROR:  DISK NOT READY !\nINPUT/OUTPUT ERROR !"});
+    // The check, on a file system that refuses unnamed files, with more failures planned.
+    std::string CheckWithoutUnnamedFiles(FaultPlan& plan) {
+        plan.FailCall(FaultKind::Open, 1, EOPNOTSUPP);
+        const testing::ScopedFaultPlan installed(plan);
+        return CheckDriveOfType(st, ui, root, DriveFixed);
+    }
+    bool NoRecordLeft() const {
+        for (const std::string& name : NamesIn(st.Paths.WinDir))
+            if (IsWorkFileRecordName(name)) return false;
+        return true;
+    }
+    std::string root;
+};
+
+TEST_F(ProbeKillTest, ANamedProbeThatCannotBeRemovedIsRemovedByTheNextStart) {
+    FaultPlan works;
+    EXPECT_EQ(CheckWithoutUnnamedFiles(works), root);
+    EXPECT_TRUE(NamesIn(root).empty());
+    EXPECT_TRUE(NoRecordLeft());
+
+    FaultPlan stuck;
+    stuck.FailCall(FaultKind::Unlink, 1, EIO);
+    EXPECT_EQ(CheckWithoutUnnamedFiles(stuck), root);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(NamesIn(root).size(), 1u);
+    RepairAfterInterruption(st, ui);
+    EXPECT_TRUE(NamesIn(root).empty());
+    EXPECT_TRUE(NoRecordLeft());
+}
+
+TEST_F(ProbeKillTest, AProbeKilledAnywhereLeavesNothingAfterTheNextStart) {
+    const auto unnamed = [&] { CheckDriveOfType(st, ui, root, DriveFixed); };
+    const auto named = [&] {
+        FaultPlan plan;
+        CheckWithoutUnnamedFiles(plan);
+    };
+    const std::vector<std::string> steps = testing::KillPointsOf(named);
+    ASSERT_FALSE(steps.empty());
+    for (std::size_t step = 1; step <= steps.size(); ++step) {
+        ASSERT_EQ(testing::RunKilledAtStep(static_cast<int>(step), named), testing::ChildEnd::Killed);
+        RepairAfterInterruption(st, ui);
+        EXPECT_TRUE(NamesIn(root).empty()) << steps[step - 1];
+        EXPECT_TRUE(NoRecordLeft()) << steps[step - 1];
+    }
+    for (const bool withName : {false, true}) {
+        const auto check = withName ? std::function<void()>(named) : std::function<void()>(unnamed);
+        testing::KillMoments moments(withName ? 5 : 6, testing::TimeOfRun(check));
+        testing::KillTally tally{withName ? "drive probe with a name" : "drive probe without a name"};
+        for (int run = 0; run < testing::KillRunCount(20); ++run) {
+            const testing::ChildEnd end = testing::RunKilledAfter(moments.Next(), check);
+            ASSERT_NE(end, testing::ChildEnd::Threw);
+            tally.Count(end, !NamesIn(root).empty());
+            // Without a name nothing is ever left, not even before the next start.
+            if (!withName) {
+                EXPECT_TRUE(NamesIn(root).empty()) << run;
+            }
+            RepairAfterInterruption(st, ui);
+            EXPECT_TRUE(NamesIn(root).empty()) << run;
+            EXPECT_TRUE(NoRecordLeft()) << run;
+        }
+    }
 }
 
 TEST_F(FilesTest, CheckDriveAsksThePlatformForTheDriveType) {

@@ -10,13 +10,16 @@
 #include "../core/CoreFixture.h"
 #include "core/Packing.h"
 #include "core/State.h"
+#include "core/WorkFileRecord.h"
 #include "folder/FileListExtract.h"
 #include "folder/FileListView.h"
 #include "folder/store/MemberFiles.h"
 #include "platform/Attributes.h"
 #include "platform/FaultPlan.h"
 #include "platform/RuntimeError.h"
+#include "shell/Startup.h"
 #include "support/FaultTable.h"
+#include "support/KillHelper.h"
 #include "support/ScriptedArchiveUi.h"
 
 namespace dorvane::testing {
@@ -365,49 +368,188 @@ TEST_F(ExtractTest, ACutMemberFileIsReportedAndLeavesNothing) {
     EXPECT_EQ(NamesIn(out), std::vector<std::string>{});
 }
 
-// Whatever file call fails while a member replaces an existing file, no work file is left beside
-// it, and the file is the member, or the old one, or (only once the user's Yes let the wipe take
-// the old one) absent, with the failure told.
-TEST_F(ExtractTest, AFailingStepKeepsTheOldFileOrGivesTheNewOne) {
-    st.Settings.ErasingStandard = 1;
-    const std::string stored(40000, 's');
-    PutMember(1, "a.txt", stored, 32, when, 16000);
-    const auto prepare = [&] {
+// The names in folder, after the start's sweep of recorded work files: what the user finds once
+// the program has started again.
+class ExtractSafetyTest : public ExtractTest {
+  protected:
+    void SetUp() override {
+        ExtractTest::SetUp();
+        st.Settings.ErasingStandard = 1;
+    }
+    std::vector<std::string> NamesAfterNextStart() {
+        SweepRecordedWorkFiles(st.Paths.WinDir);
+        return NamesIn(out);
+    }
+    // No record of a work file is left in the data folder.
+    bool NoWorkRecordLeft() const {
+        for (const std::string& name : NamesIn(st.Paths.WinDir))
+            if (IsWorkFileRecordName(name)) return false;
+        return true;
+    }
+    void PrepareOut(bool existing) {
         std::filesystem::remove_all(out);
         ::mkdir(out.c_str(), 0700);
-        Write(out + "a.txt", "the user's own");
+        if (existing) Write(out + "a.txt", mine);
         ui.messages.clear();
         question.answers = {OverwriteAnswer::Yes};
-    };
-    int failures = 0;
-    const auto check = [&](const FaultRun& run) {
-        const bool present = PathExists(out + "a.txt");
-        if (run.reported) {
-            ASSERT_TRUE(present);
-            EXPECT_EQ(Read(out + "a.txt"), stored);
-        } else {
-            ++failures;
-            if (present) {
-                EXPECT_EQ(Read(out + "a.txt"), "the user's own");
+    }
+    const std::string mine = "the user's own";
+};
+
+// Whatever file call fails while a member takes a new name or replaces an existing file, the file
+// is the member or the old one (absent only where there was none), "FILE NOT EXTRACTED" is said
+// only while it is, and no work file is left beside it that the next start does not remove.
+TEST_F(ExtractSafetyTest, AFailingStepKeepsTheOldFileOrGivesTheNewOne) {
+    const std::string stored(40000, 's');
+    PutMember(1, "a.txt", stored, 32, when, 16000);
+    for (const bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "replacing" : "new name");
+        int failures = 0;
+        const auto check = [&](const FaultRun& run) {
+            const bool present = PathExists(out + "a.txt");
+            if (run.reported) {
+                ASSERT_TRUE(present);
+                EXPECT_EQ(Read(out + "a.txt"), stored);
+                EXPECT_TRUE(ui.messages.empty());
+            } else {
+                ++failures;
+                EXPECT_EQ(present, existing) << run.row;
+                if (present) {
+                    EXPECT_EQ(Read(out + "a.txt"), mine) << run.row;
+                }
+                ASSERT_EQ(ui.messages.size(), 1u);
+                EXPECT_EQ(ui.messages[0].substr(0, 23), "\n\nFILE NOT EXTRACTED:  ");
             }
-            ASSERT_EQ(ui.messages.size(), 1u);
-            EXPECT_EQ(ui.messages[0].substr(0, 23), "\n\nFILE NOT EXTRACTED:  ");
-        }
-        EXPECT_EQ(NamesIn(out), present ? std::vector<std::string>{"a.txt"} : std::vector<std::string>{});
-    };
-    RunFaultTable({prepare, [&] { return Extract({1}); }, check, {}, AnyStep, {ENOSPC, EIO}});
-    EXPECT_GT(failures, 0);
+            EXPECT_EQ(NamesAfterNextStart(),
+                      present ? std::vector<std::string>{"a.txt"} : std::vector<std::string>{})
+                << run.row;
+            EXPECT_TRUE(NoWorkRecordLeft()) << run.row;
+        };
+        RunFaultTable({[&] { PrepareOut(existing); },
+                       [&] { return Extract({1}); },
+                       check,
+                       "extract.in-place",
+                       {},
+                       {ENOSPC, EIO}});
+        EXPECT_GT(failures, 0);
+    }
 
     // A full disk while the member is written: the old file stays and the user is told so.
-    prepare();
+    PrepareOut(true);
     FaultPlan plan;
     plan.FailCall(FaultKind::Write, 1, ENOSPC);
     {
         const ScopedFaultPlan installed(plan);
         EXPECT_FALSE(Extract({1}));
     }
-    EXPECT_EQ(Read(out + "a.txt"), "the user's own");
+    EXPECT_EQ(Read(out + "a.txt"), mine);
     EXPECT_EQ(ui.messages, std::vector<std::string>{NotExtractedMessage("Disk full")});
+}
+
+// The last rename is the one that gives the member its name: when it fails, the file it was to
+// replace is still there, whole, and "FILE NOT EXTRACTED" is true.
+TEST_F(ExtractSafetyTest, AFailedFinalRenameKeepsTheFileItWasToReplace) {
+    PutMember(1, "a.txt", "stored", 32, when);
+    PrepareOut(true);
+    FaultPlan counting;
+    {
+        const ScopedFaultPlan installed(counting);
+        ASSERT_TRUE(Extract({1}));
+    }
+    PrepareOut(true);
+    FaultPlan plan;
+    plan.FailCall(FaultKind::Rename, counting.Calls(FaultKind::Rename), EIO);
+    {
+        const ScopedFaultPlan installed(plan);
+        EXPECT_FALSE(Extract({1}));
+    }
+    EXPECT_EQ(ui.messages, std::vector<std::string>{NotExtractedMessage("Device I/O error")});
+    EXPECT_EQ(Read(out + "a.txt"), mine);
+    EXPECT_EQ(NamesIn(out), std::vector<std::string>{"a.txt"});
+}
+
+// The replaced file's contents are overwritten once the member has its name; a file that still has
+// another name elsewhere keeps them.
+TEST_F(ExtractSafetyTest, TheReplacedFileIsWipedOnlyWhenNoNameIsLeftToIt) {
+    PutMember(1, "a.txt", "stored", 32, when);
+    for (const bool secondName : {false, true}) {
+        SCOPED_TRACE(secondName ? "second name" : "only name");
+        PrepareOut(true);
+        const std::string elsewhere = home.Path("second-name");
+        ::unlink(elsewhere.c_str());
+        if (secondName) {
+            ASSERT_EQ(::link((out + "a.txt").c_str(), elsewhere.c_str()), 0);
+        }
+        const FileHandle old = FileHandle::Open(out + "a.txt", FileHandle::Mode::Read);
+        ASSERT_TRUE(Extract({1}));
+        EXPECT_EQ(Read(out + "a.txt"), "stored");
+        EXPECT_EQ(old.ReadAt(0, 100), secondName ? mine : std::string(mine.size(), '\0'));
+    }
+}
+
+class ExtractKillTest : public ExtractSafetyTest {
+  protected:
+    // The next start wipes the member files with the rest of the work folder: each run puts its own.
+    void Prepare(bool existing) {
+        PrepareOut(existing);
+        // Large enough that a random moment falls inside the writing often.
+        PutMember(1, "a.txt", stored, 32, when, 65536);
+    }
+    void Extraction() { Extract({1}); }
+    // After the next start: the old file or the member, whole (nothing where there was nothing),
+    // and no work file or record of one left.
+    void ExpectBeforeOrAfter(bool existing, const std::string& what) {
+        ScriptedUi next;
+        st.Paths.FillerText.clear();
+        RepairAfterInterruption(st, next);
+        const bool present = PathExists(out + "a.txt");
+        EXPECT_EQ(NamesIn(out), present ? std::vector<std::string>{"a.txt"} : std::vector<std::string>{})
+            << what;
+        if (present) {
+            const std::string now = Read(out + "a.txt");
+            EXPECT_TRUE(now == stored || (existing && now == mine)) << what << ": " << now.size() << " bytes";
+        } else {
+            EXPECT_FALSE(existing) << what << ": the old file is gone";
+        }
+        EXPECT_TRUE(NoWorkRecordLeft()) << what;
+    }
+    const std::string stored = std::string(3000000, 'm');
+};
+
+TEST_F(ExtractKillTest, AnExtractionKilledAtAnyStepLeavesTheOldFileOrTheNewOne) {
+    for (const bool existing : {true, false}) {
+        Prepare(existing);
+        const std::vector<std::string> steps = KillPointsOf([&] { Extraction(); });
+        ASSERT_FALSE(steps.empty());
+        for (std::size_t step = 1; step <= steps.size(); ++step) {
+            const std::string what = std::string(existing ? "replacing, " : "new name, ") + steps[step - 1] +
+                                     " #" + std::to_string(step);
+            Prepare(existing);
+            ASSERT_EQ(RunKilledAtStep(static_cast<int>(step), [&] { Extraction(); }), ChildEnd::Killed)
+                << what;
+            ExpectBeforeOrAfter(existing, what);
+        }
+    }
+}
+
+TEST_F(ExtractKillTest, AnExtractionKilledAtRandomMomentsLeavesTheOldFileOrTheNewOne) {
+    for (const bool existing : {true, false}) {
+        Prepare(existing);
+        KillMoments moments(existing ? 36 : 63, TimeOfRun([&] { Extraction(); }));
+        KillTally tally{existing ? "file list extraction over a file" : "file list extraction to a new name"};
+        for (int run = 0; run < KillRunCount(15); ++run) {
+            Prepare(existing);
+            const ChildEnd end = RunKilledAfter(moments.Next(), [&] { Extraction(); });
+            ASSERT_NE(end, ChildEnd::Threw);
+            // Unfinished before the next start: anything beside the file, or the file neither whole
+            // nor the old one.
+            const std::vector<std::string> names = NamesIn(out);
+            const bool whole = PathExists(out + "a.txt") &&
+                               (Read(out + "a.txt") == stored || (existing && Read(out + "a.txt") == mine));
+            tally.Count(end, names.size() > 1 || (!names.empty() && !whole));
+            ExpectBeforeOrAfter(existing, "run " + std::to_string(run));
+        }
+    }
 }
 
 }  // namespace

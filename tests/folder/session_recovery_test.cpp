@@ -19,7 +19,7 @@
 namespace dorvane::testing {
 namespace {
 
-constexpr const char* Base = "(Abcd1234)";
+constexpr const char* Base = "(abcdjihg)";
 
 // The picker and the password dialog answered by the test; every dialog the window puts up and
 // every step aside recorded.
@@ -166,6 +166,19 @@ TEST_F(SessionRecoveryTest, LeftoverSwapTakesTheDataFileOrTheFirstFreeSessionNam
     Write(At(".old"), "old");
     FinishLeftoverSwap(location, Base);
     EXPECT_EQ(Files(), (std::map<std::string, std::string>{{".old", "old"}}));
+}
+
+// The start finishes only what a swap of the program leaves: a file of the user's named like one,
+// in the same folder, keeps its name.
+TEST_F(SessionRecoveryTest, TheStartLeavesAUsersFileNamedLikeALeftoverSwap) {
+    for (const char* name : {"(draft 01).tmp", "(ABCDEFGH).tmp", "(abcd1234).tmp"})
+        Write(location + "/" + name, std::string("the user's ") + name);
+    Write(At(".tmp"), "swapped session");
+    RepairAfterInterruption(st, ui);
+    EXPECT_EQ(Read(At(".dat")), "swapped session");
+    for (const char* name : {"(draft 01).tmp", "(ABCDEFGH).tmp", "(abcd1234).tmp"})
+        EXPECT_EQ(Read(location + "/" + name), std::string("the user's ") + name);
+    EXPECT_EQ(ListDirectory(location).size(), 4u);
 }
 
 TEST_F(SessionRecoveryTest, SwapExchangesTheNamesOrMakesTheSessionTheDataFile) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "ShellFixture.h"
@@ -27,7 +29,11 @@ TEST_F(SettingsFaultTable, SaveLeavesTheOldFileOrTheNewOneAndSaysSo) {
         },
         [&] { return SaveSettings(st, ui); },
         [&](const FaultRun& run) {
-            EXPECT_EQ(NamesIn(st.Paths.WinDir), (std::vector<std::string>{"Dorvane.ini", "tmp"}))
+            // The log keeps a flush that failed once the new file had its name.
+            std::vector<std::string> names = NamesIn(st.Paths.WinDir);
+            std::erase(names, "Dorvane.log");
+            ::unlink(InWinDir("Dorvane.log").c_str());
+            EXPECT_EQ(names, (std::vector<std::string>{"Dorvane.ini", "tmp"}))
                 << run.row << ": the file is gone or a work file is left";
             const std::string now = Read(InWinDir("Dorvane.ini"));
             EXPECT_EQ(st.Settings.ErasingStandard, 3) << run.row << ": the setting in memory was lost";
@@ -37,11 +43,34 @@ TEST_F(SettingsFaultTable, SaveLeavesTheOldFileOrTheNewOneAndSaysSo) {
                 EXPECT_TRUE(ui.messages.empty()) << run.row;
                 return;
             }
-            EXPECT_TRUE(now == old || now == changed) << run.row << ": the file is damaged";
+            // "NOT SAVED" only while it is true.
+            EXPECT_EQ(now, old) << run.row << ": the file is damaged or said not saved when it was";
             ASSERT_EQ(ui.messages.size(), 1u) << run.row;
             EXPECT_EQ(ui.messages[0].rfind("\n\nSETTINGS NOT SAVED:  ", 0), 0u) << run.row;
         },
+        // Once the new file has its name, the settings are saved.
+        "replace.renamed",
     });
+}
+
+// The new file has its name when the folder's flush fails: the settings are saved, and the
+// failure goes to the log, not into a box that says they were not.
+TEST_F(SettingsFaultTable, AFolderFlushThatFailsAfterTheRenameIsLoggedAndTheSaveStands) {
+    st.Settings.MemoryClearMinutes = 30;
+    ASSERT_TRUE(SaveSettings(st, ui));
+    st.Settings.MemoryClearMinutes = 45;
+    FaultPlan plan;
+    plan.FailCall(FaultKind::Fsync, 2, ENOSPC);  // the file's own, then its folder's
+    bool saved = false;
+    {
+        const testing::ScopedFaultPlan installed(plan);
+        saved = SaveSettings(st, ui);
+    }
+    ASSERT_TRUE(plan.Fired());
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(SavedSettings().MemoryClearMinutes, 45);
+    EXPECT_EQ(Read(InWinDir("Dorvane.log")), "Disk full    Date: 03-07-2005  -  Time: 14:05:09\r\n");
 }
 
 TEST_F(SettingsFaultTable, ADiskFullIsToldInABoxAndTheNextSaveWritesTheSetting) {

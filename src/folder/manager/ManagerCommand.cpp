@@ -90,6 +90,9 @@ bool CreateManagerFile(State& st, Ui& ui, FolderUi& fui) {
     ui.SetBusy(true);
     try {
         WriteManagerFile(st.Paths.PasswordManagerPath, ManagerCreatedBytes(st, confirmed));
+    } catch (const FolderNotFlushed& e) {
+        // Created: the new file has its name. Only the folder's flush failed, which the log keeps.
+        WriteErrorLog(st, e.Number());
     } catch (const RuntimeError& e) {
         ui.SetBusy(false);
         FolderMessage(st, fui,

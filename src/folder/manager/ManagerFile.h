@@ -56,7 +56,8 @@ struct ManagerReadResult {
 ManagerReadResult ReadManagerFile(State& st, const std::string& path, std::string_view global);
 
 // The manager file takes bytes in one step: written beside it, made durable, then renamed over it.
-// Throws RuntimeError when it fails, with the file as it was.
+// Throws RuntimeError when it fails, with the file as it was; FolderNotFlushed when only the
+// folder's flush after the rename failed, with the file holding the new bytes.
 void WriteManagerFile(const std::string& path, std::string_view bytes);
 
 }  // namespace dorvane

@@ -121,6 +121,10 @@ bool SaveManagerFile(State& st, Ui& ui, std::string_view global, const ManagerSl
     try {
         WriteManagerFile(st.Paths.PasswordManagerPath, ManagerSavedBytes(st, global, slots));
         return true;
+    } catch (const FolderNotFlushed& e) {
+        // Updated: the new file has its name. Only the folder's flush failed, which the log keeps.
+        WriteErrorLog(st, e.Number());
+        return true;
     } catch (const RuntimeError& e) {
         ShowMessage(st, ui,
                     "\n\nPASSWORD MANAGER NOT UPDATED:  " + UCase(RuntimeErrorText(e.Number())) + " !");

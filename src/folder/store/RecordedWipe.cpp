@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <exception>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -99,6 +101,31 @@ bool MarkerNamesBase(const State& st, const std::string& base) {
     }
 }
 
+// A finished wipe whose record could not be removed is marked as told, in a line after the record's
+// end that its reader passes over, so that the next start drops the record without the box again.
+constexpr std::string_view ToldLine = "told\n";
+
+void MarkTold(const State& st) {
+    try {
+        FileHandle record = FileHandle::Open(WipeRecordPath(st), FileHandle::Mode::Append);
+        record.Append(ToldLine);
+        record.SyncData();
+    } catch (const RuntimeError&) {
+        // Unmarked, the box comes once more at the next start.
+    }
+}
+
+bool WasTold(const State& st) {
+    try {
+        const FileHandle record = FileHandle::Open(WipeRecordPath(st), FileHandle::Mode::Read);
+        const std::int64_t size = record.Size();
+        const auto length = static_cast<std::int64_t>(ToldLine.size());
+        return size > length && record.ReadAt(size - length, ToldLine.size()) == ToldLine;
+    } catch (const RuntimeError&) {
+        return false;
+    }
+}
+
 // Below the work name, the recorded directories take their own names again (the wipe gives them
 // random ones, each in its own parent) and the stored files are found wherever the wipe's renaming
 // left them, by device and inode.
@@ -184,7 +211,9 @@ TreeWipeOutcome WipeRecorded(State& st, Ui& ui, FolderUi& fui, const WipeRecord&
         try {
             ForgetWipeRecord(st);
         } catch (const RuntimeError&) {
-            // Kept: the next start finds nothing of it left to wipe and drops it.
+            // Kept: the next start finds nothing of it left to wipe and drops it, quietly, as the
+            // end of this wipe is told now.
+            MarkTold(st);
         }
     }
     KillPoint("wipe.settled");
@@ -387,9 +416,14 @@ RecordedWipeEnd FinishRecordedWipe(State& st, Ui& ui, FolderUi& fui) {
         const Place root = PlaceOf(record->root, *record, false);
         if (root == Place::Unknown) return waits(record->root);
         if (root == Place::Elsewhere) {
-            // The wipe was done; only its record was left.
-            ForgetQuietly(st);
-            ShowFinished(st, fui, *record, outcome);
+            // The wipe was done; only its record was left, told already or not.
+            const bool told = WasTold(st);
+            try {
+                ForgetWipeRecord(st);
+            } catch (const RuntimeError&) {
+                MarkTold(st);
+            }
+            if (!told) ShowFinished(st, fui, *record, outcome);
             return RecordedWipeEnd::Finished;
         }
         // Recorded, not yet moved: nothing of it was touched.

@@ -87,9 +87,11 @@ long MoveAll(State& st, Ui& ui, const MoveJournal& journal) {
 }  // namespace
 
 long MoveEncryptedFiles(State& st, Ui& ui, const std::string& from, const std::string& to,
-                        const std::vector<std::string>& names, bool overwrite) {
+                        const std::vector<std::string>& names, bool overwrite,
+                        const std::function<bool()>& saveLocation) {
     LongWork work(st);
-    // Journaled before anything moves or goes: a kill from here on is finished by the next start.
+    // Journaled before the new location is saved and before anything moves or goes: a kill from
+    // here on is finished, or undone while the old location is still the saved one, by the next start.
     const MoveJournal journal = NewMoveJournal(from, to, names, overwrite);
     try {
         WriteMoveJournal(st, journal);
@@ -99,6 +101,12 @@ long MoveEncryptedFiles(State& st, Ui& ui, const std::string& from, const std::s
         return static_cast<long>(names.size());
     }
     KillPoint("location-move.journaled");
+    // The files follow only a location the next start will look in.
+    if (!saveLocation()) {
+        RemoveMoveJournal(st);
+        return static_cast<long>(names.size());
+    }
+    KillPoint("location-move.saved");
     if (overwrite) DeleteTargets(st, ui, from, to, names);
 
     ui.SetBusy(true);
@@ -137,8 +145,37 @@ std::vector<std::string> NamesToMove(const std::vector<std::string>& names) {
     return moving;
 }
 
+namespace {
+
+// The names to move once the user said Yes to every question the move asks; nothing when there is
+// nothing to move or the user declined. conflict tells whether a confirmed overwrite is part of it.
+std::vector<std::string> ConfirmedMove(State& st, Ui& ui, const std::string& oldFolder,
+                                       const std::string& newFolder, const std::vector<std::string>& names,
+                                       bool& conflict) {
+    // The same folder reached through a link or a second mount is no move: every file would seem
+    // to be there already, and an overwrite would delete them all.
+    if (SameFolder(newFolder, oldFolder) || names.empty()) return {};
+    if (ShowMessage(st, ui, MoveQuestion, YesActs) != AnswerYes) return {};
+    if (st.Settings.ReadOnlyFolder != 0) {
+        ShowMessage(st, ui, ReadOnlyRefusal);
+        return {};
+    }
+    // Logs are never moved: a log in the new folder is neither a conflict nor deleted.
+    std::vector<std::string> moving = NamesToMove(names);
+    conflict = false;
+    for (const std::string& name : moving)
+        conflict = conflict || FileExists(JoinFolder(newFolder, name)) != 0;
+    if (conflict) {
+        if (ShowMessage(st, ui, OverwriteQuestion, YesDestroys) != AnswerYes) return {};
+        if (ShowMessage(st, ui, SureQuestion, YesDestroys) != AnswerYes) return {};
+    }
+    return moving;
+}
+
+}  // namespace
+
 void ChangePrivateFolderLocation(State& st, Ui& ui, FolderPicker& picker,
-                                 const std::function<void()>& saveSettings) {
+                                 const std::function<bool()>& saveSettings) {
     struct BrowseFolderKept {
         State& st;
         std::string kept;
@@ -151,29 +188,23 @@ void ChangePrivateFolderLocation(State& st, Ui& ui, FolderPicker& picker,
     const std::string newFolder = BrowseForFolder(st, ui, picker, BrowseTitle);
     if (newFolder.empty()) return;
 
-    st.Settings.PrivateFolderLocation = newFolder;
-    saveSettings();
-
-    // The same folder reached through a link or a second mount is no move: every file would seem
-    // to be there already, and an overwrite would delete them all.
-    if (SameFolder(newFolder, oldFolder) || names.empty()) return;
-    if (ShowMessage(st, ui, MoveQuestion, YesActs) != AnswerYes) return;
-    if (st.Settings.ReadOnlyFolder != 0) {
-        ShowMessage(st, ui, ReadOnlyRefusal);
+    // The questions come before the save: a move is journaled before the new location is saved,
+    // so that no kill leaves the files in one folder and the saved location naming the other.
+    bool conflict = false;
+    const std::vector<std::string> moving = ConfirmedMove(st, ui, oldFolder, newFolder, names, conflict);
+    if (moving.empty()) {
+        st.Settings.PrivateFolderLocation = newFolder;
+        saveSettings();
         return;
     }
-
-    // Logs are never moved: a log in the new folder is neither a conflict nor deleted.
-    const std::vector<std::string> moving = NamesToMove(names);
-    bool conflict = false;
-    for (const std::string& name : moving)
-        conflict = conflict || FileExists(JoinFolder(newFolder, name)) != 0;
-    if (conflict) {
-        if (ShowMessage(st, ui, OverwriteQuestion, YesDestroys) != AnswerYes) return;
-        if (ShowMessage(st, ui, SureQuestion, YesDestroys) != AnswerYes) return;
-    }
-
-    const long failures = MoveEncryptedFiles(st, ui, oldFolder, newFolder, moving, conflict);
+    const auto saveLocation = [&] {
+        st.Settings.PrivateFolderLocation = newFolder;
+        if (saveSettings()) return true;
+        // The files stay in the folder the saved location names: this run looks for them there too.
+        st.Settings.PrivateFolderLocation = oldFolder;
+        return false;
+    };
+    const long failures = MoveEncryptedFiles(st, ui, oldFolder, newFolder, moving, conflict, saveLocation);
     if (failures > 0) ShowMessage(st, ui, NotMovedWarning);
 }
 

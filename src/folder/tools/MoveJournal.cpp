@@ -47,9 +47,11 @@ bool SameBytes(const std::string& a, const std::string& b) {
     }
 }
 
-enum class FinishStep { AlreadyMoved, Moved, Left };
+enum class FinishStep { NothingToDo, Moved, Left };
 
-FinishStep FinishOne(State& st, Ui& ui, const MoveJournal& journal, const MoveJournal::File& file) {
+// undo: journal is the move back of a move whose new location was never saved (see Reversed).
+FinishStep FinishOne(State& st, Ui& ui, const MoveJournal& journal, const MoveJournal::File& file,
+                     bool undo) {
     const std::string source = JoinFolder(journal.from, file.name);
     const std::string target = JoinFolder(journal.to, file.name);
     const std::string work = JoinFolder(journal.to, file.workName);
@@ -60,7 +62,7 @@ FinishStep FinishOne(State& st, Ui& ui, const MoveJournal& journal, const MoveJo
         } catch (const RuntimeError&) {
         }
     }
-    if (!IsRegularFile(source)) return FinishStep::AlreadyMoved;
+    if (!IsRegularFile(source)) return FinishStep::NothingToDo;
     if (PathExists(target)) {
         const auto targetIdentity = IdentityOf(target);
         if (targetIdentity == IdentityOf(source) || SameBytes(source, target)) {
@@ -68,6 +70,9 @@ FinishStep FinishOne(State& st, Ui& ui, const MoveJournal& journal, const MoveJo
             return KillFileSafe(st, ui, source, FillerRecord::Recorded) ? FinishStep::Moved
                                                                         : FinishStep::Left;
         }
+        // Undoing, the file of that name in the old folder is the one that never moved, and the
+        // other one the user's own.
+        if (undo) return FinishStep::NothingToDo;
         if (!journal.overwrite || !KillFileSafe(st, ui, target, FillerRecord::Recorded))
             return FinishStep::Left;
     }
@@ -140,6 +145,27 @@ void RemoveMoveJournal(const State& st) {
     SysRemoveRecord(MoveJournalPath(st).c_str());
 }
 
+namespace {
+
+// The journal of the move that puts the files back, never over a file in the old folder, with the
+// work names the move gave its copies.
+MoveJournal Reversed(const MoveJournal& journal) {
+    return {journal.to, journal.from, false, journal.files};
+}
+
+void RemoveWorkCopies(const MoveJournal& journal) {
+    for (const MoveJournal::File& file : journal.files) {
+        const std::string work = JoinFolder(journal.to, file.workName);
+        if (!IsRegularFile(work)) continue;
+        try {
+            UnlinkFile(work);
+        } catch (const RuntimeError&) {
+        }
+    }
+}
+
+}  // namespace
+
 void FinishInterruptedMove(State& st, Ui& ui) {
     if (!PathExists(MoveJournalPath(st))) return;
     const std::optional<MoveJournal> journal = ReadMoveJournal(st);
@@ -150,17 +176,22 @@ void FinishInterruptedMove(State& st, Ui& ui) {
     }
     // A folder that is not there now (a removable disk taken out) keeps the journal for a later start.
     if (!LocationExists(journal->from) || !LocationExists(journal->to)) return;
+    // The files go where the saved location looks: while that is still the old folder (the kill
+    // came before the new one was saved), whatever had moved goes back.
+    const bool undo = st.Settings.PrivateFolderLocation == journal->from;
+    const MoveJournal move = undo ? Reversed(*journal) : *journal;
+    if (undo) RemoveWorkCopies(*journal);
     std::vector<std::string> moved, left;
     ui.SetBusy(true);
-    for (const MoveJournal::File& file : journal->files) {
-        switch (FinishOne(st, ui, *journal, file)) {
+    for (const MoveJournal::File& file : move.files) {
+        switch (FinishOne(st, ui, move, file, undo)) {
             case FinishStep::Moved:
                 moved.push_back(file.name);
                 break;
             case FinishStep::Left:
                 left.push_back(file.name);
                 break;
-            case FinishStep::AlreadyMoved:
+            case FinishStep::NothingToDo:
                 break;
         }
         ui.LetEventsRun();
@@ -170,7 +201,7 @@ void FinishInterruptedMove(State& st, Ui& ui) {
     if (moved.empty() && left.empty()) return;
     std::string text = FinishedText;
     if (!moved.empty()) {
-        text += "\nMOVED NOW FROM " + journal->from + "\nTO " + journal->to + ":\n";
+        text += "\nMOVED NOW FROM " + move.from + "\nTO " + move.to + ":\n";
         for (const std::string& name : moved) text += "\n" + name;
         text += "\n";
     }

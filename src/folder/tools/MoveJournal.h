@@ -1,8 +1,9 @@
 #pragma once
 // The journal of a move of the encrypted files to a new location. It is written in the data folder
-// before the first file moves and removed when the move is over, so a move that a kill cuts short
-// is finished by the next start: the new location is already in force from the save on, and its
-// files must not be left behind in the old one.
+// before the new location is saved and before the first file moves, and removed when the move is
+// over, so a move that a kill cuts short is finished by the next start: the new location is in
+// force from the save on, and its files must not be left behind in the old one. A move whose new
+// location was never saved is undone instead.
 
 #include <optional>
 #include <string>
@@ -38,9 +39,11 @@ void RemoveMoveJournal(const State& st);
 
 // At start: finishes a journaled move. Each file still in the old folder moves, never over a file
 // in the new one unless the move confirmed the overwrite (a file there that holds the same bytes
-// is the move's own copy: only the old one goes); a copy the kill left half made is removed. One
-// box says what was moved and what stays. While either folder is missing the journal waits for a
-// later start. Only the holder of the instance lock runs it.
+// is the move's own copy: only the old one goes); a copy the kill left half made is removed. While
+// the location in force is still the old folder, the move is undone the same way: each file the
+// old folder lacks comes back from the new one. One box says what was moved and what stays.
+// While either folder is missing the journal waits for a later start. Only the holder of the
+// instance lock runs it.
 void FinishInterruptedMove(State& st, Ui& ui);
 
 }  // namespace dorvane

@@ -182,7 +182,7 @@ void SetupMenu::OnDefaultDriveClicked() {
 
 void SetupMenu::OnEncryptedFilesLocationClicked() {
     Hide();
-    ChangePrivateFolderLocation(state_, ui_, *Picker, [this] { SaveSettings(state_, ui_); });
+    ChangePrivateFolderLocation(state_, ui_, *Picker, [this] { return SaveSettings(state_, ui_); });
     Show();
 }
 

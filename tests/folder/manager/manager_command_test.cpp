@@ -385,14 +385,14 @@ TEST_F(ManagerCommand, CreatingAFileLeavesNoneOrAWholeOneWhateverFails) {
                 EXPECT_EQ(Read(ManagerPath()), ManagerCreatedBytes(st, "global")) << run.row;
                 return;
             }
-            // Absent, or whole when only the folder's fsync after the rename failed.
-            if (PathExists(ManagerPath())) {
-                EXPECT_EQ(Read(ManagerPath()), ManagerCreatedBytes(st, "global")) << run.row;
-            }
+            // "NOT UPDATED" only while no file was made.
+            EXPECT_FALSE(PathExists(ManagerPath())) << run.row;
             EXPECT_EQ(ui.messages.size(), 2u) << run.row;
             for (const std::string& name : NamesIn(st.Paths.WinDir))
                 EXPECT_FALSE(IsWorkFileName(name)) << run.row;
         },
+        // Once the new file has its name, it is created.
+        "replace.renamed",
     });
 }
 

@@ -302,13 +302,16 @@ TEST_F(ManagerRows, RemoveLeavesTheFileBeforeOrAfterWhateverFails) {
                 ExpectSameRows(session.Slots, without);
                 return;
             }
-            // A failure once the new bytes took the file's place (the folder's fsync) leaves them.
-            EXPECT_TRUE(now == before || now == after) << run.row;
+            // "NOT UPDATED" only while it is true: a folder flush that fails once the new bytes
+            // took the file's place is no failure of the update.
+            EXPECT_EQ(now, before) << run.row;
             // The window keeps the row, so that nothing it shows is lost.
             ExpectSameRows(session.Slots, rows);
             ASSERT_EQ(ui.messages.size(), 2u) << run.row;
             EXPECT_EQ(ui.messages[1].rfind("\n\nPASSWORD MANAGER NOT UPDATED:  ", 0), 0u) << run.row;
         },
+        // Once the new bytes have the file's name, the update stands.
+        "replace.renamed",
     });
 }
 
@@ -336,10 +339,12 @@ TEST_F(ManagerRows, SaveAfterAddLeavesTheFileBeforeOrAfterWhateverFails) {
                 EXPECT_EQ(now, after) << run.row;
                 return;
             }
-            EXPECT_TRUE(now == before || now == after) << run.row;
+            EXPECT_EQ(now, before) << run.row;
             ASSERT_EQ(ui.messages.size(), 1u) << run.row;
             EXPECT_EQ(ui.messages[0].rfind("\n\nPASSWORD MANAGER NOT UPDATED:  ", 0), 0u) << run.row;
         },
+        // Once the new bytes have the file's name, the update stands.
+        "replace.renamed",
     });
 }
 

@@ -472,6 +472,46 @@ TEST_F(CloseTest, KilledWhileWipingThenClosedAgainLosesNothing) {
     }
 }
 
+// The box that says the last closing is finished comes once: a record that cannot be removed
+// after it, whether the start finished the wipe or found only the record left, is dropped quietly
+// by the start after (the box came again at every start).
+TEST_F(CloseTest, AFinishedWipeIsToldOnceWhenItsRecordCannotBeRemoved) {
+    static FaultPlan* failing = nullptr;
+    // Once the stored files are gone, the next removal is the record's.
+    const KillPointHook hook = [](const char* step) {
+        if (std::strcmp(step, "wipe.dirs-removed") == 0) InstallFaultPlan(failing);
+    };
+    for (const char* point : {"wipe.overwritten", "wipe.dirs-removed"}) {
+        SCOPED_TRACE(point);
+        std::filesystem::remove_all(drive);
+        ::mkdir(drive.c_str(), 0700);
+        st.Settings.ErasingStandard = 1;
+        Write(Session(".dat"), PreviousDataFile());
+        MakeTree(3000, 59);
+        st.Keys.FolderFileBase = base;
+        ui.messages.clear();
+        ASSERT_EQ(RunKilledAtNamedStep(point, [&] { CloseNow(); }), ChildEnd::Killed);
+        FaultPlan plan;
+        plan.FailCall(FaultKind::Unlink, 1, EIO);
+        failing = &plan;
+        const bool recordLeftAlone = std::strcmp(point, "wipe.dirs-removed") == 0;
+        if (recordLeftAlone) InstallFaultPlan(&plan);
+        SetKillPointHook(hook);
+        RepairAfterInterruption(st, ui);
+        SetKillPointHook(nullptr);
+        InstallFaultPlan(nullptr);
+        ASSERT_TRUE(plan.Fired());
+        EXPECT_TRUE(PathExists(WipeRecordPath(st)));
+        EXPECT_EQ(ui.messages, std::vector<std::string>{FinishedWipeMessage(drive + "Docs", {}, "", {})});
+
+        ui.messages.clear();
+        RepairAfterInterruption(st, ui);
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+        EXPECT_FALSE(PathExists(WipeRecordPath(st)));
+        ExpectNothingOfOursLeft();
+    }
+}
+
 // The wait window of a wipe the next start finishes stands at the centre of the main window to
 // come: there is no window yet to centre it on (it stood at the screen's corner, cut off).
 TEST_F(CloseTest, TheWipeTheNextStartFinishesShowsItsBoxAtTheScreenCentre) {

@@ -7,16 +7,21 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "../../core/CoreFixture.h"
 #include "core/Messages.h"
 #include "core/State.h"
+#include "crypto/FileHeader.h"
+#include "crypto/MixTables.h"
 #include "folder/tools/EncryptedFilesLocation.h"
 #include "platform/Attributes.h"
 #include "platform/Drives.h"
 #include "platform/FaultPlan.h"
+#include "platform/KillPoint.h"
+#include "shell/SettingsFile.h"
 #include "shell/Startup.h"
 #include "support/FaultTable.h"
 #include "support/KillHelper.h"
@@ -97,7 +102,33 @@ class LocationTest : public CoreTest {
 
     void Run(const std::string& pick) {
         picker.pick = pick;
-        ChangePrivateFolderLocation(st, ui, picker, [this] { ++saves; });
+        ChangePrivateFolderLocation(st, ui, picker, save);
+    }
+
+    // A state that can write and read the settings file, as the start prepares it.
+    static void PrepareSettings(State& state) {
+        InitFileHeaders(state.Headers);
+        InitMixTables(state.Cipher, state.Random);
+        state.Paths.ComputerKey = "thishost";
+    }
+    // The location the next start reads from the settings file.
+    static std::string SavedLocation() {
+        State next;
+        next.Paths.WinDir = WinDir();
+        next.Paths.TempDir = TempDir();
+        PrepareSettings(next);
+        ScriptedUi quiet;
+        ReadSettings(next, quiet);
+        return next.Settings.PrivateFolderLocation;
+    }
+    // The real save, failing as on a full disk when full.
+    std::function<bool()> SaveToFile(const bool& full) {
+        return [this, &full] {
+            FaultPlan plan;
+            if (full) plan.FailCall(FaultKind::Write, 1, ENOSPC);
+            const ScopedFaultPlan installed(plan);
+            return SaveSettings(st, ui);
+        };
     }
 
     bool Asked(const std::string& question) const {
@@ -110,6 +141,10 @@ class LocationTest : public CoreTest {
     std::string oldFolder;
     FixedPicker picker;
     int saves = 0;
+    std::function<bool()> save = [this] {
+        ++saves;
+        return true;
+    };
 };
 
 TEST_F(LocationTest, CancelledBrowserChangesNothing) {
@@ -314,11 +349,43 @@ TEST_F(LocationTest, AMoveToAnotherFileSystemKeepsEveryFileItsTimeAndItsReadOnly
                                                                       {"notes.txt", "not a session file"}}));
 }
 
-// Every failure of every file step of the move with a confirmed overwrite, on one file system and
-// across two: each file is whole in the old folder or the new one, the new folder's log is
-// untouched, no work file is left, and every file that stayed behind is counted (the command warns
-// of a count above 0, as AFailedMoveIsWarnedAboutAndTheFileStays shows).
+// A save that fails (the disk is full) stops the move: the files stay in the folder the saved
+// location names, this run looks for them there too, and the user hears that they did not move.
+TEST_F(LocationTest, NoFileMovesWhenTheNewLocationCannotBeSaved) {
+    PrepareSettings(st);
+    ASSERT_TRUE(SaveSettings(st, ui));
+    PutOldFiles();
+    const auto before = FilesIn(oldFolder);
+    const std::string newFolder = Folder("new");
+    bool full = true;
+    save = SaveToFile(full);
+    ui.messageAnswers = {AnswerYes};
+    Run(newFolder);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{MoveQuestion, "\n\nSETTINGS NOT SAVED:  DISK FULL !",
+                                                     NotMovedWarning}));
+    EXPECT_EQ(FilesIn(oldFolder), before);
+    EXPECT_TRUE(FilesIn(newFolder).empty());
+    EXPECT_EQ(SavedLocation(), oldFolder);
+    EXPECT_EQ(st.Settings.PrivateFolderLocation, oldFolder);
+    EXPECT_FALSE(PathExists(InWinDir("Dorvane.move")));
+
+    // Once the save goes through, so does the move.
+    full = false;
+    ui.messages.clear();
+    ui.messageAnswers = {AnswerYes};
+    Run(newFolder);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{MoveQuestion});
+    EXPECT_EQ(SavedLocation(), newFolder);
+    EXPECT_EQ(FilesIn(newFolder).size(), 3u);
+}
+
+// Every failure of every file step of the move with a confirmed overwrite, the save of the new
+// location included, on one file system and across two: each file is whole in the old folder or
+// the new one, and in the old one whenever the saved location still names it; the new folder's log
+// is untouched, no work file is left, and every file that stayed behind is counted (the command
+// warns of a count above 0, as AFailedMoveIsWarnedAboutAndTheFileStays shows).
 TEST_F(LocationTest, FaultTableOfTheMoveLosesNothingAndCountsWhatStayed) {
+    PrepareSettings(st);
     OtherFileSystem other;
     std::vector<std::string> targets = {home.Path("new")};
     if (other.ApartFrom(home.Dir())) targets.push_back(other.Folder("new"));
@@ -330,6 +397,40 @@ TEST_F(LocationTest, FaultTableOfTheMoveLosesNothingAndCountsWhatStayed) {
     for (const std::string& newFolder : targets) {
         SCOPED_TRACE(newFolder);
         long failures = 0;
+        const auto saveLocation = [&] {
+            st.Settings.PrivateFolderLocation = newFolder;
+            return SaveSettings(st, ui);
+        };
+        // The calls of the settings' folder flush, made once the new settings file has its name: the
+        // location is saved by then, and the move goes on (the flush's failure is only logged).
+        static FaultPlan* counting = nullptr;
+        static std::map<FaultKind, std::pair<long, long>> flushCalls;
+        static int renames = 0;
+        std::filesystem::remove_all(newFolder);
+        ::mkdir(newFolder.c_str(), 0700);
+        st.Settings.PrivateFolderLocation = oldFolder;
+        ASSERT_TRUE(SaveSettings(st, ui));
+        FaultPlan plan;
+        counting = &plan;
+        renames = 0;
+        flushCalls.clear();
+        SetKillPointHook([](const char* step) {
+            const bool settingsRenamed = std::string(step) == "replace.renamed" && ++renames == 2;
+            const bool saved = std::string(step) == "location-move.saved";
+            for (const FaultKind kind : {FaultKind::Open, FaultKind::Fsync}) {
+                if (settingsRenamed) flushCalls[kind].first = counting->Calls(kind);
+                if (saved) flushCalls[kind].second = counting->Calls(kind);
+            }
+        });
+        {
+            const ScopedFaultPlan installed(plan);
+            MoveEncryptedFiles(st, ui, oldFolder, newFolder, names, true, saveLocation);
+        }
+        SetKillPointHook(nullptr);
+        const auto settingsFlush = [](const FaultStep& step) {
+            const auto at = flushCalls.find(step.kind);
+            return at != flushCalls.end() && step.nth > at->second.first && step.nth <= at->second.second;
+        };
         RunFaultTable({
             .prepare =
                 [&] {
@@ -340,21 +441,26 @@ TEST_F(LocationTest, FaultTableOfTheMoveLosesNothingAndCountsWhatStayed) {
                     for (const auto& [name, bytes] : originals) Write(oldFolder + "/" + name, bytes);
                     Write(newFolder + "/(abcdefgh).dat", "replaced");
                     Write(newFolder + "/(abcdefgh).log", "the new folder's log");
+                    st.Settings.PrivateFolderLocation = oldFolder;
+                    ASSERT_TRUE(SaveSettings(st, ui));
                 },
             .run =
                 [&] {
-                    failures = MoveEncryptedFiles(st, ui, oldFolder, newFolder, names, true);
+                    failures = MoveEncryptedFiles(st, ui, oldFolder, newFolder, names, true, saveLocation);
                     return failures == 0;
                 },
             .check =
                 [&](const FaultRun& run) {
                     const auto oldNow = FilesIn(oldFolder);
                     const auto newNow = FilesIn(newFolder);
+                    const bool saved = SavedLocation() == newFolder;
                     long stayed = 0;
                     for (const auto& [name, bytes] : originals) {
                         const bool inOld = oldNow.count(name) && oldNow.at(name) == bytes;
                         const bool inNew = newNow.count(name) && newNow.at(name) == bytes;
                         EXPECT_TRUE(inOld || inNew) << run.row << ": " << name << " lost";
+                        EXPECT_TRUE(inOld || saved)
+                            << run.row << ": " << name << " moved, location not saved";
                         stayed += inOld ? 1 : 0;
                     }
                     EXPECT_EQ(failures, stayed) << run.row;
@@ -371,14 +477,21 @@ TEST_F(LocationTest, FaultTableOfTheMoveLosesNothingAndCountsWhatStayed) {
                     EXPECT_FALSE(ui.waitShown);
                     EXPECT_FALSE(PathExists(InWinDir("Dorvane.move"))) << run.row;
                 },
+            .successAllowedWhen = settingsFlush,
         });
     }
 }
 
 class LocationKillTest : public LocationTest {
   protected:
+    void SetUp() override {
+        LocationTest::SetUp();
+        PrepareSettings(st);
+        save = [this] { return SaveSettings(st, ui); };
+    }
     // Two session files (one large enough that a copy across takes a while), a log and a file of
     // the user's; in the new folder, with a conflict, an older file of the same name and a log.
+    // The old folder is the saved location.
     void Prepare(const std::string& newFolder, bool conflict) {
         std::filesystem::remove_all(oldFolder);
         std::filesystem::remove_all(newFolder);
@@ -393,46 +506,64 @@ class LocationKillTest : public LocationTest {
         if (conflict) Write(newFolder + "/(abcdefgh).old", "an older copy");
         Write(newFolder + "/(abcdefgh).log", "log of the new folder\r\n");
         st.Settings.PrivateFolderLocation = oldFolder;
+        EXPECT_TRUE(SaveSettings(st, ui));
     }
     // The move itself, Yes to every question (a RAM disk's warning takes one answer more).
     void Move(const std::string& newFolder) {
         ui.messageAnswers = {AnswerYes, AnswerYes, AnswerYes, AnswerYes};
         Run(newFolder);
     }
-    // After the next start both session files are whole in the new folder, the old one holds only
-    // what a move never takes, and nothing of the move is left anywhere. Returns the box's text.
-    std::vector<std::string> ExpectMovedAfterNextStart(const std::string& newFolder,
-                                                       const std::string& what) {
+    // The session files found in folder.
+    std::set<std::string> SessionsIn(const std::string& folder) const {
+        std::set<std::string> found;
+        for (const auto& [name, bytes] : FilesIn(folder))
+            if (name == "(abcdefgh).dat" || name == "(abcdefgh).old") found.insert(name);
+        return found;
+    }
+    // What the next start finds: the location it reads from the settings file, and the repair.
+    // After it both session files are whole in the folder that location names, the other folder
+    // holds only what was its own, nothing of the move is left anywhere, and one box says what the
+    // start moved, if anything. Returns the box's text.
+    std::vector<std::string> ExpectFilesWhereTheLocationLooks(const std::string& newFolder, bool conflict,
+                                                              const std::string& what) {
         ScriptedUi next;
-        const bool journaled = PathExists(InWinDir("Dorvane.move"));
-        const auto before = std::make_pair(FilesIn(oldFolder), FilesIn(newFolder));
+        const auto before = std::make_pair(SessionsIn(oldFolder), SessionsIn(newFolder));
         // A start makes a filler text of its own: the killed run's stand-in names are not its own.
         st.Paths.FillerText.clear();
+        st.Settings.PrivateFolderLocation = SavedLocation();
         RepairAfterInterruption(st, next);
-        // Killed before the move began (the journal is its first step): nothing moved, nothing to do.
-        if (!journaled && before == std::make_pair(FilesIn(oldFolder), FilesIn(newFolder)) &&
-            before.first.size() == 4) {
-            EXPECT_TRUE(next.messages.empty()) << what;
-            return next.messages;
+        const bool inNew = st.Settings.PrivateFolderLocation == newFolder;
+        EXPECT_TRUE(inNew || st.Settings.PrivateFolderLocation == oldFolder) << what;
+        const std::map<std::string, std::string> sessions = {{"(abcdefgh).dat", big},
+                                                             {"(abcdefgh).old", "old session of a"}};
+        std::map<std::string, std::string> oldOnes = {{"(abcdefgh).log", "log of a\r\n"},
+                                                      {"notes.txt", "the user's"}};
+        std::map<std::string, std::string> newOnes = {{"(abcdefgh).log", "log of the new folder\r\n"}};
+        if (inNew) {
+            newOnes.insert(sessions.begin(), sessions.end());
+        } else {
+            oldOnes.insert(sessions.begin(), sessions.end());
+            if (conflict) newOnes["(abcdefgh).old"] = "an older copy";
         }
-        EXPECT_EQ(FilesIn(newFolder),
-                  (std::map<std::string, std::string>{{"(abcdefgh).dat", big},
-                                                      {"(abcdefgh).old", "old session of a"},
-                                                      {"(abcdefgh).log", "log of the new folder\r\n"}}))
-            << what;
-        EXPECT_EQ(FilesIn(oldFolder), (std::map<std::string, std::string>{{"(abcdefgh).log", "log of a\r\n"},
-                                                                          {"notes.txt", "the user's"}}))
-            << what;
+        EXPECT_EQ(FilesIn(oldFolder), oldOnes) << what;
+        EXPECT_EQ(FilesIn(newFolder), newOnes) << what;
         EXPECT_FALSE(PathExists(InWinDir("Dorvane.move"))) << what;
-        EXPECT_LE(next.messages.size(), 1u) << what;
+        const bool moved = before != std::make_pair(SessionsIn(oldFolder), SessionsIn(newFolder));
+        EXPECT_EQ(next.messages.size(), moved ? 1u : 0u) << what;
+        if (moved && !next.messages.empty()) {
+            EXPECT_NE(next.messages[0].find("TO " + st.Settings.PrivateFolderLocation + ":"),
+                      std::string::npos)
+                << what << ": " << next.messages[0];
+        }
         return next.messages;
     }
     const std::string big = std::string(3000000, 'k');
 };
 
-// Killed anywhere, on one file system or across two, with or without a confirmed overwrite, the
-// next start finishes the move and says in one box what it moved.
-TEST_F(LocationKillTest, AMoveKilledAtAnyStepIsFinishedByTheNextStart) {
+// Killed anywhere, on one file system or across two, with or without a confirmed overwrite: after
+// the next start the files are all in the folder the saved location names, and the start says in
+// one box what it moved.
+TEST_F(LocationKillTest, AMoveKilledAtAnyStepEndsWhereTheSavedLocationLooks) {
     OtherFileSystem other;
     for (const bool across : {false, true}) {
         if (across && !other.ApartFrom(home.Dir())) {
@@ -451,33 +582,27 @@ TEST_F(LocationKillTest, AMoveKilledAtAnyStepIsFinishedByTheNextStart) {
                 Prepare(newFolder, conflict);
                 ASSERT_EQ(RunKilledAtStep(static_cast<int>(step), [&] { Move(newFolder); }), ChildEnd::Killed)
                     << what;
-                const bool allInOld =
-                    PathExists(oldFolder + "/(abcdefgh).dat") && PathExists(oldFolder + "/(abcdefgh).old");
-                const bool journaled = PathExists(InWinDir("Dorvane.move"));
-                const std::vector<std::string> told = ExpectMovedAfterNextStart(newFolder, what);
-                if (journaled && allInOld) {
-                    ASSERT_EQ(told.size(), 1u) << what;
-                    EXPECT_NE(told[0].find("(abcdefgh).dat"), std::string::npos) << told[0];
-                    EXPECT_NE(told[0].find(newFolder), std::string::npos) << told[0];
-                }
+                ExpectFilesWhereTheLocationLooks(newFolder, conflict, what);
             }
         }
     }
 }
 
-TEST_F(LocationKillTest, AMoveKilledAtRandomMomentsLeavesEveryFileWholeInTheNewFolder) {
+TEST_F(LocationKillTest, AMoveKilledAtRandomMomentsEndsWhereTheSavedLocationLooks) {
     OtherFileSystem other;
     if (!other.ApartFrom(home.Dir())) GTEST_SKIP() << "no writable folder on another file system (/dev/shm)";
     const std::string newFolder = other.Folder("new");
-    Prepare(newFolder, false);
+    Prepare(newFolder, true);
     KillMoments moments(2024, TimeOfRun([&] { Move(newFolder); }));
     KillTally tally{"location move across file systems"};
     for (int run = 0; run < KillRunCount(20); ++run) {
-        Prepare(newFolder, false);
+        Prepare(newFolder, true);
         const ChildEnd end = RunKilledAfter(moments.Next(), [&] { Move(newFolder); });
         ASSERT_NE(end, ChildEnd::Threw);
-        tally.Count(end, PathExists(InWinDir("Dorvane.move")));
-        ExpectMovedAfterNextStart(newFolder, "run " + std::to_string(run));
+        // Unfinished: the files are not all in the folder the saved location names.
+        const std::string saved = SavedLocation();
+        tally.Count(end, SessionsIn(saved).size() != 2);
+        ExpectFilesWhereTheLocationLooks(newFolder, true, "run " + std::to_string(run));
     }
 }
 
@@ -486,9 +611,11 @@ TEST_F(LocationKillTest, AMoveKilledAtRandomMomentsLeavesEveryFileWholeInTheNewF
 TEST_F(LocationKillTest, TheNextStartNeverReplacesAFileTheMoveDidNotConfirm) {
     const std::string newFolder = home.Path("new");
     Prepare(newFolder, false);
-    ASSERT_EQ(RunKilledAtNamedStep("location-move.journaled", [&] { Move(newFolder); }), ChildEnd::Killed);
+    ASSERT_EQ(RunKilledAtNamedStep("location-move.saved", [&] { Move(newFolder); }), ChildEnd::Killed);
     Write(newFolder + "/(abcdefgh).old", "put there since");
     ScriptedUi next;
+    st.Settings.PrivateFolderLocation = SavedLocation();
+    ASSERT_EQ(st.Settings.PrivateFolderLocation, newFolder);
     RepairAfterInterruption(st, next);
     EXPECT_EQ(Read(newFolder + "/(abcdefgh).old"), "put there since");
     EXPECT_EQ(Read(oldFolder + "/(abcdefgh).old"), "old session of a");
@@ -496,6 +623,22 @@ TEST_F(LocationKillTest, TheNextStartNeverReplacesAFileTheMoveDidNotConfirm) {
     ASSERT_EQ(next.messages.size(), 1u);
     EXPECT_NE(next.messages[0].find("STILL IN THE OLD LOCATION"), std::string::npos) << next.messages[0];
     EXPECT_FALSE(PathExists(InWinDir("Dorvane.move")));
+}
+
+// When the location in force is the old folder again by the next start (the settings file was set
+// aside, and the default is that folder), what had moved comes back, and the box says so.
+TEST_F(LocationKillTest, AMoveWhoseNewLocationIsNoLongerSavedIsUndone) {
+    const std::string newFolder = home.Path("new");
+    Prepare(newFolder, false);
+    ASSERT_EQ(RunKilledAtNamedStep("location-move.file-moved", [&] { Move(newFolder); }), ChildEnd::Killed);
+    ASSERT_EQ(SessionsIn(newFolder), std::set<std::string>{"(abcdefgh).dat"});
+    st.Settings.PrivateFolderLocation = oldFolder;
+    ASSERT_TRUE(SaveSettings(st, ui));
+    const std::vector<std::string> told = ExpectFilesWhereTheLocationLooks(newFolder, false, "undone");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("MOVED NOW FROM " + newFolder + "\nTO " + oldFolder + ":\n\n(abcdefgh).dat\n"),
+              std::string::npos)
+        << told[0];
 }
 
 }  // namespace
