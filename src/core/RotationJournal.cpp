@@ -7,6 +7,8 @@
 
 #include "core/Files.h"
 #include "core/RecordFields.h"
+#include "core/RecordPaths.h"
+#include "core/RecordsAside.h"
 #include "core/State.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -29,17 +31,10 @@ struct Journal {
 };
 
 // Nothing for a journal that is damaged or was cut short while written (no rename had begun then).
-std::optional<Journal> ReadJournal(const std::string& path) {
-    std::string text;
-    try {
-        text = FileHandle::Open(path, FileHandle::Mode::Read).ReadAt(0, JournalReadLimit);
-    } catch (const RuntimeError&) {
-        return std::nullopt;
-    }
+std::optional<Journal> ReadJournal(const std::string& text) {
     RecordFieldReader reader(text, JournalKind);
     Journal journal;
-    if (!reader.Next(journal.folder) || journal.folder.empty() || journal.folder.front() != '/')
-        return std::nullopt;
+    if (!reader.Next(journal.folder) || journal.folder.empty()) return std::nullopt;
     std::string kind;
     while (reader.Next(kind)) {
         if (kind == JournalEnd) return journal.steps.empty() ? std::nullopt : std::optional<Journal>(journal);
@@ -138,11 +133,24 @@ bool IsRotationJournalName(const std::string& name) {
 void FinishInterruptedRotations(State& st, Ui& ui) {
     const std::vector<DirEntry> entries = ListDirectoryOrNothing(st.Paths.WinDir);
     for (const DirEntry& entry : entries) {
-        if (!entry.isRegular || !IsRotationJournalName(entry.name)) continue;
+        // Not only regular files: anything under a journal's name is judged, and set aside.
+        if (!IsRotationJournalName(entry.name)) continue;
         const std::string path = JoinFolder(st.Paths.WinDir, entry.name);
-        const std::optional<Journal> journal = ReadJournal(path);
+        std::optional<std::string> text;
+        try {
+            text = ReadTrustedRecord(st, path, JournalReadLimit);
+            if (!text) continue;
+        } catch (const RuntimeError&) {
+            text.emplace();
+        }
+        const std::optional<Journal> journal = ReadJournal(*text);
         if (!journal) {
             DropRotationJournal(path);
+            continue;
+        }
+        // Rotations are made only in the encrypted-files location.
+        if (!IsEncryptedFilesLocation(st, journal->folder)) {
+            SetRecordAside(st, path, NamesForeignPath);
             continue;
         }
         // A folder that is not there now (a removable disk taken out) keeps the journal.

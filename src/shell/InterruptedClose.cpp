@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 #include "core/Files.h"
 #include "core/Messages.h"
+#include "core/RecordsAside.h"
 #include "core/Sessions.h"
 #include "core/SettingsAside.h"
 #include "core/State.h"
@@ -36,14 +38,13 @@ constexpr const char* RepairFailedMessage =
     "NOW.\n"
     "\nIT WILL BE REPAIRED AT THE NEXT START OF Dorvane.";
 
-// The marker's bytes, or "" when it is not a regular file that can be read.
-std::string ReadMarker(const std::string& path) {
+// The marker's bytes, or "" when it cannot be read; nothing when it is not the program's own (it
+// is then set aside).
+std::optional<std::string> ReadMarker(State& st, const std::string& path) {
     try {
-        if (!IsRegularFile(path)) return {};
-        FileHandle file = FileHandle::Open(path, FileHandle::Mode::Read);
-        return file.ReadAt(0, MarkerReadLimit);
+        return ReadTrustedRecord(st, path, MarkerReadLimit);
     } catch (const RuntimeError&) {
-        return {};
+        return std::string();
     }
 }
 
@@ -86,7 +87,9 @@ void RepairInterruptedClose(State& st, Ui& ui) {
     // marker waits for a start that knows.
     if (SettingsSetAsideNoted(st)) return;
 
-    const std::string base = ReadMarker(marker);
+    const std::optional<std::string> read = ReadMarker(st, marker);
+    if (!read) return;
+    const std::string& base = *read;
     if (IsFolderBaseName(base)) {
         st.Keys.FolderFileBase = base;
         const std::string stem = JoinFolder(st.Settings.PrivateFolderLocation, base);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Messages.h"
+#include "core/RecordsAside.h"
 #include "core/State.h"
 #include "folder/store/FolderDialogs.h"
 #include "folder/store/WipeRecord.h"
@@ -272,7 +273,9 @@ void FinishInterruptedWipe(State& st, Ui& ui) {
 
 bool NoWipePending(State& st, Ui& ui, FolderUi& fui) {
     if (!PathExists(WipeRecordPath(st))) return true;
-    if (FinishRecordedWipe(st, ui, fui) != RecordedWipeEnd::StillPending) return true;
+    const RecordedWipeEnd end = FinishRecordedWipe(st, ui, fui);
+    TellRecordsSetAside(st, ui);
+    if (end != RecordedWipeEnd::StillPending) return true;
     FolderMessage(st, fui, WipePendingMessage);
     return false;
 }
