@@ -35,7 +35,11 @@ std::string ErrorLogText(long code) {
 }
 
 void WriteErrorLog(const State& st, long code) {
-    const std::string line = ErrorLogText(code) + LogDateTail();
+    WriteErrorLogLine(st, ErrorLogText(code));
+}
+
+void WriteErrorLogLine(const State& st, const std::string& message) {
+    const std::string line = message + LogDateTail();
     const std::string& winDir = st.Paths.WinDir;
     if (!winDir.empty()) {
         try {

@@ -16,6 +16,8 @@ std::string ErrorLogText(long code);
 // Appends the error's log line with date and time to WinDir/Dorvane.log; when there is no WinDir
 // yet or the log cannot be written, the line goes to standard error instead.
 void WriteErrorLog(const State& st, long code);
+// The same for a text of the caller's.
+void WriteErrorLogLine(const State& st, const std::string& text);
 
 // Logs the error as WriteErrorLog does, tells the user, sets the settings file aside (not for
 // 99909, a file of a newer version; see SetSettingsFileAside), keeps the closing marker for the next start's

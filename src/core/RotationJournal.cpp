@@ -8,6 +8,8 @@
 
 #include "core/Files.h"
 #include "core/RecordFields.h"
+#include "core/RecordPaths.h"
+#include "core/RecordsAside.h"
 #include "core/State.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -29,14 +31,11 @@ struct Journal {
     std::vector<RotationStep> steps;
 };
 
-// Nothing for a journal that is damaged or was cut short while written (no rename had begun then);
-// RuntimeError for one that cannot be read now, which stays for a later start.
-std::optional<Journal> ReadJournal(const std::string& path) {
-    const std::string text = FileHandle::Open(path, FileHandle::Mode::Read).ReadAt(0, JournalReadLimit);
+// Nothing for a journal that is damaged or was cut short while written (no rename had begun then).
+std::optional<Journal> ReadJournal(const std::string& text) {
     RecordFieldReader reader(text, JournalKind);
     Journal journal;
-    if (!reader.Next(journal.folder) || journal.folder.empty() || journal.folder.front() != '/')
-        return std::nullopt;
+    if (!reader.Next(journal.folder) || journal.folder.empty()) return std::nullopt;
     std::string kind;
     while (reader.Next(kind)) {
         if (kind == JournalEnd) return journal.steps.empty() ? std::nullopt : std::optional<Journal>(journal);
@@ -132,17 +131,19 @@ bool IsRotationJournalName(const std::string& name) {
            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-RotationUndo UndoRotationOfDataFile(const State& st, const std::string& folder, const std::string& dataName) {
+RotationUndo UndoRotationOfDataFile(State& st, const std::string& folder, const std::string& dataName) {
     const std::vector<DirEntry> entries = ListDirectoryOrNothing(st.Paths.WinDir);
     for (const DirEntry& entry : entries) {
         if (!entry.isRegular || !IsRotationJournalName(entry.name)) continue;
         const std::string path = JoinFolder(st.Paths.WinDir, entry.name);
-        std::optional<Journal> journal;
+        std::optional<std::string> text;
         try {
-            journal = ReadJournal(path);
+            text = ReadTrustedRecord(st, path, JournalReadLimit);
         } catch (const RuntimeError&) {
             return RotationUndo::Failed;  // perhaps the very one: nothing is put back without it
         }
+        if (!text) continue;
+        const std::optional<Journal> journal = ReadJournal(*text);
         if (!journal || journal->folder != folder) continue;
         const auto moved = std::find_if(journal->steps.begin(), journal->steps.end(),
                                         [&](const RotationStep& step) { return step.from == dataName; });
@@ -166,16 +167,24 @@ RotationUndo UndoRotationOfDataFile(const State& st, const std::string& folder, 
 void FinishInterruptedRotations(State& st, Ui& ui) {
     const std::vector<DirEntry> entries = ListDirectoryOrNothing(st.Paths.WinDir);
     for (const DirEntry& entry : entries) {
-        if (!entry.isRegular || !IsRotationJournalName(entry.name)) continue;
+        // Not only regular files: anything under a journal's name is judged, and set aside.
+        if (!IsRotationJournalName(entry.name)) continue;
         const std::string path = JoinFolder(st.Paths.WinDir, entry.name);
-        std::optional<Journal> journal;
+        std::optional<std::string> text;
         try {
-            journal = ReadJournal(path);
+            text = ReadTrustedRecord(st, path, JournalReadLimit);
         } catch (const RuntimeError&) {
-            continue;
+            continue;  // it cannot be read now, and stays for a later start
         }
+        if (!text) continue;
+        const std::optional<Journal> journal = ReadJournal(*text);
         if (!journal) {
             DropRotationJournal(path);
+            continue;
+        }
+        // Rotations are made only in the encrypted-files location.
+        if (!IsEncryptedFilesLocation(st, journal->folder)) {
+            SetRecordAside(st, path, NamesForeignPath);
             continue;
         }
         // A folder that is not there now (a removable disk taken out) keeps the journal.

@@ -35,7 +35,7 @@ enum class RotationUndo { NoneFound, Undone, Failed };
 // away is taken back whole, the data file the close left unfinished under dataName replaced by
 // the one the rotation moved, and the journal dropped. Failed: a step could not be undone; what
 // was undone stays so, and the journal stays for a later start.
-RotationUndo UndoRotationOfDataFile(const State& st, const std::string& folder, const std::string& dataName);
+RotationUndo UndoRotationOfDataFile(State& st, const std::string& folder, const std::string& dataName);
 
 // At start, for every journal of the data folder: a rotation whose last rename was made is
 // finished (its parked session let go); any other is undone, each file that moved going back to

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/Messages.h"
+#include "core/RecordsAside.h"
 #include "core/State.h"
 #include "platform/FileSystem.h"
 #include "platform/RuntimeError.h"
@@ -59,8 +60,10 @@ void TellSettingsSetAside(State& st, Ui& ui, bool keepNote) {
     if (!PathExists(note)) return;
     std::string aside;
     try {
-        if (IsRegularFile(note))
-            aside = FileHandle::Open(note, FileHandle::Mode::Read).ReadAt(0, NoteReadLimit);
+        std::optional<std::string> read = ReadTrustedRecord(st, note, NoteReadLimit);
+        // Set aside, and said so.
+        if (!read) return;
+        aside = std::move(*read);
     } catch (const RuntimeError&) {
         aside.clear();
     }

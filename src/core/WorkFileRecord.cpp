@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "core/RecordFields.h"
+#include "core/RecordPaths.h"
+#include "core/RecordsAside.h"
+#include "core/State.h"
 #include "platform/KillPoint.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
@@ -204,7 +207,8 @@ bool IsWorkFileRecordName(const std::string& name) {
            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-void SweepRecordedWorkFiles(const std::string& dataFolder) {
+void SweepRecordedWorkFiles(State& st) {
+    const std::string& dataFolder = st.Paths.WinDir;
     const std::vector<DirEntry> entries = ListDirectoryOrNothing(dataFolder);
     struct Folder {
         std::string record, path;
@@ -212,17 +216,24 @@ void SweepRecordedWorkFiles(const std::string& dataFolder) {
     };
     std::vector<Folder> folders;
     for (const DirEntry& entry : entries) {
-        if (!entry.isRegular || !IsWorkFileRecordName(entry.name)) continue;
+        // Not only regular files: anything under a record's name is judged, and set aside.
+        if (!IsWorkFileRecordName(entry.name)) continue;
         const std::string recordPath = JoinFolder(dataFolder, entry.name);
         std::string record;
         try {
-            record = FileHandle::Open(recordPath, FileHandle::Mode::Read).ReadAt(0, RecordReadLimit);
+            std::optional<std::string> read = ReadTrustedRecord(st, recordPath, RecordReadLimit);
+            if (!read) continue;
+            record = std::move(*read);
         } catch (const RuntimeError&) {
             continue;
         }
         std::string path, identity;
         RecordFieldReader folderReader(record, FolderRecordKind);
         if (folderReader.Next(path)) {
+            if (!path.empty() && !IsCleanAbsolutePath(path)) {
+                SetRecordAside(st, recordPath, NamesForeignPath);
+                continue;
+            }
             // Folders after every file: a file of ours may still be in one.
             if (!path.empty() && path.front() == '/') {
                 std::optional<std::string> recorded;
@@ -235,7 +246,12 @@ void SweepRecordedWorkFiles(const std::string& dataFolder) {
         }
         RecordFieldReader reader(record, RecordKind);
         bool keep = false;
-        if (reader.Next(path) && !path.empty() && path.front() == '/') {
+        const bool named = reader.Next(path) && !path.empty();
+        if (named && !IsRecordedWorkFilePath(path)) {
+            SetRecordAside(st, recordPath, NamesForeignPath);
+            continue;
+        }
+        if (named) {
             std::optional<std::string> recorded;
             if (reader.Next(identity)) recorded = identity;
             keep = !RemoveRecorded(path, recorded);

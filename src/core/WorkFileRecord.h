@@ -11,6 +11,8 @@
 
 namespace dorvane {
 
+struct State;
+
 class RecordedWorkFile {
   public:
     // A new file in folder named prefix + random letters + suffix, recorded in dataFolder before it
@@ -67,8 +69,9 @@ void DropWorkFileRecord(const std::string& recordPath);
 // then its record; then every recorded folder that is still the empty folder made, innermost
 // first (one that holds anything stays, and its record goes). A record whose file cannot be
 // removed stays for the next start. Only the holder of the instance lock runs it, while no other
-// instance could be using the files.
-void SweepRecordedWorkFiles(const std::string& dataFolder);
+// instance could be using the files. A record that is not the program's own, or names a path it
+// never makes, is set aside and noted instead.
+void SweepRecordedWorkFiles(State& st);
 
 // Whether name is one of the records in the data folder (of a file or of a folder).
 bool IsWorkFileRecordName(const std::string& name);

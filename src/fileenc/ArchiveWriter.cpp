@@ -418,13 +418,17 @@ class ArchiveWrite {
 
         current_ = outPath_;
         const std::int64_t start = OpenOutput();
+        const std::string trailer = ArchiveTrailer(static_cast<int>(inputs_.size()), verifier,
+                                                   static_cast<std::int32_t>(start), MarkerOf(st_, kind_));
+        // A carrier gets its trailer before its body: the start-up cuts back only a carrier that
+        // ends with the trailer of an archive appended where its record says, whenever the writer
+        // was stopped.
+        if (kind_.Carrier) output_.WriteAt(start - 1 + body.StreamLength(), trailer);
         CopyBody(body, work, start);
         work.Close();
         KillPoint("archive.body-written");
 
-        output_.WriteAt(start - 1 + body.StreamLength(),
-                        ArchiveTrailer(static_cast<int>(inputs_.size()), verifier,
-                                       static_cast<std::int32_t>(start), MarkerOf(st_, kind_)));
+        if (!kind_.Carrier) output_.WriteAt(start - 1 + body.StreamLength(), trailer);
         KillPoint("archive.trailer-written");
         ui_.LetEventsRun();
         PutInPlace();

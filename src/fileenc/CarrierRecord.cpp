@@ -8,6 +8,10 @@
 #include <exception>
 #include <limits>
 
+#include "core/RecordPaths.h"
+#include "core/RecordsAside.h"
+#include "core/State.h"
+#include "fileenc/ArchiveFormat.h"
 #include "platform/FileSystem.h"
 #include "platform/KillPoint.h"
 #include "platform/RuntimeError.h"
@@ -72,6 +76,21 @@ bool SameFile(int fd, const struct stat& info, const CarrierSnapshot& carrier) {
     return birth && birth->tv_sec == carrier.Birth.tv_sec && birth->tv_nsec == carrier.Birth.tv_nsec;
 }
 
+// Whether the file still ends with the trailer of an archive appended at the recorded length: the
+// writer puts the trailer in place before the body, so a carrier cut short anywhere in its body
+// has it, and a file that was changed since has not.
+bool EndsWithOwnTrailer(const FileHandle& file, std::int64_t size, const CarrierSnapshot& carrier) {
+    if (size < carrier.Length + ArchiveTrailerOverhead) return false;
+    const std::string start = file.ReadAt(size - ArchiveStartFromEnd, 4);
+    return start.size() == 4 && ReadLong(start.data()) == carrier.Length + 1;
+}
+
+// The mode to give back: only the owner's write bit the writer added goes again. No other bit is
+// ever set, whatever the record says.
+mode_t ModeToGiveBack(mode_t now, const CarrierSnapshot& carrier) {
+    return (carrier.Mode & S_IWUSR) != 0 ? now : (now & ~static_cast<mode_t>(S_IWUSR));
+}
+
 // Gives the carrier back as recorded when it is still the same file; true when it did.
 bool RestoreCarrierFile(const CarrierSnapshot& carrier) {
     // Opened for reading first: a read-only carrier that was not touched yet needs no write access.
@@ -79,8 +98,10 @@ bool RestoreCarrierFile(const CarrierSnapshot& carrier) {
     struct stat info;
     if (SysFstat(file.Fd(), &info) != 0) ThrowErrno(errno, "fstat " + carrier.Path);
     if (!SameFile(file.Fd(), info, carrier) || info.st_size < carrier.Length) return false;
+    const mode_t mode = info.st_mode & 07777;
     if (info.st_size > carrier.Length) {
-        if ((info.st_mode & S_IWUSR) == 0 && SysFchmod(file.Fd(), (info.st_mode & 07777) | S_IWUSR) != 0)
+        if (!EndsWithOwnTrailer(file, info.st_size, carrier)) return false;
+        if ((mode & S_IWUSR) == 0 && SysFchmod(file.Fd(), mode | S_IWUSR) != 0)
             ThrowErrno(errno, "chmod " + carrier.Path);
         FileHandle writable = FileHandle::Open(carrier.Path, FileHandle::Mode::ReadWrite);
         struct stat again;
@@ -90,11 +111,18 @@ bool RestoreCarrierFile(const CarrierSnapshot& carrier) {
         writable.Sync();
         writable.Close();
     }
-    if (SysFchmod(file.Fd(), carrier.Mode) != 0) ThrowErrno(errno, "chmod " + carrier.Path);
+    if (SysFchmod(file.Fd(), ModeToGiveBack(mode, carrier)) != 0) ThrowErrno(errno, "chmod " + carrier.Path);
     const timespec times[2] = {carrier.Access, carrier.Modification};
     if (SysFutimens(file.Fd(), times) != 0) ThrowErrno(errno, "set times of " + carrier.Path);
     if (SysFsync(file.Fd()) != 0) ThrowErrno(errno, "fsync " + carrier.Path);
     return true;
+}
+
+// Why a record of ours cannot name this carrier, or nothing when it can.
+const char* ForeignCarrier(const CarrierSnapshot& carrier) {
+    if (!IsCleanAbsolutePath(carrier.Path)) return NamesForeignPath;
+    if ((carrier.Mode & ~static_cast<mode_t>(0777)) != 0) return "NAMES MODE BITS Dorvane NEVER RECORDS";
+    return nullptr;
 }
 
 }  // namespace
@@ -140,8 +168,9 @@ std::optional<CarrierSnapshot> ParseCarrierRecord(const std::string& bytes) {
         carrier.Length < 0 || mode > 07777 || hasBirth > 1 || !ValidTime(carrier.Birth) ||
         !ValidTime(carrier.Access) || !ValidTime(carrier.Modification))
         return std::nullopt;
-    // One absolute path, nothing that a file name cannot hold.
-    if (text.empty() || text.front() != '/' || text.find('\0') != std::string_view::npos) return std::nullopt;
+    // One path, nothing that a file name cannot hold; whether it is one a writer of ours records is
+    // judged by the repair, which sets aside a record naming another.
+    if (text.empty() || text.find('\0') != std::string_view::npos) return std::nullopt;
     carrier.Device = static_cast<dev_t>(device);
     carrier.Inode = static_cast<ino_t>(inode);
     carrier.Mode = static_cast<mode_t>(mode);
@@ -174,7 +203,7 @@ CarrierRecord CarrierRecord::Write(const std::string& workFolder, const std::str
     carrier.Device = info.st_dev;
     carrier.Inode = info.st_ino;
     carrier.Length = info.st_size;
-    carrier.Mode = info.st_mode & 07777;
+    carrier.Mode = info.st_mode & 0777;
     carrier.Access = info.st_atim;
     carrier.Modification = info.st_mtim;
 
@@ -220,18 +249,25 @@ void SyncCarrier(const std::string& carrierPath) {
     file.Close();
 }
 
-int RepairInterruptedCarriers(const std::string& workFolder) {
+int RepairInterruptedCarriers(State& st) {
+    const std::string& workFolder = st.Paths.TempDir;
     const std::vector<DirEntry> entries = ListDirectoryOrNothing(workFolder);
     int restored = 0;
     for (const DirEntry& entry : entries) {
-        if (!entry.isRegular || !IsCarrierRecordName(entry.name)) continue;
+        // Not only regular files: anything under a record's name is judged, and set aside.
+        if (!IsCarrierRecordName(entry.name)) continue;
         const std::string recordPath = workFolder + entry.name;
         try {
-            const FileHandle file = FileHandle::Open(recordPath, FileHandle::Mode::Read);
+            const std::optional<std::string> bytes = ReadTrustedRecord(st, recordPath, LongestRecord + 1);
+            if (!bytes) continue;
             const std::optional<CarrierSnapshot> carrier =
-                file.Size() <= static_cast<std::int64_t>(LongestRecord)
-                    ? ParseCarrierRecord(file.ReadAt(0, LongestRecord))
-                    : std::nullopt;
+                bytes->size() <= LongestRecord ? ParseCarrierRecord(*bytes) : std::nullopt;
+            if (carrier) {
+                if (const char* why = ForeignCarrier(*carrier)) {
+                    SetRecordAside(st, recordPath, why);
+                    continue;
+                }
+            }
             // The carrier may be gone, renamed or replaced since: then it is no longer ours to cut.
             if (carrier && RestoreCarrierFile(*carrier)) ++restored;
         } catch (const RuntimeError&) {

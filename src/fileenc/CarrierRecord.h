@@ -17,7 +17,7 @@ struct CarrierSnapshot {
     dev_t Device = 0;
     ino_t Inode = 0;
     std::int64_t Length = 0;
-    mode_t Mode = 0;  // permission bits only
+    mode_t Mode = 0;  // permission bits only (rwx of owner, group and others)
     // The birth time where the file system keeps one: an inode number is reused as soon as a file
     // is deleted, so a file made later under the carrier's name may carry the carrier's number.
     bool HasBirth = false;
@@ -57,10 +57,15 @@ class CarrierRecord {
 // Makes the carrier's mode and times durable: after they were set, before its record goes.
 void SyncCarrier(const std::string& carrierPath);
 
-// For every record in workFolder: when the file it names is still the same file (device, inode and
-// birth time) and at least as long as recorded, cuts it back to the recorded length and gives it its recorded
-// mode and times, durably; then deletes the record. Answers how many carriers were restored.
-// Never throws; a record that cannot be acted on is deleted.
-int RepairInterruptedCarriers(const std::string& workFolder);
+struct State;
+
+// For every record in the work folder (TempDir): when the file it names is still the same file
+// (device, inode and birth time), cuts it back to the recorded length while it still ends with the
+// trailer of the archive appended there, takes away the owner's write bit again where the record
+// says it had none (no other bit is ever set), and gives it its recorded times, durably; then
+// deletes the record. A record that is not the program's own, or names a path or mode bits it
+// never records, is set aside and noted instead, and its file is not touched. Answers how many
+// carriers were restored. Never throws; a record that cannot be acted on is deleted.
+int RepairInterruptedCarriers(State& st);
 
 }  // namespace dorvane

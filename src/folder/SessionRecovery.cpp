@@ -7,6 +7,7 @@
 #include "core/Files.h"
 #include "core/Logs.h"
 #include "core/Messages.h"
+#include "core/RecordsAside.h"
 #include "core/Sessions.h"
 #include "core/State.h"
 #include "folder/FolderCommands.h"
@@ -156,6 +157,8 @@ void FinishLeftoverSwaps(State& st) {
         // Only a base the program makes: "(draft 01).tmp" is a file of the user's.
         const std::string base = entry.name.substr(0, BaseLength);
         if (!IsFolderFileBase(base)) continue;
+        // Another user's file, or a second name of one, is no session of ours.
+        if (!TakeOwnFile(st, JoinFolder(location, entry.name))) continue;
         try {
             FinishLeftoverSwap(location, base);
         } catch (const RuntimeError&) {

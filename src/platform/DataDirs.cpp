@@ -7,9 +7,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/Paths.h"
+#include "platform/RecordTrust.h"
 #include "platform/RuntimeError.h"
 #include "platform/SystemCalls.h"
 #include "platform/XdgDirs.h"
@@ -42,26 +44,35 @@ void MakeDirectories(const std::string& path) {
     if (!S_ISDIR(info.st_mode)) throw RuntimeError(ErrPathFileAccess, path + " is not a directory");
 }
 
-// Refuses a symlink, a non-directory or another user's directory, and tightens ours to 0700: the
-// names in it (folder bases, logs, work files) are nobody else's business. Checked and fixed
-// through one descriptor, so the name cannot be swapped in between.
-void MakePrivate(const std::string& dir) {
+}  // namespace
+
+// The names in a folder of the program's (folder bases, logs, work files, sockets) are nobody
+// else's business. Checked and fixed through one descriptor, so the name cannot be swapped in
+// between. Whether others could write it before tells whether anything found in it may be taken
+// as the program's own.
+bool MakeFolderPrivate(const std::string& dir) {
     const int fd = SysOpen(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
-        if (err == ELOOP || err == ENOTDIR) {
-            throw RuntimeError(ErrPathFileAccess, dir + " is not a private directory");
-        }
+        struct stat link {};
+        // A link to a folder answers ENOTDIR to O_DIRECTORY | O_NOFOLLOW.
+        if (err == ELOOP || (err == ENOTDIR && ::lstat(dir.c_str(), &link) == 0 && S_ISLNK(link.st_mode)))
+            throw RefusedPath(dir, "IS A SYMBOLIC LINK");
+        if (err == ENOTDIR) throw RefusedPath(dir, "IS NOT A FOLDER");
         ThrowErrno(err, "open " + dir);
     }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     struct stat info;
-    bool ok = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
-    if (ok && (info.st_mode & 07777) != 0700) ok = ::fchmod(fd, 0700) == 0;
-    ::close(fd);
-    if (!ok) throw RuntimeError(ErrPathFileAccess, dir + " is not a private directory");
+    if (::fstat(fd, &info) != 0) ThrowErrno(errno, "fstat " + dir);
+    if (!S_ISDIR(info.st_mode)) throw RefusedPath(dir, "IS NOT A FOLDER");
+    if (info.st_uid != ::geteuid()) throw RefusedPath(dir, "IS OWNED BY ANOTHER USER");
+    if ((info.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0)
+        throw RefusedPath(dir, "CANNOT BE MADE PRIVATE (" + std::string(std::strerror(errno)) + ")");
+    return (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
-
-}  // namespace
 
 void SetPrivateUmask() {
     ::umask(077);
@@ -85,14 +96,24 @@ std::string HomeDir() {
 }
 
 std::string WinDir() {
+    bool wasOpen = false;
+    return WinDir(wasOpen);
+}
+
+std::string WinDir(bool& wasOpen) {
     std::string dir = WithoutTrailingSlashes(Env("DORVANE_HOME"));
     if (dir.empty()) dir = XdgBaseDir("XDG_DATA_HOME", ".local/share") + "/dorvane";
     MakeDirectories(dir);
-    MakePrivate(dir);
+    wasOpen = MakeFolderPrivate(dir);
     return dir;
 }
 
 std::string TempDir() {
+    bool wasOpen = false;
+    return TempDir(wasOpen);
+}
+
+std::string TempDir(bool& wasOpen) {
     std::string dir;
     const std::string home = WithoutTrailingSlashes(Env("DORVANE_HOME"));
     if (!home.empty()) {
@@ -104,7 +125,7 @@ std::string TempDir() {
     if (slash != std::string::npos && slash > 0) MakeDirectories(dir.substr(0, slash));
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) ThrowErrno(errno, "mkdir " + dir);
 
-    MakePrivate(dir);
+    wasOpen = MakeFolderPrivate(dir);
     return dir + "/";
 }
 

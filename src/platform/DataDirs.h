@@ -15,6 +15,14 @@ std::string WinDir();
 // $XDG_CACHE_HOME/dorvane/tmp/, else ~/.cache/dorvane/tmp/. Refused (RuntimeError) when it is a
 // symlink, not a directory, or not owned by us; its mode is forced to 0700.
 std::string TempDir();
+// The same, telling whether the folder was writable by group or others before it was made private
+// (nothing found in it is then the program's own). A folder refused throws RefusedPath.
+std::string WinDir(bool& wasOpen);
+std::string TempDir(bool& wasOpen);
+// Refuses (RefusedPath) a symlink, a non-directory or another user's directory, and makes the
+// user's own 0700; a chmod that fails refuses it too. Answers whether group or others could write
+// it before.
+bool MakeFolderPrivate(const std::string& dir);
 // The user's home directory with a trailing "/" (the default Private Folder drive).
 std::string HomeDir();
 

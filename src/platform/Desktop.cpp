@@ -11,6 +11,7 @@
 #include <climits>
 
 #include "platform/FileSystem.h"
+#include "platform/RecordTrust.h"
 #include "platform/RuntimeError.h"
 #include "platform/SystemCalls.h"
 #include "platform/XdgDirs.h"
@@ -146,11 +147,20 @@ bool InstanceLock::TryAcquire(const std::string& lockPath) {
     int fd;
     do fd = SysOpen(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == ELOOP) throw RefusedPath(lockPath, DistrustText(Distrust::NotRegular));
     if (fd < 0) ThrowErrno(errno, "open " + lockPath);
     struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
+        const int err = errno;
         ::close(fd);
-        throw RuntimeError(ErrPathFileAccess, lockPath + " is not a regular file");
+        ThrowErrno(err, "fstat " + lockPath);
+    }
+    // A lock another user made or linked could keep the program from ever starting, or make it
+    // take another's file for its own: refused, and said which and why.
+    const Distrust doubt = DistrustOf(info);
+    if (doubt == Distrust::NotRegular || doubt == Distrust::OtherOwner || doubt == Distrust::SecondLink) {
+        ::close(fd);
+        throw RefusedPath(lockPath, DistrustText(doubt));
     }
     int result;
     do result = ::flock(fd, LOCK_EX | LOCK_NB);

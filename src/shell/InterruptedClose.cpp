@@ -10,6 +10,7 @@
 
 #include "core/Files.h"
 #include "core/Messages.h"
+#include "core/RecordsAside.h"
 #include "core/RotationJournal.h"
 #include "core/Sessions.h"
 #include "core/SettingsAside.h"
@@ -40,18 +41,6 @@ constexpr const char* RepairFailedMessage =
     "\nWARNING: LAST CLOSING PROCEDURE HAS BEEN STOPPED,\nAND ITS PRIVATE FOLDER FILE COULD NOT BE REPAIRED "
     "NOW.\n"
     "\nIT WILL BE REPAIRED AT THE NEXT START OF Dorvane.";
-
-// The marker's bytes ("" when it is no regular file, so none of ours); nothing when it could not
-// be read this time.
-std::optional<std::string> ReadMarker(const std::string& path) {
-    try {
-        if (!IsRegularFile(path)) return std::string();
-        FileHandle file = FileHandle::Open(path, FileHandle::Mode::Read);
-        return file.ReadAt(0, MarkerReadLimit);
-    } catch (const RuntimeError&) {
-        return std::nullopt;
-    }
-}
 
 // Whether the location in force holds anything of base's files: with the settings set aside it
 // may not be the user's, and the repair then waits for a start that finds them.
@@ -127,8 +116,14 @@ void RepairInterruptedClose(State& st, Ui& ui) {
         ui.Beep();
         ShowMessage(st, ui, RepairFailedMessage);
     };
-    const std::optional<std::string> base = ReadMarker(marker);
-    if (!base) return waits();
+    // Nothing when it is not the program's own: it is then set aside.
+    std::optional<std::string> base;
+    try {
+        base = ReadTrustedRecord(st, marker, MarkerReadLimit);
+    } catch (const RuntimeError&) {
+        return waits();
+    }
+    if (!base) return;
     if (IsFolderBaseName(*base)) {
         st.Keys.FolderFileBase = *base;
         const std::string stem = JoinFolder(st.Settings.PrivateFolderLocation, *base);

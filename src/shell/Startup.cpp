@@ -9,6 +9,7 @@
 #include "core/FatalError.h"
 #include "core/Files.h"
 #include "core/Messages.h"
+#include "core/RecordsAside.h"
 #include "core/RotationJournal.h"
 #include "core/SettingsAside.h"
 #include "core/State.h"
@@ -32,6 +33,7 @@
 #include "platform/Drives.h"
 #include "platform/ErrorNumber.h"
 #include "platform/FileSystem.h"
+#include "platform/RecordTrust.h"
 #include "platform/Runtime.h"
 #include "platform/RuntimeError.h"
 #include "shell/CommandLineFiles.h"
@@ -76,12 +78,22 @@ int TwoDigits(const std::string& text, std::size_t position) {
     UnloadAllForms(ui, 1);
 }
 
+// A folder of the program's, or its lock, that is not the user's own: the program does not run on
+// it, and says which and why (in the log too, where the data folder is the one that was accepted).
+[[noreturn]] void EndForRefusedPath(State& st, Ui& ui, const RefusedPath& refused) {
+    ShowMessage(st, ui,
+                "\n\nDorvane CANNOT USE ITS FILE OR FOLDER:\n" + refused.Path() + "\n\nIT " +
+                    refused.Reason() + " !");
+    WriteErrorLogLine(st, "Not used, " + refused.Reason() + ": " + refused.Path());
+    UnloadAllForms(ui, 1);
+}
+
 }  // namespace
 
 void EstablishFolders(State& st) {
     Paths& p = st.Paths;
-    p.WinDir = WinDir();
-    p.TempDir = TempDir();
+    p.WinDir = WinDir(p.WinDirWasOpen);
+    p.TempDir = TempDir(p.TempDirWasOpen);
     st.Settings.PrivateFolderDrive = HomeDir();
     st.Dialog.BrowseFolder = st.Settings.PrivateFolderDrive;
     p.PasswordManagerPath = p.WinDir + "/Dorvane.pwa";
@@ -145,7 +157,7 @@ std::string InstanceLockPath(const State& st) {
 }
 
 void RepairInterruptedWrites(State& st) {
-    RepairInterruptedCarriers(st.Paths.TempDir);
+    RepairInterruptedCarriers(st);
     const std::vector<DirEntry> entries = ListDirectoryOrNothing(st.Paths.WinDir);
     for (const DirEntry& entry : entries) {
         if (!entry.isRegular || !IsWorkFileName(entry.name)) continue;
@@ -160,8 +172,10 @@ void RepairInterruptedWrites(State& st) {
 void WipeTempLeftovers(State& st, Ui& ui) {
     const std::vector<DirEntry> entries = ListDirectoryOrNothing(st.Paths.TempDir);
     for (const DirEntry& entry : entries) {
-        if (!entry.isRegular) continue;
+        if (!entry.isRegular || IsSetAsideName(entry.name)) continue;
         const std::string path = st.Paths.TempDir + entry.name;
+        // A second name of a user's file, or another user's file, is no leftover of ours to wipe.
+        if (!OwnFileOrSetAside(st, path)) continue;
         WipeFile(st, ui, path, WipeOnly);
         KillFileSafe(st, ui, path);
     }
@@ -181,9 +195,10 @@ void RepairAfterInterruption(State& st, Ui& ui, OtherInstances others) {
     FinishInterruptedMove(st, ui);
     if (others == OtherInstances::None) {
         RepairInterruptedWrites(st);
-        SweepRecordedWorkFiles(st.Paths.WinDir);
+        SweepRecordedWorkFiles(st);
         WipeTempLeftovers(st, ui);
     }
+    TellRecordsSetAside(st, ui);
 }
 
 void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const std::string& buildDate,
@@ -252,6 +267,8 @@ void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const 
 
         if (st.Look.TrayModeActive != 0) RepointAutostart();
         if (st.Look.TrayModeActive != 0 && !host.ShowTray()) st.Look.TrayModeActive = 0;
+    } catch (const RefusedPath& refused) {
+        EndForRefusedPath(st, ui, refused);
     } catch (const RuntimeError& e) {
         FatalError(st, ui, e.Number());
     } catch (const std::bad_alloc& e) {

@@ -19,6 +19,8 @@ class RotationJournalTest : public testing::CoreTest {
     void SetUp() override {
         CoreTest::SetUp();
         folder = Folder("location");
+        // Rotations are made in the encrypted-files location only.
+        st.Settings.PrivateFolderLocation = folder;
         Write(At(".dat"), "current");
         Write(At(".old"), "older");
         // The journal of a rotation keeping one old session: .old parked, .dat to .old.

@@ -99,7 +99,7 @@ TEST_F(WorkFileRecordTest, TheSweepRemovesOnlyTheVeryFileRecorded) {
         Write(InWinDir("Dorvane-work-kept.rec"), kept);
     }
     ASSERT_EQ(Records().size(), 1u);
-    SweepRecordedWorkFiles(st.Paths.WinDir);
+    SweepRecordedWorkFiles(st);
     EXPECT_EQ(Read(path), "the user's, under the same name");
     EXPECT_TRUE(Records().empty());
 }
@@ -128,7 +128,7 @@ TEST_F(WorkFileRecordTest, TheSweepRemovesARecordedFolderOnlyWhileItIsTheEmptyFo
     ::mkdir((backups + "/replaced").c_str(), 0700);
     ::rmdir((backups + "/moved away").c_str());
     ASSERT_EQ(Records().size(), 3u);
-    SweepRecordedWorkFiles(st.Paths.WinDir);
+    SweepRecordedWorkFiles(st);
     EXPECT_FALSE(PathExists(backups + "/empty"));
     EXPECT_EQ(Read(backups + "/used/the user's file"), "kept");
     EXPECT_TRUE(IsDirectory(backups + "/replaced"));

@@ -5,6 +5,7 @@
 
 #include "../core/CoreFixture.h"
 #include "core/State.h"
+#include "fileenc/ArchiveFormat.h"
 #include "fileenc/CarrierRecord.h"
 #include "platform/RuntimeError.h"
 
@@ -26,11 +27,21 @@ class CarrierRecordTest : public testing::CoreTest {
         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
     }
 
-    // What a killed writer leaves: a writable carrier with a partial archive and a new time.
+    // What a killed writer leaves: a carrier made owner-writable, a new time, and a partial archive
+    // whose trailer (written first) names the carrier's length + 1 as its start.
     void Grow() {
-        ASSERT_EQ(::chmod(carrier.c_str(), 0644), 0);
+        ASSERT_EQ(::chmod(carrier.c_str(), 0640), 0);
         FileHandle file = FileHandle::Open(carrier, FileHandle::Mode::Append);
-        file.Append("partial archive body without a trailer");
+        file.Append(PartialArchive());
+    }
+
+    std::string PartialArchive() const {
+        std::string tail = "partial archive body";
+        AppendInt(tail, 1);
+        tail += "verifier";
+        AppendLong(tail, static_cast<std::int32_t>(own.size() + 1));
+        tail += "DORVA";
+        return tail;
     }
 
     std::vector<std::string> Records() const {
@@ -94,7 +105,6 @@ TEST_F(CarrierRecordTest, RecordsThatNoWriterOfOursMakesAreRefused) {
         {"other first line", "DORVANE CARRIER 2\n" + bytes.substr(18)},
         {"cut in the numbers", bytes.substr(0, 25)},
         {"no path", bytes.substr(0, bytes.size() - good.Path.size())},
-        {"relative path", bytes.substr(0, bytes.size() - good.Path.size()) + "home/a/b"},
         {"NUL in the path", bytes + std::string(1, '\0')},
         {"negative length", "DORVANE CARRIER 1\n2049 77 -1 292 0 0 0 0 0 0 0\n/x"},
         {"mode beyond the permission bits", "DORVANE CARRIER 1\n2049 77 1 65535 0 0 0 0 0 0 0\n/x"},
@@ -113,7 +123,7 @@ TEST_F(CarrierRecordTest, StartUpCutsBackAndRestoresTheSameCarrierOnly) {
         {"grown", [this] { Grow(); }},
         {"mode and time changed only",
          [this] {
-             ::chmod(carrier.c_str(), 0600);
+             ::chmod(carrier.c_str(), 0640);
              ::utimensat(AT_FDCWD, carrier.c_str(), nullptr, 0);
          }},
         {"grown and restored but the record left",
@@ -130,7 +140,7 @@ TEST_F(CarrierRecordTest, StartUpCutsBackAndRestoresTheSameCarrierOnly) {
         Stamp(carrier);
         CarrierRecord::Write(st.Paths.TempDir, carrier);
         c.after();
-        EXPECT_EQ(RepairInterruptedCarriers(st.Paths.TempDir), 1) << c.name;
+        EXPECT_EQ(RepairInterruptedCarriers(st), 1) << c.name;
         ExpectAsBefore();
         EXPECT_TRUE(Records().empty()) << c.name;
     }
@@ -157,13 +167,20 @@ TEST_F(CarrierRecordTest, ACarrierReplacedOrShortenedSinceIsLeftAlone) {
          },
          "short"},
         {"gone", [this] { UnlinkFile(carrier); }, ""},
+        // No trailer of an archive appended at the recorded length: what was added is not ours.
+        {"grown by another writer since",
+         [this] {
+             FileHandle file = FileHandle::Open(carrier, FileHandle::Mode::Append);
+             file.Append("lines the user added later");
+         },
+         own + "lines the user added later"},
     };
     for (const auto& c : cases) {
         if (PathExists(carrier)) UnlinkFile(carrier);
         Write(carrier, own);
         CarrierRecord::Write(st.Paths.TempDir, carrier);
         c.after();
-        EXPECT_EQ(RepairInterruptedCarriers(st.Paths.TempDir), 0) << c.name;
+        EXPECT_EQ(RepairInterruptedCarriers(st), 0) << c.name;
         if (c.expected.empty()) {
             EXPECT_FALSE(PathExists(carrier)) << c.name;
         } else {
@@ -178,7 +195,7 @@ TEST_F(CarrierRecordTest, ACarrierReplacedOrShortenedSinceIsLeftAlone) {
     CarrierRecord::Write(st.Paths.TempDir, carrier);
     UnlinkFile(carrier);
     ASSERT_EQ(::symlink(target.c_str(), carrier.c_str()), 0);
-    EXPECT_EQ(RepairInterruptedCarriers(st.Paths.TempDir), 0);
+    EXPECT_EQ(RepairInterruptedCarriers(st), 0);
     EXPECT_EQ(Read(target), own + "tail");
     EXPECT_TRUE(Records().empty());
 }
@@ -189,8 +206,8 @@ TEST_F(CarrierRecordTest, RemovedRecordLeavesNothingToRepairAndAFileThatIsNoCarr
     EXPECT_FALSE(record.Exists());
     EXPECT_TRUE(Records().empty());
     Grow();
-    EXPECT_EQ(RepairInterruptedCarriers(st.Paths.TempDir), 0);
-    EXPECT_EQ(Read(carrier), own + "partial archive body without a trailer");
+    EXPECT_EQ(RepairInterruptedCarriers(st), 0);
+    EXPECT_EQ(Read(carrier), own + PartialArchive());
 
     const std::string folder = Folder("files/sub");
     EXPECT_THROW(CarrierRecord::Write(st.Paths.TempDir, folder), RuntimeError);

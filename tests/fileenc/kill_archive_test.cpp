@@ -38,7 +38,7 @@ class ArchiveKillTest : public testing::ArchiveTest {
     // The start-up's repair; the wipe of the work folder that follows it is left out here, so
     // what the repair leaves there shows.
     void StartUp() {
-        RepairInterruptedCarriers(st.Paths.TempDir);
+        RepairInterruptedCarriers(st);
         for (const std::string& name : NamesIn(st.Paths.TempDir)) {
             EXPECT_FALSE(IsCarrierRecordName(name));
             UnlinkFile(st.Paths.TempDir + name);

@@ -8,6 +8,10 @@ namespace dorvane {
 struct Paths {
     std::string WinDir;   // the program's data directory, no trailing "/"
     std::string TempDir;  // the private work directory, with its trailing "/"
+    // Either was writable by others before this start made it private: nothing found in it is the
+    // program's own.
+    bool WinDirWasOpen = false;
+    bool TempDirWasOpen = false;
     std::string ComputerKey;
     std::string PasswordMemoFile;
     std::string PasswordMemoBackup;

@@ -2,6 +2,7 @@
 // The run's process flags part of the shared state (see core/State.h).
 
 #include <string>
+#include <vector>
 
 namespace dorvane {
 
@@ -20,6 +21,8 @@ struct Process {
     int ManagerUnlocked = 0;
     // Depth of work that must not be cut short (archiving, wiping, closing a folder); see LongWork.
     int LongWorkRunning = 0;
+    // Files of the program's folders found not to be its own since the user was last told.
+    std::vector<std::string> RecordsSetAside;
 };
 
 }  // namespace dorvane

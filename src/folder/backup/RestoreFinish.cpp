@@ -6,6 +6,7 @@
 
 #include "core/Files.h"
 #include "core/Messages.h"
+#include "core/RecordsAside.h"
 #include "core/Sessions.h"
 #include "core/State.h"
 #include "platform/FileSystem.h"
@@ -33,6 +34,8 @@ void FinishInterruptedRestores(State& st, Ui& ui) {
             continue;
         const std::string stem = JoinFolder(location, entry.name.substr(0, BaseLength));
         const std::string restoring = JoinFolder(location, entry.name);
+        // Another user's file, or a second name of one, is no restore of ours.
+        if (!TakeOwnFile(st, restoring)) continue;
         if (PathExists(stem + ".dat")) {
             KillFileSafe(st, ui, restoring, FillerRecord::Recorded);
             continue;

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
+#include "core/RecordPaths.h"
+#include "core/RecordsAside.h"
 #include "core/State.h"
 #include "folder/store/FolderUi.h"
 #include "folder/store/FolderWipe.h"
@@ -50,18 +53,19 @@ void ForgetOpening(const State& st) {
 
 void SweepInterruptedOpening(State& st, Ui& ui) {
     const std::string record = RecordPath(st);
-    if (!IsRegularFile(record)) return;
-    std::string text;
-    {
-        const FileHandle in = FileHandle::Open(record, FileHandle::Mode::Read);
-        text = in.ReadAt(0, static_cast<std::size_t>(std::min<std::int64_t>(in.Size(), 65536)));
-    }
-    std::istringstream lines(text);
+    if (!PathExists(record)) return;
+    const std::optional<std::string> text = ReadTrustedRecord(st, record, 65536);
+    if (!text) return;
+    std::istringstream lines(*text);
     std::string staging;
     unsigned long long device = 0, inode = 0;
     struct stat info {};
     if (!std::getline(lines, staging) || staging.empty()) {
         ForgetOpening(st);
+        return;
+    }
+    if (!IsStagingFolderPath(st, staging)) {
+        SetRecordAside(st, record, NamesForeignPath);
         return;
     }
     if (!(lines >> device >> inode)) {

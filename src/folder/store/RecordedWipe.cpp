@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/Messages.h"
+#include "core/RecordsAside.h"
 #include "core/State.h"
 #include "folder/store/FolderDialogs.h"
 #include "folder/store/FolderScan.h"
@@ -450,7 +451,9 @@ void FinishInterruptedWipe(State& st, Ui& ui) {
 }
 
 bool NoWipePending(State& st, Ui& ui, FolderUi& fui) {
-    if (FinishRecordedWipe(st, ui, fui) != RecordedWipeEnd::StillPending) return true;
+    const RecordedWipeEnd end = FinishRecordedWipe(st, ui, fui);
+    TellRecordsSetAside(st, ui);
+    if (end != RecordedWipeEnd::StillPending) return true;
     FolderMessage(st, fui, WipePendingMessage);
     return false;
 }

@@ -8,6 +8,9 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "core/RecordPaths.h"
+#include "core/RecordsAside.h"
+#include "core/Sessions.h"
 #include "core/State.h"
 #include "platform/FileSystem.h"
 #include "platform/RuntimeError.h"
@@ -19,6 +22,8 @@ namespace {
 
 // The first line; a record of another layout is not read.
 constexpr const char* Heading = "Dorvane wipe record 1";
+// The record lists every file of a folder; it is read whole.
+constexpr std::size_t MaxRecordSize = std::size_t{1} << 31;
 // Paths are bytes, newlines included: written in hexadecimal.
 constexpr const char* HexDigits = "0123456789abcdef";
 
@@ -124,15 +129,20 @@ std::optional<WipeRecord> Parse(const std::string& text) {
             return std::nullopt;
         }
     }
-    // Paths of ours: a folder, and a work name, each one component below the same drive root.
-    const auto parent = [](const std::string& p) { return p.substr(0, p.rfind('/') + 1); };
-    if (!ended || r.dirs.empty() || r.root.empty() || r.work.empty() || r.root[0] != '/' ||
-        parent(r.root) != parent(r.work) || r.root == r.work)
-        return std::nullopt;
-    for (const auto* names : {&r.root, &r.work})
-        if (names->find("/../") != std::string::npos || names->ends_with("/..") || names->ends_with("/."))
-            return std::nullopt;
+    // Whether the paths are of ours is judged by the reader, which sets aside a record naming others.
+    if (!ended || r.dirs.empty() || r.root.empty() || r.work.empty()) return std::nullopt;
     return r;
+}
+
+// A record of ours names a folder on the Private Folder drive, the work name of ours beside it,
+// paths below it and a data file's base: nothing else.
+bool NamesOwnPaths(const State& st, const WipeRecord& r) {
+    // A deletion's record names no data file.
+    const bool base = r.deleting ? r.base.empty() : IsFolderFileBase(r.base);
+    if (!IsFolderOnDrive(st, r.root) || !IsWipeWorkPath(st, r.work) || !base) return false;
+    const auto below = [](const auto& entry) { return IsRelativeBelow(entry.relative); };
+    return std::all_of(r.dirs.begin(), r.dirs.end(), below) &&
+           std::all_of(r.files.begin(), r.files.end(), below);
 }
 
 }  // namespace
@@ -197,17 +207,20 @@ void WriteWipeRecord(const State& st, const WipeRecord& record) {
     ReplaceFileAtomically(WipeRecordPath(st), Text(record));
 }
 
-std::optional<WipeRecord> ReadWipeRecord(const State& st) {
+std::optional<WipeRecord> ReadWipeRecord(State& st) {
     const std::string path = WipeRecordPath(st);
     struct stat info {};
     if (SysLstat(path.c_str(), &info) != 0) {
         if (errno == ENOENT) return std::nullopt;
         ThrowErrno(errno, "lstat " + path);
     }
-    std::optional<WipeRecord> record;
-    if (S_ISREG(info.st_mode)) {
-        const FileHandle in = FileHandle::Open(path, FileHandle::Mode::Read);
-        record = Parse(in.ReadAt(0, static_cast<std::size_t>(in.Size())));
+    // One that cannot be read now throws, and stays for a later start.
+    const std::optional<std::string> text = ReadTrustedRecord(st, path, MaxRecordSize);
+    if (!text) return std::nullopt;
+    std::optional<WipeRecord> record = Parse(*text);
+    if (record && !NamesOwnPaths(st, *record)) {
+        SetRecordAside(st, path, NamesForeignPath);
+        return std::nullopt;
     }
     if (!record) {
         try {

@@ -59,8 +59,9 @@ FolderTree TreeUnderWorkName(const WipeRecord& record);
 // Written and synced, with its folder; throws RuntimeError.
 void WriteWipeRecord(const State& st, const WipeRecord& record);
 // nullopt when there is none. A record that does not parse (never written by us whole) is dropped;
-// one that cannot be read now throws RuntimeError and stays.
-std::optional<WipeRecord> ReadWipeRecord(const State& st);
+// one that cannot be read now throws RuntimeError and stays; one that is not the program's own or
+// names paths it never makes is set aside and noted.
+std::optional<WipeRecord> ReadWipeRecord(State& st);
 // Removed durably; throws RuntimeError.
 void ForgetWipeRecord(const State& st);
 

@@ -8,6 +8,8 @@
 #include "core/Files.h"
 #include "core/Messages.h"
 #include "core/RecordFields.h"
+#include "core/RecordPaths.h"
+#include "core/RecordsAside.h"
 #include "core/State.h"
 #include "platform/CopyBetween.h"
 #include "platform/FileSystem.h"
@@ -86,6 +88,17 @@ FinishStep FinishOne(State& st, Ui& ui, const MoveJournal& journal, const MoveJo
     return FinishStep::Moved;
 }
 
+// A move of ours goes between the encrypted-files location and the one before it (one of the two
+// is the configured one, whether the kill came before or after the new one was saved), and moves
+// only data and session files.
+bool NamesOwnFolders(const State& st, const MoveJournal& journal) {
+    if (!IsCleanAbsolutePath(journal.from) || !IsCleanAbsolutePath(journal.to)) return false;
+    if (!IsEncryptedFilesLocation(st, journal.to) && !IsEncryptedFilesLocation(st, journal.from))
+        return false;
+    return std::all_of(journal.files.begin(), journal.files.end(),
+                       [](const MoveJournal::File& file) { return IsSessionFileName(file.name); });
+}
+
 }  // namespace
 
 std::string MoveJournalPath(const State& st) {
@@ -113,12 +126,13 @@ void WriteMoveJournal(const State& st, const MoveJournal& journal) {
     ReplaceFileAtomically(MoveJournalPath(st), text);
 }
 
-std::optional<MoveJournal> ReadMoveJournal(const State& st) {
+std::optional<MoveJournal> ReadMoveJournal(State& st) {
     const std::string path = MoveJournalPath(st);
     std::string text;
     try {
-        if (!IsRegularFile(path)) return std::nullopt;
-        text = FileHandle::Open(path, FileHandle::Mode::Read).ReadAt(0, JournalReadLimit);
+        std::optional<std::string> read = ReadTrustedRecord(st, path, JournalReadLimit);
+        if (!read) return std::nullopt;
+        text = std::move(*read);
     } catch (const RuntimeError&) {
         return std::nullopt;
     }
@@ -135,6 +149,10 @@ std::optional<MoveJournal> ReadMoveJournal(const State& st) {
         if (!reader.Next(file.workName)) return std::nullopt;
         if (!IsPlainName(file.name) || !IsWorkFileName(file.workName)) return std::nullopt;
         journal.files.push_back(file);
+    }
+    if (!NamesOwnFolders(st, journal)) {
+        SetRecordAside(st, path, NamesForeignPath);
+        return std::nullopt;
     }
     return journal;
 }
@@ -169,6 +187,8 @@ void RemoveWorkCopies(const MoveJournal& journal) {
 void FinishInterruptedMove(State& st, Ui& ui) {
     if (!PathExists(MoveJournalPath(st))) return;
     const std::optional<MoveJournal> journal = ReadMoveJournal(st);
+    // Set aside: nothing left to remove.
+    if (!journal && !PathExists(MoveJournalPath(st))) return;
     if (!journal) {
         // Written atomically, so a damaged one is no journal of ours to act on.
         RemoveMoveJournal(st);

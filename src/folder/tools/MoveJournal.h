@@ -33,8 +33,9 @@ MoveJournal NewMoveJournal(const std::string& from, const std::string& to,
                            const std::vector<std::string>& names, bool overwrite);
 // Written durably (replacing any earlier one). Throws RuntimeError.
 void WriteMoveJournal(const State& st, const MoveJournal& journal);
-// Nothing when there is none, or it is damaged.
-std::optional<MoveJournal> ReadMoveJournal(const State& st);
+// Nothing when there is none, or it is damaged; one that is not the program's own, or names
+// folders or files a move of ours never takes, is set aside and noted.
+std::optional<MoveJournal> ReadMoveJournal(State& st);
 void RemoveMoveJournal(const State& st);
 
 // At start: finishes a journaled move. Each file still in the old folder moves, never over a file

@@ -1,6 +1,8 @@
 #include "shell/forms/InstanceChannel.h"
+#include "platform/DataDirs.h"
 #include "platform/SystemCalls.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +31,14 @@ bool IsSocketFile(const QString& path) {
     return SysLstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
+bool SameUserPeer(const QLocalSocket& socket) {
+    struct ucred peer {};
+    socklen_t length = sizeof peer;
+    return ::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer,
+                        &length) == 0 &&
+           peer.uid == ::geteuid();
+}
+
 QString TextOf(const QByteArray& line, const char* verb) {
     return QString::fromUtf8(line.mid(static_cast<qsizetype>(qstrlen(verb)) + 1).trimmed());
 }
@@ -52,7 +62,9 @@ InstanceChannel::~InstanceChannel() {
 bool InstanceChannel::Listen() {
     if (server_.isListening()) return true;
     if (!QDir().mkpath(directory_)) return false;
-    SysChmod(QFile::encodeName(directory_).constData(), 0700);
+    // A folder another user owns or may write would let that user answer for this program's
+    // instances, or take its socket: refused, never used.
+    MakeFolderPrivate(QFile::encodeName(directory_).toStdString());
     ownPath_ = directory_ + "/" + QString::number(::getpid()) + "-" + QString::number(channelNumber++);
     // A socket of this name can only be a leftover of an ended process that had this number.
     if (IsSocketFile(ownPath_)) QLocalServer::removeServer(ownPath_);
@@ -100,6 +112,8 @@ QList<QByteArray> InstanceChannel::AskOthers(const QByteArray& request, int* rea
             if (socket.error() == QLocalSocket::ConnectionRefusedError) QFile::remove(path);
             continue;
         }
+        // Only an instance of this user's counts: a socket another user put there answers nothing.
+        if (!SameUserPeer(socket)) continue;
         if (reached) ++*reached;
         socket.write(request + "\n");
         socket.waitForBytesWritten(ReplyMilliseconds);

@@ -23,6 +23,7 @@ class InstanceChannel : public QObject {
     ~InstanceChannel() override;
 
     // Registers this instance; false when its socket cannot be made (it is then not counted).
+    // Throws RefusedPath when the folder is not the user's own or cannot be made private.
     bool Listen();
     QString SocketPath() const { return ownPath_; }
 

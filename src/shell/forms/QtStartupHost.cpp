@@ -59,6 +59,7 @@ void QtStartupHost::HideSplash() {
 
 void QtStartupHost::UnloadSplash() {
     delete splash_;
+    splash_ = nullptr;
 }
 
 Color QtStartupHost::SystemButtonFace() {

@@ -1,0 +1,47 @@
+#pragma once
+// The start-up's records, journals and markers taken only when they are the program's own (see
+// platform/RecordTrust.h), and what is done with one that is not: it is set aside under a free
+// name beside it, nothing it names is touched, and the user is told once, in one box, what was set
+// aside and where it is now.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "core/Ui.h"
+
+namespace dorvane {
+
+struct State;
+
+// The record at path, read when it is trusted; a record of a folder that was writable by others
+// before this start is never trusted. One that is not is set aside and noted. Nothing when there
+// is none, or it was set aside. Throws RuntimeError when it cannot be opened or read.
+std::optional<std::string> ReadTrustedRecord(State& st, const std::string& path, std::size_t limit);
+
+// Whether the file at path, in a folder of the program's own (a leftover work file), is its own;
+// one that is not is set aside and noted. True when nothing is there.
+bool OwnFileOrSetAside(State& st, const std::string& path);
+
+// Whether the file at path (not followed when a link) may be acted on: a file of a folder that is
+// not the program's own (the encrypted-files location) that is not a regular file of the user's
+// with one name is left where it is and noted. True when nothing is there.
+bool TakeOwnFile(State& st, const std::string& path);
+
+// Renames path to path + ".bad" (or the first free ".bad1", ".bad2", ...) and notes it with why,
+// one of the texts of RecordTrust.h or a record's own reason.
+void SetRecordAside(State& st, const std::string& path, const std::string& why);
+
+// Why a record naming a path the program never makes is set aside.
+extern const char* const NamesForeignPath;
+
+// Whether the folder of path was writable by others before this start made it private.
+bool InFolderOpenAtStart(const State& st, const std::string& path);
+
+// Whether name is one SetRecordAside gives: a sweep of a folder of ours leaves such a name alone.
+bool IsSetAsideName(const std::string& name);
+
+// Says in one box what was set aside or left since it last said so, if anything.
+void TellRecordsSetAside(State& st, Ui& ui);
+
+}  // namespace dorvane
