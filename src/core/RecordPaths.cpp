@@ -95,6 +95,13 @@ bool IsRecordedWorkFilePath(const std::string& path) {
     if (!IsCleanAbsolutePath(path) || path == "/") return false;
     const std::string name = path.substr(path.rfind('/') + 1);
     if (AllOf(name, LettersAndDigits)) return true;
+    // A member extracted beside its place, and a drive's write probe.
+    for (const std::string_view prefix : {std::string_view(".dorvane-"), std::string_view("~")}) {
+        constexpr std::string_view Suffix = ".tmp";
+        if (name.size() == prefix.size() + WorkRandomLength + Suffix.size() && name.starts_with(prefix) &&
+            name.ends_with(Suffix) && AllOf(name.substr(prefix.size(), WorkRandomLength), LowerAndDigits))
+            return true;
+    }
     if (name.size() <= WorkRandomLength) return false;
     const std::string stem = name.substr(0, name.size() - WorkRandomLength);
     return AllOf(name.substr(stem.size()), LowerAndDigits) &&

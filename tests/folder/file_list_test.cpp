@@ -377,7 +377,7 @@ class ExtractSafetyTest : public ExtractTest {
         st.Settings.ErasingStandard = 1;
     }
     std::vector<std::string> NamesAfterNextStart() {
-        SweepRecordedWorkFiles(st.Paths.WinDir);
+        SweepRecordedWorkFiles(st);
         return NamesIn(out);
     }
     // No record of a work file is left in the data folder.
