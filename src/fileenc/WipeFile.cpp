@@ -1,12 +1,12 @@
 #include "fileenc/WipeFile.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <exception>
-#include <set>
 
 #include "core/Messages.h"
 #include "core/State.h"
@@ -275,6 +275,10 @@ class BatchWiper {
                         Drop(open, k, WipeOutcome::Failed);
                         continue;
                     }
+                    // The disk starts on this file while the next ones are written, so the flushes
+                    // after the batch find little left to wait for. Only a hint: a failure here
+                    // would show again in the flush, which decides.
+                    SysSyncFileRange(open[k].file.Fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
                     // What this pattern left, before anyone else can change it.
                     if (SysFstat(open[k].file.Fd(), &open[k].known) != 0) {
                         Drop(open, k, WipeOutcome::Failed);
@@ -288,18 +292,11 @@ class BatchWiper {
         }
     }
 
-    // One sync per file system of the batch; where it fails, each of its files is flushed alone
-    // so that only those that fail are dropped.
+    // Each file of the batch is flushed alone, so that neither waits for the dirty pages of other
+    // programs, as a sync of the whole file system would; a file whose flush fails is dropped.
     void Sync(std::vector<OpenWipe>& open) {
-        std::set<dev_t> synced;
-        std::set<dev_t> failed;
-        for (const OpenWipe& wipe : open) {
-            const dev_t device = wipe.known.st_dev;
-            if (synced.count(device) || failed.count(device)) continue;
-            (SysSyncFileSystem(wipe.file.Fd()) == 0 ? synced : failed).insert(device);
-        }
         for (std::size_t k = 0; k < open.size();) {
-            if (failed.count(open[k].known.st_dev) && SysFdatasync(open[k].file.Fd()) != 0) {
+            if (SysFdatasync(open[k].file.Fd()) != 0) {
                 Drop(open, k, WipeOutcome::Failed);
                 continue;
             }
