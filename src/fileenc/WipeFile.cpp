@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
+#include <optional>
 
 #include "core/Messages.h"
+#include "core/ParallelBlocks.h"
 #include "core/State.h"
 #include "core/Text.h"
 #include "platform/Attributes.h"
@@ -21,6 +23,8 @@ namespace dorvane {
 namespace {
 
 constexpr int MaxRenameAttempts = 1000;
+// Flushes of a wiped batch under way at once.
+constexpr unsigned FlushThreads = 8;
 
 void RenameAndDelete(State& st, Ui& ui, const std::string& path) {
     const auto slash = path.rfind('/');
@@ -292,15 +296,20 @@ class BatchWiper {
         }
     }
 
-    // Each file of the batch is flushed alone, so that neither waits for the dirty pages of other
-    // programs, as a sync of the whole file system would; a file whose flush fails is dropped.
+    // Each file of the batch is flushed alone, so that none waits for the dirty pages of other
+    // programs, as a sync of the whole file system would. The flushes run on a few threads at
+    // once: each makes the disk empty its cache, and flushes that wait together share one. A
+    // file whose flush fails is dropped.
     void Sync(std::vector<OpenWipe>& open) {
-        for (std::size_t k = 0; k < open.size();) {
-            if (SysFdatasync(open[k].file.Fd()) != 0) {
+        if (!flushers_) flushers_.emplace(FlushThreads);
+        std::vector<char> failed(open.size(), 0);
+        flushers_->Run(open.size(),
+                       [&](std::size_t k) { failed[k] = SysFdatasync(open[k].file.Fd()) != 0 ? 1 : 0; });
+        for (std::size_t k = 0, was = 0; was < failed.size(); ++was) {
+            if (failed[was])
                 Drop(open, k, WipeOutcome::Failed);
-                continue;
-            }
-            ++k;
+            else
+                ++k;
         }
     }
 
@@ -310,6 +319,7 @@ class BatchWiper {
     int passes_;
     const std::function<void(std::size_t, WipeOutcome)>& fileDone_;
     std::vector<WipeOutcome> outcomes_;
+    std::optional<ParallelBlocks> flushers_;  // made at the first flush
 };
 
 }  // namespace

@@ -266,23 +266,30 @@ TEST_F(WipeFileTest, BatchedWipeFlushesEachFileAloneAndAFailureEndsOnlyItsFile) 
     }
     for (const WipeEntry& entry : entries) Write(entry.path, Content(1000));
     {
-        // First pattern: file 0's start fails, file 1's write fails, and after the five starts the
-        // third flush (file 3's) fails.
+        // First pattern: file 0's start fails, file 1's write fails, and after the five starts one
+        // of the five flushes fails (they run at once: which file's is not known).
         FaultPlan plan;
         plan.FailCall(FaultKind::Fsync, 1, EIO);
         plan.FailCall(FaultKind::Write, 2, ENOSPC);
         plan.FailCall(FaultKind::Fsync, 5 + 3, EIO);
         const testing::ScopedFaultPlan installed(plan);
-        std::vector<WipeOutcome> want(6, WipeOutcome::Overwritten);
-        want[1] = WipeOutcome::Failed;
-        want[3] = WipeOutcome::Failed;
-        EXPECT_EQ(WipeFiles(st, ui, entries), want);
+        const std::vector<WipeOutcome> outcomes = WipeFiles(st, ui, entries);
         EXPECT_EQ(plan.Calls(FaultKind::Fsync), 5 * 2 + 2 * 4 * 2);
-        // What was written stays written; the files the batch went on with end as zeros.
+        ASSERT_EQ(outcomes.size(), 6u);
+        EXPECT_EQ(outcomes[1], WipeOutcome::Failed);
         EXPECT_EQ(Read(entries[1].path), Content(1000));
-        EXPECT_EQ(Read(entries[3].path), std::string(1000, '\x55'));
-        for (const std::size_t i : {0, 2, 4, 5})
-            EXPECT_EQ(Read(entries[i].path), std::string(1000, '\0')) << i;
+        // What was written stays written; the files the batch went on with end as zeros.
+        int flushFailed = 0;
+        for (const std::size_t i : {0, 2, 3, 4, 5}) {
+            if (outcomes[i] == WipeOutcome::Failed) {
+                ++flushFailed;
+                EXPECT_EQ(Read(entries[i].path), std::string(1000, '\x55')) << i;
+            } else {
+                EXPECT_EQ(outcomes[i], WipeOutcome::Overwritten) << i;
+                EXPECT_EQ(Read(entries[i].path), std::string(1000, '\0')) << i;
+            }
+        }
+        EXPECT_EQ(flushFailed, 1);
     }
     // Another program appends to file 2 once its first pattern is written.
     class AppendingUi : public testing::ScriptedUi {
