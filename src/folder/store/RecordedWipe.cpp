@@ -139,10 +139,11 @@ class WorkTreeReader {
 // Wipes what the record holds under the work name. The record goes once no stored file is left
 // and what was not stored is back under the folder's name, or cannot go there because something
 // else took that name meanwhile (the work name it keeps is then named to the user).
-TreeWipeOutcome WipeRecorded(State& st, Ui& ui, FolderUi& fui, const WipeRecord& record,
-                             WipeJournal& journal) {
+// seen: what a look just before the move saw of each stored file; empty: the tree is walked.
+TreeWipeOutcome WipeRecorded(State& st, Ui& ui, FolderUi& fui, const WipeRecord& record, WipeJournal& journal,
+                             std::vector<SeenFile> seen = {}) {
     FolderTree tree = TreeUnderWorkName(record);
-    std::vector<SeenFile> seen = WorkTreeReader(record, tree).Read();
+    if (seen.empty()) seen = WorkTreeReader(record, tree).Read();
     TreeWipeOutcome outcome =
         WipeStoredTree(st, ui, fui, tree, record.standard, journal, record.root, std::move(seen));
     const bool notBack = outcome.leftIn == record.work && !PathExists(record.root);
@@ -198,7 +199,7 @@ std::string FinishedWipeMessage(const std::string& folder, const std::vector<std
 }
 
 TreeWipeOutcome WipeClosedFolder(State& st, Ui& ui, FolderUi& fui, const FolderTree& tree,
-                                 const std::string& base) {
+                                 const std::string& base, std::vector<SeenFile> seen) {
     const std::string work =
         tree.drive + ".dorvane-" + SecureRandomText("abcdefghijklmnopqrstuvwxyz0123456789", 12) + ".wipe";
     const WipeRecord record = MakeWipeRecord(tree, base, st.Settings.ErasingStandard, work);
@@ -221,7 +222,7 @@ TreeWipeOutcome WipeClosedFolder(State& st, Ui& ui, FolderUi& fui, const FolderT
         throw;
     }
     KillPoint("close.tree-moved");
-    return WipeRecorded(st, ui, fui, record, *journal);
+    return WipeRecorded(st, ui, fui, record, *journal, std::move(seen));
 }
 
 RecordedWipeEnd FinishRecordedWipe(State& st, Ui& ui, FolderUi& fui) {
