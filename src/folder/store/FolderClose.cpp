@@ -76,12 +76,13 @@ bool SameTree(const FolderTree& stored, const FolderTree& now) {
     return true;
 }
 
-// What the recheck saw of each file, for the wipe's first look at it. Every one is regular: the
-// recheck found each stored file itself (same device and inode) where it was stored.
-std::vector<SeenFile> SeenByRecheck(const FolderTree& now) {
+// What the recheck saw of each file (the same as stored, with the names it has now), for the
+// wipe's first look at it. Every one is regular: the recheck found each stored file itself (same
+// device and inode) where it was stored.
+std::vector<SeenFile> SeenByRecheck(const FolderTree& rechecked) {
     std::vector<SeenFile> seen;
-    seen.reserve(now.files.size());
-    for (const FolderTreeFile& file : now.files)
+    seen.reserve(rechecked.files.size());
+    for (const FolderTreeFile& file : rechecked.files)
         seen.push_back({true, S_IFREG, static_cast<nlink_t>(file.links), static_cast<dev_t>(file.device),
                         static_cast<ino_t>(file.inode), static_cast<off_t>(file.size), file.mtime});
     return seen;
@@ -456,15 +457,17 @@ bool Close::WriteDataFile(SessionRotation& rotation) {
 // The data file is whole and the marker gone: the tree goes, if it is still the one stored.
 Close::Next Close::WipeStoredTree(bool rotated, const std::string& base) {
     bool same = false;
-    FolderTree now;
     try {
-        now = ScanFolderTree(st_, ui_, st_.Settings.PrivateFolderDrive, name_, ScanMode::Rechecking);
+        const FolderTree now =
+            ScanFolderTree(st_, ui_, st_.Settings.PrivateFolderDrive, name_, ScanMode::Rechecking);
         same = SameTree(tree_, now);
+        // The names each file has now: all the rest the recheck saw is what was stored.
+        for (std::size_t i = 0; same && i < now.files.size(); ++i) tree_.files[i].links = now.files[i].links;
     } catch (const RuntimeError&) {
         same = false;
     }
     if (!same) return Refuse(CloseTreeChangedMessage);
-    if (!WipeTree(SeenByRecheck(now))) {
+    if (!WipeTree(SeenByRecheck(tree_))) {
         ui_.SetBusy(false);
         outcome_ = CloseOutcome::NotClosed;
         return Next::EndSteps;

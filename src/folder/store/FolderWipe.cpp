@@ -394,9 +394,9 @@ class TreeWiper {
     // Nothing to overwrite or rename: the files are unlinked on a few threads at once, each still
     // the stored file, contents included, when it goes.
     void UnlinkStoredFiles(const std::vector<std::size_t>& files) {
-        std::vector<std::string> paths;
+        std::vector<const std::string*> paths;
         paths.reserve(files.size());
-        for (const std::size_t f : files) paths.push_back(tree_.files[f].path);
+        for (const std::size_t f : files) paths.push_back(&tree_.files[f].path);
         const std::vector<FileDeletion> ends = DeleteFilesInParallel(
             paths,
             [&](std::size_t k, const struct stat& info) {
@@ -407,7 +407,7 @@ class TreeWiper {
                     KillPoint("wipe.file-deleted");
             });
         for (std::size_t k = 0; k < ends.size(); ++k)
-            if (ends[k] == FileDeletion::Failed) outcome_.unwiped.push_back(paths[k]);
+            if (ends[k] == FileDeletion::Failed) outcome_.unwiped.push_back(*paths[k]);
     }
 
     // Each file first takes a filler name. at: the open directory of path, or AT_FDCWD.

@@ -61,7 +61,7 @@ class EndedFiles {
 }  // namespace
 
 std::vector<FileDeletion> DeleteFilesInParallel(
-    const std::vector<std::string>& paths, const StillTheFileToDelete& stillTheFile,
+    const std::vector<const std::string*>& paths, const StillTheFileToDelete& stillTheFile,
     const std::function<void(std::size_t, FileDeletion)>& fileDone, unsigned threads) {
     std::vector<FileDeletion> ends(paths.size(), FileDeletion::Failed);
     std::atomic<std::size_t> next{0};
@@ -72,7 +72,7 @@ std::vector<FileDeletion> DeleteFilesInParallel(
         while (!stop.load(std::memory_order_relaxed)) {
             const std::size_t i = next.fetch_add(1);
             if (i >= paths.size()) return;
-            ends[i] = DeleteOne(directory, i, paths[i], stillTheFile);
+            ends[i] = DeleteOne(directory, i, *paths[i], stillTheFile);
             ended.Add(i);
         }
     };
@@ -87,7 +87,7 @@ std::vector<FileDeletion> DeleteFilesInParallel(
     if (workers.empty()) {
         OpenDirectory directory;
         for (std::size_t i = 0; i < paths.size(); ++i) {
-            ends[i] = DeleteOne(directory, i, paths[i], stillTheFile);
+            ends[i] = DeleteOne(directory, i, *paths[i], stillTheFile);
             if (fileDone) fileDone(i, ends[i]);
         }
         return ends;

@@ -28,11 +28,12 @@ using StillTheFileToDelete = std::function<bool(std::size_t index, const struct 
 // Threads a deletion runs on.
 inline constexpr unsigned DeletionThreads = 4;
 
-// Deletes every path (full paths; no symlink is followed) on up to threads threads and answers
-// each file's end, by index. fileDone runs on the calling thread, once per file as soon as it is
-// over, in the order the files end. Where no thread can be started, the calling thread deletes.
+// Deletes every path (full paths, the caller's, kept until the call returns; no symlink is
+// followed) on up to threads threads and answers each file's end, by index. fileDone runs on the
+// calling thread, once per file as soon as it is over, in the order the files end. Where no thread
+// can be started, the calling thread deletes.
 std::vector<FileDeletion> DeleteFilesInParallel(
-    const std::vector<std::string>& paths, const StillTheFileToDelete& stillTheFile,
+    const std::vector<const std::string*>& paths, const StillTheFileToDelete& stillTheFile,
     const std::function<void(std::size_t, FileDeletion)>& fileDone, unsigned threads = DeletionThreads);
 
 }  // namespace dorvane

@@ -25,6 +25,12 @@ class ParallelDeletionTest : public ::testing::Test {
   protected:
     TempHome home;
 
+    static std::vector<const std::string*> Of(const std::vector<std::string>& paths) {
+        std::vector<const std::string*> of;
+        for (const std::string& path : paths) of.push_back(&path);
+        return of;
+    }
+
     // The files' paths, each in one of dirs directories, each holding its own index.
     std::vector<std::string> MakeFiles(int count, int dirs) {
         std::vector<std::string> paths;
@@ -48,7 +54,7 @@ TEST_F(ParallelDeletionTest, DeletesWhatTheCheckAcceptsAndTellsEachEndOnTheCalli
     std::multiset<std::size_t> told;
     bool elsewhere = false;
     const std::vector<FileDeletion> ends = DeleteFilesInParallel(
-        paths, [&](std::size_t i, const struct stat& info) { return S_ISREG(info.st_mode) && !kept(i); },
+        Of(paths), [&](std::size_t i, const struct stat& info) { return S_ISREG(info.st_mode) && !kept(i); },
         [&](std::size_t i, FileDeletion) {
             elsewhere = elsewhere || std::this_thread::get_id() != caller;
             told.insert(i);
@@ -74,7 +80,7 @@ TEST_F(ParallelDeletionTest, TheCheckSeesASymlinkAsItself) {
     const std::string link = home.Path("d0/link");
     ASSERT_EQ(::symlink(files[0].c_str(), link.c_str()), 0);
     const std::vector<FileDeletion> ends = DeleteFilesInParallel(
-        {link}, [](std::size_t, const struct stat& info) { return S_ISREG(info.st_mode); }, {});
+        {&link}, [](std::size_t, const struct stat& info) { return S_ISREG(info.st_mode); }, {});
     EXPECT_EQ(ends, std::vector<FileDeletion>{FileDeletion::NotTheFile});
     EXPECT_TRUE(PathExists(link));
     EXPECT_EQ(TempHome::ReadFile(files[0]), "0");
@@ -101,7 +107,7 @@ TEST_F(ParallelDeletionTest, AFailureEndsOnlyItsOwnFile) {
         {
             const testing::ScopedFaultPlan installed(plan);
             ends = DeleteFilesInParallel(
-                paths, [](std::size_t, const struct stat&) { return true; },
+                Of(paths), [](std::size_t, const struct stat&) { return true; },
                 [&](std::size_t i, FileDeletion end) { told[i] = end; }, 1);
         }
         EXPECT_TRUE(plan.Fired());
