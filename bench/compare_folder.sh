@@ -8,14 +8,18 @@
 #                                        --compress-algo none -o OUT && sync OUT && find Folder
 #                                        -type f -exec shred -n1 -u --remove=unlink {} + && rm -rf Folder
 #                        its open:       gpg --decrypt OUT | zstd -d | tar -xf - -C DRIVE
-# DORVANE_BENCH_PLAN lists tree:standard pairs ("small:0 small:1 mixed:0 source:0"). Every round
+# DORVANE_BENCH_PLAN lists tree:standard pairs ("small:0 small:1 mixed:0 source:0"); a third field,
+# tree:standard:MB, has another program leave MB of unwritten data on the same file system just
+# before each close (dd without a sync, after the sync that precedes every timed step), so that a
+# close that flushes more than its own files pays for it. Every round
 # closes and opens once with each tool, in an order that turns round by round; every open is
 # checked against the generated tree with diff -r. DORVANE_BENCH_OLD names the folder_run of
 # another build ("old"), run in the same rounds, so that two builds are compared under the same
 # load; before the rounds each build opens a data file the other one wrote.
 # Prints per plan entry and step the medians of the per-round ratios peer time / Dorvane time
 # (wall, and processor time user + system of every process), the peak resident memory and the
-# load average of the rounds. The Private Folder's pauses (the wipe's settle pauses, the book) are
+# load average of the rounds, with the spread (lowest-highest) of the per-round wall ratios; the
+# per-round results are kept in build/bench/compare_folder-DATE.txt. The Private Folder's pauses (the wipe's settle pauses, the book) are
 # counted by folder_run, not slept. At least DORVANE_BENCH_ROUNDS rounds (5). All lives in a new
 # folder under /var/tmp (DORVANE_BENCH_DIR), removed at the end unless KEEP=1. Release settings.
 set -euo pipefail
@@ -58,7 +62,9 @@ TOOLS="dorvane peer"
 # run ENTRY ROUND TOOL STEP: one timed command; appends "entry round tool step seconds kilobytes
 # user system load" to results.
 run() {
-  local entry=$1 round=$2 tool=$3 step=$4 standard=${1#*:} cmd
+  local entry=$1 round=$2 tool=$3 step=$4 cmd
+  local standard dirty
+  IFS=: read -r _ standard dirty <<< "$entry"
   case $tool-$step in
     dorvane-close) cmd="'$RUN' close '$DRIVE' $NAME '$LOCATION'" ;;
     dorvane-open) cmd="'$RUN' open '$DRIVE' '$LOCATION'" ;;
@@ -78,12 +84,16 @@ run() {
       fi ;;
   esac
   sync
+  if [ "$step" = close ] && [ -n "$dirty" ]; then
+    dd if=/dev/zero of="$WORK/dirty" bs=1M count="$dirty" status=none
+  fi
   /usr/bin/time -f "%e %M %U %S" -o "$WORK/time.txt" bash -o pipefail -c "$cmd" >/dev/null 2>"$WORK/err.txt" || {
     echo "failed: $entry $tool $step" >&2
     cat "$WORK/err.txt" >&2
     exit 1
   }
   echo "$entry $round $tool $step $(tail -1 "$WORK/time.txt") $(cut -d' ' -f1 /proc/loadavg)" >> "$WORK/results.txt"
+  rm -f "$WORK/dirty"
 }
 
 echo "== $(date -u '+%F %T') UTC, $(nproc) processors, load: $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -113,7 +123,8 @@ for entry in $PLAN; do
     fi
   fi
   echo "$entry $bytes $files" >> "$WORK/sizes.txt"
-  export DORVANE_BENCH_ERASING=${entry#*:}
+  standard=${entry#*:}
+  export DORVANE_BENCH_ERASING=${standard%%:*}
   for round in $(seq "$ROUNDS"); do
     tools=($TOOLS)
     for k in "${!tools[@]}"; do
@@ -135,9 +146,12 @@ awk -v old="$OLD" '
     for (i = 1; i <= m; i++) for (j = i + 1; j <= m; j++) if (v[j] < v[i]) { tmp = v[i]; v[i] = v[j]; v[j] = tmp }
     return m % 2 ? v[(m + 1) / 2] : (v[m / 2] + v[m / 2 + 1]) / 2
   }
-  # The median over the rounds of a[peer] / a[tool] (or of a[tool] alone when peer is "").
+  # The median over the rounds of a[peer] / a[tool] (or of a[tool] alone when peer is ""); wlo and
+  # whi keep the lowest and highest.
   function ratio(a, e, tool, step, peer,   r, v) {
     for (r = 1; r <= rounds[e]; r++) v[r] = peer == "" ? a[e, r, tool, step] : (a[e, r, tool, step] > 0 ? a[e, r, peer, step] / a[e, r, tool, step] : 0)
+    wlo = whi = v[1]
+    for (r = 2; r <= rounds[e]; r++) { if (v[r] < wlo) wlo = v[r]; if (v[r] > whi) whi = v[r] }
     return median(v, rounds[e])
   }
   END {
@@ -145,26 +159,34 @@ awk -v old="$OLD" '
       e = order[c]
       for (i = 1; i <= nl[e]; i++) lv[i] = load[e, i]
       lo = hi = lv[1]; for (i = 2; i <= nl[e]; i++) { if (lv[i] < lo) lo = lv[i]; if (lv[i] > hi) hi = lv[i] }
-      printf "\n== %s (tree:standard): %.1f MB in %d files, %d rounds, load %.2f (%.2f-%.2f)\n", e, bytes[e] / 1e6,
+      printf "\n== %s (tree:standard[:MB unwritten]): %.1f MB in %d files, %d rounds, load %.2f (%.2f-%.2f)\n", e, bytes[e] / 1e6,
              nfiles[e], rounds[e], median(lv, nl[e]), lo, hi
-      printf "%-6s %-8s %9s %9s %10s %10s %9s\n", "step", "tool", "wall s", "cpu s", "peer/wall", "peer/cpu", "peak MB"
+      printf "%-6s %-8s %9s %11s %9s %10s %11s %10s %9s\n", "step", "tool", "wall s", "(spread)", "cpu s", "peer/wall",
+             "(spread)", "peer/cpu", "peak MB"
       for (s = 1; s <= 2; s++) {
         step = s == 1 ? "close" : "open"
         n = split(old == "" ? "dorvane peer" : "dorvane old peer", tl, " ")
         for (i = 1; i <= n; i++) {
           tool = tl[i]
-          if (tool == "peer")
-            printf "%-6s %-8s %9.2f %9.2f %10s %10s %9.1f\n", step, tool, ratio(t, e, tool, step, ""),
-                   ratio(cpu, e, tool, step, ""), "-", "-", kb[e, tool, step] / 1024
-          else
-            printf "%-6s %-8s %9.2f %9.2f %10.2f %10.2f %9.1f\n", step, tool, ratio(t, e, tool, step, ""),
-                   ratio(cpu, e, tool, step, ""), ratio(t, e, tool, step, "peer"), ratio(cpu, e, tool, step, "peer"),
+          wall = ratio(t, e, tool, step, ""); wallSpread = sprintf("%.2f-%.2f", wlo, whi)
+          if (tool == "peer") {
+            printf "%-6s %-8s %9.2f %11s %9.2f %10s %11s %10s %9.1f\n", step, tool, wall, wallSpread,
+                   ratio(cpu, e, tool, step, ""), "-", "", "-", kb[e, tool, step] / 1024
+          } else {
+            versus = ratio(t, e, tool, step, "peer"); versusSpread = sprintf("%.2f-%.2f", wlo, whi)
+            printf "%-6s %-8s %9.2f %11s %9.2f %10.2f %11s %10.2f %9.1f\n", step, tool, wall, wallSpread,
+                   ratio(cpu, e, tool, step, ""), versus, versusSpread, ratio(cpu, e, tool, step, "peer"),
                    kb[e, tool, step] / 1024
+          }
         }
       }
     }
   }' "$WORK/sizes.txt" "$WORK/results.txt"
 echo
 echo "wall s, cpu s: medians over the rounds; peer/wall, peer/cpu: medians of the per-round ratios"
-echo "peer time / tool time (above 1: faster than the peer); peak MB: the highest resident memory seen."
+echo "peer time / tool time (above 1: faster than the peer); (spread): the lowest and highest round;"
+echo "peak MB: the highest resident memory seen."
+kept=build/bench/compare_folder-$(date -u '+%Y%m%d-%H%M%S').txt
+{ echo "# entry round tool step wall-s peak-KB user-s system-s load"; cat "$WORK/results.txt"; } > "$kept"
+echo "per-round results: $kept"
 echo "== done $(date -u '+%F %T') UTC, load: $(cut -d' ' -f1-3 /proc/loadavg)"

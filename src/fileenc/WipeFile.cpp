@@ -1,14 +1,16 @@
 #include "fileenc/WipeFile.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <exception>
-#include <set>
+#include <optional>
 
 #include "core/Messages.h"
+#include "core/ParallelBlocks.h"
 #include "core/State.h"
 #include "core/Text.h"
 #include "platform/Attributes.h"
@@ -21,6 +23,8 @@ namespace dorvane {
 namespace {
 
 constexpr int MaxRenameAttempts = 1000;
+// Flushes of a wiped batch under way at once.
+constexpr unsigned FlushThreads = 8;
 
 void RenameAndDelete(State& st, Ui& ui, const std::string& path) {
     const auto slash = path.rfind('/');
@@ -275,6 +279,10 @@ class BatchWiper {
                         Drop(open, k, WipeOutcome::Failed);
                         continue;
                     }
+                    // The disk starts on this file while the next ones are written, so the flushes
+                    // after the batch find little left to wait for. Only a hint: a failure here
+                    // would show again in the flush, which decides.
+                    SysSyncFileRange(open[k].file.Fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
                     // What this pattern left, before anyone else can change it.
                     if (SysFstat(open[k].file.Fd(), &open[k].known) != 0) {
                         Drop(open, k, WipeOutcome::Failed);
@@ -288,22 +296,20 @@ class BatchWiper {
         }
     }
 
-    // One sync per file system of the batch; where it fails, each of its files is flushed alone
-    // so that only those that fail are dropped.
+    // Each file of the batch is flushed alone, so that none waits for the dirty pages of other
+    // programs, as a sync of the whole file system would. The flushes run on a few threads at
+    // once: each makes the disk empty its cache, and flushes that wait together share one. A
+    // file whose flush fails is dropped.
     void Sync(std::vector<OpenWipe>& open) {
-        std::set<dev_t> synced;
-        std::set<dev_t> failed;
-        for (const OpenWipe& wipe : open) {
-            const dev_t device = wipe.known.st_dev;
-            if (synced.count(device) || failed.count(device)) continue;
-            (SysSyncFileSystem(wipe.file.Fd()) == 0 ? synced : failed).insert(device);
-        }
-        for (std::size_t k = 0; k < open.size();) {
-            if (failed.count(open[k].known.st_dev) && SysFdatasync(open[k].file.Fd()) != 0) {
+        if (!flushers_) flushers_.emplace(FlushThreads);
+        std::vector<char> failed(open.size(), 0);
+        flushers_->Run(open.size(),
+                       [&](std::size_t k) { failed[k] = SysFdatasync(open[k].file.Fd()) != 0 ? 1 : 0; });
+        for (std::size_t k = 0, was = 0; was < failed.size(); ++was) {
+            if (failed[was])
                 Drop(open, k, WipeOutcome::Failed);
-                continue;
-            }
-            ++k;
+            else
+                ++k;
         }
     }
 
@@ -313,6 +319,7 @@ class BatchWiper {
     int passes_;
     const std::function<void(std::size_t, WipeOutcome)>& fileDone_;
     std::vector<WipeOutcome> outcomes_;
+    std::optional<ParallelBlocks> flushers_;  // made at the first flush
 };
 
 }  // namespace

@@ -68,8 +68,9 @@ enum class WipeOutcome {
 };
 
 // The overwriting of WipeFile (WipeOnly) for many files: each pattern is written over a batch of
-// files and the batch is flushed with one sync of their file system before the next pattern, so a
-// pattern still reaches the disk before the next one without a flush per file and pattern. Before
+// files, each file's writeback started as soon as its pattern is written, and then every file of
+// the batch is flushed (on a few threads at once) before the next pattern, so the disk's waits
+// overlap and nothing but the batch's own files is flushed. Before
 // every pattern each file must still be the one the path names, with the size it had and the
 // modification time of its last pattern (or the one expected). A batch holds at most a quarter
 // of the descriptors the process may open (and 256). A failure ends only that file. fileDone runs

@@ -63,9 +63,9 @@ int SysFsync(int fd) {
     return ::fsync(fd);
 }
 
-int SysSyncFileSystem(int fd) {
+int SysSyncFileRange(int fd, off_t offset, off_t length, unsigned int flags) {
     if (Planned(FaultKind::Fsync)) return -1;
-    return ::syncfs(fd);
+    return ::sync_file_range(fd, offset, length, flags);
 }
 
 int SysFdatasync(int fd) {

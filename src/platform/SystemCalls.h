@@ -20,8 +20,8 @@ ssize_t SysWrite(int fd, const void* buffer, std::size_t size);
 ssize_t SysPwrite(int fd, const void* buffer, std::size_t size, off_t offset);
 int SysFsync(int fd);
 int SysFdatasync(int fd);
-// syncfs: every file of fd's file system; the fault plan counts it as an fsync.
-int SysSyncFileSystem(int fd);
+// sync_file_range; the fault plan counts it as an fsync.
+int SysSyncFileRange(int fd, off_t offset, off_t length, unsigned int flags);
 int SysRename(const char* from, const char* to);
 // renameat2 with RENAME_NOREPLACE (ENOSYS where the kernel has no such call).
 int SysRenameNoReplace(const char* from, const char* to);

@@ -246,9 +246,10 @@ TEST_F(WipeFileTest, BatchedWipeOverwritesEveryFileAndRefusesEachOtherOneAlone) 
     EXPECT_TRUE(ui.messages.empty());  // the caller reports
 }
 
-// Each pattern is flushed once per batch, not per file; a failing sync falls back to one flush
-// per file, and a failing write or a file changed between two patterns ends only that file.
-TEST_F(WipeFileTest, BatchedWipeSyncsOncePerPatternAndAFailureEndsOnlyItsFile) {
+// Each file of the batch is flushed alone after every pattern (its writeback started as it was
+// written), never the whole file system; a failing flush or write, or a file changed between two
+// patterns, ends only that file, while a failing start of the writeback changes nothing.
+TEST_F(WipeFileTest, BatchedWipeFlushesEachFileAloneAndAFailureEndsOnlyItsFile) {
     const std::string dir = Folder("d");
     std::vector<WipeEntry> entries;
     for (int i = 0; i < 6; ++i) {
@@ -260,18 +261,35 @@ TEST_F(WipeFileTest, BatchedWipeSyncsOncePerPatternAndAFailureEndsOnlyItsFile) {
         FaultPlan plan;
         const testing::ScopedFaultPlan installed(plan);
         EXPECT_EQ(WipeFiles(st, ui, entries), std::vector<WipeOutcome>(6, WipeOutcome::Overwritten));
-        EXPECT_EQ(plan.Calls(FaultKind::Fsync), 3);
+        // Three patterns, each started and flushed once per file.
+        EXPECT_EQ(plan.Calls(FaultKind::Fsync), 3 * 6 * 2);
     }
+    for (const WipeEntry& entry : entries) Write(entry.path, Content(1000));
     {
-        // The first sync fails: each file is flushed alone; the second write (file 1) fails.
+        // First pattern: file 0's start fails, file 1's write fails, and after the five starts one
+        // of the five flushes fails (they run at once: which file's is not known).
         FaultPlan plan;
         plan.FailCall(FaultKind::Fsync, 1, EIO);
         plan.FailCall(FaultKind::Write, 2, ENOSPC);
+        plan.FailCall(FaultKind::Fsync, 5 + 3, EIO);
         const testing::ScopedFaultPlan installed(plan);
-        std::vector<WipeOutcome> want(6, WipeOutcome::Overwritten);
-        want[1] = WipeOutcome::Failed;
-        EXPECT_EQ(WipeFiles(st, ui, entries), want);
-        EXPECT_EQ(plan.Calls(FaultKind::Fsync), 1 + 5 + 2);
+        const std::vector<WipeOutcome> outcomes = WipeFiles(st, ui, entries);
+        EXPECT_EQ(plan.Calls(FaultKind::Fsync), 5 * 2 + 2 * 4 * 2);
+        ASSERT_EQ(outcomes.size(), 6u);
+        EXPECT_EQ(outcomes[1], WipeOutcome::Failed);
+        EXPECT_EQ(Read(entries[1].path), Content(1000));
+        // What was written stays written; the files the batch went on with end as zeros.
+        int flushFailed = 0;
+        for (const std::size_t i : {0, 2, 3, 4, 5}) {
+            if (outcomes[i] == WipeOutcome::Failed) {
+                ++flushFailed;
+                EXPECT_EQ(Read(entries[i].path), std::string(1000, '\x55')) << i;
+            } else {
+                EXPECT_EQ(outcomes[i], WipeOutcome::Overwritten) << i;
+                EXPECT_EQ(Read(entries[i].path), std::string(1000, '\0')) << i;
+            }
+        }
+        EXPECT_EQ(flushFailed, 1);
     }
     // Another program appends to file 2 once its first pattern is written.
     class AppendingUi : public testing::ScriptedUi {

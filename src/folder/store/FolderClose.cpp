@@ -1,7 +1,11 @@
 #include "folder/store/FolderClose.h"
 
+#include <sys/stat.h>
+
 #include <exception>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "core/FatalError.h"
 #include "core/Files.h"
@@ -77,6 +81,18 @@ bool SameTree(const FolderTree& stored, const FolderTree& now) {
     return true;
 }
 
+// What the recheck saw of each file (the same as stored, with the names it has now), for the
+// wipe's first look at it. Every one is regular: the recheck found each stored file itself (same
+// device and inode) where it was stored.
+std::vector<SeenFile> SeenByRecheck(const FolderTree& rechecked) {
+    std::vector<SeenFile> seen;
+    seen.reserve(rechecked.files.size());
+    for (const FolderTreeFile& file : rechecked.files)
+        seen.push_back({true, S_IFREG, static_cast<nlink_t>(file.links), static_cast<dev_t>(file.device),
+                        static_cast<ino_t>(file.inode), static_cast<off_t>(file.size), file.mtime});
+    return seen;
+}
+
 void RemoveMarkerDurably(const State& st) {
     const std::string marker = MarkerPath(st);
     if (PathExists(marker)) UnlinkFile(marker);
@@ -120,7 +136,7 @@ class Close {
         answer_ = FolderMessage(st_, fui_, text, buttons);
     }
     [[noreturn]] void Terminate(const std::string& path);
-    bool WipeTree();
+    bool WipeTree(std::vector<SeenFile> seen = {});
     // After a failure: the marker goes durably, then the rotation is undone. With the marker still
     // there, start-up puts the newest old session back, so the rotation must then stay as it is.
     void UndoAfterFailure(bool marked, const std::string& location, const SessionRotation& rotation) {
@@ -157,11 +173,12 @@ void Close::Terminate(const std::string& path) {
 }
 
 // The stored tree is wiped under the record, and the user told what could not be: false when
-// nothing of it could be touched (the folder is still open, whole).
-bool Close::WipeTree() {
+// nothing of it could be touched (the folder is still open, whole). seen: what a recheck of the
+// tree just saw of each file, if one was made.
+bool Close::WipeTree(std::vector<SeenFile> seen) {
     TreeWipeOutcome outcome;
     try {
-        outcome = WipeClosedFolder(st_, ui_, fui_, tree_, st_.Keys.FolderFileBase);
+        outcome = WipeClosedFolder(st_, ui_, fui_, tree_, st_.Keys.FolderFileBase, std::move(seen));
     } catch (const std::exception& error) {
         ui_.SetBusy(false);
         const auto* runtime = dynamic_cast<const RuntimeError*>(&error);
@@ -469,13 +486,16 @@ bool Close::WriteDataFile(SessionRotation& rotation) {
 Close::Next Close::WipeStoredTree(bool rotated, const std::string& base) {
     bool same = false;
     try {
-        same = SameTree(
-            tree_, ScanFolderTree(st_, ui_, st_.Settings.PrivateFolderDrive, name_, ScanMode::Rechecking));
+        const FolderTree now =
+            ScanFolderTree(st_, ui_, st_.Settings.PrivateFolderDrive, name_, ScanMode::Rechecking);
+        same = SameTree(tree_, now);
+        // The names each file has now: all the rest the recheck saw is what was stored.
+        for (std::size_t i = 0; same && i < now.files.size(); ++i) tree_.files[i].links = now.files[i].links;
     } catch (const RuntimeError&) {
         same = false;
     }
     if (!same) return Refuse(CloseTreeChangedMessage);
-    if (!WipeTree()) {
+    if (!WipeTree(SeenByRecheck(tree_))) {
         ui_.SetBusy(false);
         outcome_ = CloseOutcome::NotClosed;
         return Next::EndSteps;

@@ -154,6 +154,7 @@ class Scanner {
         file.inode = info.stx_ino;
         file.mtime.tv_sec = info.stx_mtime.tv_sec;
         file.mtime.tv_nsec = info.stx_mtime.tv_nsec;
+        file.links = info.stx_nlink;
         if (mode_ != ScanMode::Rechecking) {
             file.attributes = FileAttributesOf(info.stx_mode);
             file.times = FileTimesOf(info);

@@ -20,7 +20,8 @@ struct FolderTreeFile {
     FileTimes times;  // written into the data file
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
-    timespec mtime{};  // exact modification time when the contents were read
+    timespec mtime{};         // exact modification time when the contents were read
+    std::uint64_t links = 0;  // the names it had when the scan looked
     // A wipe had begun to overwrite it: its time is the wipe's, no longer the one stored.
     bool overwriteBegun = false;
 };

@@ -21,6 +21,8 @@
 #include "fileenc/WipeFile.h"
 #include "folder/store/FolderDialogs.h"
 #include "folder/store/FolderScan.h"
+#include "folder/store/OpenDirectory.h"
+#include "folder/store/ParallelDeletion.h"
 #include "folder/store/WipeRecord.h"
 #include "platform/FileSystem.h"
 #include "platform/KillPoint.h"
@@ -109,40 +111,6 @@ enum class TreeWipeMode {
 bool SameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
-
-// The directory of the files being deleted, held open while they follow one another, so that
-// each stat and unlink resolves its name alone; where it cannot be opened, full paths do.
-class OpenDirectory {
-  public:
-    OpenDirectory() = default;
-    ~OpenDirectory() { Close(); }
-    OpenDirectory(const OpenDirectory&) = delete;
-    OpenDirectory& operator=(const OpenDirectory&) = delete;
-
-    // The descriptor the name after path's last slash is relative to, and that name.
-    std::pair<int, const char*> Of(const std::string& path) {
-        const std::size_t slash = path.rfind('/');
-        if (slash == std::string::npos || slash == 0) return {AT_FDCWD, path.c_str()};
-        if (path.compare(0, slash, path_) != 0 || path_.size() != slash) {
-            Close();
-            path_.assign(path, 0, slash);
-            // O_PATH: not an open of contents, which the fault plan counts; no symlink at the end.
-            fd_ = SysOpenPath(path_.c_str(), O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        }
-        if (fd_ < 0) return {AT_FDCWD, path.c_str()};
-        return {fd_, path.c_str() + slash + 1};
-    }
-
-    void Close() {
-        if (fd_ >= 0) SysClose(fd_);
-        fd_ = -1;
-        path_.clear();
-    }
-
-  private:
-    std::string path_;
-    int fd_ = -1;
-};
 
 // An open file stands in use, or the user lacks a right the removal needs: worth asking again.
 bool InUse(int error) {
@@ -412,12 +380,18 @@ class TreeWiper {
             SysClose(fd);
         }
         OpenDirectory directory;
+        const bool unlinkOnly = standard_ == 0 && mode_ == TreeWipeMode::Closing;
+        std::vector<std::size_t> unlinked;
         for (std::size_t f = 0; f < tree_.files.size(); ++f) {
             FolderTreeFile& file = tree_.files[f];
             file.path = NewPathOf(file.path);
             if (fileState_[f] == Leave) continue;
             if (fileState_[f] == Unwiped) {
                 outcome_.unwiped.push_back(file.path);
+                continue;
+            }
+            if (unlinkOnly) {
+                unlinked.push_back(f);
                 continue;
             }
             const auto [at, name] = directory.Of(file.path);
@@ -429,9 +403,10 @@ class TreeWiper {
             }
             // Unwiped, a file's contents must still be the stored ones when it goes.
             if (!StillTheFile(file, SeenOf(info), standard_ == 0)) continue;
-            if (!Delete(at, name, file.path)) outcome_.unwiped.push_back(file.path);
+            if (!Delete(at, file.path)) outcome_.unwiped.push_back(file.path);
             KillPoint("wipe.file-deleted");
         }
+        if (!unlinked.empty()) UnlinkStoredFiles(unlinked);
         if (mode_ == TreeWipeMode::Deleting) {
             for (std::string& other : tree_.others) {
                 other = NewPathOf(other);
@@ -440,12 +415,30 @@ class TreeWiper {
         }
     }
 
-    // Without wiping the tree is simply deleted; with it, each file first takes a filler name.
-    // at and name: the file path relative to its open directory.
-    bool Delete(int at, const char* name, const std::string& path) {
-        if (standard_ > 0 || mode_ != TreeWipeMode::Closing)
-            return at == AT_FDCWD ? KillFileSafe(st_, ui_, path) : KillFileSafeAt(st_, ui_, at, path);
-        return SysUnlinkAt(at, name, 0) == 0 || errno == ENOENT;
+    // Nothing to overwrite or rename: the files are unlinked on a few threads at once, each still
+    // the stored file, contents included, when it goes.
+    void UnlinkStoredFiles(const std::vector<std::size_t>& files) {
+        std::vector<const std::string*> paths;
+        paths.reserve(files.size());
+        for (const std::size_t f : files) paths.push_back(&tree_.files[f].path);
+        const std::vector<FileDeletion> ends = DeleteFilesInParallel(
+            paths,
+            [&](std::size_t k, const struct stat& info) {
+                return StillTheFile(tree_.files[files[k]], SeenOf(info), true);
+            },
+            [](std::size_t, FileDeletion end) {
+                if (end == FileDeletion::Deleted || end == FileDeletion::Failed)
+                    KillPoint("wipe.file-deleted");
+            });
+        for (std::size_t k = 0; k < ends.size(); ++k)
+            // A look that failed leaves the file where it was: still owed, like one that would not go.
+            if (ends[k] == FileDeletion::Failed || ends[k] == FileDeletion::LookFailed)
+                outcome_.unwiped.push_back(*paths[k]);
+    }
+
+    // Each file first takes a filler name. at: the open directory of path, or AT_FDCWD.
+    bool Delete(int at, const std::string& path) {
+        return at == AT_FDCWD ? KillFileSafe(st_, ui_, path) : KillFileSafeAt(st_, ui_, at, path);
     }
 
     // Closing: the directory goes only when empty. Deleting: with everything below it. A removal

@@ -202,10 +202,11 @@ class WorkTreeReader {
 
 // Wipes what the record holds under the work name. The record goes once no stored file is left
 // and what was not stored has gone aside under a name of its own.
-TreeWipeOutcome WipeRecorded(State& st, Ui& ui, FolderUi& fui, const WipeRecord& record,
-                             WipeJournal& journal) {
+// seen: what a look just before the move saw of each stored file; empty: the tree is walked.
+TreeWipeOutcome WipeRecorded(State& st, Ui& ui, FolderUi& fui, const WipeRecord& record, WipeJournal& journal,
+                             std::vector<SeenFile> seen = {}) {
     FolderTree tree = TreeUnderWorkName(record);
-    std::vector<SeenFile> seen = WorkTreeReader(record, tree).Read();
+    if (seen.empty()) seen = WorkTreeReader(record, tree).Read();
     TreeWipeOutcome outcome =
         WipeStoredTree(st, ui, fui, tree, record.standard, journal, record.root, std::move(seen));
     if (outcome.unwiped.empty() && outcome.leftIn != record.work) {
@@ -366,7 +367,7 @@ RecordedWipeEnd FinishDeletion(State& st, Ui& ui, FolderUi& fui, const WipeRecor
 }  // namespace
 
 TreeWipeOutcome WipeClosedFolder(State& st, Ui& ui, FolderUi& fui, const FolderTree& tree,
-                                 const std::string& base) {
+                                 const std::string& base, std::vector<SeenFile> seen) {
     const std::string work = NewWorkName(tree.drive);
     const WipeRecord record = MakeWipeRecord(tree, base, st.Settings.ErasingStandard, work);
     WriteOrForget(st, record);
@@ -383,7 +384,7 @@ TreeWipeOutcome WipeClosedFolder(State& st, Ui& ui, FolderUi& fui, const FolderT
         throw;
     }
     KillPoint("close.tree-moved");
-    return WipeRecorded(st, ui, fui, record, *journal);
+    return WipeRecorded(st, ui, fui, record, *journal, std::move(seen));
 }
 
 RecordedWipeEnd FinishRecordedWipe(State& st, Ui& ui, FolderUi& fui) {

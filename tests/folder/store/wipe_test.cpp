@@ -361,10 +361,11 @@ TEST_F(Wipe, ClosingKilledAnywhereIsFinishedAtTheNextStart) {
 namespace dorvane::testing {
 namespace {
 
-// A close's tree of more files than a batch holds: at standard 1 each pattern is flushed once per
-// batch, and the record once per batch; killed at any step of the wipe, between two patterns of a
-// batch included, the next start finishes it: the stored files are gone, what was not stored is
-// aside, the second name's other file keeps its bytes. At standard 0 no file takes a filler name.
+// A close's tree of more files than a batch holds: at standard 1 each file's pattern is started
+// and flushed on its own, and the record once per batch; killed at any step of the wipe, between
+// two patterns of a batch included, the next start finishes it: the stored files are gone, what
+// was not stored is aside, the second name's other file keeps its bytes. At standard 0 no file
+// takes a filler name.
 TEST_F(Wipe, ClosingWipesInBatchesAndAKillMidBatchIsFinishedAtTheNextStart) {
     rlimit before{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
@@ -450,9 +451,10 @@ TEST_F(Wipe, ClosingWipesInBatchesAndAKillMidBatchIsFinishedAtTheNextStart) {
     // The record put in place, the tree's move to the work name and aside; the rest plain deletions.
     EXPECT_EQ(plain.Calls(FaultKind::Rename), 3);
     EXPECT_EQ(plain.Calls(FaultKind::Unlink), Files + 2);
-    // Beyond what a close without wiping flushes: three batches of three patterns, and the record
-    // once per batch. A flush per file and pattern would be 75, and the record's 25 more.
-    EXPECT_EQ(counting.Calls(FaultKind::Fsync), plain.Calls(FaultKind::Fsync) + 3 * 3 + 3);
+    // Beyond what a close without wiping flushes: each file's three patterns, each with its
+    // writeback started and then flushed (never the whole file system), and the record once per
+    // batch (once per file would be 25).
+    EXPECT_EQ(counting.Calls(FaultKind::Fsync), plain.Calls(FaultKind::Fsync) + Files * 3 * 2 + 3);
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+// Deletes many files on a few threads at once. Where the file system hands each freed block back
+// to the disk (mounted with discard), an unlink waits for the disk; on several threads these waits
+// overlap. Each file is looked at just before its own unlink and deleted only while it is still
+// the file meant.
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace dorvane {
+
+enum class FileDeletion {
+    Deleted,     // unlinked, or gone by the time of the unlink
+    Gone,        // nothing at the path when it was looked at
+    NotTheFile,  // the look showed another file: left as it is
+    LookFailed,  // the look itself failed (errno other than ENOENT): left as it is
+    Failed,      // the unlink failed: the file is still there
+};
+
+// Whether the entry just looked at (lstat) is still the file at paths[index]. Runs on the worker
+// threads, several at once.
+using StillTheFileToDelete = std::function<bool(std::size_t index, const struct stat& info)>;
+
+// Threads a deletion runs on.
+inline constexpr unsigned DeletionThreads = 4;
+
+// Deletes every path (full paths, the caller's, kept until the call returns; no symlink is
+// followed) on up to threads threads and answers each file's end, by index. fileDone runs on the
+// calling thread, once per file as soon as it is over, in the order the files end. Where no thread
+// can be started, the calling thread deletes.
+std::vector<FileDeletion> DeleteFilesInParallel(
+    const std::vector<const std::string*>& paths, const StillTheFileToDelete& stillTheFile,
+    const std::function<void(std::size_t, FileDeletion)>& fileDone, unsigned threads = DeletionThreads);
+
+}  // namespace dorvane
