@@ -70,7 +70,12 @@ std::string ChangedFilesMessage(const std::string& folder) {
 }
 
 std::string UnstoredFolderName(const std::string& home, int number) {
-    return home + " (not stored" + (number > 1 ? " " + std::to_string(number) : std::string()) + ")";
+    std::string name = home + " (not stored";
+    if (number > 1) {
+        name += ' ';
+        name += std::to_string(number);
+    }
+    return name + ")";
 }
 
 SeenFile SeenOf(const struct stat& info) {

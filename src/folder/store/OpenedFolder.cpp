@@ -64,9 +64,12 @@ std::optional<std::string> FolderIdentity(const std::string& folder) {
         return std::nullopt;
     std::string identity = std::to_string(info.stx_dev_major) + ":" + std::to_string(info.stx_dev_minor) +
                            " " + std::to_string(info.stx_ino);
-    if ((info.stx_mask & STATX_BTIME) != 0)
-        identity +=
-            " " + std::to_string(info.stx_btime.tv_sec) + "." + std::to_string(info.stx_btime.tv_nsec);
+    if ((info.stx_mask & STATX_BTIME) != 0) {
+        identity += ' ';
+        identity += std::to_string(info.stx_btime.tv_sec);
+        identity += '.';
+        identity += std::to_string(info.stx_btime.tv_nsec);
+    }
     return identity;
 }
 
