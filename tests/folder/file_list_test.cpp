@@ -425,12 +425,23 @@ TEST_F(ExtractSafetyTest, AFailingStepKeepsTheOldFileOrGivesTheNewOne) {
                 << run.row;
             EXPECT_TRUE(NoWorkRecordLeft()) << run.row;
         };
-        RunFaultTable({[&] { PrepareOut(existing); },
-                       [&] { return Extract({1}); },
-                       check,
-                       "extract.in-place",
-                       {},
-                       {ENOSPC, EIO}});
+        FaultCase table{[&] { PrepareOut(existing); },
+                        [&] { return Extract({1}); },
+                        check,
+                        "extract.in-place",
+                        {},
+                        {ENOSPC, EIO}};
+        // A failing look-up of the file to replace is not taken for its absence: the member is not
+        // written over a file that could not be held for its wipe. Extraction makes, removes and
+        // sets the permissions of no folder. Our own record of the work file goes once the member
+        // has its name (or the work file is gone): a record left is the next start's to drop, and
+        // check holds a success to the whole result.
+        table.newerKinds = {{FaultKind::Status, NoStep},
+                            {FaultKind::MakeFolder, NoStep},
+                            {FaultKind::RemoveFolder, NoStep},
+                            {FaultKind::Permissions, NoStep},
+                            {FaultKind::Bookkeeping, AnyStep}};
+        RunFaultTable(table);
         EXPECT_GT(failures, 0);
     }
 

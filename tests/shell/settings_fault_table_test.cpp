@@ -22,7 +22,7 @@ TEST_F(SettingsFaultTable, SaveLeavesTheOldFileOrTheNewOneAndSaysSo) {
     st.Settings.ErasingStandard = 3;
     const std::string changed = BuildSettingsFile(st);
     ASSERT_NE(old, changed);
-    testing::RunFaultTable({
+    testing::FaultCase table{
         [&] {
             Write(InWinDir("Dorvane.ini"), old);
             ui = {};
@@ -50,7 +50,15 @@ TEST_F(SettingsFaultTable, SaveLeavesTheOldFileOrTheNewOneAndSaysSo) {
         },
         // Once the new file has its name, the settings are saved.
         "replace.renamed",
-    });
+    };
+    // A save looks nothing up and makes, removes or sets the permissions of no folder, and no
+    // record of ours is part of it: any such failure must be reported.
+    table.newerKinds = {{FaultKind::Status, testing::NoStep},
+                        {FaultKind::MakeFolder, testing::NoStep},
+                        {FaultKind::RemoveFolder, testing::NoStep},
+                        {FaultKind::Permissions, testing::NoStep},
+                        {FaultKind::Bookkeeping, testing::NoStep}};
+    testing::RunFaultTable(table);
 }
 
 // The new file has its name when the folder's flush fails: the settings are saved, and the

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <exception>
 
 #include "core/EventPacer.h"
@@ -75,8 +76,10 @@ long MoveAll(State& st, Ui& ui, const MoveJournal& journal) {
                 ++failures;
         } catch (const RuntimeError&) {
             // What counts is what the user finds: a file renamed before a later step failed has
-            // moved, and is not said to be in the old folder.
-            if (PathExists(source)) ++failures;
+            // moved, and is not said to be in the old folder; one that cannot be looked up may not
+            // have, and is not said to be moved.
+            struct stat info;
+            if (SysLstat(source.c_str(), &info) == 0 || errno != ENOENT) ++failures;
         }
         KillPoint("location-move.file-moved");
         pacer.Turn();

@@ -367,7 +367,7 @@ TEST_F(ManagerCommand, EraseAsksTwiceDeletesTheFileAndLocks) {
 }
 
 TEST_F(ManagerCommand, CreatingAFileLeavesNoneOrAWholeOneWhateverFails) {
-    testing::RunFaultTable({
+    testing::FaultCase table{
         [&] {
             if (PathExists(ManagerPath())) UnlinkFile(ManagerPath());
             st.Process.ManagerUnlocked = 0;
@@ -393,7 +393,15 @@ TEST_F(ManagerCommand, CreatingAFileLeavesNoneOrAWholeOneWhateverFails) {
         },
         // Once the new file has its name, it is created.
         "replace.renamed",
-    });
+    };
+    // The location's probe takes a folder it cannot make for one that is there; the file's own
+    // write then answers for it, and check holds a success to the whole result.
+    table.newerKinds = {{FaultKind::Status, testing::NoStep},
+                        {FaultKind::MakeFolder, testing::AnyStep},
+                        {FaultKind::RemoveFolder, testing::NoStep},
+                        {FaultKind::Permissions, testing::NoStep},
+                        {FaultKind::Bookkeeping, testing::NoStep}};
+    testing::RunFaultTable(table);
 }
 
 }  // namespace

@@ -274,6 +274,16 @@ TEST_F(ManagerRows, ClosedSessionGivesItsRowsBackWhileUnlocked) {
     EXPECT_EQ(st.Keys.ManagerPassword.view(), "G");
 }
 
+// An update of the file looks nothing up and makes, removes or sets the permissions of no folder,
+// and no record of ours is part of it: any such failure must be reported.
+std::vector<testing::NewerKindRows> UpdateReportsEveryNewerKind() {
+    return {{FaultKind::Status, testing::NoStep},
+            {FaultKind::MakeFolder, testing::NoStep},
+            {FaultKind::RemoveFolder, testing::NoStep},
+            {FaultKind::Permissions, testing::NoStep},
+            {FaultKind::Bookkeeping, testing::NoStep}};
+}
+
 TEST_F(ManagerRows, RemoveLeavesTheFileBeforeOrAfterWhateverFails) {
     const ManagerSlots rows = Rows({{0, "pw a", "A"}, {6, "pw b", "B"}});
     ManagerSlots without = rows;
@@ -284,7 +294,7 @@ TEST_F(ManagerRows, RemoveLeavesTheFileBeforeOrAfterWhateverFails) {
     const std::string after = ManagerSavedBytes(st, "G", without);
     ManagerSession session;
     bool removed = false;
-    testing::RunFaultTable({
+    testing::FaultCase table{
         [&] {
             session = Unlocked(rows);
             ui = {};
@@ -312,7 +322,9 @@ TEST_F(ManagerRows, RemoveLeavesTheFileBeforeOrAfterWhateverFails) {
         },
         // Once the new bytes have the file's name, the update stands.
         "replace.renamed",
-    });
+    };
+    table.newerKinds = UpdateReportsEveryNewerKind();
+    testing::RunFaultTable(table);
 }
 
 TEST_F(ManagerRows, SaveAfterAddLeavesTheFileBeforeOrAfterWhateverFails) {
@@ -321,7 +333,7 @@ TEST_F(ManagerRows, SaveAfterAddLeavesTheFileBeforeOrAfterWhateverFails) {
     const std::string before = ManagerSavedBytes(st, "G", rows);
     const std::string after = ManagerSavedBytes(st, "G", added);
     ManagerSession session;
-    testing::RunFaultTable({
+    testing::FaultCase table{
         [&] {
             session = Unlocked(rows);
             session.Slots = added;
@@ -345,7 +357,9 @@ TEST_F(ManagerRows, SaveAfterAddLeavesTheFileBeforeOrAfterWhateverFails) {
         },
         // Once the new bytes have the file's name, the update stands.
         "replace.renamed",
-    });
+    };
+    table.newerKinds = UpdateReportsEveryNewerKind();
+    testing::RunFaultTable(table);
 }
 
 // Killed anywhere in a save, the file is the one before or the one after, and after the next start

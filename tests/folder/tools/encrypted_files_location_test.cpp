@@ -17,6 +17,7 @@
 #include "crypto/FileHeader.h"
 #include "crypto/MixTables.h"
 #include "folder/tools/EncryptedFilesLocation.h"
+#include "folder/tools/MoveJournal.h"
 #include "platform/Attributes.h"
 #include "platform/Drives.h"
 #include "platform/FaultPlan.h"
@@ -313,6 +314,34 @@ TEST_F(LocationTest, AFailedMoveIsWarnedAboutAndTheFileStays) {
     EXPECT_EQ(Read(newFolder + "/(abcdefgh).dat"), "data of a");
 }
 
+// A file the move could not take, whose look-up then fails as well, may still be in the old
+// folder: it is counted as left, so that the user is warned, never taken for moved.
+TEST_F(LocationTest, AFileThatCannotBeLookedUpAfterAFailedMoveIsCountedAsLeft) {
+    PutOldFiles();
+    const std::string newFolder = Folder("new");
+    ASSERT_EQ(::mkdir((newFolder + "/(abcdefgh).old").c_str(), 0700), 0);
+    static FaultPlan* plan = nullptr;
+    FaultPlan lookUpsFail;
+    plan = &lookUpsFail;
+    // Every look-up once the move has its journal fails.
+    SetKillPointHook([](const char* step) {
+        if (std::string(step) != "location-move.journaled") return;
+        const long before = plan->Calls(FaultKind::Status);
+        for (long nth = before + 1; nth <= before + 20; ++nth) plan->FailCall(FaultKind::Status, nth, EIO);
+    });
+    long failures = 0;
+    {
+        const ScopedFaultPlan installed(lookUpsFail);
+        failures = MoveEncryptedFiles(st, ui, oldFolder, newFolder, {"(abcdefgh).dat", "(abcdefgh).old"},
+                                      false, [] { return true; });
+    }
+    SetKillPointHook(nullptr);
+    EXPECT_TRUE(lookUpsFail.Fired());
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(Read(oldFolder + "/(abcdefgh).old"), "old session of a");
+    EXPECT_EQ(Read(newFolder + "/(abcdefgh).dat"), "data of a");
+}
+
 TEST_F(LocationTest, AMoveToAnotherFileSystemKeepsEveryFileItsTimeAndItsReadOnlyBit) {
     OtherFileSystem other;
     if (!other.ApartFrom(oldFolder)) GTEST_SKIP() << "no writable folder on another file system (/dev/shm)";
@@ -406,6 +435,7 @@ TEST_F(LocationTest, FaultTableOfTheMoveLosesNothingAndCountsWhatStayed) {
         static FaultPlan* counting = nullptr;
         static std::map<FaultKind, std::pair<long, long>> flushCalls;
         static int renames = 0;
+        static long journaledBookkeeping = 0;
         std::filesystem::remove_all(newFolder);
         ::mkdir(newFolder.c_str(), 0700);
         st.Settings.PrivateFolderLocation = oldFolder;
@@ -417,6 +447,8 @@ TEST_F(LocationTest, FaultTableOfTheMoveLosesNothingAndCountsWhatStayed) {
         SetKillPointHook([](const char* step) {
             const bool settingsRenamed = std::string(step) == "replace.renamed" && ++renames == 2;
             const bool saved = std::string(step) == "location-move.saved";
+            if (std::string(step) == "location-move.journaled")
+                journaledBookkeeping = counting->Calls(FaultKind::Bookkeeping);
             for (const FaultKind kind : {FaultKind::Open, FaultKind::Fsync}) {
                 if (settingsRenamed) flushCalls[kind].first = counting->Calls(kind);
                 if (saved) flushCalls[kind].second = counting->Calls(kind);
@@ -475,9 +507,27 @@ TEST_F(LocationTest, FaultTableOfTheMoveLosesNothingAndCountsWhatStayed) {
                     EXPECT_EQ(st.Process.LongWorkRunning, 0);
                     EXPECT_EQ(ui.busyDepth, 0);
                     EXPECT_FALSE(ui.waitShown);
-                    EXPECT_FALSE(PathExists(InWinDir("Dorvane.move"))) << run.row;
+                    if (PathExists(InWinDir("Dorvane.move"))) {
+                        // Only a failed removal of the journal leaves it, and the next start drops
+                        // it without moving a file the move did not leave behind.
+                        EXPECT_TRUE(run.step && run.step->kind == FaultKind::Bookkeeping) << run.row;
+                        FinishInterruptedMove(st, ui);
+                        EXPECT_FALSE(PathExists(InWinDir("Dorvane.move"))) << run.row;
+                        EXPECT_EQ(FilesIn(oldFolder), oldNow) << run.row;
+                        EXPECT_EQ(FilesIn(newFolder), newNow) << run.row;
+                    }
                 },
             .successAllowedWhen = settingsFlush,
+            // A failing look-up leaves its file where it was, counted (a target not known to be
+            // another file is not deleted, and the rename then refuses it). The journal's removal is
+            // past the user's move; its writing is not. The move makes and removes no folder, and a
+            // copy whose permissions or times cannot be set is no moved file.
+            .newerKinds = {{FaultKind::Status, NoStep},
+                           {FaultKind::MakeFolder, NoStep},
+                           {FaultKind::RemoveFolder, NoStep},
+                           {FaultKind::Permissions, NoStep},
+                           {FaultKind::Bookkeeping,
+                            [](const FaultStep& step) { return step.nth > journaledBookkeeping; }}},
         });
     }
 }
