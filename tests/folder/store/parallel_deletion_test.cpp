@@ -34,9 +34,13 @@ class ParallelDeletionTest : public ::testing::Test {
     // The files' paths, each in one of dirs directories, each holding its own index.
     std::vector<std::string> MakeFiles(int count, int dirs) {
         std::vector<std::string> paths;
-        for (int d = 0; d < dirs; ++d) ::mkdir(home.Path("d" + std::to_string(d)).c_str(), 0700);
+        const auto dir = [](int d) {
+            std::string name = "d";
+            return name.append(std::to_string(d));
+        };
+        for (int d = 0; d < dirs; ++d) ::mkdir(home.Path(dir(d)).c_str(), 0700);
         for (int i = 0; i < count; ++i) {
-            paths.push_back(home.Path("d" + std::to_string(i * dirs / count) + "/f" + std::to_string(i)));
+            paths.push_back(home.Path(dir(i * dirs / count).append("/f").append(std::to_string(i))));
             TempHome::WriteFile(paths.back(), std::to_string(i));
         }
         return paths;
