@@ -155,7 +155,12 @@ bool IsActivationKey(const QKeyEvent* event) {
 
 class ActivationGuard : public QObject {
   public:
-    explicit ActivationGuard(QWidget* box) : QObject(box), box_(box) { box_->installEventFilter(this); }
+    explicit ActivationGuard(QWidget* box) : QObject(box), box_(box) {
+        box_->installEventFilter(this);
+        clickFocusBack_.setSingleShot(true);
+        clickFocusBack_.setInterval(ActivationGuardMilliseconds);
+        connect(&clickFocusBack_, &QTimer::timeout, this, &ActivationGuard::GiveClickFocusBack);
+    }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -187,12 +192,33 @@ class ActivationGuard : public QObject {
         for (QAbstractButton* button : box_->findChildren<QAbstractButton*>()) {
             button->removeEventFilter(this);
             button->installEventFilter(this);
+            TakeClickFocus(button);
         }
+        clickFocusBack_.start();
     }
     bool Young() const { return !shown_.isValid() || shown_.elapsed() < ActivationGuardMilliseconds; }
 
+    // Qt gives a pressed button the focus, and with it the default of the box, before any filter
+    // sees the press: a swallowed click would still make Yes the answer to Enter. So while the box
+    // is young a click gives no focus.
+    void TakeClickFocus(QAbstractButton* button) {
+        const Qt::FocusPolicy policy = button->focusPolicy();
+        if (!(policy & Qt::ClickFocus)) return;
+        for (const auto& [taken, earlier] : clickFocus_)
+            if (taken == button) return;
+        clickFocus_.emplace_back(button, policy);
+        button->setFocusPolicy(static_cast<Qt::FocusPolicy>(policy & ~Qt::ClickFocus));
+    }
+    void GiveClickFocusBack() {
+        for (const auto& [button, policy] : clickFocus_)
+            if (button) button->setFocusPolicy(policy);
+        clickFocus_.clear();
+    }
+
     QWidget* box_;
     QElapsedTimer shown_;
+    QTimer clickFocusBack_;
+    std::vector<std::pair<QPointer<QAbstractButton>, Qt::FocusPolicy>> clickFocus_;
 };
 
 }  // namespace
