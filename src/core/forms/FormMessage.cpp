@@ -30,6 +30,7 @@ FormMessage::FormMessage(const Look& look, DialogExchange& cells, QWidget* paren
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), cells_(cells) {
     setObjectName("FormMessage");
     setModal(true);
+    setWindowTitle("Dorvane");
     // Closing without the buttons answers OK or No, whatever an earlier message left here.
     cells_.MessageAnswer = ClosedMessageAnswer(cells_.MessageButtons);
 

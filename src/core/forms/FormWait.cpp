@@ -64,7 +64,7 @@ FormWait::FormWait(const State& state, const DialogExchange& cells, QWidget* par
     }
     move(TwipsToPixels(cells.WaitCentreX - width / 2), TwipsToPixels(cells.WaitCentreY - height / 2));
 
-    waitTextLabel->setText(BytesToQString(cells.WaitText));
+    waitTextLabel->setText(ShownTextToQString(cells.WaitText));
     SetFormTopmost(WaitFormCode, -1);
 }
 

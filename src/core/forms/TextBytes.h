@@ -11,10 +11,16 @@
 namespace dorvane {
 
 QString BytesToQString(std::string_view bytes);
-// A text only shown (a message, a prompt): its file and folder names are the file system's bytes,
-// UTF-8, so a text that is valid UTF-8 is read as such; any other is the program's Windows-1252.
-// Never for a text box whose contents go back into bytes.
+// A text only shown (a message, a title, a label, a list row): the file and folder names in it are
+// the file system's bytes, UTF-8, while the program's own words are Windows-1252 and ASCII but for
+// a few signs. So every well-formed UTF-8 sequence reads as UTF-8, and any other byte (a sign of the
+// program's, or a name that is not UTF-8) as its Windows-1252 character: a name shows as on disk,
+// and a broken one still shows a character for each byte. Never for a text box whose contents go
+// back into bytes.
 QString ShownTextToQString(std::string_view bytes);
+// A window's title, shown as above; the program's name where the window has none to show, which the
+// window system would otherwise make up from the program file's name.
+QString WindowTitleText(std::string_view bytes);
 // The bytes of a text; false (and out untouched) when a character has no Windows-1252 byte.
 bool QStringToBytes(const QString& text, std::string& out);
 // The same for a secret typed or pasted into a window.

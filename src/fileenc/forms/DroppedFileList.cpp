@@ -1,7 +1,6 @@
 #include "fileenc/forms/DroppedFileList.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -88,7 +87,7 @@ void DroppedFileList::DisplayDroppedFileList() {
     SetScanning(false);
     // This list has no selection or system-file commands.
     for (QPushButton* unused : {selectAllButton, deselectAllButton, systemFilesButton}) unused->hide();
-    setWindowTitle(BytesToQString(DropListCaption(k, decoding)));
+    setWindowTitle(WindowTitleText(DropListCaption(k, decoding)));
     if (k > 0) {
         statusLabel->hide();
         fileList->show();
@@ -109,12 +108,12 @@ void DroppedFileList::SelectItem() {
     const Lists& lists = state_.Lists;
     if (state_.Dialog.EncryptionAction != 2) {
         setWindowTitle(
-            BytesToQString(WipeListCaption(lists.ListedFileCount, static_cast<long>(rows.size()))));
+            WindowTitleText(WipeListCaption(lists.ListedFileCount, static_cast<long>(rows.size()))));
         return;
     }
     if (rows.empty()) {
         selectedName_.clear();
-        setWindowTitle(BytesToQString(DropListCaption(lists.ListedFileCount, true) + std::string(60, ' ')));
+        setWindowTitle(WindowTitleText(DropListCaption(lists.ListedFileCount, true) + std::string(60, ' ')));
         return;
     }
     selectedName_ = lists.ListedFiles[static_cast<std::size_t>(rows.front())];
@@ -124,8 +123,7 @@ void DroppedFileList::SelectItem() {
     } catch (const RuntimeError&) {
         // Gone since the listing: it holds nothing that can be decoded.
     }
-    setWindowTitle(QFile::decodeName(
-        QByteArray::fromStdString(DropDecodeCaption(lists.ListedFileCount, selectedName_, contains))));
+    setWindowTitle(WindowTitleText(DropDecodeCaption(lists.ListedFileCount, selectedName_, contains)));
 }
 
 void DroppedFileList::OnOkClicked() {

@@ -1,7 +1,6 @@
 #include "fileenc/forms/DroppedFilesChoice.h"
 
 #include <QEvent>
-#include <QFile>
 #include <QFrame>
 #include <QListWidget>
 #include <QMenu>
@@ -75,10 +74,9 @@ DroppedFilesChoice::DroppedFilesChoice(State& state, QWidget* parent) : QDialog(
     const Lists& lists = state_.Lists;
     for (int i = 1; i <= lists.SelectedFileCount && static_cast<std::size_t>(i) < lists.SelectedFiles.size();
          ++i)
-        rows.push_back(
-            QFile::decodeName(QByteArray::fromStdString(lists.SelectedFiles[static_cast<std::size_t>(i)])));
+        rows.push_back(ShownTextToQString(lists.SelectedFiles[static_cast<std::size_t>(i)]));
     fileList->addItems(rows);
-    setWindowTitle(BytesToQString(ChooseCaption(lists.SelectedFileCount)));
+    setWindowTitle(WindowTitleText(ChooseCaption(lists.SelectedFileCount)));
 
     const long frameHeight = ButtonHeight + 170;
     const long listTop = frameHeight + 150;

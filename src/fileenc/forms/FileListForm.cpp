@@ -1,6 +1,5 @@
 #include "fileenc/forms/FileListForm.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -103,9 +102,7 @@ void FileListForm::ShowRows() {
     const Lists& lists = state_.Lists;
     rows.reserve(lists.ListedFileCount);
     for (int i = 1; i <= lists.ListedFileCount; ++i)
-        rows.push_back(
-            QFile::decodeName(QByteArray::fromStdString(lists.ListedFiles[static_cast<std::size_t>(i)])) +
-            "  ");
+        rows.push_back(ShownTextToQString(lists.ListedFiles[static_cast<std::size_t>(i)]) + "  ");
     fileList->setUpdatesEnabled(false);
     fileList->clear();
     fileList->addItems(rows);
@@ -125,7 +122,7 @@ void FileListForm::SetCommandsVisible(bool visible) {
 }
 
 void FileListForm::UpdateFolderLine() {
-    captionLabel->setText(QFile::decodeName(QByteArray::fromStdString(FolderLine(state_.Dialog.WorkFolder))));
+    captionLabel->setText(ShownTextToQString(FolderLine(state_.Dialog.WorkFolder)));
 }
 
 void FileListForm::OnSelectAllClicked() {

@@ -1,7 +1,6 @@
 #include "fileenc/forms/FileSelectionList.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -68,14 +67,14 @@ void FileSelectionList::ListWorkFolderFiles() {
     ShowListing();
     const int count = state_.Lists.ListedFileCount;
     if (count > 0) {
-        setWindowTitle(BytesToQString(CountText(count)));
+        setWindowTitle(WindowTitleText(CountText(count)));
         statusLabel->hide();
         fileList->show();
         okButton->show();
         selectAllButton->setVisible(!decoding);
         deselectAllButton->setVisible(!decoding);
     } else {
-        setWindowTitle(QString());
+        setWindowTitle(WindowTitleText(""));
         statusLabel->setText(decoding ? "Encoded file(s) not found" : "File(s) not found");
         statusLabel->show();
         for (QWidget* hidden :
@@ -92,7 +91,7 @@ void FileSelectionList::ShowScanning(long entry) {
 }
 
 void FileSelectionList::DisplayCaption(int selected) {
-    setWindowTitle(BytesToQString(ListCaption(state_.Lists.ListedFileCount, selected)));
+    setWindowTitle(WindowTitleText(ListCaption(state_.Lists.ListedFileCount, selected)));
 }
 
 void FileSelectionList::SelectItem() {
@@ -109,8 +108,7 @@ void FileSelectionList::SelectItem() {
     } catch (const RuntimeError&) {
         // Gone since the listing: it contains nothing that can be decoded.
     }
-    setWindowTitle(QFile::decodeName(
-        QByteArray::fromStdString(DecodeListCaption(state_.Lists.ListedFileCount, name, contains))));
+    setWindowTitle(WindowTitleText(DecodeListCaption(state_.Lists.ListedFileCount, name, contains)));
 }
 
 void FileSelectionList::OnSystemFilesClicked() {

@@ -76,12 +76,12 @@ void FormWipe::DisplayFormWipe() {
     ShowListing();
     const int count = state_.Lists.ListedFileCount;
     if (count > 0) {
-        setWindowTitle(BytesToQString(CountText(count)));
+        setWindowTitle(WindowTitleText(CountText(count)));
         for (QWidget* shown : {static_cast<QWidget*>(okButton), static_cast<QWidget*>(selectAllButton),
                                static_cast<QWidget*>(deselectAllButton)})
             shown->show();
     } else {
-        setWindowTitle(QString());
+        setWindowTitle(WindowTitleText(""));
         statusLabel->setText("File(s) not found");
         statusLabel->show();
         for (QWidget* hidden :
@@ -93,7 +93,7 @@ void FormWipe::DisplayFormWipe() {
 }
 
 void FormWipe::DisplayCaption(int selected) {
-    setWindowTitle(BytesToQString(WipeListCaption(state_.Lists.ListedFileCount, selected)));
+    setWindowTitle(WindowTitleText(WipeListCaption(state_.Lists.ListedFileCount, selected)));
 }
 
 void FormWipe::SelectItem() {

@@ -130,7 +130,7 @@ void FolderWindows::UnloadFolderWindow() {
 }
 
 void FolderWindows::SetFolderWindowCaption(const std::string& text) {
-    if (form_) form_->setWindowTitle(BytesToQString(text));
+    if (form_) form_->setWindowTitle(WindowTitleText(text));
 }
 
 void FolderWindows::ShowStatusCaption(bool shown) {
@@ -164,7 +164,7 @@ void FolderWindows::ShowBookFrame(int frame) {
 void FolderWindows::PutOnClipboard(const std::string& text) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    clipboard->setText(BytesToQString(text));
+    clipboard->setText(ShownTextToQString(text));
 }
 
 void FolderWindows::ShowLogViewer(const std::vector<std::string>& rows) {

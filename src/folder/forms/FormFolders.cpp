@@ -220,7 +220,7 @@ void FormFolders::ApplyRules() {
     const Settings& settings = state_.Settings;
     const std::string& open = state_.Process.OpenFolderFileBase;
     const FolderCaption caption = FolderWindowCaptionFor(isMinimized(), settings.ReadOnlyFolder, open);
-    setWindowTitle(BytesToQString(caption.caption));
+    setWindowTitle(WindowTitleText(caption.caption));
     const QSize pictureSize(TwipsToPixels(ButtonWidth) - 6, TwipsToPixels(ButtonHeight) - 6);
     ToolbarButton(FolderPicture::NewFolder)
         ->setPixmap(caption.readOnlyPictures ? readOnlyNewFolderPicture
@@ -329,7 +329,7 @@ void FormFolders::ShowProgressBar(bool shown) {
 }
 
 void FormFolders::SetStatusCaption(const std::string& text) {
-    statusLabel->setText(BytesToQString(text));
+    statusLabel->setText(ShownTextToQString(text));
     statusLabel->repaint();
 }
 

@@ -64,7 +64,7 @@ FormRecover::FormRecover(State& state, Ui& ui, QWidget* parent) : QDialog(parent
     connect(deleteButton, &QPushButton::clicked, this, [this] { OnDeleteClicked(); });
 
     rows_ = LoadSessionRows(state_);
-    for (const SessionRow& row : rows_) sessionList->addItem(BytesToQString(SessionRowText(row)));
+    for (const SessionRow& row : rows_) sessionList->addItem(ShownTextToQString(SessionRowText(row)));
 }
 
 void FormRecover::EnableControls() {
@@ -93,7 +93,7 @@ int FormRecover::Ask(const std::string& text, QuestionKind kind) {
 void FormRecover::OnSessionClicked() {
     const int k = sessionList->currentRow();
     if (k < 0 || k >= static_cast<int>(rows_.size())) return;
-    chosenSessionLabel->setText(BytesToQString("-->  " + rows_[static_cast<std::size_t>(k)].file));
+    chosenSessionLabel->setText(ShownTextToQString("-->  " + rows_[static_cast<std::size_t>(k)].file));
     ui_.LetEventsRun();
 }
 

@@ -49,7 +49,7 @@ FormShowLog::FormShowLog(State& state, Ui& ui, std::vector<std::string> rows, QW
     PlaceTwips(logList, 240, 240, 8055, 5310);
     QStringList texts;
     texts.reserve(static_cast<qsizetype>(rows_.size()));
-    for (const std::string& row : rows_) texts << BytesToQString(row);
+    for (const std::string& row : rows_) texts << ShownTextToQString(row);
     logList->addItems(texts);
 
     copyButton = PictureCommand(this, DrawCopyPicture(PictureSize()));
@@ -75,7 +75,7 @@ void FormShowLog::OnCopyClicked() {
     if (rows_.empty()) return;
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    clipboard->setText(BytesToQString(LogClipboardText(base_, rows_)));
+    clipboard->setText(ShownTextToQString(LogClipboardText(base_, rows_)));
     ui_.Beep();
 
     setEnabled(false);

@@ -70,7 +70,7 @@ FormPassword::FormPassword(State& state, Ui& ui, const Wiring& wiring, QWidget* 
     const DialogExchange& cells = state_.Dialog;
     const Look& look = state_.Look;
 
-    prompt_ = BytesToQString(cells.PasswordPrompt);
+    prompt_ = ShownTextToQString(cells.PasswordPrompt);
     promptLabel = new QLabel(this);
     passwordBox = new QLineEdit(this);
     confirmLabel = new QLabel(this);
@@ -175,7 +175,7 @@ void FormPassword::Activate() {
     const Look& look = state_.Look;
     if (look.MainFormTop != 0 && look.MainFormLeft != 0)
         move(TwipsToPixels(look.MainFormLeft), TwipsToPixels(look.MainFormTop));
-    setWindowTitle(BytesToQString(cells.DialogCaption));
+    setWindowTitle(WindowTitleText(cells.DialogCaption));
 
     PaintWindow(this, look.BackgroundColor);
     PaintControlBack(passwordBox, look.ControlBackColor);
@@ -232,7 +232,7 @@ void FormPassword::CountAndWarn(QLabel* counter, const QLineEdit* changed, const
     counter->setVisible(!count.empty());
     const std::optional<std::string> caption =
         CaptionAfterTyping(state_.Dialog.DialogCaption, length, BoxText(other).size());
-    if (caption) setWindowTitle(BytesToQString(*caption));
+    if (caption) setWindowTitle(WindowTitleText(*caption));
     ui_.LetEventsRun();
 }
 

@@ -200,6 +200,50 @@ class WindowFrameworkTest : public QObject {
         typed = QString::fromUtf8("\u03A9");
         QCOMPARE(validator.validate(typed, pos), QValidator::Invalid);
     }
+
+    // A shown text reads each well-formed UTF-8 sequence as UTF-8 (the names in it are the file
+    // system's bytes) and each other byte as its Windows-1252 character (the program's own signs,
+    // names in another encoding), so that one name out of UTF-8 does not garble the rest.
+    void shownTextReadsNamesAsOnDisk_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("UTF-8 name") << QByteArray(
+                                           "Gr\xC3\xBC\xC3\x9F"
+                                           "e \xC3\xB1.txt")
+                                    << QString::fromUtf8("Gr\u00FC\u00DFe \u00F1.txt");
+        QTest::newRow("three and four bytes")
+            << QByteArray("\xE2\x82\xAC \xF0\x9F\x98\x80") << QString::fromUtf8("\u20AC \U0001F600");
+        QTest::newRow("program sign beside a UTF-8 name")
+            << QByteArray(
+                   "FOLDER N\xB0 2: Gr\xC3\xBC\xC3\x9F"
+                   "e")
+            << QString::fromUtf8("FOLDER N\u00B0 2: Gr\u00FC\u00DFe");
+        QTest::newRow("Latin-1 name") << QByteArray("caf\xE9.txt") << QString::fromUtf8("caf\u00E9.txt");
+        QTest::newRow("sequence cut short") << QByteArray("a\xC3") << QString::fromUtf8("a\u00C3");
+        QTest::newRow("lead byte then ASCII")
+            << QByteArray("\xE2\x82x") << QString::fromUtf8("\u00E2\u201Ax");
+        QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << QString::fromUtf8("\u00C0\u00AF");
+        QTest::newRow("surrogate half")
+            << QByteArray("\xED\xA0\x80") << QString::fromUtf8("\u00ED\u00A0\u20AC");
+        QTest::newRow("past U+10FFFF")
+            << QByteArray("\xF4\x90\x80\x80") << QString::fromUtf8("\u00F4\uFFFD\u20AC\u20AC");
+        QTest::newRow("byte Windows-1252 leaves undefined")
+            << QByteArray("x\x81y") << QString::fromUtf8("x\uFFFDy");
+        QTest::newRow("lines") << QByteArray("\n\nOK !") << QString("\n\nOK !");
+    }
+    void shownTextReadsNamesAsOnDisk() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shown);
+        QCOMPARE(ShownTextToQString(bytes.toStdString()), shown);
+        QCOMPARE(WindowTitleText(bytes.toStdString()), shown);
+    }
+
+    // A window with no title of its own shows the program's name, never the program file's.
+    void aBlankTitleIsTheProgramsName() {
+        QCOMPARE(WindowTitleText(""), QString("Dorvane"));
+        QCOMPARE(WindowTitleText("   "), QString("Dorvane"));
+        QCOMPARE(WindowTitleText(" 3 files"), QString(" 3 files"));
+    }
 };
 
 QTEST_MAIN(WindowFrameworkTest)
