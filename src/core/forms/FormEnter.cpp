@@ -13,6 +13,7 @@
 #include "core/FolderNameRule.h"
 #include "core/State.h"
 #include "core/Text.h"
+#include "core/forms/StandAbove.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
 
@@ -33,6 +34,7 @@ FormEnter::FormEnter(const State& state, DialogExchange& cells, InfoBox infoBox,
     setObjectName("FormEnter");
     setModal(true);
     setWindowTitle("Dorvane");
+    StandAboveProgramWindows(this);
     // Closing without the buttons is Cancel, whatever an earlier entry left here.
     cells_.EnterText.clear();
 

@@ -10,6 +10,7 @@
 #include <QScreen>
 
 #include "core/DialogRules.h"
+#include "core/forms/StandAbove.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
 #include "core/state/Color.h"
@@ -104,6 +105,7 @@ FormMessage::FormMessage(const Look& look, DialogExchange& cells, QWidget* paren
     }
     GuardActivation(this);
     SetFormTopmost(MessageFormCode, -1);
+    StandAboveProgramWindows(this);
 }
 
 void FormMessage::showEvent(QShowEvent* event) {

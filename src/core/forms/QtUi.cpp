@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDeadlineTimer>
-#include <QMessageBox>
 #include <QThread>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include "core/forms/FormMessage.h"
 #include "core/forms/FormWait.h"
 #include "core/forms/PBarControl.h"
+#include "core/forms/QuestionBox.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
 
@@ -49,18 +49,11 @@ void QtUi::ShowMessageForm(DialogExchange& cells) {
 }
 
 void QtUi::ShowInfoBox(const std::string& title, const std::string& text, bool critical) {
-    QMessageBox box(critical ? QMessageBox::Critical : QMessageBox::Information, BytesToQString(title),
-                    ShownTextToQString(text), QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    GuardActivation(&box);
-    box.exec();
+    ShowOkBox(critical ? QMessageBox::Critical : QMessageBox::Information, title, text);
 }
 
 void QtUi::ShowWarningBox(const std::string& title, const std::string& text) {
-    QMessageBox box(QMessageBox::Warning, BytesToQString(title), ShownTextToQString(text), QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    GuardActivation(&box);
-    box.exec();
+    ShowOkBox(QMessageBox::Warning, title, text);
 }
 
 void QtUi::ShowEnterForm(DialogExchange& cells) {

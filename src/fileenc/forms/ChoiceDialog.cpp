@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "core/State.h"
+#include "core/forms/StandAbove.h"
 #include "core/forms/WindowFramework.h"
 
 namespace dorvane {
@@ -25,6 +26,7 @@ ChoiceDialog::ChoiceDialog(const State& state, int formCode, const Layout& layou
     : QDialog(parent), formCode_(formCode) {
     setModal(true);
     setWindowTitle("Dorvane");
+    StandAboveProgramWindows(this);
     const Look& look = state.Look;
     setFixedSize(TwipsToPixels(layout.FormWidth), TwipsToPixels(FormHeight));
     PaintWindow(this, look.BackgroundColor);

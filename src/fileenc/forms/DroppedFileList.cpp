@@ -10,6 +10,7 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/forms/PBarControl.h"
+#include "core/forms/StandAbove.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
 #include "fileenc/ArchiveLister.h"
@@ -32,6 +33,7 @@ DroppedFileList::DroppedFileList(State& state, Ui& ui, std::function<void()> run
     : FileListForm(state, ui, parent), runAction_(std::move(runAction)), cancelled_(std::move(cancelled)) {
     setObjectName("DroppedFileList");
     setModal(true);
+    StandAboveProgramWindows(this);
     for (QPushButton* unused : {selectAllButton, deselectAllButton, systemFilesButton}) unused->hide();
     progressBar = new PBarControl(state_.Look, this);
     progressBar->setObjectName("progressBar");

@@ -5,10 +5,11 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 
 #include "core/State.h"
 #include "core/forms/PictureButton.h"
+#include "core/forms/QuestionBox.h"
+#include "core/forms/StandAbove.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
 #include "fileenc/DroppedFiles.h"
@@ -27,6 +28,7 @@ constexpr long ButtonHeight = 380;
 DroppedFilesChoice::DroppedFilesChoice(State& state, QWidget* parent) : QDialog(parent), state_(state) {
     setObjectName("DroppedFilesChoice");
     setModal(true);
+    StandAboveProgramWindows(this);
     const Look& look = state_.Look;
     PaintWindow(this, look.BackgroundColor);
 
@@ -105,7 +107,7 @@ void DroppedFilesChoice::OnToolButtonClicked(int index) {
 
 bool DroppedFilesChoice::eventFilter(QObject* watched, QEvent* event) {
     if (watched == fileList->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        QMessageBox::information(this, "File Encryption", "Press upper buttons, please !");
+        ShowOkBox(QMessageBox::Information, "File Encryption", "Press upper buttons, please !");
         return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -8,6 +8,7 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/Text.h"
+#include "core/forms/StandAbove.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
 #include "fileenc/ArchiveLister.h"
@@ -49,6 +50,7 @@ bool IsShortcut(const std::string& name) {
 FormWipe::FormWipe(State& state, Ui& ui, QWidget* parent) : FileListForm(state, ui, parent) {
     setObjectName("FormWipe");
     setModal(true);
+    StandAboveProgramWindows(this);
     connect(selectAllButton, &QPushButton::clicked, this, &FormWipe::OnSelectAllClicked);
     connect(deselectAllButton, &QPushButton::clicked, this, &FormWipe::OnDeselectAllClicked);
     connect(systemFilesButton, &QPushButton::clicked, this, &FormWipe::OnSystemFilesClicked);

@@ -8,6 +8,7 @@
 
 #include "core/State.h"
 #include "core/forms/PictureButton.h"
+#include "core/forms/StandAbove.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
 #include "folder/forms/FolderPictures.h"
@@ -32,10 +33,10 @@ QString Masked(std::size_t length) {
 
 FormAdministrator::FormAdministrator(State& state, Ui& ui, const Wiring& wiring, QWidget* parent)
     : QDialog(parent), state_(state), ui_(ui), wiring_(wiring), session_(ManagerSessionFor(state)) {
-    // No caption text, and above the other windows while it is shown.
-    setWindowTitle(QString());
+    // No caption of its own, and above the other windows while it is shown.
+    setWindowTitle("Dorvane");
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    StandAboveProgramWindows(this);
     BuildControls();
     LoadWindow();
 }

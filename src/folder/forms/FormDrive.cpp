@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "core/State.h"
+#include "core/forms/StandAbove.h"
 #include "core/forms/WindowFramework.h"
 #include "folder/tools/DriveChoices.h"
 
@@ -28,6 +29,7 @@ FormDrive::FormDrive(State& state, Ui& ui, std::vector<std::string> choices, QWi
     setObjectName("FormDrive");
     setModal(true);
     setWindowTitle("Dorvane");
+    StandAboveProgramWindows(this);
     setFixedSize(TwipsToPixels(FormWidth), TwipsToPixels(FormHeight));
     const Look& look = state_.Look;
 

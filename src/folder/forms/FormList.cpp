@@ -1,7 +1,6 @@
 #include "folder/forms/FormList.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFontMetrics>
 #include <QListWidget>
 #include <QPainter>
@@ -14,6 +13,8 @@
 #include "core/forms/FolderBrowser.h"
 #include "core/forms/PictureButton.h"
 #include "core/forms/QuestionBox.h"
+#include "core/forms/StandAbove.h"
+#include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
 #include "folder/FileListExtract.h"
 #include "folder/FileListView.h"
@@ -27,10 +28,6 @@ namespace {
 constexpr int FormListCode = 14;
 constexpr long FormHeight = 6900;
 constexpr long ButtonsTop = 5850;
-
-QString FileNameText(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
 
 enum class ListPicture { All, None, Minimise };
 
@@ -77,6 +74,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 FormList::FormList(State& state, Ui& ui, FolderPicker& picker, QWidget* parent)
     : QDialog(parent), state_(state), ui_(ui), picker_(picker) {
     setObjectName("FormList");
+    StandAboveProgramWindows(this);
     const Look& look = state_.Look;
     PaintWindow(this, look.BackgroundColor);
     resize(TwipsToPixels(listFormWidth_), TwipsToPixels(FormHeight));
@@ -136,7 +134,7 @@ FormList::FormList(State& state, Ui& ui, FolderPicker& picker, QWidget* parent)
 }
 
 long FormList::MeasureTwips(const std::string& text) const {
-    return std::lround(memberList->fontMetrics().horizontalAdvance(FileNameText(text)) * 15.0);
+    return std::lround(memberList->fontMetrics().horizontalAdvance(ShownTextToQString(text)) * 15.0);
 }
 
 void FormList::SubSort(int column, int rowCount) {
@@ -153,10 +151,11 @@ void FormList::SubSort(int column, int rowCount) {
         memberList->setUpdatesEnabled(false);
         memberList->clear();
         for (std::size_t k = 0; k < layout.rows.size(); ++k) {
-            auto* item = new QListWidgetItem(FileNameText(layout.rows[k]));
+            auto* item = new QListWidgetItem(ShownTextToQString(layout.rows[k]));
             const std::array<std::string, 3>& cells = layout.cells[k];
-            item->setData(FileListCellsRole, QStringList{FileNameText(cells[0]), FileNameText(cells[1]),
-                                                         FileNameText(cells[2])});
+            item->setData(FileListCellsRole,
+                          QStringList{ShownTextToQString(cells[0]), ShownTextToQString(cells[1]),
+                                      ShownTextToQString(cells[2])});
             memberList->addItem(item);
         }
         memberList->setUpdatesEnabled(true);
@@ -192,7 +191,7 @@ void FormList::LayOut() {
 
 void FormList::UpdateCaption() {
     listSummary_ = FileListSummary(state_.FileList, memberList->count());
-    setWindowTitle(FileNameText(Caption()));
+    setWindowTitle(WindowTitleText(Caption()));
 }
 
 std::vector<int> FormList::SelectedMembers() const {

@@ -7,6 +7,7 @@
 #include "core/Files.h"
 #include "core/Messages.h"
 #include "core/State.h"
+#include "core/forms/StandAbove.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
 #include "folder/forms/FolderPictures.h"
@@ -18,7 +19,8 @@ namespace dorvane {
 FormRecover::FormRecover(State& state, Ui& ui, QWidget* parent) : QDialog(parent), state_(state), ui_(ui) {
     setObjectName("FormRecover");
     setModal(true);
-    setWindowTitle(" ");
+    setWindowTitle("Dorvane");
+    StandAboveProgramWindows(this);
     setFixedSize(TwipsToPixels(6390), TwipsToPixels(4560));
     const Look& look = state_.Look;
     PaintWindow(this, look.BackgroundColor);

@@ -8,6 +8,7 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/forms/CommonPictures.h"
+#include "core/forms/StandAbove.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
 #include "folder/tools/LogManagement.h"
@@ -40,7 +41,8 @@ FormShowLog::FormShowLog(State& state, Ui& ui, std::vector<std::string> rows, QW
     : QDialog(parent), state_(state), ui_(ui), rows_(std::move(rows)), base_(state.Keys.FolderFileBase) {
     setObjectName("FormShowLog");
     setModal(true);
-    setWindowTitle(BytesToQString(LogViewerCaption(base_)));
+    setWindowTitle(WindowTitleText(LogViewerCaption(base_)));
+    StandAboveProgramWindows(this);
     setFixedSize(TwipsToPixels(FormWidth), TwipsToPixels(FormHeight));
     const Look& look = state_.Look;
 

@@ -6,6 +6,7 @@
 
 #include "core/Messages.h"
 #include "core/State.h"
+#include "core/forms/StandAbove.h"
 #include "core/forms/WindowFramework.h"
 
 namespace dorvane {
@@ -30,7 +31,8 @@ PasswordUseChoice::PasswordUseChoice(State& state, Ui& ui, QWidget* parent)
     : QDialog(parent), state_(state), ui_(ui) {
     setObjectName("PasswordUseChoice");
     setModal(true);
-    setWindowTitle(" ");
+    setWindowTitle("Dorvane");
+    StandAboveProgramWindows(this);
     const Look& look = state_.Look;
     const long width = ShapeWidth + 2000;
     const long height = ShapeHeight + 1500;

@@ -10,6 +10,7 @@
 
 #include "core/Messages.h"
 #include "core/State.h"
+#include "core/forms/StandAbove.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
 #include "passwords/MemoryRules.h"
@@ -40,7 +41,8 @@ FormMemoryStatus::FormMemoryStatus(State& state, Ui& ui, QWidget* parent)
     : QDialog(parent), state_(state), ui_(ui) {
     setObjectName("FormMemoryStatus");
     setModal(true);
-    setWindowTitle("");
+    setWindowTitle("Dorvane");
+    StandAboveProgramWindows(this);
     const Look& look = state_.Look;
     copies_ = TakeMemoryCopies(state_.Memory);
 

@@ -16,6 +16,7 @@
 #include "core/DialogRules.h"
 #include "core/Files.h"
 #include "core/State.h"
+#include "core/forms/StandAbove.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
 #include "passwords/KeyMaterial.h"
@@ -136,6 +137,7 @@ FormPassword::FormPassword(State& state, Ui& ui, const Wiring& wiring, QWidget* 
 
     CapsUnlock();
     SetFormTopmost(PasswordFormCode, -1);
+    StandAboveProgramWindows(this);
 }
 
 void FormPassword::FitRightButtons() {

@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "core/State.h"
+#include "core/forms/StandAbove.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
 #include "passwords/MemoryTransfer.h"
@@ -32,6 +33,7 @@ TransferChoice::TransferChoice(State& state, Ui& ui, ClipboardAccess& clipboard,
     setObjectName("TransferChoice");
     setModal(true);
     setWindowTitle("Dorvane");
+    StandAboveProgramWindows(this);
     const Look& look = state_.Look;
 
     setFixedSize(TwipsToPixels(FormWidth), TwipsToPixels(FormHeight));

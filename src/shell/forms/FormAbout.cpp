@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include "core/State.h"
+#include "core/forms/StandAbove.h"
 #include "core/forms/WindowFramework.h"
 #include "shell/AboutInfo.h"
 #include "shell/forms/Pictures.h"
@@ -37,6 +38,7 @@ FormAbout::FormAbout(const State& state, std::string systemName, std::string rea
     : QDialog(parent), readmePath_(std::move(readmePath)) {
     setObjectName("FormAbout");
     setWindowTitle("About Dorvane v7.1");
+    StandAboveProgramWindows(this);
     setModal(true);
     setFixedSize(TwipsToPixels(FormWidth), TwipsToPixels(FormHeight));
     const Look& look = state.Look;

@@ -12,6 +12,7 @@
 
 #include "core/State.h"
 #include "core/WindowRules.h"
+#include "core/forms/StandAbove.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
 #include "platform/Clock.h"
@@ -33,6 +34,7 @@ constexpr long PresetHeight = 330;
 FormBackground::FormBackground(State& state, QWidget* parent) : QDialog(parent), state_(state) {
     setObjectName("FormBackground");
     setWindowTitle("Dorvane");
+    StandAboveProgramWindows(this);
     setModal(true);
     setFixedSize(TwipsToPixels(FormWidth), TwipsToPixels(FormHeight));
     const Look& look = state_.Look;

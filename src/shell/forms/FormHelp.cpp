@@ -11,6 +11,7 @@
 
 #include "core/Messages.h"
 #include "core/State.h"
+#include "core/forms/StandAbove.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
 #include "shell/HelpLayout.h"
@@ -52,6 +53,7 @@ void SetTitleLook(QLabel* label, Color color, bool bold) {
 FormHelp::FormHelp(State& state, Ui& ui, QWidget* parent) : QDialog(parent), state_(state), ui_(ui) {
     setObjectName("FormHelp");
     setWindowTitle("Dorvane Help");
+    StandAboveProgramWindows(this);
     setModal(true);
     const Look& look = state_.Look;
 

@@ -150,6 +150,21 @@ class FormAdministratorTest : public QObject {
         QCOMPARE(state.Settings.MaskPasswords, 1);
     }
 
+    // Folder names are the file system's bytes: UTF-8 reads as UTF-8 ("Notes é", never
+    // "Notes Ã©"), and a name in another encoding still shows a sign for every byte. The window
+    // has no caption of its own: the program's name stands there, never the program file's.
+    void MatchingFolderColumnShowsNamesAsOnDisk() {
+        Row(2, "third pw", "Notes \xC3\xA9");
+        Row(3, "fourth pw", "Big \xC3\xBC");
+        Row(5, "sixth pw", "Caf\xE9");
+        FormAdministrator form(state, ui, *wiring);
+        form.show();
+        QCOMPARE(form.folderNameLabels[2]->text(), QString::fromUtf8("Notes \u00E9"));
+        QCOMPARE(form.folderNameLabels[3]->text(), QString::fromUtf8("Big \u00FC"));
+        QCOMPARE(form.folderNameLabels[5]->text(), QString::fromUtf8("Caf\u00E9"));
+        QCOMPARE(form.windowTitle(), QString("Dorvane"));
+    }
+
     void AddRefusals_data() {
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("password");

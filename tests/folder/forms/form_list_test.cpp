@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -219,6 +220,43 @@ class FormListTest : public QObject {
             QCOMPARE(MembersLeft(), 0);
             cleanup();
         }
+    }
+
+    // Names are the file system's bytes, UTF-8: the title, the row and the question before replacing
+    // a file show them as on disk, never read as Windows-1252 ("GrÃ¼ÃŸe").
+    void namesShowAsOnDisk() {
+        const std::string name =
+            "Gr\xC3\xBC\xC3\x9F"
+            "e \xC3\xB1.txt";  // Grüße ñ.txt
+        const QString shown = QString::fromUtf8("Gr\u00FC\u00DFe \u00F1.txt");
+        state.FileList.FileListFolderName =
+            "Gr\xC3\xBC\xC3\x9F"
+            "e";
+        AddMember("docs/" + name, "new", 32, when);  // 4
+        testing::TempHome::WriteFile(out + "/" + name, "old");
+        FormList form(state, ui, picker);
+        QVERIFY2(form.windowTitle().startsWith(QString::fromUtf8("Private Folder <Gr\u00FC\u00DFe> :")),
+                 qPrintable(form.windowTitle()));
+        int row = -1;
+        for (int k = 0; k < form.memberList->count(); ++k)
+            if (form.memberList->item(k)->text().startsWith("docs/" + shown + "  ")) row = k;
+        QVERIFY(row >= 0);
+        Select(form, {row});
+        QString question;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !question.isEmpty()) return;
+            question = box->windowTitle() + "|" + box->text();
+            box->button(QMessageBox::No)->click();
+        });
+        look.start(10);
+        QTest::mouseClick(form.extractButton, Qt::LeftButton);
+        QVERIFY2(question.startsWith("Confirm File Overwrite|Folder: " + QString::fromStdString(out) +
+                                     "/\n\nReplace file:\n" + shown + "    "),
+                 qPrintable(question));
+        QVERIFY(question.contains("With file:\n" + shown + "    "));
+        QCOMPARE(Read(out + "/" + name), std::string("old"));
     }
 
     // Names of any width: each size ends and each date starts at the same place in every row,

@@ -50,7 +50,8 @@ class FormMemoryStatusTest : public QObject {
         QVERIFY(form.resetTimerButton->isVisible());
         QCOMPARE(form.resetTimerButton->text(), QString("R"));
         QCOMPARE(form.resetTimerButton->toolTip(), QString(" Reset timer "));
-        QCOMPARE(form.windowTitle(), QString());
+        // No caption of its own: the program's name, never the program file's.
+        QCOMPARE(form.windowTitle(), QString("Dorvane"));
         QVERIFY(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     }
 

@@ -166,7 +166,7 @@ class FormMainTest : public QObject {
         };
         QTimer::singleShot(0, look);
         form->MemoryStatus->trigger();
-        QCOMPARE(seen, QString("FormMemoryStatus||"));
+        QCOMPARE(seen, QString("FormMemoryStatus|Dorvane|"));
         QVERIFY(form->isVisible());
 
         QTimer::singleShot(0, look);
