@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/forms/ShowAgain.h"
 #include "folder/backup/BackupAction.h"
 #include "folder/forms/FormDrive.h"
 #include "folder/manager/ManagerCommand.h"
@@ -50,7 +51,7 @@ void WireWindows(ProgramWindows& windows, State& state, Ui& ui) {
 
     FormMain& main = windows.main;
     wiring.HideMainWindow = [&main] { main.hide(); };
-    wiring.ShowMainWindow = [&main] { main.show(); };
+    wiring.ShowMainWindow = [&main] { ShowAgain(&main); };
 
     TrayController& tray = windows.tray;
     wiring.StartInTray = [&tray] { return tray.StartInTray(); };

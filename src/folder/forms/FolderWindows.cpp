@@ -99,11 +99,11 @@ void FolderWindows::ShowFileList() {
 }
 
 void FolderWindows::StepAside() {
-    if (aside_++ == 0 && form_) form_->hide();
+    if (form_) form_->StepAside();
 }
 
 void FolderWindows::ComeBack() {
-    if (aside_ > 0 && --aside_ == 0 && form_) form_->show();
+    if (form_) form_->ComeBack();
 }
 
 std::optional<WaitCentre> FolderWindows::FolderWindowCentre() {
@@ -122,7 +122,7 @@ void FolderWindows::EnableFolderWindow() {
 }
 
 void FolderWindows::MinimiseFolderWindow() {
-    if (form_) form_->showMinimized();
+    if (form_) form_->Minimise();
 }
 
 void FolderWindows::UnloadFolderWindow() {

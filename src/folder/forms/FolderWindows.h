@@ -69,7 +69,6 @@ class FolderWindows : public QObject, public FolderUi {
     Ui& ui_;
     const Wiring& wiring_;
     QPointer<FormFolders> form_;
-    int aside_ = 0;  // steps aside not yet ended
 };
 
 }  // namespace dorvane

@@ -20,6 +20,7 @@
 #include "core/forms/PBarControl.h"
 #include "core/forms/PictureButton.h"
 #include "core/forms/QtUi.h"
+#include "core/forms/ShowAgain.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
 #include "folder/FolderWindowRules.h"
@@ -305,9 +306,9 @@ void FormFolders::OnMenuBarClicked(int index) {
     Run([this] {
         FillFolderHelp(state_);
         ui_.LetEventsRun();
-        hide();
+        StepAside();
         wiring_.ShowHelp(state_, ui_);
-        show();
+        ComeBack();
     });
 }
 
@@ -354,6 +355,28 @@ void FormFolders::HideTimeLeftBox() {
 void FormFolders::ShowBookFrame(int frame) {
     for (int k = 0; k <= 4; ++k) bookFrames[static_cast<std::size_t>(k)]->setVisible(k == frame);
     if (frame >= 0 && frame <= 4) bookFrames[static_cast<std::size_t>(frame)]->repaint();
+}
+
+void FormFolders::StepAside() {
+    if (aside_++ > 0) return;
+    backMinimised_ = isMinimized();
+    hide();
+}
+
+void FormFolders::ComeBack() {
+    if (aside_ == 0 || --aside_ > 0 || unloaded_) return;
+    // In the state it stepped aside in, or minimised as asked meanwhile.
+    if (backMinimised_)
+        showMinimized();
+    else
+        ShowAgain(this);
+}
+
+void FormFolders::Minimise() {
+    if (aside_ > 0)
+        backMinimised_ = true;
+    else
+        showMinimized();
 }
 
 void FormFolders::RequestUnload() {
@@ -455,10 +478,10 @@ void FormFolders::dropEvent(QDropEvent* event) {
 }
 
 void FormFolders::RefuseDrop() {
-    hide();
+    StepAside();
     ui_.LetEventsRun();
     ShowMessage(state_, ui_, FolderDropRefusal);
-    show();
+    ComeBack();
 }
 
 }  // namespace dorvane

@@ -7,6 +7,8 @@
 // effect when that command returns.
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QWindow>
 #include <array>
 #include <functional>
 
@@ -89,6 +91,14 @@ class FormFolders : public QMainWindow {
     void HideTimeLeftBox();
     void ShowBookFrame(int frame);
 
+    // Out of sight while one or more dialogs are up, and back once the last of them ends, in the
+    // state it had: on screen, or minimised. A minimise asked for meanwhile (New and Open end
+    // with one) shows when it comes back; a window the user brought back from minimised comes back
+    // on screen.
+    void StepAside();
+    void ComeBack();
+    void Minimise();
+
     // Unloads the window now, or once the running command has returned.
     void RequestUnload();
     bool CommandRunning() const { return working_; }
@@ -120,6 +130,10 @@ class FormFolders : public QMainWindow {
     Hooks hooks_;
     QWidget* client_ = nullptr;
     bool working_ = false;
+    int aside_ = 0;  // steps aside not yet ended
+    bool backMinimised_ = false;
+    bool draggingFiles_ = false;
+    QPointer<QWindow> watchedWindow_;
     bool unloadRequested_ = false;
     bool unloaded_ = false;
 };

@@ -20,6 +20,7 @@
 #include "core/forms/DroppedNames.h"
 #include "core/forms/PictureButton.h"
 #include "core/forms/QtUi.h"
+#include "core/forms/ShowAgain.h"
 #include "core/forms/WindowFramework.h"
 #include "shell/MemoryIndicator.h"
 #include "shell/forms/FormAbout.h"
@@ -86,13 +87,13 @@ void FormMain::BuildMenus() {
     connect(MemoryStatus, &QAction::triggered, this, [this] {
         hide();
         wiring_.ShowMemoryStatus(state_, ui_);
-        show();
+        ShowAgain(this);
     });
 
     setupMenu = bar->addMenu("&Setup");
     Setup = new SetupMenu(state_, ui_, wiring_, setupMenu, SetupMenu::Captions::Main, this);
     Setup->HideOwner = [this] { hide(); };
-    Setup->ShowOwner = [this] { show(); };
+    Setup->ShowOwner = [this] { ShowAgain(this); };
     Setup->AfterBackground = [this] { OnPaint(); };
     connect(this, &FormMain::Activated, Setup, &SetupMenu::RefreshChecks);
     aboutItem = bar->addAction("&About");
@@ -214,7 +215,7 @@ void FormMain::OnToolButtonClicked(int index) {
         case 1: {
             hide();
             if (ShowMessage(state_, ui_, QuitQuestion, YesActs) == AnswerYes) OnCloseRequested();
-            show();
+            ShowAgain(this);
             break;
         }
         case 2:
@@ -277,13 +278,13 @@ void FormMain::OnExitClicked() {
 void FormMain::OnAboutClicked() {
     hide();
     ShowAboutBox(state_, [this] { setWindowState(windowState() | Qt::WindowMinimized); });
-    show();
+    ShowAgain(this);
 }
 
 void FormMain::OnHelpClicked() {
     hide();
     ShowMainHelp(state_, ui_);
-    show();
+    ShowAgain(this);
 }
 
 void FormMain::SavePosition() {

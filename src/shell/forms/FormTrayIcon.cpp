@@ -6,6 +6,7 @@
 
 #include "core/FatalError.h"
 #include "core/State.h"
+#include "core/forms/ShowAgain.h"
 #include "core/forms/WindowFramework.h"
 #include "shell/MemoryIndicator.h"
 #include "shell/forms/FormAbout.h"
@@ -165,7 +166,7 @@ void FormTrayIcon::OnMemoryStatusClicked() {
     const bool mainShown = main_ && main_->isVisible();
     if (mainShown) main_->hide();
     wiring_.ShowMemoryStatus(state_, ui_);
-    if (mainShown) main_->show();
+    if (mainShown) ShowAgain(main_);
     SetFormTopmost(MemoryStatusFormCode, 0);
 }
 

@@ -5,6 +5,7 @@
 #include "core/LongWork.h"
 
 #include "core/State.h"
+#include "core/forms/ShowAgain.h"
 #include "shell/forms/FormMain.h"
 #include "shell/forms/FormTrayIcon.h"
 #include "shell/forms/SetupMenu.h"
@@ -65,7 +66,7 @@ void TrayController::SetTrayMenusEnabled(bool enabled) {
 }
 
 void TrayController::ShowMainWindow() {
-    main_.show();
+    ShowAgain(&main_);
 }
 
 void TrayController::HideMainWindow() {
