@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFrame>
@@ -10,13 +11,13 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTimer>
+#include <QWindow>
 
 #include "core/FatalError.h"
 #include "core/Files.h"
 #include "core/MemoryDisplay.h"
 #include "core/Messages.h"
 #include "core/State.h"
-#include "core/forms/DroppedNames.h"
 #include "core/forms/PBarControl.h"
 #include "core/forms/PictureButton.h"
 #include "core/forms/QtUi.h"
@@ -454,27 +455,47 @@ void FormFolders::changeEvent(QEvent* event) {
     }
 }
 
+// A drag of files is never taken, from its first event on: the program the files come from is
+// told at every step that nothing would be done with them, and so it does nothing to them.
 void FormFolders::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls())
-        AcceptAsCopy(event);
-    else
-        event->ignore();
+    event->ignore();
 }
 
 void FormFolders::dragMoveEvent(QDragMoveEvent* event) {
-    if (event->mimeData()->hasUrls())
-        AcceptAsCopy(event);
-    else
-        event->ignore();
+    event->ignore();
 }
 
 void FormFolders::dropEvent(QDropEvent* event) {
-    // The drag was taken only so that the refusal can be shown; the drop itself is not, so the
-    // program the files came from does nothing to them.
     event->ignore();
-    if (!event->mimeData()->hasUrls() || !event->possibleActions().testFlag(Qt::CopyAction)) return;
-    // Told after the drop has returned, so the program the files came from is not kept waiting.
-    QTimer::singleShot(0, this, [this] { Run([this] { RefuseDrop(); }); });
+}
+
+// Not taken, the drag brings no drop, and the window's widgets hear nothing more of it after its
+// first event; the window itself still hears it end with a leave, which comes with the pointer on
+// the window when the files were let go there. That is when the refusal is told.
+void FormFolders::WatchDrags() {
+    QWindow* handle = windowHandle();
+    if (!handle || handle == watchedWindow_) return;
+    watchedWindow_ = handle;
+    handle->installEventFilter(this);
+}
+
+bool FormFolders::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == watchedWindow_) {
+        if (event->type() == QEvent::DragEnter) {
+            draggingFiles_ = static_cast<QDragEnterEvent*>(event)->mimeData()->hasUrls();
+        } else if (event->type() == QEvent::DragLeave) {
+            const bool letGoHere = draggingFiles_ && frameGeometry().contains(QCursor::pos());
+            draggingFiles_ = false;
+            // Told once the drag is over, so the program the files came from is not kept waiting.
+            if (letGoHere) QTimer::singleShot(0, this, [this] { Run([this] { RefuseDrop(); }); });
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void FormFolders::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    WatchDrags();
 }
 
 void FormFolders::RefuseDrop() {

@@ -109,6 +109,8 @@ class FormFolders : public QMainWindow {
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     // The window's parts, made in the order they stack: menus, toolbar, book and status line,
@@ -122,6 +124,7 @@ class FormFolders : public QMainWindow {
     void Run(const std::function<void()>& command);
     void OnCloseRequested();
     void OnActivated();
+    void WatchDrags();
     void RefuseDrop();
 
     State& state_;

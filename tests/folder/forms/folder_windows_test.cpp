@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -288,26 +289,33 @@ class FolderWindowsTest : public QObject {
         QCOMPARE(state.Memory.MemoryTimerRunning, -1);
     }
 
-    // The refusal is shown with the drop left unaccepted, so that the source keeps its files whatever
-    // it offered; a drag that offers no copy is not taken at all.
-    void dropsAreNeverTakenAndMovesNotEvenLookedAt() {
+    // A drag of files is never taken, from its first event on, whatever the source offers, so the
+    // source keeps its files; files let go over the window (the drag leaves with the pointer still
+    // on it) are refused with the message, files carried on elsewhere are not.
+    void dropsAreNeverTakenAndRefusedWhereLetGo_data() {
+        QTest::addColumn<int>("offered");
+        QTest::addColumn<bool>("letGoOnTheWindow");
+        QTest::newRow("copy or move, let go on the window") << int(Qt::CopyAction | Qt::MoveAction) << true;
+        QTest::newRow("move only, let go on the window") << int(Qt::MoveAction) << true;
+        QTest::newRow("copy or move, carried on elsewhere") << int(Qt::CopyAction | Qt::MoveAction) << false;
+    }
+    void dropsAreNeverTakenAndRefusedWhereLetGo() {
+        QFETCH(int, offered);
+        QFETCH(bool, letGoOnTheWindow);
         Enter();
+        const QRect frame = Window()->frameGeometry();
+        QCursor::setPos(letGoOnTheWindow ? frame.center() : frame.bottomRight() + QPoint(50, 50));
         const QList<QUrl> urls{QUrl::fromLocalFile(QString::fromStdString(home->Path("x")))};
-        const testing::DragAnswer moveOnly = testing::DragFilesOnto(Window(), urls, Qt::MoveAction);
-        QVERIFY(!moveOnly.enter.accepted);
-        QVERIFY(!moveOnly.drop.accepted);
-        QCoreApplication::processEvents();
-        QVERIFY(ui.messages.empty());
-
-        const testing::DragAnswer either =
-            testing::DragFilesOnto(Window(), urls, Qt::CopyAction | Qt::MoveAction);
-        QCOMPARE(either.proposed, Qt::MoveAction);
-        for (const testing::DragStep& step : {either.enter, either.move}) {
-            QVERIFY(step.accepted);
-            QCOMPARE(step.action, Qt::CopyAction);
+        const testing::DragAnswer answer =
+            testing::DragFilesOnto(Window(), urls, static_cast<Qt::DropActions>(offered));
+        for (const testing::DragStep& step : {answer.enter, answer.move, answer.drop})
+            QVERIFY(!step.accepted);
+        if (letGoOnTheWindow) {
+            QTRY_COMPARE(ui.messages, std::vector<std::string>{FolderDropRefusal});
+        } else {
+            QCoreApplication::processEvents();
+            QVERIFY(ui.messages.empty());
         }
-        QVERIFY(!either.drop.accepted);
-        QTRY_COMPARE(ui.messages, std::vector<std::string>{FolderDropRefusal});
         QVERIFY(Window()->isVisible());
     }
 
