@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, once; sourced by run.sh and test.sh.
 DORVANE_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-                  libbenchmark-dev libx11-dev xvfb xauth clang libclang-rt-14-dev clang-format-14
+                  libbenchmark-dev libx11-dev xvfb xauth openbox clang libclang-rt-14-dev clang-format-14
                   desktop-file-utils x11-utils)
 
 dorvane_ensure_packages() {
