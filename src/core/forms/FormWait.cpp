@@ -24,6 +24,8 @@ constexpr long DialogFrameHeight = 405;
 FormWait::FormWait(const State& state, const DialogExchange& cells, QWidget* parent)
     : QWidget(parent), state_(state) {
     setObjectName("FormWait");
+    // Also where no caption shows, the task bar names the window.
+    setWindowTitle("Dorvane");
     waitTextLabel = new QLabel(this);
     waitTextLabel->setTextFormat(Qt::PlainText);
     percentageLabel = new QLabel(this);
@@ -49,7 +51,6 @@ FormWait::FormWait(const State& state, const DialogExchange& cells, QWidget* par
     } else {
         // A caption without a close box: the work that showed the window closes it.
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        setWindowTitle("Dorvane");
         PaintWindow(this, state_.Look.BackgroundColor);
         QCoreApplication::processEvents();
         width = 5140;

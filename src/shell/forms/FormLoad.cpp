@@ -23,6 +23,8 @@ QLabel* Line(QWidget* parent, const char* text, long top) {
 
 FormLoad::FormLoad(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setObjectName("FormLoad");
+    // No caption shows, but the task bar names the window.
+    setWindowTitle("Dorvane");
     ResizeTwips(this, 7200, 2700);
     PaintWindow(this, Rgb(255, 255, 255));
 

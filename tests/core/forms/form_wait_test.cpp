@@ -42,7 +42,8 @@ class FormWaitTest : public QObject {
         QCOMPARE(form.percentageLabel->text(), QString());
         QCOMPARE(form.size(), QSize(TwipsToPixels(4140), TwipsToPixels(435)));
         QCOMPARE(form.pos(), QPoint(TwipsToPixels(6000 - 2070), TwipsToPixels(4500 - 217)));
-        QVERIFY(form.windowTitle().isEmpty());
+        // No caption shows; the task bar still names the program, never the program file.
+        QCOMPARE(form.windowTitle(), QString("Dorvane"));
         QVERIFY(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::white));
         QCOMPARE(form.waitTextLabel->palette().color(QPalette::WindowText), QColor(Qt::black));
