@@ -229,7 +229,7 @@ std::string CheckDriveOfType(State& st, Ui& ui, const std::string& root, DriveTy
         // A full floppy is still a good place to read from: the first disk of a backup set fills
         // its floppy to the last byte.
         if (e.Number() == ErrDiskFull && type == DriveRemovable && IsFloppySized(root)) return root;
-        // The Part's line alone cannot tell a read-only mount from a missing right: the system's
+        // The message alone cannot tell a read-only mount from a missing right: the system's
         // reason follows it.
         ShowMessage(st, ui,
                     e.Number() == ErrDiskFull ? DiskFullMessage
