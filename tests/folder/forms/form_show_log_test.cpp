@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "../../shell/forms/SetupFixture.h"
-#include "core/Logs.h"
 #include "core/State.h"
 #include "folder/forms/FormShowLog.h"
 #include "folder/tools/LogManagement.h"
+#include "platform/Clock.h"
 #include "platform/DataDirs.h"
 #include "support/ScriptedUi.h"
 #include "support/TempHome.h"
@@ -53,8 +53,11 @@ class FormShowLogTest : public QObject {
         state.Keys.FolderFileBase = "(abcdefgh)";
         ui = std::make_unique<testing::ScriptedUi>();
         QGuiApplication::clipboard()->clear();
+        // The log line the program writes carries the time it was written: a fixed clock makes it known.
+        SetClockForTests(LocalDateTime{2005, 3, 7, 14, 5, 9});
     }
     void cleanup() {
+        SetClockForTests(std::nullopt);
         ui.reset();
         home.reset();
     }
@@ -108,7 +111,10 @@ class FormShowLogTest : public QObject {
         ViewerFolderUi fui(state, *ui);
         ManageLogFile(state, *ui, fui, LogFileShow);
         QCOMPARE(caption, QString("--->  (abcdefgh).log"));
-        QCOMPARE(seen, (QStringList{"old line", QString::fromStdString(LogLine("SHOWING LOG FILE"))}));
+        // The message in its column of 33, then the date and time of the fixed clock.
+        const QString line =
+            "SHOWING LOG FILE" + QString(17, ' ') + "    Date: 03-07-2005  -  Time: 14:05:09";
+        QCOMPARE(seen, (QStringList{"old line", line}));
         QVERIFY(state.Keys.FolderFileBase.empty());
     }
 };
