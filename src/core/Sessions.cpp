@@ -28,43 +28,15 @@ bool IsFolderFileBase(std::string_view text) {
 
 namespace {
 
-// Session extensions from the newest to the oldest.
+// Session extensions from the newest to the oldest: ".dat" is age 0, ".old" age 1, ".ol9" age 10.
 const std::string& SessionExtension(int age) {
     static const std::string extensions[] = {".dat", ".old", ".ol1", ".ol2", ".ol3", ".ol4",
                                              ".ol5", ".ol6", ".ol7", ".ol8", ".ol9"};
     return extensions[age];
 }
+constexpr int OldestAge = 10;
 
-}  // namespace
-
-void RotateOldSessions(State& st, Ui& ui, const std::string& base) {
-    // Sessions kept: ages 1..keep (".old" is age 1, ".ol9" age 10).
-    int keep;
-    switch (st.Settings.OldFilesCount) {
-        case 1:
-            keep = 1;
-            break;
-        case 2:
-            keep = 5;
-            break;
-        case 3:
-            keep = 10;
-            break;
-        default:
-            return;
-    }
-    const std::string stem = JoinFolder(st.Settings.PrivateFolderLocation, base);
-    constexpr int oldest = 10;
-    for (int age = oldest; age >= keep; --age)
-        KillFileSafe(st, ui, stem + SessionExtension(age), FillerRecord::Recorded);
-    for (int age = keep - 1; age >= 0; --age) {
-        const std::string from = stem + SessionExtension(age);
-        if (FileExists(from)) RenameNoReplace(from, stem + SessionExtension(age + 1));
-    }
-}
-
-namespace {
-
+// Old sessions the setting keeps (ages 1..n); 0 for a setting that rotates nothing.
 int KeptSessions(int oldFilesCount) {
     switch (oldFilesCount) {
         case 1:
@@ -105,8 +77,7 @@ SessionRotation RotateOldSessionsUndoably(State& st, Ui& ui, const std::string& 
     const std::string stem = JoinFolder(folder, base);
     const std::string parked = stem + ".rot";
     if (PathExists(parked)) KillFileSafe(st, ui, parked, FillerRecord::Recorded);
-    constexpr int oldest = 10;
-    for (int age = oldest; age > keep; --age)
+    for (int age = OldestAge; age > keep; --age)
         KillFileSafe(st, ui, stem + SessionExtension(age), FillerRecord::Recorded);
 
     // Every rename is planned, with the file it moves, and journaled before the first is made.

@@ -16,12 +16,6 @@ struct State;
 // Whether text is a base name a folder password can give: "(" + 8 letters a-z + ")".
 bool IsFolderFileBase(std::string_view text);
 
-// Shifts the sessions of base in PrivateFolderLocation by OldFilesCount (1 keeps one old session,
-// 2 five, 3 ten), deleting the surplus and moving base.dat to base.old; any other value changes
-// nothing. A move happens only when its source exists and never replaces a file: a failed move
-// raises RuntimeError.
-void RotateOldSessions(State& st, Ui& ui, const std::string& base);
-
 // A rotation that can be taken back whole until the session it pushes out is let go: the renames
 // it made, and that session parked under base + ".rot" instead of deleted.
 struct SessionRotation {
@@ -31,12 +25,16 @@ struct SessionRotation {
     std::string journal;  // the rotation's journal in the data folder, empty when nothing moved
 };
 
-// RotateOldSessions that records what it does and parks the oldest kept session (a .rot left by
-// an earlier rotation is deleted first; sessions beyond the setting go as before). Before the first
-// rename the whole rotation is journaled in the data folder, so that a kill between two renames
-// is undone or finished by the next start. The folder is fsync'd before it returns. beforeNewest
-// runs once the older sessions have moved, before the data file itself does (and is undone with
-// them when it throws).
+// Shifts the sessions of base in PrivateFolderLocation by OldFilesCount (1 keeps one old session,
+// 2 five, 3 ten; any other value changes nothing): the sessions older than the setting keeps are
+// deleted, the oldest kept one is parked under base + ".rot" (one left by an earlier rotation is
+// deleted first), each younger one moves one age older and base.dat moves to base.old. A move
+// happens only when its source exists and never replaces a file. Before the first rename the whole
+// rotation is journaled in the data folder, so that a kill between two renames is undone or
+// finished by the next start. The folder is fsync'd before it returns. beforeNewest runs once the
+// older sessions have moved, before the data file itself does (and is undone with them when it
+// throws). Whatever fails (a move, the hook) puts back what moved and is raised again. The
+// rotation ends with CommitRotation, or is taken back by UndoRotation.
 SessionRotation RotateOldSessionsUndoably(
     State& st, Ui& ui, const std::string& base, const std::function<void()>& beforeNewest = [] {});
 // Puts every session back where it was (the renames undone last first, the parked one back), and

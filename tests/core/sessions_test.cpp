@@ -3,6 +3,7 @@
 #include <map>
 
 #include "CoreFixture.h"
+#include "core/RotationJournal.h"
 #include "core/Sessions.h"
 #include "core/State.h"
 #include "platform/RuntimeError.h"
@@ -21,19 +22,28 @@ std::map<std::string, std::string> Sessions(const std::string& folder) {
     std::map<std::string, std::string> found;
     for (const char* ext : Chain) {
         const std::string path = folder + "/" + Base + ext;
-        if (PathExists(path)) found[ext] = testing::TempHome::ReadFile(path);
+        if (IsRegularFile(path)) found[ext] = testing::TempHome::ReadFile(path);
     }
     return found;
+}
+
+// Journals of rotations left in the data folder.
+std::size_t JournalsIn(const std::string& dataFolder) {
+    std::size_t journals = 0;
+    for (const DirEntry& entry : ListDirectory(dataFolder)) journals += IsRotationJournalName(entry.name);
+    return journals;
 }
 
 TEST_F(SessionsTest, RotationMovesExactlyWhatTheSettingKeeps) {
     const struct {
         int oldFilesCount;
+        std::size_t kept;                          // old sessions kept: ".old" up to Chain[kept]
         std::map<std::string, std::string> after;  // extension -> the content it held before
     } cases[] = {
-        {1, {{".old", ".dat"}}},
-        {2, {{".old", ".dat"}, {".ol1", ".old"}, {".ol2", ".ol1"}, {".ol3", ".ol2"}, {".ol4", ".ol3"}}},
+        {1, 1, {{".old", ".dat"}}},
+        {2, 5, {{".old", ".dat"}, {".ol1", ".old"}, {".ol2", ".ol1"}, {".ol3", ".ol2"}, {".ol4", ".ol3"}}},
         {3,
+         10,
          {{".old", ".dat"},
           {".ol1", ".old"},
           {".ol2", ".ol1"},
@@ -45,17 +55,47 @@ TEST_F(SessionsTest, RotationMovesExactlyWhatTheSettingKeeps) {
           {".ol8", ".ol7"},
           {".ol9", ".ol8"}}},
     };
-    for (const auto& c : cases) {
-        const std::string folder = Folder("loc" + std::to_string(c.oldFilesCount));
-        st.Settings.PrivateFolderLocation = folder;
-        st.Settings.OldFilesCount = c.oldFilesCount;
-        for (const char* ext : Chain) Write(folder + "/" + Base + ext, ext);
-        Write(folder + "/(other123).dat", "another folder");
+    for (const bool undone : {false, true}) {
+        for (const auto& c : cases) {
+            const std::string what = std::to_string(c.oldFilesCount) + (undone ? " undone" : " committed");
+            const std::string folder = Folder("loc" + std::to_string(c.oldFilesCount) + (undone ? "u" : "c"));
+            const std::string stem = folder + "/" + Base;
+            st.Settings.PrivateFolderLocation = folder;
+            st.Settings.OldFilesCount = c.oldFilesCount;
+            for (const char* ext : Chain) Write(stem + ext, ext);
+            Write(folder + "/(other123).dat", "another folder");
 
-        RotateOldSessions(st, ui, Base);
-        EXPECT_EQ(Sessions(folder), c.after) << c.oldFilesCount;
-        EXPECT_EQ(Read(folder + "/(other123).dat"), "another folder");
-        EXPECT_EQ(NamesIn(folder).size(), c.after.size() + 1) << "no filler-named leftovers";
+            int hookRuns = 0;
+            SessionRotation rotation = RotateOldSessionsUndoably(st, ui, Base, [&] {
+                ++hookRuns;
+                // The older sessions have moved; the data file has not.
+                EXPECT_FALSE(PathExists(stem + ".old")) << what;
+                EXPECT_EQ(Read(stem + ".dat"), ".dat") << what;
+            });
+            EXPECT_EQ(hookRuns, 1) << what;
+            // Until the rotation is over, the session it pushes out waits under a name of its own.
+            std::map<std::string, std::string> rotated = c.after;
+            rotated[".rot"] = Chain[c.kept];
+            std::map<std::string, std::string> seen = Sessions(folder);
+            if (PathExists(stem + ".rot")) seen[".rot"] = Read(stem + ".rot");
+            EXPECT_EQ(seen, rotated) << what;
+            EXPECT_EQ(JournalsIn(st.Paths.WinDir), 1u) << what;
+
+            std::map<std::string, std::string> expected = c.after;
+            if (undone) {
+                UndoRotation(folder, rotation);
+                // The sessions the setting keeps are back under their own names.
+                expected.clear();
+                for (std::size_t age = 0; age <= c.kept; ++age) expected[Chain[age]] = Chain[age];
+            } else {
+                CommitRotation(st, ui, rotation);
+            }
+            EXPECT_EQ(Sessions(folder), expected) << what;
+            EXPECT_EQ(Read(folder + "/(other123).dat"), "another folder") << what;
+            EXPECT_EQ(NamesIn(folder).size(), expected.size() + 1)
+                << what << ": no parked or filler-named leftovers";
+            EXPECT_EQ(JournalsIn(st.Paths.WinDir), 0u) << what;
+        }
     }
 }
 
@@ -69,8 +109,10 @@ TEST_F(SessionsTest, RotationWithOtherSettingsChangesNothing) {
     }
     for (int setting : {0, 4, -1}) {
         st.Settings.OldFilesCount = setting;
-        RotateOldSessions(st, ui, Base);
+        const SessionRotation rotation = RotateOldSessionsUndoably(st, ui, Base);
+        EXPECT_TRUE(rotation.renames.empty() && rotation.parkedAt.empty()) << setting;
         EXPECT_EQ(Sessions(folder), all) << setting;
+        EXPECT_EQ(JournalsIn(st.Paths.WinDir), 0u) << setting;
     }
 }
 
@@ -79,21 +121,50 @@ TEST_F(SessionsTest, RotationWithoutADataFileMovesNothingIntoOld) {
     st.Settings.PrivateFolderLocation = folder;
     st.Settings.OldFilesCount = 2;
     Write(folder + "/" + std::string(Base) + ".old", "previous");
-    RotateOldSessions(st, ui, Base);
+    int hookRuns = 0;
+    SessionRotation rotation = RotateOldSessionsUndoably(st, ui, Base, [&] { ++hookRuns; });
+    EXPECT_EQ(hookRuns, 1);
+    CommitRotation(st, ui, rotation);
     EXPECT_EQ(Sessions(folder), (std::map<std::string, std::string>{{".ol1", "previous"}}));
 }
 
-TEST_F(SessionsTest, RotationNeverReplacesAFileItCouldNotDelete) {
+TEST_F(SessionsTest, RotationNeverReplacesWhatItCouldNotDelete) {
+    // A folder where a session must go: the safe delete leaves it, the move is refused, and
+    // whatever had moved before takes its name back.
+    for (const char* blocked : {".rot", ".ol2"}) {
+        const std::string folder = Folder(std::string("loc") + blocked);
+        const std::string stem = folder + "/" + Base;
+        st.Settings.PrivateFolderLocation = folder;
+        st.Settings.OldFilesCount = 2;
+        const std::map<std::string, std::string> before{{".dat", "current"},
+                                                        {".old", "previous"},
+                                                        {".ol1", "older"},
+                                                        {".ol3", "third"},
+                                                        {".ol4", "fourth"}};
+        for (const auto& [ext, content] : before) Write(stem + ext, content);
+        Folder(std::string("loc") + blocked + "/" + Base + blocked);
+
+        EXPECT_THROW(RotateOldSessionsUndoably(st, ui, Base), RuntimeError) << blocked;
+        EXPECT_EQ(Sessions(folder), before) << blocked;
+        EXPECT_TRUE(IsDirectory(stem + blocked)) << blocked;
+        EXPECT_EQ(NamesIn(folder).size(), before.size() + 1) << blocked;
+        EXPECT_EQ(JournalsIn(st.Paths.WinDir), 0u) << blocked;
+    }
+}
+
+TEST_F(SessionsTest, AFailingHookPutsTheOlderSessionsBack) {
     const std::string folder = Folder("loc");
     st.Settings.PrivateFolderLocation = folder;
     st.Settings.OldFilesCount = 2;
     Write(folder + "/" + std::string(Base) + ".dat", "current");
-    Write(folder + "/" + std::string(Base) + ".ol3", "third");
-    Folder("loc/" + std::string(Base) + ".ol4");  // not a regular file: the safe delete leaves it
-
-    EXPECT_THROW(RotateOldSessions(st, ui, Base), RuntimeError);
-    EXPECT_EQ(Read(folder + "/" + std::string(Base) + ".ol3"), "third");
-    EXPECT_EQ(Read(folder + "/" + std::string(Base) + ".dat"), "current");
+    Write(folder + "/" + std::string(Base) + ".old", "previous");
+    Write(folder + "/" + std::string(Base) + ".ol4", "oldest kept");
+    EXPECT_THROW(RotateOldSessionsUndoably(st, ui, Base, [] { throw RuntimeError(ErrDiskFull, "marker"); }),
+                 RuntimeError);
+    EXPECT_EQ(Sessions(folder), (std::map<std::string, std::string>{
+                                    {".dat", "current"}, {".old", "previous"}, {".ol4", "oldest kept"}}));
+    EXPECT_EQ(NamesIn(folder).size(), 3u);
+    EXPECT_EQ(JournalsIn(st.Paths.WinDir), 0u);
 }
 
 TEST_F(SessionsTest, ListFolderFilesGivesBareNamesUnderTheWaitWindow) {
