@@ -34,14 +34,28 @@ TEST_F(ClockTest, FixedClockGivesPaddedTexts) {
     }
 }
 
+time_t RealTimeSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec;
+}
+
+// Local seconds since midnight of a system time.
+double SecondsOfDay(time_t t) {
+    tm fields{};
+    localtime_r(&t, &fields);
+    return fields.tm_hour * 3600.0 + fields.tm_min * 60.0 + fields.tm_sec;
+}
+
 TEST_F(ClockTest, ReleasedClockFollowsLocalTime) {
     SetClockForTests(LocalDateTime{1990, 1, 1, 0, 0, 0});
     SetClockForTests(std::nullopt);
 
-    const time_t before = time(nullptr);
+    // The clock the program reads: time() may give the second before it for a few milliseconds.
+    const time_t before = RealTimeSeconds();
     const LocalDateTime now = Now();
     const double timer = Timer();
-    const time_t after = time(nullptr);
+    const time_t after = RealTimeSeconds();
 
     bool matched = false;
     for (time_t t = before; t <= after; ++t) {
@@ -54,9 +68,12 @@ TEST_F(ClockTest, ReleasedClockFollowsLocalTime) {
         }
     }
     EXPECT_TRUE(matched);
-    const double nowSeconds = now.hour * 3600.0 + now.minute * 60.0 + now.second;
-    // Within two seconds of Now (or just past midnight).
-    EXPECT_TRUE((timer >= nowSeconds && timer < nowSeconds + 2) || timer < 2) << timer;
+    // Within the seconds the two readings of the system clock took, however long that was; a day
+    // that ended in between wraps the window.
+    const double first = SecondsOfDay(before);
+    const double last = SecondsOfDay(after) + 1;
+    const bool inWindow = first < last ? timer >= first && timer < last : timer >= first || timer < last;
+    EXPECT_TRUE(inWindow) << timer << " not in [" << first << ", " << last << ")";
 }
 
 }  // namespace
