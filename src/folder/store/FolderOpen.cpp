@@ -213,10 +213,11 @@ void Open::Build(const FileHandle& in, const FolderFileLayout& layout, FolderEnc
     }
     if (encoding == FolderEncoding::Block) timeLeft_.Start(progress, parser.SizeKB(), 1);
     StoredFileHead head;
+    OpeningFiles files(st_, staging_);
     while (parser.NextFile(head)) {
         const std::string target = Staged(head.path);
         st_.Lists.CurrentFileAttributes = head.attributes;
-        FileHandle out = FileHandle::Open(target, FileHandle::Mode::CreateExclusive);
+        FileHandle out = files.Create(target);
         // The file is new: its pieces go one after the other from offset 0, with no seek each.
         std::int64_t written = 0;
         std::string_view piece;

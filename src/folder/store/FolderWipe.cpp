@@ -531,6 +531,11 @@ TreeWipeOutcome WipeStoredTree(State& st, Ui& ui, FolderUi& fui, FolderTree& tre
     return TreeWiper(st, ui, fui, tree, TreeWipeMode::Closing, standard, &journal, std::move(seen)).Run(home);
 }
 
+TreeWipeOutcome WipeOpenedFiles(State& st, Ui& ui, FolderUi& fui, FolderTree& tree) {
+    // No journal: a file's identity is all the open recorded, and a later start looks again.
+    return TreeWiper(st, ui, fui, tree, TreeWipeMode::Closing, st.Settings.ErasingStandard).Run();
+}
+
 void DeleteFolders(State& st, Ui& ui, FolderUi& fui, const std::string& folder) {
     ui.SetBusy(true);
     ui.LetEventsRun();

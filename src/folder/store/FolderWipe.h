@@ -56,6 +56,12 @@ TreeWipeOutcome WipeStoredTree(State& st, Ui& ui, FolderUi& fui, FolderTree& tre
                                WipeJournal& journal, const std::string& home,
                                std::vector<SeenFile> seen = {});
 
+// The wipe of what an interrupted open of a folder wrote into its staging directory (tree.dirs[0]):
+// tree holds only the files the open recorded making, each wiped while still as the scan saw it,
+// and only the directories that hold nothing else; these go when empty. Everything else stays
+// where it is, and so does the staging directory while it holds anything (outcome.leftIn).
+TreeWipeOutcome WipeOpenedFiles(State& st, Ui& ui, FolderUi& fui, FolderTree& tree);
+
 // DeleteFolders: gathers the tree of folder (a path below a drive root, no trailing "/") and
 // removes it; a folder without entries is removed as it is.
 void DeleteFolders(State& st, Ui& ui, FolderUi& fui, const std::string& folder);

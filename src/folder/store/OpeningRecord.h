@@ -1,11 +1,16 @@
 #pragma once
 // The staging directory an open is filling, recorded durably before the first plain byte goes
-// into it, so that a start after a crash or kill wipes what was left there. Only the very
-// directory recorded (same path, device and inode) is ever removed, never one found by its name.
+// into it, and every file the open makes there, recorded by its identity before it holds a byte,
+// so that a start after a crash or kill wipes exactly what the open wrote and nothing else. Only
+// the very directory recorded (same path, device and inode) is ever looked into, never one found
+// by its name.
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "core/Ui.h"
+#include "platform/FileSystem.h"
 
 namespace dorvane {
 
@@ -18,9 +23,36 @@ void RecordPendingOpening(const State& st, const std::string& staging);
 void RecordOpening(const State& st, const std::string& staging);
 // Removes the record; a failure leaves a record whose directory is gone, which the sweep ignores.
 void ForgetOpening(const State& st);
-// At start-up: wipes and removes the recorded directory if it is still the one recorded, then
-// forgets it. A directory recorded only by name is removed only while empty: nothing plain went
-// into it before its identity was recorded, and anything found there is not ours.
+// At start-up: in the recorded directory, if it is still the one recorded, wipes the files the
+// open recorded making and removes what is left empty; anything else found there stays, and the
+// user is told where. A directory recorded only by name is removed only while empty: nothing
+// plain went into it before its identity was recorded, and anything found there is not ours.
 void SweepInterruptedOpening(State& st, Ui& ui);
+
+// Makes the files of an open in its staging directory, each recorded (device and inode) in the
+// record of RecordOpening before it is handed out. Files without a name are made ahead in batches,
+// each batch recorded with one synced write, and named when handed out: a kill leaves none of
+// them unnamed and unrecorded. Where the file system has no unnamed files, each file is made under
+// its name and recorded on its own.
+class OpeningFiles {
+  public:
+    // Opens the record written last; throws RuntimeError.
+    OpeningFiles(const State& st, std::string staging);
+    // A new, empty file at target (below the staging directory); throws RuntimeError.
+    FileHandle Create(const std::string& target);
+
+  private:
+    void MakeBatch();
+    void Record(const std::vector<const FileHandle*>& files);
+
+    FileHandle record_;
+    std::string staging_;
+    std::vector<FileHandle> unnamed_;  // made and recorded, handed out from the back
+    std::size_t batch_ = 8;
+    bool unnamedWork_ = true;
+};
+
+// The texts of the sweep.
+std::string OpeningRemnantMessage(const std::string& staging, const std::vector<std::string>& left);
 
 }  // namespace dorvane

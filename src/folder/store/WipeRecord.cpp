@@ -76,9 +76,7 @@ std::string Text(const WipeRecord& r) {
     if (r.driveInode != 0) out << "drive " << r.driveInode << '\n';
     if (r.deleting) out << "deleting\n";
     for (const WipeRecordDir& d : r.dirs) out << "dir " << Hex(d.relative) << ' ' << d.inode << '\n';
-    for (const WipeRecordFile& f : r.files)
-        out << "file " << Hex(f.relative) << ' ' << f.device << ' ' << f.inode << ' ' << f.size << ' '
-            << f.mtime.tv_sec << ' ' << f.mtime.tv_nsec << '\n';
+    for (const WipeRecordFile& f : r.files) out << WipeRecordFileLine(f);
     out << "end\n";
     return out.str();
 }
@@ -120,11 +118,9 @@ std::optional<WipeRecord> Parse(const std::string& text) {
             if (!(fields >> hex >> d.inode) || !Unhex(hex, d.relative)) return std::nullopt;
             r.dirs.push_back(std::move(d));
         } else if (kind == "file") {
-            WipeRecordFile f;
-            if (!(fields >> hex >> f.device >> f.inode >> f.size >> f.mtime.tv_sec >> f.mtime.tv_nsec) ||
-                !Unhex(hex, f.relative))
-                return std::nullopt;
-            r.files.push_back(std::move(f));
+            std::optional<WipeRecordFile> f = ParseWipeRecordFileLine(line);
+            if (!f) return std::nullopt;
+            r.files.push_back(std::move(*f));
         } else {
             return std::nullopt;
         }
@@ -146,6 +142,22 @@ bool NamesOwnPaths(const State& st, const WipeRecord& r) {
 }
 
 }  // namespace
+
+std::string WipeRecordFileLine(const WipeRecordFile& f) {
+    return "file " + Hex(f.relative) + ' ' + std::to_string(f.device) + ' ' + std::to_string(f.inode) + ' ' +
+           std::to_string(f.size) + ' ' + std::to_string(f.mtime.tv_sec) + ' ' +
+           std::to_string(f.mtime.tv_nsec) + '\n';
+}
+
+std::optional<WipeRecordFile> ParseWipeRecordFileLine(const std::string& line) {
+    std::istringstream fields(line);
+    std::string kind, hex;
+    WipeRecordFile f;
+    if (!(fields >> kind >> hex >> f.device >> f.inode >> f.size >> f.mtime.tv_sec >> f.mtime.tv_nsec) ||
+        kind != "file" || !Unhex(hex, f.relative))
+        return std::nullopt;
+    return f;
+}
 
 std::string WipeRecordPath(const State& st) {
     return st.Paths.WinDir + "/Dorvane.wipe";

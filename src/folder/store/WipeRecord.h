@@ -48,6 +48,11 @@ struct WipeRecord {
 
 std::string WipeRecordPath(const State& st);
 
+// One file's line, as the record lists it; the record of an open lists the files it makes so too.
+std::string WipeRecordFileLine(const WipeRecordFile& file);
+// The file a line names; nullopt when the line is not a whole file line.
+std::optional<WipeRecordFile> ParseWipeRecordFileLine(const std::string& line);
+
 // The record of a scanned tree, to be wiped under work. Throws RuntimeError when a directory of
 // the tree cannot be looked at.
 WipeRecord MakeWipeRecord(const FolderTree& tree, const std::string& base, int standard,

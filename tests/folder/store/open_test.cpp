@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <string_view>
 
 #include "FolderFixture.h"
 #include "core/State.h"
@@ -12,6 +13,7 @@
 #include "folder/store/FolderScan.h"
 #include "folder/store/OpeningRecord.h"
 #include "platform/FaultPlan.h"
+#include "platform/KillPoint.h"
 #include "shell/Startup.h"
 #include "support/FaultTable.h"
 #include "support/KillHelper.h"
@@ -303,9 +305,9 @@ TEST_F(OpenTest, KilledAnywhereLeavesTheFolderAbsentOrWhole) {
     prepare();
     const std::vector<std::string> points = KillPointsOf(open);
     ASSERT_EQ(points, (std::vector<std::string>{"replace.written", "replace.renamed", "replace.written",
-                                                "replace.renamed", "open.built", "open.moved",
-                                                "replace.written", "replace.renamed"}));
-    const std::size_t moved = 6;  // the folder is in place from its sixth step on
+                                                "replace.renamed", "open.files-recorded", "open.built",
+                                                "open.moved", "replace.written", "replace.renamed"}));
+    const std::size_t moved = 7;  // the folder is in place from its seventh step on
     for (std::size_t n = 1; n <= points.size(); ++n) {
         prepare();
         const ChildEnd end = RunKilledAtStep(static_cast<int>(n), open);
@@ -318,6 +320,69 @@ TEST_F(OpenTest, KilledAnywhereLeavesTheFolderAbsentOrWhole) {
         prepare();
         const ChildEnd end = RunKilledAfter(moments.Next(), open);
         check("moment " + std::to_string(run) + " " + ToString(end));
+    }
+}
+
+// The open's first batch of unnamed files: the Open calls counted when it is recorded.
+long opensAtFirstBatch = 0;
+FaultPlan* countingPlan = nullptr;
+void NoteOpensAtFirstBatch(const char* step) {
+    if (std::string_view(step) == "open.files-recorded" && opensAtFirstBatch == 0)
+        opensAtFirstBatch = countingPlan->Calls(FaultKind::Open);
+}
+
+// Killed with every file written, the next start wipes exactly the files the open made, whether
+// they were made without a name and recorded in a batch or (on a file system without unnamed
+// files) each under its name; files planted in the staging directory stay byte for byte, and
+// the user is told where.
+TEST_F(OpenTest, TheSweepWipesOnlyTheFilesTheOpenMade) {
+    MakeTree(300000, 47);
+    CloseByHand();
+    const auto open = [&] { OpenNow(); };
+    {
+        FaultPlan counting;
+        countingPlan = &counting;
+        InstallFaultPlan(&counting);
+        SetKillPointHook(NoteOpensAtFirstBatch);
+        OpenNow();
+        SetKillPointHook(nullptr);
+        InstallFaultPlan(nullptr);
+        RemoveTree();
+    }
+    ASSERT_GT(opensAtFirstBatch, 0);
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "each file made under its name" : "unnamed files in a batch");
+        FaultPlan noUnnamedFiles;
+        // The batch's first of its eight unnamed files is refused as the file system would.
+        noUnnamedFiles.FailCall(FaultKind::Open, opensAtFirstBatch - 7, EOPNOTSUPP);
+        if (named) InstallFaultPlan(&noUnnamedFiles);
+        EXPECT_EQ(RunKilledAtNamedStep("open.built", open), ChildEnd::Killed);
+        InstallFaultPlan(nullptr);
+        const std::vector<std::string> staged = StagingNames();
+        ASSERT_EQ(staged.size(), 1u);
+        const std::string staging = drive + staged[0];
+        ASSERT_TRUE(PathExists(staging + "/sub/b.bin"));
+        const std::string planted = RandomBytes(5000, 3);
+        Write(staging + "/planted.bin", planted);
+        Write(staging + "/sub/planted.txt", "theirs");
+        Make(staged[0] + "/own");
+        Write(staging + "/own/kept", "");
+        ui.messages.clear();
+        RepairAfterInterruption(st, ui);
+        EXPECT_EQ(Read(staging + "/planted.bin"), planted);
+        EXPECT_EQ(Read(staging + "/sub/planted.txt"), "theirs");
+        EXPECT_EQ(Read(staging + "/own/kept"), "");
+        // Nothing the open wrote is left: every stored file is gone, and the empty directory.
+        std::vector<std::string> left;
+        for (const auto& [path, entry] : EntriesBelow(staging)) left.push_back(path);
+        EXPECT_EQ(left, (std::vector<std::string>{"/own", "/own/kept", "/planted.bin", "/sub",
+                                                  "/sub/planted.txt"}));
+        EXPECT_EQ(
+            ui.messages,
+            std::vector<std::string>{OpeningRemnantMessage(
+                staging, {staging + "/own/kept", staging + "/planted.bin", staging + "/sub/planted.txt"})});
+        EXPECT_FALSE(PathExists(st.Paths.WinDir + "/Dorvane.opening"));
+        std::filesystem::remove_all(staging);
     }
 }
 
@@ -334,6 +399,14 @@ TEST_F(OpenTest, TheSweepRemovesOnlyTheVeryDirectoryRecorded) {
     EXPECT_EQ(Read(drive + "kept/plain.txt"), "plain");
     EXPECT_FALSE(PathExists(st.Paths.WinDir + "/Dorvane.opening"));
 
+    // The very directory, but a file the open did not record making: it stays, and is told.
+    RecordOpening(st, staging);
+    ui.messages.clear();
+    RepairAfterInterruption(st, ui);
+    EXPECT_EQ(Read(drive + ".Docs.opening-abc123/mine.txt"), "mine");
+    EXPECT_EQ(ui.messages, std::vector<std::string>{OpeningRemnantMessage(staging, {staging + "/mine.txt"})});
+    EXPECT_FALSE(PathExists(st.Paths.WinDir + "/Dorvane.opening"));
+    std::filesystem::remove(staging + "/mine.txt");
     RecordOpening(st, staging);
     RepairAfterInterruption(st, ui);
     EXPECT_FALSE(PathExists(staging));
