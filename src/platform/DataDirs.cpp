@@ -69,7 +69,7 @@ bool MakeFolderPrivate(const std::string& dir) {
     if (::fstat(fd, &info) != 0) ThrowErrno(errno, "fstat " + dir);
     if (!S_ISDIR(info.st_mode)) throw RefusedPath(dir, "IS NOT A FOLDER");
     if (info.st_uid != ::geteuid()) throw RefusedPath(dir, "IS OWNED BY ANOTHER USER");
-    if ((info.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0)
+    if ((info.st_mode & 07777) != 0700 && SysFchmod(fd, 0700) != 0)
         throw RefusedPath(dir, "CANNOT BE MADE PRIVATE (" + std::string(std::strerror(errno)) + ")");
     return (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
