@@ -10,6 +10,7 @@
 #include "core/RecordFields.h"
 #include "core/RecordPaths.h"
 #include "core/RecordsAside.h"
+#include "core/SettingsAside.h"
 #include "core/State.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -164,7 +165,8 @@ RotationUndo UndoRotationOfDataFile(State& st, const std::string& folder, const 
     return RotationUndo::NoneFound;
 }
 
-void FinishInterruptedRotations(State& st, Ui& ui) {
+bool FinishInterruptedRotations(State& st, Ui& ui) {
+    bool waitsForSettings = false;
     const std::vector<DirEntry> entries = ListDirectoryOrNothing(st.Paths.WinDir);
     for (const DirEntry& entry : entries) {
         // Not only regular files: anything under a journal's name is judged, and set aside.
@@ -182,7 +184,12 @@ void FinishInterruptedRotations(State& st, Ui& ui) {
             DropRotationJournal(path);
             continue;
         }
-        // Rotations are made only in the encrypted-files location.
+        // Rotations are made only in the encrypted-files location. With the user's settings set
+        // aside, the location in force is the default one and says nothing of the journal's.
+        if (!IsEncryptedFilesLocation(st, journal->folder) && SettingsSetAsideNoted(st)) {
+            waitsForSettings = true;
+            continue;
+        }
         if (!IsEncryptedFilesLocation(st, journal->folder)) {
             SetRecordAside(st, path, NamesForeignPath);
             continue;
@@ -196,6 +203,7 @@ void FinishInterruptedRotations(State& st, Ui& ui) {
                           !Holds(JoinFolder(journal->folder, last.from), last.identity);
         if (over ? Finish(st, ui, *journal) : Undo(*journal)) DropRotationJournal(path);
     }
+    return waitsForSettings;
 }
 
 }  // namespace dorvane

@@ -42,6 +42,8 @@ RotationUndo UndoRotationOfDataFile(State& st, const std::string& folder, const 
 // its name. Only files the journal names, by device and inode, are touched. A journal whose folder
 // is missing, or whose undo cannot be completed, stays for a later start. Run once the closing
 // marker's repair is over: while a marker is left, the newest old session must stay where it is.
-void FinishInterruptedRotations(State& st, Ui& ui);
+// While the user's settings are set aside, a journal of another folder than the location in force
+// waits, untouched, for a start that knows its folder again: true when one waits so.
+bool FinishInterruptedRotations(State& st, Ui& ui);
 
 }  // namespace dorvane

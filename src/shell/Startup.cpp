@@ -184,12 +184,13 @@ void WipeTempLeftovers(State& st, Ui& ui) {
 void RepairAfterInterruption(State& st, Ui& ui, OtherInstances others) {
     FinishInterruptedWipe(st, ui);
     RepairInterruptedClose(st, ui);
-    // A marker left waiting keeps the note: the settings in force are still not the user's.
-    TellSettingsSetAside(st, ui, InterruptedCloseMarkerMayExist(st));
     SweepInterruptedOpening(st, ui);
     // Undoing a rotation brings the newest old session back, which a closing marker still there
     // would take for the data file's previous state: the rotation waits for the marker's repair.
-    if (!InterruptedCloseMarkerMayExist(st)) FinishInterruptedRotations(st, ui);
+    const bool markerWaits = InterruptedCloseMarkerMayExist(st);
+    const bool rotationWaits = !markerWaits && FinishInterruptedRotations(st, ui);
+    // A marker or journal left waiting keeps the note: the settings in force are still not the user's.
+    TellSettingsSetAside(st, ui, markerWaits || rotationWaits);
     FinishInterruptedRestores(st, ui);
     FinishLeftoverSwaps(st);
     FinishInterruptedMove(st, ui);

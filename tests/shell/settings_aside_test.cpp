@@ -4,8 +4,10 @@
 
 #include "ShellFixture.h"
 #include "core/FatalError.h"
+#include "core/RotationJournal.h"
 #include "core/SettingsAside.h"
 #include "core/State.h"
+#include "platform/WorkFiles.h"
 #include "shell/InterruptedClose.h"
 #include "shell/Startup.h"
 
@@ -67,6 +69,57 @@ TEST_F(SettingsAsideTest, StartsOnTheDefaultsKeepTheClosingMarkerUntilItsFilesAr
     NextStart(fifth, fifthUi);
     EXPECT_EQ(Read(location + "/(abcdefgh).dat"), "the previous session");
     EXPECT_FALSE(PathExists(InWinDir("Dorvane.tmp")));
+    EXPECT_FALSE(SettingsSetAsideNoted(fifth));
+}
+
+// A rotation cut short in the user's location is found by starts on the defaults: it waits,
+// untouched, with the note, and is undone by the first start that knows the location again.
+TEST_F(SettingsAsideTest, StartsOnTheDefaultsKeepARotationJournalUntilItsFolderIsKnown) {
+    const std::string location = home.Path("vault");
+    ::mkdir(location.c_str(), 0700);
+    st.Settings.PrivateFolderLocation = location;
+    SaveSettings(st, ui);
+    const std::string stem = location + "/(abcdefgh)";
+    Write(stem + ".dat", "current");
+    Write(stem + ".old", "older");
+    // The old session parked, the data file not yet moved.
+    WriteRotationJournal(st.Paths.WinDir, location,
+                         {{"(abcdefgh).old", "(abcdefgh).rot", *IdentityOf(stem + ".old"), true},
+                          {"(abcdefgh).dat", "(abcdefgh).old", *IdentityOf(stem + ".dat"), false}});
+    ::rename((stem + ".old").c_str(), (stem + ".rot").c_str());
+    std::string journal;
+    for (const std::string& name : NamesIn(st.Paths.WinDir))
+        if (IsRotationJournalName(name)) journal = InWinDir(name);
+    ASSERT_FALSE(journal.empty());
+    const std::string journalText = Read(journal);
+    EXPECT_THROW(FatalError(st, ui, 99904), testing::ProcessEnded);
+
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        State next;
+        testing::ScriptedUi nextUi;
+        NextStart(next, nextUi);
+        EXPECT_EQ(Read(journal), journalText);
+        EXPECT_EQ(NamesIn(location), (std::vector<std::string>{"(abcdefgh).dat", "(abcdefgh).rot"}));
+        EXPECT_TRUE(SettingsSetAsideNoted(next));
+        ASSERT_EQ(nextUi.messages.size(), 1u);
+        EXPECT_NE(nextUi.messages[0].find(InWinDir("Dorvane.ini.bad")), std::string::npos)
+            << nextUi.messages[0];
+    }
+
+    State fourth;
+    testing::ScriptedUi fourthUi;
+    Prepare(fourth, "thishost");
+    ReadSettings(fourth, fourthUi);
+    fourth.Settings.PrivateFolderLocation = location;
+    SaveSettings(fourth, fourthUi);
+    State fifth;
+    testing::ScriptedUi fifthUi;
+    NextStart(fifth, fifthUi);
+    EXPECT_EQ(Read(stem + ".dat"), "current");
+    EXPECT_EQ(Read(stem + ".old"), "older");
+    EXPECT_FALSE(PathExists(stem + ".rot"));
+    EXPECT_FALSE(PathExists(journal));
     EXPECT_FALSE(SettingsSetAsideNoted(fifth));
 }
 
