@@ -68,6 +68,7 @@ bool KeysForOpenFolder(State& st, FolderUi& fui) {
         return false;
     if (st.Keys.KeysFolderBase == open) return true;
     ForgetRefusedPassword(st, PasswordKindFolder);
+    fui.ShowMemorySlots();
     FolderMessage(st, fui, CloseWrongPasswordMessage);
     st.Keys.FolderFileBase.clear();
     return false;
@@ -166,6 +167,7 @@ void ListOrOpenItem(State& st, Ui& ui, FolderUi& fui, int index) {
     } else {
         LogAttempt(st, ui, listing ? 1 : 2);
         ForgetRefusedPassword(st, PasswordKindFolder);
+        fui.ShowMemorySlots();
         FolderMessage(st, fui, EncodedDataNotFoundMessage);
     }
     st.Keys.FolderFileBase.clear();

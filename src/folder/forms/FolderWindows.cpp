@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QTimer>
 
+#include "core/MemoryDisplay.h"
 #include "core/State.h"
 #include "core/WindowRules.h"
 #include "core/forms/FolderBrowser.h"
@@ -127,6 +128,10 @@ void FolderWindows::MinimiseFolderWindow() {
 
 void FolderWindows::UnloadFolderWindow() {
     if (form_) form_->RequestUnload();
+}
+
+void FolderWindows::ShowMemorySlots() {
+    wiring_.Memory.SetIconMemory();
 }
 
 void FolderWindows::SetFolderWindowCaption(const std::string& text) {

@@ -52,6 +52,7 @@ class FolderWindows : public QObject, public FolderUi {
     void MinimiseFolderWindow() override;
     void UnloadFolderWindow() override;
     void SetFolderWindowCaption(const std::string& text) override;
+    void ShowMemorySlots() override;
     void SetStatusCaption(const std::string& text) override;
     void PlaceStatusCaption(bool upper) override;
     void ShowStatusCaption(bool shown) override;

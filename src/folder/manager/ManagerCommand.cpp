@@ -133,6 +133,7 @@ bool ReadIntoRows(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
         case ManagerReadStatus::WrongPassword:
             LogAttempt(st, ui, AttemptOpeningManager);
             ForgetRefusedPassword(st, PasswordKindManager);
+            host.Display().SetIconMemory();
             ui.Beep();
             FolderMessage(st, fui, WrongPasswordMessage);
             Lock(st);

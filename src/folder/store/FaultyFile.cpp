@@ -10,6 +10,8 @@
 #include "core/Text.h"
 #include "folder/store/FolderDialogs.h"
 #include "folder/store/FolderFileErrors.h"
+#include "passwords/MemoryRules.h"
+#include "passwords/PasswordRules.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
@@ -73,6 +75,9 @@ void RecoverFaultyDataFile(State& st, Ui& ui, FolderUi& fui, FaultyFileUse use) 
         intact = false;
     }
     if (intact) {
+        // Refused: the password and its keys are forgotten now, not at the next clear.
+        ForgetRefusedPassword(st, PasswordKindFolder);
+        fui.ShowMemorySlots();
         FolderMessage(st, fui, WrongPasswordMessage);
         if (use == FaultyFileUse::Opening) LogAttempt(st, ui, 2);
         if (use == FaultyFileUse::Listing) LogAttempt(st, ui, 1);

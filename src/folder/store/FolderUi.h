@@ -70,6 +70,9 @@ class FolderUi : public FolderProgressView, public PasswordDialogHost {
     virtual void UnloadFolderWindow() = 0;
     // The window's title bar text ("Private Folder" once no folder is open on disk).
     virtual void SetFolderWindowCaption(const std::string& text) = 0;
+    // The memory picture, wherever it is drawn, shows the slots as they now are: a refused
+    // password was just forgotten. Nothing where no picture is drawn.
+    virtual void ShowMemorySlots() {}
 };
 
 // The window out of sight for as long as this lives.

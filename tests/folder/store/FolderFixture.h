@@ -59,14 +59,20 @@ class FolderTest : public CoreTest {
         CoreTest::SetUp();
         st.Folder.FolderChunkSize = 65536;
         st.Folder.FolderBufferSize = 262143;
+        TypeFolderKeys();
+        drive = Folder("drive") + "/";
+        st.Settings.PrivateFolderDrive = drive;
+    }
+
+    // The keys of the folder password, as the password dialog leaves them. A refused password is
+    // forgotten with its keys: an attempt after one types them again.
+    void TypeFolderKeys() {
         st.Keys.NormalKey = "normal-key-17";
         st.Keys.NormalKeyLen = 13;
         st.Keys.NormalVerifier = "NV:abc";
         st.Keys.StrongKey = std::string_view("Strong\x01\xFEkey-of-thirty-one-chars!", 31);
         st.Keys.StrongKeyLen = 31;
         st.Keys.StrongVerifier = "SV:0123456789";
-        drive = Folder("drive") + "/";
-        st.Settings.PrivateFolderDrive = drive;
     }
 
     std::string Make(const std::string& relative) {

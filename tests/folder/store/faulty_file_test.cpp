@@ -1,7 +1,10 @@
+#include <filesystem>
+
 #include "FolderFixture.h"
 #include "core/State.h"
 #include "folder/store/FaultyFile.h"
 #include "folder/store/FolderScan.h"
+#include "passwords/MemoryStatus.h"
 #include "support/WindowlessFolderUi.h"
 
 namespace dorvane::testing {
@@ -43,12 +46,53 @@ class PickerUi : public WindowlessFolderUi {
         ++pickerShown;
         st_.Folder.SessionRecovered = answer;
     }
+    void ShowMemorySlots() override { ++memoryShown; }
     int answer = 0;
+    int memoryShown = 0;
     int pickerShown = 0;
 
   private:
     State& st_;
 };
+
+// A whole data file of another password under the base of the one typed: the password is
+// refused, and forgotten with its keys and its memory slot at once; Memory Status and the memory
+// picture show the slot empty, and another slot stays as it was.
+TEST_F(FaultyFileTest, AWrongPasswordIsForgottenWhenItIsRefused) {
+    Make("F");
+    Put("F/a", RandomBytes(5000, 7));
+    FolderTree tree = ScanFolderTree(st, ui, drive, "F", ScanMode::Closing);
+    const std::string dat = InWinDir("(abcdefgh).dat");
+    std::filesystem::rename(WriteData(tree, "other.dat"), dat);
+    const std::string data = Read(dat);
+    for (const bool fileSlotHeld : {false, true}) {
+        SCOPED_TRACE(fileSlotHeld ? "a file password remembered too" : "only the folder password");
+        TypeFolderKeys();
+        // The verifiers of the password typed are not those of the file.
+        st.Keys.NormalVerifier = "NV:typed";
+        st.Keys.StrongVerifier = "SV:typed";
+        st.Keys.TypedPassword = "typed password";
+        st.Keys.EnteredPassword = "typed password";
+        st.Keys.FolderFileBase = "(abcdefgh)";
+        st.Memory.RememberedFolderPassword = "typed password";
+        st.Memory.RememberedFilePassword = fileSlotHeld ? "file password" : "";
+        st.Memory.MemoryInUse = 1;
+        PickerUi fui(st, ui);
+        ui.messages.clear();
+        RecoverFaultyDataFile(st, ui, fui, FaultyFileUse::Opening);
+        EXPECT_EQ(ui.messages, std::vector<std::string>{WrongPasswordMessage});
+        EXPECT_EQ(Read(dat), data);
+        EXPECT_TRUE(st.Keys.TypedPassword.empty());
+        EXPECT_TRUE(st.Keys.EnteredPassword.empty());
+        EXPECT_TRUE(st.Keys.NormalKey.empty());
+        EXPECT_TRUE(st.Keys.StrongKey.empty());
+        EXPECT_TRUE(st.Memory.RememberedFolderPassword.empty());
+        EXPECT_EQ(std::string(SlotBox(2, st.Memory.RememberedFolderPassword, 0).Text.view()), "EMPTY");
+        EXPECT_EQ(st.Memory.RememberedFilePassword.empty(), !fileSlotHeld);
+        EXPECT_EQ(st.Memory.MemoryInUse, fileSlotHeld ? 1 : 0);
+        EXPECT_EQ(fui.memoryShown, 1);
+    }
+}
 
 TEST_F(FaultyFileTest, WithoutOldSessionsOrWithOneRestoredNothingIsCopied) {
     st.Keys.FolderFileBase = "(abcdefgh)";

@@ -361,7 +361,8 @@ TEST_F(ListTest, AnyFailingFileStepLeavesNoPlainMemberFile) {
         ListNow();
         return fui.listsShown == 1;
     };
-    RunFaultTable({[] {}, list, table, {}, AnyStep, {ENOSPC, EIO}});
+    // A failed read of the trailer is a wrong password to the listing, which forgets it.
+    RunFaultTable({[&] { TypeFolderKeys(); }, list, table, {}, AnyStep, {ENOSPC, EIO}});
     EXPECT_GT(failures, 0);
 }
 

@@ -243,6 +243,8 @@ TEST_F(OpenTest, AnyFailingFileStepLeavesTheFolderAbsentOrWhole) {
         std::filesystem::remove_all(drive);
         ::mkdir(drive.c_str(), 0700);
         st.Process.OpenFolderFileBase.clear();
+        // A failed read of the trailer is a wrong password to the open, which forgets it.
+        TypeFolderKeys();
     };
     int failures = 0;
     const auto check = [&](const FaultRun& run) {
