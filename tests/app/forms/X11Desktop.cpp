@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 namespace dorvane::testing {
 
@@ -141,7 +142,11 @@ bool X11Desktop::StartServer(const std::string& xvfb, std::chrono::seconds timeo
         problem_ = "Xvfb did not start";
         return false;
     }
-    display_ = ":" + number.substr(0, number.find('\n'));
+    // Built in a fresh string: GCC 12 warns of an overlap that cannot happen (-Wrestrict) when a
+    // short literal goes into a string that may already hold text.
+    std::string display(1, ':');
+    display.append(number, 0, number.find('\n'));
+    display_ = std::move(display);
     // A window gone between two looks is no fault of the test.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     look_ = XOpenDisplay(display_.c_str());
