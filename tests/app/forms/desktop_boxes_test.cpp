@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <QtTest>
 #include <cstdio>
 #include <functional>
@@ -265,6 +266,10 @@ class DesktopBoxesTest : public QObject {
         window->raise();
         window->activateWindow();
         QTRY_COMPARE_WITH_TIMEOUT(desktop->ActiveWindow(), IdOf(window), WindowManagerMs);
+        // The window manager can make the window active before Qt has heard that it is mapped; a
+        // minimise asked for until then only changes the hint read at the next map, and is lost.
+        QTRY_VERIFY_WITH_TIMEOUT(window->windowHandle() && window->windowHandle()->isExposed(),
+                                 WindowManagerMs);
     }
 
     class NoPicker : public FolderPicker {
