@@ -28,6 +28,7 @@
 #include "folder/store/FolderWorkStart.h"
 #include "folder/store/OpenedFolder.h"
 #include "folder/store/OpeningRecord.h"
+#include "folder/store/StagedFileWriters.h"
 #include "folder/store/TimeLeftBox.h"
 #include "platform/Attributes.h"
 #include "platform/FileSystem.h"
@@ -212,28 +213,16 @@ void Open::Build(const FileHandle& in, const FolderFileLayout& layout, FolderEnc
         ui_.LetEventsRun();
     }
     if (encoding == FolderEncoding::Block) timeLeft_.Start(progress, parser.SizeKB(), 1);
-    StoredFileHead head;
+    // Each file is recorded in the opening record before it holds a byte; the writer threads
+    // take their files from it one at a time.
     OpeningFiles files(st_, staging_);
-    while (parser.NextFile(head)) {
-        const std::string target = Staged(head.path);
-        st_.Lists.CurrentFileAttributes = head.attributes;
-        FileHandle out = files.Create(target);
-        // The file is new: its pieces go one after the other from offset 0, with no seek each.
-        std::int64_t written = 0;
-        std::string_view piece;
-        while (parser.NextPiece(piece)) {
-            out.WriteAt(written, piece);
-            written += static_cast<std::int64_t>(piece.size());
-        }
-        // Attributes and times that cannot be restored leave the file as written. The times go
-        // through the open descriptor: no second walk of the path.
-        SetFileAttributes(out, head.attributes);
-        try {
-            SetFileTimes(out, head.times.access, head.times.write);
-        } catch (const RuntimeError&) {
-        }
-        out.Close();
-    }
+    WriteStoredFiles(
+        parser,
+        [this](const StoredFileHead& head) {
+            st_.Lists.CurrentFileAttributes = head.attributes;
+            return Staged(head.path);
+        },
+        [&files](const std::string& target) { return files.Create(target); });
     reader.Finish();
 }
 

@@ -185,6 +185,7 @@ OpeningFiles::OpeningFiles(const State& st, std::string staging)
     : record_(FileHandle::Open(RecordPath(st), FileHandle::Mode::ReadWrite)), staging_(std::move(staging)) {}
 
 FileHandle OpeningFiles::Create(const std::string& target) {
+    const std::lock_guard<std::mutex> lock(mutex_);
     if (unnamed_.empty() && unnamedWork_) MakeBatch();
     if (unnamed_.empty()) {
         FileHandle file = FileHandle::Open(target, FileHandle::Mode::CreateExclusive);

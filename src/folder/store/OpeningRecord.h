@@ -6,6 +6,7 @@
 // by its name.
 
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -38,13 +39,15 @@ class OpeningFiles {
   public:
     // Opens the record written last; throws RuntimeError.
     OpeningFiles(const State& st, std::string staging);
-    // A new, empty file at target (below the staging directory); throws RuntimeError.
+    // A new, empty file at target (below the staging directory); throws RuntimeError. Several
+    // threads may call it at once.
     FileHandle Create(const std::string& target);
 
   private:
     void MakeBatch();
     void Record(const std::vector<const FileHandle*>& files);
 
+    std::mutex mutex_;  // one maker at a time: the batch and the record are shared
     FileHandle record_;
     std::string staging_;
     std::vector<FileHandle> unnamed_;  // made and recorded, handed out from the back
