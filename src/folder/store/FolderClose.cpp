@@ -178,7 +178,9 @@ void Close::Terminate(const std::string& path) {
 bool Close::WipeTree(std::vector<SeenFile> seen) {
     TreeWipeOutcome outcome;
     try {
-        outcome = WipeClosedFolder(st_, ui_, fui_, tree_, st_.Keys.FolderFileBase, std::move(seen));
+        // The stored list is not needed past this point: the wipe lets it go once recorded.
+        outcome =
+            WipeClosedFolder(st_, ui_, fui_, std::move(tree_), st_.Keys.FolderFileBase, std::move(seen));
     } catch (const std::exception& error) {
         ui_.SetBusy(false);
         const auto* runtime = dynamic_cast<const RuntimeError*>(&error);

@@ -84,8 +84,15 @@ class Scanner {
         // The entries' limit goes first: the directories' one is told once the walk is through.
         if (static_cast<long>(tree_.dirs.size()) > st_.Look.MaxFolderDirs)
             Limit(st_.Look.MaxFolderDirs, " directories!");
-        for (auto& files : filesOf)
+        // Sized once, and each directory's list let go as soon as it is moved: at no time are
+        // two full lists of the files held, nor a list in the middle of growing.
+        std::size_t total = 0;
+        for (const auto& files : filesOf) total += files.size();
+        tree_.files.reserve(total);
+        for (auto& files : filesOf) {
             for (FolderTreeFile& f : files) tree_.files.push_back(std::move(f));
+            std::vector<FolderTreeFile>().swap(files);
+        }
     }
 
   private:

@@ -366,17 +366,21 @@ RecordedWipeEnd FinishDeletion(State& st, Ui& ui, FolderUi& fui, const WipeRecor
 
 }  // namespace
 
-TreeWipeOutcome WipeClosedFolder(State& st, Ui& ui, FolderUi& fui, const FolderTree& tree,
-                                 const std::string& base, std::vector<SeenFile> seen) {
-    const std::string work = NewWorkName(tree.drive);
+TreeWipeOutcome WipeClosedFolder(State& st, Ui& ui, FolderUi& fui, FolderTree tree, const std::string& base,
+                                 std::vector<SeenFile> seen) {
+    const std::string drive = tree.drive;
+    const std::string work = NewWorkName(drive);
     const WipeRecord record = MakeWipeRecord(tree, base, st.Settings.ErasingStandard, work);
+    // The record holds all the wipe needs: the tree's own list of files goes before the wipe
+    // makes its list under the work name, so that at most two such lists are held at once.
+    tree = FolderTree();
     WriteOrForget(st, record);
     KillPoint("close.wipe-recorded");
     std::optional<WipeJournal> journal;
     try {
         journal.emplace(st);
         RenameDirectoryNoReplace(record.root, work);
-        FsyncDirectory(tree.drive);
+        FsyncDirectory(drive);
     } catch (const std::exception&) {
         // Nothing was touched: the folder is whole where it was, or under the work name, which the
         // record names for the next start.

@@ -23,9 +23,10 @@ struct State;
 // name and nothing of it was touched. The record stays while stored files could not be wiped.
 // seen: for each of tree's files, what the check that the tree is still the one stored saw of it
 // just before; the moved tree then needs no walk of its own (every file is looked at again just
-// before it is overwritten or deleted). Empty: the moved tree is walked.
-TreeWipeOutcome WipeClosedFolder(State& st, Ui& ui, FolderUi& fui, const FolderTree& tree,
-                                 const std::string& base, std::vector<SeenFile> seen = {});
+// before it is overwritten or deleted). Empty: the moved tree is walked. The tree is taken and let
+// go once recorded.
+TreeWipeOutcome WipeClosedFolder(State& st, Ui& ui, FolderUi& fui, FolderTree tree, const std::string& base,
+                                 std::vector<SeenFile> seen = {});
 
 // Deleting a folder (a path below a drive root) with wiping on: it is recorded and moved to a work
 // name of ours before its first byte is touched, then wiped and removed there, so that a kill

@@ -194,6 +194,8 @@ FolderTree TreeUnderWorkName(const WipeRecord& record) {
     tree.name = record.work.substr(slash + 1);
     tree.device = record.device;
     std::unordered_map<std::string, int> dirNumber;  // 1-based, the first of equal paths
+    tree.dirs.reserve(record.dirs.size());
+    tree.files.reserve(record.files.size());
     for (const WipeRecordDir& d : record.dirs) {
         tree.dirs.push_back(Below(record.work, d.relative));
         dirNumber.emplace(tree.dirs.back(), static_cast<int>(tree.dirs.size()));
