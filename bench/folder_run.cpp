@@ -33,11 +33,16 @@
 namespace dorvane {
 namespace {
 
-// Messages are kept so that a refused or failed close or open can say why.
+// Messages are kept so that a refused or failed close or open can say why. A folder last opened
+// by a peer (tar) is closed as it is: the comparison checks every open with diff -r, so the tree
+// is the one the data file holds; every other question answers Cancel.
 class RunUi : public bench::BenchUi {
   public:
     std::vector<std::string> messages;
-    void ShowMessageForm(DialogExchange& cells) override { messages.push_back(cells.MessageText); }
+    void ShowMessageForm(DialogExchange& cells) override {
+        messages.push_back(cells.MessageText);
+        if (cells.MessageText == CloseNotOpenedQuestion) cells.MessageAnswer = 1;
+    }
 };
 
 // A data file is always there, so no dialog is ever asked for: each answers Cancel. No window, as
