@@ -185,7 +185,7 @@ OpeningFiles::OpeningFiles(const State& st, std::string staging)
     : record_(FileHandle::Open(RecordPath(st), FileHandle::Mode::ReadWrite)), staging_(std::move(staging)) {}
 
 FileHandle OpeningFiles::Create(const std::string& target) {
-    const std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     if (unnamed_.empty() && unnamedWork_) MakeBatch();
     if (unnamed_.empty()) {
         FileHandle file = FileHandle::Open(target, FileHandle::Mode::CreateExclusive);
@@ -199,6 +199,8 @@ FileHandle OpeningFiles::Create(const std::string& target) {
     }
     FileHandle file = std::move(unnamed_.back());
     unnamed_.pop_back();
+    // Recorded already: the naming, the costly part, needs no turn of its own.
+    lock.unlock();
     file.LinkAs(target);
     return file;
 }
