@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandTrap.h"
 #include "app/ProgramWindows.h"
+#include "app/SecretsAtExit.h"
 #include "core/FatalError.h"
 #include "core/State.h"
 #include "core/forms/QtSettingsOffDisk.h"
 #include "core/forms/QtUi.h"
-#include "passwords/MemoryRules.h"
 #include "passwords/forms/SecretClipboard.h"
 #include "platform/DataDirs.h"
 #include "platform/Desktop.h"
@@ -28,17 +29,6 @@
 
 namespace {
 
-// The process may end from anywhere (std::exit): its passwords and keys are overwritten first, and
-// a password it put on the clipboard is taken off.
-dorvane::State* programState = nullptr;
-void ForgetSecretsAtExit() {
-    dorvane::ClearProgramClipboardText();
-    if (programState) {
-        dorvane::ForgetSecrets(*programState);
-        dorvane::ClearMemoRecords(programState->Memo);
-    }
-}
-
 // The process may end from anywhere (std::exit): its socket goes with it.
 std::string instanceSocketPath;
 void RemoveInstanceSocket() {
@@ -51,7 +41,7 @@ int main(int argc, char* argv[]) {
     using namespace dorvane;
     ProtectProcessMemory();
     SetPrivateUmask();
-    QApplication app(argc, argv);
+    ProgramApplication app(argc, argv);
     KeepQtSettingsOffDisk();
     QApplication::setQuitOnLastWindowClosed(false);
     // The desktop matches the windows to the installed menu entry, and shows the program's picture.
@@ -67,8 +57,8 @@ int main(int argc, char* argv[]) {
     State state;
     QtUi ui(state);
     MemoryClock memory(state, &ClearProgramClipboardText);
-    programState = &state;
-    std::atexit(ForgetSecretsAtExit);
+    ForgetSecretsAtExit(state);
+    app.TrapErrors(state, ui);
 
     InstanceLock lock;
     // Every window that opens another feature's window, or reaches the tray or the main window,
@@ -84,14 +74,13 @@ int main(int argc, char* argv[]) {
     }
     if (state.Process.StartedWithFileArgs == -1) {
         // Neither the main window nor the tray: the files are handled and the program ends.
-        windows.encryption.HandleDrop(1);
+        RunTrapped(state, ui, [&windows] { windows.encryption.HandleDrop(1); });
         ExitIfStartedWithFiles(state, ui);
     }
 
     main.LoadWindow();
     if (state.Look.TrayModeActive == 0) main.show();
     const int result = app.exec();
-    ForgetSecretsAtExit();
-    programState = nullptr;
+    ForgetSecretsNow();
     return result;
 }

@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "core/FatalError.h"
 #include "core/Files.h"
 #include "core/MemoryDisplay.h"
 #include "core/Messages.h"
@@ -27,7 +26,6 @@
 #include "folder/FolderWindowRules.h"
 #include "folder/forms/FolderPictures.h"
 #include "platform/Runtime.h"
-#include "platform/RuntimeError.h"
 
 namespace dorvane {
 
@@ -262,13 +260,8 @@ void FormFolders::ResetBordersFormFolders() {
 void FormFolders::Run(const std::function<void()>& command) {
     if (working_ || unloaded_) return;
     working_ = true;
-    try {
-        command();
-    } catch (const RuntimeError& error) {
-        FatalError(state_, ui_, error.Number());
-    } catch (const std::exception&) {
-        FatalError(state_, ui_, ErrInvalidCall);
-    }
+    // An error the command lets out ends the program: the program's one handler takes it.
+    command();
     working_ = false;
     if (unloadRequested_) {
         RequestUnload();

@@ -18,9 +18,11 @@ namespace {
 // The hint clipboard managers read to leave an entry out of their history.
 constexpr const char* PasswordManagerHint = "x-kde-passwordManagerHint";
 
+// Never destroyed, as ProgramTexts below: the clean-up that runs when the process exits reads
+// them, and a static made after it was registered would be gone by then.
 QByteArray& ProgramTextDigest() {
-    static QByteArray digest;
-    return digest;
+    static auto* digest = new QByteArray;
+    return *digest;
 }
 
 // Of the characters themselves: a converted copy would go back to the heap as it is.
@@ -34,8 +36,8 @@ QByteArray DigestOf(const QString& text) {
 // frees them as they are when it lets go of them; held here, they are overwritten once this is
 // their last holder.
 HeldBoxTexts& ProgramTexts() {
-    static HeldBoxTexts texts;
-    return texts;
+    static auto* texts = new HeldBoxTexts;
+    return *texts;
 }
 
 }  // namespace
