@@ -126,8 +126,8 @@ void Decode(benchmark::State& state, const std::string& kind) {
         state.ResumeTiming();
         std::string folder = st.Dialog.DialogFolder;
         std::string outFolder = out;
-        DecodeArchive(st, ui, aui, folder, outFolder, kind + ".drx", 1);
-        if (st.Process.DecodeFailed != 0) state.SkipWithError("decode failed");
+        if (DecodeArchive(st, ui, aui, folder, outFolder, kind + ".drx", 1) == DecodeOutcome::Failed)
+            state.SkipWithError("decode failed");
     }
     SetCounters(state, TheCorpus().bytesPerKind, FileLength(archive), ui.settleMs);
 }

@@ -53,8 +53,7 @@ int Decode(const std::string& archive, const std::string& out) {
     bench::BenchArchiveUi aui;
     std::string folder = Parent(archive);
     std::string outFolder = Folder(out);
-    DecodeArchive(st, ui, aui, folder, outFolder, Base(archive), 1);
-    return st.Process.DecodeFailed == 0 ? 0 : 1;
+    return DecodeArchive(st, ui, aui, folder, outFolder, Base(archive), 1) == DecodeOutcome::Failed ? 1 : 0;
 }
 
 int Generate(const std::string& kind, const std::string& folder, std::int64_t megabytes, long files) {

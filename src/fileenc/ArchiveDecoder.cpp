@@ -485,7 +485,6 @@ class Decoder {
     void Refuse(const std::string& text) {
         aui_.HideHost(listMode_);
         ui_.ShowWarningBox(DecodingTitle, text);
-        st_.Process.DecodeFailed = -1;
         failed_ = true;
         aui_.ShowHost(listMode_);
     }
@@ -529,7 +528,6 @@ class Decoder {
                 ui_.ShowInfoBox("---> " + archiveName_,
                                 "Error: Input File = Output File. Change output path !", true);
                 aui_.SetHostTopmost(listMode_, true);
-                st_.Process.DecodeFailed = -1;
                 failed_ = true;
                 return;
             }

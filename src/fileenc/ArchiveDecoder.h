@@ -15,14 +15,14 @@ struct State;
 
 enum class DecodeOutcome {
     Decoded,    // every member written or skipped by the user's No
-    Failed,     // stopped on an error or warning, already reported; DecodeFailed is -1
+    Failed,     // stopped on an error or warning, already reported
     Cancelled,  // the user answered Cancel to an overwrite question: members after it were not decoded
 };
 
 // folder and outFolder get a missing trailing "/" (in the caller's variables). Sets ArchiveKind
-// from the winning trailer and SelectedFileCount to the archive's file count; sets DecodeFailed to
-// -1 when it stopped on an error or warning (each reported in a box titled "File Decoding", or the
-// same-file box); a Cancel of the overwrite question stops without it.
+// from the winning trailer and SelectedFileCount to the archive's file count. An error or warning
+// that stops it is reported in a box titled "File Decoding" (or the same-file box) and answers
+// Failed; a Cancel of the overwrite question answers Cancelled.
 DecodeOutcome DecodeArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& folder, std::string& outFolder,
                             const std::string& archiveName, int listMode);
 

@@ -27,14 +27,12 @@ constexpr int DropHost = 2;
 // selection is cleared, so nothing is offered for deletion.
 DecodeOutcome DecodeSelectedArchive(State& st, Ui& ui, ArchiveUi& aui, int host) {
     st.Lists.DecodedFileName = st.Lists.SelectedFiles[1];
-    st.Process.DecodeFailed = 0;
     DecodeOutcome outcome;
     {
         const LongWork work(st);
         std::string folder = st.Dialog.WorkFolder;
         outcome = DecodeArchive(st, ui, aui, folder, st.Dialog.OutputFolder, st.Lists.DecodedFileName, host);
     }
-    if (outcome == DecodeOutcome::Failed) st.Process.DecodeFailed = 0;
     if (outcome != DecodeOutcome::Decoded) st.Lists.SelectedFileCount = 0;
     return outcome;
 }

@@ -11,13 +11,9 @@ namespace dorvane {
 
 void DetectRecycleBin(State& st) {
     st.Process.RecycleWipeOn = 0;
-    st.Paths.RecycleFolderName.clear();
     try {
         const std::string trash = TrashDir();
-        if (IsDirectory(trash)) {
-            st.Process.RecycleWipeOn = -1;
-            st.Paths.RecycleFolderName = trash;
-        }
+        if (IsDirectory(trash)) st.Process.RecycleWipeOn = -1;
     } catch (const RuntimeError&) {
     }
 }

@@ -8,7 +8,7 @@ namespace dorvane {
 
 struct State;
 
-// Sets RecycleWipeOn (-1 when the home Trash exists, else 0) and RecycleFolderName. The Trash is
+// Sets RecycleWipeOn: -1 when the home Trash exists, else 0. The Trash is
 // made on first use, so this is asked again whenever the button or the menu item is shown.
 void DetectRecycleBin(State& st);
 

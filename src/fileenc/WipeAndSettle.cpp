@@ -58,7 +58,6 @@ void WipeAndSettle(State& st, Ui& ui, const std::vector<std::string>& paths, con
     if (st.Settings.ErasingStandard != 0) {
         cells.WaitScaleDen = 100;
         for (int p = 80; p <= 100; p += 4) {
-            cells.WaitPercentStep = p;
             cells.WaitScaleNum = p;
             long percent = 100;
             ui.ShowWaitPercentage(WaitPercentageValue(st, percent));

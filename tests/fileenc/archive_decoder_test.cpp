@@ -83,14 +83,13 @@ TEST_F(ArchiveDecoderTest, RoundTripsInBothStandardsAndBothKinds) {
             if (carrier) Write(arch + "/" + name, RandomBytes(1000 * round, 50));
             ASSERT_EQ(Encode(carrier, standard, name), ArchiveWriteResult::Written);
             const std::string target = Folder("out" + std::to_string(round));
-            Decode(name, target);
+            EXPECT_EQ(Decode(name, target), DecodeOutcome::Decoded) << name;
             ExpectRestored(files, target);
             EXPECT_EQ(st.Dialog.ArchiveKind, carrier ? 1 : 2) << name;
             EXPECT_EQ(st.Lists.SelectedFileCount, 5) << name;
         }
     }
     EXPECT_TRUE(ui.infoBoxes.empty()) << ui.infoBoxes.front();
-    EXPECT_EQ(st.Process.DecodeFailed, 0);
     EXPECT_TRUE(aui.questions.empty());
     EXPECT_EQ(ui.busyDepth, 0);
     EXPECT_TRUE(ListDirectory(st.Paths.TempDir).empty());
@@ -183,7 +182,6 @@ TEST_F(ArchiveDecoderTest, OverwriteQuestionReplacesSkipsOrStops) {
     EXPECT_EQ(aui.questions[0], "Confirm File Overwrite|Folder: " + out +
                                     "/\n\nReplace file:\na.txt    September 9,  2001   1.46\n\nWith file:\n"
                                     "a.txt    March 5,  2005   5.20");
-    EXPECT_EQ(st.Process.DecodeFailed, 0);
 
     // Cancel stops at once, without marking the decode as failed.
     ::unlink((out + "/c.txt").c_str());
@@ -195,7 +193,6 @@ TEST_F(ArchiveDecoderTest, OverwriteQuestionReplacesSkipsOrStops) {
     EXPECT_EQ(Read(out + "/a.txt"), "old");
     EXPECT_EQ(Read(out + "/b.txt"), "old");
     EXPECT_FALSE(PathExists(out + "/c.txt"));
-    EXPECT_EQ(st.Process.DecodeFailed, 0);
     EXPECT_TRUE(ui.infoBoxes.empty());
     EXPECT_EQ(ui.busyDepth, 0);
 }
@@ -212,7 +209,6 @@ TEST_F(ArchiveDecoderTest, MemberWithTheArchivesOwnNameStopsTheDecode) {
     EXPECT_EQ(ui.infoBoxes,
               (std::vector<std::string>{"---> c.jpg|Error: Input File = Output File. Change output path !"}));
     EXPECT_EQ(ui.beeps, 1);
-    EXPECT_EQ(st.Process.DecodeFailed, -1);
     EXPECT_EQ(Read(arch + "/c.jpg"), carrierBytes);
     EXPECT_FALSE(PathExists(arch + "/d.txt")) << "the remaining files are not decoded";
     EXPECT_EQ(folder, arch + "/");
@@ -223,15 +219,15 @@ TEST_F(ArchiveDecoderTest, RefusesFilesThatAreNotArchivesOfThisPassword) {
     Write(arch + "/tiny", "short");  // shorter than both trailers
     EXPECT_EQ(Decode("tiny"), DecodeOutcome::Failed);
     Write(arch + "/plain.txt", TextBytes(5000, 1));
-    Decode("plain.txt");
+    EXPECT_EQ(Decode("plain.txt"), DecodeOutcome::Failed);
     Inputs({{"x", {"x", false, 1000000000}}});
     ASSERT_EQ(Encode(false, 2, "other"), ArchiveWriteResult::Written);
     // An archive that lost its last bytes has no trailer left to match.
     const std::string whole = Read(arch + "/other.drx");
     Write(arch + "/truncated.drx", whole.substr(0, whole.size() - 3));
-    Decode("truncated.drx");
+    EXPECT_EQ(Decode("truncated.drx"), DecodeOutcome::Failed);
     SetKeys("different", "different strong", "\x01nv", "\x02sv");
-    Decode("other.drx");
+    EXPECT_EQ(Decode("other.drx"), DecodeOutcome::Failed);
     const std::string password =
         "File Decoding|ERROR:\n"
         "the file has been encoded by a different password\n"
@@ -240,7 +236,6 @@ TEST_F(ArchiveDecoderTest, RefusesFilesThatAreNotArchivesOfThisPassword) {
                                                       password, password}));
     // Each of them with the exclamation icon.
     EXPECT_EQ(ui.warningBoxes, ui.infoBoxes);
-    EXPECT_EQ(st.Process.DecodeFailed, -1);
     EXPECT_EQ(st.Dialog.ArchiveKind, 0);
     ExpectNothingLeft();
 }
@@ -318,10 +313,8 @@ TEST_F(ArchiveDecoderTest, DamagedStreamsSayWrongFormatAndLeaveNothing) {
         const std::string name = "damaged" + std::to_string(++i);
         Craft(name, Stream(fields));
         ui.infoBoxes.clear();
-        st.Process.DecodeFailed = 0;
-        Decode(name);
+        EXPECT_EQ(Decode(name), DecodeOutcome::Failed) << label;
         EXPECT_EQ(ui.infoBoxes, (std::vector<std::string>{WrongFormatBox})) << label;
-        EXPECT_EQ(st.Process.DecodeFailed, -1) << label;
         ExpectNothingLeft();
         EXPECT_EQ(ui.busyDepth, 0) << label;
     }
@@ -412,10 +405,9 @@ TEST_F(ArchiveDecoderTest, WriteFailuresAreReportedAndLeaveNoPartialMember) {
 
     // A directory in the way of b.
     ASSERT_EQ(::mkdir((out + "/b").c_str(), 0700), 0);
-    Decode("three.drx");
+    EXPECT_EQ(Decode("three.drx"), DecodeOutcome::Failed);
     EXPECT_EQ(ui.infoBoxes,
               (std::vector<std::string>{"File Decoding|Error: File already exists !\n---> " + out + "/b"}));
-    EXPECT_EQ(st.Process.DecodeFailed, -1);
     EXPECT_EQ(Read(out + "/a"), "first member");
     EXPECT_FALSE(PathExists(out + "/c"));
     ::rmdir((out + "/b").c_str());
@@ -471,10 +463,9 @@ TEST_F(ArchiveDecoderTest, NeverWritesThroughALinkInTheOutputFolder) {
     const std::string elsewhere = Folder("elsewhere") + "/target";
     Write(elsewhere, "must stay");
     ASSERT_EQ(::symlink(elsewhere.c_str(), (out + "/victim").c_str()), 0);
-    Decode("link.drx");
+    EXPECT_EQ(Decode("link.drx"), DecodeOutcome::Failed);
     EXPECT_EQ(Read(elsewhere), "must stay");
     EXPECT_TRUE(IsSymlink(out + "/victim"));
-    EXPECT_EQ(st.Process.DecodeFailed, -1);
     ASSERT_EQ(ui.infoBoxes.size(), 1u);
     EXPECT_EQ(ui.infoBoxes[0].substr(0, 20), "File Decoding|Error:");
 }

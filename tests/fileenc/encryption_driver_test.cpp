@@ -245,7 +245,6 @@ TEST_F(DecodeDriverTest, FailedDecodeListsAgain) {
     windows.folders = {out};
     Run(1);
     EXPECT_TRUE(Contains("refill list"));
-    EXPECT_EQ(st.Process.DecodeFailed, 0);
     EXPECT_EQ(st.Lists.SelectedFileCount, 0);
     EXPECT_FALSE(Contains("input file dialog"));
 }

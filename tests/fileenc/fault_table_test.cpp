@@ -54,9 +54,7 @@ class ArchiveFaultTable : public testing::ArchiveTest {
     void ExpectDecodesToInputs(const std::string& name, const std::string& row) {
         const std::string check = Folder("check");
         for (const std::string& member : NamesIn(check)) ::unlink((check + "/" + member).c_str());
-        st.Process.DecodeFailed = 0;
-        Decode(name, check);
-        EXPECT_EQ(st.Process.DecodeFailed, 0) << row;
+        EXPECT_EQ(Decode(name, check), DecodeOutcome::Decoded) << row;
         EXPECT_TRUE(SameBytes(Read(check + "/a"), inputA)) << row;
         EXPECT_EQ(Read(check + "/b"), inputB) << row;
     }
@@ -208,14 +206,12 @@ TEST_F(ArchiveFaultTable, DecodingOverAnExistingFileKeepsTheOldFileOrPutsTheWhol
             for (const std::string& name : NamesIn(out)) ::unlink((out + "/" + name).c_str());
             Write(out + "/a", old);
             aui.answers = {OverwriteAnswer::Yes};
-            st.Process.DecodeFailed = 0;
         },
         [&] {
             std::string folder = arch;
             std::string outFolder = out;
             st.Lists.SelectedFileCount = 0;
-            DecodeArchive(st, ui, aui, folder, outFolder, "x.drx", 1);
-            return st.Process.DecodeFailed == 0;
+            return DecodeArchive(st, ui, aui, folder, outFolder, "x.drx", 1) == DecodeOutcome::Decoded;
         },
         [&](const FaultRun& run) {
             EXPECT_TRUE(NamesIn(st.Paths.TempDir).empty()) << run.row;

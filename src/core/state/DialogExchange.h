@@ -23,7 +23,6 @@ struct DialogExchange {
     int WaitCentreY = 0;
     long WaitScaleNum = 1;
     long WaitScaleDen = 1;
-    int WaitPercentStep = 0;
     std::string DialogCaption;
     std::string PasswordPrompt;
     int PasswordKind = 0;      // 1 file encryption, 2 Private Folder, 3 password manager, 4 Password Memo

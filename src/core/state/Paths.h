@@ -19,7 +19,6 @@ struct Paths {
     std::string TempFileName1;
     std::string TempFileName2;
     std::string FillerText;
-    std::string RecycleFolderName;
     std::string SystemExtensionsText =
         " System files extensions: 386/dat/dll/drv/ini/lnk/oca/ocx/old/pwa/pwl/pif/scf/sys/vxd ";
     std::string PrivateFolderTitle = "Private Folder";

@@ -11,7 +11,6 @@ struct Process {
     int EncryptionFormActive = 0;
     int FoldersFormActive = 0;
     int ReturnToMain = 0;
-    int DecodeFailed = 0;
     int RecycleWipeOn = 0;
     std::string OpenFolderFileBase;
     std::string LeftOpenFolderBase;

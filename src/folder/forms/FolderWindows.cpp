@@ -38,10 +38,8 @@ FormFolders* FolderWindows::Window() const {
 void FolderWindows::Open() {
     if (!form_) {
         FormFolders::Hooks hooks;
-        hooks.FileCommand = [this](int index) {
-            if (FileCommand) FileCommand(state_, ui_, *this, index);
-        };
-        hooks.Utilities = [this](int index) { return Utilities && Utilities(state_, ui_, *this, index); };
+        hooks.FileCommand = [this](int index) { FileCommand(state_, ui_, *this, index); };
+        hooks.Utilities = [this](int index) { return Utilities(state_, ui_, *this, index); };
         hooks.Closed = [this] { form_ = nullptr; };
         form_ = new FormFolders(state_, ui_, wiring_, std::move(hooks));
     }

@@ -284,12 +284,10 @@ void FormFolders::OnToolbarButtonClicked(int index) {
 }
 
 void FormFolders::OnFileMenuItemClicked(int index) {
-    if (!hooks_.FileCommand) return;
     Run([this, index] { hooks_.FileCommand(index); });
 }
 
 void FormFolders::OnUtilityItemClicked(int index) {
-    if (!hooks_.Utilities) return;
     Run([this, index] { hooks_.Utilities(index); });
 }
 

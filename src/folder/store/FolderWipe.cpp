@@ -494,7 +494,6 @@ class TreeWiper {
     void Steps(int from, int to) {
         st_.Dialog.WaitScaleDen = 100;
         for (int v = from; v <= to; v += 4) {
-            st_.Dialog.WaitPercentStep = v;
             st_.Dialog.WaitScaleNum = v;
             long top = 100;
             ui_.ShowWaitPercentage(WaitPercentageValue(st_, top));

@@ -92,10 +92,7 @@ void WipeMemberFiles(State& st, Ui& ui, int count) {
     for (const std::string& path : left) WipeFile(st, ui, path, WipeOnly);
     const int pause = SettlePause(st.Settings.ErasingStandard);
     if (pause > 0) {
-        for (int step = 80; step <= 100; step += 4) {
-            st.Dialog.WaitPercentStep = step;
-            ui.Sleep(pause);
-        }
+        for (int step = 80; step <= 100; step += 4) ui.Sleep(pause);
     }
     for (const std::string& path : left) KillFileSafe(st, ui, path);
 }

@@ -79,19 +79,19 @@ bool QtMemoHost::ShowPasswordDialog() {
 }
 
 void QtMemoHost::HideMainWindow() {
-    if (windows_.Wired().HideMainWindow) windows_.Wired().HideMainWindow();
+    windows_.Wired().HideMainWindow();
 }
 
 void QtMemoHost::ShowMainWindow() {
-    if (windows_.Wired().ShowMainWindow) windows_.Wired().ShowMainWindow();
+    windows_.Wired().ShowMainWindow();
 }
 
 void QtMemoHost::DisableTrayMenus() {
-    if (windows_.Wired().SetTrayMenusEnabled) windows_.Wired().SetTrayMenusEnabled(false);
+    windows_.Wired().SetTrayMenusEnabled(false);
 }
 
 void QtMemoHost::EnableTrayMenus() {
-    if (windows_.Wired().SetTrayMenusEnabled) windows_.Wired().SetTrayMenusEnabled(true);
+    windows_.Wired().SetTrayMenusEnabled(true);
 }
 
 void QtMemoHost::ShowMemoWindow(const SecretBytes& key) {

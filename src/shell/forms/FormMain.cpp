@@ -104,11 +104,6 @@ void FormMain::BuildMenus() {
     menuBarItems = {nullptr,           fileMenu->menuAction(),   memoMenu->menuAction(),  fileEncryptionItem,
                     privateFolderItem, memoryMenu->menuAction(), setupMenu->menuAction(), aboutItem,
                     helpItem};
-    // Every top-level choice starts with no decoding failure on record.
-    for (QMenu* menu : {fileMenu, memoMenu, memoryMenu, setupMenu})
-        connect(menu, &QMenu::aboutToShow, this, [this] { state_.Process.DecodeFailed = 0; });
-    for (QAction* action : {fileEncryptionItem, privateFolderItem, aboutItem, helpItem})
-        connect(action, &QAction::triggered, this, [this] { state_.Process.DecodeFailed = 0; });
 }
 
 void FormMain::BuildControls() {
@@ -222,7 +217,6 @@ void FormMain::OnToolButtonClicked(int index) {
             OnOpenMemoClicked();
             break;
         case 3:
-            state_.Process.DecodeFailed = 0;
             OnFileEncryptionClicked();
             break;
         case MemoryButton:
@@ -232,7 +226,6 @@ void FormMain::OnToolButtonClicked(int index) {
             OnHelpClicked();
             break;
         case 4:
-            state_.Process.DecodeFailed = 0;
             OnPrivateFolderClicked();
             break;
         default:
@@ -267,7 +260,6 @@ void FormMain::OnOpenMemoClicked() {
 }
 
 void FormMain::OnClearMemoryClicked() {
-    state_.Process.DecodeFailed = 0;
     ClearMemory(state_, ui_, memory_);
 }
 

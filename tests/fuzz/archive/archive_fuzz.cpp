@@ -65,8 +65,6 @@ void CheckOne(std::string_view input) {
     Require(NamesIn(st.Paths.TempDir).empty(), "the decoder left a work file");
     for (const std::string& entry : TreeBelow(out))
         Require(entry.find('/') == std::string::npos, "a member was written outside the output folder");
-    Require((decoded == DecodeOutcome::Failed) == (st.Process.DecodeFailed == -1),
-            "the decoder's outcome and its failure cell disagree");
     if (decoded == DecodeOutcome::Failed)
         Require(!ui.infoBoxes.empty() || !ui.messages.empty(), "a failed decode told the user nothing");
     if (probe.Standard == StandardNone)

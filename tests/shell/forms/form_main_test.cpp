@@ -105,14 +105,12 @@ class FormMainTest : public QObject {
         QVERIFY(form->isVisible());
 
         state.Process.FoldersFormActive = 0;
-        state.Process.DecodeFailed = -1;
         form->OnToolButtonClicked(3);
         QCOMPARE(opened, 1);
         QVERIFY(!form->isVisible());
         QCOMPARE(trayMenus, std::vector<bool>{false});
         QCOMPARE(state.Process.EncryptionFormActive, -1);
         QCOMPARE(state.Process.ReturnToMain, -1);
-        QCOMPARE(state.Process.DecodeFailed, 0);
         QCOMPARE(state.Dialog.BrowseFolder, std::string("/media/disk/"));
         form->fileEncryptionItem->trigger();
         QCOMPARE(opened, 2);
