@@ -14,6 +14,7 @@
 #include "folder/NewFolder.h"
 #include "folder/store/FolderClose.h"
 #include "folder/store/FolderDialogs.h"
+#include "folder/store/FolderFailureText.h"
 #include "folder/store/FolderList.h"
 #include "folder/store/FolderOpen.h"
 #include "passwords/MemoryRules.h"
@@ -35,7 +36,6 @@ const char* const ForgottenToCloseQuestion =
 
 namespace {
 
-constexpr const char* DiskFullText = "\n\nERROR:  DISK FULL !";
 constexpr const char* SessionCopyFailedText = "\n\nERROR:  THE OLD SESSIONS HAVE NOT BEEN COPIED:\n";
 constexpr const char* OldFilesLeftText = "\n\nWARNING:  SOME FILES OF THE OLD PASSWORD ARE STILL THERE !";
 
@@ -114,10 +114,7 @@ bool CarryOverSessions(State& st, Ui& ui, FolderUi& fui, const std::string& oldB
             if (!PathExists(newFiles[i])) CopySessionFile(newFiles[0], newFiles[i]);
     } catch (const std::exception& error) {
         // The new data file is whole and durable; only spare copies of it are missing.
-        const auto* runtime = dynamic_cast<const RuntimeError*>(&error);
-        failure = runtime && runtime->Number() == ErrDiskFull
-                      ? DiskFullText
-                      : SessionCopyFailedText + std::string(error.what());
+        failure = FailureText(error, SessionCopyFailedText);
     }
     bool allGone = true;
     for (const std::string& file : FolderBaseFiles(st, oldBase))

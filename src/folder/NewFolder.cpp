@@ -18,6 +18,7 @@
 #include "folder/FolderCommandSteps.h"
 #include "folder/store/CodedName.h"
 #include "folder/store/FolderDialogs.h"
+#include "folder/store/FolderFailureText.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
@@ -48,12 +49,7 @@ std::string FolderCreatedMessage(const State& st, const std::string& name) {
 
 namespace {
 
-constexpr const char* DiskFullText = "\n\nERROR:  DISK FULL !";
-
-std::string FailureText(int number, const std::string& what) {
-    if (number == ErrDiskFull) return DiskFullText;
-    return "\n\nERROR:  THE FOLDER HAS NOT BEEN CREATED:\n" + what;
-}
+constexpr const char* NotCreatedText = "\n\nERROR:  THE FOLDER HAS NOT BEEN CREATED:\n";
 
 // The data file appears whole under its name or not at all, and never in place of another file.
 void WriteNewDataFile(const std::string& path, const std::string& coded) {
@@ -126,7 +122,7 @@ void NewFolder(State& st, Ui& ui, FolderUi& fui) {
                 FolderMessage(st, fui, FolderNameTooLongMessage);
             else
                 FolderMessage(st, fui,
-                              FailureText(RuntimeErrorFromErrno(error),
+                              FailureText(RuntimeErrorFromErrno(error), NotCreatedText,
                                           "mkdir " + folder + ": " + std::strerror(error)));
             return;
         }
@@ -134,7 +130,7 @@ void NewFolder(State& st, Ui& ui, FolderUi& fui) {
             WriteNewDataFile(path, coded);
         } catch (const RuntimeError& error) {
             SysRmdir(folder.c_str());  // ours and still empty
-            FolderMessage(st, fui, FailureText(error.Number(), error.what()));
+            FolderMessage(st, fui, FailureText(error, NotCreatedText));
             return;
         }
     }

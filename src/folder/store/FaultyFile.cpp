@@ -61,6 +61,15 @@ bool FolderFileStructureIntact(const State& st, const FileHandle& in, const Fold
     return CompressedShape(in, layout.bodyStart, layout.bodyEnd);
 }
 
+void EndThenRecoverFaultyDataFile(State& st, Ui& ui, FolderUi& fui, FaultyFileUse use) {
+    st.Process.OpenFolderFileBase.clear();
+    fui.SetStatusCaption("");
+    fui.ShowProgressBar(false);
+    ui.SetBusy(false);
+    fui.EnableFolderWindow();
+    RecoverFaultyDataFile(st, ui, fui, use);
+}
+
 void RecoverFaultyDataFile(State& st, Ui& ui, FolderUi& fui, FaultyFileUse use) {
     const std::string base = st.Keys.FolderFileBase;
     const std::string& location = st.Settings.PrivateFolderLocation;

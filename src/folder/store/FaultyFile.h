@@ -23,6 +23,10 @@ bool FolderFileStructureIntact(const State& st, const FileHandle& in, const Fold
 // Otherwise the user is told, picks an old session, or the newest one replaces the data file
 // (the faulty one is kept as base + ".bad").
 void RecoverFaultyDataFile(State& st, Ui& ui, FolderUi& fui, FaultyFileUse use);
+// The close, open or listing that met the faulty file ends first: no folder is recorded open, the
+// status line and the progress bar go, the pointer is normal and the window enabled. Then
+// RecoverFaultyDataFile.
+void EndThenRecoverFaultyDataFile(State& st, Ui& ui, FolderUi& fui, FaultyFileUse use);
 
 extern const char* const WrongPasswordMessage;
 extern const char* const FaultyFileMessage;

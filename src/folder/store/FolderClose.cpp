@@ -20,6 +20,7 @@
 #include "folder/store/FaultyFile.h"
 #include "folder/store/FolderDataFile.h"
 #include "folder/store/FolderDialogs.h"
+#include "folder/store/FolderFailureText.h"
 #include "folder/store/FolderFileErrors.h"
 #include "folder/store/FolderScan.h"
 #include "folder/store/FolderWipe.h"
@@ -59,7 +60,6 @@ const char* const CloseNotOpenedQuestion =
 namespace {
 
 constexpr const char* RepeatClosingText = "Sorry: it is advisable that you repeat closing procedure !";
-constexpr const char* DiskFullText = "\n\nERROR:  DISK FULL !";
 constexpr const char* EncodingRateCaption = "Overall encoding rate : ";
 
 std::string MarkerPath(const State& st) {
@@ -99,12 +99,7 @@ void RemoveMarkerDurably(const State& st) {
     FsyncDirectory(st.Paths.WinDir);
 }
 
-std::string FailureText(const std::exception& error) {
-    if (const auto* runtime = dynamic_cast<const RuntimeError*>(&error);
-        runtime && runtime->Number() == ErrDiskFull)
-        return DiskFullText;
-    return std::string("\n\nERROR:  THE FOLDER HAS NOT BEEN CLOSED:\n") + error.what();
-}
+constexpr const char* NotClosedText = "\n\nERROR:  THE FOLDER HAS NOT BEEN CLOSED:\n";
 
 class Close {
   public:
@@ -217,7 +212,7 @@ CloseOutcome Close::Run() {
         next = Next::EndSteps;
     } catch (const RuntimeError& error) {
         ui_.SetBusy(false);
-        Message(FailureText(error));
+        Message(FailureText(error, NotClosedText));
         outcome_ = CloseOutcome::NotClosed;
         next = Next::EndSteps;
     }
@@ -311,12 +306,7 @@ std::optional<Close::Next> Close::TakeDataFile() {
     }
     if (layout && (layout->emptyForm || EncodingByTrailer(*layout, st_.Keys))) return std::nullopt;
     // A trailer of neither verifier: another password's file, or one a close left unfinished.
-    st_.Process.OpenFolderFileBase.clear();
-    fui_.SetStatusCaption("");
-    fui_.ShowProgressBar(false);
-    ui_.SetBusy(false);
-    fui_.EnableFolderWindow();
-    RecoverFaultyDataFile(st_, ui_, fui_, FaultyFileUse::Closing);
+    EndThenRecoverFaultyDataFile(st_, ui_, fui_, FaultyFileUse::Closing);
     outcome_ = CloseOutcome::NotClosed;
     return Next::Ends;
 }
@@ -406,7 +396,7 @@ Close::Next Close::Write() {
     try {
         RemoveMarkerDurably(st_);
     } catch (const std::exception& error) {
-        return Refuse(FailureText(error));
+        return Refuse(FailureText(error, NotClosedText));
     }
     KillPoint("close.unmarked");
     const bool rotated = !rotation.renames.empty();
@@ -479,7 +469,7 @@ bool Close::WriteDataFile(SessionRotation& rotation) {
         } catch (const RuntimeError&) {
         }
         UndoAfterFailure(marked, location, rotation);
-        Refuse(FailureText(error));
+        Refuse(FailureText(error, NotClosedText));
         return false;
     }
 }
@@ -543,7 +533,7 @@ Close::Next Close::WriteEmpty(const std::string& coded) {
         ForgetFolderOpened(st_, base);
     } catch (const std::exception& error) {
         UndoAfterFailure(marked, location, rotation);
-        Message(FailureText(error));
+        Message(FailureText(error, NotClosedText));
         outcome_ = CloseOutcome::NotClosed;
         return Next::EndSteps;
     }

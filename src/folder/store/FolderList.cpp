@@ -17,6 +17,7 @@
 #include "folder/store/FaultyFile.h"
 #include "folder/store/FolderDataFile.h"
 #include "folder/store/FolderDialogs.h"
+#include "folder/store/FolderFailureText.h"
 #include "folder/store/FolderFileErrors.h"
 #include "folder/store/FolderWorkStart.h"
 #include "folder/store/MemberFiles.h"
@@ -35,14 +36,10 @@ const char* const ListCorruptFileMessage =
 
 namespace {
 
-constexpr const char* DiskFullText = "\n\nERROR:  DISK FULL !";
 constexpr const char* AnalysingRateCaption = "Overall analysing rate : ";
 constexpr const char* ScanningCaption = "Scanning Private Folder file...";
 
-std::string FailureText(const RuntimeError& error) {
-    if (error.Number() == ErrDiskFull) return DiskFullText;
-    return std::string("\n\nERROR:  THE FOLDER HAS NOT BEEN LISTED:\n") + error.what();
-}
+constexpr const char* NotListedText = "\n\nERROR:  THE FOLDER HAS NOT BEEN LISTED:\n";
 
 std::string TwoDigits(int n) {
     std::string text = std::to_string(n);
@@ -103,7 +100,7 @@ void Listing::Run() {
     } catch (const RuntimeError& error) {
         WipeWritten();
         ui_.SetBusy(false);
-        Message(FailureText(error));
+        Message(FailureText(error, NotListedText));
     } catch (...) {
         // The plain member files never outlast the listing, whatever stopped it.
         WipeMemberFiles(st_, ui_, created_);
@@ -169,12 +166,7 @@ Listing::Next Listing::Body() {
     const std::optional<FolderEncoding> encoding =
         layout ? EncodingByTrailer(*layout, st_.Keys) : std::nullopt;
     if (!encoding) {
-        st_.Process.OpenFolderFileBase.clear();
-        fui_.SetStatusCaption("");
-        fui_.ShowProgressBar(false);
-        ui_.SetBusy(false);
-        fui_.EnableFolderWindow();
-        RecoverFaultyDataFile(st_, ui_, fui_, FaultyFileUse::Listing);
+        EndThenRecoverFaultyDataFile(st_, ui_, fui_, FaultyFileUse::Listing);
         return Next::Ends;
     }
     fui_.PlaceStatusCaption(false);

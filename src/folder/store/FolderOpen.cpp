@@ -23,6 +23,7 @@
 #include "folder/store/FaultyFile.h"
 #include "folder/store/FolderDataFile.h"
 #include "folder/store/FolderDialogs.h"
+#include "folder/store/FolderFailureText.h"
 #include "folder/store/FolderFileErrors.h"
 #include "folder/store/FolderWipe.h"
 #include "folder/store/FolderWorkStart.h"
@@ -46,13 +47,9 @@ const char* const OpenCorruptFileMessage =
 
 namespace {
 
-constexpr const char* DiskFullText = "\n\nERROR:  DISK FULL !";
 constexpr const char* DecodingRateCaption = "Overall decoding rate : ";
 
-std::string FailureText(const RuntimeError& error) {
-    if (error.Number() == ErrDiskFull) return DiskFullText;
-    return std::string("\n\nERROR:  THE FOLDER HAS NOT BEEN OPENED:\n") + error.what();
-}
+constexpr const char* NotOpenedText = "\n\nERROR:  THE FOLDER HAS NOT BEEN OPENED:\n";
 
 // A fresh owner-only directory beside the folder's place, named after it where the name fits. Its
 // name is recorded before it is made, so no kill leaves a directory the next start does not know of.
@@ -110,7 +107,7 @@ void Open::Run() {
         RemoveStaging();
         if (!moved_) st_.Process.OpenFolderFileBase.clear();
         ui_.SetBusy(false);
-        Message(FailureText(error));
+        Message(FailureText(error, NotOpenedText));
     }
     fui_.SetStatusCaption("");
     fui_.ShowProgressBar(false);
@@ -152,12 +149,7 @@ bool Open::Body() {
     const std::optional<FolderEncoding> encoding =
         layout ? EncodingByTrailer(*layout, st_.Keys) : std::nullopt;
     if (!encoding) {
-        st_.Process.OpenFolderFileBase.clear();
-        fui_.SetStatusCaption("");
-        fui_.ShowProgressBar(false);
-        ui_.SetBusy(false);
-        fui_.EnableFolderWindow();
-        RecoverFaultyDataFile(st_, ui_, fui_, FaultyFileUse::Opening);
+        EndThenRecoverFaultyDataFile(st_, ui_, fui_, FaultyFileUse::Opening);
         return false;
     }
     fui_.PlaceStatusCaption(false);
