@@ -85,16 +85,16 @@ void FatalError(State& st, Ui& ui, long code) {
             ui.Sleep(500);
         }
     }
-    UnloadAllForms(ui, FatalExitCode);
+    EndProgram(ui, FatalExitCode);
 }
 
-void UnloadAllForms(Ui& ui, int exitCode) {
+void EndProgram(Ui& ui, int exitCode) {
     ui.EndProcess(exitCode);
     std::abort();  // a Ui whose EndProcess returned: never run on
 }
 
 void ExitIfStartedWithFiles(State& st, Ui& ui) {
-    if (st.Process.StartedWithFileArgs == -1) UnloadAllForms(ui);
+    if (st.Process.StartedWithFileArgs == -1) EndProgram(ui);
 }
 
 }  // namespace dorvane

@@ -26,7 +26,7 @@ void WriteErrorLogLine(const State& st, const std::string& text);
 [[noreturn]] void FatalError(State& st, Ui& ui, long code);
 
 // Unloads every window and ends the process.
-[[noreturn]] void UnloadAllForms(Ui& ui, int exitCode = 0);
+[[noreturn]] void EndProgram(Ui& ui, int exitCode = 0);
 // Ends the process when the program was started with files on its command line.
 void ExitIfStartedWithFiles(State& st, Ui& ui);
 

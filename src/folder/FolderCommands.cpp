@@ -54,7 +54,7 @@ void AfterClose(State& st, Ui& ui, FolderUi& fui) {
         fui.UnloadFolderWindow();
         return;
     }
-    if (st.Process.OpenedFromManager == 0 && st.Settings.AutoShutdown == 1) UnloadAllForms(ui);
+    if (st.Process.OpenedFromManager == 0 && st.Settings.AutoShutdown == 1) EndProgram(ui);
 }
 
 // The keys in memory close the open folder only when they were derived for it: a cancelled dialog
@@ -191,7 +191,7 @@ void BackItem(State& st, Ui& ui, FolderUi& fui) {
             // window's leaving warning.
             if (KeysForOpenFolder(st, fui) && CloseOpenFolder(st, ui, fui) == CloseOutcome::Closed &&
                 st.Look.TrayModeActive == 0 && st.Settings.AutoShutdown == 1)
-                UnloadAllForms(ui);
+                EndProgram(ui);
         } else {
             st.Process.LeftOpenFolderBase = st.Process.OpenFolderFileBase;
             st.Process.OpenFolderFileBase.clear();

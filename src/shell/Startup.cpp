@@ -75,7 +75,7 @@ int TwoDigits(const std::string& text, std::size_t position) {
                 "\n\nDorvane CANNOT WRITE ITS DATA FOLDER:\n" + st.Paths.WinDir + "\n\n" +
                     UCase(RuntimeErrorText(code)) + " !");
     WriteErrorLog(st, code);
-    UnloadAllForms(ui, 1);
+    EndProgram(ui, 1);
 }
 
 // A folder of the program's, or its lock, that is not the user's own: the program does not run on
@@ -85,7 +85,7 @@ int TwoDigits(const std::string& text, std::size_t position) {
                 "\n\nDorvane CANNOT USE ITS FILE OR FOLDER:\n" + refused.Path() + "\n\nIT " +
                     refused.Reason() + " !");
     WriteErrorLogLine(st, "Not used, " + refused.Reason() + ": " + refused.Path());
-    UnloadAllForms(ui, 1);
+    EndProgram(ui, 1);
 }
 
 }  // namespace
@@ -216,7 +216,7 @@ void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const 
         InitCipherTables();
 
         st.Dialog.TitleWindowCount = host.CountProgramWindows(ProgramName);
-        if (st.Dialog.TitleWindowCount > MaxProgramWindows) UnloadAllForms(ui, 0);
+        if (st.Dialog.TitleWindowCount > MaxProgramWindows) EndProgram(ui, 0);
         st.Dialog.TitleWindowCount = 0;
 
         host.ShowSplash();
@@ -261,7 +261,7 @@ void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const 
             lock.Release();
             host.UnloadSplash();
             ui.ShowInfoBox(ProgramName, AlreadyRunningMessage, true);
-            UnloadAllForms(ui, 0);
+            EndProgram(ui, 0);
         }
         RepairAfterInterruption(
             st, ui, host.OtherInstancesRunning() ? OtherInstances::Running : OtherInstances::None);

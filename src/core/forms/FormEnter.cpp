@@ -125,7 +125,7 @@ void FormEnter::ShowMask() {
     }
 }
 
-void FormEnter::CommandsOff() {
+void FormEnter::ClearHoverBorders() {
     Hover->ResetAll();
 }
 

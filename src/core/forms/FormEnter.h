@@ -30,7 +30,7 @@ class FormEnter : public QDialog {
     // The name, or the empty text after telling the user why it is refused.
     std::string CheckFolderName(const std::string& name);
     // Every button back to the button face colour.
-    void CommandsOff();
+    void ClearHoverBorders();
 
     int PasswordMasked = 0;
 

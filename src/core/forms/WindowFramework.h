@@ -81,7 +81,7 @@ class HoverGroup : public QObject {
     void AddButton(QWidget* button);
     // A label or other area on the background: moving over it resets all buttons.
     void AddResetArea(QWidget* area);
-    // Paints every button in the rest colour where it differs (the windows' CommandsOff).
+    // Paints every button in the rest colour where it differs (the windows' ClearHoverBorders).
     void ResetAll();
     // Resets all, then paints the button in the hover colour.
     void HoverOver(QWidget* button);

@@ -59,7 +59,7 @@ ChoiceDialog::ChoiceDialog(const State& state, int formCode, const Layout& layou
     SetFormTopmost(formCode_, -1);
 }
 
-void ChoiceDialog::CommandsOff() {
+void ChoiceDialog::ClearHoverBorders() {
     Hover->ResetAll();
 }
 

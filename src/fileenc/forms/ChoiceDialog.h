@@ -21,7 +21,7 @@ class ChoiceDialog : public QDialog {
     QFrame* choiceFrame = nullptr;
     HoverGroup* Hover = nullptr;
 
-    void CommandsOff();
+    void ClearHoverBorders();
 
   protected:
     struct Layout {

@@ -136,7 +136,7 @@ void DroppedFileList::OnOkClicked() {
     }
     if (state_.Dialog.EncryptionAction == 2) {
         if (SelectedRows().size() != 1) {
-            DeEnableDroppedFileList();
+            DisableDroppedFileList();
             ShowMessage(state_, ui_, "\n\nNO FILE SELECTED !");
             EnableDroppedFileList();
             return;
@@ -184,7 +184,7 @@ void DroppedFileList::HideProgress() {
     ui_.LetEventsRun();
 }
 
-void DroppedFileList::DeEnableDroppedFileList() {
+void DroppedFileList::DisableDroppedFileList() {
     for (QWidget* w :
          {static_cast<QWidget*>(this), static_cast<QWidget*>(captionLabel), static_cast<QWidget*>(fileList),
           static_cast<QWidget*>(cancelButton), static_cast<QWidget*>(okButton)})

@@ -27,7 +27,7 @@ class DroppedFileList : public FileListForm {
     void DisplayDroppedFileList();
     void SelectItem();
     void EnableDroppedFileList();
-    void DeEnableDroppedFileList();
+    void DisableDroppedFileList();
     void ShowProgress();
     void HideProgress();
     // Closes the window without the close box's Cancel.

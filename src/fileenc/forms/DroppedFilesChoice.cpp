@@ -96,7 +96,7 @@ DroppedFilesChoice::DroppedFilesChoice(State& state, QWidget* parent) : QDialog(
     SetFormTopmost(FormCode, -1);
 }
 
-void DroppedFilesChoice::CommandsOff() {
+void DroppedFilesChoice::ClearHoverBorders() {
     Hover->ResetAll();
 }
 

@@ -31,7 +31,7 @@ class DroppedFilesChoice : public QDialog {
     QListWidget* fileList = nullptr;
     HoverGroup* Hover = nullptr;
 
-    void CommandsOff();
+    void ClearHoverBorders();
     void OnToolButtonClicked(int index);
 
   protected:

@@ -73,7 +73,7 @@ FileListForm::FileListForm(State& state, Ui& ui, QWidget* parent) : QDialog(pare
     state_.Lists.ShowSystemFiles = 0;
 }
 
-void FileListForm::CommandsOff() {
+void FileListForm::ClearHoverBorders() {
     Hover->ResetAll();
 }
 

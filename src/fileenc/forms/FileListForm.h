@@ -30,7 +30,7 @@ class FileListForm : public QDialog {
     QPushButton* cancelButton = nullptr;
     HoverGroup* Hover = nullptr;
 
-    void CommandsOff();
+    void ClearHoverBorders();
     // The caption for a count of selected rows, after select all or deselect all; each list with
     // those buttons words it its own way.
     virtual void DisplayCaption(int /*selected*/) {}

@@ -125,7 +125,7 @@ void FileSelectionList::OnOkClicked() {
     cancelButton->setFocus();
     TakeSelection();
     if (state_.Lists.SelectedFileCount == 0) {
-        DeEnableFileSelectionList();
+        DisableFileSelectionList();
         ShowMessage(state_, ui_, "\n\nNO FILE SELECTED !");
         EnableFileSelectionList();
         return;
@@ -179,7 +179,7 @@ void FileSelectionList::ShowListCommands() {
     ui_.LetEventsRun();
 }
 
-void FileSelectionList::DeEnableFileSelectionList() {
+void FileSelectionList::DisableFileSelectionList() {
     for (QWidget* w : {static_cast<QWidget*>(captionLabel), static_cast<QWidget*>(fileList),
                        static_cast<QWidget*>(cancelButton), static_cast<QWidget*>(okButton),
                        static_cast<QWidget*>(selectAllButton), static_cast<QWidget*>(deselectAllButton),

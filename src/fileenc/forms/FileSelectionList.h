@@ -33,7 +33,7 @@ class FileSelectionList : public FileListForm {
     void HideListProgress();
     void HideListCommands();
     void ShowListCommands();
-    void DeEnableFileSelectionList();
+    void DisableFileSelectionList();
     void EnableFileSelectionList();
     // Closes the window without the close box's Cancel.
     void Unload();

@@ -125,7 +125,7 @@ void FormWipe::OnOkClicked() {
         ui_.Beep();
         return;
     }
-    DeEnableFormWipe();
+    DisableFormWipe();
     const int answer =
         ShowMessage(state_, ui_,
                     lists.SelectedFileCount == 1 ? "\n\nARE YOU SURE TO ERASE SELECTED FILE ?"
@@ -153,7 +153,7 @@ void FormWipe::EnableFormWipe() {
     setEnabled(true);
 }
 
-void FormWipe::DeEnableFormWipe() {
+void FormWipe::DisableFormWipe() {
     setEnabled(false);
 }
 

@@ -20,7 +20,7 @@ class FormWipe : public FileListForm {
     void DisplayCaption(int selected) override;
     void SelectItem();
     void EnableFormWipe();
-    void DeEnableFormWipe();
+    void DisableFormWipe();
 
   public slots:
     void OnSystemFilesClicked();

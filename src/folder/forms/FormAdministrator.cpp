@@ -203,7 +203,7 @@ void FormAdministrator::SwitchIconsFormAdministrator(int index) {
     if (state_.Settings.ReadOnlyFolder == 0) CommandClose[at]->setEnabled(!CommandClose[at]->isEnabled());
 }
 
-void FormAdministrator::CommandsOff() {
+void FormAdministrator::ClearHoverBorders() {
     Hover->ResetAll();
 }
 

@@ -36,7 +36,7 @@ class FormAdministrator : public QDialog, public ManagerWindowHost {
 
     const ManagerSession& Session() const { return session_; }
 
-    void CommandsOff();
+    void ClearHoverBorders();
     void SwitchIconsFormAdministrator(int index);
 
     // ManagerWindowHost

@@ -229,12 +229,12 @@ void FormList::OnSelectNoneClicked() {
 }
 
 void FormList::OnMinimiseClicked() {
-    CommandsOff();
+    ClearHoverBorders();
     extractButton->setFocus();
     showMinimized();
 }
 
-void FormList::CommandsOff() {
+void FormList::ClearHoverBorders() {
     Hover->ResetAll();
 }
 
@@ -242,12 +242,12 @@ void FormList::EnableFormList() {
     setEnabled(true);
 }
 
-void FormList::DeEnableFormList() {
+void FormList::DisableFormList() {
     setEnabled(false);
 }
 
 void FormList::WiperFormList() {
-    DeEnableFormList();
+    DisableFormList();
     ui_.LetEventsRun();
     WipeMemberFiles(state_, ui_, memberList->count());
     EnableFormList();
@@ -270,7 +270,7 @@ void FormList::OnExtractClicked() {
     }
     DialogExchange& cells = state_.Dialog;
     SetFormTopmost(FormListCode, 0);
-    DeEnableFormList();
+    DisableFormList();
     cells.OutputFolder = BrowseForFolder(state_, ui_, picker_, "Please select output folder.");
     cells.WorkFolder = cells.OutputFolder + "/";
     EnableFormList();
@@ -279,7 +279,7 @@ void FormList::OnExtractClicked() {
     ui_.SetBusy(true);
     const std::string extractFolder =
         cells.OutputFolder == "/" ? cells.OutputFolder : cells.OutputFolder + "/";
-    DeEnableFormList();
+    DisableFormList();
     ExtractFileListMembers(state_, ui_, *this, members, extractFolder);
     EnableFormList();
     Leave();

@@ -42,17 +42,17 @@ class FormList : public QDialog, public ArchiveUi {
     std::function<OverwriteAnswer(const std::string& title, const std::string& text)> Ask;
 
     void SubSort(int column, int rowCount);
-    void CommandsOff();
+    void ClearHoverBorders();
     void WiperFormList();
     void EnableFormList();
-    void DeEnableFormList();
+    void DisableFormList();
     // The caption as it stands.
     std::string Caption() const { return listSummary_ + selectionStatus_; }
     // The names of the selected rows' member numbers, in row order.
     std::vector<int> SelectedMembers() const;
 
     OverwriteAnswer AskYesNoCancel(const std::string& title, const std::string& text) override;
-    // The extraction locks and unlocks this window on its own (DeEnableFormList, EnableFormList):
+    // The extraction locks and unlocks this window on its own (DisableFormList, EnableFormList):
     // the archive host calls change nothing here.
     void LockHost(int) override {}
     void UnlockHost(int) override {}

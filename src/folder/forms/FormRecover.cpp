@@ -81,7 +81,7 @@ void FormRecover::DeenableControls() {
         control->setEnabled(false);
 }
 
-void FormRecover::CommandsOff() {
+void FormRecover::ClearHoverBorders() {
     Hover->ResetAll();
 }
 

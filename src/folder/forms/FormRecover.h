@@ -35,7 +35,7 @@ class FormRecover : public QDialog {
 
     void EnableControls();
     void DeenableControls();
-    void CommandsOff();
+    void ClearHoverBorders();
     void OnSessionClicked();
     void OnCancelClicked();
     void OnOkClicked();

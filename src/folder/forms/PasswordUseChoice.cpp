@@ -75,11 +75,11 @@ PasswordUseChoice::PasswordUseChoice(State& state, Ui& ui, QWidget* parent)
     ui_.Beep();
 }
 
-void PasswordUseChoice::CommandsOff() {
+void PasswordUseChoice::ClearHoverBorders() {
     Hover->ResetAll();
 }
 
-void PasswordUseChoice::DeEnableChoice() {
+void PasswordUseChoice::DisableChoice() {
     setEnabled(false);
     warningLabel->setEnabled(false);
     promptLabel->setEnabled(false);
@@ -95,7 +95,7 @@ void PasswordUseChoice::EnableChoice() {
 
 void PasswordUseChoice::OnAnswerClicked(int index) {
     if (index == 0) {
-        DeEnableChoice();
+        DisableChoice();
         ShowMessage(state_, ui_, CaseSensitiveTip);
         EnableChoice();
     }

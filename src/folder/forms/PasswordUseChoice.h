@@ -29,8 +29,8 @@ class PasswordUseChoice : public QDialog {
     QFrame* buttonsFrame = nullptr;
     HoverGroup* Hover = nullptr;
 
-    void CommandsOff();
-    void DeEnableChoice();
+    void ClearHoverBorders();
+    void DisableChoice();
     void EnableChoice();
     void OnAnswerClicked(int index);
 

@@ -107,7 +107,7 @@ class Close {
     CloseOutcome Run();
 
   private:
-    enum class Next { Ends, EndSteps };
+    enum class Next { ReturnOutcome, EndSteps };
 
     Next Body();
     std::string OpenFolderName();
@@ -117,7 +117,7 @@ class Close {
     std::optional<Next> UnopenedTreeRefused();
     Next Write();
     bool WriteDataFile(SessionRotation& rotation);
-    Next WipeStoredTree(bool rotated, const std::string& base);
+    Next RecheckAndWipeTree(bool rotated, const std::string& base);
     Next WriteEmpty(const std::string& coded);
     // Ends the close with text told; the tree and the data files stay as they were.
     Next Refuse(const std::string& text) {
@@ -216,7 +216,7 @@ CloseOutcome Close::Run() {
         outcome_ = CloseOutcome::NotClosed;
         next = Next::EndSteps;
     }
-    if (next == Next::Ends) return outcome_;
+    if (next == Next::ReturnOutcome) return outcome_;
 
     // End steps.
     if (outcome_ == CloseOutcome::Closed) {
@@ -308,7 +308,7 @@ std::optional<Close::Next> Close::TakeDataFile() {
     // A trailer of neither verifier: another password's file, or one a close left unfinished.
     EndThenRecoverFaultyDataFile(st_, ui_, fui_, FaultyFileUse::Closing);
     outcome_ = CloseOutcome::NotClosed;
-    return Next::Ends;
+    return Next::ReturnOutcome;
 }
 
 // No data file of the password yet: the user says which folder it is for, confirms the password,
@@ -321,7 +321,7 @@ std::optional<Close::Next> Close::AskForNewDataFile(const std::string& openName)
         fui_.ShowProgressBar(false);
         ui_.SetBusy(false);
         ui_.ShowInfoBox(st_.Paths.PrivateFolderTitle, RepeatClosingText, true);
-        UnloadAllForms(ui_);
+        EndProgram(ui_);
     }
     ui_.SetBusy(false);
     st_.Folder.FolderPasswordChoice = 0;
@@ -404,7 +404,7 @@ Close::Next Close::Write() {
     // Until it is wiped, the tree on the drive is the one this data file holds.
     NoteFolderOpened(st_, base, folder_);
     CloseBook(st_, ui_, fui_);
-    return WipeStoredTree(rotated, base);
+    return RecheckAndWipeTree(rotated, base);
 }
 
 // The older sessions move, the marker is written, and the data file is written and made durable;
@@ -475,7 +475,7 @@ bool Close::WriteDataFile(SessionRotation& rotation) {
 }
 
 // The data file is whole and the marker gone: the tree goes, if it is still the one stored.
-Close::Next Close::WipeStoredTree(bool rotated, const std::string& base) {
+Close::Next Close::RecheckAndWipeTree(bool rotated, const std::string& base) {
     bool same = false;
     try {
         const FolderTree now =

@@ -19,7 +19,7 @@ void EndForTruncatedDataFile(State& st, Ui& ui, const std::string& path, const s
     KillFileSafe(st, ui, path);
     ui.SetBusy(false);
     ui.ShowInfoBox(title, "Now Dorvane will terminate. Run it again !", true);
-    UnloadAllForms(ui);
+    EndProgram(ui);
 }
 
 }  // namespace dorvane

@@ -341,7 +341,7 @@ void FormMemo::SwitchPasteButton(int index) {
     ui_.LetEventsRun();
 }
 
-void FormMemo::CommandsOff() {
+void FormMemo::ClearHoverBorders() {
     Hover->ResetAll();
 }
 

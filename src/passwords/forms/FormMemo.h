@@ -48,7 +48,7 @@ class FormMemo : public QDialog {
     void SwitchCopyButton(int index);
     void SwitchPasteButton(int index);
     // Every button back to the button face colour.
-    void CommandsOff();
+    void ClearHoverBorders();
     const MemoWindowSession& Session() const { return session_; }
 
     int CurrentRecord = 0;

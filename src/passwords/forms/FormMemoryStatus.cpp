@@ -176,7 +176,7 @@ bool FormMemoryStatus::SetMask() {
     return anyPassword;
 }
 
-void FormMemoryStatus::CommandsOff() {
+void FormMemoryStatus::ClearHoverBorders() {
     Hover->ResetAll();
 }
 

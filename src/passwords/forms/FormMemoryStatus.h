@@ -24,7 +24,7 @@ class FormMemoryStatus : public QDialog {
   public:
     FormMemoryStatus(State& state, Ui& ui, QWidget* parent = nullptr);
 
-    void CommandsOff();
+    void ClearHoverBorders();
     // Fills and lays out the four boxes from the copies; true when slot F, P or G holds a password.
     bool SetMask();
 

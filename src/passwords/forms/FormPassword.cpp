@@ -247,7 +247,7 @@ void FormPassword::OnConfirmChanged() {
 }
 
 void FormPassword::OnOkClicked() {
-    DeEnableFormPassword();
+    DisableFormPassword();
     const PasswordOkResult result = PasswordOk(state_, ui_, BoxText(passwordBox), BoxText(confirmBox));
     EnableFormPassword();
     switch (result.Verdict) {
@@ -299,7 +299,7 @@ void FormPassword::EnableFormPassword() {
     setEnabled(true);
 }
 
-void FormPassword::DeEnableFormPassword() {
+void FormPassword::DisableFormPassword() {
     setEnabled(false);
 }
 
@@ -307,7 +307,7 @@ void FormPassword::CapsUnlock() {
     ::dorvane::CapsUnlock();
 }
 
-void FormPassword::CommandsOff() {
+void FormPassword::ClearHoverBorders() {
     Hover->ResetAll();
 }
 

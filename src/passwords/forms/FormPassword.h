@@ -29,10 +29,10 @@ class FormPassword : public QDialog {
     FormPassword(State& state, Ui& ui, const Wiring& wiring, QWidget* parent = nullptr);
 
     void EnableFormPassword();
-    void DeEnableFormPassword();
+    void DisableFormPassword();
     void CapsUnlock();
     // Every button back to the button face colour.
-    void CommandsOff();
+    void ClearHoverBorders();
     // Puts a password into both boxes.
     void SetBothBoxes(std::string_view password);
 

@@ -107,7 +107,7 @@ void QtMemoHost::ShowMemoPicker() {
 void QtMemoHost::LockPasswordDialog(bool locked) {
     if (!passwordForm_) return;
     if (locked)
-        passwordForm_->DeEnableFormPassword();
+        passwordForm_->DisableFormPassword();
     else
         passwordForm_->EnableFormPassword();
 }

@@ -66,7 +66,7 @@ TransferChoice::TransferChoice(State& state, Ui& ui, ClipboardAccess& clipboard,
     SetFormTopmost(TransferFormCode, -1);
 }
 
-void TransferChoice::CommandsOff() {
+void TransferChoice::ClearHoverBorders() {
     Hover->ResetAll();
 }
 

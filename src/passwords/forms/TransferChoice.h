@@ -27,7 +27,7 @@ class TransferChoice : public QDialog {
                    QWidget* parent = nullptr);
 
     // Every button back to the button face colour.
-    void CommandsOff();
+    void ClearHoverBorders();
 
     std::array<QPushButton*, 5> transferButtons{};
     QFrame* buttonFrame = nullptr;

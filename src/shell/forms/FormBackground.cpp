@@ -116,7 +116,7 @@ FormBackground::FormBackground(State& state, QWidget* parent) : QDialog(parent),
     for (QFrame* swatch : swatchFrames) Hover->AddResetArea(swatch);
 
     RandomizeColors();
-    CommandsOff();
+    ClearHoverBorders();
     ChangeColors();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -124,7 +124,7 @@ FormBackground::FormBackground(State& state, QWidget* parent) : QDialog(parent),
     SetFormTopmost(BackgroundFormCode, -1);
 }
 
-void FormBackground::CommandsOff() {
+void FormBackground::ClearHoverBorders() {
     Hover->ResetAll();
 }
 

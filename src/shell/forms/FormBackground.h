@@ -30,7 +30,7 @@ class FormBackground : public QDialog {
     // Shows PreviewColor everywhere in the window and brings the components, bars, value labels
     // and text colour into line with it.
     void ChangeColors();
-    void CommandsOff();
+    void ClearHoverBorders();
     // Draws the 162 swatch colours.
     void RandomizeColors();
 

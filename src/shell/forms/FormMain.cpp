@@ -190,7 +190,7 @@ void FormMain::OnActivated() {
 }
 
 void FormMain::OnCloseRequested() {
-    if (state_.Look.TrayModeActive == 0) UnloadAllForms(ui_, 0);
+    if (state_.Look.TrayModeActive == 0) EndProgram(ui_, 0);
     hide();
 }
 

@@ -204,7 +204,7 @@ void FormTrayIcon::Terminate() {
     ui_.LetEventsRun();
     // Before the windows go: ending them ends this process.
     wiring_.CloseOtherInstances(QStringLiteral("Dorvane"));
-    UnloadAllForms(ui_, 0);
+    EndProgram(ui_, 0);
 }
 
 }  // namespace dorvane

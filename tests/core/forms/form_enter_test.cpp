@@ -312,7 +312,7 @@ class FormEnterTest : public testing::BeepCountingTest {
 
         form.Hover->HoverOver(form.okButton);
         QCOMPARE(ButtonColor(form.okButton), state.Look.HoverColor);
-        form.CommandsOff();
+        form.ClearHoverBorders();
         QCOMPARE(ButtonColor(form.okButton), state.Look.ButtonFaceColor);
     }
 };
