@@ -12,28 +12,23 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <memory>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "ProgramWindowsFixture.h"
 #include "app/CommandTrap.h"
-#include "app/ProgramWindows.h"
 #include "app/SecretsAtExit.h"
 #include "core/State.h"
 #include "core/forms/PictureButton.h"
 #include "core/forms/QtUi.h"
-#include "crypto/CryptoState.h"
 #include "fileenc/forms/FormEncryption.h"
 #include "folder/forms/FormFolders.h"
 #include "passwords/KeyMaterial.h"
-#include "passwords/MemoFile.h"
 #include "passwords/forms/FormMemo.h"
 #include "passwords/forms/SecretClipboard.h"
 #include "shell/forms/FormMain.h"
-#include "shell/forms/MemoryClock.h"
-#include "shell/forms/SetupFixture.h"
 
 using namespace dorvane;
 
@@ -86,12 +81,6 @@ void RecordClipboardAtTheEnd() {
     testing::TempHome::WriteFile(clipboardRecord, QGuiApplication::clipboard()->text().toStdString());
 }
 
-FormMemo* MemoWindow() {
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* memo = qobject_cast<FormMemo*>(window)) return memo;
-    return nullptr;
-}
-
 // Every file under dir with its bytes, but those the fatal-error road itself writes or moves.
 std::map<std::string, std::string> FilesUnder(const std::string& dir) {
     std::map<std::string, std::string> files;
@@ -110,14 +99,8 @@ std::map<std::string, std::string> FilesUnder(const std::string& dir) {
 // An error no window handles, raised in a command of each window, takes the fatal-error road:
 // logged with its number, the clipboard cleared, the settings set aside, and every other file as a
 // kill at that moment would leave it. The road ends the process, so each case runs in a child.
-class CommandTrapTest : public QObject {
+class CommandTrapTest : public testing::ProgramWindowsTest<FaultingUi> {
     Q_OBJECT
-
-    std::unique_ptr<testing::SetupHome> home;
-    State state;
-    std::unique_ptr<FaultingUi> ui;
-    std::unique_ptr<MemoryClock> memory;
-    std::unique_ptr<ProgramWindows> windows;
 
     struct Outcome {
         int exitCode = -1;
@@ -131,28 +114,12 @@ class CommandTrapTest : public QObject {
         // first use. Made here, before a child registers its clean-ups, it outlives them as a
         // desktop's clipboard does.
         QGuiApplication::clipboard()->clear();
-        home = std::make_unique<testing::SetupHome>();
-        state = State();
-        testing::ScriptedUi quiet;
-        home->Prepare(state, quiet);
-        state.Cipher = testing::FreshCipherCells();
-        state.Paths.PasswordMemoFile = home->home.Path("Dorvane.mem");
-        state.Paths.PasswordMemoBackup = home->home.Path("Dorvane.mbk");
-        MemoRecords records;
-        records.MemoPasswords[0] = "first";
-        testing::TempHome::WriteFile(state.Paths.PasswordMemoFile,
-                                     MemoSavedBytes(state, MemoKeyPrefix("memo pw"), records));
+        MakeWindows();
+        WriteMemoFile();
         clipboardRecord = home->home.Path("clipboard at the end");
-
-        ui = std::make_unique<FaultingUi>(state);
-        memory = std::make_unique<MemoryClock>(state);
-        windows = std::make_unique<ProgramWindows>(
-            state, *ui, *memory, [record = std::make_shared<testing::FakeTrayIcon::Record>()] {
-                return std::make_unique<testing::FakeTrayIcon>(record);
-            });
         // A password dialog that answers at once, with the memo's password and a file password.
         windows->wiring.ShowPasswordDialog = [](State& st, Ui&) {
-            st.Keys.MemoPassword = MemoKeyPrefix("memo pw");
+            st.Keys.MemoPassword = MemoKeyPrefix(MemoPassword);
             st.Keys.StrongKey = SecretBytes("a file password");
             st.Keys.StrongKeyLen = 15;
             return true;
@@ -212,10 +179,7 @@ class CommandTrapTest : public QObject {
             for (const auto& [path, bytes] : after)
                 QVERIFY2(before.count(path) && before.at(path) == bytes, where + " changed: " + path.c_str());
             QVERIFY2(after.size() == before.size(), where + " a file went");
-            windows.reset();
-            memory.reset();
-            ui.reset();
-            home.reset();
+            DropWindows();
         }
     }
 
@@ -262,12 +226,7 @@ class CommandTrapTest : public QObject {
             [this] { windows->folders.Window()->fileMenuItems[6]->trigger(); });
     }
 
-    void cleanup() {
-        windows.reset();
-        memory.reset();
-        ui.reset();
-        home.reset();
-    }
+    void cleanup() { DropWindows(); }
 };
 
 int main(int argc, char** argv) {

@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "ProgramWindowsFixture.h"
 #include "X11Desktop.h"
-#include "app/ProgramWindows.h"
 #include "core/BrowseForFolder.h"
 #include "core/Messages.h"
 #include "core/State.h"
@@ -44,8 +44,6 @@
 #include "passwords/forms/FormMemoryStatus.h"
 #include "passwords/forms/FormPassword.h"
 #include "shell/forms/FormMain.h"
-#include "shell/forms/MemoryClock.h"
-#include "shell/forms/SetupFixture.h"
 #include "support/SyntheticDrag.h"
 
 using namespace dorvane;
@@ -166,14 +164,8 @@ void CheckOnTopWithTheKeyboard(QWidget* box) {
 
 }  // namespace
 
-class DesktopBoxesTest : public QObject {
+class DesktopBoxesTest : public testing::ProgramWindowsTest<QtUi> {
     Q_OBJECT
-
-    std::unique_ptr<testing::SetupHome> home;
-    State state;
-    std::unique_ptr<QtUi> ui;
-    std::unique_ptr<MemoryClock> memory;
-    std::unique_ptr<ProgramWindows> windows;
 
     // One of the program's stay-on-top windows, shown as the program shows it.
     std::unique_ptr<QWidget> MakeHost(const QString& name) {
@@ -276,25 +268,10 @@ class DesktopBoxesTest : public QObject {
       public:
         std::string PickFolder(const std::string&, const std::string&) override { return {}; }
     } picker_;
-    std::shared_ptr<testing::FakeTrayIcon::Record> tray_ = std::make_shared<testing::FakeTrayIcon::Record>();
 
   private slots:
-    void init() {
-        home = std::make_unique<testing::SetupHome>();
-        state = State();
-        testing::ScriptedUi quiet;
-        home->Prepare(state, quiet);
-        ui = std::make_unique<QtUi>(state);
-        memory = std::make_unique<MemoryClock>(state);
-        windows = std::make_unique<ProgramWindows>(
-            state, *ui, *memory, [this] { return std::make_unique<testing::FakeTrayIcon>(tray_); });
-    }
-    void cleanup() {
-        windows.reset();
-        memory.reset();
-        ui.reset();
-        home.reset();
-    }
+    void init() { MakeWindows(); }
+    void cleanup() { DropWindows(); }
 
     // Every kind of box, opened over each of the windows that stay on top of the others, is the
     // top of the program's windows and the active window, with the keyboard on its default.

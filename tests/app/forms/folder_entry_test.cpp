@@ -3,11 +3,10 @@
 #include <QMenu>
 #include <QtTest>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/ProgramWindows.h"
+#include "ProgramWindowsFixture.h"
 #include "core/LongWork.h"
 #include "core/State.h"
 #include "core/forms/PictureButton.h"
@@ -16,73 +15,46 @@
 #include "folder/forms/FormFolders.h"
 #include "shell/forms/FormMain.h"
 #include "shell/forms/FormTrayIcon.h"
-#include "shell/forms/MemoryClock.h"
-#include "shell/forms/SetupFixture.h"
 #include "shell/forms/TrayController.h"
 
 using namespace dorvane;
 
 // The Private Folder window entered from the tray and the main window, wired to them by the
 // program's own wiring.
-class FolderEntryTest : public QObject {
+class FolderEntryTest : public testing::ProgramWindowsTest<testing::ScriptedUi> {
     Q_OBJECT
-
-    std::unique_ptr<testing::SetupHome> home;
-    State state;
-    std::unique_ptr<testing::ScriptedUi> ui;
-    std::unique_ptr<MemoryClock> memory;
-    std::shared_ptr<testing::FakeTrayIcon::Record> record;
-    std::unique_ptr<ProgramWindows> windows;
-    Wiring* wiring = nullptr;
-    FormMain* main = nullptr;
-    TrayController* tray = nullptr;
-    FolderWindows* folders = nullptr;
 
   private slots:
     void init() {
-        home = std::make_unique<testing::SetupHome>();
-        state = State();
-        ui = std::make_unique<testing::ScriptedUi>();
-        home->Prepare(state, *ui);
-        memory = std::make_unique<MemoryClock>(state);
-        record = std::make_shared<testing::FakeTrayIcon::Record>();
-        windows = std::make_unique<ProgramWindows>(
-            state, *ui, *memory, [this] { return std::make_unique<testing::FakeTrayIcon>(record); });
-        wiring = &windows->wiring;
-        main = &windows->main;
-        tray = &windows->tray;
-        folders = &windows->folders;
-        main->LoadWindow();
+        MakeWindows();
+        windows->main.LoadWindow();
     }
     void cleanup() {
-        windows.reset();
-        memory.reset();
-        ui.reset();
-        home.reset();
+        DropWindows();
         QApplication::setQuitOnLastWindowClosed(true);
     }
 
     void trayOpenLocksFiveItemsAndExitBeepsDuringAClose() {
         state.Settings.StayOnTray = 1;
         state.Look.TrayModeActive = -1;
-        tray->StartInTray(0, 10);
-        FormTrayIcon* t = tray->Tray();
+        windows->tray.StartInTray(0, 10);
+        FormTrayIcon* t = windows->tray.Tray();
         QVERIFY(t);
         int opens = 0;
         bool exitRefused = false;
-        folders->FileCommand = [&](State& st, Ui&, FolderUi&, int index) {
+        windows->folders.FileCommand = [&](State& st, Ui&, FolderUi&, int index) {
             if (index != 6) return;
             ++opens;
             // A close under way: the tray's Exit is refused with a beep, the window stays.
             const LongWork work(st);
             const int beeps = ui->beeps;
             t->OnExitClicked();
-            exitRefused = ui->beeps == beeps + 1 && folders->Window() != nullptr;
+            exitRefused = ui->beeps == beeps + 1 && windows->folders.Window() != nullptr;
         };
         t->openFolderItem->trigger();
         QTRY_COMPARE(opens, 1);
         QVERIFY(exitRefused);
-        FormFolders* window = folders->Window();
+        FormFolders* window = windows->folders.Window();
         QVERIFY(window && window->isVisible());
         // The tray window itself stays usable: only its five items are locked.
         QVERIFY(t->isEnabled());
@@ -96,20 +68,20 @@ class FolderEntryTest : public QObject {
         window->close();
         QCOMPARE(state.Process.FoldersFormActive, 0);
         QVERIFY(t->privateFolderMenu->menuAction()->isEnabled());
-        QVERIFY(!main->isVisible());
-        QTRY_VERIFY(!folders->Window());
+        QVERIFY(!windows->main.isVisible());
+        QTRY_VERIFY(!windows->folders.Window());
     }
 
     void theWindowsItemsReachTheirCommands() {
         QStringList asked;
         // Every password the commands ask for is cancelled; the caption says which command asked.
-        wiring->ShowPasswordDialog = [&](State& st, Ui&) {
+        windows->wiring.ShowPasswordDialog = [&](State& st, Ui&) {
             asked << QString::fromStdString(st.Dialog.DialogCaption);
             return false;
         };
-        main->show();
-        main->privateFolderItem->trigger();
-        FormFolders* w = folders->Window();
+        windows->main.show();
+        windows->main.privateFolderItem->trigger();
+        FormFolders* w = windows->folders.Window();
         QVERIFY(w && w->isVisible());
 
         struct Case {
@@ -139,8 +111,8 @@ class FolderEntryTest : public QObject {
         QCOMPARE(ui->messages, std::vector<std::string>{"\n\nWARNING:  PASSWORD MANAGER DATA DON'T EXIST !"});
 
         w->close();
-        QVERIFY(main->isVisible());
-        QTRY_VERIFY(!folders->Window());
+        QVERIFY(windows->main.isVisible());
+        QTRY_VERIFY(!windows->folders.Window());
     }
 };
 

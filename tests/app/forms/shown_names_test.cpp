@@ -3,11 +3,9 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
-#include <functional>
-#include <memory>
 #include <string>
 
-#include "app/ProgramWindows.h"
+#include "ProgramWindowsFixture.h"
 #include "core/State.h"
 #include "core/forms/QtUi.h"
 #include "core/forms/QuestionBox.h"
@@ -15,8 +13,6 @@
 #include "folder/forms/FolderWindows.h"
 #include "folder/forms/FormFolders.h"
 #include "folder/forms/FormShowLog.h"
-#include "shell/forms/MemoryClock.h"
-#include "shell/forms/SetupFixture.h"
 
 using namespace dorvane;
 
@@ -47,33 +43,12 @@ void TakeTitleOfNextModal(QString& title) {
 
 // Names are the file system's bytes, UTF-8: wherever the program puts one in a title or a row it
 // reads as on disk, never as Windows-1252 ("GrÃ¼ÃŸe Ã±.txt").
-class ShownNamesTest : public QObject {
+class ShownNamesTest : public testing::ProgramWindowsTest<QtUi> {
     Q_OBJECT
 
-    std::unique_ptr<testing::SetupHome> home;
-    State state;
-    std::unique_ptr<QtUi> ui;
-    std::unique_ptr<MemoryClock> memory;
-    std::unique_ptr<ProgramWindows> windows;
-    std::shared_ptr<testing::FakeTrayIcon::Record> tray = std::make_shared<testing::FakeTrayIcon::Record>();
-
   private slots:
-    void init() {
-        home = std::make_unique<testing::SetupHome>();
-        state = State();
-        testing::ScriptedUi quiet;
-        home->Prepare(state, quiet);
-        ui = std::make_unique<QtUi>(state);
-        memory = std::make_unique<MemoryClock>(state);
-        windows = std::make_unique<ProgramWindows>(
-            state, *ui, *memory, [this] { return std::make_unique<testing::FakeTrayIcon>(tray); });
-    }
-    void cleanup() {
-        windows.reset();
-        memory.reset();
-        ui.reset();
-        home.reset();
-    }
+    void init() { MakeWindows(); }
+    void cleanup() { DropWindows(); }
 
     void titlesShowTheName_data() {
         QTest::addColumn<QString>("window");
