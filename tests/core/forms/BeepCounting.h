@@ -1,6 +1,7 @@
 #pragma once
 // What the message and entry window tests share: a fresh state for each test, and the windows'
-// beeps counted while it runs.
+// beeps counted while it runs. A test that derives from it gets both from these slots; one that
+// needs more before each test declares its own init and calls StartCounting there.
 
 #include <QObject>
 
@@ -10,6 +11,8 @@
 namespace dorvane::testing {
 
 class BeepCountingTest : public QObject {
+    Q_OBJECT
+
   protected:
     void StartCounting() {
         state = State();
@@ -20,6 +23,10 @@ class BeepCountingTest : public QObject {
 
     State state;
     int beeps = 0;
+
+  private slots:
+    void init() { StartCounting(); }
+    void cleanup() { StopCounting(); }
 };
 
 }  // namespace dorvane::testing

@@ -40,9 +40,6 @@ class FormEnterTest : public testing::BeepCountingTest {
     Q_OBJECT
 
   private slots:
-    void init() { StartCounting(); }
-    void cleanup() { StopCounting(); }
-
     void okAnswersTheTrimmedEntry_data() {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("typed");

@@ -63,9 +63,6 @@ class SwallowedPressTest : public testing::BeepCountingTest {
     Q_OBJECT
 
   private slots:
-    void init() { StartCounting(); }
-    void cleanup() { StopCounting(); }
-
     void enterAfterASwallowedClickGivesTheSafeAnswer_data() {
         QTest::addColumn<QString>("box");
         QTest::addColumn<int>("kind");
