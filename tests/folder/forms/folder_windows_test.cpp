@@ -26,12 +26,14 @@
 #include "platform/Attributes.h"
 #include "platform/DataDirs.h"
 #include "platform/FileSystem.h"
+#include "support/ModalWindows.h"
 #include "support/QuietWiring.h"
 #include "support/ScriptedUi.h"
 #include "support/SyntheticDrag.h"
 #include "support/TempHome.h"
 
 using namespace dorvane;
+using testing::WhenModalNamed;
 
 namespace {
 
@@ -62,18 +64,6 @@ class RecordingUi : public testing::ScriptedUi {
         ScriptedUi::ShowEnterForm(cells);
     }
 };
-
-// Acts on the modal window of that name once it is up.
-void WhenModalNamed(const QString& name, std::function<void(QWidget*)> act, int triesLeft = 300) {
-    QTimer::singleShot(10, [name, act, triesLeft] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->objectName() == name && modal->isVisible()) {
-            act(modal);
-            return;
-        }
-        if (triesLeft > 0) WhenModalNamed(name, act, triesLeft - 1);
-    });
-}
 
 }  // namespace
 

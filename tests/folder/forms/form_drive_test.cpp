@@ -4,10 +4,10 @@
 #include <QtTest>
 #include <memory>
 
-#include "../../shell/forms/SetupFixture.h"
 #include "core/State.h"
 #include "folder/forms/FormDrive.h"
 #include "platform/DataDirs.h"
+#include "support/ModalWindows.h"
 #include "support/ScriptedUi.h"
 #include "support/TempHome.h"
 

@@ -5,12 +5,12 @@
 #include <QtTest>
 #include <memory>
 
-#include "../../shell/forms/SetupFixture.h"
 #include "core/State.h"
 #include "folder/forms/FormShowLog.h"
 #include "folder/tools/LogManagement.h"
 #include "platform/Clock.h"
 #include "platform/DataDirs.h"
+#include "support/ModalWindows.h"
 #include "support/ScriptedUi.h"
 #include "support/TempHome.h"
 #include "support/WindowlessFolderUi.h"

@@ -1,14 +1,11 @@
 #pragma once
 // What the setup and tray window tests share: a private data directory and autostart folder, a
 // state prepared as start-up leaves it with its settings file written, the settings as the next
-// start reads them, a fake notification area, and the answer to a modal window.
+// start reads them, a fake notification area, and (from ModalWindows.h) the answer to a modal
+// window.
 
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
-#include <QTimer>
-#include <QWidget>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +18,7 @@
 #include "platform/DataDirs.h"
 #include "shell/SettingsFile.h"
 #include "shell/forms/TrayIconPort.h"
+#include "support/ModalWindows.h"
 #include "support/ScopedEnv.h"
 #include "support/ScriptedUi.h"
 #include "support/TempHome.h"
@@ -122,19 +120,6 @@ bool EndsProgram(Action action) {
     } catch (const ProcessEnded&) {
         return true;
     }
-}
-
-// Runs answer on the modal window that the next action opens, once it is up.
-inline void WhenModal(std::function<void(QWidget*)> answer) {
-    auto attempt = std::make_shared<std::function<void()>>();
-    *attempt = [answer = std::move(answer), attempt] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            answer(modal);
-        } else {
-            QTimer::singleShot(10, *attempt);
-        }
-    };
-    QTimer::singleShot(0, *attempt);
 }
 
 }  // namespace dorvane::testing
