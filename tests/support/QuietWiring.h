@@ -1,11 +1,20 @@
 #pragma once
 // Window tests only (uses Qt): sets every entry of a wiring that is still empty to one that does
 // nothing (the password dialog and the tray answer no), so a window under test meets a complete
-// wiring as in the program, and a test sets just the entries it watches.
+// wiring as in the program, and a test sets just the entries it watches. And a memory display for
+// the wiring that shows nothing and counts nothing down.
 
+#include "core/MemoryDisplay.h"
 #include "core/forms/Wiring.h"
 
 namespace dorvane::testing {
+
+class StillDisplay : public MemoryDisplay {
+  public:
+    void SetIconMemory() override {}
+    void StartMemoryTimer() override {}
+    void StopMemoryTimer() override {}
+};
 
 inline void QuietRemainingEntries(Wiring& w) {
     const auto quiet = [](auto& entry, auto answer) {

@@ -144,13 +144,6 @@ void CheckWindow(QWidget* window, const QString& what) {
     window->hide();
 }
 
-class StillDisplay : public MemoryDisplay {
-  public:
-    void SetIconMemory() override {}
-    void StartMemoryTimer() override {}
-    void StopMemoryTimer() override {}
-};
-
 }  // namespace
 
 class WholeTextsTest : public QObject {
@@ -159,7 +152,7 @@ class WholeTextsTest : public QObject {
     std::unique_ptr<testing::TempHome> home;
     State state;
     testing::ScriptedUi ui;
-    StillDisplay display;
+    testing::StillDisplay display;
     std::unique_ptr<Wiring> wiring;
 
   private slots:

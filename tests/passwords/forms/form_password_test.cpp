@@ -38,14 +38,6 @@ std::optional<bool> RunDialog(State& state, Ui& ui, const Wiring& wiring,
     return accepted;
 }
 
-// The dialog only passes the memory clock on; nothing here counts down.
-class StillDisplay : public MemoryDisplay {
-  public:
-    void SetIconMemory() override {}
-    void StartMemoryTimer() override {}
-    void StopMemoryTimer() override {}
-};
-
 }  // namespace
 
 class FormPasswTest : public QObject {
@@ -53,7 +45,7 @@ class FormPasswTest : public QObject {
 
     State state;
     testing::ScriptedUi ui;
-    StillDisplay display;
+    testing::StillDisplay display;
     std::unique_ptr<Wiring> wiring;
 
     // A folder password accepted earlier, and a remembered password of every kind.
