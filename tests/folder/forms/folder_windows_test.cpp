@@ -24,11 +24,11 @@
 #include "folder/forms/FormRecover.h"
 #include "folder/forms/PasswordUseChoice.h"
 #include "platform/Attributes.h"
-#include "platform/DataDirs.h"
 #include "platform/FileSystem.h"
 #include "support/ModalWindows.h"
 #include "support/QuietWiring.h"
 #include "support/ScriptedUi.h"
+#include "support/StartedState.h"
 #include "support/SyntheticDrag.h"
 #include "support/TempHome.h"
 
@@ -97,14 +97,11 @@ class FolderWindowsTest : public QObject {
   private slots:
     void init() {
         home = std::make_unique<testing::TempHome>();
-        state = State();
+        state = testing::StartedState();
         ui = {};
         events.clear();
         ui.state = &state;
         ui.events = &events;
-        state.Paths.WinDir = WinDir();
-        state.Paths.TempDir = TempDir();
-        for (int i = 0; i < 512; ++i) state.Paths.FillerText.push_back("Qx7"[i % 3]);
         location = home->Path("location");
         ::mkdir(location.c_str(), 0700);
         state.Settings.PrivateFolderLocation = location;

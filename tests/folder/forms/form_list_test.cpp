@@ -20,9 +20,9 @@
 #include "folder/store/MemberFiles.h"
 #include "platform/Attributes.h"
 #include "platform/Clock.h"
-#include "platform/DataDirs.h"
 #include "platform/FileSystem.h"
 #include "support/ScriptedUi.h"
+#include "support/StartedState.h"
 #include "support/TempHome.h"
 
 using namespace dorvane;
@@ -91,12 +91,9 @@ class FormListTest : public QObject {
   private slots:
     void init() {
         home = std::make_unique<testing::TempHome>();
-        state = State();
+        state = testing::StartedState();
         ui = {};
         SetClockForTests(LocalDateTime{2005, 3, 7, 14, 5, 9});
-        state.Paths.WinDir = WinDir();
-        state.Paths.TempDir = TempDir();
-        for (int i = 0; i < 512; ++i) state.Paths.FillerText.push_back("Qx7"[i % 3]);
         state.Settings.ErasingStandard = 0;
         state.FileList.FileListNames.assign(1, "");
         state.FileList.FileListSizes.assign(1, "");
