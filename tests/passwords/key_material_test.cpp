@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/State.h"
 #include "crypto/CryptoErrors.h"
 #include "crypto/CryptoState.h"
 #include "crypto/Lzw.h"

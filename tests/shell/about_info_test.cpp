@@ -3,7 +3,6 @@
 #include <set>
 #include <string>
 
-#include "core/State.h"
 #include "core/state/Color.h"
 #include "shell/AboutInfo.h"
 

@@ -3,8 +3,11 @@
 
 #include <string_view>
 
-#include "core/State.h"
 #include "core/Ui.h"
+
+namespace dorvane {
+struct State;
+}
 
 namespace dorvane::testing {
 

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "core/State.h"
 #include "core/Ui.h"
+#include "core/state/Look.h"
 #include "folder/store/PasswordDialogHost.h"
 
 namespace dorvane {
+
+struct State;
 
 // What long work shows in the Private Folder window: the status line, the progress bar, the
 // time-left box and the book animation.
@@ -129,14 +131,14 @@ class WindowlessFolderUi : public FolderUi {
 // window will come, at the centre of the screen.
 class StartupFolderUi : public WindowlessFolderUi {
   public:
-    StartupFolderUi(const State& st, Ui& ui) : WindowlessFolderUi(ui), st_(st) {}
+    StartupFolderUi(const State& st, Ui& ui);
     std::optional<WaitCentre> FolderWindowCentre() override {
-        return WaitCentre{st_.Look.MainFormLeft + st_.Look.MainFormWidth / 2,
-                          st_.Look.MainFormTop + st_.Look.MainFormHeight / 2};
+        return WaitCentre{look_.MainFormLeft + look_.MainFormWidth / 2,
+                          look_.MainFormTop + look_.MainFormHeight / 2};
     }
 
   private:
-    const State& st_;
+    const Look& look_;
 };
 
 }  // namespace dorvane

@@ -37,7 +37,7 @@ void DeleteLog(State& st, Ui& ui, FolderUi& fui, const std::string& log) {
 
 void ShowLog(State& st, Ui& ui, FolderUi& fui, const std::string& base) {
     WriteLogLine(st, ui, "SHOWING LOG FILE", base);
-    const std::string log = FolderLogPath(st, base);
+    const std::string log = FolderLogPath(st.Paths, base);
     // Logging may have been switched off since the submenu was offered: then nothing was appended
     // and there may be no log at all.
     if (!IsRegularFile(log)) {
@@ -57,8 +57,8 @@ void ShowLog(State& st, Ui& ui, FolderUi& fui, const std::string& base) {
 
 }  // namespace
 
-std::string FolderLogPath(const State& st, const std::string& base) {
-    return JoinFolder(st.Paths.WinDir, base + ".log");
+std::string FolderLogPath(const Paths& paths, const std::string& base) {
+    return JoinFolder(paths.WinDir, base + ".log");
 }
 
 std::vector<std::string> ReadLogLines(const std::string& path) {
@@ -149,7 +149,7 @@ void ManageLogFile(State& st, Ui& ui, FolderUi& fui, int index) {
 
     const std::string base = keys.FolderFileBase;
     if (index == LogFileDelete) {
-        DeleteLog(st, ui, fui, FolderLogPath(st, base));
+        DeleteLog(st, ui, fui, FolderLogPath(st.Paths, base));
     } else if (index == LogFileShow) {
         ShowLog(st, ui, fui, base);
     }

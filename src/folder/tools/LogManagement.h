@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Ui.h"
+#include "core/state/Paths.h"
 #include "folder/store/FolderUi.h"
 
 namespace dorvane {
@@ -22,7 +23,7 @@ enum LogFileCommand : int { LogFileDelete = 1, LogFileShow = 2 };
 void ManageLogFile(State& st, Ui& ui, FolderUi& fui, int index);
 
 // The log's path in the data directory: WinDir/base.log.
-std::string FolderLogPath(const State& st, const std::string& base);
+std::string FolderLogPath(const Paths& paths, const std::string& base);
 
 // The lines of a log as the viewer lists them, in file order: each ends at CR LF, LF or CR (a line
 // end is not part of the line), and a last line without an end counts when it is not empty. Reads

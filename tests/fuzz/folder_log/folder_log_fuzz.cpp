@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "core/state/Paths.h"
 #include "folder/tools/LogManagement.h"
+#include "platform/DataDirs.h"
 #include "support/FuzzSupport.h"
 
 namespace dorvane::fuzz {
@@ -32,8 +34,9 @@ std::vector<std::string> ExpectedLines(std::string_view bytes) {
 void CheckOne(std::string_view input) {
     Scratch& scratch = Scratch::Get();
     scratch.Clean();
-    State st = PreparedState();
-    const std::string path = FolderLogPath(st, "(abcdefgh)");
+    Paths paths;
+    paths.WinDir = WinDir();
+    const std::string path = FolderLogPath(paths, "(abcdefgh)");
     WriteFile(path, input);
 
     const std::vector<std::string> lines = ReadLogLines(path);

@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/State.h"
+namespace dorvane {
+struct State;
+}
 
 namespace dorvane::fuzz {
 
