@@ -1,6 +1,7 @@
 #pragma once
-// What the core engine tests share: a private home, a fresh State pointing into it, a fixed
-// clock, and small file helpers.
+// What the core engine tests share: a private home, a fresh State pointing into it (held out of
+// sight: a test that sets or reads its cells includes core/State.h), a fixed clock, and small file
+// helpers.
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/State.h"
 #include "platform/Clock.h"
 #include "platform/DataDirs.h"
 #include "platform/FileSystem.h"
+#include "support/HeldState.h"
 #include "support/ScriptedUi.h"
 #include "support/TempHome.h"
 
@@ -24,11 +25,7 @@ class CoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
         SetClockForTests(FixedNow);
-        st.Paths.WinDir = WinDir();
-        st.Paths.TempDir = TempDir();
-        st.Settings.PrivateFolderLocation = st.Paths.WinDir;
-        // A filler text as start-up makes it: 512 letters and digits.
-        for (int i = 0; i < 512; ++i) st.Paths.FillerText.push_back("Qx7"[i % 3]);
+        PointIntoHome(st);
     }
     void TearDown() override { SetClockForTests(std::nullopt); }
 
@@ -38,7 +35,7 @@ class CoreTest : public ::testing::Test {
         ::mkdir(path.c_str(), 0700);
         return path;
     }
-    std::string InWinDir(const std::string& name) const { return st.Paths.WinDir + "/" + name; }
+    std::string InWinDir(const std::string& name) const { return InDataFolder(st, name); }
 
     static std::vector<std::string> NamesIn(const std::string& dir) {
         std::vector<std::string> names;
@@ -49,7 +46,8 @@ class CoreTest : public ::testing::Test {
     static std::string Read(const std::string& path) { return TempHome::ReadFile(path); }
 
     TempHome home;
-    State st;
+    HeldState held;
+    State& st = *held;
     ScriptedUi ui;
 };
 

@@ -15,6 +15,7 @@
 
 #include "../core/CoreFixture.h"
 #include "core/Packing.h"
+#include "core/State.h"
 #include "fileenc/ArchiveDecoder.h"
 #include "fileenc/ArchiveFormat.h"
 #include "fileenc/ArchiveUi.h"

@@ -7,6 +7,7 @@
 
 #include "../core/CoreFixture.h"
 #include "core/Files.h"
+#include "core/State.h"
 #include "fileenc/WipeFile.h"
 #include "platform/FaultPlan.h"
 #include "support/FaultTable.h"

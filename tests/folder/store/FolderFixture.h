@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../../core/CoreFixture.h"
+#include "core/State.h"
 #include "folder/store/FolderDataFile.h"
 #include "folder/store/FolderTree.h"
 #include "platform/Attributes.h"
