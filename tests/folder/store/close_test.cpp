@@ -1,6 +1,8 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -9,6 +11,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <stdexcept>
 
 #include "CloseFixture.h"
 #include "core/RotationJournal.h"
@@ -326,6 +329,20 @@ TEST_F(CloseTest, AnyFailingFileStepLosesNothing) {
     std::cout << "close fault table: " << steps << " calls failed in turn\n";
 }
 
+namespace {
+// Writes bytes to an unnamed file in folder and only then links it under name.
+void AppearWhole(const std::string& folder, const std::string& name, const std::string& bytes) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY, 0644);
+    if (fd < 0) throw std::runtime_error("no unnamed file in " + folder);
+    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const bool linked = written && ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, (folder + "/" + name).c_str(),
+                                            AT_SYMLINK_FOLLOW) == 0;
+    ::close(fd);
+    if (!linked) throw std::runtime_error("cannot write " + folder + "/" + name);
+}
+}  // namespace
+
 // A close killed at each of its steps and at seeded moments, with the wipe at erasing standards 0
 // and 1 and a program writing a file into the folder as the wipe begins, then the next start and
 // the next close: the user's data is whole in what the program offers next, the old sessions are as
@@ -337,9 +354,11 @@ TEST_F(CloseTest, KilledAnywhereThenRepairedLosesNothingAndLeavesNothing) {
     const int moments = KillRunCount(8);
     static std::string writerDrive;
     writerDrive = drive;
+    // The writer stands for another program, yet runs inside the child that is killed: its file must
+    // appear whole or not at all, or a kill landing inside its own write would look like a loss.
     SetStepAlongside([](const char* step) {
         if (std::strcmp(step, "close.tree-moved") == 0)
-            TempHome::WriteFile(WorkNameOn(writerDrive) + "/sub/late.txt", "written while wiping");
+            AppearWhole(WorkNameOn(writerDrive) + "/sub", "late.txt", "written while wiping");
     });
     std::map<std::string, std::string> tree;
     const auto prepare = [&] {
