@@ -5,6 +5,7 @@
 
 #include "core/FatalError.h"
 #include "core/Messages.h"
+#include "core/PasswordDialog.h"
 #include "core/State.h"
 #include "core/Text.h"
 #include "fileenc/DroppedFiles.h"
@@ -26,15 +27,12 @@ void ShowEncryptionAsRequest(State& st, EncryptionWindows& windows) {
 }
 
 bool AskDropPassword(State& st, Ui& ui, EncryptionWindows& windows, bool encoding) {
-    DialogExchange& cells = st.Dialog;
-    cells.EncryptionAction = encoding ? 1 : 2;
-    cells.PasswordKind = 1;
     st.Lists.SingleSelection = encoding ? 0 : -1;
-    cells.DialogCaption =
+    const std::string caption =
         std::string(encoding ? "Encode" : "Decode") + " selected file" + PluralS(st.Lists.SelectedFileCount);
-    cells.PasswordPrompt = encoding ? "Enter a password" : "Password";
-    cells.MemoPickAllowed = -1;
-    if (windows.AskPassword() && !st.Keys.StrongKey.empty()) return true;
+    if (AskPassword(st, windows, PasswordKindFile, encoding ? 1 : 2, caption,
+                    encoding ? "Enter a password" : "Password"))
+        return true;
     st.Process.ReturnToMain = -1;
     ui.LetEventsRun();
     return false;

@@ -6,6 +6,7 @@
 #include "core/Files.h"
 #include "core/LongWork.h"
 #include "core/Messages.h"
+#include "core/PasswordDialog.h"
 #include "core/State.h"
 #include "core/Text.h"
 #include "fileenc/ArchiveDecoder.h"
@@ -297,15 +298,9 @@ void Erase(State& st, Ui& ui, EncryptionWindows& windows) {
 }
 
 void AskSource(State& st, Ui& ui, EncryptionWindows& windows, bool encoding) {
-    DialogExchange& cells = st.Dialog;
-    cells.EncryptionAction = encoding ? 1 : 2;
-    cells.PasswordKind = 1;
     st.Lists.SingleSelection = encoding ? 0 : -1;
-    cells.DialogCaption = encoding ? "Encode" : "Decode";
-    cells.PasswordPrompt = encoding ? "Enter a password" : "Password";
-    cells.MemoPickAllowed = -1;
-    const bool accepted = windows.AskPassword() && !st.Keys.StrongKey.empty();
-    if (accepted) {
+    if (AskPassword(st, windows, PasswordKindFile, encoding ? 1 : 2, encoding ? "Encode" : "Decode",
+                    encoding ? "Enter a password" : "Password")) {
         if (encoding) ShowMessage(st, ui, "\n\nFIRST STEP:  SELECT THE FILE(S) TO ENCODE");
         BrowseSourceFolder(st, ui, windows);
         if (!st.Dialog.WorkFolder.empty()) {

@@ -7,15 +7,13 @@
 #include <string>
 
 #include "core/BrowseForFolder.h"
+#include "core/PasswordDialog.h"
 #include "fileenc/WipeAndSettle.h"
 
 namespace dorvane {
 
-class EncryptionWindows : public FolderPicker {
+class EncryptionWindows : public FolderPicker, public PasswordDialogHost {
   public:
-    // The password dialog by the exchange protocol; true when a password was accepted.
-    virtual bool AskPassword() = 0;
-
     // The file encryption window: shown (loaded again when it was closed), hidden, moved to the
     // main window's place; its text panel hidden while an operation runs.
     virtual void ShowEncryptionForm() = 0;

@@ -10,17 +10,10 @@
 
 #include "core/state/CipherState.h"
 #include "core/state/PasswordKeySet.h"
+#include "core/state/PasswordKind.h"
 #include "platform/SecretBytes.h"
 
 namespace dorvane {
-
-// What a password is for; selects the memory slot and the derivation.
-enum PasswordKindCode : int {
-    PasswordKindFile = 1,
-    PasswordKindFolder = 2,
-    PasswordKindManager = 3,
-    PasswordKindMemo = 4,
-};
 
 // The limits the password rules guarantee, which keep the position shift inside one byte.
 inline constexpr std::size_t MaxPasswordLength = 32;

@@ -40,38 +40,33 @@ constexpr const char* MemoPasswordPrompt = "Password memo password";
 
 enum class MemoDialogUse { Open, Confirm, Current, New };
 
-// The password dialog asks for a memo password: no memory button, no memo button.
-void SetMemoPasswordDialog(DialogExchange& cells, MemoDialogUse use) {
-    cells.PasswordKind = PasswordKindMemo;
-    cells.PasswordIsNew = -1;
-    cells.MemoPickAllowed = 0;
-    cells.EncryptionAction = use == MemoDialogUse::New ? 1 : 2;
+// The caption and prompt of the password dialog for each use of the memo password.
+struct MemoDialogTexts {
+    const char* caption;
+    const char* prompt;
+};
+
+MemoDialogTexts MemoDialogTextsOf(MemoDialogUse use) {
     switch (use) {
         case MemoDialogUse::Open:
-            cells.DialogCaption = "Open Memo";
-            cells.PasswordPrompt = "Password";
-            break;
+            return {"Open Memo", "Password"};
         case MemoDialogUse::Confirm:
-            cells.DialogCaption = "New Memo";
-            cells.PasswordPrompt = "Confirm password";
-            break;
+            return {"New Memo", "Confirm password"};
         case MemoDialogUse::Current:
-            cells.DialogCaption = "Change password of Memo";
-            cells.PasswordPrompt = "Current password";
-            break;
+            return {"Change password of Memo", "Current password"};
         case MemoDialogUse::New:
-            cells.DialogCaption = "Change password of Memo";
-            cells.PasswordPrompt = "New password";
             break;
     }
+    return {"Change password of Memo", "New password"};
 }
 
-// Shows the dialog for a memo password and answers its working key ("" after Cancel).
+// Shows the dialog for a memo password, without the memory button, and answers its working key
+// ("" after Cancel).
 SecretBytes AskMemoPassword(State& st, MemoHost& host, MemoDialogUse use) {
     st.Keys.MemoPassword.clear();
-    SetMemoPasswordDialog(st.Dialog, use);
-    host.ShowPasswordDialog();
-    st.Dialog.PasswordIsNew = 0;
+    const MemoDialogTexts texts = MemoDialogTextsOf(use);
+    AskPassword(st, host, PasswordKindMemo, use == MemoDialogUse::New ? 1 : 2, texts.caption, texts.prompt,
+                RememberedPassword::NotOffered);
     return st.Keys.MemoPassword;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/MemoryDisplay.h"
+#include "core/PasswordDialog.h"
 #include "core/Ui.h"
 #include "core/state/MemoRecords.h"
 #include "platform/SecretBytes.h"
@@ -17,12 +18,10 @@ namespace dorvane {
 struct State;
 
 // What the memo operations need of the windows.
-class MemoHost {
+// The password dialog (PasswordDialogHost): an accepted memo password leaves its working key in
+// MemoPassword.
+class MemoHost : public PasswordDialogHost {
   public:
-    virtual ~MemoHost() = default;
-    // The password dialog in the settings the caller put into the exchange cells; true when a
-    // password was accepted (MemoPassword then holds its working key).
-    virtual bool ShowPasswordDialog() = 0;
     virtual void HideMainWindow() = 0;
     virtual void ShowMainWindow() = 0;
     // The tray menu's entries, locked while the memo window is up.

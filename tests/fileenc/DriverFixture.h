@@ -26,6 +26,7 @@ class ScriptedWindows : public EncryptionWindows {
     std::vector<std::string> calls;
     std::vector<std::string> preselects;
     std::vector<std::string> titles;
+    std::vector<std::string> passwordDialogs;  // "kind|action|caption|prompt|memo pick" the dialog found
     int longWorkSeen = 0;
 
     std::string PickFolder(const std::string& title, const std::string& preselect) override {
@@ -37,8 +38,12 @@ class ScriptedWindows : public EncryptionWindows {
         folders.pop_front();
         return folder;
     }
-    bool AskPassword() override {
+    bool ShowPasswordDialog() override {
         calls.push_back("password");
+        const DialogExchange& d = st_.Dialog;
+        passwordDialogs.push_back(std::to_string(d.PasswordKind) + "|" + std::to_string(d.EncryptionAction) +
+                                  "|" + d.DialogCaption + "|" + d.PasswordPrompt + "|" +
+                                  std::to_string(d.MemoPickAllowed));
         if (password) st_.Keys.StrongKey = "a strong key";
         return password;
     }

@@ -237,6 +237,9 @@ TEST_F(DroppedFilesTest, EncodeThenDecodeThroughTheDroppedList) {
     windows.inputFileDialog = [this] { RunInputFileAction(st, ui, LeaveInputFile); };
     HandleDroppedFile(st, ui, windows, 2);
     EXPECT_EQ(st.Dialog.DialogCaption, "Decode selected files");
+    EXPECT_EQ(windows.passwordDialogs,
+              (std::vector<std::string>{"1|1|Encode selected files|Enter a password|-1",
+                                        "1|2|Decode selected files|Password|-1"}));
     EXPECT_EQ(Read(out + "/a.txt"), "first input");
     EXPECT_EQ(Read(out + "/b.txt"), "second input");
     EXPECT_EQ(Read(out + "/c.txt"), "third input");

@@ -283,6 +283,10 @@ TEST_F(EncryptionDriverTest, PasswordAndFolderChoiceStartOrEndTheRequest) {
     ui.messages.clear();
     MakeEncryption(st, ui, windows, 2);
     EXPECT_TRUE(ui.messages.empty());
+    // A file password each time: a new one to encode, an existing one to decode, the memo button offered.
+    EXPECT_EQ(windows.passwordDialogs,
+              (std::vector<std::string>{"1|1|Encode|Enter a password|-1", "1|1|Encode|Enter a password|-1",
+                                        "1|2|Decode|Password|-1"}));
     EXPECT_EQ(st.Dialog.WorkFolder, "");
     EXPECT_EQ(st.Process.ReturnToMain, -1);
     EXPECT_EQ(st.Lists.SingleSelection, -1);

@@ -25,7 +25,7 @@ struct DialogExchange {
     long WaitScaleDen = 1;
     std::string DialogCaption;
     std::string PasswordPrompt;
-    int PasswordKind = 0;      // 1 file encryption, 2 Private Folder, 3 password manager, 4 Password Memo
+    int PasswordKind = 0;      // whose password the dialog asks for (PasswordKindCode)
     int EncryptionAction = 0;  // 1 new password, 2 existing password
     int PasswordIsNew = 0;
     int MemoPickAllowed = 0;

@@ -84,7 +84,7 @@ std::string EncryptionController::PickFolder(const std::string& title, const std
     return picker.PickFolder(title, preselect);
 }
 
-bool EncryptionController::AskPassword() {
+bool EncryptionController::ShowPasswordDialog() {
     return wiring_.ShowPasswordDialog(state_, ui_);
 }
 

@@ -40,7 +40,7 @@ class EncryptionController : public QObject, public EncryptionWindows, public Ar
 
     // EncryptionWindows
     std::string PickFolder(const std::string& title, const std::string& preselect) override;
-    bool AskPassword() override;
+    bool ShowPasswordDialog() override;
     void ShowEncryptionForm() override;
     void HideEncryptionForm() override;
     void PlaceEncryptionForm() override;

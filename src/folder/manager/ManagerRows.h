@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "core/MemoryDisplay.h"
+#include "core/PasswordDialog.h"
 #include "core/Ui.h"
 #include "core/state/ManagerSlots.h"
-#include "folder/store/PasswordDialogHost.h"
 #include "platform/SecretBytes.h"
 
 namespace dorvane {

@@ -8,21 +8,6 @@ int FolderMessage(State& st, FolderUi& fui, const std::string& text, int buttons
     return st.Dialog.MessageAnswer;
 }
 
-bool AskPassword(State& st, PasswordDialogHost& host, int kind, int action, const std::string& caption,
-                 const std::string& prompt, RememberedPassword remembered) {
-    DialogExchange& cells = st.Dialog;
-    const bool offered = remembered == RememberedPassword::Offered;
-    cells.PasswordKind = kind;
-    cells.EncryptionAction = action;
-    cells.DialogCaption = caption;
-    cells.PasswordPrompt = prompt;
-    cells.MemoPickAllowed = -1;
-    if (!offered) cells.PasswordIsNew = -1;
-    const bool accepted = host.ShowPasswordDialog();
-    if (!offered) cells.PasswordIsNew = 0;
-    return accepted && !st.Keys.StrongKey.empty();
-}
-
 std::string AskFolderName(State& st, Ui& ui, FolderUi& fui, const std::string& label) {
     st.Dialog.EnterInitialText.clear();
     st.Dialog.EnterPrompt = label;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/PasswordDialog.h"
 #include "core/Ui.h"
 #include "core/state/Look.h"
-#include "folder/store/PasswordDialogHost.h"
 
 namespace dorvane {
 

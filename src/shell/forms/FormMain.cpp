@@ -22,6 +22,7 @@
 #include "core/forms/QtUi.h"
 #include "core/forms/ShowAgain.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/PasswordKind.h"
 #include "shell/MemoryIndicator.h"
 #include "shell/forms/FormAbout.h"
 #include "shell/forms/FormHelp.h"
@@ -249,7 +250,7 @@ void FormMain::OnPrivateFolderClicked() {
     if (state_.Process.EncryptionFormActive != 0) return;
     wiring_.SetTrayMenusEnabled(false);
     hide();
-    state_.Dialog.PasswordKind = 2;
+    state_.Dialog.PasswordKind = PasswordKindFolder;
     state_.Process.FoldersFormActive = -1;
     wiring_.OpenFolders();
 }

@@ -8,6 +8,7 @@
 #include "core/State.h"
 #include "core/forms/ShowAgain.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/PasswordKind.h"
 #include "shell/MemoryIndicator.h"
 #include "shell/forms/FormAbout.h"
 #include "shell/forms/FormHelp.h"
@@ -150,7 +151,7 @@ void FormTrayIcon::OnPrivateFolderClicked(int autoOpen) {
     if (RefusedWhileFolderOpen(state_, ui_)) return;
     if (state_.Process.EncryptionFormActive != 0) return;
     DisableTrayMenus(state_, *this);
-    state_.Dialog.PasswordKind = 2;
+    state_.Dialog.PasswordKind = PasswordKindFolder;
     state_.Process.FoldersFormActive = -1;
     state_.Process.AutoOpenRequest = autoOpen;
     ui_.LetEventsRun();
