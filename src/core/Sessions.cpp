@@ -8,6 +8,7 @@
 #include "core/RotationJournal.h"
 #include "core/State.h"
 #include "core/Text.h"
+#include "core/WaitWindow.h"
 #include "core/WorkFileRecord.h"
 #include "platform/CopyBetween.h"
 #include "platform/DataDirs.h"
@@ -156,14 +157,7 @@ void ListFolderFiles(State& st, Ui& ui, const std::string& folder, const std::st
     lists.SessionFileCount = 0;
     ui.SetBusy(true);
 
-    DialogExchange& cells = st.Dialog;
-    cells.WaitText = "Working. Wait.....";
-    cells.WaitStyle = 2;
-    // The main window starts centred on the screen, so its start position gives the centre.
-    cells.WaitCentreX = st.Look.MainFormLeft + st.Look.MainFormWidth / 2;
-    cells.WaitCentreY = st.Look.MainFormTop + st.Look.MainFormHeight / 2;
-    ui.ShowWaitForm(cells);
-    ui.LetEventsRun();
+    ShowWaitWindow(ui, st.Dialog, "Working. Wait.....", WaitBox, MainWindowCentre(st.Look));
     struct WaitEnd {
         Ui& ui;
         ~WaitEnd() {

@@ -4,6 +4,7 @@
 #include "core/Files.h"
 #include "core/LongWork.h"
 #include "core/State.h"
+#include "core/WaitWindow.h"
 #include "fileenc/WipeFile.h"
 #include "platform/FileSystem.h"
 
@@ -36,12 +37,7 @@ void WipeAndSettle(State& st, Ui& ui, const std::vector<std::string>& paths, con
                    WaitCentre centre, bool deleteEach) {
     const LongWork work(st);
     DialogExchange& cells = st.Dialog;
-    cells.WaitText = waitText;
-    cells.WaitStyle = 1;
-    cells.WaitCentreX = centre.X;
-    cells.WaitCentreY = centre.Y;
-    ui.ShowWaitForm(cells);
-    ui.LetEventsRun();
+    ShowWaitWindow(ui, cells, waitText, WaitStrip, centre);
     cells.WaitScaleDen = static_cast<long>(paths.size());
     ui.SetBusy(true);
     cells.WaitScaleNum = 1;

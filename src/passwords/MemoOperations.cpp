@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/Text.h"
+#include "core/WaitWindow.h"
 #include "passwords/KeyMaterial.h"
 #include "passwords/MemoFile.h"
 #include "passwords/MemoWindowRules.h"
@@ -72,14 +73,7 @@ SecretBytes AskMemoPassword(State& st, MemoHost& host, MemoDialogUse use) {
 
 void ShowMemoWait(State& st, Ui& ui, const char* text) {
     ui.SetBusy(true);
-    DialogExchange& cells = st.Dialog;
-    cells.WaitText = text;
-    cells.WaitStyle = 2;
-    // The centre of the screen, as the start-up placed the main window around it.
-    cells.WaitCentreX = st.Look.MainFormLeft + st.Look.MainFormWidth / 2;
-    cells.WaitCentreY = st.Look.MainFormTop + st.Look.MainFormHeight / 2;
-    ui.ShowWaitForm(cells);
-    ui.LetEventsRun();
+    ShowWaitWindow(ui, st.Dialog, text, WaitBox, MainWindowCentre(st.Look));
 }
 
 void EndMemoWait(Ui& ui) {

@@ -6,6 +6,7 @@
 
 #include "core/DialogRules.h"
 #include "core/State.h"
+#include "core/WaitWindow.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
 
@@ -34,7 +35,7 @@ FormWait::FormWait(const State& state, const DialogExchange& cells, QWidget* par
 
     long width = 0;
     long height = 0;
-    if (cells.WaitStyle == 1) {
+    if (cells.WaitStyle == WaitStrip) {
         setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
         width = 4140;
         height = 435;

@@ -2,6 +2,7 @@
 
 #include "core/Messages.h"
 #include "core/State.h"
+#include "core/WaitWindow.h"
 
 namespace dorvane {
 
@@ -30,14 +31,7 @@ void WorkingStrip::SetText(const std::string& text) {
 }
 
 void WorkingStrip::Put() {
-    DialogExchange& cells = st_.Dialog;
-    cells.WaitText = text_;
-    cells.WaitStyle = 1;
-    // The main window starts centred on the screen, so its start position gives the centre.
-    cells.WaitCentreX = st_.Look.MainFormLeft + st_.Look.MainFormWidth / 2;
-    cells.WaitCentreY = st_.Look.MainFormTop + st_.Look.MainFormHeight / 2;
-    ui_.ShowWaitForm(cells);
-    ui_.LetEventsRun();
+    ShowWaitWindow(ui_, st_.Dialog, text_, WaitStrip, MainWindowCentre(st_.Look));
 }
 
 int BackupJob::Say(const std::string& text, int buttons) {

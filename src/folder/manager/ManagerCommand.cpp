@@ -9,6 +9,7 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/Text.h"
+#include "core/WaitWindow.h"
 #include "core/WindowRules.h"
 #include "crypto/CryptoErrors.h"
 #include "folder/FolderCommandSteps.h"
@@ -105,13 +106,9 @@ bool CreateManagerFile(State& st, Ui& ui, FolderUi& fui) {
 
 // Reads the manager file under the typed password into the rows. False when the command ends.
 bool ReadIntoRows(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
-    DialogExchange& cells = st.Dialog;
-    cells.WaitText = ReadingText;
-    cells.WaitStyle = 2;
-    cells.WaitCentreY = static_cast<int>(PixelsToTwips(host.ScreenHeightPixels()) / 2);
-    cells.WaitCentreX = static_cast<int>(PixelsToTwips(host.ScreenWidthPixels()) / 2);
-    ui.ShowWaitForm(cells);
-    ui.LetEventsRun();
+    const WaitCentre screenCentre{static_cast<int>(PixelsToTwips(host.ScreenWidthPixels()) / 2),
+                                  static_cast<int>(PixelsToTwips(host.ScreenHeightPixels()) / 2)};
+    ShowWaitWindow(ui, st.Dialog, ReadingText, WaitBox, screenCentre);
     const SecretBytes global = st.Keys.TypedPassword;
     ManagerReadResult read = ReadManagerFile(st, st.Paths.PasswordManagerPath, global);
     ui.SetBusy(false);

@@ -17,6 +17,7 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/Text.h"
+#include "core/WaitWindow.h"
 #include "fileenc/WipeAndSettle.h"
 #include "fileenc/WipeFile.h"
 #include "folder/store/FolderDialogs.h"
@@ -182,14 +183,10 @@ class TreeWiper {
         }
         const bool wiping = standard_ > 0;
         if (wiping) {
-            st_.Dialog.WaitText = "Wiping folder. Wait.....";
-            st_.Dialog.WaitStyle = 1;
-            if (const auto centre = fui_.FolderWindowCentre()) {
-                st_.Dialog.WaitCentreX = centre->X;
-                st_.Dialog.WaitCentreY = centre->Y;
-            }
-            ui_.ShowWaitForm(st_.Dialog);
-            ui_.LetEventsRun();
+            // Without the window, where the last wait window stood.
+            const WaitCentre lastCentre{st_.Dialog.WaitCentreX, st_.Dialog.WaitCentreY};
+            ShowWaitWindow(ui_, st_.Dialog, "Wiping folder. Wait.....", WaitStrip,
+                           fui_.FolderWindowCentre().value_or(lastCentre));
             st_.Dialog.WaitScaleNum = 0;
             st_.Dialog.WaitScaleDen = static_cast<long>(tree_.files.size());
         }

@@ -12,6 +12,7 @@
 #include "core/Sessions.h"
 #include "core/State.h"
 #include "core/Text.h"
+#include "core/WaitWindow.h"
 #include "folder/tools/MoveJournal.h"
 #include "platform/FileSystem.h"
 #include "platform/KillPoint.h"
@@ -113,14 +114,7 @@ long MoveEncryptedFiles(State& st, Ui& ui, const std::string& from, const std::s
     if (overwrite) DeleteTargets(st, ui, from, to, names);
 
     ui.SetBusy(true);
-    DialogExchange& cells = st.Dialog;
-    cells.WaitText = MovingText;
-    cells.WaitStyle = 2;
-    // The main window starts centred on the screen, so its start position gives the centre.
-    cells.WaitCentreX = st.Look.MainFormLeft + st.Look.MainFormWidth / 2;
-    cells.WaitCentreY = st.Look.MainFormTop + st.Look.MainFormHeight / 2;
-    ui.ShowWaitForm(cells);
-    ui.LetEventsRun();
+    ShowWaitWindow(ui, st.Dialog, MovingText, WaitBox, MainWindowCentre(st.Look));
     struct WaitEnd {
         Ui& ui;
         ~WaitEnd() {
