@@ -3,18 +3,24 @@
 // answers and a record of every text shown. Modal dialogs keep the exchange protocol: the caller
 // fills the cells of DialogExchange, shows the dialog, and reads the answer cell afterwards.
 
+#include <functional>
 #include <string>
 
 #include "core/state/Color.h"
-#include "core/state/DialogExchange.h"
 
 namespace dorvane {
+
+struct DialogExchange;
 
 // Where the wait window is centred, in twips of the screen.
 struct WaitCentre {
     int X = 0;
     int Y = 0;
 };
+
+// A window's segmented progress bar, as PaintBar paints it: bar type (0 lower, 1 upper), colour,
+// value and maximum.
+using ProgressBarPainter = std::function<void(int barType, Color barColor, long value, long maximum)>;
 
 class Ui {
   public:
@@ -40,6 +46,9 @@ class Ui {
 
     // The segmented progress bar of the window that started the work.
     virtual void PaintBar(int barType, Color barColor, long value, long maximum) = 0;
+    // The window that starts long work lends its bar to PaintBar, and takes it back (an empty
+    // painter) when the work is over or the window goes. A Ui that paints no bar ignores it.
+    virtual void SetProgressBar(ProgressBarPainter /*bar*/) {}
 
     // Hourglass pointer on (true) or back to normal (false).
     virtual void SetBusy(bool busy) = 0;

@@ -1,5 +1,7 @@
 #include "support/ScriptedUi.h"
 
+#include <utility>
+
 #include "core/state/Color.h"
 #include "core/state/DialogExchange.h"
 
@@ -46,8 +48,12 @@ void ScriptedUi::ShowWaitPercentage(long percent) {
 void ScriptedUi::UnloadWaitForm() {
     waitShown = false;
 }
-void ScriptedUi::PaintBar(int, Color, long value, long) {
+void ScriptedUi::PaintBar(int barType, Color barColor, long value, long maximum) {
     barValues.push_back(value);
+    if (progressBar) progressBar(barType, barColor, value, maximum);
+}
+void ScriptedUi::SetProgressBar(ProgressBarPainter bar) {
+    progressBar = std::move(bar);
 }
 void ScriptedUi::SetBusy(bool busy) {
     busyDepth += busy ? 1 : -1;

@@ -41,6 +41,8 @@ class ScriptedUi : public Ui {
     int eventTurns = 0;
     int busyDepth = 0;
     bool waitShown = false;
+    // The bar a window has lent; PaintBar paints it too, as the program's Ui does.
+    ProgressBarPainter progressBar;
 
     void ShowMessageForm(DialogExchange& cells) override;
     void ShowInfoBox(const std::string& title, const std::string& text, bool critical) override;
@@ -50,6 +52,7 @@ class ScriptedUi : public Ui {
     void ShowWaitPercentage(long percent) override;
     void UnloadWaitForm() override;
     void PaintBar(int barType, Color barColor, long value, long maximum) override;
+    void SetProgressBar(ProgressBarPainter bar) override;
     void SetBusy(bool busy) override;
     void Beep() override;
     void LetEventsRun() override;

@@ -1,6 +1,7 @@
 #include "core/forms/PBarControl.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include "core/forms/WindowFramework.h"
 #include "core/state/Color.h"
@@ -26,6 +27,12 @@ void PBarControl::Initialize() {
         QCoreApplication::processEvents();
     }
     PaintControlBack(this, look_.ButtonFaceColor);
+}
+
+ProgressBarPainter PBarControl::Painter() {
+    return [bar = QPointer<PBarControl>(this)](int barType, Color barColor, long value, long maximum) {
+        if (bar) bar->PaintBar(barType, barColor, value, maximum);
+    };
 }
 
 void PBarControl::PaintBar(int barType, Color barColor, long value, long maximum) {

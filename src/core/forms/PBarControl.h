@@ -7,6 +7,7 @@
 #include <array>
 
 #include "core/DialogRules.h"
+#include "core/Ui.h"
 #include "core/state/Color.h"
 #include "core/state/Look.h"
 
@@ -19,6 +20,9 @@ class PBarControl : public QWidget {
 
     void Initialize();
     void PaintBar(int barType, Color barColor, long value, long maximum);
+    // This bar as the Ui paints it while it is lent (Ui::SetProgressBar); it paints nothing once
+    // the bar is gone.
+    ProgressBarPainter Painter();
 
     int CurrentBarType() const { return progress_.CurrentBarType; }
     long LitCount() const { return progress_.LitCount; }

@@ -6,12 +6,12 @@
 #include <QThread>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "core/State.h"
 #include "core/forms/FormEnter.h"
 #include "core/forms/FormMessage.h"
 #include "core/forms/FormWait.h"
-#include "core/forms/PBarControl.h"
 #include "core/forms/QuestionBox.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
@@ -80,12 +80,12 @@ void QtUi::UnloadWaitForm() {
     delete wait_;
 }
 
-void QtUi::SetProgressBar(PBarControl* bar) {
-    bar_ = bar;
+void QtUi::SetProgressBar(ProgressBarPainter bar) {
+    bar_ = std::move(bar);
 }
 
 void QtUi::PaintBar(int barType, Color barColor, long value, long maximum) {
-    if (bar_) bar_->PaintBar(barType, barColor, value, maximum);
+    if (bar_) bar_(barType, barColor, value, maximum);
 }
 
 void QtUi::SetBusy(bool busy) {

@@ -12,7 +12,6 @@ namespace dorvane {
 struct State;
 
 class FormWait;
-class PBarControl;
 
 class QtUi : public Ui {
   public:
@@ -27,14 +26,13 @@ class QtUi : public Ui {
     void ShowWaitPercentage(long percent) override;
     void UnloadWaitForm() override;
     void PaintBar(int barType, Color barColor, long value, long maximum) override;
+    void SetProgressBar(ProgressBarPainter bar) override;
     void SetBusy(bool busy) override;
     void Beep() override;
     void LetEventsRun() override;
     void Sleep(int milliseconds) override;
     [[noreturn]] void EndProcess(int exitCode) override;
 
-    // The bar PaintBar paints: the host window sets it before long work, and clears it after.
-    void SetProgressBar(PBarControl* bar);
     FormWait* WaitForm() const;
 
     // True once EndProcess has begun unloading the windows, so their close handlers do not start
@@ -44,7 +42,7 @@ class QtUi : public Ui {
   private:
     State& state_;
     QPointer<FormWait> wait_;
-    QPointer<PBarControl> bar_;
+    ProgressBarPainter bar_;
     QElapsedTimer lastTurn_;
     int busyDepth_ = 0;
 };

@@ -55,7 +55,7 @@ void EncryptionController::Open() {
 }
 
 void EncryptionController::Unload() {
-    if (auto* qt = dynamic_cast<QtUi*>(&ui_)) qt->SetProgressBar(nullptr);
+    ui_.SetProgressBar(nullptr);
     UnloadList();
     state_.Process.ReturnToMain = -1;
     if (encryption_) encryption_->close();
@@ -148,7 +148,7 @@ void EncryptionController::HideList() {
 }
 
 void EncryptionController::UnloadList() {
-    if (auto* qt = dynamic_cast<QtUi*>(&ui_)) qt->SetProgressBar(nullptr);
+    ui_.SetProgressBar(nullptr);
     if (list_) list_->Unload();
     list_.clear();
 }
@@ -215,7 +215,7 @@ void EncryptionController::ShowDropList() {
     connect(form, &QDialog::finished, &loop, &QEventLoop::quit);
     form->show();
     loop.exec();
-    if (auto* qt = dynamic_cast<QtUi*>(&ui_)) qt->SetProgressBar(nullptr);
+    ui_.SetProgressBar(nullptr);
     dropList_.clear();
     form->deleteLater();
 }
@@ -229,7 +229,7 @@ void EncryptionController::HideDropList() {
 }
 
 void EncryptionController::UnloadDropList() {
-    if (auto* qt = dynamic_cast<QtUi*>(&ui_)) qt->SetProgressBar(nullptr);
+    ui_.SetProgressBar(nullptr);
     if (dropList_) dropList_->Unload();
 }
 
@@ -255,7 +255,7 @@ void EncryptionController::LockHost(int listMode) {
     if (listMode != 1) {
         if (!dropList_) return;
         dropList_->ShowProgress();
-        if (auto* qt = dynamic_cast<QtUi*>(&ui_)) qt->SetProgressBar(dropList_->progressBar);
+        ui_.SetProgressBar(dropList_->progressBar->Painter());
         return;
     }
     if (!list_) return;
@@ -263,17 +263,17 @@ void EncryptionController::LockHost(int listMode) {
     list_->systemFilesButton->setEnabled(false);
     list_->ShowListProgress();
     list_->HideListCommands();
-    if (auto* qt = dynamic_cast<QtUi*>(&ui_)) qt->SetProgressBar(list_->progressBar);
+    ui_.SetProgressBar(list_->progressBar->Painter());
 }
 
 void EncryptionController::UnlockHost(int listMode) {
     if (listMode != 1) {
-        if (auto* qt = dynamic_cast<QtUi*>(&ui_)) qt->SetProgressBar(nullptr);
+        ui_.SetProgressBar(nullptr);
         if (dropList_) dropList_->HideProgress();
         return;
     }
     if (!list_) return;
-    if (auto* qt = dynamic_cast<QtUi*>(&ui_)) qt->SetProgressBar(nullptr);
+    ui_.SetProgressBar(nullptr);
     list_->HideListProgress();
     list_->ShowListCommands();
     list_->fileList->setEnabled(true);

@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QPointer>
 
-#include "core/forms/QtUi.h"
 #include "core/forms/Wiring.h"
 #include "fileenc/ArchiveUi.h"
 #include "fileenc/EncryptionWindows.h"

@@ -305,10 +305,9 @@ void FormFolders::OnMenuBarClicked(int index) {
 }
 
 void FormFolders::ShowProgressBar(bool shown) {
-    auto* qt = dynamic_cast<QtUi*>(&ui_);
     if (!shown) {
         progressBar->hide();
-        if (qt) qt->SetProgressBar(nullptr);
+        ui_.SetProgressBar(nullptr);
         return;
     }
     Look& look = state_.Look;
@@ -317,7 +316,7 @@ void FormFolders::ShowProgressBar(bool shown) {
     PlaceTwips(progressBar, 0, FolderLabelTopLower + BarGap, look.BarWidth, 2L * look.BarSegmentHeight);
     progressBar->Initialize();
     progressBar->show();
-    if (qt) qt->SetProgressBar(progressBar);
+    ui_.SetProgressBar(progressBar->Painter());
     ui_.LetEventsRun();
 }
 
@@ -397,7 +396,7 @@ void FormFolders::OnCloseRequested() {
     }
     // Released only now: while the warning is up no other window may be started from the tray or
     // the main window.
-    if (auto* qt = dynamic_cast<QtUi*>(&ui_)) qt->SetProgressBar(nullptr);
+    ui_.SetProgressBar(nullptr);
     wiring_.SetTrayMenusEnabled(true);
     process.FoldersFormActive = 0;
     state_.Keys.FolderFileBase.clear();

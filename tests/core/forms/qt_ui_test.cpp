@@ -134,11 +134,15 @@ class QtUiTest : public QObject {
         auto* bar = new PBarControl(state.Look, &host);
         bar->Initialize();
         host.show();
-        ui.SetProgressBar(bar);
+        ui.SetProgressBar(bar->Painter());
         ui.PaintBar(0, Rgb(0, 0, 128), 1, 2);
         QCOMPARE(bar->LitCount(), 14L);
         QVERIFY(!bar->firstBarCells[14]->isHidden());
         QVERIFY(bar->firstBarCells[15]->isHidden());
+
+        // A bar whose window went without taking it back is painted no more.
+        delete bar;
+        ui.PaintBar(0, Rgb(0, 0, 128), 2, 2);
     }
 
     void busyPointerNests() {
