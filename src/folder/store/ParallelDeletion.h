@@ -25,8 +25,9 @@ enum class FileDeletion {
 // threads, several at once.
 using StillTheFileToDelete = std::function<bool(std::size_t index, const struct stat& info)>;
 
-// Threads a deletion runs on.
-inline constexpr unsigned DeletionThreads = 4;
+// Threads a deletion runs on. On a disk that waits for each discard, eight took 0.75-0.8 of the
+// time four took to delete 6000 small files; more gained little but cost processor time.
+inline constexpr unsigned DeletionThreads = 8;
 
 // Deletes every path (full paths, the caller's, kept until the call returns; no symlink is
 // followed) on up to threads threads and answers each file's end, by index. fileDone runs on the

@@ -47,7 +47,7 @@ class ParallelDeletionTest : public ::testing::Test {
     }
 };
 
-// Many files on four threads: every file the check accepts goes, every other one stays as it
+// Many files on several threads: every file the check accepts goes, every other one stays as it
 // was, and each end is told once, on the calling thread.
 TEST_F(ParallelDeletionTest, DeletesWhatTheCheckAcceptsAndTellsEachEndOnTheCallingThread) {
     std::vector<std::string> paths = MakeFiles(600, 7);
