@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -168,6 +169,24 @@ bool KillFileSafeAt(State& st, Ui& ui, int folder, const std::string& path, Fill
     const auto slash = path.rfind('/');
     if (slash == std::string::npos || slash + 1 == path.size()) return !PathExists(path);
     return KillFileIn(st, ui, folder, path, slash, recording);
+}
+
+bool KillFileUnderFillerAt(int folder, const char* name, std::string_view filler) {
+    const std::size_t length = std::strlen(name);
+    try {
+        std::string stand(filler.substr(0, length));
+        for (int attempt = 0;; ++attempt) {
+            if (stand.size() < length) stand = SecureRandomText(FillerAlphabet, length);
+            if (RenameInFolder(folder, name, stand.c_str())) break;
+            if (errno != EEXIST || attempt + 1 == FillerTries) return false;
+            stand.clear();
+        }
+        if (SysUnlinkAt(folder, stand.c_str(), 0) == 0) return true;
+        RenameInFolder(folder, stand.c_str(), name);
+        return false;
+    } catch (const RuntimeError&) {
+        return false;  // no fresh name could be drawn: nothing was renamed
+    }
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // They never throw: each answers with a neutral value when the outside world fails.
 
 #include <string>
+#include <string_view>
 
 #include "core/Ui.h"
 #include "platform/Drives.h"
@@ -38,6 +39,12 @@ bool KillFileSafe(State& st, Ui& ui, const std::string& path,
 // a walk deleting many files of one directory resolves its path once.
 bool KillFileSafeAt(State& st, Ui& ui, int folder, const std::string& path,
                     FillerRecord filler = FillerRecord::InDataFolder);
+// The rename and deletion of KillFileSafeAt alone, safe on several threads at once, for a regular
+// file the caller has just looked at, in a tree whose own record covers it: name, in the open
+// directory folder, takes the first characters of filler (a fresh name where that one is taken, or
+// where filler is too short), then goes. Answers whether it went; one that does not go keeps or gets
+// back its own name.
+bool KillFileUnderFillerAt(int folder, const char* name, std::string_view filler);
 
 // Writes a probe file of our own in folder: one without a name where the file system has them,
 // else a new one recorded in the data folder while it exists, so that no kill leaves it behind

@@ -22,7 +22,6 @@
 #include "fileenc/WipeFile.h"
 #include "folder/store/FolderDialogs.h"
 #include "folder/store/FolderScan.h"
-#include "folder/store/OpenDirectory.h"
 #include "folder/store/ParallelDeletion.h"
 #include "folder/store/WipeRecord.h"
 #include "platform/FileSystem.h"
@@ -381,34 +380,14 @@ class TreeWiper {
                 SysFchmod(fd, (info.st_mode & 07777) | S_IRWXU);
             SysClose(fd);
         }
-        OpenDirectory directory;
-        const bool unlinkOnly = standard_ == 0 && mode_ == TreeWipeMode::Closing;
-        std::vector<std::size_t> unlinked;
+        std::vector<std::size_t> going;
         for (std::size_t f = 0; f < tree_.files.size(); ++f) {
             FolderTreeFile& file = tree_.files[f];
             file.path = NewPathOf(file.path);
-            if (fileState_[f] == Leave) continue;
-            if (fileState_[f] == Unwiped) {
-                outcome_.unwiped.push_back(file.path);
-                continue;
-            }
-            if (unlinkOnly) {
-                unlinked.push_back(f);
-                continue;
-            }
-            const auto [at, name] = directory.Of(file.path);
-            struct stat info {};
-            // A look that fails leaves the file where it was, perhaps overwritten: still owed.
-            if (SysFstatAt(at, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
-                if (errno != ENOENT) outcome_.unwiped.push_back(file.path);
-                continue;
-            }
-            // Unwiped, a file's contents must still be the stored ones when it goes.
-            if (!StillTheFile(file, SeenOf(info), standard_ == 0)) continue;
-            if (!Delete(at, file.path)) outcome_.unwiped.push_back(file.path);
-            KillPoint("wipe.file-deleted");
+            if (fileState_[f] == Unwiped) outcome_.unwiped.push_back(file.path);
+            if (fileState_[f] != Leave && fileState_[f] != Unwiped) going.push_back(f);
         }
-        if (!unlinked.empty()) UnlinkStoredFiles(unlinked);
+        if (!going.empty()) DeleteStoredFiles(going);
         if (mode_ == TreeWipeMode::Deleting) {
             for (std::string& other : tree_.others) {
                 other = NewPathOf(other);
@@ -417,30 +396,30 @@ class TreeWiper {
         }
     }
 
-    // Nothing to overwrite or rename: the files are unlinked on a few threads at once, each still
-    // the stored file, contents included, when it goes.
-    void UnlinkStoredFiles(const std::vector<std::size_t>& files) {
+    // The files are deleted on a few threads at once, each still the stored file when it goes
+    // (contents included while it was not overwritten). Nothing was overwritten or renamed: each is
+    // unlinked as it is; otherwise it first takes a filler name.
+    void DeleteStoredFiles(const std::vector<std::size_t>& files) {
+        const bool unlinkOnly = standard_ == 0 && mode_ == TreeWipeMode::Closing;
         std::vector<const std::string*> paths;
         paths.reserve(files.size());
         for (const std::size_t f : files) paths.push_back(&tree_.files[f].path);
         const std::vector<FileDeletion> ends = DeleteFilesInParallel(
             paths,
             [&](std::size_t k, const struct stat& info) {
-                return StillTheFile(tree_.files[files[k]], SeenOf(info), true);
+                return StillTheFile(tree_.files[files[k]], SeenOf(info), standard_ == 0);
             },
-            [](std::size_t, FileDeletion end) {
+            [this](std::size_t, FileDeletion end) {
                 if (end == FileDeletion::Deleted || end == FileDeletion::Failed)
                     KillPoint("wipe.file-deleted");
-            });
+                ui_.LetEventsRun();
+            },
+            unlinkOnly ? std::nullopt : std::optional<std::string_view>(st_.Paths.FillerText));
         for (std::size_t k = 0; k < ends.size(); ++k)
-            // A look that failed leaves the file where it was: still owed, like one that would not go.
+            // A look that failed leaves the file where it was, perhaps overwritten: still owed, like
+            // one that would not go.
             if (ends[k] == FileDeletion::Failed || ends[k] == FileDeletion::LookFailed)
                 outcome_.unwiped.push_back(*paths[k]);
-    }
-
-    // Each file first takes a filler name. at: the open directory of path, or AT_FDCWD.
-    bool Delete(int at, const std::string& path) {
-        return at == AT_FDCWD ? KillFileSafe(st_, ui_, path) : KillFileSafeAt(st_, ui_, at, path);
     }
 
     // Closing: the directory goes only when empty. Deleting: with everything below it. A removal

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 
+#include "core/Files.h"
 #include "folder/store/OpenDirectory.h"
 #include "platform/SystemCalls.h"
 
@@ -19,13 +20,16 @@ namespace dorvane {
 namespace {
 
 FileDeletion DeleteOne(OpenDirectory& directory, std::size_t index, const std::string& path,
-                       const StillTheFileToDelete& stillTheFile) noexcept {
+                       const StillTheFileToDelete& stillTheFile,
+                       const std::optional<std::string_view>& filler) noexcept {
     try {
         const auto [at, name] = directory.Of(path);
         struct stat info {};
         if (SysFstatAt(at, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
             return errno == ENOENT ? FileDeletion::Gone : FileDeletion::LookFailed;
         if (!stillTheFile(index, info)) return FileDeletion::NotTheFile;
+        if (filler)
+            return KillFileUnderFillerAt(at, name, *filler) ? FileDeletion::Deleted : FileDeletion::Failed;
         return SysUnlinkAt(at, name, 0) == 0 || errno == ENOENT ? FileDeletion::Deleted
                                                                 : FileDeletion::Failed;
     } catch (const std::exception&) {
@@ -62,7 +66,8 @@ class EndedFiles {
 
 std::vector<FileDeletion> DeleteFilesInParallel(
     const std::vector<const std::string*>& paths, const StillTheFileToDelete& stillTheFile,
-    const std::function<void(std::size_t, FileDeletion)>& fileDone, unsigned threads) {
+    const std::function<void(std::size_t, FileDeletion)>& fileDone, std::optional<std::string_view> filler,
+    unsigned threads) {
     std::vector<FileDeletion> ends(paths.size(), FileDeletion::Failed);
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};
@@ -72,7 +77,7 @@ std::vector<FileDeletion> DeleteFilesInParallel(
         while (!stop.load(std::memory_order_relaxed)) {
             const std::size_t i = next.fetch_add(1);
             if (i >= paths.size()) return;
-            ends[i] = DeleteOne(directory, i, *paths[i], stillTheFile);
+            ends[i] = DeleteOne(directory, i, *paths[i], stillTheFile, filler);
             ended.Add(i);
         }
     };
@@ -87,7 +92,7 @@ std::vector<FileDeletion> DeleteFilesInParallel(
     if (workers.empty()) {
         OpenDirectory directory;
         for (std::size_t i = 0; i < paths.size(); ++i) {
-            ends[i] = DeleteOne(directory, i, *paths[i], stillTheFile);
+            ends[i] = DeleteOne(directory, i, *paths[i], stillTheFile, filler);
             if (fileDone) fileDone(i, ends[i]);
         }
         return ends;

@@ -8,7 +8,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dorvane {
@@ -32,9 +34,11 @@ inline constexpr unsigned DeletionThreads = 8;
 // Deletes every path (full paths, the caller's, kept until the call returns; no symlink is
 // followed) on up to threads threads and answers each file's end, by index. fileDone runs on the
 // calling thread, once per file as soon as it is over, in the order the files end. Where no thread
-// can be started, the calling thread deletes.
+// can be started, the calling thread deletes. With a filler, each file first takes a filler name
+// of its name's length (KillFileUnderFillerAt), so that its entry no longer shows the name.
 std::vector<FileDeletion> DeleteFilesInParallel(
     const std::vector<const std::string*>& paths, const StillTheFileToDelete& stillTheFile,
-    const std::function<void(std::size_t, FileDeletion)>& fileDone, unsigned threads = DeletionThreads);
+    const std::function<void(std::size_t, FileDeletion)>& fileDone,
+    std::optional<std::string_view> filler = std::nullopt, unsigned threads = DeletionThreads);
 
 }  // namespace dorvane

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -112,7 +113,7 @@ TEST_F(ParallelDeletionTest, AFailureEndsOnlyItsOwnFile) {
             const testing::ScopedFaultPlan installed(plan);
             ends = DeleteFilesInParallel(
                 Of(paths), [](std::size_t, const struct stat&) { return true; },
-                [&](std::size_t i, FileDeletion end) { told[i] = end; }, 1);
+                [&](std::size_t i, FileDeletion end) { told[i] = end; }, std::nullopt, 1);
         }
         EXPECT_TRUE(plan.Fired());
         EXPECT_EQ(ends, (std::vector<FileDeletion>{FileDeletion::Deleted, row.end, FileDeletion::Deleted}));
@@ -121,6 +122,46 @@ TEST_F(ParallelDeletionTest, AFailureEndsOnlyItsOwnFile) {
         EXPECT_EQ(TempHome::ReadFile(paths[1]), "1");
         EXPECT_FALSE(PathExists(paths[2]));
     }
+}
+
+// Under a filler, every file goes without leaving anything behind, files of one name length in
+// one directory racing for the same filler included; a file that already bears the filler's name
+// is never replaced.
+TEST_F(ParallelDeletionTest, UnderAFillerEveryFileGoesAndNoOtherFileIsReplaced) {
+    const std::vector<std::string> paths = MakeFiles(300, 2);
+    const std::string stranger = home.Path("d0/Zz");
+    TempHome::WriteFile(stranger, "not ours");
+    const std::vector<FileDeletion> ends = DeleteFilesInParallel(
+        Of(paths), [](std::size_t, const struct stat& info) { return S_ISREG(info.st_mode); }, {},
+        std::string_view("ZzZzZzZz"));
+    EXPECT_EQ(ends, std::vector<FileDeletion>(paths.size(), FileDeletion::Deleted));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.Path("d0")))
+        left.push_back(entry.path().string());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.Path("d1")))
+        left.push_back(entry.path().string());
+    EXPECT_EQ(left, std::vector<std::string>{stranger});
+    EXPECT_EQ(TempHome::ReadFile(stranger), "not ours");
+}
+
+// A file renamed to its filler that then cannot be unlinked takes its own name back.
+TEST_F(ParallelDeletionTest, UnderAFillerAFileThatWillNotGoKeepsItsName) {
+    const std::vector<std::string> paths = MakeFiles(3, 1);
+    FaultPlan plan;
+    plan.FailCall(FaultKind::Unlink, 2, EACCES);
+    std::vector<FileDeletion> ends;
+    {
+        const testing::ScopedFaultPlan installed(plan);
+        ends = DeleteFilesInParallel(
+            Of(paths), [](std::size_t, const struct stat&) { return true; }, {}, std::string_view("Qq"), 1);
+    }
+    EXPECT_TRUE(plan.Fired());
+    EXPECT_EQ(ends, (std::vector<FileDeletion>{FileDeletion::Deleted, FileDeletion::Failed,
+                                               FileDeletion::Deleted}));
+    EXPECT_EQ(TempHome::ReadFile(paths[1]), "1");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.Path("d0")),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST_F(ParallelDeletionTest, NothingToDeleteStartsNothing) {
