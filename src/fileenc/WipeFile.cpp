@@ -25,6 +25,8 @@ namespace {
 constexpr int MaxRenameAttempts = 1000;
 // Flushes of a wiped batch under way at once.
 constexpr unsigned FlushThreads = 8;
+// Files each half of a batch holds at least before the halves take turns.
+constexpr std::size_t MinTurnFiles = 16;
 
 void RenameAndDelete(State& st, Ui& ui, const std::string& path) {
     const auto slash = path.rfind('/');
@@ -185,13 +187,23 @@ class BatchWiper {
                     Done(i, outcome);
                 ui_.LetEventsRun();
             }
-            WritePatterns(open);
-            for (OpenWipe& wipe : open) {
-                try {
-                    wipe.file.Close();
-                } catch (const RuntimeError&) {
+            // Two halves in turns: one is written while the other is flushed. A batch too small for
+            // its writing to hide a flush goes as one, each pattern written then flushed over all.
+            std::vector<OpenWipe> halves[2];
+            const std::size_t firstHalf =
+                open.size() >= 2 * MinTurnFiles ? (open.size() + 1) / 2 : open.size();
+            const auto split = open.begin() + static_cast<std::ptrdiff_t>(firstHalf);
+            halves[0].assign(std::make_move_iterator(open.begin()), std::make_move_iterator(split));
+            halves[1].assign(std::make_move_iterator(split), std::make_move_iterator(open.end()));
+            WritePatternsInTurns(halves);
+            for (std::vector<OpenWipe>& half : halves) {
+                for (OpenWipe& wipe : half) {
+                    try {
+                        wipe.file.Close();
+                    } catch (const RuntimeError&) {
+                    }
+                    Done(wipe.index, WipeOutcome::Overwritten);
                 }
-                Done(wipe.index, WipeOutcome::Overwritten);
             }
         }
         return outcomes_;
@@ -256,55 +268,76 @@ class BatchWiper {
         open.erase(open.begin() + static_cast<std::ptrdiff_t>(k));
     }
 
-    void WritePatterns(std::vector<OpenWipe>& open) {
-        if (open.empty()) return;
+    // Every pattern over both halves, each half's pattern flushed before its next one is written.
+    // While one half's flush runs on the flush threads, the calling thread writes the other half,
+    // so that the disk's waits and our own writing overlap.
+    void WritePatternsInTurns(std::vector<OpenWipe> (&halves)[2]) {
+        if (halves[0].empty() && halves[1].empty()) return;
+        if (!flushers_) flushers_.emplace(FlushThreads);
+        const BatchGuard guard(*flushers_);
         const std::string patterns[] = {std::string(WipeBlockSize, '\x55'),
                                         std::string(WipeBlockSize, '\xAA'),
                                         std::string(WipeBlockSize, '\x00')};
+        std::vector<char> failed[2];
+        int flushing = -1;  // the half whose flush runs
         for (int pass = 0; pass < passes_; ++pass) {
             for (const std::string& pattern : patterns) {
-                for (std::size_t k = 0; k < open.size();) {
-                    if (!StillTheFile(open[k])) {
-                        Drop(open, k, WipeOutcome::NotTheFile);
-                        continue;
-                    }
-                    try {
-                        const std::int64_t length = open[k].known.st_size;
-                        for (std::int64_t offset = 0; offset < length; offset += WipeBlockSize)
-                            open[k].file.WriteAt(
-                                offset,
-                                std::string_view(pattern).substr(
-                                    0, static_cast<std::size_t>(std::min(WipeBlockSize, length - offset))));
-                    } catch (const RuntimeError&) {
-                        Drop(open, k, WipeOutcome::Failed);
-                        continue;
-                    }
-                    // The disk starts on this file while the next ones are written, so the flushes
-                    // after the batch find little left to wait for. Only a hint: a failure here
-                    // would show again in the flush, which decides.
-                    SysSyncFileRange(open[k].file.Fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
-                    // What this pattern left, before anyone else can change it.
-                    if (SysFstat(open[k].file.Fd(), &open[k].known) != 0) {
-                        Drop(open, k, WipeOutcome::Failed);
-                        continue;
-                    }
-                    ui_.LetEventsRun();
-                    ++k;
+                for (int h = 0; h < 2; ++h) {
+                    // This half's last flush has ended: it was waited for before the other half's began.
+                    WritePattern(halves[h], pattern);
+                    if (flushing >= 0) EndFlush(halves[flushing], failed[flushing]);
+                    StartFlush(halves[h], failed[h]);
+                    flushing = h;
                 }
-                Sync(open);
             }
+        }
+        if (flushing >= 0) EndFlush(halves[flushing], failed[flushing]);
+    }
+
+    // The pattern over every file of open, each checked first and its writeback started at once,
+    // so that the disk starts on it while the next ones are written. Only a hint: a failure there
+    // would show again in the flush, which decides.
+    void WritePattern(std::vector<OpenWipe>& open, const std::string& pattern) {
+        for (std::size_t k = 0; k < open.size();) {
+            if (!StillTheFile(open[k])) {
+                Drop(open, k, WipeOutcome::NotTheFile);
+                continue;
+            }
+            try {
+                const std::int64_t length = open[k].known.st_size;
+                for (std::int64_t offset = 0; offset < length; offset += WipeBlockSize)
+                    open[k].file.WriteAt(
+                        offset, std::string_view(pattern).substr(
+                                    0, static_cast<std::size_t>(std::min(WipeBlockSize, length - offset))));
+            } catch (const RuntimeError&) {
+                Drop(open, k, WipeOutcome::Failed);
+                continue;
+            }
+            SysSyncFileRange(open[k].file.Fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
+            // What this pattern left, before anyone else can change it.
+            if (SysFstat(open[k].file.Fd(), &open[k].known) != 0) {
+                Drop(open, k, WipeOutcome::Failed);
+                continue;
+            }
+            ui_.LetEventsRun();
+            ++k;
         }
     }
 
-    // Each file of the batch is flushed alone, so that none waits for the dirty pages of other
-    // programs, as a sync of the whole file system would. The flushes run on a few threads at
-    // once: each makes the disk empty its cache, and flushes that wait together share one. A
-    // file whose flush fails is dropped.
-    void Sync(std::vector<OpenWipe>& open) {
-        if (!flushers_) flushers_.emplace(FlushThreads);
-        std::vector<char> failed(open.size(), 0);
-        flushers_->Run(open.size(),
-                       [&](std::size_t k) { failed[k] = SysFdatasync(open[k].file.Fd()) != 0 ? 1 : 0; });
+    // Each file is flushed alone, so that none waits for the dirty pages of other programs, as a
+    // sync of the whole file system would. The flushes run on a few threads at once: each makes the
+    // disk empty its cache, and flushes that wait together share one. open is left alone until
+    // EndFlush.
+    void StartFlush(std::vector<OpenWipe>& open, std::vector<char>& failed) {
+        failed.assign(open.size(), 0);
+        flushers_->Start(open.size(), [&open, &failed](std::size_t k) {
+            failed[k] = SysFdatasync(open[k].file.Fd()) != 0 ? 1 : 0;
+        });
+    }
+
+    // Waits for the flush StartFlush began; a file whose flush failed is dropped.
+    void EndFlush(std::vector<OpenWipe>& open, const std::vector<char>& failed) {
+        flushers_->Wait();
         for (std::size_t k = 0, was = 0; was < failed.size(); ++was) {
             if (failed[was])
                 Drop(open, k, WipeOutcome::Failed);

@@ -314,5 +314,68 @@ TEST_F(WipeFileTest, BatchedWipeFlushesEachFileAloneAndAFailureEndsOnlyItsFile) 
     EXPECT_EQ(Read(entries[3].path), std::string(1000, '\0'));
 }
 
+// A batch large enough goes in two halves by turns, one written while the other is flushed: still
+// every file flushed alone after each of its patterns, a file changed between two of its patterns
+// left as it is, and a failing flush (which file's is not known: the halves overlap) ending only its
+// file, with a whole pattern written.
+TEST_F(WipeFileTest, BatchInTurnsStillFlushesEachPatternAndAFailureEndsOnlyItsFile) {
+    const std::string dir = Folder("d");
+    std::vector<WipeEntry> entries;
+    for (int i = 0; i < 40; ++i) {
+        entries.push_back({dir + "/f" + std::to_string(i), std::nullopt});
+        Write(entries.back().path, Content(1000));
+    }
+    st.Settings.ErasingStandard = 1;
+    {
+        FaultPlan plan;
+        plan.FailCall(FaultKind::Fsync, 30, EIO);
+        const testing::ScopedFaultPlan installed(plan);
+        const std::vector<WipeOutcome> outcomes = WipeFiles(st, ui, entries);
+        EXPECT_TRUE(plan.Fired());
+        int failed = 0;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const std::string now = Read(entries[i].path);
+            if (outcomes[i] == WipeOutcome::Failed) {
+                ++failed;
+                EXPECT_TRUE(now == std::string(1000, '\x55') || now == std::string(1000, '\xAA')) << i;
+            } else {
+                EXPECT_EQ(outcomes[i], WipeOutcome::Overwritten) << i;
+                EXPECT_EQ(now, std::string(1000, '\0')) << i;
+            }
+        }
+        EXPECT_LE(failed, 1);  // the failing call may have been a writeback start, which decides nothing
+    }
+    // Another program appends to file 2 once its first pattern is written (40 turns to open, then
+    // one per file written).
+    class AppendingUi : public testing::ScriptedUi {
+      public:
+        std::string path;
+        int turns = 0;
+        void LetEventsRun() override {
+            if (++turns == 43) {
+                FileHandle file = FileHandle::Open(path, FileHandle::Mode::Append);
+                file.Append("more");
+            }
+        }
+    } appending;
+    appending.path = entries[2].path;
+    for (const WipeEntry& entry : entries) Write(entry.path, Content(1000));
+    std::vector<WipeOutcome> want(entries.size(), WipeOutcome::Overwritten);
+    want[2] = WipeOutcome::NotTheFile;
+    FaultPlan counting;
+    {
+        const testing::ScopedFaultPlan installed(counting);
+        EXPECT_EQ(WipeFiles(st, appending, entries), want);
+    }
+    // Three patterns, each started and flushed once per file; file 2 only once.
+    EXPECT_EQ(counting.Calls(FaultKind::Fsync), 3 * 39 * 2 + 2);
+    EXPECT_EQ(Read(entries[2].path), std::string(1000, '\x55') + "more");
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i != 2) {
+            EXPECT_EQ(Read(entries[i].path), std::string(1000, '\0')) << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace dorvane
