@@ -217,7 +217,13 @@ void OpeningFiles::MakeBatch() {
     }
     for (const FileHandle& file : unnamed_) made.push_back(&file);
     if (made.empty()) return;
-    Record(made);
+    try {
+        Record(made);
+    } catch (const RuntimeError&) {
+        // Unrecorded, none of them may ever get a name: closed, they vanish.
+        unnamed_.clear();
+        throw;
+    }
     // A folder of many files takes them in larger batches: the syncs stay few.
     batch_ = std::min<std::size_t>(batch_ * 2, 512);
     KillPoint("open.files-recorded");

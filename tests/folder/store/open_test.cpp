@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <sstream>
 #include <string_view>
 
 #include "FolderFixture.h"
@@ -12,6 +14,7 @@
 #include "folder/store/FolderOpen.h"
 #include "folder/store/FolderScan.h"
 #include "folder/store/OpeningRecord.h"
+#include "folder/store/WipeRecord.h"
 #include "platform/FaultPlan.h"
 #include "platform/KillPoint.h"
 #include "shell/Startup.h"
@@ -428,6 +431,33 @@ TEST_F(OpenTest, TheSweepRemovesOnlyTheVeryDirectoryRecorded) {
     RepairAfterInterruption(st, ui);
     EXPECT_EQ(Read(drive + ".Docs.opening-abc123/mine.txt"), "mine");
     EXPECT_FALSE(PathExists(st.Paths.WinDir + "/Dorvane.opening"));
+}
+
+// A batch whose record could not be written is never handed out: a kill after its files were named
+// would leave files the sweep does not know as ours.
+TEST_F(OpenTest, FilesOfABatchThatWasNotRecordedAreNeverNamed) {
+    const std::string staging = drive + "staging";
+    Make("staging");
+    RecordPendingOpening(st, staging);
+    OpeningFiles files(st, staging);
+    FaultPlan plan;
+    plan.FailCall(FaultKind::Write, 1, ENOSPC);
+    InstallFaultPlan(&plan);
+    EXPECT_THROW(files.Create(staging + "/first"), RuntimeError);
+    InstallFaultPlan(nullptr);
+    ASSERT_TRUE(plan.Fired());
+    EXPECT_FALSE(PathExists(staging + "/first"));
+
+    FileHandle second = files.Create(staging + "/second");
+    struct stat info {};
+    ASSERT_EQ(::fstat(second.Fd(), &info), 0);
+    std::istringstream record(TempHome::ReadFile(st.Paths.WinDir + "/Dorvane.opening"));
+    std::string line;
+    bool recorded = false;
+    while (std::getline(record, line))
+        if (const std::optional<WipeRecordFile> file = ParseWipeRecordFileLine(line))
+            recorded = recorded || (file->device == info.st_dev && file->inode == info.st_ino);
+    EXPECT_TRUE(recorded);
 }
 
 }  // namespace
