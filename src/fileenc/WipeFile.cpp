@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
+#include <iterator>
 #include <optional>
 
 #include "core/Messages.h"
@@ -274,24 +275,28 @@ class BatchWiper {
     void WritePatternsInTurns(std::vector<OpenWipe> (&halves)[2]) {
         if (halves[0].empty() && halves[1].empty()) return;
         if (!flushers_) flushers_.emplace(FlushThreads);
-        const BatchGuard guard(*flushers_);
         const std::string patterns[] = {std::string(WipeBlockSize, '\x55'),
                                         std::string(WipeBlockSize, '\xAA'),
                                         std::string(WipeBlockSize, '\x00')};
         std::vector<char> failed[2];
-        int flushing = -1;  // the half whose flush runs
-        for (int pass = 0; pass < passes_; ++pass) {
-            for (const std::string& pattern : patterns) {
-                for (int h = 0; h < 2; ++h) {
-                    // This half's last flush has ended: it was waited for before the other half's began.
-                    WritePattern(halves[h], pattern);
-                    if (flushing >= 0) EndFlush(halves[flushing], failed[flushing]);
-                    StartFlush(halves[h], failed[h]);
-                    flushing = h;
-                }
-            }
-        }
-        if (flushing >= 0) EndFlush(halves[flushing], failed[flushing]);
+        // After what the flushes write into: on the way out it waits for them first.
+        const BatchGuard guard(*flushers_);
+        // Step k writes pattern k / 2 of the cycle into half k % 2: the halves take turns.
+        const std::size_t steps = 2 * std::size(patterns) * static_cast<std::size_t>(passes_);
+        std::size_t step = 0;
+        const auto failedOf = [&](const std::vector<OpenWipe>& half) -> std::vector<char>& {
+            return failed[&half == &halves[0] ? 0 : 1];
+        };
+        RunBatchesInTurns(
+            *flushers_, halves,
+            [&](std::vector<OpenWipe>& half) {
+                if (step == steps) return false;
+                WritePattern(half, patterns[(step / 2) % std::size(patterns)]);
+                ++step;
+                return true;
+            },
+            [&](std::vector<OpenWipe>& half) { StartFlush(half, failedOf(half)); },
+            [&](std::vector<OpenWipe>& half) { DropFailedFlushes(half, failedOf(half)); });
     }
 
     // The pattern over every file of open, each checked first and its writeback started at once,
@@ -327,7 +332,7 @@ class BatchWiper {
     // Each file is flushed alone, so that none waits for the dirty pages of other programs, as a
     // sync of the whole file system would. The flushes run on a few threads at once: each makes the
     // disk empty its cache, and flushes that wait together share one. open is left alone until
-    // EndFlush.
+    // DropFailedFlushes.
     void StartFlush(std::vector<OpenWipe>& open, std::vector<char>& failed) {
         failed.assign(open.size(), 0);
         flushers_->Start(open.size(), [&open, &failed](std::size_t k) {
@@ -335,9 +340,8 @@ class BatchWiper {
         });
     }
 
-    // Waits for the flush StartFlush began; a file whose flush failed is dropped.
-    void EndFlush(std::vector<OpenWipe>& open, const std::vector<char>& failed) {
-        flushers_->Wait();
+    // Once the flush StartFlush began has ended: a file whose flush failed is dropped.
+    void DropFailedFlushes(std::vector<OpenWipe>& open, const std::vector<char>& failed) {
         for (std::size_t k = 0, was = 0; was < failed.size(); ++was) {
             if (failed[was])
                 Drop(open, k, WipeOutcome::Failed);
