@@ -1,18 +1,12 @@
 #include "app/CommandTrap.h"
 
-#include <exception>
-
 #include "core/FatalError.h"
 #include "platform/ErrorNumber.h"
 
 namespace dorvane {
 
-void RunTrapped(State& state, Ui& ui, const std::function<void()>& command) {
-    try {
-        command();
-    } catch (const std::exception& error) {
-        FatalError(state, ui, ErrorNumberOf(error));
-    }
+void EndOnUnhandledError(State& state, Ui& ui, const std::exception& error) {
+    FatalError(state, ui, ErrorNumberOf(error));
 }
 
 ProgramApplication::ProgramApplication(int& argc, char** argv) : QApplication(argc, argv) {}

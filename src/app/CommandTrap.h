@@ -5,16 +5,28 @@
 // the fatal-error road, logged with its number, instead of leaving the process without a word.
 
 #include <QApplication>
-#include <functional>
+#include <exception>
+#include <utility>
 
 namespace dorvane {
 
 struct State;
 class Ui;
 
-// Runs command; an error it lets out goes to FatalError with its number: a file error keeps its
-// own, running out of memory is 7, anything else an invalid procedure call (5).
-void RunTrapped(State& state, Ui& ui, const std::function<void()>& command);
+// Ends the program on the fatal-error road with error's number: a file error keeps its own,
+// running out of memory is 7, anything else an invalid procedure call (5).
+[[noreturn]] void EndOnUnhandledError(State& state, Ui& ui, const std::exception& error);
+
+// Runs command; an error it lets out ends the program through EndOnUnhandledError. A template, as
+// every event the program delivers runs through it.
+template <class Command>
+void RunTrapped(State& state, Ui& ui, Command&& command) {
+    try {
+        std::forward<Command>(command)();
+    } catch (const std::exception& error) {
+        EndOnUnhandledError(state, ui, error);
+    }
+}
 
 // The program's application: once TrapErrors has named the state and the Ui, every event it
 // delivers runs under RunTrapped, so an error is caught where it leaves the window's handler,
