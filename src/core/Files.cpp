@@ -102,6 +102,14 @@ bool RenameInFolder(int folder, const char* from, const char* to) {
     return false;
 }
 
+// Deletes a file renamed to standIn; one that will not go takes its own name back, so that it
+// never vanishes under a name the user never gave it.
+bool UnlinkStandInOrPutBack(int folder, const char* standIn, const char* name) {
+    if (SysUnlinkAt(folder, standIn, 0) == 0) return true;
+    RenameInFolder(folder, standIn, name);
+    return false;
+}
+
 // The file path, held by the open directory folder under the name after slash.
 bool KillFileIn(State& st, Ui& ui, int folder, const std::string& path, std::size_t slash,
                 FillerRecord recording) {
@@ -139,11 +147,7 @@ bool KillFileIn(State& st, Ui& ui, int folder, const std::string& path, std::siz
         }
         if (!record.empty()) KillPoint("kill-file.renamed");
         ui.LetEventsRun();
-        if (SysUnlinkAt(folder, filler.c_str(), 0) != 0) {
-            // The file must not vanish under a name the user never gave it.
-            RenameInFolder(folder, filler.c_str(), name.c_str());
-            return false;
-        }
+        if (!UnlinkStandInOrPutBack(folder, filler.c_str(), name.c_str())) return false;
         ui.LetEventsRun();
         return true;
     } catch (const RuntimeError&) {
@@ -181,9 +185,7 @@ bool KillFileUnderFillerAt(int folder, const char* name, std::string_view filler
             if (errno != EEXIST || attempt + 1 == FillerTries) return false;
             stand.clear();
         }
-        if (SysUnlinkAt(folder, stand.c_str(), 0) == 0) return true;
-        RenameInFolder(folder, stand.c_str(), name);
-        return false;
+        return UnlinkStandInOrPutBack(folder, stand.c_str(), name);
     } catch (const RuntimeError&) {
         return false;  // no fresh name could be drawn: nothing was renamed
     }
