@@ -186,12 +186,11 @@ bool FinishInterruptedRotations(State& st, Ui& ui) {
         }
         // Rotations are made only in the encrypted-files location. With the user's settings set
         // aside, the location in force is the default one and says nothing of the journal's.
-        if (!IsEncryptedFilesLocation(st, journal->folder) && SettingsSetAsideNoted(st)) {
-            waitsForSettings = true;
-            continue;
-        }
         if (!IsEncryptedFilesLocation(st, journal->folder)) {
-            SetRecordAside(st, path, NamesForeignPath);
+            if (SettingsSetAsideNoted(st))
+                waitsForSettings = true;
+            else
+                SetRecordAside(st, path, NamesForeignPath);
             continue;
         }
         // A folder that is not there now (a removable disk taken out) keeps the journal.
