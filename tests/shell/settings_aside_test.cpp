@@ -16,6 +16,15 @@ namespace {
 
 class SettingsAsideTest : public testing::ShellTest {
   protected:
+    // The user, on the defaults, sets the location of the data files again.
+    void SetLocationAgain(const std::string& location) {
+        State again;
+        testing::ScriptedUi againUi;
+        Prepare(again, "thishost");
+        ReadSettings(again, againUi);
+        again.Settings.PrivateFolderLocation = location;
+        SaveSettings(again, againUi);
+    }
     // What the next start does with the settings and the closing marker, in its order.
     void NextStart(State& next, testing::ScriptedUi& nextUi) {
         Prepare(next, "thishost");
@@ -58,12 +67,7 @@ TEST_F(SettingsAsideTest, StartsOnTheDefaultsKeepTheClosingMarkerUntilItsFilesAr
     }
 
     // The user sets the location again: the next start repairs there, and the note goes.
-    State fourth;
-    testing::ScriptedUi fourthUi;
-    Prepare(fourth, "thishost");
-    ReadSettings(fourth, fourthUi);
-    fourth.Settings.PrivateFolderLocation = location;
-    SaveSettings(fourth, fourthUi);
+    SetLocationAgain(location);
     State fifth;
     testing::ScriptedUi fifthUi;
     NextStart(fifth, fifthUi);
@@ -107,12 +111,7 @@ TEST_F(SettingsAsideTest, StartsOnTheDefaultsKeepARotationJournalUntilItsFolderI
             << nextUi.messages[0];
     }
 
-    State fourth;
-    testing::ScriptedUi fourthUi;
-    Prepare(fourth, "thishost");
-    ReadSettings(fourth, fourthUi);
-    fourth.Settings.PrivateFolderLocation = location;
-    SaveSettings(fourth, fourthUi);
+    SetLocationAgain(location);
     State fifth;
     testing::ScriptedUi fifthUi;
     NextStart(fifth, fifthUi);
