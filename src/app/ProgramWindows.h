@@ -3,7 +3,7 @@
 // set here, and nowhere else. The program and the tests of the wiring build the same object, so
 // what those tests prove is what the program runs.
 
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Ui.h"
 #include "core/forms/Wiring.h"
 #include "fileenc/forms/EncryptionController.h"

@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/MemoRecords.h"
 #include "passwords/MemoryRules.h"
 #include "passwords/forms/SecretClipboard.h"
 
@@ -16,7 +17,7 @@ void ForgetEverySecret() {
     ClearProgramClipboardText();
     if (programState) {
         ForgetSecrets(*programState);
-        ClearMemoRecords(programState->Memo);
+        ClearMemoRecords(MemoOf(*programState));
     }
 }
 

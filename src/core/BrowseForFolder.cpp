@@ -6,7 +6,8 @@
 #include <exception>
 
 #include "core/Files.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/DialogExchange.h"
 #include "platform/DataDirs.h"
 #include "platform/Drives.h"
 #include "platform/RuntimeError.h"
@@ -41,8 +42,8 @@ std::string DriveProbeFolder(const std::string& folder, const std::string& mount
 }
 
 std::string BrowseForFolder(State& st, Ui& ui, FolderPicker& picker, const std::string& title) {
-    const std::string pick = picker.PickFolder(title, st.Dialog.BrowseFolder);
-    st.Dialog.BrowseFolder = pick;
+    const std::string pick = picker.PickFolder(title, DialogOf(st).BrowseFolder);
+    DialogOf(st).BrowseFolder = pick;
     if (pick.empty()) return {};
 
     std::string folder = pick;

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Text.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Settings.h"
 #include "platform/Runtime.h"
 
 namespace dorvane {
@@ -56,8 +58,8 @@ std::string EnterCountText(long count) {
 #pragma GCC diagnostic pop
 
 long WaitPercentageValue(const State& state, long& percent) {
-    if (state.Settings.ErasingStandard == 0) percent = 100;
-    const DialogExchange& cells = state.Dialog;
+    if (SettingsOf(state).ErasingStandard == 0) percent = 100;
+    const DialogExchange& cells = DialogOf(state);
     if (cells.WaitScaleDen == 0) return percent;
     const double product = static_cast<double>(static_cast<std::int64_t>(percent) * cells.WaitScaleNum);
     return static_cast<long>(RoundHalfEven(product / static_cast<double>(cells.WaitScaleDen)));

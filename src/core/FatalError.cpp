@@ -8,7 +8,11 @@
 #include "core/Logs.h"
 #include "core/Messages.h"
 #include "core/SettingsAside.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Look.h"
+#include "core/state/Paths.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"
 #include "platform/RuntimeError.h"
@@ -40,7 +44,7 @@ void WriteErrorLog(const State& st, long code) {
 
 void WriteErrorLogLine(const State& st, const std::string& message) {
     const std::string line = message + LogDateTail();
-    const std::string& winDir = st.Paths.WinDir;
+    const std::string& winDir = PathsOf(st).WinDir;
     if (!winDir.empty()) {
         try {
             FileHandle log = FileHandle::Open(winDir + "/Dorvane.log", FileHandle::Mode::Append);
@@ -58,7 +62,7 @@ void WriteErrorLogLine(const State& st, const std::string& message) {
 }
 
 void FatalError(State& st, Ui& ui, long code) {
-    const std::string& winDir = st.Paths.WinDir;
+    const std::string& winDir = PathsOf(st).WinDir;
     const bool haveWinDir = !winDir.empty();
 
     if (code == ErrNewerFileVersion) {
@@ -72,15 +76,15 @@ void FatalError(State& st, Ui& ui, long code) {
         // Set aside, not deleted: it holds where the user's data files are.
         if (haveWinDir) SetSettingsFileAside(st);
         ui.SetBusy(false);
-        st.Look.BackgroundColor =
-            Rgb(st.Look.DefaultBackgroundRed, st.Look.DefaultBackgroundGreen, st.Look.DefaultBackgroundBlue);
+        LookOf(st).BackgroundColor = Rgb(LookOf(st).DefaultBackgroundRed, LookOf(st).DefaultBackgroundGreen,
+                                         LookOf(st).DefaultBackgroundBlue);
         ShowMessage(st, ui, GeneralMessage);
     }
 
     // The closing marker stays: it says a data file was being written and is not complete, which
     // the next start repairs (and a second instance must never take it from a running close).
     if (haveWinDir) {
-        if (st.Settings.StayOnTray == 1) {
+        if (SettingsOf(st).StayOnTray == 1) {
             RemoveAutostartEntry();
             ui.Sleep(500);
         }
@@ -94,7 +98,7 @@ void EndProgram(Ui& ui, int exitCode) {
 }
 
 void ExitIfStartedWithFiles(State& st, Ui& ui) {
-    if (st.Process.StartedWithFileArgs == -1) EndProgram(ui);
+    if (ProcessOf(st).StartedWithFileArgs == -1) EndProgram(ui);
 }
 
 }  // namespace dorvane

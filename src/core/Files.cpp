@@ -12,9 +12,11 @@
 #include <utility>
 
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Text.h"
 #include "core/WorkFileRecord.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Paths.h"
 #include "platform/DataDirs.h"
 #include "platform/FileSystem.h"
 #include "platform/KillPoint.h"
@@ -64,7 +66,7 @@ constexpr int FillerTries = 16;
 // name is taken in the file's folder (attempt > 0), a fresh one of the same length.
 std::string FillerName(State& st, std::size_t length, int attempt) {
     if (attempt > 0) return SecureRandomText(FillerAlphabet, length);
-    std::string& filler = st.Paths.FillerText;
+    std::string& filler = PathsOf(st).FillerText;
     if (filler.size() < length) filler = SecureRandomText(FillerAlphabet, std::max(FillerLength, length));
     return filler.substr(0, length);
 }
@@ -118,8 +120,8 @@ bool KillFileIn(State& st, Ui& ui, int folder, const std::string& path, std::siz
         struct stat info {};
         if (SysFstatAt(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
         if (!S_ISREG(info.st_mode)) return false;
-        const bool recorded = !st.Paths.WinDir.empty() && (recording == FillerRecord::Recorded ||
-                                                           DirectoryOfFile(path) == st.Paths.WinDir);
+        const bool recorded = !PathsOf(st).WinDir.empty() && (recording == FillerRecord::Recorded ||
+                                                              DirectoryOfFile(path) == PathsOf(st).WinDir);
         std::string record;
         struct RecordEnd {
             std::string& record;
@@ -140,7 +142,7 @@ bool KillFileIn(State& st, Ui& ui, int folder, const std::string& path, std::siz
             // The stand-in name is recorded first, so that a kill between the rename and the
             // deletion leaves nothing the next start does not finish.
             if (recorded)
-                record = RecordWorkFile(st.Paths.WinDir, path.substr(0, slash + 1) + filler, *identity);
+                record = RecordWorkFile(PathsOf(st).WinDir, path.substr(0, slash + 1) + filler, *identity);
             if (RenameInFolder(folder, name.c_str(), filler.c_str())) break;
             if (errno != EEXIST || attempt + 1 == FillerTries) return false;
             if (!record.empty()) DropWorkFileRecord(std::exchange(record, std::string()));
@@ -232,8 +234,8 @@ void ProbeWriteFile(const std::string& folder) {
 
 std::string CheckDriveOfType(State& st, Ui& ui, const std::string& root, DriveType type) {
     if (type == DriveCdRom) {
-        if (st.Dialog.AllowCdromDrive != 0) {
-            st.Dialog.AllowCdromDrive = 0;
+        if (DialogOf(st).AllowCdromDrive != 0) {
+            DialogOf(st).AllowCdromDrive = 0;
             return root;
         }
         ShowMessage(st, ui, CdromMessage);

@@ -5,8 +5,10 @@
 
 #include "core/FatalError.h"
 #include "core/FindFile.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Text.h"
+#include "core/state/Paths.h"
+#include "core/state/Settings.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -31,12 +33,12 @@ std::string LogLine(const std::string& message) {
 }
 
 void WriteLogLine(State& st, Ui& ui, const std::string& message, const std::string& logName) {
-    if (st.Settings.LogFileOn == 0) return;
+    if (SettingsOf(st).LogFileOn == 0) return;
     try {
-        if (st.Paths.WinDir.empty()) throw RuntimeError(ErrPathNotFound, "no data directory");
+        if (PathsOf(st).WinDir.empty()) throw RuntimeError(ErrPathNotFound, "no data directory");
         const std::string line = LogLine(message) + "\r\n";
         FileHandle log =
-            FileHandle::Open(JoinFolder(st.Paths.WinDir, logName + ".log"), FileHandle::Mode::Append);
+            FileHandle::Open(JoinFolder(PathsOf(st).WinDir, logName + ".log"), FileHandle::Mode::Append);
         log.Append(line);
         log.Close();
     } catch (const RuntimeError& e) {
@@ -60,9 +62,9 @@ std::string AttemptText(int code) {
 }
 
 void LogAttempt(State& st, Ui& ui, int code) {
-    if (st.Settings.LogFileOn == 0) return;
+    if (SettingsOf(st).LogFileOn == 0) return;
     const std::string text = AttemptText(code);
-    if (text.empty() || st.Paths.WinDir.empty()) return;
+    if (text.empty() || PathsOf(st).WinDir.empty()) return;
 
     ui.SetBusy(true);
     ui.LetEventsRun();
@@ -75,7 +77,7 @@ void LogAttempt(State& st, Ui& ui, int code) {
     } busyEnd{ui};
 
     FileSearch finder(ui);
-    finder.SetPath(st.Paths.WinDir + "/");
+    finder.SetPath(PathsOf(st).WinDir + "/");
     finder.SetFileSpec(
         "(????????"
         ").log");  // split: "??)" reads as a trigraph

@@ -1,19 +1,20 @@
 #include "core/LongWork.h"
 
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Process.h"
 
 namespace dorvane {
 
 LongWork::LongWork(State& st) : st_(st) {
-    ++st_.Process.LongWorkRunning;
+    ++ProcessOf(st_).LongWorkRunning;
 }
 
 LongWork::~LongWork() {
-    --st_.Process.LongWorkRunning;
+    --ProcessOf(st_).LongWorkRunning;
 }
 
 bool LongWorkRunning(const State& st) {
-    return st.Process.LongWorkRunning > 0;
+    return ProcessOf(st).LongWorkRunning > 0;
 }
 
 }  // namespace dorvane

@@ -1,6 +1,8 @@
 #include "core/MemoryDisplay.h"
 
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Memory.h"
+#include "core/state/Settings.h"
 
 namespace dorvane {
 
@@ -10,9 +12,9 @@ bool AnyRemembered(const Memory& m) {
 }
 
 void UpdateMemoryIndicator(State& st, Ui& ui, MemoryDisplay& display) {
-    Memory& m = st.Memory;
+    Memory& m = MemoryOf(st);
     if (!AnyRemembered(m)) return;
-    if (m.MemoryInUse == 0 && st.Settings.StayOnTray == 0) display.SetIconMemory();
+    if (m.MemoryInUse == 0 && SettingsOf(st).StayOnTray == 0) display.SetIconMemory();
     m.MemoryInUse = 1;
     if (m.MemoryTimerRunning != 0) return;
     m.MemoryTimerRunning = -1;

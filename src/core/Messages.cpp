@@ -1,6 +1,7 @@
 #include "core/Messages.h"
 
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/DialogExchange.h"
 
 namespace dorvane {
 
@@ -25,9 +26,9 @@ void SetMessageCells(DialogExchange& cells, const std::string& text, int buttons
 }
 
 int ShowMessage(State& st, Ui& ui, const std::string& text, int buttons) {
-    SetMessageCells(st.Dialog, text, buttons);
-    ui.ShowMessageForm(st.Dialog);
-    return st.Dialog.MessageAnswer;
+    SetMessageCells(DialogOf(st), text, buttons);
+    ui.ShowMessageForm(DialogOf(st));
+    return DialogOf(st).MessageAnswer;
 }
 
 }  // namespace dorvane

@@ -1,12 +1,14 @@
 #include "core/PasswordDialog.h"
 
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/PasswordKeySet.h"
 
 namespace dorvane {
 
 bool AskPassword(State& st, PasswordDialogHost& host, PasswordKindCode kind, int action,
                  const std::string& caption, const std::string& prompt, RememberedPassword remembered) {
-    DialogExchange& cells = st.Dialog;
+    DialogExchange& cells = DialogOf(st);
     const bool offered = remembered == RememberedPassword::Offered;
     cells.PasswordKind = kind;
     cells.EncryptionAction = action;
@@ -17,7 +19,7 @@ bool AskPassword(State& st, PasswordDialogHost& host, PasswordKindCode kind, int
     if (!offered) cells.PasswordIsNew = -1;
     const bool accepted = host.ShowPasswordDialog();
     if (!offered) cells.PasswordIsNew = 0;
-    return accepted && !st.Keys.StrongKey.empty();
+    return accepted && !KeysOf(st).StrongKey.empty();
 }
 
 }  // namespace dorvane

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "core/RecordFields.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Settings.h"
 
 namespace dorvane {
 
@@ -38,7 +39,7 @@ std::string WithoutTrailingSlash(std::string folder) {
 
 // The name after the drive, when path is the drive and one plain name.
 bool NameOnDrive(const State& st, const std::string& path, std::string& name) {
-    std::string drive = st.Settings.PrivateFolderDrive;
+    std::string drive = SettingsOf(st).PrivateFolderDrive;
     if (drive.empty() || drive.front() != '/') return false;
     if (drive.back() != '/') drive += '/';
     if (!IsCleanAbsolutePath(drive.size() > 1 ? drive.substr(0, drive.size() - 1) : drive)) return false;
@@ -83,7 +84,7 @@ bool IsRelativeBelow(std::string_view path) {
 }
 
 bool IsEncryptedFilesLocation(const State& st, const std::string& folder) {
-    const std::string location = WithoutTrailingSlash(st.Settings.PrivateFolderLocation);
+    const std::string location = WithoutTrailingSlash(SettingsOf(st).PrivateFolderLocation);
     return !location.empty() && IsCleanAbsolutePath(location) && WithoutTrailingSlash(folder) == location;
 }
 

@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Paths.h"
+#include "core/state/Process.h"
 #include "platform/FileSystem.h"
 #include "platform/RecordTrust.h"
 #include "platform/RuntimeError.h"
@@ -21,7 +23,7 @@ namespace {
 constexpr std::size_t MostNamed = 12;
 
 void Note(State& st, const std::string& line) {
-    st.Process.RecordsSetAside.push_back(line);
+    ProcessOf(st).RecordsSetAside.push_back(line);
 }
 
 std::string WithoutTrailingSlash(std::string folder) {
@@ -33,8 +35,8 @@ std::string WithoutTrailingSlash(std::string folder) {
 
 bool InFolderOpenAtStart(const State& st, const std::string& path) {
     const std::string folder = DirectoryOfFile(path);
-    return (st.Paths.WinDirWasOpen && folder == WithoutTrailingSlash(st.Paths.WinDir)) ||
-           (st.Paths.TempDirWasOpen && folder == WithoutTrailingSlash(st.Paths.TempDir));
+    return (PathsOf(st).WinDirWasOpen && folder == WithoutTrailingSlash(PathsOf(st).WinDir)) ||
+           (PathsOf(st).TempDirWasOpen && folder == WithoutTrailingSlash(PathsOf(st).TempDir));
 }
 
 std::optional<std::string> ReadTrustedRecord(State& st, const std::string& path, std::size_t limit) {
@@ -87,7 +89,7 @@ bool IsSetAsideName(const std::string& name) {
 }
 
 void TellRecordsSetAside(State& st, Ui& ui) {
-    std::vector<std::string>& noted = st.Process.RecordsSetAside;
+    std::vector<std::string>& noted = ProcessOf(st).RecordsSetAside;
     if (noted.empty()) return;
     std::string text =
         "\nWARNING: THESE FILES FOUND BY Dorvane ARE NOT ITS OWN,\nSO NOTHING THEY NAME HAS BEEN "

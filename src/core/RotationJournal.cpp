@@ -11,7 +11,8 @@
 #include "core/RecordPaths.h"
 #include "core/RecordsAside.h"
 #include "core/SettingsAside.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Paths.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
@@ -133,10 +134,10 @@ bool IsRotationJournalName(const std::string& name) {
 }
 
 RotationUndo UndoRotationOfDataFile(State& st, const std::string& folder, const std::string& dataName) {
-    const std::vector<DirEntry> entries = ListDirectoryOrNothing(st.Paths.WinDir);
+    const std::vector<DirEntry> entries = ListDirectoryOrNothing(PathsOf(st).WinDir);
     for (const DirEntry& entry : entries) {
         if (!entry.isRegular || !IsRotationJournalName(entry.name)) continue;
-        const std::string path = JoinFolder(st.Paths.WinDir, entry.name);
+        const std::string path = JoinFolder(PathsOf(st).WinDir, entry.name);
         std::optional<std::string> text;
         try {
             text = ReadTrustedRecord(st, path, JournalReadLimit);
@@ -167,11 +168,11 @@ RotationUndo UndoRotationOfDataFile(State& st, const std::string& folder, const 
 
 bool FinishInterruptedRotations(State& st, Ui& ui) {
     bool waitsForSettings = false;
-    const std::vector<DirEntry> entries = ListDirectoryOrNothing(st.Paths.WinDir);
+    const std::vector<DirEntry> entries = ListDirectoryOrNothing(PathsOf(st).WinDir);
     for (const DirEntry& entry : entries) {
         // Not only regular files: anything under a journal's name is judged, and set aside.
         if (!IsRotationJournalName(entry.name)) continue;
-        const std::string path = JoinFolder(st.Paths.WinDir, entry.name);
+        const std::string path = JoinFolder(PathsOf(st).WinDir, entry.name);
         std::optional<std::string> text;
         try {
             text = ReadTrustedRecord(st, path, JournalReadLimit);

@@ -6,10 +6,15 @@
 #include "core/Files.h"
 #include "core/FindFile.h"
 #include "core/RotationJournal.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Text.h"
 #include "core/WaitWindow.h"
 #include "core/WorkFileRecord.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Lists.h"
+#include "core/state/Look.h"
+#include "core/state/Paths.h"
+#include "core/state/Settings.h"
 #include "platform/CopyBetween.h"
 #include "platform/DataDirs.h"
 #include "platform/FileSystem.h"
@@ -72,9 +77,9 @@ void CopySessionFile(const std::string& from, const std::string& to) {
 SessionRotation RotateOldSessionsUndoably(State& st, Ui& ui, const std::string& base,
                                           const std::function<void()>& beforeNewest) {
     SessionRotation rotation;
-    const int keep = KeptSessions(st.Settings.OldFilesCount);
+    const int keep = KeptSessions(SettingsOf(st).OldFilesCount);
     if (keep == 0) return rotation;
-    const std::string& folder = st.Settings.PrivateFolderLocation;
+    const std::string& folder = SettingsOf(st).PrivateFolderLocation;
     const std::string stem = JoinFolder(folder, base);
     const std::string parked = stem + ".rot";
     if (PathExists(parked)) KillFileSafe(st, ui, parked, FillerRecord::Recorded);
@@ -96,7 +101,7 @@ SessionRotation RotateOldSessionsUndoably(State& st, Ui& ui, const std::string& 
         beforeNewest();
         return rotation;
     }
-    rotation.journal = WriteRotationJournal(st.Paths.WinDir, folder, steps);
+    rotation.journal = WriteRotationJournal(PathsOf(st).WinDir, folder, steps);
     KillPoint("rotation.recorded");
 
     try {
@@ -151,13 +156,13 @@ void CommitRotation(State& st, Ui& ui, SessionRotation& rotation) {
 }
 
 void ListFolderFiles(State& st, Ui& ui, const std::string& folder, const std::string& pattern) {
-    Lists& lists = st.Lists;
-    const std::size_t capacity = static_cast<std::size_t>(st.Look.MaxFolderFiles);
+    Lists& lists = ListsOf(st);
+    const std::size_t capacity = static_cast<std::size_t>(LookOf(st).MaxFolderFiles);
     lists.SessionFiles.assign(capacity + 1, std::string());
     lists.SessionFileCount = 0;
     ui.SetBusy(true);
 
-    ShowWaitWindow(ui, st.Dialog, "Working. Wait.....", WaitBox, MainWindowCentre(st.Look));
+    ShowWaitWindow(ui, DialogOf(st), "Working. Wait.....", WaitBox, MainWindowCentre(LookOf(st)));
     struct WaitEnd {
         Ui& ui;
         ~WaitEnd() {

@@ -4,7 +4,8 @@
 
 #include "core/Messages.h"
 #include "core/RecordsAside.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Paths.h"
 #include "platform/FileSystem.h"
 #include "platform/RuntimeError.h"
 
@@ -15,7 +16,7 @@ namespace {
 constexpr std::size_t NoteReadLimit = 8192;
 
 std::string SettingsPath(const State& st) {
-    return st.Paths.WinDir + "/Dorvane.ini";
+    return PathsOf(st).WinDir + "/Dorvane.ini";
 }
 
 std::string AsideName(const std::string& stem, int number) {
@@ -25,7 +26,7 @@ std::string AsideName(const std::string& stem, int number) {
 }  // namespace
 
 std::string SettingsAsideNotePath(const State& st) {
-    return st.Paths.WinDir + "/Dorvane.ini.aside";
+    return PathsOf(st).WinDir + "/Dorvane.ini.aside";
 }
 
 void SetSettingsFileAside(const State& st) {
@@ -43,7 +44,7 @@ void SetSettingsFileAside(const State& st) {
                 if (e.Number() == ErrFileAlreadyExists) continue;
                 throw;
             }
-            FsyncDirectory(st.Paths.WinDir);
+            FsyncDirectory(PathsOf(st).WinDir);
             return;
         }
     } catch (const std::exception&) {

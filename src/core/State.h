@@ -2,8 +2,9 @@
 // The program's shared state: every cell that more than one feature reads or writes, grouped by
 // concern. One State object lives for the whole process; tests start each case from a fresh one.
 // A flag holds -1 for true and 0 for false; settings switches hold 0 or 1.
-// Each part has its header under core/state/: a routine that needs one or two parts takes those
-// and includes their headers; a header that only names State declares it instead of including it.
+// Each part has its header under core/state/. Code reaches a part through core/StateParts.h
+// (`SettingsOf(st)`) and includes only that part's header; this file is for the code that makes
+// a State, so changing one part or the grouping rebuilds only what uses it.
 
 #include "core/state/CipherState.h"
 #include "core/state/Color.h"

@@ -2,8 +2,9 @@
 
 #include <array>
 
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "platform/Clock.h"
+#include "platform/Runtime.h"
 
 namespace dorvane {
 
@@ -57,16 +58,16 @@ std::string DrawAlnum(RuntimeRandom& random, int length) {
 }
 
 std::string RandomAlnum(State& st, int length, int seed) {
-    st.Random.Rnd(-1);
+    RandomOf(st).Rnd(-1);
     if (seed != 0) {
         const std::string time = TimeText();  // "HH:MM:SS"
         const double minutes = Val(time.substr(3, 2));
         const double seconds = Val(time.substr(time.size() - 2));
-        st.Random.Randomize(seed + (minutes * 60 + seconds));
+        RandomOf(st).Randomize(seed + (minutes * 60 + seconds));
     } else {
-        st.Random.Randomize(Timer());
+        RandomOf(st).Randomize(Timer());
     }
-    return DrawAlnum(st.Random, length);
+    return DrawAlnum(RandomOf(st), length);
 }
 
 int IsSystemExtension(std::string_view ext) {

@@ -13,7 +13,8 @@
 #include "core/RecordFields.h"
 #include "core/RecordPaths.h"
 #include "core/RecordsAside.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Paths.h"
 #include "platform/KillPoint.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
@@ -208,7 +209,7 @@ bool IsWorkFileRecordName(const std::string& name) {
 }
 
 void SweepRecordedWorkFiles(State& st) {
-    const std::string& dataFolder = st.Paths.WinDir;
+    const std::string& dataFolder = PathsOf(st).WinDir;
     const std::vector<DirEntry> entries = ListDirectoryOrNothing(dataFolder);
     struct Folder {
         std::string record, path;

@@ -11,8 +11,12 @@
 #include "core/EventPacer.h"
 #include "core/Files.h"
 #include "core/ParallelBlocks.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Text.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Lists.h"
+#include "core/state/Look.h"
+#include "core/state/Paths.h"
 #include "crypto/CryptoErrors.h"
 #include "crypto/Lzw.h"
 #include "fileenc/ArchiveFormat.h"
@@ -448,7 +452,7 @@ class Decoder {
             Refuse("ERROR: not encoded file !");
             return;
         }
-        st_.Dialog.ArchiveKind = probe.Kind;
+        DialogOf(st_).ArchiveKind = probe.Kind;
         if (probe.Standard == StandardNone) {
             Refuse(
                 "ERROR:\nthe file has been encoded by a different password\notherwise the file is not a true "
@@ -501,21 +505,22 @@ class Decoder {
         const std::int64_t bodyEnd = probe.FileLength - probe.TrailerLength;
         if (probe.Start < 1 || probe.Start - 1 > bodyEnd) throw WrongFormat("start outside the file");
         const ChunkKey key(probe.Key);
-        BodyReader body(archive, probe.Start - 1, bodyEnd - (probe.Start - 1), key,
-                        [this](long k, long total) { ui_.PaintBar(0, st_.Look.ArchiveBarColor, k, total); });
+        BodyReader body(
+            archive, probe.Start - 1, bodyEnd - (probe.Start - 1), key,
+            [this](long k, long total) { ui_.PaintBar(0, LookOf(st_).ArchiveBarColor, k, total); });
 
         std::string header(ArchivePayloadHeader.size(), '\0');
         body.Read(header.data(), header.size());
         if (header != ArchivePayloadHeader) throw WrongFormat("not an archive stream");
         const std::int16_t count = body.ReadInt16();
         if (count < 0) throw WrongFormat("bad file count");
-        st_.Lists.SelectedFileCount = count;
+        ListsOf(st_).SelectedFileCount = count;
 
         const FileIdentity archiveIdentity = IdentityOf(archive);
         MemberStream members(ui_, body, pacer_, count);
         for (int i = 1; i <= count; ++i) {
             const MemberHead head = members.NextHead();
-            st_.Lists.CurrentFileAttributes = head.Attributes;
+            ListsOf(st_).CurrentFileAttributes = head.Attributes;
             const std::string target = outFolder_ + head.Name;
             failingPath_ = target;
 
@@ -651,7 +656,8 @@ DecodeOutcome DecodeArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& fold
     aui.SetHostTopmost(listMode, true);
     AddTrailingSlash(folder);
     AddTrailingSlash(outFolder);
-    if (!st.Paths.TempFileName2.empty()) KillFileSafe(st, ui, st.Paths.TempDir + st.Paths.TempFileName2);
+    if (!PathsOf(st).TempFileName2.empty())
+        KillFileSafe(st, ui, PathsOf(st).TempDir + PathsOf(st).TempFileName2);
     return Decoder(st, ui, aui, folder, outFolder, archiveName, listMode).Run();
 }
 

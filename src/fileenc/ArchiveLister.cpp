@@ -5,8 +5,11 @@
 
 #include "core/EventPacer.h"
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Text.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Lists.h"
+#include "core/state/Look.h"
 #include "fileenc/ArchiveProbe.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -41,21 +44,21 @@ void NameCutShortArchives(State& st, Ui& ui, const std::vector<std::string>& nam
 }
 
 ListOutcome ListWorkFolderFiles(State& st, Ui& ui, ArchiveUi& aui) {
-    return ListFolderFiles(st, ui, aui, st.Dialog.EncryptionAction == 2);
+    return ListFolderFiles(st, ui, aui, DialogOf(st).EncryptionAction == 2);
 }
 
 ListOutcome ListFolderFiles(State& st, Ui& ui, ArchiveUi& aui, bool decoding) {
-    Lists& lists = st.Lists;
-    const auto size = static_cast<std::size_t>(st.Look.MaxFolderFiles) + 1;
+    Lists& lists = ListsOf(st);
+    const auto size = static_cast<std::size_t>(LookOf(st).MaxFolderFiles) + 1;
     lists.ListedFiles.assign(size, std::string());
     lists.SelectedFiles.assign(size, std::string());
     lists.ListedFileCount = 0;
 
     // "" would list the working directory.
-    if (st.Dialog.WorkFolder.empty()) return ListOutcome::DriveNotReady;
+    if (DialogOf(st).WorkFolder.empty()) return ListOutcome::DriveNotReady;
     std::vector<DirEntry> entries;
     try {
-        entries = ListDirectory(st.Dialog.WorkFolder);
+        entries = ListDirectory(DialogOf(st).WorkFolder);
     } catch (const RuntimeError&) {
         return ListOutcome::DriveNotReady;
     }
@@ -69,15 +72,15 @@ ListOutcome ListFolderFiles(State& st, Ui& ui, ArchiveUi& aui, bool decoding) {
     for (const DirEntry& item : entries) {
         if (!item.isRegular) continue;  // the folder's files, as the file list shows them
         ++entry;
-        if (count >= st.Look.MaxFolderFiles) break;
-        if (st.Lists.ShowSystemFiles == 0 && HasSystemExtension(item.name)) continue;
+        if (count >= LookOf(st).MaxFolderFiles) break;
+        if (ListsOf(st).ShowSystemFiles == 0 && HasSystemExtension(item.name)) continue;
         aui.ShowScanning(entry);
         pacer.Turn();
         if (decoding) {
             try {
-                if (ProbeArchiveFile(st, JoinFolder(st.Dialog.WorkFolder, item.name)).Standard ==
+                if (ProbeArchiveFile(st, JoinFolder(DialogOf(st).WorkFolder, item.name)).Standard ==
                     StandardNone) {
-                    if (IsCutShortArchiveIn(st, st.Dialog.WorkFolder, item.name))
+                    if (IsCutShortArchiveIn(st, DialogOf(st).WorkFolder, item.name))
                         cutShort.push_back(item.name);
                     continue;
                 }

@@ -1,6 +1,7 @@
 #include "fileenc/ArchiveProbe.h"
 
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/PasswordKeySet.h"
 #include "fileenc/ArchiveFormat.h"
 
 namespace dorvane {
@@ -59,7 +60,7 @@ bool BodyStartsWithHeader(std::string_view body, const ChunkKey& key) {
 bool IsCutShortArchive(const State& st, const FileHandle& file) {
     if (ProbeArchive(st, file).Standard != StandardNone) return false;
     const std::string body = file.ReadAt(0, 2 * ArchiveChunkSize);
-    const PasswordKeySet& keys = st.Keys;
+    const PasswordKeySet& keys = KeysOf(st);
     const struct {
         const SecretBytes& verifier;
         SecretBytes key;
@@ -87,13 +88,13 @@ ArchiveProbe ProbeArchive(const State& st, const FileHandle& file) {
     probe.FileLength = file.Size();
     bool strongShort = false;
     bool normalShort = false;
-    if (ReadTrailer(file, probe.FileLength, st.Keys.StrongVerifier, strongShort, probe)) {
+    if (ReadTrailer(file, probe.FileLength, KeysOf(st).StrongVerifier, strongShort, probe)) {
         probe.Standard = StandardStrong;
-        probe.Key = StandardKey(st.Keys.StrongKey, st.Keys.StrongKeyLen);
+        probe.Key = StandardKey(KeysOf(st).StrongKey, KeysOf(st).StrongKeyLen);
     }
-    if (ReadTrailer(file, probe.FileLength, st.Keys.NormalVerifier, normalShort, probe)) {
+    if (ReadTrailer(file, probe.FileLength, KeysOf(st).NormalVerifier, normalShort, probe)) {
         probe.Standard = StandardNormal;
-        probe.Key = StandardKey(st.Keys.NormalKey, st.Keys.NormalKeyLen);
+        probe.Key = StandardKey(KeysOf(st).NormalKey, KeysOf(st).NormalKeyLen);
     }
     probe.TooShort = strongShort && normalShort;
     // Without a key nothing could be deciphered: such a reading is no match.

@@ -12,8 +12,14 @@
 #include "core/EventPacer.h"
 #include "core/Files.h"
 #include "core/ParallelBlocks.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Text.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Lists.h"
+#include "core/state/Look.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Paths.h"
+#include "core/state/Settings.h"
 #include "crypto/Lzw.h"
 #include "fileenc/ArchiveBody.h"
 #include "fileenc/ArchiveFormat.h"
@@ -151,7 +157,7 @@ class StreamWriter {
         // Attributes, times and size all of the file opened, read through its descriptor.
         struct stat status {};
         open_.handle = FileHandle::Open(input.Path, FileHandle::Mode::Read, status);
-        st_.Lists.CurrentFileAttributes = FileAttributesOf(status.st_mode);
+        ListsOf(st_).CurrentFileAttributes = FileAttributesOf(status.st_mode);
         const FileTimes times = GetFileTimes(open_.handle);
         open_.size = status.st_size;
         const std::int64_t fullBlocks = open_.size / static_cast<std::int64_t>(ArchiveBlockSize);
@@ -164,7 +170,7 @@ class StreamWriter {
         std::string& record = part.record;
         AppendInt(record, static_cast<int>(codedName.size()));
         record += codedName;
-        AppendLong(record, static_cast<std::int32_t>(st_.Lists.CurrentFileAttributes));
+        AppendLong(record, static_cast<std::int32_t>(ListsOf(st_).CurrentFileAttributes));
         for (const FileTime time : {times.creation, times.access, times.write}) {
             AppendLong(record, static_cast<std::int32_t>(static_cast<std::uint64_t>(time) & 0xFFFFFFFFu));
             AppendLong(record, static_cast<std::int32_t>(static_cast<std::uint64_t>(time) >> 32));
@@ -195,7 +201,7 @@ class StreamWriter {
         std::size_t k = 0;
         for (const FilePart& part : batch.parts) {
             if (!part.record.empty()) {
-                ui_.PaintBar(0, st_.Look.ArchiveBarColor, static_cast<long>(part.index) + 1, 2 * count);
+                ui_.PaintBar(0, LookOf(st_).ArchiveBarColor, static_cast<long>(part.index) + 1, 2 * count);
                 body_.Append(part.record);
             }
             for (std::size_t b = 0; b < part.blocks; ++b, ++k) {
@@ -227,15 +233,15 @@ class StreamWriter {
 };
 
 std::vector<InputFile> SelectedInputs(const State& st) {
-    const int count = st.Lists.SelectedFileCount;
-    if (count < 1 || count > 32767 || st.Lists.SelectedFiles.size() <= static_cast<std::size_t>(count))
+    const int count = ListsOf(st).SelectedFileCount;
+    if (count < 1 || count > 32767 || ListsOf(st).SelectedFiles.size() <= static_cast<std::size_t>(count))
         throw RuntimeError(ErrSubscript, "no valid selection");
     std::vector<InputFile> inputs;
     for (int i = 1; i <= count; ++i) {
         // Opened by the exact name: "x " and "x" are two files, and trimming first would archive
         // (and later delete) the other one.
-        const std::string& name = st.Lists.SelectedFiles[static_cast<std::size_t>(i)];
-        inputs.push_back({Trim(name), JoinFolder(st.Dialog.WorkFolder, name)});
+        const std::string& name = ListsOf(st).SelectedFiles[static_cast<std::size_t>(i)];
+        inputs.push_back({Trim(name), JoinFolder(DialogOf(st).WorkFolder, name)});
     }
     return inputs;
 }
@@ -250,7 +256,7 @@ bool IsOneOfInputs(const std::string& path, const std::vector<InputFile>& inputs
 std::string MarkerOf(const State& st, const WriterKind& kind) {
     if (!kind.Carrier) return std::string(RegularArchiveMarker);
     if (kind.Standard == StandardNormal) return std::string(NormalCarrierMarker);
-    const std::string& marker = st.Lists.CarrierMarker;
+    const std::string& marker = ListsOf(st).CarrierMarker;
     if (marker.size() == 5 && marker != RegularArchiveMarker) return marker;
     return MakeCarrierMarker(Now());
 }
@@ -305,8 +311,8 @@ std::optional<ReplacedArchive> HoldReplacedArchive(const std::string& outPath) {
 // its mode change.
 void WipeReplacedArchive(State& st, Ui& ui, ReplacedArchive& replaced) {
     try {
-        if (replaced.File.LinkCount() == 0 && st.Settings.ErasingStandard > 0) {
-            SetFileAttributes(replaced.File, st.Look.PlainFileAttributes);
+        if (replaced.File.LinkCount() == 0 && SettingsOf(st).ErasingStandard > 0) {
+            SetFileAttributes(replaced.File, LookOf(st).PlainFileAttributes);
             FileHandle file = replaced.File.Reopen(FileHandle::Mode::ReadWrite);
             WipeOpenFile(st, ui, file);
         }
@@ -343,10 +349,10 @@ class ArchiveWrite {
         : st_(st), ui_(ui), aui_(aui), name_(name), listMode_(listMode), kind_(kind) {}
 
     ArchiveWriteResult Run() {
-        if (!st_.Paths.TempFileName2.empty())
-            KillFileSafe(st_, ui_, st_.Paths.TempDir + st_.Paths.TempFileName2);
+        if (!PathsOf(st_).TempFileName2.empty())
+            KillFileSafe(st_, ui_, PathsOf(st_).TempDir + PathsOf(st_).TempFileName2);
         if (!kind_.Carrier) name_ = WithArchiveExtension(name_);
-        outPath_ = JoinFolder(st_.Dialog.DialogFolder, name_);
+        outPath_ = JoinFolder(DialogOf(st_).DialogFolder, name_);
         current_ = outPath_;
         if (const auto refused = RefusedInputs()) return *refused;
 
@@ -396,9 +402,9 @@ class ArchiveWrite {
 
     void Write() {
         const bool strong = kind_.Standard == StandardStrong;
-        const SecretBytes key = strong ? StandardKey(st_.Keys.StrongKey, st_.Keys.StrongKeyLen)
-                                       : StandardKey(st_.Keys.NormalKey, st_.Keys.NormalKeyLen);
-        const SecretBytes& verifier = strong ? st_.Keys.StrongVerifier : st_.Keys.NormalVerifier;
+        const SecretBytes key = strong ? StandardKey(KeysOf(st_).StrongKey, KeysOf(st_).StrongKeyLen)
+                                       : StandardKey(KeysOf(st_).NormalKey, KeysOf(st_).NormalKeyLen);
+        const SecretBytes& verifier = strong ? KeysOf(st_).StrongVerifier : KeysOf(st_).NormalVerifier;
         if (key.empty() || verifier.empty()) throw RuntimeError(ErrInvalidCall, "no file password in memory");
 
         if (kind_.Carrier)
@@ -407,8 +413,8 @@ class ArchiveWrite {
             replaced_ = HoldReplacedArchive(outPath_);
 
         const ChunkKey chunkKey(key);
-        current_ = st_.Paths.TempDir;
-        FileHandle work = CreateAnonymousWorkFile(st_.Paths.TempDir);
+        current_ = PathsOf(st_).TempDir;
+        FileHandle work = CreateAnonymousWorkFile(PathsOf(st_).TempDir);
         BodyBuilder body(chunkKey, work);
         {
             StreamWriter writer(st_, ui_, kind_, listMode_, body, current_);
@@ -437,9 +443,9 @@ class ArchiveWrite {
     // Opens where the archive goes; answers its first byte's position (1-based).
     std::int64_t OpenOutput() {
         if (kind_.Carrier) {
-            carrierRecord_ = CarrierRecord::Write(st_.Paths.TempDir, outPath_);
+            carrierRecord_ = CarrierRecord::Write(PathsOf(st_).TempDir, outPath_);
             carrierTouched_ = true;
-            if (!SetFileAttributes(outPath_, st_.Look.PlainFileAttributes))
+            if (!SetFileAttributes(outPath_, LookOf(st_).PlainFileAttributes))
                 throw RuntimeError(ErrPathFileAccess, "the carrier cannot be made writable");
             output_ = FileHandle::Open(outPath_, FileHandle::Mode::ReadWrite);
             appendAt_ = output_.Size();
@@ -461,7 +467,7 @@ class ArchiveWrite {
         CopyBetween(work, 0, output_, start - 1 + tailLength, n * static_cast<std::int64_t>(ArchiveChunkSize),
                     [&](std::int64_t done) {
                         ui_.PaintBar(
-                            0, st_.Look.ArchiveBarColor,
+                            0, LookOf(st_).ArchiveBarColor,
                             static_cast<long>(n + done / static_cast<std::int64_t>(ArchiveChunkSize)),
                             static_cast<long>(2 * n));
                         ui_.LetEventsRun();
@@ -493,7 +499,7 @@ class ArchiveWrite {
 
     // After a failure: the carrier cut back to its own length, or the new archive's work file gone.
     void Undo(const std::exception& e) {
-        if (dynamic_cast<const WorkFileError*>(&e)) current_ = st_.Paths.TempDir;
+        if (dynamic_cast<const WorkFileError*>(&e)) current_ = PathsOf(st_).TempDir;
         if (carrierTouched_) {
             bool cutBack = !appendAt_;
             if (appendAt_) {
@@ -501,7 +507,7 @@ class ArchiveWrite {
                     // A failed close has already let the descriptor go, and the carrier may have
                     // its read-only mode back by then.
                     if (!output_.IsOpen()) {
-                        SetFileAttributes(outPath_, st_.Look.PlainFileAttributes);
+                        SetFileAttributes(outPath_, LookOf(st_).PlainFileAttributes);
                         output_ = FileHandle::Open(outPath_, FileHandle::Mode::ReadWrite);
                     }
                     output_.Truncate(*appendAt_);

@@ -10,7 +10,8 @@
 
 #include "core/RecordPaths.h"
 #include "core/RecordsAside.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Paths.h"
 #include "fileenc/ArchiveFormat.h"
 #include "platform/FileSystem.h"
 #include "platform/KillPoint.h"
@@ -250,7 +251,7 @@ void SyncCarrier(const std::string& carrierPath) {
 }
 
 int RepairInterruptedCarriers(State& st) {
-    const std::string& workFolder = st.Paths.TempDir;
+    const std::string& workFolder = PathsOf(st).TempDir;
     const std::vector<DirEntry> entries = ListDirectoryOrNothing(workFolder);
     int restored = 0;
     for (const DirEntry& entry : entries) {

@@ -6,8 +6,11 @@
 #include "core/FatalError.h"
 #include "core/Messages.h"
 #include "core/PasswordDialog.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Text.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Lists.h"
+#include "core/state/Process.h"
 #include "fileenc/DroppedFiles.h"
 #include "fileenc/WipeAndSettle.h"
 #include "platform/Paths.h"
@@ -21,33 +24,33 @@ constexpr int ChoiceDecode = 3;
 constexpr int ChoiceErase = 4;
 
 void ShowEncryptionAsRequest(State& st, EncryptionWindows& windows) {
-    st.Process.EncryptionFormActive = -1;
+    ProcessOf(st).EncryptionFormActive = -1;
     windows.SetTrayMenusEnabled(false);
     windows.ShowEncryptionForm();
 }
 
 bool AskDropPassword(State& st, Ui& ui, EncryptionWindows& windows, bool encoding) {
-    st.Lists.SingleSelection = encoding ? 0 : -1;
-    const std::string caption =
-        std::string(encoding ? "Encode" : "Decode") + " selected file" + PluralS(st.Lists.SelectedFileCount);
+    ListsOf(st).SingleSelection = encoding ? 0 : -1;
+    const std::string caption = std::string(encoding ? "Encode" : "Decode") + " selected file" +
+                                PluralS(ListsOf(st).SelectedFileCount);
     if (AskPassword(st, windows, PasswordKindFile, encoding ? 1 : 2, caption,
                     encoding ? "Enter a password" : "Password"))
         return true;
-    st.Process.ReturnToMain = -1;
+    ProcessOf(st).ReturnToMain = -1;
     ui.LetEventsRun();
     return false;
 }
 
 void Erase(State& st, Ui& ui, EncryptionWindows& windows, int source) {
-    const std::string plural = UCase(PluralS(st.Lists.SelectedFileCount));
+    const std::string plural = UCase(PluralS(ListsOf(st).SelectedFileCount));
     if (ShowMessage(st, ui, "\n\nARE YOU SURE TO ERASE SELECTED FILE" + plural + " ?", YesDestroys) !=
         AnswerYes)
         return;
     std::vector<std::string> paths;
-    for (int i = 1; i <= st.Lists.SelectedFileCount; ++i)
+    for (int i = 1; i <= ListsOf(st).SelectedFileCount; ++i)
         paths.push_back(
-            JoinFolder(st.Dialog.WorkFolder, st.Lists.SelectedFiles[static_cast<std::size_t>(i)]));
-    const int wasActive = st.Process.EncryptionFormActive;
+            JoinFolder(DialogOf(st).WorkFolder, ListsOf(st).SelectedFiles[static_cast<std::size_t>(i)]));
+    const int wasActive = ProcessOf(st).EncryptionFormActive;
     ShowEncryptionAsRequest(st, windows);
     windows.PlaceEncryptionForm();
     windows.SetEncryptionPanelVisible(false);
@@ -56,7 +59,7 @@ void Erase(State& st, Ui& ui, EncryptionWindows& windows, int source) {
     windows.HideEncryptionForm();
     // Dropped on the main window: the file encryption window only stood by for the wipe.
     if (source == 1 && wasActive == 0) {
-        st.Process.EncryptionFormActive = 0;
+        ProcessOf(st).EncryptionFormActive = 0;
         windows.SetTrayMenusEnabled(true);
     }
 }
@@ -64,7 +67,7 @@ void Erase(State& st, Ui& ui, EncryptionWindows& windows, int source) {
 }  // namespace
 
 void ShowDropOrigin(State& st, EncryptionWindows& windows, int source) {
-    if (st.Process.StartedWithFileArgs == -1) return;
+    if (ProcessOf(st).StartedWithFileArgs == -1) return;
     if (source == 1)
         windows.ShowMainWindow();
     else
@@ -100,16 +103,16 @@ void HandleDroppedFile(State& st, Ui& ui, EncryptionWindows& windows, int source
     else
         windows.HideEncryptionForm();
     ui.LetEventsRun();
-    st.Dialog.DropActionChoice = 0;
+    DialogOf(st).DropActionChoice = 0;
     windows.ShowDropChoice();
     ui.LetEventsRun();
 
-    switch (st.Dialog.DropActionChoice) {
+    switch (DialogOf(st).DropActionChoice) {
         case ChoiceEncode:
         case ChoiceDecode: {
-            const bool encoding = st.Dialog.DropActionChoice == ChoiceEncode;
+            const bool encoding = DialogOf(st).DropActionChoice == ChoiceEncode;
             if (!AskDropPassword(st, ui, windows, encoding)) break;
-            st.Dialog.DropSource = source;
+            DialogOf(st).DropSource = source;
             windows.ShowDropList();
             if (!encoding) {
                 // The list's Cancel or the end of the decoding showed the origin.

@@ -3,8 +3,11 @@
 #include <exception>
 
 #include "core/Files.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Text.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Lists.h"
+#include "core/state/Look.h"
 #include "fileenc/ArchiveLister.h"
 #include "fileenc/ArchiveProbe.h"
 #include "fileenc/ListCaptions.h"
@@ -15,11 +18,11 @@
 namespace dorvane {
 
 DropCheck CheckDroppedFiles(State& st, std::string* refusedName) {
-    Lists& lists = st.Lists;
+    Lists& lists = ListsOf(st);
     const int count = lists.DroppedFileCount;
-    lists.SelectedFiles.assign(static_cast<std::size_t>(st.Look.MaxFolderFiles) + 1, std::string());
+    lists.SelectedFiles.assign(static_cast<std::size_t>(LookOf(st).MaxFolderFiles) + 1, std::string());
     lists.SelectedFileCount = count;
-    st.Dialog.WorkFolder.clear();
+    DialogOf(st).WorkFolder.clear();
     if (count < 1 || static_cast<std::size_t>(count) >= lists.DroppedFiles.size())
         return DropCheck::AccessError;
     for (int i = 1; i <= count; ++i) {
@@ -45,7 +48,7 @@ DropCheck CheckDroppedFiles(State& st, std::string* refusedName) {
         std::string& entry = lists.SelectedFiles[static_cast<std::size_t>(i)];
         entry.erase(0, folder.size());
     }
-    st.Dialog.WorkFolder = folder;
+    DialogOf(st).WorkFolder = folder;
     return DropCheck::Accepted;
 }
 
@@ -59,15 +62,16 @@ std::string ChooseCaption(long count) {
 
 std::vector<int> DropListRows(const State& st, bool decoding, std::vector<std::string>* cutShort) {
     std::vector<int> rows;
-    const Lists& lists = st.Lists;
+    const Lists& lists = ListsOf(st);
     const int count =
         std::min<int>(lists.SelectedFileCount, static_cast<int>(lists.SelectedFiles.size()) - 1);
     for (int i = 1; i <= count; ++i) {
         if (decoding) {
             try {
                 const std::string& name = lists.SelectedFiles[static_cast<std::size_t>(i)];
-                if (ProbeArchiveFile(st, JoinFolder(st.Dialog.WorkFolder, name)).Standard == StandardNone) {
-                    if (cutShort && IsCutShortArchiveIn(st, st.Dialog.WorkFolder, name))
+                if (ProbeArchiveFile(st, JoinFolder(DialogOf(st).WorkFolder, name)).Standard ==
+                    StandardNone) {
+                    if (cutShort && IsCutShortArchiveIn(st, DialogOf(st).WorkFolder, name))
                         cutShort->push_back(name);
                     continue;
                 }

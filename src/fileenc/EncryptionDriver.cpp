@@ -7,8 +7,13 @@
 #include "core/LongWork.h"
 #include "core/Messages.h"
 #include "core/PasswordDialog.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Text.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Lists.h"
+#include "core/state/Look.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "fileenc/ArchiveDecoder.h"
 #include "fileenc/ArchiveWriter.h"
 #include "fileenc/DroppedFileHandler.h"
@@ -27,14 +32,15 @@ constexpr int DropHost = 2;
 // Decodes the archive the selection names into OutputFolder; after a failure or a Cancel the
 // selection is cleared, so nothing is offered for deletion.
 DecodeOutcome DecodeSelectedArchive(State& st, Ui& ui, ArchiveUi& aui, int host) {
-    st.Lists.DecodedFileName = st.Lists.SelectedFiles[1];
+    ListsOf(st).DecodedFileName = ListsOf(st).SelectedFiles[1];
     DecodeOutcome outcome;
     {
         const LongWork work(st);
-        std::string folder = st.Dialog.WorkFolder;
-        outcome = DecodeArchive(st, ui, aui, folder, st.Dialog.OutputFolder, st.Lists.DecodedFileName, host);
+        std::string folder = DialogOf(st).WorkFolder;
+        outcome =
+            DecodeArchive(st, ui, aui, folder, DialogOf(st).OutputFolder, ListsOf(st).DecodedFileName, host);
     }
-    if (outcome != DecodeOutcome::Decoded) st.Lists.SelectedFileCount = 0;
+    if (outcome != DecodeOutcome::Decoded) ListsOf(st).SelectedFileCount = 0;
     return outcome;
 }
 
@@ -42,16 +48,16 @@ DecodeOutcome DecodeSelectedArchive(State& st, Ui& ui, ArchiveUi& aui, int host)
 std::vector<std::string> SelectedPaths(const State& st) {
     std::vector<std::string> paths;
     const int count =
-        std::min<int>(st.Lists.SelectedFileCount, static_cast<int>(st.Lists.SelectedFiles.size()) - 1);
+        std::min<int>(ListsOf(st).SelectedFileCount, static_cast<int>(ListsOf(st).SelectedFiles.size()) - 1);
     for (int i = 1; i <= count; ++i)
         paths.push_back(
-            JoinFolder(st.Dialog.WorkFolder, st.Lists.SelectedFiles[static_cast<std::size_t>(i)]));
+            JoinFolder(DialogOf(st).WorkFolder, ListsOf(st).SelectedFiles[static_cast<std::size_t>(i)]));
     return paths;
 }
 
 void EndRequest(State& st, EncryptionWindows& windows) {
-    st.Lists.SelectedFileCount = 0;
-    st.Process.ReturnToMain = -1;
+    ListsOf(st).SelectedFileCount = 0;
+    ProcessOf(st).ReturnToMain = -1;
     windows.ShowEncryptionForm();
 }
 
@@ -69,7 +75,7 @@ void DeleteInputs(State& st, Ui& ui, EncryptionWindows& windows) {
 bool MayReplaceArchive(State& st, Ui& ui, const std::string& typed) {
     const std::string final = WithArchiveExtension(typed);
     if (final == typed) return true;
-    const std::string path = JoinFolder(st.Dialog.DialogFolder, final);
+    const std::string path = JoinFolder(DialogOf(st).DialogFolder, final);
     const auto existing = IdentityOf(path);
     if (!existing) return true;
     for (const std::string& input : SelectedPaths(st))
@@ -79,16 +85,16 @@ bool MayReplaceArchive(State& st, Ui& ui, const std::string& typed) {
 }
 
 void Encode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
-    st.Dialog.ArchiveKind = 0;
+    DialogOf(st).ArchiveKind = 0;
     windows.ShowArchiveKindDialog();
     windows.ShowList();
-    const int kind = st.Dialog.ArchiveKind;
+    const int kind = DialogOf(st).ArchiveKind;
     if (kind != 1 && kind != 2) return;
 
     std::string name;
     if (kind == 1) {
         name = windows.OpenFile("LAST STEP:  NOW SELECT THE FILE TO INOCULATE", "All files", "*.*", 1);
-        if (name.empty() || st.Dialog.DialogFolder.empty()) {
+        if (name.empty() || DialogOf(st).DialogFolder.empty()) {
             windows.ShowList();
             return;
         }
@@ -98,14 +104,14 @@ void Encode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
             aui.SetHostTopmost(ListHost, true);
             return;
         }
-        if (FileExists(JoinFolder(st.Dialog.DialogFolder, name)) == 0) {
+        if (FileExists(JoinFolder(DialogOf(st).DialogFolder, name)) == 0) {
             aui.SetHostTopmost(ListHost, false);
             ui.ShowInfoBox("File Encryption", "Error: file not found!", true);
             ui.EndProcess(0);
         }
     } else {
         name = windows.OpenFile("LAST STEP:  SAVE ENCRYPTED FILE", "DRX files", "*.drx", 2);
-        if (name.empty() || st.Dialog.DialogFolder.empty() || !MayReplaceArchive(st, ui, name)) {
+        if (name.empty() || DialogOf(st).DialogFolder.empty() || !MayReplaceArchive(st, ui, name)) {
             windows.ShowList();
             return;
         }
@@ -114,7 +120,7 @@ void Encode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
     ArchiveWriteResult result;
     {
         const LongWork work(st);
-        const bool normal = st.Settings.EncryptionStandard == 1;
+        const bool normal = SettingsOf(st).EncryptionStandard == 1;
         if (kind == 1)
             result = normal ? WriteCarrierNormal(st, ui, aui, name, ListHost)
                             : WriteCarrierStrong(st, ui, aui, name, ListHost);
@@ -129,18 +135,18 @@ void Encode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
         return;
     }
 
-    if (ShowMessage(st, ui, EncryptionDoneQuestion(st.Lists.SelectedFileCount), YesDestroys) == AnswerYes)
+    if (ShowMessage(st, ui, EncryptionDoneQuestion(ListsOf(st).SelectedFileCount), YesDestroys) == AnswerYes)
         DeleteInputs(st, ui, windows);
     EndRequest(st, windows);
 }
 
 void Decode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
     // WorkFolder is the listed folder, whatever the last browse left in BrowseFolder.
-    st.Dialog.BrowseFolder = st.Dialog.WorkFolder;
-    st.Dialog.OutputFolder = BrowseForFolder(st, ui, windows, "Please select output folder.");
+    DialogOf(st).BrowseFolder = DialogOf(st).WorkFolder;
+    DialogOf(st).OutputFolder = BrowseForFolder(st, ui, windows, "Please select output folder.");
     windows.ShowList();
-    if (st.Dialog.OutputFolder.empty() || st.Dialog.WorkFolder.empty() || st.Lists.SelectedFileCount < 1 ||
-        st.Lists.SelectedFiles.size() < 2)
+    if (DialogOf(st).OutputFolder.empty() || DialogOf(st).WorkFolder.empty() ||
+        ListsOf(st).SelectedFileCount < 1 || ListsOf(st).SelectedFiles.size() < 2)
         return;
 
     const DecodeOutcome outcome = DecodeSelectedArchive(st, ui, aui, ListHost);
@@ -160,9 +166,9 @@ void Decode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
 
 // The end of a dropped-file request that wrote or decoded.
 void EndDropRequest(State& st, Ui& ui, EncryptionWindows& windows) {
-    st.Lists.SelectedFileCount = 0;
-    st.Process.ReturnToMain = -1;
-    ShowDropOrigin(st, windows, st.Dialog.DropSource);
+    ListsOf(st).SelectedFileCount = 0;
+    ProcessOf(st).ReturnToMain = -1;
+    ShowDropOrigin(st, windows, DialogOf(st).DropSource);
     ui.LetEventsRun();
 }
 
@@ -178,10 +184,10 @@ void DropRefusal(Ui& ui, ArchiveUi& aui, EncryptionWindows& windows, const std::
 }
 
 void DropEncode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
-    st.Dialog.ArchiveKind = 0;
+    DialogOf(st).ArchiveKind = 0;
     windows.ShowArchiveKindDialog();
     windows.ShowDropListAgain();
-    const int kind = st.Dialog.ArchiveKind;
+    const int kind = DialogOf(st).ArchiveKind;
     if (kind != 1 && kind != 2) {
         windows.UnloadDropList();
         return;
@@ -189,7 +195,7 @@ void DropEncode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
     std::string name;
     if (kind == 1) {
         name = windows.OpenFile("LAST STEP:  NOW SELECT THE FILE TO INOCULATE", "All files", "*.*", 1);
-        if (name.empty() || st.Dialog.DialogFolder.empty()) {
+        if (name.empty() || DialogOf(st).DialogFolder.empty()) {
             windows.UnloadDropList();
             return;
         }
@@ -197,14 +203,14 @@ void DropEncode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
             DropRefusal(ui, aui, windows, "", "Sorry: ZIP file inoculation is not allowed !");
             return;
         }
-        if (FileExists(JoinFolder(st.Dialog.DialogFolder, name)) == 0) {
+        if (FileExists(JoinFolder(DialogOf(st).DialogFolder, name)) == 0) {
             aui.SetHostTopmost(DropHost, false);
             ui.ShowInfoBox("File Encryption", "Error: file not found!", true);
             ui.EndProcess(0);
         }
     } else {
         name = windows.OpenFile("LAST STEP:  SAVE ENCRYPTED FILE", "DRX files", "*.drx", 2);
-        if (name.empty() || st.Dialog.DialogFolder.empty()) {
+        if (name.empty() || DialogOf(st).DialogFolder.empty()) {
             windows.UnloadDropList();
             return;
         }
@@ -217,7 +223,7 @@ void DropEncode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
     ArchiveWriteResult result;
     {
         const LongWork work(st);
-        const bool normal = st.Settings.EncryptionStandard == 1;
+        const bool normal = SettingsOf(st).EncryptionStandard == 1;
         if (kind == 1)
             result = normal ? WriteCarrierNormal(st, ui, aui, name, DropHost)
                             : WriteCarrierStrong(st, ui, aui, name, DropHost);
@@ -231,10 +237,11 @@ void DropEncode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
         return;
     }
     windows.UnloadDropList();
-    if (ShowMessage(st, ui, EncryptionDoneQuestion(st.Lists.SelectedFileCount), YesDestroys) == AnswerYes) {
+    if (ShowMessage(st, ui, EncryptionDoneQuestion(ListsOf(st).SelectedFileCount), YesDestroys) ==
+        AnswerYes) {
         const std::vector<std::string> paths = SelectedPaths(st);
-        const int wasActive = st.Process.EncryptionFormActive;
-        st.Process.EncryptionFormActive = -1;
+        const int wasActive = ProcessOf(st).EncryptionFormActive;
+        ProcessOf(st).EncryptionFormActive = -1;
         windows.SetTrayMenusEnabled(false);
         windows.ShowEncryptionForm();
         windows.PlaceEncryptionForm();
@@ -242,8 +249,8 @@ void DropEncode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
         WipeAndSettle(st, ui, paths, "Wiping. Wait.....", windows.EncryptionFormCentre());
         windows.SetEncryptionPanelVisible(true);
         windows.HideEncryptionForm();
-        if (st.Dialog.DropSource == 1 && wasActive == 0) {
-            st.Process.EncryptionFormActive = 0;
+        if (DialogOf(st).DropSource == 1 && wasActive == 0) {
+            ProcessOf(st).EncryptionFormActive = 0;
             windows.SetTrayMenusEnabled(true);
         }
         ui.LetEventsRun();
@@ -252,10 +259,11 @@ void DropEncode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
 }
 
 void DropDecode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
-    st.Dialog.BrowseFolder = st.Dialog.WorkFolder;
-    st.Dialog.OutputFolder = BrowseForFolder(st, ui, windows, "Please select output folder.");
+    DialogOf(st).BrowseFolder = DialogOf(st).WorkFolder;
+    DialogOf(st).OutputFolder = BrowseForFolder(st, ui, windows, "Please select output folder.");
     windows.ShowDropListAgain();
-    if (st.Dialog.OutputFolder.empty() || st.Lists.SelectedFileCount < 1 || st.Lists.SelectedFiles.size() < 2)
+    if (DialogOf(st).OutputFolder.empty() || ListsOf(st).SelectedFileCount < 1 ||
+        ListsOf(st).SelectedFiles.size() < 2)
         return;
 
     const DecodeOutcome outcome = DecodeSelectedArchive(st, ui, aui, DropHost);
@@ -274,41 +282,41 @@ void DropDecode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
 
 void Erase(State& st, Ui& ui, EncryptionWindows& windows) {
     SelectEncryptionFolder(st, ui, windows);
-    if (!st.Dialog.WorkFolder.empty()) {
-        st.Process.ReturnToMain = 0;
-        const auto size = static_cast<std::size_t>(st.Look.MaxFolderFiles) + 1;
-        st.Lists.ListedFiles.assign(size, std::string());
-        st.Lists.SelectedFiles.assign(size, std::string());
-        st.Lists.SelectedFileCount = 0;
+    if (!DialogOf(st).WorkFolder.empty()) {
+        ProcessOf(st).ReturnToMain = 0;
+        const auto size = static_cast<std::size_t>(LookOf(st).MaxFolderFiles) + 1;
+        ListsOf(st).ListedFiles.assign(size, std::string());
+        ListsOf(st).SelectedFiles.assign(size, std::string());
+        ListsOf(st).SelectedFileCount = 0;
         windows.ShowEncryptionForm();
         windows.PlaceEncryptionForm();
         windows.SetEncryptionPanelVisible(false);
-        st.Dialog.WipeDialogAnswer = 0;
+        DialogOf(st).WipeDialogAnswer = 0;
         windows.ShowWipeList();
         ui.LetEventsRun();
-        if (st.Dialog.WipeDialogAnswer == 1) {
+        if (DialogOf(st).WipeDialogAnswer == 1) {
             WipeAndSettle(st, ui, SelectedPaths(st), "Wiping. Wait.....", windows.EncryptionFormCentre());
         }
-        st.Lists.SelectedFileCount = 0;
+        ListsOf(st).SelectedFileCount = 0;
     }
-    st.Process.ReturnToMain = -1;
+    ProcessOf(st).ReturnToMain = -1;
     windows.SetEncryptionPanelVisible(true);
     windows.ShowEncryptionForm();
     ui.LetEventsRun();
 }
 
 void AskSource(State& st, Ui& ui, EncryptionWindows& windows, bool encoding) {
-    st.Lists.SingleSelection = encoding ? 0 : -1;
+    ListsOf(st).SingleSelection = encoding ? 0 : -1;
     if (AskPassword(st, windows, PasswordKindFile, encoding ? 1 : 2, encoding ? "Encode" : "Decode",
                     encoding ? "Enter a password" : "Password")) {
         if (encoding) ShowMessage(st, ui, "\n\nFIRST STEP:  SELECT THE FILE(S) TO ENCODE");
         BrowseSourceFolder(st, ui, windows);
-        if (!st.Dialog.WorkFolder.empty()) {
-            st.Process.ReturnToMain = 0;
+        if (!DialogOf(st).WorkFolder.empty()) {
+            ProcessOf(st).ReturnToMain = 0;
             return;
         }
     }
-    st.Process.ReturnToMain = -1;
+    ProcessOf(st).ReturnToMain = -1;
     windows.ShowEncryptionForm();
     ui.LetEventsRun();
 }
@@ -322,31 +330,31 @@ std::string EncryptionDoneQuestion(int selectedCount) {
 
 void BrowseSourceFolder(State& st, Ui& ui, EncryptionWindows& windows) {
     windows.HideList();
-    st.Dialog.AllowCdromDrive = -1;
-    st.Dialog.OutputFolder = BrowseForFolder(st, ui, windows, FolderTitle);
+    DialogOf(st).AllowCdromDrive = -1;
+    DialogOf(st).OutputFolder = BrowseForFolder(st, ui, windows, FolderTitle);
     // Only this pick may be on a CD-ROM, whether it was used or not.
-    st.Dialog.AllowCdromDrive = 0;
-    st.Dialog.WorkFolder = st.Dialog.OutputFolder;
-    if (!st.Dialog.WorkFolder.empty()) {
-        AddTrailingSlash(st.Dialog.WorkFolder);
+    DialogOf(st).AllowCdromDrive = 0;
+    DialogOf(st).WorkFolder = DialogOf(st).OutputFolder;
+    if (!DialogOf(st).WorkFolder.empty()) {
+        AddTrailingSlash(DialogOf(st).WorkFolder);
         windows.ShowAndFillList();
     }
     // Cancelled, or the list found the drive not ready.
-    if (st.Dialog.WorkFolder.empty()) {
-        st.Process.ReturnToMain = -1;
+    if (DialogOf(st).WorkFolder.empty()) {
+        ProcessOf(st).ReturnToMain = -1;
         windows.ShowEncryptionForm();
     }
 }
 
 void SelectEncryptionFolder(State& st, Ui& ui, EncryptionWindows& windows) {
-    st.Dialog.OutputFolder = BrowseForFolder(st, ui, windows, FolderTitle);
-    st.Dialog.WorkFolder = st.Dialog.OutputFolder;
-    if (!st.Dialog.WorkFolder.empty()) AddTrailingSlash(st.Dialog.WorkFolder);
+    DialogOf(st).OutputFolder = BrowseForFolder(st, ui, windows, FolderTitle);
+    DialogOf(st).WorkFolder = DialogOf(st).OutputFolder;
+    if (!DialogOf(st).WorkFolder.empty()) AddTrailingSlash(DialogOf(st).WorkFolder);
 }
 
 void MakeEncryption(State& st, Ui& ui, EncryptionWindows& windows, int indice) {
     windows.HideEncryptionForm();
-    st.Dialog.AllowCdromDrive = 0;
+    DialogOf(st).AllowCdromDrive = 0;
     switch (indice) {
         case 1:
         case 2:
@@ -357,8 +365,8 @@ void MakeEncryption(State& st, Ui& ui, EncryptionWindows& windows, int indice) {
             break;
         case 5:
             // The request and the window's time end here.
-            st.Process.ReturnToMain = -1;
-            if (st.Look.TrayModeActive == 0) windows.ShowMainWindow();
+            ProcessOf(st).ReturnToMain = -1;
+            if (LookOf(st).TrayModeActive == 0) windows.ShowMainWindow();
             break;
         default:
             break;
@@ -367,24 +375,24 @@ void MakeEncryption(State& st, Ui& ui, EncryptionWindows& windows, int indice) {
 }
 
 void RunFileSelectionAction(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows, int mode) {
-    st.Lists.CurrentFileAttributes = 0;
+    ListsOf(st).CurrentFileAttributes = 0;
     if (mode == 2) {
-        st.Lists.SelectedFileCount = 0;
+        ListsOf(st).SelectedFileCount = 0;
         windows.UnloadList();
         BrowseSourceFolder(st, ui, windows);
         return;
     }
     if (mode != 1 && mode != 3) return;
     // Never a writer or the decoder on "": that would read the program's working directory.
-    if (st.Dialog.WorkFolder.empty()) return;
+    if (DialogOf(st).WorkFolder.empty()) return;
     if (mode == 3) {
-        if (st.Dialog.EncryptionAction == 2)
+        if (DialogOf(st).EncryptionAction == 2)
             DropDecode(st, ui, aui, windows);
         else
             DropEncode(st, ui, aui, windows);
         return;
     }
-    if (st.Dialog.EncryptionAction == 2)
+    if (DialogOf(st).EncryptionAction == 2)
         Decode(st, ui, aui, windows);
     else
         Encode(st, ui, aui, windows);

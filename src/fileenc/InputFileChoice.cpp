@@ -3,7 +3,9 @@
 #include "core/Files.h"
 #include "core/LongWork.h"
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Lists.h"
 #include "fileenc/CarrierCleanUp.h"
 #include "fileenc/WipeAndSettle.h"
 #include "platform/Paths.h"
@@ -11,10 +13,10 @@
 namespace dorvane {
 
 void RunInputFileAction(State& st, Ui& ui, int action) {
-    if (st.Dialog.WorkFolder.empty() || st.Lists.DecodedFileName.empty()) return;
+    if (DialogOf(st).WorkFolder.empty() || ListsOf(st).DecodedFileName.empty()) return;
     const LongWork work(st);
     if (action == CleanUpInputFile) {
-        if (st.Dialog.ArchiveKind != 1) return;
+        if (DialogOf(st).ArchiveKind != 1) return;
         const CleanUpResult result = CleanUpCarrier(st, ui);
         // Lest the user believe the hidden data gone.
         if (result != CleanUpResult::CleanedUp)
@@ -22,7 +24,7 @@ void RunInputFileAction(State& st, Ui& ui, int action) {
         return;
     }
     if (action == DeleteInputFile) {
-        const std::string path = JoinFolder(st.Dialog.WorkFolder, st.Lists.DecodedFileName);
+        const std::string path = JoinFolder(DialogOf(st).WorkFolder, ListsOf(st).DecodedFileName);
         ui.SetBusy(true);
         KillFileSafe(st, ui, path);
         ui.SetBusy(false);

@@ -2,7 +2,8 @@
 
 #include <exception>
 
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Process.h"
 #include "platform/Drives.h"
 #include "platform/FileSystem.h"
 #include "platform/RuntimeError.h"
@@ -10,10 +11,10 @@
 namespace dorvane {
 
 void DetectRecycleBin(State& st) {
-    st.Process.RecycleWipeOn = 0;
+    ProcessOf(st).RecycleWipeOn = 0;
     try {
         const std::string trash = TrashDir();
-        if (IsDirectory(trash)) st.Process.RecycleWipeOn = -1;
+        if (IsDirectory(trash)) ProcessOf(st).RecycleWipeOn = -1;
     } catch (const RuntimeError&) {
     }
 }

@@ -10,7 +10,8 @@
 #include "core/Files.h"
 #include "core/LongWork.h"
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Lists.h"
 #include "platform/Drives.h"
 #include "platform/FileSystem.h"
 #include "platform/RuntimeError.h"
@@ -106,7 +107,7 @@ void WipeRecycleBin(State& st, Ui& ui, const std::function<WaitCentre()>& before
     } catch (const RuntimeError&) {
         // An unreadable files/ folder: nothing to wipe, the emptying still runs.
     }
-    st.Lists.ListedFileCount = static_cast<int>(std::min<std::size_t>(paths.size(), 0x7FFFFFFF));
+    ListsOf(st).ListedFileCount = static_cast<int>(std::min<std::size_t>(paths.size(), 0x7FFFFFFF));
     if (!paths.empty()) WipeAndSettle(st, ui, paths, "Wiping Recycle Bin. Wait.....", beforeWiping(), false);
     EmptyTrash(trash);
     ui.LetEventsRun();

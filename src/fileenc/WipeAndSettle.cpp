@@ -3,8 +3,10 @@
 #include "core/DialogRules.h"
 #include "core/Files.h"
 #include "core/LongWork.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/WaitWindow.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Settings.h"
 #include "fileenc/WipeFile.h"
 #include "platform/FileSystem.h"
 
@@ -36,7 +38,7 @@ bool ReportFilesLeft(State& st, Ui& ui, const std::vector<std::string>& paths) {
 void WipeAndSettle(State& st, Ui& ui, const std::vector<std::string>& paths, const std::string& waitText,
                    WaitCentre centre, bool deleteEach) {
     const LongWork work(st);
-    DialogExchange& cells = st.Dialog;
+    DialogExchange& cells = DialogOf(st);
     ShowWaitWindow(ui, cells, waitText, WaitStrip, centre);
     cells.WaitScaleDen = static_cast<long>(paths.size());
     ui.SetBusy(true);
@@ -51,14 +53,14 @@ void WipeAndSettle(State& st, Ui& ui, const std::vector<std::string>& paths, con
         ui.LetEventsRun();
         ++cells.WaitScaleNum;
     });
-    if (st.Settings.ErasingStandard != 0) {
+    if (SettingsOf(st).ErasingStandard != 0) {
         cells.WaitScaleDen = 100;
         for (int p = 80; p <= 100; p += 4) {
             cells.WaitScaleNum = p;
             long percent = 100;
             ui.ShowWaitPercentage(WaitPercentageValue(st, percent));
             ui.LetEventsRun();
-            ui.Sleep(SettlePause(st.Settings.ErasingStandard));
+            ui.Sleep(SettlePause(SettingsOf(st).ErasingStandard));
         }
     }
     if (deleteEach) {

@@ -12,10 +12,13 @@
 
 #include "core/Messages.h"
 #include "core/ParallelBlocks.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Text.h"
+#include "core/state/Look.h"
+#include "core/state/Settings.h"
 #include "platform/Attributes.h"
 #include "platform/FileSystem.h"
+#include "platform/Runtime.h"
 #include "platform/RuntimeError.h"
 #include "platform/SystemCalls.h"
 
@@ -43,7 +46,7 @@ void RenameAndDelete(State& st, Ui& ui, const std::string& path) {
         } catch (const RuntimeError& e) {
             if (e.Number() != ErrFileAlreadyExists || attempt >= MaxRenameAttempts) throw;
             // The generator was seeded from the clock; drawing on gives a different name.
-            newPath = folder + DrawAlnum(st.Random, nameLength);
+            newPath = folder + DrawAlnum(RandomOf(st), nameLength);
         }
     }
     ui.LetEventsRun();
@@ -102,7 +105,7 @@ void ForEachWipeWrite(std::int64_t length, int passes,
 void WipeOpenFile(State& st, Ui& ui, FileHandle& file) {
     ui.LetEventsRun();
     ForEachWipeWrite(
-        file.Size(), st.Settings.ErasingStandard,
+        file.Size(), SettingsOf(st).ErasingStandard,
         [&file](std::int64_t offset, std::string_view pattern) {
             file.WriteAt(offset, pattern);
             // Without the flush the page cache would keep only the last pattern.
@@ -114,7 +117,7 @@ void WipeOpenFile(State& st, Ui& ui, FileHandle& file) {
 void WipeFile(State& st, Ui& ui, const std::string& path, int mode) {
     try {
         if (!PathExists(path)) return;
-        if (!SetFileAttributes(path, st.Look.PlainFileAttributes)) {
+        if (!SetFileAttributes(path, LookOf(st).PlainFileAttributes)) {
             if (!PathExists(path)) return;
             try {
                 FileHandle probe = FileHandle::Open(path, FileHandle::Mode::Read);
@@ -124,7 +127,7 @@ void WipeFile(State& st, Ui& ui, const std::string& path, int mode) {
             }
             return;
         }
-        const int standard = st.Settings.ErasingStandard;
+        const int standard = SettingsOf(st).ErasingStandard;
         if (standard == 0) return;
 
         FileHandle file = FileHandle::Open(path, FileHandle::Mode::ReadWrite);
@@ -231,7 +234,7 @@ class BatchWiper {
             // Without an expectation, anything but a regular file is refused below, as WipeFile does.
             if (entry.expected && (!S_ISREG(named.st_mode) || !Matches(named, *entry.expected)))
                 return WipeOutcome::NotTheFile;
-            if (!SetFileAttributes(entry.path, st_.Look.PlainFileAttributes)) {
+            if (!SetFileAttributes(entry.path, LookOf(st_).PlainFileAttributes)) {
                 if (!PathExists(entry.path)) return WipeOutcome::Missing;
                 try {
                     FileHandle probe = FileHandle::Open(entry.path, FileHandle::Mode::Read);
@@ -364,7 +367,7 @@ class BatchWiper {
 std::vector<WipeOutcome> WipeFiles(
     State& st, Ui& ui, const std::vector<WipeEntry>& entries,
     const std::function<void(std::size_t index, WipeOutcome outcome)>& fileDone) {
-    return WipeFiles(st, ui, entries, st.Settings.ErasingStandard, fileDone);
+    return WipeFiles(st, ui, entries, SettingsOf(st).ErasingStandard, fileDone);
 }
 
 std::vector<WipeOutcome> WipeFiles(

@@ -8,8 +8,12 @@
 
 #include "core/Files.h"
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/WorkFileRecord.h"
+#include "core/state/Lists.h"
+#include "core/state/Look.h"
+#include "core/state/Paths.h"
+#include "core/state/Settings.h"
 #include "fileenc/ArchiveDecoder.h"
 #include "fileenc/ArchiveFormat.h"
 #include "fileenc/WipeFile.h"
@@ -43,7 +47,7 @@ void WriteMemberInto(MemberFileReader& member, FileHandle& out) {
 // has taken its name; nothing at erasing standard 0 or for anything but a regular file (a link is
 // replaced, never followed). Throws when the file cannot be opened: it is not replaced unwiped.
 std::optional<FileHandle> HoldReplaced(const State& st, const std::string& target) {
-    if (st.Settings.ErasingStandard == 0) return std::nullopt;
+    if (SettingsOf(st).ErasingStandard == 0) return std::nullopt;
     struct stat info {};
     if (SysLstat(target.c_str(), &info) != 0) {
         if (errno == ENOENT) return std::nullopt;
@@ -59,7 +63,7 @@ std::optional<FileHandle> HoldReplaced(const State& st, const std::string& targe
 void WipeReplaced(State& st, Ui& ui, const FileHandle& replaced) {
     try {
         if (replaced.LinkCount() != 0) return;
-        SetFileAttributes(replaced, st.Look.PlainFileAttributes);
+        SetFileAttributes(replaced, LookOf(st).PlainFileAttributes);
         FileHandle file = replaced.Reopen(FileHandle::Mode::ReadWrite);
         WipeOpenFile(st, ui, file);
     } catch (const RuntimeError&) {
@@ -72,7 +76,7 @@ void WipeReplaced(State& st, Ui& ui, const FileHandle& replaced) {
 // the member, and a work file left behind is the next start's to remove.
 void PlaceMember(State& st, Ui& ui, MemberFileReader& member, const std::string& folder,
                  const std::string& target, bool replacing) {
-    RecordedWorkFile work(st.Paths.WinDir, folder, ".dorvane-", ".tmp");
+    RecordedWorkFile work(PathsOf(st).WinDir, folder, ".dorvane-", ".tmp");
     WriteMemberInto(member, work.File());
     work.File().Sync();
     work.File().Close();
@@ -108,7 +112,7 @@ std::string OverwriteQuestion(const std::string& folder, const std::string& targ
 void ExtractOne(State& st, Ui& ui, ArchiveUi& aui, int memberNumber, const std::string& folder) {
     MemberFileReader member(MemberTempFilePath(st, memberNumber));
     const MemberHead& head = member.Head();
-    st.Lists.CurrentFileAttributes = head.attributes;
+    ListsOf(st).CurrentFileAttributes = head.attributes;
     // A stored name is one name of this folder, never a path out of it.
     if (!IsSafeMemberName(head.name)) throw RuntimeError(ErrBadFileName, "member name " + head.name);
     const std::string target = folder + head.name;

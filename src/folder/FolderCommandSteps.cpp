@@ -5,7 +5,11 @@
 #include <cerrno>
 #include <exception>
 
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/CipherState.h"
+#include "core/state/Paths.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "crypto/DecodeFolderName.h"
 #include "fileenc/ArchiveFormat.h"
 #include "folder/store/FolderFileErrors.h"
@@ -29,15 +33,15 @@ bool IsOneStoredComponent(const std::string& name) {
 }  // namespace
 
 std::string DataFileOf(const State& st, const std::string& base) {
-    return JoinFolder(st.Settings.PrivateFolderLocation, base + ".dat");
+    return JoinFolder(SettingsOf(st).PrivateFolderLocation, base + ".dat");
 }
 
 std::vector<std::string> FolderBaseFiles(const State& st, const std::string& base) {
     std::vector<std::string> files{DataFileOf(st, base),
-                                   JoinFolder(st.Settings.PrivateFolderLocation, base + ".old")};
+                                   JoinFolder(SettingsOf(st).PrivateFolderLocation, base + ".old")};
     for (char digit = '1'; digit <= '9'; ++digit)
-        files.push_back(JoinFolder(st.Settings.PrivateFolderLocation, base + ".ol" + digit));
-    files.push_back(JoinFolder(st.Paths.WinDir, base + ".log"));
+        files.push_back(JoinFolder(SettingsOf(st).PrivateFolderLocation, base + ".ol" + digit));
+    files.push_back(JoinFolder(PathsOf(st).WinDir, base + ".log"));
     return files;
 }
 
@@ -55,7 +59,7 @@ std::string ReadStoredFolderName(CipherState& cipher, const std::string& path) {
 
 PlainFolderPlace PlainFolderPlaceOf(const State& st, const std::string& name) {
     if (!IsOneStoredComponent(name)) return PlainFolderPlace::NotPlain;
-    const std::string folder = st.Settings.PrivateFolderDrive + name;
+    const std::string folder = SettingsOf(st).PrivateFolderDrive + name;
     if (!IsNotSystemFolder(st, folder)) return PlainFolderPlace::SystemFolder;
     struct stat info {};
     if (SysLstat(folder.c_str(), &info) != 0)
@@ -68,14 +72,14 @@ std::string PlainFolderOfBase(State& st, const std::string& base) {
     try {
         const std::string path = DataFileOf(st, base);
         if (!IsRegularFile(path)) return {};
-        return st.Settings.PrivateFolderDrive + ReadStoredFolderName(st.Cipher, path);
+        return SettingsOf(st).PrivateFolderDrive + ReadStoredFolderName(CipherOf(st), path);
     } catch (const RuntimeError&) {
         return {};
     }
 }
 
 bool KeepOpenWhileOnDisk(State& st, FolderUi& fui, const std::string& base, const std::string& folder) {
-    Process& process = st.Process;
+    Process& process = ProcessOf(st);
     if (base.empty()) return false;
     if (!folder.empty() && !IsDirectory(folder)) {
         if (process.OpenFolderFileBase == base) process.OpenFolderFileBase.clear();

@@ -8,7 +8,14 @@
 #include "core/LongWork.h"
 #include "core/Messages.h"
 #include "core/Sessions.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Lists.h"
+#include "core/state/Look.h"
+#include "core/state/Memory.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "folder/FolderCommandSteps.h"
 #include "folder/FolderDeletion.h"
 #include "folder/NewFolder.h"
@@ -41,7 +48,7 @@ constexpr const char* OldFilesLeftText = "\n\nWARNING:  SOME FILES OF THE OLD PA
 
 // Items 1, 5 and 6 never run over a folder open on disk.
 bool RefusedWhileOpen(State& st, Ui& ui, FolderUi& fui) {
-    if (st.Process.OpenFolderFileBase.empty()) return false;
+    if (ProcessOf(st).OpenFolderFileBase.empty()) return false;
     ui.Beep();
     FolderMessage(st, fui, CloseOpenFolderFirstMessage);
     return true;
@@ -50,11 +57,11 @@ bool RefusedWhileOpen(State& st, Ui& ui, FolderUi& fui) {
 // After a completed close of items 2 and 7: the window goes in tray mode; otherwise the program
 // ends when automatic shutdown is on, unless the folder came from the password manager.
 void AfterClose(State& st, Ui& ui, FolderUi& fui) {
-    if (st.Look.TrayModeActive != 0) {
+    if (LookOf(st).TrayModeActive != 0) {
         fui.UnloadFolderWindow();
         return;
     }
-    if (st.Process.OpenedFromManager == 0 && st.Settings.AutoShutdown == 1) EndProgram(ui);
+    if (ProcessOf(st).OpenedFromManager == 0 && SettingsOf(st).AutoShutdown == 1) EndProgram(ui);
 }
 
 // The keys in memory close the open folder only when they were derived for it: a cancelled dialog
@@ -62,24 +69,24 @@ void AfterClose(State& st, Ui& ui, FolderUi& fui) {
 // would call the good data file faulty or write it under a foreign key. Then the password is asked
 // again; Cancel or another folder's password leaves the folder open.
 bool KeysForOpenFolder(State& st, FolderUi& fui) {
-    const std::string& open = st.Process.OpenFolderFileBase;
-    if (!st.Keys.StrongKey.empty() && st.Keys.KeysFolderBase == open) return true;
+    const std::string& open = ProcessOf(st).OpenFolderFileBase;
+    if (!KeysOf(st).StrongKey.empty() && KeysOf(st).KeysFolderBase == open) return true;
     if (!AskPassword(st, fui, PasswordKindFolder, 2, "Close folder", "Please, re-enter password"))
         return false;
-    if (st.Keys.KeysFolderBase == open) return true;
+    if (KeysOf(st).KeysFolderBase == open) return true;
     ForgetRefusedPassword(st, PasswordKindFolder);
     fui.ShowMemorySlots();
     FolderMessage(st, fui, CloseWrongPasswordMessage);
-    st.Keys.FolderFileBase.clear();
+    KeysOf(st).FolderFileBase.clear();
     return false;
 }
 
 // Closes the folder open on disk. The open record goes only with the tree: a failed or cancelled
 // close leaves the folder recorded as open.
 CloseOutcome CloseOpenFolder(State& st, Ui& ui, FolderUi& fui) {
-    const std::string base = st.Process.OpenFolderFileBase;
+    const std::string base = ProcessOf(st).OpenFolderFileBase;
     const std::string folder = PlainFolderOfBase(st, base);
-    st.Keys.FolderFileBase = base;
+    KeysOf(st).FolderFileBase = base;
     const CloseOutcome outcome = CloseFolderToDataFile(st, ui, fui);
     if (outcome == CloseOutcome::Closed) {
         fui.SetFolderWindowCaption(FolderWindowCaption);
@@ -90,12 +97,12 @@ CloseOutcome CloseOpenFolder(State& st, Ui& ui, FolderUi& fui) {
 }
 
 void NewFolderItem(State& st, Ui& ui, FolderUi& fui) {
-    st.Process.OpenedFromManager = 0;
+    ProcessOf(st).OpenedFromManager = 0;
     if (RefusedWhileOpen(st, ui, fui)) return;
     if (!AskPassword(st, fui, PasswordKindFolder, 1, "New folder", "Enter a password")) return;
-    st.Process.ManagerUnlocked = 0;
+    ProcessOf(st).ManagerUnlocked = 0;
     NewFolder(st, ui, fui);
-    st.Keys.FolderFileBase.clear();
+    KeysOf(st).FolderFileBase.clear();
 }
 
 }  // namespace
@@ -106,8 +113,8 @@ bool CarryOverSessions(State& st, Ui& ui, FolderUi& fui, const std::string& oldB
     ui.SetBusy(true);
     const std::vector<std::string> newFiles = FolderBaseFiles(st, newBase);
     std::size_t slots = 1;  // .old
-    if (st.Settings.OldFilesCount > 1) slots = 5;
-    if (st.Settings.OldFilesCount > 2) slots = 10;
+    if (SettingsOf(st).OldFilesCount > 1) slots = 5;
+    if (SettingsOf(st).OldFilesCount > 2) slots = 10;
     std::string failure;
     try {
         for (std::size_t i = 1; i <= slots; ++i)
@@ -128,14 +135,14 @@ bool CarryOverSessions(State& st, Ui& ui, FolderUi& fui, const std::string& oldB
 namespace {
 
 void ChangePasswordItem(State& st, Ui& ui, FolderUi& fui) {
-    if (st.Process.OpenFolderFileBase.empty()) {
+    if (ProcessOf(st).OpenFolderFileBase.empty()) {
         FolderMessage(st, fui, OpenFolderFirstMessage);
         return;
     }
-    const std::string oldBase = st.Process.OpenFolderFileBase;
-    st.Memory.RememberedFolderPassword.clear();
+    const std::string oldBase = ProcessOf(st).OpenFolderFileBase;
+    MemoryOf(st).RememberedFolderPassword.clear();
     if (!AskPassword(st, fui, PasswordKindFolder, 1, "Change password", "New password")) return;
-    const std::string newBase = st.Keys.FolderFileBase;
+    const std::string newBase = KeysOf(st).FolderFileBase;
     if (PathExists(DataFileOf(st, newBase))) {
         FolderMessage(st, fui, SimilarFileMessage);
         return;
@@ -151,12 +158,12 @@ void ChangePasswordItem(State& st, Ui& ui, FolderUi& fui) {
 }
 
 void ListOrOpenItem(State& st, Ui& ui, FolderUi& fui, int index) {
-    st.Process.OpenedFromManager = 0;
+    ProcessOf(st).OpenedFromManager = 0;
     if (RefusedWhileOpen(st, ui, fui)) return;
     const bool listing = index == MenuFileList;
     if (!AskPassword(st, fui, PasswordKindFolder, 2, listing ? "File list" : "Open folder", "Password"))
         return;
-    if (FileExists(DataFileOf(st, st.Keys.FolderFileBase)) != 0) {
+    if (FileExists(DataFileOf(st, KeysOf(st).FolderFileBase)) != 0) {
         if (listing)
             ListFile(st, ui, fui);
         else
@@ -167,13 +174,13 @@ void ListOrOpenItem(State& st, Ui& ui, FolderUi& fui, int index) {
         fui.ShowMemorySlots();
         FolderMessage(st, fui, EncodedDataNotFoundMessage);
     }
-    st.Keys.FolderFileBase.clear();
+    KeysOf(st).FolderFileBase.clear();
 }
 
 void CloseItem(State& st, Ui& ui, FolderUi& fui) {
-    st.Dialog.EncryptionAction = 1;
+    DialogOf(st).EncryptionAction = 1;
     CloseOutcome outcome;
-    if (!st.Process.OpenFolderFileBase.empty()) {
+    if (!ProcessOf(st).OpenFolderFileBase.empty()) {
         if (!KeysForOpenFolder(st, fui)) return;
         outcome = CloseOpenFolder(st, ui, fui);
     } else {
@@ -184,17 +191,17 @@ void CloseItem(State& st, Ui& ui, FolderUi& fui) {
 }
 
 void BackItem(State& st, Ui& ui, FolderUi& fui) {
-    st.Process.OpenedFromManager = 0;
-    if (!st.Process.OpenFolderFileBase.empty()) {
+    ProcessOf(st).OpenedFromManager = 0;
+    if (!ProcessOf(st).OpenFolderFileBase.empty()) {
         if (FolderMessage(st, fui, ForgottenToCloseQuestion, YesActs) == AnswerYes) {
             // A folder that stays open (password not given again, close failed) is left with the
             // window's leaving warning.
             if (KeysForOpenFolder(st, fui) && CloseOpenFolder(st, ui, fui) == CloseOutcome::Closed &&
-                st.Look.TrayModeActive == 0 && st.Settings.AutoShutdown == 1)
+                LookOf(st).TrayModeActive == 0 && SettingsOf(st).AutoShutdown == 1)
                 EndProgram(ui);
         } else {
-            st.Process.LeftOpenFolderBase = st.Process.OpenFolderFileBase;
-            st.Process.OpenFolderFileBase.clear();
+            ProcessOf(st).LeftOpenFolderBase = ProcessOf(st).OpenFolderFileBase;
+            ProcessOf(st).OpenFolderFileBase.clear();
         }
     }
     fui.UnloadFolderWindow();
@@ -203,12 +210,12 @@ void BackItem(State& st, Ui& ui, FolderUi& fui) {
 }  // namespace
 
 void RunFolderFileCommand(State& st, Ui& ui, FolderUi& fui, int index) {
-    if (index != MenuBack && !LocationExists(st.Settings.PrivateFolderLocation)) {
+    if (index != MenuBack && !LocationExists(SettingsOf(st).PrivateFolderLocation)) {
         FolderMessage(st, fui, LocationMissingMessage);
         return;
     }
-    st.Lists.CurrentFileAttributes = 0;
-    st.Dialog.BrowseFolder = st.Settings.PrivateFolderDrive;
+    ListsOf(st).CurrentFileAttributes = 0;
+    DialogOf(st).BrowseFolder = SettingsOf(st).PrivateFolderDrive;
     switch (index) {
         case MenuNewFolder:
             return NewFolderItem(st, ui, fui);

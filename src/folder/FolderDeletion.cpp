@@ -11,8 +11,13 @@
 #include "core/Logs.h"
 #include "core/LongWork.h"
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Text.h"
+#include "core/state/CipherState.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "crypto/CryptoErrors.h"
 #include "folder/FolderCommandSteps.h"
 #include "folder/store/FolderClose.h"
@@ -37,8 +42,8 @@ const char* const DeleteNameLabel = "Enter name of folder to delete";
 
 std::string FolderMissingOnDriveMessage(const State& st, const std::string& name) {
     std::string shown = name;
-    return "\n\n" + FormatFolderName(shown) + " FOLDER DOESN'T EXIST ON " + st.Settings.PrivateFolderDrive +
-           " DISK DRIVE !";
+    return "\n\n" + FormatFolderName(shown) + " FOLDER DOESN'T EXIST ON " +
+           SettingsOf(st).PrivateFolderDrive + " DISK DRIVE !";
 }
 
 std::string NotPlainFolderMessage(const std::string& name) {
@@ -73,11 +78,11 @@ class Deletion {
         return FolderMessage(st_, fui_, question, kind) == AnswerYes;
     }
     void Begin() {
-        base_ = st_.Keys.FolderFileBase;
-        wasOpen_ = !base_.empty() && st_.Process.OpenFolderFileBase == base_;
+        base_ = KeysOf(st_).FolderFileBase;
+        wasOpen_ = !base_.empty() && ProcessOf(st_).OpenFolderFileBase == base_;
     }
     void End() {
-        st_.Keys.FolderFileBase.clear();
+        KeysOf(st_).FolderFileBase.clear();
         if (wasOpen_) KeepOpenWhileOnDisk(st_, fui_, base_, folder_);
         fui_.EnableFolderWindow();
     }
@@ -93,7 +98,7 @@ class Deletion {
 std::optional<std::string> Deletion::NameFromDataFile(const std::string& path) {
     try {
         if (FileLength(path) < 3) EndForTruncatedDataFile(st_, ui_, path, ProgramTitle);
-        return ReadStoredFolderName(st_.Cipher, path);
+        return ReadStoredFolderName(CipherOf(st_), path);
     } catch (const DamagedDataError&) {
         Message(CorruptFolderFileMessage);
     } catch (const RuntimeError& error) {
@@ -118,7 +123,7 @@ bool Deletion::NameEntry() {
     const std::string typed = AskFolderName(st_, ui_, fui_, DeleteNameLabel);
     const auto ends = [&](const std::string& text) {
         LogAttempt(st_, ui_, 7);
-        st_.Keys.FolderFileBase.clear();
+        KeysOf(st_).FolderFileBase.clear();
         if (!text.empty()) Message(text);
         fui_.EnableFolderWindow();
         return false;
@@ -135,7 +140,7 @@ bool Deletion::NameEntry() {
         case PlainFolderPlace::Removable:
             break;
     }
-    folder_ = st_.Settings.PrivateFolderDrive + name;
+    folder_ = SettingsOf(st_).PrivateFolderDrive + name;
     if (Asked(EncryptedFilesNotFoundQuestion, YesDestroys)) RemovePlainFolder(st_, ui_, fui_, folder_);
     return true;
 }
@@ -144,15 +149,15 @@ void Deletion::DeleteAll() {
     Begin();
     std::vector<std::string> files = FolderBaseFiles(st_, base_);
     // The kept faulty file and a rotation's parked session are data of this folder too.
-    files.push_back(JoinFolder(st_.Settings.PrivateFolderLocation, base_ + ".bad"));
-    files.push_back(JoinFolder(st_.Settings.PrivateFolderLocation, base_ + ".rot"));
+    files.push_back(JoinFolder(SettingsOf(st_).PrivateFolderLocation, base_ + ".bad"));
+    files.push_back(JoinFolder(SettingsOf(st_).PrivateFolderLocation, base_ + ".rot"));
 
     if (FileExists(files.front()) != 0) {
         const std::optional<std::string> name = NameFromDataFile(files.front());
         if (!name) return End();
         const PlainFolderPlace place = PlainFolderPlaceOf(st_, *name);
         if (Refused(place, *name)) return End();
-        folder_ = st_.Settings.PrivateFolderDrive + *name;
+        folder_ = SettingsOf(st_).PrivateFolderDrive + *name;
         // Nothing goes before the user has agreed to lose it all.
         if (!Asked(EraseAllQuestion, YesDestroys)) return End();
         if (place == PlainFolderPlace::Removable) RemovePlainFolder(st_, ui_, fui_, folder_);
@@ -187,7 +192,7 @@ void Deletion::DeleteFolder() {
         const std::optional<std::string> name = NameFromDataFile(path);
         if (!name) return End();
         const PlainFolderPlace place = PlainFolderPlaceOf(st_, *name);
-        folder_ = st_.Settings.PrivateFolderDrive + *name;
+        folder_ = SettingsOf(st_).PrivateFolderDrive + *name;
         if (place == PlainFolderPlace::Removable)
             RemovePlainFolder(st_, ui_, fui_, folder_);
         else if (place == PlainFolderPlace::Absent)
@@ -208,7 +213,7 @@ void RemovePlainFolder(State& st, Ui& ui, FolderUi& fui, const std::string& fold
     try {
         // Wiped under a record, as a close's wipe is: a kill leaves no overwritten tree that no
         // record names. A record still pending is finished first; while it cannot be, nothing goes.
-        if (st.Settings.ErasingStandard == 0)
+        if (SettingsOf(st).ErasingStandard == 0)
             DeleteFolders(st, ui, fui, folder);
         else if (NoWipePending(st, ui, fui))
             WipeDeletedFolder(st, ui, fui, folder);
@@ -220,26 +225,26 @@ void RemovePlainFolder(State& st, Ui& ui, FolderUi& fui, const std::string& fold
 }
 
 void DeleteAllCommand(State& st, Ui& ui, FolderUi& fui) {
-    st.Process.OpenedFromManager = 0;
+    ProcessOf(st).OpenedFromManager = 0;
     if (!AskPassword(st, fui, PasswordKindFolder, 1, "Delete all", "Password")) return;
-    st.Process.ManagerUnlocked = 0;
+    ProcessOf(st).ManagerUnlocked = 0;
     fui.DisableFolderWindow();
     const LongWork work(st);
     Deletion(st, ui, fui).DeleteAll();
 }
 
 void DeleteFolderCommand(State& st, Ui& ui, FolderUi& fui) {
-    st.Process.OpenedFromManager = 0;
-    st.Dialog.EncryptionAction = 2;
-    const std::string open = st.Process.OpenFolderFileBase;
+    ProcessOf(st).OpenedFromManager = 0;
+    DialogOf(st).EncryptionAction = 2;
+    const std::string open = ProcessOf(st).OpenFolderFileBase;
     if (!open.empty()) {
         // The open folder holds the user's changes since it was opened: one click must not wipe them.
         if (FolderMessage(st, fui, DeleteOpenFolderQuestion, YesDestroys) != AnswerYes) return;
         fui.DisableFolderWindow();
-        st.Keys.FolderFileBase = open;
+        KeysOf(st).FolderFileBase = open;
     } else {
         if (!AskPassword(st, fui, PasswordKindFolder, 2, "Delete folder", "Password")) return;
-        st.Process.ManagerUnlocked = 0;
+        ProcessOf(st).ManagerUnlocked = 0;
         fui.DisableFolderWindow();
     }
     const LongWork work(st);

@@ -1,8 +1,11 @@
 #include "folder/FolderWindowRules.h"
 
 #include "core/HelpSet.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Text.h"
+#include "core/state/Help.h"
+#include "core/state/Look.h"
+#include "core/state/Settings.h"
 #include "platform/Runtime.h"
 
 namespace dorvane {
@@ -71,7 +74,7 @@ std::array<std::string, 4> TimeLeftBoxLabels(const std::string& text) {
 
 void FillFolderHelp(State& st) {
     std::string sessions;
-    switch (st.Settings.OldFilesCount) {
+    switch (SettingsOf(st).OldFilesCount) {
         case 1:
             sessions = "1";
             break;
@@ -88,10 +91,10 @@ void FillFolderHelp(State& st) {
                                      PluralS(static_cast<long>(Val(sessions))) + ".";
     const std::string limitsLine =
         "encoding is time consuming. Nevertheless, each folder can contain up to " +
-        std::to_string(st.Look.MaxFolderDirs) + " subdirs/" + std::to_string(st.Look.MaxFolderFiles) +
+        std::to_string(LookOf(st).MaxFolderDirs) + " subdirs/" + std::to_string(LookOf(st).MaxFolderFiles) +
         " files.";
     FillHelp(
-        st.Help, "*** PRIVATE FOLDER HELP ***",
+        HelpOf(st), "*** PRIVATE FOLDER HELP ***",
         {
             {"How to use Private Folder",
              HelpLines({"The first step to create Private Folder is to click the NEW FOLDER button.",

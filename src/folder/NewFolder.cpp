@@ -12,8 +12,11 @@
 #include "core/FolderNameRule.h"
 #include "core/Logs.h"
 #include "core/LongWork.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Text.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "fileenc/ArchiveFormat.h"
 #include "folder/FolderCommandSteps.h"
 #include "folder/store/CodedName.h"
@@ -31,7 +34,7 @@ const char* const SimilarFileMessage = "\n\nA SIMILAR FILE EXISTS ALREADY: CHANG
 const char* const FolderNameTooLongMessage = "\n\nSORRY:  FOLDER NAME IS TOO LONG !";
 
 std::string NewFolderLabel(const State& st) {
-    return "Enter name of Private Folder to create at root level of  " + st.Settings.PrivateFolderDrive +
+    return "Enter name of Private Folder to create at root level of  " + SettingsOf(st).PrivateFolderDrive +
            "  disk drive";
 }
 
@@ -43,7 +46,7 @@ std::string FolderCreatedMessage(const State& st, const std::string& name) {
     std::string shown = name;
     std::string text = "\n";
     text += FormatFolderName(shown);
-    return text + " FOLDER HAS BEEN CREATED ON " + st.Settings.PrivateFolderDrive +
+    return text + " FOLDER HAS BEEN CREATED ON " + SettingsOf(st).PrivateFolderDrive +
            " DISK DRIVE !\n\nUSE YOUR FAVORITE PROGRAMS TO MANAGE IT.";
 }
 
@@ -75,14 +78,14 @@ void WriteNewDataFile(const std::string& path, const std::string& coded) {
 }  // namespace
 
 void NewFolder(State& st, Ui& ui, FolderUi& fui) {
-    const std::string drive = st.Settings.PrivateFolderDrive;
+    const std::string drive = SettingsOf(st).PrivateFolderDrive;
     if (CheckDrive(st, ui, drive).empty()) {
-        st.Process.OpenFolderFileBase.clear();
+        ProcessOf(st).OpenFolderFileBase.clear();
         fui.SetStatusCaption("");
         fui.UnloadFolderWindow();
         return;
     }
-    const std::string base = st.Keys.FolderFileBase;
+    const std::string base = KeysOf(st).FolderFileBase;
     const std::string path = DataFileOf(st, base);
     if (PathExists(path)) {
         FolderMessage(st, fui, SimilarFileMessage);
@@ -134,7 +137,7 @@ void NewFolder(State& st, Ui& ui, FolderUi& fui) {
             return;
         }
     }
-    st.Process.OpenFolderFileBase = base;
+    ProcessOf(st).OpenFolderFileBase = base;
     FolderMessage(st, fui, FolderCreatedMessage(st, name));
     fui.MinimiseFolderWindow();
     WriteLogLine(st, ui, "NEW FOLDER", base);

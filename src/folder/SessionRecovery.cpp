@@ -9,7 +9,12 @@
 #include "core/Messages.h"
 #include "core/RecordsAside.h"
 #include "core/Sessions.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/FolderState.h"
+#include "core/state/Lists.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "folder/FolderCommands.h"
 #include "folder/store/FolderDialogs.h"
 #include "platform/Attributes.h"
@@ -101,13 +106,13 @@ void SortSessionRows(std::vector<SessionRow>& rows) {
 }
 
 std::vector<SessionRow> LoadSessionRows(State& st) {
-    Lists& lists = st.Lists;
+    Lists& lists = ListsOf(st);
     std::vector<SessionRow> rows;
     const long count =
         std::min<long>(lists.SessionFileCount, static_cast<long>(lists.SessionFiles.size()) - 1);
     for (long i = 1; i <= count && static_cast<int>(rows.size()) < MaxSessionRows; ++i) {
         const std::string& name = lists.SessionFiles[static_cast<std::size_t>(i)];
-        const std::string path = JoinFolder(st.Settings.PrivateFolderLocation, name);
+        const std::string path = JoinFolder(SettingsOf(st).PrivateFolderLocation, name);
         try {
             SessionRow row;
             row.file = name;
@@ -147,7 +152,7 @@ void FinishLeftoverSwap(const std::string& location, const std::string& base) {
 }
 
 void FinishLeftoverSwaps(State& st) {
-    const std::string& location = st.Settings.PrivateFolderLocation;
+    const std::string& location = SettingsOf(st).PrivateFolderLocation;
     const std::vector<DirEntry> entries = ListDirectoryOrNothing(location);
     constexpr std::size_t BaseLength = 10;
     for (const DirEntry& entry : entries) {
@@ -208,23 +213,23 @@ void SwapInSession(const std::string& location, const std::string& base, const s
 }
 
 bool RunFolderUtility(State& st, Ui& ui, FolderUi& fui, int index) {
-    if (!LocationExists(st.Settings.PrivateFolderLocation)) {
+    if (!LocationExists(SettingsOf(st).PrivateFolderLocation)) {
         FolderMessage(st, fui, LocationMissingMessage);
         return false;
     }
     if (index != 3) return true;
 
-    st.Process.OpenedFromManager = 0;
-    if (!st.Process.OpenFolderFileBase.empty()) {
+    ProcessOf(st).OpenedFromManager = 0;
+    if (!ProcessOf(st).OpenFolderFileBase.empty()) {
         FolderMessage(st, fui, CloseOpenFolderFirstMessage);
         return true;
     }
     if (!AskPassword(st, fui, PasswordKindFolder, 2, "Private Folder old session recovery", "Password"))
         return true;
 
-    st.Process.ManagerUnlocked = 0;
-    const std::string base = st.Keys.FolderFileBase;
-    const std::string& location = st.Settings.PrivateFolderLocation;
+    ProcessOf(st).ManagerUnlocked = 0;
+    const std::string base = KeysOf(st).FolderFileBase;
+    const std::string& location = SettingsOf(st).PrivateFolderLocation;
     ui.SetBusy(true);
     ui.LetEventsRun();
     try {
@@ -235,12 +240,12 @@ bool RunFolderUtility(State& st, Ui& ui, FolderUi& fui, int index) {
     ListFolderFiles(st, ui, location, base + ".ol?");
     ui.SetBusy(false);
 
-    if (st.Lists.SessionFileCount > 0) {
+    if (ListsOf(st).SessionFileCount > 0) {
         WriteLogLine(st, ui, "RECOVERING AN OLD SESSION", base);
         {
             const FolderWindowAside aside(fui);
             ui.LetEventsRun();
-            st.Folder.SessionRecovered = 0;
+            FolderOf(st).SessionRecovered = 0;
             fui.ShowSessionPicker();
         }
         ui.LetEventsRun();

@@ -5,7 +5,9 @@
 
 #include "core/Files.h"
 #include "core/Packing.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/CipherState.h"
+#include "core/state/Headers.h"
 #include "crypto/ByteCipher.h"
 #include "crypto/CryptoErrors.h"
 #include "crypto/FileHeader.h"
@@ -46,8 +48,8 @@ const SecretBytes& FieldOf(const MemoRecords& records, int record, int field) {
 }
 
 std::string HeaderAndDigest(const State& st, std::string_view key) {
-    const std::string digest = PasswordDigest(st.Cipher, key, DigestKind);
-    std::string out = st.Headers.CurrentFileHeader;
+    const std::string digest = PasswordDigest(CipherOf(st), key, DigestKind);
+    std::string out = HeadersOf(st).CurrentFileHeader;
     out += LongToStr4(static_cast<std::int32_t>(digest.size()));
     out += digest;
     return out;
@@ -87,7 +89,7 @@ MemoReadResult ReadOpenMemo(State& st, const FileHandle& file, const std::string
     std::string header = file.ReadAt(0, HeaderLength);
     header.resize(HeaderLength, ' ');
     try {
-        if (!VerifyFileHeader(st.Headers, header)) return Status(MemoReadStatus::UnknownHeader);
+        if (!VerifyFileHeader(HeadersOf(st), header)) return Status(MemoReadStatus::UnknownHeader);
     } catch (const NewerFileVersionError&) {
         return Status(MemoReadStatus::NewerVersion);
     }
@@ -123,9 +125,9 @@ MemoReadResult ReadOpenMemo(State& st, const FileHandle& file, const std::string
         at += length;
         anyField = true;
         try {
-            const SecretBytes added = SecretBytes::Take(DecryptText(st.Cipher, stored, key, CipherMode));
+            const SecretBytes added = SecretBytes::Take(DecryptText(CipherOf(st), stored, key, CipherMode));
             FieldOf(result.Records, i / FieldsPerRecord, i % FieldsPerRecord) =
-                SecretBytes::Take(ByteSubDecrypt(st.Cipher, added, key, AddMode));
+                SecretBytes::Take(ByteSubDecrypt(CipherOf(st), added, key, AddMode));
         } catch (const CryptoError&) {
             return Status(MemoReadStatus::Damaged);
         }
@@ -155,7 +157,7 @@ std::string MemoSavedBytes(State& st, std::string_view key, const MemoRecords& r
             out += LongToStr4(0);
             continue;
         }
-        const std::string stored = EncipherMemoField(st.Cipher, field, key);
+        const std::string stored = EncipherMemoField(CipherOf(st), field, key);
         out += LongToStr4(static_cast<std::int32_t>(stored.size()));
         out += stored;
     }
@@ -164,7 +166,7 @@ std::string MemoSavedBytes(State& st, std::string_view key, const MemoRecords& r
 
 MemoReadResult ReadMemoFile(State& st, const std::string& path, std::string_view key) {
     // The digest is computed before the file is opened.
-    const std::string digest = PasswordDigest(st.Cipher, key, DigestKind);
+    const std::string digest = PasswordDigest(CipherOf(st), key, DigestKind);
     try {
         const FileHandle file = FileHandle::Open(path, FileHandle::Mode::Read);
         try {

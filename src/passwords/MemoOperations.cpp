@@ -3,9 +3,15 @@
 #include "core/Files.h"
 #include "core/Logs.h"
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Text.h"
 #include "core/WaitWindow.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Look.h"
+#include "core/state/MemoRecords.h"
+#include "core/state/Memory.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Paths.h"
 #include "passwords/KeyMaterial.h"
 #include "passwords/MemoFile.h"
 #include "passwords/MemoWindowRules.h"
@@ -64,16 +70,16 @@ MemoDialogTexts MemoDialogTextsOf(MemoDialogUse use) {
 // Shows the dialog for a memo password, without the memory button, and answers its working key
 // ("" after Cancel).
 SecretBytes AskMemoPassword(State& st, MemoHost& host, MemoDialogUse use) {
-    st.Keys.MemoPassword.clear();
+    KeysOf(st).MemoPassword.clear();
     const MemoDialogTexts texts = MemoDialogTextsOf(use);
     AskPassword(st, host, PasswordKindMemo, use == MemoDialogUse::New ? 1 : 2, texts.caption, texts.prompt,
                 RememberedPassword::NotOffered);
-    return st.Keys.MemoPassword;
+    return KeysOf(st).MemoPassword;
 }
 
 void ShowMemoWait(State& st, Ui& ui, const char* text) {
     ui.SetBusy(true);
-    ShowWaitWindow(ui, st.Dialog, text, WaitBox, MainWindowCentre(st.Look));
+    ShowWaitWindow(ui, DialogOf(st), text, WaitBox, MainWindowCentre(LookOf(st)));
 }
 
 void EndMemoWait(Ui& ui) {
@@ -98,20 +104,20 @@ std::string ReadFailureMessage(const MemoReadResult& result) {
 }
 
 void ForgetMemoKey(State& st) {
-    st.Memory.RememberedMemoPassword.clear();
-    st.Memo.MemoOpen = 0;
+    MemoryOf(st).RememberedMemoPassword.clear();
+    MemoOf(st).MemoOpen = 0;
 }
 
 void TakeRecords(State& st, MemoReadResult& result) {
-    st.Memo.MemoPasswords.swap(result.Records.MemoPasswords);
-    st.Memo.MemoDescriptions.swap(result.Records.MemoDescriptions);
-    st.Memo.MemoAccounts.swap(result.Records.MemoAccounts);
+    MemoOf(st).MemoPasswords.swap(result.Records.MemoPasswords);
+    MemoOf(st).MemoDescriptions.swap(result.Records.MemoDescriptions);
+    MemoOf(st).MemoAccounts.swap(result.Records.MemoAccounts);
     ClearMemoRecords(result.Records);
 }
 
 void ForgetShownRecords(State& st) {
-    ClearMemoRecords(st.Memo);
-    st.Memo.MemoWindowShown = false;
+    ClearMemoRecords(MemoOf(st));
+    MemoOf(st).MemoWindowShown = false;
 }
 
 void CopyRecords(MemoRecords& to, const MemoRecords& from) {
@@ -126,7 +132,7 @@ void CopyRecords(MemoRecords& to, const MemoRecords& from) {
 void SetDamagedMemoAside(State& st, Ui& ui, MemoReadStatus status, bool fromMenu) {
     std::string aside;
     try {
-        aside = SetMemoFileAside(st.Paths.PasswordMemoFile);
+        aside = SetMemoFileAside(PathsOf(st).PasswordMemoFile);
     } catch (const RuntimeError& e) {
         ShowMessage(st, ui, NotSetAsideText + ErrorTextOf(e.Number()) + " !");
         return;
@@ -155,7 +161,7 @@ void ReportOpenFailure(State& st, Ui& ui, const MemoReadResult& result, bool fro
                 ForgetRefusedPassword(st, PasswordKindMemo);
             } else {
                 ForgetMemoKey(st);
-                st.Keys.MemoPassword.clear();
+                KeysOf(st).MemoPassword.clear();
             }
             ShowMessage(st, ui, WrongPasswordMessage);
             break;
@@ -189,8 +195,8 @@ void SettleMemory(State& st, MemoHost& host) {
 }
 
 void OpenPasswordMemo(State& st, Ui& ui, MemoHost& host) {
-    ClearMemoRecords(st.Memo);
-    const bool fromMainMenu = st.Dialog.MemoMenuSource == 1;
+    ClearMemoRecords(MemoOf(st));
+    const bool fromMainMenu = DialogOf(st).MemoMenuSource == 1;
     if (fromMainMenu) host.HideMainWindow();
     auto end = [&] {
         if (fromMainMenu) host.ShowMainWindow();
@@ -199,17 +205,17 @@ void OpenPasswordMemo(State& st, Ui& ui, MemoHost& host) {
 
     SecretBytes key;
     // Slot M holds the key of the memo while it counts as open; an empty slot asks again.
-    if (st.Memo.MemoOpen == -1 && !st.Memory.RememberedMemoPassword.empty()) {
-        key = st.Memory.RememberedMemoPassword;
-        st.Keys.MemoPassword = key;
+    if (MemoOf(st).MemoOpen == -1 && !MemoryOf(st).RememberedMemoPassword.empty()) {
+        key = MemoryOf(st).RememberedMemoPassword;
+        KeysOf(st).MemoPassword = key;
     } else {
         key = AskMemoPassword(st, host, MemoDialogUse::Open);
-        st.Memory.RememberedMemoPassword = key;
+        MemoryOf(st).RememberedMemoPassword = key;
     }
     if (key.empty()) return end();
 
     ShowMemoWait(st, ui, "Reading Memo. Wait.....");
-    const std::string& memoPath = st.Paths.PasswordMemoFile;
+    const std::string& memoPath = PathsOf(st).PasswordMemoFile;
     if (FileExists(memoPath) == 0) {
         EndMemoWait(ui);
         if (ShowMessage(st, ui, CreateQuestion, YesActs) != AnswerYes) {
@@ -222,7 +228,7 @@ void OpenPasswordMemo(State& st, Ui& ui, MemoHost& host) {
             ForgetMemoKey(st);
             return end();
         }
-        st.Memory.RememberedMemoPassword = key;
+        MemoryOf(st).RememberedMemoPassword = key;
         if (key != first) {
             ForgetRefusedPassword(st, PasswordKindMemo);
             ui.Beep();
@@ -231,7 +237,7 @@ void OpenPasswordMemo(State& st, Ui& ui, MemoHost& host) {
         }
         ui.SetBusy(true);
         // A memo written here holds no record yet: its first save must not push the backup away.
-        st.Memo.MemoFileProven = false;
+        MemoOf(st).MemoFileProven = false;
         try {
             WriteMemoFile(memoPath, MemoCreatedBytes(st, key));
         } catch (const RuntimeError& e) {
@@ -249,21 +255,21 @@ void OpenPasswordMemo(State& st, Ui& ui, MemoHost& host) {
             return end();
         }
         TakeRecords(st, result);
-        st.Memo.MemoFileProven = true;
+        MemoOf(st).MemoFileProven = true;
     }
 
-    st.Memory.MemoryElapsed = 0;
-    st.Memo.MemoOpen = -1;
-    st.Memory.MemoryTimerRunning = -1;
+    MemoryOf(st).MemoryElapsed = 0;
+    MemoOf(st).MemoOpen = -1;
+    MemoryOf(st).MemoryTimerRunning = -1;
     host.Display().StartMemoryTimer();
-    st.Dialog.MemoCaller = 1;
+    DialogOf(st).MemoCaller = 1;
     SettleMemory(st, host);
-    st.Memo.MemoWindowShown = true;
+    MemoOf(st).MemoWindowShown = true;
     host.ShowMemoWindow(key);
 }
 
 SecretBytes OpenMemoFromPassword(State& st, Ui& ui, MemoHost& host) {
-    ClearMemoRecords(st.Memo);
+    ClearMemoRecords(MemoOf(st));
     host.LockPasswordDialog(true);
     auto end = [&] {
         host.LockPasswordDialog(false);
@@ -272,11 +278,11 @@ SecretBytes OpenMemoFromPassword(State& st, Ui& ui, MemoHost& host) {
     };
 
     SecretBytes key;
-    if (st.Memo.MemoOpen == -1 && !st.Memory.RememberedMemoPassword.empty()) {
-        key = st.Memory.RememberedMemoPassword;
-        st.Keys.MemoPassword = key;
+    if (MemoOf(st).MemoOpen == -1 && !MemoryOf(st).RememberedMemoPassword.empty()) {
+        key = MemoryOf(st).RememberedMemoPassword;
+        KeysOf(st).MemoPassword = key;
     } else {
-        DialogExchange& cells = st.Dialog;
+        DialogExchange& cells = DialogOf(st);
         cells.EnterInitialText.clear();
         cells.EnterPrompt = MemoPasswordPrompt;
         cells.EnterMode = 0;
@@ -294,14 +300,14 @@ SecretBytes OpenMemoFromPassword(State& st, Ui& ui, MemoHost& host) {
             return end();
         }
         key = MemoKeyPrefix(typed);
-        st.Keys.MemoPassword = key;
-        st.Dialog.PasswordIsNew = 0;
-        st.Memory.RememberedMemoPassword = key;
+        KeysOf(st).MemoPassword = key;
+        DialogOf(st).PasswordIsNew = 0;
+        MemoryOf(st).RememberedMemoPassword = key;
     }
 
     ui.SetBusy(true);
     ui.LetEventsRun();
-    const std::string& memoPath = st.Paths.PasswordMemoFile;
+    const std::string& memoPath = PathsOf(st).PasswordMemoFile;
     MemoReadResult result = ReadMemoFile(st, memoPath, key);
     ui.SetBusy(false);
     if (result.Status != MemoReadStatus::Ok) {
@@ -309,36 +315,36 @@ SecretBytes OpenMemoFromPassword(State& st, Ui& ui, MemoHost& host) {
         return end();
     }
     TakeRecords(st, result);
-    st.Memo.MemoFileProven = true;
+    MemoOf(st).MemoFileProven = true;
 
     host.LockPasswordDialog(false);
-    st.Memory.MemoryElapsed = 0;
-    st.Memo.MemoOpen = -1;
-    st.Dialog.MemoCaller = 2;
-    st.Dialog.MemoryTransferText.clear();
+    MemoryOf(st).MemoryElapsed = 0;
+    MemoOf(st).MemoOpen = -1;
+    DialogOf(st).MemoCaller = 2;
+    DialogOf(st).MemoryTransferText.clear();
     SettleMemory(st, host);
-    st.Memo.MemoWindowShown = true;
+    MemoOf(st).MemoWindowShown = true;
     host.ShowMemoPicker();
     ForgetShownRecords(st);
     ui.LetEventsRun();
 
-    SecretBytes picked = std::move(st.Dialog.MemoryTransferText);
-    st.Dialog.MemoryTransferText.clear();
+    SecretBytes picked = std::move(DialogOf(st).MemoryTransferText);
+    DialogOf(st).MemoryTransferText.clear();
     if (picked.empty()) return picked;
-    if (SecretBytes* slot = RememberedSlot(st.Memory, st.Dialog.PasswordKind)) *slot = picked;
+    if (SecretBytes* slot = RememberedSlot(MemoryOf(st), DialogOf(st).PasswordKind)) *slot = picked;
     SettleMemory(st, host);
     return picked;
 }
 
 void ChangeMemoPassword(State& st, Ui& ui, MemoHost& host) {
-    const std::string& memoPath = st.Paths.PasswordMemoFile;
+    const std::string& memoPath = PathsOf(st).PasswordMemoFile;
     if (FileExists(memoPath) == 0) {
         ui.Beep();
         ui.Beep();
         ShowMessage(st, ui, NoMemoMessage);
         return;
     }
-    const bool fromMainMenu = st.Dialog.MemoMenuSource == 1;
+    const bool fromMainMenu = DialogOf(st).MemoMenuSource == 1;
     if (fromMainMenu) host.HideMainWindow();
     SecretBytes oldKey;
     SecretBytes newKey;
@@ -349,10 +355,10 @@ void ChangeMemoPassword(State& st, Ui& ui, MemoHost& host) {
 
     ForgetMemoKey(st);
     oldKey = AskMemoPassword(st, host, MemoDialogUse::Current);
-    st.Keys.MemoPassword.clear();
+    KeysOf(st).MemoPassword.clear();
     if (oldKey.empty()) return end();
     newKey = AskMemoPassword(st, host, MemoDialogUse::New);
-    st.Keys.MemoPassword.clear();
+    KeysOf(st).MemoPassword.clear();
     if (newKey.empty()) return end();
 
     ShowMemoWait(st, ui, "Changing password. Wait.....");
@@ -389,7 +395,7 @@ void ChangeMemoPassword(State& st, Ui& ui, MemoHost& host) {
         return end();
     }
     TakeRecords(st, result);
-    st.Memo.MemoFileProven = true;
+    MemoOf(st).MemoFileProven = true;
     EndMemoWait(ui);
     ui.LetEventsRun();
     end();
@@ -398,7 +404,7 @@ void ChangeMemoPassword(State& st, Ui& ui, MemoHost& host) {
 void EraseMemo(State& st, Ui& ui, MemoHost& host) {
     // Whether the memo is there, not whether it opens: deleting it needs no read access, and a
     // memo that failed to open must not be called missing.
-    if (!IsRegularFile(st.Paths.PasswordMemoFile)) {
+    if (!IsRegularFile(PathsOf(st).PasswordMemoFile)) {
         ShowMessage(st, ui, NoMemoMessage);
         ForgetMemoKey(st);
         SettleMemory(st, host);
@@ -407,10 +413,10 @@ void EraseMemo(State& st, Ui& ui, MemoHost& host) {
     if (ShowMessage(st, ui, EraseQuestion, YesDestroys) != AnswerYes) return;
     if (ShowMessage(st, ui, EraseConfirmQuestion, YesDestroys) != AnswerYes) return;
     ForgetMemoKey(st);
-    const bool memoGone = KillFileSafe(st, ui, st.Paths.PasswordMemoFile);
-    const bool backupGone = KillFileSafe(st, ui, st.Paths.PasswordMemoBackup);
-    st.Memo.MemoFileProven = false;
-    ClearMemoRecords(st.Memo);
+    const bool memoGone = KillFileSafe(st, ui, PathsOf(st).PasswordMemoFile);
+    const bool backupGone = KillFileSafe(st, ui, PathsOf(st).PasswordMemoBackup);
+    MemoOf(st).MemoFileProven = false;
+    ClearMemoRecords(MemoOf(st));
     // The user was told Yes erases the memo: one that is still there must not pass for erased.
     if (!memoGone || !backupGone) ShowMessage(st, ui, NotErasedMessage);
     SettleMemory(st, host);
@@ -420,14 +426,15 @@ bool UpdatePasswordsMemo(State& st, Ui& ui, const SecretBytes& key, const MemoRe
     ShowMemoWait(st, ui, "Updating Memo. Wait.....");
     ui.LetEventsRun();
     try {
-        SaveMemoFile(st.Paths.PasswordMemoFile, st.Paths.PasswordMemoBackup, MemoSavedBytes(st, key, records),
-                     st.Memo.MemoFileProven ? MemoBackup::Rotate : MemoBackup::Keep);
+        SaveMemoFile(PathsOf(st).PasswordMemoFile, PathsOf(st).PasswordMemoBackup,
+                     MemoSavedBytes(st, key, records),
+                     MemoOf(st).MemoFileProven ? MemoBackup::Rotate : MemoBackup::Keep);
     } catch (const RuntimeError& e) {
         EndMemoWait(ui);
         ShowMessage(st, ui, "\n\nPASSWORD MEMO NOT UPDATED:  " + ErrorTextOf(e.Number()) + " !");
         return false;
     }
-    st.Memo.MemoFileProven = true;
+    MemoOf(st).MemoFileProven = true;
     EndMemoWait(ui);
     ui.LetEventsRun();
     return true;
@@ -437,7 +444,7 @@ MemoWindowSession MemoSessionFor(const State& st, int memoCaller, const SecretBy
     MemoWindowSession session;
     session.MemoCaller = memoCaller;
     session.Key = key;
-    CopyRecords(session.Stored, st.Memo);
+    CopyRecords(session.Stored, MemoOf(st));
     return session;
 }
 
@@ -445,12 +452,12 @@ MemoCloseResult MemoCloseRules(State& st, Ui& ui, MemoHost& host, MemoWindowSess
                                const std::function<void()>& hideWindow) {
     if (session.MemoCaller != 1) return MemoCloseResult::Closed;
     if (session.AskOnClose == -1) {
-        if (!AnyRecordUsed(st.Memo)) {
+        if (!AnyRecordUsed(MemoOf(st))) {
             hideWindow();
             ShowMessage(st, ui, EmptyMemoWarning);
             ForgetMemoKey(st);
             // The backup keeps the previous save.
-            KillFileSafe(st, ui, st.Paths.PasswordMemoFile);
+            KillFileSafe(st, ui, PathsOf(st).PasswordMemoFile);
         } else if (session.MemoModified == -1) {
             hideWindow();
             // Only Yes to the second question drops the edits; a question closed without an answer
@@ -458,22 +465,22 @@ MemoCloseResult MemoCloseRules(State& st, Ui& ui, MemoHost& host, MemoWindowSess
             const bool update = ShowMessage(st, ui, UpdateQuestion, NoDiscardsWork) == AnswerYes ||
                                 ShowMessage(st, ui, DiscardQuestion, YesDestroys) != AnswerYes;
             if (update) {
-                if (!UpdatePasswordsMemo(st, ui, session.Key, st.Memo)) return MemoCloseResult::KeepOpen;
-                CopyRecords(session.Stored, st.Memo);
+                if (!UpdatePasswordsMemo(st, ui, session.Key, MemoOf(st))) return MemoCloseResult::KeepOpen;
+                CopyRecords(session.Stored, MemoOf(st));
                 session.MemoModified = 0;
             } else {
                 // The memo on disk and its backup stay as last saved; the program forgets the memo,
                 // so the next opening asks for the password again.
-                ClearMemoRecords(st.Memo);
+                ClearMemoRecords(MemoOf(st));
                 ForgetMemoKey(st);
-                st.Keys.MemoPassword.clear();
+                KeysOf(st).MemoPassword.clear();
                 session.Key.clear();
             }
         }
     }
     // Nothing reads the records once the window is gone: the next opening reads the file again.
     ForgetShownRecords(st);
-    if (st.Dialog.MemoMenuSource == 1) host.ShowMainWindow();
+    if (DialogOf(st).MemoMenuSource == 1) host.ShowMainWindow();
     host.EnableTrayMenus();
     SettleMemory(st, host);
     return MemoCloseResult::Closed;
@@ -482,7 +489,7 @@ MemoCloseResult MemoCloseRules(State& st, Ui& ui, MemoHost& host, MemoWindowSess
 void MemoCancel(State& st, Ui& ui, MemoWindowSession& session) {
     if (!AnyRecordUsed(session.Stored)) {
         ForgetMemoKey(st);
-        KillFileSafe(st, ui, st.Paths.PasswordMemoFile);
+        KillFileSafe(st, ui, PathsOf(st).PasswordMemoFile);
     }
     session.AskOnClose = 0;
 }

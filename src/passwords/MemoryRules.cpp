@@ -3,7 +3,13 @@
 #include <algorithm>
 
 #include "core/MemoryDisplay.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/ManagerSlots.h"
+#include "core/state/MemoRecords.h"
+#include "core/state/Memory.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Process.h"
 #include "passwords/KeyMaterial.h"
 #include "passwords/PasswordRules.h"
 
@@ -15,27 +21,28 @@ void ClearMemoRecords(MemoRecords& records) {
 }
 
 void ForgetSecrets(State& st) {
-    Memory& m = st.Memory;
-    for (SecretBytes* secret : {&m.RememberedMemoPassword, &m.RememberedFilePassword,
-                                &m.RememberedFolderPassword, &m.RememberedManagerPassword,
-                                &st.Keys.MemoPassword, &st.Dialog.MemoryTransferText, &st.Dialog.EnterText})
+    Memory& m = MemoryOf(st);
+    for (SecretBytes* secret :
+         {&m.RememberedMemoPassword, &m.RememberedFilePassword, &m.RememberedFolderPassword,
+          &m.RememberedManagerPassword, &KeysOf(st).MemoPassword, &DialogOf(st).MemoryTransferText,
+          &DialogOf(st).EnterText})
         secret->clear();
     // The keys now close no folder: a folder open on disk asks for its password at its close.
-    ClearKeyMaterial(st.Keys);
-    st.Memo.MemoOpen = 0;
+    ClearKeyMaterial(KeysOf(st));
+    MemoOf(st).MemoOpen = 0;
     LockPasswordManager(st);
-    if (!st.Memo.MemoWindowShown) ClearMemoRecords(st.Memo);
+    if (!MemoOf(st).MemoWindowShown) ClearMemoRecords(MemoOf(st));
     WipeStaleStack();
 }
 
 void ForgetRefusedPassword(State& st, int kind) {
-    PasswordKeySet& keys = st.Keys;
+    PasswordKeySet& keys = KeysOf(st);
     ClearKeyMaterial(keys);
     if (kind == PasswordKindMemo) {
         keys.MemoPassword.clear();
-        st.Memory.RememberedMemoPassword.clear();
-        st.Memo.MemoOpen = 0;
-    } else if (SecretBytes* slot = RememberedSlot(st.Memory, kind)) {
+        MemoryOf(st).RememberedMemoPassword.clear();
+        MemoOf(st).MemoOpen = 0;
+    } else if (SecretBytes* slot = RememberedSlot(MemoryOf(st), kind)) {
         slot->clear();
     }
     SyncMemoryFlags(st);
@@ -43,9 +50,9 @@ void ForgetRefusedPassword(State& st, int kind) {
 }
 
 void LockPasswordManager(State& st) {
-    st.Process.ManagerUnlocked = 0;
-    st.Keys.ManagerPassword.clear();
-    ManagerSlots& slots = st.Manager;
+    ProcessOf(st).ManagerUnlocked = 0;
+    KeysOf(st).ManagerPassword.clear();
+    ManagerSlots& slots = ManagerOf(st);
     for (int i = 0; i < ManagerSlots::Count; ++i) {
         const auto at = static_cast<std::size_t>(i);
         // The base names and folder names are plain strings: overwritten before they are emptied.
@@ -58,8 +65,8 @@ void LockPasswordManager(State& st) {
 }
 
 void SyncMemoryFlags(State& st) {
-    if (st.Memory.RememberedMemoPassword.empty()) st.Memo.MemoOpen = 0;
-    st.Memory.MemoryInUse = AnyRemembered(st.Memory) ? 1 : 0;
+    if (MemoryOf(st).RememberedMemoPassword.empty()) MemoOf(st).MemoOpen = 0;
+    MemoryOf(st).MemoryInUse = AnyRemembered(MemoryOf(st)) ? 1 : 0;
 }
 
 }  // namespace dorvane

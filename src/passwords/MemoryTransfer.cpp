@@ -3,7 +3,9 @@
 #include <array>
 
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Memory.h"
 #include "passwords/MemoryRules.h"
 #include "passwords/MemoryStatus.h"
 
@@ -45,26 +47,26 @@ std::string MemoryTransferCaption(int mode, int item) {
 }
 
 bool MemoryTransferEnabled(const State& st, const ClipboardAccess& clipboard, int item) {
-    if (st.Dialog.MemoryTransferMode != TransferPaste || item == TransferCancelItem) return true;
+    if (DialogOf(st).MemoryTransferMode != TransferPaste || item == TransferCancelItem) return true;
     if (item == TransferClipboardItem) return clipboard.HasText();
-    return !SharedSlot(st.Memory, item + 1).empty();
+    return !SharedSlot(MemoryOf(st), item + 1).empty();
 }
 
 void MemoryTransferPress(State& st, Ui& ui, ClipboardAccess& clipboard, MemoryDisplay& display, int item,
                          const std::function<void(bool)>& setDialogVisible) {
-    SecretBytes& text = st.Dialog.MemoryTransferText;
+    SecretBytes& text = DialogOf(st).MemoryTransferText;
     if (item == TransferCancelItem) {
         text.clear();
         return;
     }
-    if (st.Dialog.MemoryTransferMode != TransferPaste) {
+    if (DialogOf(st).MemoryTransferMode != TransferPaste) {
         if (item == TransferClipboardItem) {
             clipboard.SetSecretText(text);
             ShowHidden(st, ui, setDialogVisible, CopiedMessage);
             text = MemoClipboardDone;
             return;
         }
-        SlotOfItem(st.Memory, item) = text;
+        SlotOfItem(MemoryOf(st), item) = text;
         text.clear();
         UpdateMemoryIndicator(st, ui, display);
         return;
@@ -72,7 +74,7 @@ void MemoryTransferPress(State& st, Ui& ui, ClipboardAccess& clipboard, MemoryDi
 
     text.clear();
     if (item != TransferClipboardItem) {
-        text = SlotOfItem(st.Memory, item);
+        text = SlotOfItem(MemoryOf(st), item);
         if (text.empty())
             ShowHidden(st, ui, setDialogVisible, EmptySlotWarnings[static_cast<std::size_t>(item)]);
         return;

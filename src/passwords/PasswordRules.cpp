@@ -3,7 +3,11 @@
 #include <array>
 
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/CipherState.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Memory.h"
+#include "core/state/PasswordKeySet.h"
 #include "crypto/Lzw.h"
 #include "passwords/KeyMaterial.h"
 #include "platform/Windows1252.h"
@@ -79,26 +83,27 @@ SecretBytes* RememberedSlot(Memory& memory, int kind) {
 }
 
 PasswordOkResult PasswordOk(State& st, Ui& ui, std::u32string_view text1, std::u32string_view text2) {
-    const DialogExchange& cells = st.Dialog;
+    const DialogExchange& cells = DialogOf(st);
     const std::u32string_view trimmed = TrimBlanks(text1);
     if (trimmed.empty()) {
-        st.Keys.FolderFileBase.clear();
+        KeysOf(st).FolderFileBase.clear();
         return Refuse(st, ui, EmptyPasswordMessage, true);
     }
     if (IsHiddenTrigger(trimmed)) return {PasswordOkVerdict::HiddenMessage, false, HiddenText()};
     if (cells.EncryptionAction == 1 && text1 != text2) {
-        st.Keys.FolderFileBase.clear();
+        KeysOf(st).FolderFileBase.clear();
         return Refuse(st, ui, MismatchMessage, true);
     }
     if (trimmed.size() > MaxPasswordLength) return Refuse(st, ui, TooLongMessage, false, true);
     const std::optional<SecretBytes> password = AllowedBytes(trimmed);
     if (!password) return Refuse(st, ui, BadCharacterMessage, true);
 
-    const std::optional<KeyMaterial> material = DeriveKeyMaterial(st.Cipher, *password, cells.PasswordKind);
+    const std::optional<KeyMaterial> material =
+        DeriveKeyMaterial(CipherOf(st), *password, cells.PasswordKind);
     if (!material) return Refuse(st, ui, UnusablePasswordMessage, false, true);
 
-    if (SecretBytes* slot = RememberedSlot(st.Memory, cells.PasswordKind)) *slot = *password;
-    CommitAcceptedPassword(st.Keys, *material);
+    if (SecretBytes* slot = RememberedSlot(MemoryOf(st), cells.PasswordKind)) *slot = *password;
+    CommitAcceptedPassword(KeysOf(st), *material);
     return {PasswordOkVerdict::Accepted, false, {}};
 }
 

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/CipherState.h"
 #include "platform/Runtime.h"
 
 namespace dorvane {
@@ -64,7 +65,7 @@ std::string ComponentLabel(int component, int value) {
 
 std::array<Color, SwatchCount> RandomSwatches(State& st, std::string_view timeText) {
     const std::string seconds(timeText.size() >= 2 ? timeText.substr(timeText.size() - 2) : timeText);
-    const auto& table = st.Cipher.MixTableA;
+    const auto& table = CipherOf(st).MixTableA;
     const auto entry = [&table](double index) {
         const auto i = static_cast<std::size_t>(index);
         return i < table.size() ? static_cast<double>(table[i]) : 1.0;
@@ -74,9 +75,9 @@ std::array<Color, SwatchCount> RandomSwatches(State& st, std::string_view timeTe
     const double blueArgument = entry(Val(seconds + "2"));
     std::array<Color, SwatchCount> swatches{};
     for (Color& swatch : swatches) {
-        const int red = DrawComponent(st.Random, redArgument);
-        const int green = DrawComponent(st.Random, greenArgument);
-        const int blue = DrawComponent(st.Random, blueArgument);
+        const int red = DrawComponent(RandomOf(st), redArgument);
+        const int green = DrawComponent(RandomOf(st), greenArgument);
+        const int blue = DrawComponent(RandomOf(st), blueArgument);
         swatch = Rgb(red, green, blue);
     }
     return swatches;

@@ -4,8 +4,10 @@
 #include <memory>
 
 #include "core/Files.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Text.h"
+#include "core/state/Lists.h"
+#include "core/state/Look.h"
 
 namespace dorvane {
 
@@ -24,8 +26,8 @@ std::string AbsoluteArgument(const std::string& argument) {
 }
 
 bool TakeCommandLineFiles(State& st, const std::string& programPath, const std::vector<std::string>& files) {
-    Lists& lists = st.Lists;
-    const int limit = st.Look.MaxFolderFiles;
+    Lists& lists = ListsOf(st);
+    const int limit = LookOf(st).MaxFolderFiles;
     const std::size_t slash = programPath.rfind('/');
     const std::string base = slash == std::string::npos ? programPath : programPath.substr(slash + 1);
     if (LCase(base) != "dorvane") return false;

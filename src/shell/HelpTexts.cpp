@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "core/HelpSet.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Text.h"
+#include "core/state/Help.h"
+#include "core/state/Paths.h"
+#include "core/state/Settings.h"
 #include "platform/Runtime.h"
 
 namespace dorvane {
@@ -26,13 +29,13 @@ std::string FolderText(const std::string& dir) {
 
 void FillMainHelp(State& st) {
     // The folders in use, which DORVANE_HOME or the XDG variables may have moved.
-    const std::string dataDir = FolderText(st.Paths.WinDir);
-    const std::string workDir = FolderText(st.Paths.TempDir);
+    const std::string dataDir = FolderText(PathsOf(st).WinDir);
+    const std::string workDir = FolderText(PathsOf(st).TempDir);
     const std::string everyMinutes =
         "program shutdown, by clicking the Clear button, or automatically every" +
-        NumberTextWithSign(st.Settings.MemoryClearMinutes) + " minutes.";
+        NumberTextWithSign(SettingsOf(st).MemoryClearMinutes) + " minutes.";
     FillHelp(
-        st.Help, "*** Dorvane HELP ***",
+        HelpOf(st), "*** Dorvane HELP ***",
         {
             {"What is Dorvane?",
              HelpLines({"Dorvane is a set of privacy tools. It encrypts and hides your files,",
@@ -93,7 +96,7 @@ void FillMainHelp(State& st) {
 
 void FillSetupHelp(State& st) {
     FillHelp(
-        st.Help, "*** Dorvane Setup HELP ***",
+        HelpOf(st), "*** Dorvane Setup HELP ***",
         {
             {"Advanced:  Automatic shutdown",
              HelpLines({"Set Dorvane automatic shutdown at Private Folder closing.",
@@ -124,7 +127,7 @@ void FillSetupHelp(State& st) {
             {"Private Folder location:  Private Folder encrypted files location",
              HelpLines(
                  {"Set the directory in which Dorvane stores encrypted files containing Private Folder data",
-                  "(default directory:  " + FolderText(st.Paths.WinDir) + ")."})},
+                  "(default directory:  " + FolderText(PathsOf(st).WinDir) + ")."})},
             {"Stay on tray", HelpLines({"Enable Dorvane <Stay on tray> mode.",
                                         "In this case, Dorvane will always restart automatically."})},
         });
@@ -132,12 +135,12 @@ void FillSetupHelp(State& st) {
 
 void FillEncryptionHelp(State& st) {
     static constexpr const char* cycles[] = {"zero", "three", "six", "nine"};
-    const int standard = st.Settings.ErasingStandard;
+    const int standard = SettingsOf(st).ErasingStandard;
     const std::string cyclesLine = std::string("(") +
                                    (standard >= 0 && standard <= 3 ? cycles[standard] : "three") +
                                    " changing cycles are on).";
     FillHelp(
-        st.Help, "*** FILE ENCRYPTION AND WIPING HELP ***",
+        HelpOf(st), "*** FILE ENCRYPTION AND WIPING HELP ***",
         {
             {"Encode", "Click this button to encode your data."},
             {"Decode", "Click this button to decode encrypted file and to restore your data."},

@@ -14,7 +14,11 @@
 #include "core/RotationJournal.h"
 #include "core/Sessions.h"
 #include "core/SettingsAside.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/CipherState.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Paths.h"
+#include "core/state/Settings.h"
 #include "crypto/DecodeFolderName.h"
 #include "fileenc/WipeFile.h"
 #include "platform/CopyBetween.h"
@@ -53,7 +57,7 @@ bool LocationHoldsBase(const std::string& stem) {
 // The previous data file back in place of the unfinished one, the rotation of the close undone
 // (its parked session back too); false when it cannot be done now.
 bool PutPreviousBack(State& st, Ui& ui, const std::string& base) {
-    const std::string& location = st.Settings.PrivateFolderLocation;
+    const std::string& location = SettingsOf(st).PrivateFolderLocation;
     const RotationUndo undo = UndoRotationOfDataFile(st, location, base + ".dat");
     if (undo == RotationUndo::Undone) return true;
     if (undo == RotationUndo::Failed) return false;
@@ -81,7 +85,7 @@ std::string CodedFolderName(State& st, const std::string& datPath) {
         const std::string lengthByte = file.ReadAt(1, 1);
         const std::size_t codedLength = static_cast<unsigned char>(lengthByte.at(0)) + 1u;
         if (static_cast<std::int64_t>(codedLength) > size || codedLength > MaxCodedNameLength) return {};
-        const std::string name = DecodeFolderName(st.Cipher, file.ReadAt(0, codedLength));
+        const std::string name = DecodeFolderName(CipherOf(st), file.ReadAt(0, codedLength));
         // A name of the drive's own folder: one component, never one that leaves it.
         if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
             name.find('\0') != std::string::npos)
@@ -95,7 +99,7 @@ std::string CodedFolderName(State& st, const std::string& datPath) {
 }  // namespace
 
 std::string InterruptedCloseMarkerPath(const State& st) {
-    return st.Paths.WinDir + "/Dorvane.tmp";
+    return PathsOf(st).WinDir + "/Dorvane.tmp";
 }
 
 bool InterruptedCloseMarkerMayExist(const State& st) {
@@ -125,8 +129,8 @@ void RepairInterruptedClose(State& st, Ui& ui) {
     }
     if (!base) return;
     if (IsFolderBaseName(*base)) {
-        st.Keys.FolderFileBase = *base;
-        const std::string stem = JoinFolder(st.Settings.PrivateFolderLocation, *base);
+        KeysOf(st).FolderFileBase = *base;
+        const std::string stem = JoinFolder(SettingsOf(st).PrivateFolderLocation, *base);
         const std::string datPath = stem + ".dat";
         // The default settings a start takes after the user's were set aside may not say where the
         // half-written data file lies: the marker waits for a start that finds it.
@@ -134,7 +138,7 @@ void RepairInterruptedClose(State& st, Ui& ui) {
         // The half-written data file goes only when the previous session can take its place.
         if (!PutPreviousBack(st, ui, *base)) return waits();
         const std::string name = CodedFolderName(st, datPath);
-        if (!name.empty() && IsDirectory(st.Settings.PrivateFolderDrive + name)) {
+        if (!name.empty() && IsDirectory(SettingsOf(st).PrivateFolderDrive + name)) {
             ui.Beep();
             ShowMessage(st, ui, StillOpenMessage);
         }

@@ -5,7 +5,9 @@
 
 #include "core/LongWork.h"
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Memory.h"
+#include "core/state/Settings.h"
 #include "passwords/MemoryRules.h"
 
 namespace dorvane {
@@ -18,8 +20,8 @@ void ForgetPasswords(State& st, MemoryDisplay& display) {
     // Every secret goes, not only the four slots. An open memo window saves under its own copy of
     // its key, and an open password manager window works on its own rows.
     ForgetSecrets(st);
-    st.Memory.MemoryElapsed = 0;
-    st.Memory.MemoryTimerRunning = 0;
+    MemoryOf(st).MemoryElapsed = 0;
+    MemoryOf(st).MemoryTimerRunning = 0;
     display.StopMemoryTimer();
     display.MemoryForgotten();
 }
@@ -55,11 +57,11 @@ std::string MemoryPictureKey(int index) {
 }
 
 void MemoryTimerTick(State& st, MemoryDisplay& display) {
-    Memory& m = st.Memory;
+    Memory& m = MemoryOf(st);
     ++m.MemoryElapsed;
     // At or past the limit: a limit lowered below the minutes already counted still clears. Work
     // under way reads the keys as it goes: the clear waits for the next minute after it.
-    if (m.MemoryElapsed < st.Settings.MemoryClearMinutes || LongWorkRunning(st)) return;
+    if (m.MemoryElapsed < SettingsOf(st).MemoryClearMinutes || LongWorkRunning(st)) return;
     ForgetPasswords(st, display);
     if (m.MemoryInUse == 1) {
         m.MemoryInUse = 0;
@@ -68,14 +70,14 @@ void MemoryTimerTick(State& st, MemoryDisplay& display) {
 }
 
 bool ClearMemory(State& st, Ui& ui, MemoryDisplay& display) {
-    if (!AnyRemembered(st.Memory)) return false;
+    if (!AnyRemembered(MemoryOf(st))) return false;
     ClearMemoryFromTray(st, ui, display);
     return true;
 }
 
 void ClearMemoryFromTray(State& st, Ui& ui, MemoryDisplay& display) {
     ForgetPasswords(st, display);
-    st.Memory.MemoryInUse = 0;
+    MemoryOf(st).MemoryInUse = 0;
     display.SetIconMemory();
     ShowMessage(st, ui, MemoryClearedMessage);
 }

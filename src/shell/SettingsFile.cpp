@@ -8,8 +8,13 @@
 #include "core/Files.h"
 #include "core/Messages.h"
 #include "core/Packing.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Text.h"
+#include "core/state/CipherState.h"
+#include "core/state/Headers.h"
+#include "core/state/Look.h"
+#include "core/state/Paths.h"
+#include "core/state/Settings.h"
 #include "crypto/CryptoErrors.h"
 #include "crypto/FileHeader.h"
 #include "crypto/Huffman.h"
@@ -140,7 +145,7 @@ constexpr long LongMin = INT32_MIN, LongMax = INT32_MAX;
 
 // Tray mode follows the setting; the tray window takes its checks from the settings itself.
 void DecideTrayMode(State& st) {
-    st.Look.TrayModeActive = st.Settings.StayOnTray == 1 ? -1 : 0;
+    LookOf(st).TrayModeActive = SettingsOf(st).StayOnTray == 1 ? -1 : 0;
 }
 
 void ReadLegacySettings(State& st, Ui& ui, const std::string& path) {
@@ -152,7 +157,7 @@ void ReadLegacySettings(State& st, Ui& ui, const std::string& path) {
         text = file.ReadAt(0, static_cast<std::size_t>(std::min<std::int64_t>(file.Size(), MaxLegacyLength)));
     }
     LegacyReader reader(text);
-    Settings& s = st.Settings;
+    Settings& s = SettingsOf(st);
     const int encryption = static_cast<int>(reader.Number(IntMin, IntMax));
     const int mask = static_cast<int>(reader.Number(IntMin, IntMax));
     const int tray = static_cast<int>(reader.Number(IntMin, IntMax));
@@ -177,18 +182,18 @@ void ReadLegacySettings(State& st, Ui& ui, const std::string& path) {
 }
 
 void CreateDefaultSettings(State& st, Ui& ui) {
-    Settings& s = st.Settings;
+    Settings& s = SettingsOf(st);
     s.EncryptionStandard = 2;
     s.MaskPasswords = 1;
     s.StayOnTray = 0;
     s.ErasingStandard = 1;
     s.PersonalSeed = s.DefaultSeed;
-    s.BackgroundRed = st.Look.DefaultBackgroundRed;
-    s.BackgroundGreen = st.Look.DefaultBackgroundGreen;
-    s.BackgroundBlue = st.Look.DefaultBackgroundBlue;
-    s.PrivateFolderLocation = st.Paths.WinDir;
+    s.BackgroundRed = LookOf(st).DefaultBackgroundRed;
+    s.BackgroundGreen = LookOf(st).DefaultBackgroundGreen;
+    s.BackgroundBlue = LookOf(st).DefaultBackgroundBlue;
+    s.PrivateFolderLocation = PathsOf(st).WinDir;
     SaveSettings(st, ui);
-    st.Look.TrayModeActive = 0;
+    LookOf(st).TrayModeActive = 0;
 }
 
 // Refuses a count that reaches beyond the file.
@@ -205,7 +210,7 @@ std::string ReadCounted(const FileHandle& file, std::int64_t offset, std::int64_
 }  // namespace
 
 std::string SettingsFilePath(const State& st) {
-    return st.Paths.WinDir + "/Dorvane.ini";
+    return PathsOf(st).WinDir + "/Dorvane.ini";
 }
 
 std::string BuildSettingsRecord(const Settings& s) {
@@ -263,13 +268,13 @@ void ParseSettingsRecord(std::string_view record, Settings& s) {
 }
 
 std::string BuildSettingsFile(const State& st) {
-    const std::string& key = st.Paths.ComputerKey;
-    const std::string body =
-        EncryptText(st.Cipher, HuffmanEncode(BuildSettingsRecord(st.Settings)), key, TextEncryptionMode);
+    const std::string& key = PathsOf(st).ComputerKey;
+    const std::string body = EncryptText(CipherOf(st), HuffmanEncode(BuildSettingsRecord(SettingsOf(st))),
+                                         key, TextEncryptionMode);
     if (key.size() > static_cast<std::size_t>(MaxPathField) ||
         body.size() > static_cast<std::size_t>(INT32_MAX))
         throw RuntimeError(ErrOverflow, "settings file field too long");
-    std::string file = st.Headers.CurrentFileHeader;
+    std::string file = HeadersOf(st).CurrentFileHeader;
     file += IntToStr2(static_cast<int>(key.size()));
     file += key;
     file += LongToStr4(static_cast<std::int32_t>(body.size()));
@@ -299,8 +304,8 @@ bool SaveSettings(State& st, Ui& ui) {
 }
 
 bool ValidateSettings(State& st) {
-    Settings& s = st.Settings;
-    const Look& look = st.Look;
+    Settings& s = SettingsOf(st);
+    const Look& look = LookOf(st);
     auto outOfByte = [](int c) { return c < 0 || c > 255; };
     if (outOfByte(s.BackgroundRed) || outOfByte(s.BackgroundGreen) || outOfByte(s.BackgroundBlue) ||
         (s.BackgroundRed == 192 && s.BackgroundGreen == 192 && s.BackgroundBlue == 192)) {
@@ -312,7 +317,7 @@ bool ValidateSettings(State& st) {
     bool save = false;
     auto repairWithLocation = [&](int& value, int fallback) {
         value = fallback;
-        s.PrivateFolderLocation = st.Paths.WinDir;
+        s.PrivateFolderLocation = PathsOf(st).WinDir;
         save = true;
     };
     if (s.EncryptionStandard != 1 && s.EncryptionStandard != 2) repairWithLocation(s.EncryptionStandard, 2);
@@ -348,7 +353,7 @@ void ReadSettings(State& st, Ui& ui) {
         FileHandle file = FileHandle::Open(path, FileHandle::Mode::Read);
         const std::int64_t size = file.Size();
         const std::string header = file.ReadAt(0, FileHeaderLength);
-        if (!VerifyFileHeader(st.Headers, header)) {
+        if (!VerifyFileHeader(HeadersOf(st), header)) {
             file.Close();
             ReadLegacySettings(st, ui, path);
             return;
@@ -371,11 +376,11 @@ void ReadSettings(State& st, Ui& ui) {
 
     // A file brought from another computer is read with the name it was written under, then
     // written again under this computer's name.
-    const bool rekey = storedName != st.Paths.ComputerKey;
+    const bool rekey = storedName != PathsOf(st).ComputerKey;
     const std::string record = HuffmanDecode(
-        DecryptText(st.Cipher, body, rekey ? storedName : st.Paths.ComputerKey, TextEncryptionMode),
+        DecryptText(CipherOf(st), body, rekey ? storedName : PathsOf(st).ComputerKey, TextEncryptionMode),
         MaxSettingsRecordLength);
-    ParseSettingsRecord(record, st.Settings);
+    ParseSettingsRecord(record, SettingsOf(st));
     const bool repaired = ValidateSettings(st);
     DecideTrayMode(st);
     if (rekey || repaired) SaveSettings(st, ui);

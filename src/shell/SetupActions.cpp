@@ -3,7 +3,10 @@
 #include <cmath>
 
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Memory.h"
+#include "core/state/Settings.h"
 #include "platform/Runtime.h"
 #include "platform/RuntimeError.h"
 #include "shell/SettingsFile.h"
@@ -60,12 +63,12 @@ int SettingOf(const Settings& s, SetupChoice choice) {
 }
 
 void ChooseSetting(State& st, Ui& ui, SetupChoice choice, int index) {
-    SettingOf(st.Settings, choice) = index;
+    SettingOf(SettingsOf(st), choice) = index;
     SaveSettings(st, ui);
 }
 
 void ToggleMaskPasswords(State& st, Ui& ui) {
-    st.Settings.MaskPasswords = st.Settings.MaskPasswords != 0 ? 0 : 1;
+    SettingsOf(st).MaskPasswords = SettingsOf(st).MaskPasswords != 0 ? 0 : 1;
     SaveSettings(st, ui);
 }
 
@@ -83,19 +86,19 @@ std::optional<int> MemoryClearMinutesFromEntry(std::string_view answer) {
 }
 
 bool ChangeMemoryClearTimer(State& st, Ui& ui) {
-    if (st.Memory.MemoryTimerRunning == -1) {
+    if (MemoryOf(st).MemoryTimerRunning == -1) {
         ShowMessage(st, ui, ClearMemoryFirstMessage);
         return false;
     }
-    DialogExchange& cells = st.Dialog;
-    cells.EnterInitialText = NumberText(st.Settings.MemoryClearMinutes);
+    DialogExchange& cells = DialogOf(st);
+    cells.EnterInitialText = NumberText(SettingsOf(st).MemoryClearMinutes);
     cells.EnterPrompt = MemoryTimerPrompt;
     cells.EnterMode = PlainEntry;
     cells.EnterText.clear();
     ui.ShowEnterForm(cells);
     const std::optional<int> minutes = MemoryClearMinutesFromEntry(cells.EnterText);
     if (!minutes) return false;
-    st.Settings.MemoryClearMinutes = *minutes;
+    SettingsOf(st).MemoryClearMinutes = *minutes;
     ui.LetEventsRun();
     SaveSettings(st, ui);
     return true;
@@ -103,7 +106,7 @@ bool ChangeMemoryClearTimer(State& st, Ui& ui) {
 
 bool ResetAdvancedSetup(State& st, Ui& ui) {
     if (ShowMessage(st, ui, ResetQuestion, YesDestroys) != AnswerYes) return false;
-    Settings& s = st.Settings;
+    Settings& s = SettingsOf(st);
     const Settings defaults;
     s.AutoShutdown = defaults.AutoShutdown;
     s.EncryptionStandard = defaults.EncryptionStandard;

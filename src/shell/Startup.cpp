@@ -12,10 +12,19 @@
 #include "core/RecordsAside.h"
 #include "core/RotationJournal.h"
 #include "core/SettingsAside.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Text.h"
 #include "core/WindowRules.h"
 #include "core/WorkFileRecord.h"
+#include "core/state/CipherState.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/FolderState.h"
+#include "core/state/Headers.h"
+#include "core/state/Lists.h"
+#include "core/state/Look.h"
+#include "core/state/Paths.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "crypto/CipherTables.h"
 #include "crypto/FileHeader.h"
 #include "crypto/MixTables.h"
@@ -72,7 +81,7 @@ int TwoDigits(const std::string& text, std::size_t position) {
 // is told which folder refuses and why, and no file there is deleted.
 [[noreturn]] void EndForUnwritableDataFolder(State& st, Ui& ui, long code) {
     ShowMessage(st, ui,
-                "\n\nDorvane CANNOT WRITE ITS DATA FOLDER:\n" + st.Paths.WinDir + "\n\n" +
+                "\n\nDorvane CANNOT WRITE ITS DATA FOLDER:\n" + PathsOf(st).WinDir + "\n\n" +
                     UCase(RuntimeErrorText(code)) + " !");
     WriteErrorLog(st, code);
     EndProgram(ui, 1);
@@ -91,11 +100,11 @@ int TwoDigits(const std::string& text, std::size_t position) {
 }  // namespace
 
 void EstablishFolders(State& st) {
-    Paths& p = st.Paths;
+    Paths& p = PathsOf(st);
     p.WinDir = WinDir(p.WinDirWasOpen);
     p.TempDir = TempDir(p.TempDirWasOpen);
-    st.Settings.PrivateFolderDrive = HomeDir();
-    st.Dialog.BrowseFolder = st.Settings.PrivateFolderDrive;
+    SettingsOf(st).PrivateFolderDrive = HomeDir();
+    DialogOf(st).BrowseFolder = SettingsOf(st).PrivateFolderDrive;
     p.PasswordManagerPath = p.WinDir + "/Dorvane.pwa";
     p.PasswordMemoFile = p.WinDir + "/Dorvane.mem";
     p.PasswordMemoBackup = p.WinDir + "/Dorvane.mbk";
@@ -104,10 +113,10 @@ void EstablishFolders(State& st) {
 void SetStartupValues(State& st, Color buttonFace, long screenWidthTwips, long screenHeightTwips) {
     // The fixed start values are the state's own initial values; only what depends on the machine
     // or on a table is set here.
-    Look& look = st.Look;
+    Look& look = LookOf(st);
     look.ButtonFaceColor = buttonFace;
-    InitFileHeaders(st.Headers);
-    InitFolderSizes(st.Folder);
+    InitFileHeaders(HeadersOf(st));
+    InitFolderSizes(FolderOf(st));
     look.MainFormTop = static_cast<int>(RoundHalfEven(static_cast<double>(screenHeightTwips) / 2 -
                                                       static_cast<double>(look.MainFormHeight) / 2));
     look.MainFormLeft = static_cast<int>(RoundHalfEven(static_cast<double>(screenWidthTwips) / 2 -
@@ -126,13 +135,13 @@ void MakeTempFileNames(State& st) {
     tail += letter(time.at(4), 102);
     tail += letter(time.at(time.size() - 2), 107);
     tail += letter(time.at(time.size() - 1), 107);
-    st.Paths.TempFileName1 = "~" + letters + "1" + tail + ".tmp";
-    st.Paths.TempFileName2 = "~" + letters + "2" + tail + ".tmp";
+    PathsOf(st).TempFileName1 = "~" + letters + "1" + tail + ".tmp";
+    PathsOf(st).TempFileName2 = "~" + letters + "2" + tail + ".tmp";
 }
 
 void SetSettingDefaults(State& st) {
     // The other defaults are the state's initial values; this one depends on the data directory.
-    st.Settings.PrivateFolderLocation = st.Paths.WinDir;
+    SettingsOf(st).PrivateFolderLocation = PathsOf(st).WinDir;
 }
 
 long VersionDayCount(const std::string& dateText) {
@@ -147,33 +156,33 @@ bool VersionIsVeryOld(const std::string& dateText, const std::string& buildDate)
 }
 
 void DetectPlatform(State& st) {
-    st.Look.WindowsPlatform = 2;
+    LookOf(st).WindowsPlatform = 2;
     DetectRecycleBin(st);
-    st.Process.StartedWithFileArgs = 0;
+    ProcessOf(st).StartedWithFileArgs = 0;
 }
 
 std::string InstanceLockPath(const State& st) {
-    return st.Paths.WinDir + "/Dorvane.lock";
+    return PathsOf(st).WinDir + "/Dorvane.lock";
 }
 
 void RepairInterruptedWrites(State& st) {
     RepairInterruptedCarriers(st);
-    const std::vector<DirEntry> entries = ListDirectoryOrNothing(st.Paths.WinDir);
+    const std::vector<DirEntry> entries = ListDirectoryOrNothing(PathsOf(st).WinDir);
     for (const DirEntry& entry : entries) {
         if (!entry.isRegular || !IsWorkFileName(entry.name)) continue;
         // Unlinked, never wiped: such a name may be a second link to the memo itself.
         try {
-            UnlinkFile(st.Paths.WinDir + "/" + entry.name);
+            UnlinkFile(PathsOf(st).WinDir + "/" + entry.name);
         } catch (const RuntimeError&) {
         }
     }
 }
 
 void WipeTempLeftovers(State& st, Ui& ui) {
-    const std::vector<DirEntry> entries = ListDirectoryOrNothing(st.Paths.TempDir);
+    const std::vector<DirEntry> entries = ListDirectoryOrNothing(PathsOf(st).TempDir);
     for (const DirEntry& entry : entries) {
         if (!entry.isRegular || IsSetAsideName(entry.name)) continue;
-        const std::string path = st.Paths.TempDir + entry.name;
+        const std::string path = PathsOf(st).TempDir + entry.name;
         // A second name of a user's file, or another user's file, is no leftover of ours to wipe.
         if (!OwnFileOrSetAside(st, path)) continue;
         WipeFile(st, ui, path, WipeOnly);
@@ -209,15 +218,15 @@ void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const 
         // nothing is written anywhere else.
         EstablishFolders(st);
         try {
-            ProbeWriteFile(st.Paths.WinDir);
+            ProbeWriteFile(PathsOf(st).WinDir);
         } catch (const RuntimeError& e) {
             EndForUnwritableDataFolder(st, ui, e.Number());
         }
         InitCipherTables();
 
-        st.Dialog.TitleWindowCount = host.CountProgramWindows(ProgramName);
-        if (st.Dialog.TitleWindowCount > MaxProgramWindows) EndProgram(ui, 0);
-        st.Dialog.TitleWindowCount = 0;
+        DialogOf(st).TitleWindowCount = host.CountProgramWindows(ProgramName);
+        if (DialogOf(st).TitleWindowCount > MaxProgramWindows) EndProgram(ui, 0);
+        DialogOf(st).TitleWindowCount = 0;
 
         host.ShowSplash();
         ui.LetEventsRun();
@@ -227,13 +236,13 @@ void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const 
         SetStartupValues(st, host.SystemButtonFace(), screenWidth, screenHeight);
         MakeTempFileNames(st);
         SetSettingDefaults(st);
-        InitMixTables(st.Cipher, st.Random);
-        st.Paths.ComputerKey = LCase(ComputerName());
-        st.Paths.FillerText = RandomAlnum(st, FillerTextLength, 0);
-        InitArchiveMarkers(st.Lists);
+        InitMixTables(CipherOf(st), RandomOf(st));
+        PathsOf(st).ComputerKey = LCase(ComputerName());
+        PathsOf(st).FillerText = RandomAlnum(st, FillerTextLength, 0);
+        InitArchiveMarkers(ListsOf(st));
 
         ReadSettings(st, ui);
-        SetBackgroundColors(st.Settings, st.Look);
+        SetBackgroundColors(SettingsOf(st), LookOf(st));
 
         if (VersionIsVeryOld(DateText(), buildDate)) {
             host.HideSplash();
@@ -244,7 +253,7 @@ void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const 
         DetectPlatform(st);
 
         if (TakeCommandLineFiles(st, commandLine.ProgramPath, commandLine.Files)) {
-            st.Process.StartedWithFileArgs = -1;
+            ProcessOf(st).StartedWithFileArgs = -1;
             host.UnloadSplash();
             ui.LetEventsRun();
             return;
@@ -266,8 +275,8 @@ void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const 
         RepairAfterInterruption(
             st, ui, host.OtherInstancesRunning() ? OtherInstances::Running : OtherInstances::None);
 
-        if (st.Look.TrayModeActive != 0) RepointAutostart();
-        if (st.Look.TrayModeActive != 0 && !host.ShowTray()) st.Look.TrayModeActive = 0;
+        if (LookOf(st).TrayModeActive != 0) RepointAutostart();
+        if (LookOf(st).TrayModeActive != 0 && !host.ShowTray()) LookOf(st).TrayModeActive = 0;
     } catch (const RefusedPath& refused) {
         EndForRefusedPath(st, ui, refused);
     } catch (const RuntimeError& e) {

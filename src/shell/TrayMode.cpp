@@ -5,7 +5,11 @@
 
 #include "core/LongWork.h"
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Look.h"
+#include "core/state/Paths.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "platform/Desktop.h"
 #include "shell/SettingsFile.h"
 
@@ -41,10 +45,10 @@ void RemoveAutostart() {
 }
 
 void ToggleStayOnTray(State& st, Ui& ui, TrayModeHost& host) {
-    if (st.Look.TrayModeActive != 0 || st.Settings.StayOnTray != 0) {
+    if (LookOf(st).TrayModeActive != 0 || SettingsOf(st).StayOnTray != 0) {
         RemoveAutostart();
-        st.Look.TrayModeActive = 0;
-        st.Settings.StayOnTray = 0;
+        LookOf(st).TrayModeActive = 0;
+        SettingsOf(st).StayOnTray = 0;
         SaveSettings(st, ui);
         host.UnloadTrayWindow();
         host.ShowMainWindow();
@@ -56,24 +60,24 @@ void ToggleStayOnTray(State& st, Ui& ui, TrayModeHost& host) {
         return;
     }
     AddAutostart();
-    st.Look.TrayModeActive = -1;
-    st.Settings.StayOnTray = 1;
+    LookOf(st).TrayModeActive = -1;
+    SettingsOf(st).StayOnTray = 1;
     SaveSettings(st, ui);
     if (host.ShowTrayWindow()) {
         host.HideMainWindow();
     } else {
         // Nothing to live in: the setting stands for the next log-on, this session goes on here.
-        st.Look.TrayModeActive = 0;
+        LookOf(st).TrayModeActive = 0;
     }
 }
 
 void DisableTrayMenus(const State& st, TrayMenuLock& lock) {
-    if (st.Look.TrayModeActive != -1 || st.Process.StartedWithFileArgs != 0) return;
+    if (LookOf(st).TrayModeActive != -1 || ProcessOf(st).StartedWithFileArgs != 0) return;
     lock.SetTrayMenusEnabled(false);
 }
 
 void EnableTrayMenus(const State& st, TrayMenuLock& lock) {
-    if (st.Look.TrayModeActive != -1) return;
+    if (LookOf(st).TrayModeActive != -1) return;
     lock.SetTrayMenusEnabled(true);
 }
 
@@ -82,8 +86,8 @@ bool TrayClickOpensMenu(TrayClick click) {
 }
 
 bool RefusedWhileFolderOpen(State& st, Ui& ui) {
-    if (st.Process.OpenFolderFileBase.empty()) return false;
-    ui.ShowWarningBox(st.Paths.PrivateFolderTitle + st.Paths.WarningTitleSuffix, FolderOpenAlready);
+    if (ProcessOf(st).OpenFolderFileBase.empty()) return false;
+    ui.ShowWarningBox(PathsOf(st).PrivateFolderTitle + PathsOf(st).WarningTitleSuffix, FolderOpenAlready);
     return true;
 }
 
@@ -92,8 +96,8 @@ bool ExitAllowed(const State& st) {
 }
 
 bool WarnFolderLeftOpen(State& st, Ui& ui) {
-    if (st.Process.OpenFolderFileBase.empty()) return false;
-    st.Process.OpenFolderFileBase.clear();
+    if (ProcessOf(st).OpenFolderFileBase.empty()) return false;
+    ProcessOf(st).OpenFolderFileBase.clear();
     ShowMessage(st, ui, FolderLeftOpenWarning);
     return true;
 }

@@ -5,7 +5,11 @@
 #include "CoreFixture.h"
 #include "core/FatalError.h"
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Look.h"
+#include "core/state/Paths.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "platform/Desktop.h"
 #include "platform/RuntimeError.h"
 #include "support/ScopedEnv.h"
@@ -38,7 +42,7 @@ TEST_F(FatalErrorTest, LogsTellsSetsTheSettingsAsideAndEnds) {
         Write(InWinDir("Dorvane.ini"), "settings " + std::to_string(c.code));
         Write(InWinDir("Dorvane.tmp"), "(abcdefgh)");
         Write(InWinDir("Dorvane.log"), "earlier\r\n");
-        st.Look.BackgroundColor = Rgb(1, 2, 3);
+        LookOf(st).BackgroundColor = Rgb(1, 2, 3);
 
         try {
             FatalError(st, caseUi, c.code);
@@ -57,7 +61,7 @@ TEST_F(FatalErrorTest, LogsTellsSetsTheSettingsAsideAndEnds) {
             EXPECT_EQ(Read(InWinDir(c.settingsAside)), "settings " + std::to_string(c.code));
             EXPECT_EQ(Read(InWinDir("Dorvane.ini.aside")), InWinDir(c.settingsAside));
             asides.push_back(c.settingsAside);
-            EXPECT_EQ(st.Look.BackgroundColor, Rgb(167, 187, 184));
+            EXPECT_EQ(LookOf(st).BackgroundColor, Rgb(167, 187, 184));
         }
         EXPECT_TRUE(caseUi.sleeps.empty());
         std::vector<std::string> left = asides;
@@ -65,7 +69,7 @@ TEST_F(FatalErrorTest, LogsTellsSetsTheSettingsAsideAndEnds) {
         for (const char* name : {"Dorvane.ini.aside", "Dorvane.log", "Dorvane.tmp", "tmp"})
             left.push_back(name);
         std::sort(left.begin(), left.end());
-        EXPECT_EQ(NamesIn(st.Paths.WinDir), left) << c.code;
+        EXPECT_EQ(NamesIn(PathsOf(st).WinDir), left) << c.code;
     }
 }
 
@@ -73,7 +77,7 @@ TEST_F(FatalErrorTest, InTrayModeLeavesNoAutostartEntry) {
     testing::ScopedEnv config("XDG_CONFIG_HOME", home.Path("config"));
     AddAutostartEntry("/usr/bin/dorvane");
     ASSERT_TRUE(PathExists(AutostartFilePath()));
-    st.Settings.StayOnTray = 1;
+    SettingsOf(st).StayOnTray = 1;
     EXPECT_THROW(FatalError(st, ui, 99904), testing::ProcessEnded);
     EXPECT_FALSE(PathExists(AutostartFilePath()));
     EXPECT_EQ(ui.sleeps, (std::vector<int>{500}));
@@ -81,8 +85,8 @@ TEST_F(FatalErrorTest, InTrayModeLeavesNoAutostartEntry) {
 
 TEST_F(FatalErrorTest, TouchesNoFileBeforeTheDataDirectoryIsKnown) {
     ASSERT_FALSE(PathExists("/Dorvane.log"));
-    const auto before = NamesIn(st.Paths.WinDir);
-    st.Paths.WinDir.clear();
+    const auto before = NamesIn(PathsOf(st).WinDir);
+    PathsOf(st).WinDir.clear();
     EXPECT_THROW(FatalError(st, ui, 99903), testing::ProcessEnded);
     EXPECT_EQ(ui.messages, (std::vector<std::string>{GeneralMessage}));
     EXPECT_FALSE(PathExists("/Dorvane.log"));
@@ -91,14 +95,14 @@ TEST_F(FatalErrorTest, TouchesNoFileBeforeTheDataDirectoryIsKnown) {
 
 TEST_F(FatalErrorTest, ARunStartedWithFilesLeavesTheClosingMarkerOfAnotherInstance) {
     Write(InWinDir("Dorvane.tmp"), "(abcdefgh)");
-    st.Process.StartedWithFileArgs = -1;
+    ProcessOf(st).StartedWithFileArgs = -1;
     EXPECT_THROW(FatalError(st, ui, 99904), testing::ProcessEnded);
     EXPECT_EQ(Read(InWinDir("Dorvane.tmp")), "(abcdefgh)");
 }
 
 TEST_F(FatalErrorTest, ExitIfStartedWithFilesEndsOnlyACommandLineRun) {
     ExitIfStartedWithFiles(st, ui);  // returns
-    st.Process.StartedWithFileArgs = -1;
+    ProcessOf(st).StartedWithFileArgs = -1;
     try {
         ExitIfStartedWithFiles(st, ui);
         ADD_FAILURE() << "returned";

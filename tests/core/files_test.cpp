@@ -12,8 +12,10 @@
 #include "CoreFixture.h"
 #include "core/Files.h"
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/WorkFileRecord.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Paths.h"
 #include "platform/FaultPlan.h"
 #include "shell/Startup.h"
 #include "support/FaultTable.h"
@@ -78,8 +80,8 @@ TEST_F(FilesTest, KillFileSafeDeletesReadOnlyFilesWithoutLeavingAnything) {
 // name of that length is taken does the deletion fail, replacing nothing.
 TEST_F(FilesTest, KillFileSafeNeverReplacesAFileCarryingTheFillerName) {
     const std::string dir = Folder("d");
-    const std::string filler = st.Paths.FillerText.substr(0, 6);
-    const std::vector<std::string> dataFolderBefore = NamesIn(st.Paths.WinDir);
+    const std::string filler = PathsOf(st).FillerText.substr(0, 6);
+    const std::vector<std::string> dataFolderBefore = NamesIn(PathsOf(st).WinDir);
     for (const FillerRecord recording : {FillerRecord::InDataFolder, FillerRecord::Recorded}) {
         Write(dir + "/victim", "mine");
         Write(dir + "/" + filler, "someone else's");
@@ -89,7 +91,7 @@ TEST_F(FilesTest, KillFileSafeNeverReplacesAFileCarryingTheFillerName) {
         EXPECT_TRUE(KillFileSafe(st, ui, dir + "/" + filler, recording));
         EXPECT_TRUE(NamesIn(dir).empty());
     }
-    EXPECT_EQ(NamesIn(st.Paths.WinDir), dataFolderBefore) << "a record of a name not taken is left";
+    EXPECT_EQ(NamesIn(PathsOf(st).WinDir), dataFolderBefore) << "a record of a name not taken is left";
 
     std::vector<std::string> all;
     for (const char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")) {
@@ -135,11 +137,11 @@ TEST_F(FilesTest, KillFileSafeDeletesWithAFillerTooShortOrNotMadeYet) {
     const std::string dir = Folder("d");
     const std::string longName(200, 'n');
     for (const std::string& filler : {std::string(), std::string("ab")}) {
-        st.Paths.FillerText = filler;
+        PathsOf(st).FillerText = filler;
         Write(dir + "/" + longName, "x");
         EXPECT_TRUE(KillFileSafe(st, ui, dir + "/" + longName)) << filler.size();
         EXPECT_TRUE(NamesIn(dir).empty()) << filler.size();
-        EXPECT_GE(st.Paths.FillerText.size(), 512u);
+        EXPECT_GE(PathsOf(st).FillerText.size(), 512u);
     }
 }
 
@@ -147,9 +149,9 @@ TEST_F(FilesTest, CheckDriveByTypeRefusesCdromsUnlessAllowedOnceAndWarnsAboutRam
     const std::string root = Folder("root") + "/";
 
     EXPECT_EQ(CheckDriveOfType(st, ui, root, DriveCdRom), "");
-    st.Dialog.AllowCdromDrive = -1;
+    DialogOf(st).AllowCdromDrive = -1;
     EXPECT_EQ(CheckDriveOfType(st, ui, root, DriveCdRom), root);
-    EXPECT_EQ(st.Dialog.AllowCdromDrive, 0);
+    EXPECT_EQ(DialogOf(st).AllowCdromDrive, 0);
     EXPECT_EQ(CheckDriveOfType(st, ui, root, DriveCdRom), "");
     EXPECT_EQ(CheckDriveOfType(st, ui, root, DriveRamDisk), root);
 
@@ -247,7 +249,7 @@ class ProbeKillTest : public testing::CoreTest {
         return CheckDriveOfType(st, ui, root, DriveFixed);
     }
     bool NoRecordLeft() const {
-        for (const std::string& name : NamesIn(st.Paths.WinDir))
+        for (const std::string& name : NamesIn(PathsOf(st).WinDir))
             if (IsWorkFileRecordName(name)) return false;
         return true;
     }

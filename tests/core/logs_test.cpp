@@ -2,7 +2,8 @@
 
 #include "CoreFixture.h"
 #include "core/Logs.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Settings.h"
 #include "platform/RuntimeError.h"
 
 namespace dorvane {
@@ -21,7 +22,7 @@ TEST_F(LogsTest, LogLinePadsTheMessageTo33Characters) {
 }
 
 TEST_F(LogsTest, WriteLogLineCutsAnOverLongMessageInsteadOfEndingTheProgram) {
-    st.Settings.LogFileOn = 1;
+    SettingsOf(st).LogFileOn = 1;
     const std::string message = "RESTORED WHAT AN INTERRUPTED MOVE LEFT BEHIND";
     WriteLogLine(st, ui, message, "(abcdefgh)");
     EXPECT_EQ(Read(InWinDir("(abcdefgh).log")), message.substr(0, 33) + Tail + "\r\n");
@@ -33,7 +34,7 @@ TEST_F(LogsTest, WriteLogLineAppendsCrLfLinesOnlyWhenLoggingIsOn) {
     WriteLogLine(st, ui, "NEW FOLDER", "(abcdefgh)");
     EXPECT_FALSE(PathExists(log));
 
-    st.Settings.LogFileOn = 1;
+    SettingsOf(st).LogFileOn = 1;
     WriteLogLine(st, ui, "NEW FOLDER", "(abcdefgh)");
     WriteLogLine(st, ui, "CLOSING FOLDER", "(abcdefgh)");
     EXPECT_EQ(Read(log), "NEW FOLDER" + std::string(23, ' ') + Tail + "\r\n" + "CLOSING FOLDER" +
@@ -41,7 +42,7 @@ TEST_F(LogsTest, WriteLogLineAppendsCrLfLinesOnlyWhenLoggingIsOn) {
 }
 
 TEST_F(LogsTest, WriteLogLineFailureIsFatal) {
-    st.Settings.LogFileOn = 1;
+    SettingsOf(st).LogFileOn = 1;
     Folder("home/(abcdefgh).log");  // a directory where the log should be
     EXPECT_THROW(WriteLogLine(st, ui, "NEW FOLDER", "(abcdefgh)"), testing::ProcessEnded);
     EXPECT_EQ(Read(InWinDir("Dorvane.log")), std::string("Path/File access error") + Tail + "\r\n");
@@ -58,7 +59,7 @@ TEST_F(LogsTest, LogAttemptWritesToEveryFolderLogAndNothingElse) {
     LogAttempt(st, ui, 2);  // logging off
     for (const char* name : logs) EXPECT_EQ(Read(InWinDir(name)), untouched) << name;
 
-    st.Settings.LogFileOn = 1;
+    SettingsOf(st).LogFileOn = 1;
     LogAttempt(st, ui, 6);
     LogAttempt(st, ui, 11);  // no such attempt
     for (const char* name : logs)

@@ -6,7 +6,9 @@
 
 #include "CoreFixture.h"
 #include "core/RotationJournal.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Paths.h"
+#include "core/state/Settings.h"
 #include "platform/WorkFiles.h"
 
 namespace dorvane {
@@ -20,7 +22,7 @@ class RotationJournalTest : public testing::CoreTest {
         CoreTest::SetUp();
         folder = Folder("location");
         // Rotations are made in the encrypted-files location only.
-        st.Settings.PrivateFolderLocation = folder;
+        SettingsOf(st).PrivateFolderLocation = folder;
         Write(At(".dat"), "current");
         Write(At(".old"), "older");
         // The journal of a rotation keeping one old session: .old parked, .dat to .old.
@@ -35,7 +37,8 @@ class RotationJournalTest : public testing::CoreTest {
     }
     int Journals() const {
         int count = 0;
-        for (const std::string& name : NamesIn(st.Paths.WinDir)) count += IsRotationJournalName(name) ? 1 : 0;
+        for (const std::string& name : NamesIn(PathsOf(st).WinDir))
+            count += IsRotationJournalName(name) ? 1 : 0;
         return count;
     }
 
@@ -46,7 +49,7 @@ class RotationJournalTest : public testing::CoreTest {
 // The edges of the undo: only the files the journal names are moved back, never over a file that
 // took a name meanwhile; what cannot be undone now keeps the journal.
 TEST_F(RotationJournalTest, TheUndoMovesOnlyTheJournaledFilesAndNeverOverAnother) {
-    WriteRotationJournal(st.Paths.WinDir, folder, steps);
+    WriteRotationJournal(PathsOf(st).WinDir, folder, steps);
     // Parked; the data file's rename by link was cut between link and unlink: both names on it.
     ::rename(At(".old").c_str(), At(".rot").c_str());
     ::link(At(".dat").c_str(), At(".old").c_str());
@@ -57,7 +60,7 @@ TEST_F(RotationJournalTest, TheUndoMovesOnlyTheJournaledFilesAndNeverOverAnother
 
     // Parked, and a file of another's now under the parked session's name: it stays, and so do the
     // parked session and the journal.
-    WriteRotationJournal(st.Paths.WinDir, folder, steps);
+    WriteRotationJournal(PathsOf(st).WinDir, folder, steps);
     ::rename(At(".old").c_str(), At(".rot").c_str());
     Write(At(".old"), "someone else's");
     FinishInterruptedRotations(st, ui);
@@ -73,7 +76,7 @@ TEST_F(RotationJournalTest, TheUndoMovesOnlyTheJournaledFilesAndNeverOverAnother
 }
 
 TEST_F(RotationJournalTest, AMissingFolderKeepsTheJournalAndADamagedOneTouchesNothing) {
-    const std::string journal = WriteRotationJournal(st.Paths.WinDir, folder, steps);
+    const std::string journal = WriteRotationJournal(PathsOf(st).WinDir, folder, steps);
     ::rename(At(".old").c_str(), At(".rot").c_str());
     const std::string away = home.Path("away");
     ::rename(folder.c_str(), away.c_str());
@@ -92,7 +95,7 @@ TEST_F(RotationJournalTest, AMissingFolderKeepsTheJournalAndADamagedOneTouchesNo
 
 // Once the data file has moved, the rotation is over: the parked session goes, whatever held it.
 TEST_F(RotationJournalTest, ARotationWhoseDataFileMovedIsFinished) {
-    WriteRotationJournal(st.Paths.WinDir, folder, steps);
+    WriteRotationJournal(PathsOf(st).WinDir, folder, steps);
     ::rename(At(".old").c_str(), At(".rot").c_str());
     ::rename(At(".dat").c_str(), At(".old").c_str());
     FinishInterruptedRotations(st, ui);

@@ -5,7 +5,12 @@
 #include "CoreFixture.h"
 #include "core/RotationJournal.h"
 #include "core/Sessions.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Lists.h"
+#include "core/state/Look.h"
+#include "core/state/Paths.h"
+#include "core/state/Settings.h"
 #include "platform/RuntimeError.h"
 
 namespace dorvane {
@@ -60,8 +65,8 @@ TEST_F(SessionsTest, RotationMovesExactlyWhatTheSettingKeeps) {
             const std::string what = std::to_string(c.oldFilesCount) + (undone ? " undone" : " committed");
             const std::string folder = Folder("loc" + std::to_string(c.oldFilesCount) + (undone ? "u" : "c"));
             const std::string stem = folder + "/" + Base;
-            st.Settings.PrivateFolderLocation = folder;
-            st.Settings.OldFilesCount = c.oldFilesCount;
+            SettingsOf(st).PrivateFolderLocation = folder;
+            SettingsOf(st).OldFilesCount = c.oldFilesCount;
             for (const char* ext : Chain) Write(stem + ext, ext);
             Write(folder + "/(other123).dat", "another folder");
 
@@ -79,7 +84,7 @@ TEST_F(SessionsTest, RotationMovesExactlyWhatTheSettingKeeps) {
             std::map<std::string, std::string> seen = Sessions(folder);
             if (PathExists(stem + ".rot")) seen[".rot"] = Read(stem + ".rot");
             EXPECT_EQ(seen, rotated) << what;
-            EXPECT_EQ(JournalsIn(st.Paths.WinDir), 1u) << what;
+            EXPECT_EQ(JournalsIn(PathsOf(st).WinDir), 1u) << what;
 
             std::map<std::string, std::string> expected = c.after;
             if (undone) {
@@ -94,32 +99,32 @@ TEST_F(SessionsTest, RotationMovesExactlyWhatTheSettingKeeps) {
             EXPECT_EQ(Read(folder + "/(other123).dat"), "another folder") << what;
             EXPECT_EQ(NamesIn(folder).size(), expected.size() + 1)
                 << what << ": no parked or filler-named leftovers";
-            EXPECT_EQ(JournalsIn(st.Paths.WinDir), 0u) << what;
+            EXPECT_EQ(JournalsIn(PathsOf(st).WinDir), 0u) << what;
         }
     }
 }
 
 TEST_F(SessionsTest, RotationWithOtherSettingsChangesNothing) {
     const std::string folder = Folder("loc");
-    st.Settings.PrivateFolderLocation = folder;
+    SettingsOf(st).PrivateFolderLocation = folder;
     std::map<std::string, std::string> all;
     for (const char* ext : Chain) {
         Write(folder + "/" + Base + ext, ext);
         all[ext] = ext;
     }
     for (int setting : {0, 4, -1}) {
-        st.Settings.OldFilesCount = setting;
+        SettingsOf(st).OldFilesCount = setting;
         const SessionRotation rotation = RotateOldSessionsUndoably(st, ui, Base);
         EXPECT_TRUE(rotation.renames.empty() && rotation.parkedAt.empty()) << setting;
         EXPECT_EQ(Sessions(folder), all) << setting;
-        EXPECT_EQ(JournalsIn(st.Paths.WinDir), 0u) << setting;
+        EXPECT_EQ(JournalsIn(PathsOf(st).WinDir), 0u) << setting;
     }
 }
 
 TEST_F(SessionsTest, RotationWithoutADataFileMovesNothingIntoOld) {
     const std::string folder = Folder("loc");
-    st.Settings.PrivateFolderLocation = folder;
-    st.Settings.OldFilesCount = 2;
+    SettingsOf(st).PrivateFolderLocation = folder;
+    SettingsOf(st).OldFilesCount = 2;
     Write(folder + "/" + std::string(Base) + ".old", "previous");
     int hookRuns = 0;
     SessionRotation rotation = RotateOldSessionsUndoably(st, ui, Base, [&] { ++hookRuns; });
@@ -134,8 +139,8 @@ TEST_F(SessionsTest, RotationNeverReplacesWhatItCouldNotDelete) {
     for (const char* blocked : {".rot", ".ol2"}) {
         const std::string folder = Folder(std::string("loc") + blocked);
         const std::string stem = folder + "/" + Base;
-        st.Settings.PrivateFolderLocation = folder;
-        st.Settings.OldFilesCount = 2;
+        SettingsOf(st).PrivateFolderLocation = folder;
+        SettingsOf(st).OldFilesCount = 2;
         const std::map<std::string, std::string> before{{".dat", "current"},
                                                         {".old", "previous"},
                                                         {".ol1", "older"},
@@ -148,14 +153,14 @@ TEST_F(SessionsTest, RotationNeverReplacesWhatItCouldNotDelete) {
         EXPECT_EQ(Sessions(folder), before) << blocked;
         EXPECT_TRUE(IsDirectory(stem + blocked)) << blocked;
         EXPECT_EQ(NamesIn(folder).size(), before.size() + 1) << blocked;
-        EXPECT_EQ(JournalsIn(st.Paths.WinDir), 0u) << blocked;
+        EXPECT_EQ(JournalsIn(PathsOf(st).WinDir), 0u) << blocked;
     }
 }
 
 TEST_F(SessionsTest, AFailingHookPutsTheOlderSessionsBack) {
     const std::string folder = Folder("loc");
-    st.Settings.PrivateFolderLocation = folder;
-    st.Settings.OldFilesCount = 2;
+    SettingsOf(st).PrivateFolderLocation = folder;
+    SettingsOf(st).OldFilesCount = 2;
     Write(folder + "/" + std::string(Base) + ".dat", "current");
     Write(folder + "/" + std::string(Base) + ".old", "previous");
     Write(folder + "/" + std::string(Base) + ".ol4", "oldest kept");
@@ -164,7 +169,7 @@ TEST_F(SessionsTest, AFailingHookPutsTheOlderSessionsBack) {
     EXPECT_EQ(Sessions(folder), (std::map<std::string, std::string>{
                                     {".dat", "current"}, {".old", "previous"}, {".ol4", "oldest kept"}}));
     EXPECT_EQ(NamesIn(folder).size(), 3u);
-    EXPECT_EQ(JournalsIn(st.Paths.WinDir), 0u);
+    EXPECT_EQ(JournalsIn(PathsOf(st).WinDir), 0u);
 }
 
 TEST_F(SessionsTest, ListFolderFilesGivesBareNamesUnderTheWaitWindow) {
@@ -175,17 +180,17 @@ TEST_F(SessionsTest, ListFolderFilesGivesBareNamesUnderTheWaitWindow) {
     // A subfolder's file is not in this folder; a name with a blank is listed as it is.
     Write(folder + "/sub/(bbbbbbbb).dat", "");
     Write(folder + "/ (cccccccc).dat", "");
-    st.Lists.SessionFiles.assign(3, "stale");
+    ListsOf(st).SessionFiles.assign(3, "stale");
 
     ListFolderFiles(st, ui, folder, "*.dat");
-    EXPECT_EQ(st.Lists.SessionFileCount, 2);
-    ASSERT_EQ(st.Lists.SessionFiles.size(), static_cast<std::size_t>(st.Look.MaxFolderFiles) + 1);
-    EXPECT_EQ(st.Lists.SessionFiles[0], "");
-    EXPECT_EQ(st.Lists.SessionFiles[1], " (cccccccc).dat");
-    EXPECT_EQ(st.Lists.SessionFiles[2], "(aaaaaaaa).dat");
-    EXPECT_EQ(st.Lists.SessionFiles[3], "");
+    EXPECT_EQ(ListsOf(st).SessionFileCount, 2);
+    ASSERT_EQ(ListsOf(st).SessionFiles.size(), static_cast<std::size_t>(LookOf(st).MaxFolderFiles) + 1);
+    EXPECT_EQ(ListsOf(st).SessionFiles[0], "");
+    EXPECT_EQ(ListsOf(st).SessionFiles[1], " (cccccccc).dat");
+    EXPECT_EQ(ListsOf(st).SessionFiles[2], "(aaaaaaaa).dat");
+    EXPECT_EQ(ListsOf(st).SessionFiles[3], "");
     EXPECT_EQ(ui.waitTexts, (std::vector<std::string>{"Working. Wait....."}));
-    EXPECT_EQ(st.Dialog.WaitStyle, 2);
+    EXPECT_EQ(DialogOf(st).WaitStyle, 2);
     EXPECT_FALSE(ui.waitShown);
     EXPECT_EQ(ui.busyDepth, 0);
 }
@@ -193,7 +198,7 @@ TEST_F(SessionsTest, ListFolderFilesGivesBareNamesUnderTheWaitWindow) {
 TEST_F(SessionsTest, ListFolderFilesRefusesMoreThanTheLimitAndClosesTheWaitWindow) {
     const std::string folder = Folder("loc");
     for (const char* name : {"a.dat", "b.dat", "c.dat"}) Write(folder + "/" + name, "");
-    st.Look.MaxFolderFiles = 2;
+    LookOf(st).MaxFolderFiles = 2;
     EXPECT_THROW(ListFolderFiles(st, ui, folder, "*.dat"), RuntimeError);
     EXPECT_FALSE(ui.waitShown);
     EXPECT_EQ(ui.busyDepth, 0);

@@ -5,8 +5,9 @@
 #include "CoreFixture.h"
 #include "core/Files.h"
 #include "core/Sessions.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/WorkFileRecord.h"
+#include "core/state/Paths.h"
 #include "shell/Startup.h"
 #include "support/KillHelper.h"
 
@@ -24,7 +25,7 @@ class WorkFileRecordTest : public CoreTest {
     }
     std::vector<std::string> Records() const {
         std::vector<std::string> records;
-        for (const std::string& name : NamesIn(st.Paths.WinDir))
+        for (const std::string& name : NamesIn(PathsOf(st).WinDir))
             if (IsWorkFileRecordName(name)) records.push_back(name);
         return records;
     }
@@ -85,7 +86,7 @@ TEST_F(WorkFileRecordTest, ACopyKilledAtRandomMomentsLeavesTheBackupWholeAndNoth
 TEST_F(WorkFileRecordTest, TheSweepRemovesOnlyTheVeryFileRecorded) {
     std::string path;
     {
-        RecordedWorkFile work(st.Paths.WinDir, backups, "x.restore", "");
+        RecordedWorkFile work(PathsOf(st).WinDir, backups, "x.restore", "");
         path = work.Path();
         work.File().Append("ours");
         work.File().Close();
@@ -110,7 +111,7 @@ TEST_F(WorkFileRecordTest, TheSweepRemovesARecordedFolderOnlyWhileItIsTheEmptyFo
     // The record is all a kill would leave: kept, as a kill would.
     const auto recordLeft = [&](const std::string& path) {
         const std::vector<std::string> before = Records();
-        RecordedWorkFolder folder(st.Paths.WinDir, path);
+        RecordedWorkFolder folder(PathsOf(st).WinDir, path);
         std::string record;
         for (const std::string& name : Records())
             if (std::find(before.begin(), before.end(), name) == before.end()) record = InWinDir(name);

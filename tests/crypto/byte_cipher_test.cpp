@@ -4,7 +4,8 @@
 
 #include "CryptoState.h"
 #include "TestBytes.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/CipherState.h"
 #include "crypto/ByteCipher.h"
 #include "crypto/CryptoErrors.h"
 #include "crypto/FileHeader.h"
@@ -71,7 +72,7 @@ TEST(PasswordDigest, TextOfTheQuotient) {
 }
 
 TEST(PasswordDigest, IsFrozenPerKindAndRefusesOtherKinds) {
-    const CipherState& cells = testing::TablesState().Cipher;
+    const CipherState& cells = CipherOf(testing::TablesState());
     const std::string memo = PasswordDigest(cells, "Secret-7", 1);
     const std::string manager = PasswordDigest(cells, "Secret-7", 2);
     EXPECT_EQ(memo, PasswordDigest(cells, "Secret-7", 1));
@@ -84,7 +85,7 @@ TEST(PasswordDigest, IsFrozenPerKindAndRefusesOtherKinds) {
 }
 
 TEST(PasswordDigest, IsTheSameUnderADecimalCommaLocale) {
-    const CipherState& cells = testing::TablesState().Cipher;
+    const CipherState& cells = CipherOf(testing::TablesState());
     ASSERT_TRUE(std::setlocale(LC_ALL, "C"));
     const std::string memo = PasswordDigest(cells, "Secret-7", 1);
     const std::string manager = PasswordDigest(cells, "Secret-7", 2);

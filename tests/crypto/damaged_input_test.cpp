@@ -7,7 +7,8 @@
 
 #include "CryptoState.h"
 #include "TestBytes.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/CipherState.h"
 #include "crypto/CryptoErrors.h"
 #include "crypto/DecodeFolderName.h"
 #include "crypto/Huffman.h"
@@ -101,7 +102,7 @@ TEST(DamagedInput, UnscramblingAndFolderNames) {
 
 TEST(DamagedInput, TextDecryption) {
     testing::TestRandom random(74);
-    const CipherState& cells = testing::TablesState().Cipher;
+    const CipherState& cells = CipherOf(testing::TablesState());
     for (int i = 0; i < 60; ++i) {
         const int mode = 1 + static_cast<int>(random.Below(3));
         const std::string text = testing::RandomBytes(random, random.Below(100));

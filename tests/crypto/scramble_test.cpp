@@ -2,7 +2,8 @@
 
 #include "CryptoState.h"
 #include "TestBytes.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/CipherState.h"
 #include "crypto/CryptoErrors.h"
 #include "crypto/Lzw.h"
 #include "crypto/Scramble.h"
@@ -11,7 +12,7 @@ namespace dorvane {
 namespace {
 
 const CipherState& Cells() {
-    return testing::TablesState().Cipher;
+    return CipherOf(testing::TablesState());
 }
 
 // The packing buffer a mode-1 or mode-2 scrambling compressed: undo the shift of 7 and decompress.

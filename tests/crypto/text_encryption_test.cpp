@@ -2,7 +2,8 @@
 
 #include "CryptoState.h"
 #include "TestBytes.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/CipherState.h"
 #include "crypto/BlowfishCipher.h"
 #include "crypto/CryptoErrors.h"
 #include "crypto/Scramble.h"
@@ -13,7 +14,7 @@ namespace dorvane {
 namespace {
 
 const CipherState& Cells() {
-    return testing::TablesState().Cipher;
+    return CipherOf(testing::TablesState());
 }
 
 TEST(EncryptText, EmptyTextIsOneTwofishBlockAndOneBlockOfPadding) {

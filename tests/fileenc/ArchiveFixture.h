@@ -15,7 +15,11 @@
 
 #include "../core/CoreFixture.h"
 #include "core/Packing.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Lists.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Paths.h"
 #include "fileenc/ArchiveDecoder.h"
 #include "fileenc/ArchiveFormat.h"
 #include "fileenc/ArchiveUi.h"
@@ -104,19 +108,19 @@ class ArchiveTest : public CoreTest {
         // Key material of a file password, set directly.
         SetKeys("Pw!7Zq", "\x91\x05\xC3\x7Fstrong-key-\xFE\x10\x22 material", "\x08\xA1normal-verifier\x7F",
                 "\x33\xEEstrong verifier of the test\x01\x02");
-        st.Lists.PayloadHeader = StreamHeader;
-        st.Lists.CarrierMarker = MakeCarrierMarker(FixedNow);
-        st.Paths.TempFileName2 = "~ah2fjkl.tmp";
+        ListsOf(st).PayloadHeader = StreamHeader;
+        ListsOf(st).CarrierMarker = MakeCarrierMarker(FixedNow);
+        PathsOf(st).TempFileName2 = "~ah2fjkl.tmp";
         in = Folder("in");
         arch = Folder("arch");
         out = Folder("out");
-        st.Dialog.WorkFolder = in + "/";
-        st.Dialog.DialogFolder = arch + "/";
+        DialogOf(st).WorkFolder = in + "/";
+        DialogOf(st).DialogFolder = arch + "/";
     }
 
     void SetKeys(std::string_view normalKey, std::string_view strongKey, std::string_view normalVerifier,
                  std::string_view strongVerifier) {
-        PasswordKeySet& k = st.Keys;
+        PasswordKeySet& k = KeysOf(st);
         k.NormalKey = normalKey;
         k.NormalKeyLen = static_cast<int>(normalKey.size());
         k.StrongKey = strongKey;
@@ -130,9 +134,9 @@ class ArchiveTest : public CoreTest {
     }
 
     void Select(const std::vector<std::string>& names) {
-        st.Lists.SelectedFiles.assign(names.size() + 1, std::string());
-        for (std::size_t i = 0; i < names.size(); ++i) st.Lists.SelectedFiles[i + 1] = names[i];
-        st.Lists.SelectedFileCount = static_cast<int>(names.size());
+        ListsOf(st).SelectedFiles.assign(names.size() + 1, std::string());
+        for (std::size_t i = 0; i < names.size(); ++i) ListsOf(st).SelectedFiles[i + 1] = names[i];
+        ListsOf(st).SelectedFileCount = static_cast<int>(names.size());
     }
 
     // Writes name in the input folder with a read-only bit and fixed times.

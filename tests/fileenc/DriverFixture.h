@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "ArchiveFixture.h"
+#include "core/StateParts.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Process.h"
 #include "fileenc/EncryptionWindows.h"
 
 namespace dorvane::testing {
@@ -40,11 +44,11 @@ class ScriptedWindows : public EncryptionWindows {
     }
     bool ShowPasswordDialog() override {
         calls.push_back("password");
-        const DialogExchange& d = st_.Dialog;
+        const DialogExchange& d = DialogOf(st_);
         passwordDialogs.push_back(std::to_string(d.PasswordKind) + "|" + std::to_string(d.EncryptionAction) +
                                   "|" + d.DialogCaption + "|" + d.PasswordPrompt + "|" +
                                   std::to_string(d.MemoPickAllowed));
-        if (password) st_.Keys.StrongKey = "a strong key";
+        if (password) KeysOf(st_).StrongKey = "a strong key";
         return password;
     }
     void ShowEncryptionForm() override { calls.push_back("show encryption"); }
@@ -55,15 +59,15 @@ class ScriptedWindows : public EncryptionWindows {
     }
     WaitCentre EncryptionFormCentre() override { return {400, 300}; }
     void ShowMainWindow() override { calls.push_back("show main"); }
-    void ShowAndFillList() override { calls.push_back("fill list " + st_.Dialog.WorkFolder); }
+    void ShowAndFillList() override { calls.push_back("fill list " + DialogOf(st_).WorkFolder); }
     void ShowList() override { calls.push_back("show list"); }
     void HideList() override { calls.push_back("hide list"); }
     void UnloadList() override { calls.push_back("unload list"); }
     void FillList() override { calls.push_back("refill list"); }
     void ShowArchiveKindDialog() override {
-        calls.push_back("kind " + std::to_string(st_.Dialog.ArchiveKind));
+        calls.push_back("kind " + std::to_string(DialogOf(st_).ArchiveKind));
         if (!archiveKinds.empty()) {
-            st_.Dialog.ArchiveKind = archiveKinds.front();
+            DialogOf(st_).ArchiveKind = archiveKinds.front();
             archiveKinds.pop_front();
         }
     }
@@ -75,12 +79,12 @@ class ScriptedWindows : public EncryptionWindows {
                          int action) override {
         calls.push_back("open " + std::to_string(action) + " " + title);
         if (files.empty()) {
-            st_.Dialog.DialogFolder.clear();
+            DialogOf(st_).DialogFolder.clear();
             return {};
         }
         auto [name, folder] = files.front();
         files.pop_front();
-        st_.Dialog.DialogFolder = folder;
+        DialogOf(st_).DialogFolder = folder;
         return name;
     }
     void ShowWipeList() override {
@@ -92,7 +96,7 @@ class ScriptedWindows : public EncryptionWindows {
     void ShowDropChoice() override {
         calls.push_back("choose");
         if (!dropChoices.empty()) {
-            st_.Dialog.DropActionChoice = dropChoices.front();
+            DialogOf(st_).DropActionChoice = dropChoices.front();
             dropChoices.pop_front();
         }
     }
@@ -118,7 +122,7 @@ class LongWorkArchiveUi : public ScriptedArchiveUi {
     explicit LongWorkArchiveUi(State& st) : st_(st) {}
     std::vector<int> longWorkAtLock;
     void LockHost(int listMode) override {
-        longWorkAtLock.push_back(st_.Process.LongWorkRunning);
+        longWorkAtLock.push_back(ProcessOf(st_).LongWorkRunning);
         ScriptedArchiveUi::LockHost(listMode);
     }
 

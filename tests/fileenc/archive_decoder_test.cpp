@@ -6,7 +6,11 @@
 #include <map>
 
 #include "ArchiveFixture.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Lists.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Paths.h"
 #include "crypto/Lzw.h"
 #include "fileenc/ArchiveProbe.h"
 #include "platform/FileSystem.h"
@@ -56,14 +60,14 @@ class ArchiveDecoderTest : public testing::ArchiveTest {
 
     // An archive file written straight from a plain stream (the writers never make damaged ones).
     void Craft(const std::string& name, const std::string& stream, std::int32_t start = 1, int count = 1) {
-        Write(arch + "/" + name, ReferenceBody(stream, st.Keys.NormalKey) +
-                                     Trailer(count, st.Keys.NormalVerifier, start, "DORVA"));
+        Write(arch + "/" + name, ReferenceBody(stream, KeysOf(st).NormalKey) +
+                                     Trailer(count, KeysOf(st).NormalVerifier, start, "DORVA"));
     }
 
     // No member file, no work file: nothing of a stopped decode is left behind.
     void ExpectNothingLeft() {
         EXPECT_TRUE(ListDirectory(out).empty());
-        EXPECT_TRUE(ListDirectory(st.Paths.TempDir).empty());
+        EXPECT_TRUE(ListDirectory(PathsOf(st).TempDir).empty());
     }
 };
 
@@ -85,14 +89,14 @@ TEST_F(ArchiveDecoderTest, RoundTripsInBothStandardsAndBothKinds) {
             const std::string target = Folder("out" + std::to_string(round));
             EXPECT_EQ(Decode(name, target), DecodeOutcome::Decoded) << name;
             ExpectRestored(files, target);
-            EXPECT_EQ(st.Dialog.ArchiveKind, carrier ? 1 : 2) << name;
-            EXPECT_EQ(st.Lists.SelectedFileCount, 5) << name;
+            EXPECT_EQ(DialogOf(st).ArchiveKind, carrier ? 1 : 2) << name;
+            EXPECT_EQ(ListsOf(st).SelectedFileCount, 5) << name;
         }
     }
     EXPECT_TRUE(ui.infoBoxes.empty()) << ui.infoBoxes.front();
     EXPECT_TRUE(aui.questions.empty());
     EXPECT_EQ(ui.busyDepth, 0);
-    EXPECT_TRUE(ListDirectory(st.Paths.TempDir).empty());
+    EXPECT_TRUE(ListDirectory(PathsOf(st).TempDir).empty());
 }
 
 TEST_F(ArchiveDecoderTest, NameWithBlanksBesideItsTrimmedTwinArchivesTheSelectedFile) {
@@ -144,10 +148,10 @@ TEST_F(ArchiveDecoderTest, NormalReadingWinsWhenBothTrailersVerify) {
     // A Strong verifier that covers the two bytes before the Normal trailer, its count and the
     // Normal verifier: both readings match, and the Strong key would decode nothing.
     const std::string bytes = Read(arch + "/both.drx");
-    const std::size_t normalTrailer = st.Keys.NormalVerifier.size() + 11;
+    const std::size_t normalTrailer = KeysOf(st).NormalVerifier.size() + 11;
     const std::string strongVerifier =
-        bytes.substr(bytes.size() - normalTrailer - 2, st.Keys.NormalVerifier.size() + 4);
-    SetKeys(st.Keys.NormalKey, "another key", st.Keys.NormalVerifier, strongVerifier);
+        bytes.substr(bytes.size() - normalTrailer - 2, KeysOf(st).NormalVerifier.size() + 4);
+    SetKeys(KeysOf(st).NormalKey, "another key", KeysOf(st).NormalVerifier, strongVerifier);
     const ArchiveProbe probe = ProbeArchiveFile(st, arch + "/both.drx");
     EXPECT_EQ(probe.Standard, StandardNormal);
     EXPECT_EQ(probe.Start, 1);
@@ -236,7 +240,7 @@ TEST_F(ArchiveDecoderTest, RefusesFilesThatAreNotArchivesOfThisPassword) {
                                                       password, password}));
     // Each of them with the exclamation icon.
     EXPECT_EQ(ui.warningBoxes, ui.infoBoxes);
-    EXPECT_EQ(st.Dialog.ArchiveKind, 0);
+    EXPECT_EQ(DialogOf(st).ArchiveKind, 0);
     ExpectNothingLeft();
 }
 
@@ -338,12 +342,12 @@ TEST_F(ArchiveDecoderTest, ImpossibleStartsAndRandomBodiesSayWrongFormat) {
         Decode("start" + std::to_string(i));
     }
     // A random body under a valid trailer, and a valid archive cut short in its body.
-    Write(arch + "/random", RandomBytes(50000, 3) + Trailer(1, st.Keys.NormalVerifier, 1, "DORVA"));
+    Write(arch + "/random", RandomBytes(50000, 3) + Trailer(1, KeysOf(st).NormalVerifier, 1, "DORVA"));
     Decode("random");
     Inputs({{"big", {RandomBytes(100000, 4), false, 1000000000}}});
     ASSERT_EQ(Encode(false, 1, "cut"), ArchiveWriteResult::Written);
     const std::string archive = Read(arch + "/cut.drx");
-    const std::string trailer = archive.substr(archive.size() - st.Keys.NormalVerifier.size() - 11);
+    const std::string trailer = archive.substr(archive.size() - KeysOf(st).NormalVerifier.size() - 11);
     Write(arch + "/cut.drx", archive.substr(0, 60000) + trailer);
     Decode("cut.drx");
     EXPECT_EQ(ui.infoBoxes, std::vector<std::string>(6, WrongFormatBox));

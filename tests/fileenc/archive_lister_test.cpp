@@ -5,7 +5,10 @@
 #include <filesystem>
 
 #include "ArchiveFixture.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Lists.h"
+#include "core/state/Look.h"
 #include "fileenc/ArchiveLister.h"
 
 namespace dorvane {
@@ -20,8 +23,8 @@ class ScanRecordingUi : public testing::ScriptedArchiveUi {
 class ArchiveListerTest : public testing::ArchiveTest {
   protected:
     std::vector<std::string> Listed() const {
-        return std::vector<std::string>(st.Lists.ListedFiles.begin() + 1,
-                                        st.Lists.ListedFiles.begin() + 1 + st.Lists.ListedFileCount);
+        return std::vector<std::string>(ListsOf(st).ListedFiles.begin() + 1,
+                                        ListsOf(st).ListedFiles.begin() + 1 + ListsOf(st).ListedFileCount);
     }
     ScanRecordingUi scan;
 };
@@ -31,17 +34,17 @@ TEST_F(ArchiveListerTest, EncodeListingShowsFilesWithoutSystemExtensionsUnlessAs
         Write(in + "/" + name, "data");
     ::mkdir((in + "/folder").c_str(), 0700);
     ::symlink((in + "/ab").c_str(), (in + "/link").c_str());
-    st.Dialog.EncryptionAction = 1;
+    DialogOf(st).EncryptionAction = 1;
 
     EXPECT_EQ(ListWorkFolderFiles(st, ui, scan), ListOutcome::Listed);
     // Names as the file system gives them, in bytewise order; "ab" is tested as "zab".
     EXPECT_EQ(Listed(), (std::vector<std::string>{"Photo.JPG", "ab", "config.ini.bak", "x"}));
     // Scanning numbers count every file entry, the hidden ones included.
     EXPECT_EQ(scan.scanned, (std::vector<long>{1, 2, 4, 5}));
-    EXPECT_EQ(st.Lists.ListedFiles.size(), 16001u);
-    EXPECT_EQ(st.Lists.SelectedFiles.size(), 16001u);
+    EXPECT_EQ(ListsOf(st).ListedFiles.size(), 16001u);
+    EXPECT_EQ(ListsOf(st).SelectedFiles.size(), 16001u);
 
-    st.Lists.ShowSystemFiles = -1;
+    ListsOf(st).ShowSystemFiles = -1;
     ListWorkFolderFiles(st, ui, scan);
     EXPECT_EQ(Listed(), (std::vector<std::string>{"Boot.SYS", "Photo.JPG", "ab", "config.ini",
                                                   "config.ini.bak", "x", "zzdll"}));
@@ -51,13 +54,13 @@ TEST_F(ArchiveListerTest, EncodeListingShowsFilesWithoutSystemExtensionsUnlessAs
 TEST_F(ArchiveListerTest, DecodeListingShowsOnlyArchivesOfThisPassword) {
     Input("doc", "document");
     Select({"doc"});
-    st.Dialog.DialogFolder = in + "/";
+    DialogOf(st).DialogFolder = in + "/";
     ASSERT_EQ(Encode(false, 1, "normal"), ArchiveWriteResult::Written);
     ASSERT_EQ(Encode(false, 2, "strong"), ArchiveWriteResult::Written);
     Write(in + "/carrier", "own");
     ASSERT_EQ(Encode(true, 2, "carrier"), ArchiveWriteResult::Written);
     Write(in + "/short", "s");
-    st.Dialog.EncryptionAction = 2;
+    DialogOf(st).EncryptionAction = 2;
     ListWorkFolderFiles(st, ui, scan);
     EXPECT_EQ(Listed(), (std::vector<std::string>{"carrier", "normal.drx", "strong.drx"}));
 
@@ -71,7 +74,7 @@ TEST_F(ArchiveListerTest, DecodeListingShowsOnlyArchivesOfThisPassword) {
 TEST_F(ArchiveListerTest, ArchivesOfThisPasswordCutShortAreNamedNotDropped) {
     Input("doc", "document");
     Input("big", testing::RandomBytes(40000, 7));  // a stream of more than one chunk
-    st.Dialog.DialogFolder = in + "/";
+    DialogOf(st).DialogFolder = in + "/";
     const auto cut = [&](const std::string& from, const std::string& to, std::size_t keep) {
         const std::string whole = Read(in + "/" + from);
         ASSERT_LT(keep, whole.size());
@@ -91,7 +94,7 @@ TEST_F(ArchiveListerTest, ArchivesOfThisPasswordCutShortAreNamedNotDropped) {
     SetKeys("Pw!7Zq", "\x91\x05\xC3\x7Fstrong-key-\xFE\x10\x22 material", "\x08\xA1normal-verifier\x7F",
             "\x33\xEEstrong verifier of the test\x01\x02");
 
-    st.Dialog.EncryptionAction = 2;
+    DialogOf(st).EncryptionAction = 2;
     ui.messages.clear();
     ASSERT_EQ(ListWorkFolderFiles(st, ui, scan), ListOutcome::Listed);
     EXPECT_EQ(Listed(), (std::vector<std::string>{"normal.drx", "strong.drx"}));
@@ -107,13 +110,13 @@ TEST_F(ArchiveListerTest, ArchivesOfThisPasswordCutShortAreNamedNotDropped) {
 
 TEST_F(ArchiveListerTest, ListsAtMostTheFolderLimitAndReportsAFolderThatCannotBeRead) {
     for (int i = 0; i < 6; ++i) Write(in + "/f" + std::to_string(i), "x");
-    st.Look.MaxFolderFiles = 4;
+    LookOf(st).MaxFolderFiles = 4;
     ListWorkFolderFiles(st, ui, scan);
     EXPECT_EQ(Listed(), (std::vector<std::string>{"f0", "f1", "f2", "f3"}));
 
-    st.Dialog.WorkFolder = in + "/missing/";
+    DialogOf(st).WorkFolder = in + "/missing/";
     EXPECT_EQ(ListWorkFolderFiles(st, ui, scan), ListOutcome::DriveNotReady);
-    EXPECT_EQ(st.Lists.ListedFileCount, 0);
+    EXPECT_EQ(ListsOf(st).ListedFileCount, 0);
 }
 
 }  // namespace

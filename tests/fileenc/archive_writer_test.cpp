@@ -4,11 +4,18 @@
 #include <unistd.h>
 
 #include "ArchiveFixture.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/CipherState.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Lists.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Paths.h"
+#include "core/state/Settings.h"
 #include "crypto/Lzw.h"
 #include "crypto/MixTables.h"
 #include "passwords/KeyMaterial.h"
 #include "platform/FileSystem.h"
+#include "platform/Runtime.h"
 #include "support/FileSizeLimit.h"
 
 namespace dorvane {
@@ -54,20 +61,20 @@ TEST_F(ArchiveWriterTest, OneEmptyFileGivesItsRecordAndNoBlocks) {
     ASSERT_EQ(Encode(false, 1, "one"), ArchiveWriteResult::Written);
     EXPECT_TRUE(testing::SameBytes(
         Read(arch + "/one.drx"),
-        ReferenceBody(stream, st.Keys.NormalKey) + Trailer(1, st.Keys.NormalVerifier, 1, "DORVA")));
+        ReferenceBody(stream, KeysOf(st).NormalKey) + Trailer(1, KeysOf(st).NormalVerifier, 1, "DORVA")));
     EXPECT_TRUE(ui.infoBoxes.empty());
 }
 
 TEST_F(ArchiveWriterTest, NormalArchiveUnderAShortPasswordEndsInCountVerifierStartAndMarker) {
-    InitMixTables(st.Cipher, st.Random);
-    const auto material = DeriveKeyMaterial(st.Cipher, "abc", PasswordKindFile);
+    InitMixTables(CipherOf(st), RandomOf(st));
+    const auto material = DeriveKeyMaterial(CipherOf(st), "abc", PasswordKindFile);
     ASSERT_TRUE(material);
-    CommitAcceptedPassword(st.Keys, *material);
+    CommitAcceptedPassword(KeysOf(st), *material);
     // The Normal key is the password shifted by position; its verifier the reversed code stream of
     // that key: codes 98, 100, 102, 256, 0, 0 of 9 bits.
-    ASSERT_EQ(st.Keys.NormalKey, "bdf");
+    ASSERT_EQ(KeysOf(st).NormalKey, "bdf");
     const std::string verifier("\x00\x08\x01\x98\xC8\x62", 6);
-    ASSERT_EQ(st.Keys.NormalVerifier, verifier);
+    ASSERT_EQ(KeysOf(st).NormalVerifier, verifier);
 
     const std::string content = "Hello, archive.\r\n";
     Input("hello.txt", content);
@@ -108,13 +115,13 @@ TEST_F(ArchiveWriterTest, RegularArchiveIsTheTailFirstBodyAndTheTrailer) {
         const std::string name = "s" + std::to_string(standard);
         ASSERT_EQ(Encode(false, standard, name), ArchiveWriteResult::Written);
         const bool strong = standard == 2;
-        const SecretBytes& key = strong ? st.Keys.StrongKey : st.Keys.NormalKey;
-        const SecretBytes& verifier = strong ? st.Keys.StrongVerifier : st.Keys.NormalVerifier;
+        const SecretBytes& key = strong ? KeysOf(st).StrongKey : KeysOf(st).NormalKey;
+        const SecretBytes& verifier = strong ? KeysOf(st).StrongVerifier : KeysOf(st).NormalVerifier;
         EXPECT_TRUE(testing::SameBytes(Read(arch + "/" + name + ".drx"),
                                        ReferenceBody(stream, key) + Trailer(2, verifier, 1, "DORVA")))
             << standard;
     }
-    EXPECT_EQ(st.Lists.CurrentFileAttributes, 32) << "the last file's attributes";
+    EXPECT_EQ(ListsOf(st).CurrentFileAttributes, 32) << "the last file's attributes";
     EXPECT_EQ(aui.hostCalls,
               (std::vector<std::string>{"lock 1", "unlock 1", "unload 1", "lock 1", "unlock 1", "unload 1"}));
     EXPECT_EQ(ui.busyDepth, 0);
@@ -154,8 +161,8 @@ TEST_F(ArchiveWriterTest, StreamOfWholeChunksHasNoTail) {
 
     ASSERT_EQ(Encode(false, 2, "whole"), ArchiveWriteResult::Written);
     const std::string archive = Read(arch + "/whole.drx");
-    EXPECT_TRUE(testing::SameBytes(
-        archive, ReferenceBody(stream, st.Keys.StrongKey) + Trailer(1, st.Keys.StrongVerifier, 1, "DORVA")));
+    EXPECT_TRUE(testing::SameBytes(archive, ReferenceBody(stream, KeysOf(st).StrongKey) +
+                                                Trailer(1, KeysOf(st).StrongVerifier, 1, "DORVA")));
 
     Decode("whole.drx");
     EXPECT_EQ(Read(out + "/" + foundName), found);
@@ -184,18 +191,20 @@ TEST_F(ArchiveWriterTest, CarrierKeepsItsBytesModeAndTimesAndEndsInItsMarker) {
         const FileTimes after = GetFileTimes(path);  // before reading moves the access time
         const std::string bytes = Read(path);
         const bool strong = c.standard == 2;
-        const std::string marker = strong ? st.Lists.CarrierMarker : std::string("\xEB\x09\x6F\x25\xB2", 5);
+        const std::string marker =
+            strong ? ListsOf(st).CarrierMarker : std::string("\xEB\x09\x6F\x25\xB2", 5);
         const auto start = static_cast<std::int32_t>(c.carrierLength + 1);
         EXPECT_TRUE(testing::SameBytes(
-            bytes, own + ReferenceBody(stream, strong ? st.Keys.StrongKey : st.Keys.NormalKey) +
-                       Trailer(1, strong ? st.Keys.StrongVerifier : st.Keys.NormalVerifier, start, marker)))
+            bytes,
+            own + ReferenceBody(stream, strong ? KeysOf(st).StrongKey : KeysOf(st).NormalKey) +
+                Trailer(1, strong ? KeysOf(st).StrongVerifier : KeysOf(st).NormalVerifier, start, marker)))
             << name;
         EXPECT_EQ(Str4ToLong(bytes.substr(bytes.size() - 9, 4)), start) << name;
         EXPECT_EQ(Stat(path).st_mode & 07777, 0444u) << name;
         EXPECT_EQ(after.write, before.write) << name;
         EXPECT_EQ(after.access, before.access) << name;
     }
-    EXPECT_NE(st.Lists.CarrierMarker, "DORVA");
+    EXPECT_NE(ListsOf(st).CarrierMarker, "DORVA");
 }
 
 TEST_F(ArchiveWriterTest, RegularOutputGetsTheExtensionUnlessItHasIt) {
@@ -221,7 +230,7 @@ TEST_F(ArchiveWriterTest, NeverWipesOrAppendsToOneOfItsInputs) {
     const std::string input = Input("notes.drx", "precious");
     ASSERT_EQ(::link(input.c_str(), (in + "/alias").c_str()), 0);
     Select({"notes.drx"});
-    st.Dialog.DialogFolder = in + "/";
+    DialogOf(st).DialogFolder = in + "/";
     const struct {
         bool carrier;
         const char* name;
@@ -250,7 +259,7 @@ TEST_F(ArchiveWriterTest, ReplacedOutputHoldsOnlyTheNewArchiveAtEveryErasingStan
     const std::string fresh = Read(arch + "/fresh.drx");
     const std::string oldBytes = RandomBytes(200000, 8);
     for (int standard : {0, 1}) {
-        st.Settings.ErasingStandard = standard;
+        SettingsOf(st).ErasingStandard = standard;
         const std::string old = arch + "/old" + std::to_string(standard) + ".drx";
         Write(old, oldBytes);
         ::chmod(old.c_str(), 0400);
@@ -315,7 +324,7 @@ TEST_F(ArchiveWriterTest, FullDiskLeavesTheCarrierAsItWasAndNoRegularOutput) {
     EXPECT_FALSE(PathExists(arch + "/big.drx"));
     ASSERT_EQ(ui.infoBoxes.size(), 2u);
     EXPECT_EQ(ui.infoBoxes[1], "File Encryption|Error: Disk full !\n---> " + arch + "/big.drx");
-    EXPECT_TRUE(ListDirectory(st.Paths.TempDir).empty());
+    EXPECT_TRUE(ListDirectory(PathsOf(st).TempDir).empty());
     EXPECT_EQ(ui.busyDepth, 0);
     EXPECT_EQ(aui.hostCalls, (std::vector<std::string>{"lock 1", "unlock 1", "lock 1", "unlock 1"}));
 }
@@ -361,17 +370,17 @@ TEST_F(ArchiveWriterTest, WorkFilesNeverShowInTheWorkDirectory) {
     Input("b", "");
     Select({"a", "b"});
     // A work stream left by an earlier run is removed first.
-    Write(st.Paths.TempDir + st.Paths.TempFileName2, "left over");
+    Write(PathsOf(st).TempDir + PathsOf(st).TempFileName2, "left over");
     ASSERT_EQ(Encode(false, 2, "first"), ArchiveWriteResult::Written);
-    EXPECT_TRUE(ListDirectory(st.Paths.TempDir).empty());
+    EXPECT_TRUE(ListDirectory(PathsOf(st).TempDir).empty());
 
     TempDirWatchingUi watching;
-    watching.tempDir = st.Paths.TempDir;
+    watching.tempDir = PathsOf(st).TempDir;
     std::string name = "watched";
     ASSERT_EQ(WriteRegularNormal(st, watching, aui, name, 1), ArchiveWriteResult::Written);
     EXPECT_GT(watching.eventTurns, 2);
     EXPECT_TRUE(watching.seen.empty()) << watching.seen.front();
-    EXPECT_TRUE(ListDirectory(st.Paths.TempDir).empty());
+    EXPECT_TRUE(ListDirectory(PathsOf(st).TempDir).empty());
 }
 
 TEST_F(ArchiveWriterTest, ManySmallFilesGiveTheSameArchiveForEveryWorkerCount) {
@@ -397,8 +406,8 @@ TEST_F(ArchiveWriterTest, ManySmallFilesGiveTheSameArchiveForEveryWorkerCount) {
     for (const std::string& name : names) times.push_back(GetFileTimes(in + "/" + name));
     const std::string expected =
         ReferenceBody(ExpectedStream(names, contents, times, std::vector<std::int32_t>(names.size(), 32)),
-                      st.Keys.StrongKey) +
-        Trailer(static_cast<int>(names.size()), st.Keys.StrongVerifier, 1, "DORVA");
+                      KeysOf(st).StrongKey) +
+        Trailer(static_cast<int>(names.size()), KeysOf(st).StrongVerifier, 1, "DORVA");
 
     for (const char* workers : {"1", "2", "8"}) {
         ::setenv("DORVANE_WORKERS", workers, 1);
@@ -433,8 +442,8 @@ TEST_F(ArchiveWriterTest, ProgressRowsFollowFilesAndBlocks) {
                   expected)
             << listMode;
         // The second half counts the chunks written to the output, up to twice their number.
-        const long chunks =
-            static_cast<long>((FileLength(arch + "/" + name) - st.Keys.NormalVerifier.size() - 11) / 16000);
+        const long chunks = static_cast<long>(
+            (FileLength(arch + "/" + name) - KeysOf(st).NormalVerifier.size() - 11) / 16000);
         EXPECT_EQ(ui.barValues.back(), 2 * chunks) << listMode;
     }
 }

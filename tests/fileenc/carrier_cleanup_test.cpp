@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "ArchiveFixture.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Lists.h"
+#include "core/state/PasswordKeySet.h"
 #include "fileenc/CarrierCleanUp.h"
 
 namespace dorvane {
@@ -12,11 +15,11 @@ using testing::RandomBytes;
 class CarrierCleanUpTest : public testing::ArchiveTest {
   protected:
     CleanUpResult CleanUp(const std::string& name) {
-        const std::string workFolder = st.Dialog.WorkFolder;
-        st.Dialog.WorkFolder = arch + "/";
-        st.Lists.DecodedFileName = name;
+        const std::string workFolder = DialogOf(st).WorkFolder;
+        DialogOf(st).WorkFolder = arch + "/";
+        ListsOf(st).DecodedFileName = name;
         const CleanUpResult result = CleanUpCarrier(st, ui);
-        st.Dialog.WorkFolder = workFolder;
+        DialogOf(st).WorkFolder = workFolder;
         return result;
     }
 };
@@ -49,7 +52,7 @@ TEST_F(CarrierCleanUpTest, CarrierGetsBackItsBytesModeAndTimesInBothStandards) {
 
 TEST_F(CarrierCleanUpTest, NormalCarrierShorterThanTheStrongTrailerIsCleanedToo) {
     // A Strong verifier longer than the whole Normal carrier file.
-    SetKeys(st.Keys.NormalKey, st.Keys.StrongKey, st.Keys.NormalVerifier, RandomBytes(250, 4));
+    SetKeys(KeysOf(st).NormalKey, KeysOf(st).StrongKey, KeysOf(st).NormalVerifier, RandomBytes(250, 4));
     Input("e", "");
     Select({"e"});
     Write(arch + "/small", "own");
@@ -71,7 +74,7 @@ TEST_F(CarrierCleanUpTest, LeavesEverythingButAMatchingCarrierAlone) {
     for (std::int32_t start : {0, -5, 1000000}) {
         const std::string name = "bad" + std::to_string(start);
         const std::string bytes =
-            RandomBytes(5000, 2) + testing::Trailer(1, st.Keys.StrongVerifier, start, "xxxxx");
+            RandomBytes(5000, 2) + testing::Trailer(1, KeysOf(st).StrongVerifier, start, "xxxxx");
         Write(arch + "/" + name, bytes);
         EXPECT_EQ(CleanUp(name), CleanUpResult::NotACarrier) << start;
         EXPECT_EQ(Read(arch + "/" + name), bytes) << start;

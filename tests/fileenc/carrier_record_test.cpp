@@ -4,7 +4,8 @@
 #include <sys/stat.h>
 
 #include "../core/CoreFixture.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Paths.h"
 #include "fileenc/ArchiveFormat.h"
 #include "fileenc/CarrierRecord.h"
 #include "platform/RuntimeError.h"
@@ -46,7 +47,7 @@ class CarrierRecordTest : public testing::CoreTest {
 
     std::vector<std::string> Records() const {
         std::vector<std::string> names;
-        for (const std::string& name : NamesIn(st.Paths.TempDir))
+        for (const std::string& name : NamesIn(PathsOf(st).TempDir))
             if (IsCarrierRecordName(name)) names.push_back(name);
         return names;
     }
@@ -67,9 +68,9 @@ class CarrierRecordTest : public testing::CoreTest {
 };
 
 TEST_F(CarrierRecordTest, RecordHoldsTheCarrierExactlyAndReadsBack) {
-    const CarrierRecord record = CarrierRecord::Write(st.Paths.TempDir, carrier);
+    const CarrierRecord record = CarrierRecord::Write(PathsOf(st).TempDir, carrier);
     ASSERT_EQ(Records().size(), 1u);
-    const std::string recordPath = st.Paths.TempDir + Records()[0];
+    const std::string recordPath = PathsOf(st).TempDir + Records()[0];
     struct stat info {};
     ASSERT_EQ(::lstat(recordPath.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
@@ -138,7 +139,7 @@ TEST_F(CarrierRecordTest, StartUpCutsBackAndRestoresTheSameCarrierOnly) {
         Write(carrier, own);
         ::chmod(carrier.c_str(), 0440);
         Stamp(carrier);
-        CarrierRecord::Write(st.Paths.TempDir, carrier);
+        CarrierRecord::Write(PathsOf(st).TempDir, carrier);
         c.after();
         EXPECT_EQ(RepairInterruptedCarriers(st), 1) << c.name;
         ExpectAsBefore();
@@ -178,7 +179,7 @@ TEST_F(CarrierRecordTest, ACarrierReplacedOrShortenedSinceIsLeftAlone) {
     for (const auto& c : cases) {
         if (PathExists(carrier)) UnlinkFile(carrier);
         Write(carrier, own);
-        CarrierRecord::Write(st.Paths.TempDir, carrier);
+        CarrierRecord::Write(PathsOf(st).TempDir, carrier);
         c.after();
         EXPECT_EQ(RepairInterruptedCarriers(st), 0) << c.name;
         if (c.expected.empty()) {
@@ -192,7 +193,7 @@ TEST_F(CarrierRecordTest, ACarrierReplacedOrShortenedSinceIsLeftAlone) {
     const std::string target = Folder("files") + "/target";
     Write(target, own + "tail");
     Write(carrier, own);
-    CarrierRecord::Write(st.Paths.TempDir, carrier);
+    CarrierRecord::Write(PathsOf(st).TempDir, carrier);
     UnlinkFile(carrier);
     ASSERT_EQ(::symlink(target.c_str(), carrier.c_str()), 0);
     EXPECT_EQ(RepairInterruptedCarriers(st), 0);
@@ -201,7 +202,7 @@ TEST_F(CarrierRecordTest, ACarrierReplacedOrShortenedSinceIsLeftAlone) {
 }
 
 TEST_F(CarrierRecordTest, RemovedRecordLeavesNothingToRepairAndAFileThatIsNoCarrierIsRefused) {
-    CarrierRecord record = CarrierRecord::Write(st.Paths.TempDir, carrier);
+    CarrierRecord record = CarrierRecord::Write(PathsOf(st).TempDir, carrier);
     record.Remove();
     EXPECT_FALSE(record.Exists());
     EXPECT_TRUE(Records().empty());
@@ -210,8 +211,8 @@ TEST_F(CarrierRecordTest, RemovedRecordLeavesNothingToRepairAndAFileThatIsNoCarr
     EXPECT_EQ(Read(carrier), own + PartialArchive());
 
     const std::string folder = Folder("files/sub");
-    EXPECT_THROW(CarrierRecord::Write(st.Paths.TempDir, folder), RuntimeError);
-    EXPECT_THROW(CarrierRecord::Write(st.Paths.TempDir, folder + "/missing"), RuntimeError);
+    EXPECT_THROW(CarrierRecord::Write(PathsOf(st).TempDir, folder), RuntimeError);
+    EXPECT_THROW(CarrierRecord::Write(PathsOf(st).TempDir, folder + "/missing"), RuntimeError);
     EXPECT_TRUE(Records().empty());
 }
 

@@ -7,7 +7,12 @@
 
 #include "DriverFixture.h"
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Lists.h"
+#include "core/state/Look.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "fileenc/DroppedFileHandler.h"
 #include "fileenc/DroppedFiles.h"
 #include "fileenc/EncryptionDriver.h"
@@ -24,17 +29,18 @@ class DroppedFilesTest : public testing::ArchiveTest {
   protected:
     void SetUp() override {
         ArchiveTest::SetUp();
-        st.Settings.ErasingStandard = 1;
-        st.Dialog.WorkFolder.clear();
+        SettingsOf(st).ErasingStandard = 1;
+        DialogOf(st).WorkFolder.clear();
         Input("a.txt", "first input");
         Input("b.txt", "second input");
         Input("c.txt", "third input");
     }
 
     void Drop(const std::vector<std::string>& paths) {
-        st.Lists.DroppedFiles.assign(static_cast<std::size_t>(st.Look.MaxFolderFiles) + 2, std::string());
-        for (std::size_t i = 0; i < paths.size(); ++i) st.Lists.DroppedFiles[i + 1] = paths[i];
-        st.Lists.DroppedFileCount = static_cast<int>(paths.size());
+        ListsOf(st).DroppedFiles.assign(static_cast<std::size_t>(LookOf(st).MaxFolderFiles) + 2,
+                                        std::string());
+        for (std::size_t i = 0; i < paths.size(); ++i) ListsOf(st).DroppedFiles[i + 1] = paths[i];
+        ListsOf(st).DroppedFileCount = static_cast<int>(paths.size());
     }
     void DropInputs() { Drop({in + "/c.txt", in + "/a.txt", in + "/b.txt"}); }
 
@@ -93,15 +99,16 @@ TEST_F(DroppedFilesTest, ListChecks) {
         std::string refused;
         EXPECT_EQ(CheckDroppedFiles(st, &refused), c.expected);
         if (c.expected != DropCheck::Accepted) {
-            EXPECT_EQ(st.Dialog.WorkFolder, "");
+            EXPECT_EQ(DialogOf(st).WorkFolder, "");
             if (c.expected != DropCheck::OutsideFolder) {
                 EXPECT_EQ(refused, c.paths.back());
             }
             continue;
         }
-        EXPECT_EQ(st.Dialog.WorkFolder, in + "/");
-        ASSERT_EQ(st.Lists.SelectedFileCount, static_cast<int>(c.names.size()));
-        for (std::size_t i = 0; i < c.names.size(); ++i) EXPECT_EQ(st.Lists.SelectedFiles[i + 1], c.names[i]);
+        EXPECT_EQ(DialogOf(st).WorkFolder, in + "/");
+        ASSERT_EQ(ListsOf(st).SelectedFileCount, static_cast<int>(c.names.size()));
+        for (std::size_t i = 0; i < c.names.size(); ++i)
+            EXPECT_EQ(ListsOf(st).SelectedFiles[i + 1], c.names[i]);
     }
 }
 
@@ -164,7 +171,7 @@ TEST_F(DroppedFilesTest, EraseTakesOnlyYes) {
     EXPECT_EQ(NamesIn(in), std::vector<std::string>{});
     EXPECT_EQ(ui.waitTexts, (std::vector<std::string>{"Wiping. Wait....."}));
     EXPECT_EQ(ui.percentages, (std::vector<long>{25, 51, 76, 80, 84, 88, 92, 96, 100}));
-    EXPECT_EQ(st.Process.EncryptionFormActive, 0) << "the window only stood by for the wipe";
+    EXPECT_EQ(ProcessOf(st).EncryptionFormActive, 0) << "the window only stood by for the wipe";
     EXPECT_EQ(windows.calls.back(), "show main");
     EXPECT_TRUE(Called("tray off"));
     EXPECT_TRUE(Called("tray on"));
@@ -182,7 +189,7 @@ TEST_F(DroppedFilesTest, EraseOfOneBlankEndedFileFromTheEncryptionWindow) {
     EXPECT_EQ(Read(in + "/x"), "a neighbour");
     EXPECT_EQ(windows.calls.front(), "hide encryption");
     EXPECT_EQ(windows.calls.back(), "show encryption");
-    EXPECT_EQ(st.Process.EncryptionFormActive, -1);
+    EXPECT_EQ(ProcessOf(st).EncryptionFormActive, -1);
 }
 
 TEST_F(DroppedFilesTest, BackClosedOrCancelledPasswordChangesNothing) {
@@ -197,8 +204,8 @@ TEST_F(DroppedFilesTest, BackClosedOrCancelledPasswordChangesNothing) {
     windows.password = false;
     windows.dropChoices = {2};
     HandleDroppedFile(st, ui, windows, 1);
-    EXPECT_EQ(st.Dialog.DialogCaption, "Encode selected files");
-    EXPECT_EQ(st.Process.ReturnToMain, -1);
+    EXPECT_EQ(DialogOf(st).DialogCaption, "Encode selected files");
+    EXPECT_EQ(ProcessOf(st).ReturnToMain, -1);
     EXPECT_FALSE(Called("drop list"));
     EXPECT_EQ(windows.calls.back(), "show main");
     ExpectInputsKept();
@@ -213,7 +220,7 @@ TEST_F(DroppedFilesTest, EncodeThenDecodeThroughTheDroppedList) {
     ui.messageAnswers = {AnswerYes};
     HandleDroppedFile(st, ui, windows, 1);
     ASSERT_TRUE(IsRegularFile(arch + "/pack.drx"));
-    EXPECT_EQ(st.Dialog.DropSource, 1);
+    EXPECT_EQ(DialogOf(st).DropSource, 1);
     EXPECT_EQ(NamesIn(in), std::vector<std::string>{}) << "Yes erased the inputs";
     EXPECT_EQ(windows.calls.back(), "show main");
     EXPECT_EQ(std::count(aui.hostCalls.begin(), aui.hostCalls.end(), "lock 2"), 1);
@@ -230,13 +237,13 @@ TEST_F(DroppedFilesTest, EncodeThenDecodeThroughTheDroppedList) {
         std::vector<std::string> cutShort;
         ASSERT_EQ(DropListRows(st, true, &cutShort), std::vector<int>{2});
         EXPECT_EQ(cutShort, std::vector<std::string>{"pack cut.drx"});
-        st.Lists.SelectedFiles[1] = "pack.drx";
-        st.Lists.SelectedFileCount = 1;
+        ListsOf(st).SelectedFiles[1] = "pack.drx";
+        ListsOf(st).SelectedFileCount = 1;
         RunFileSelectionAction(st, ui, aui, windows, 3);
     };
     windows.inputFileDialog = [this] { RunInputFileAction(st, ui, LeaveInputFile); };
     HandleDroppedFile(st, ui, windows, 2);
-    EXPECT_EQ(st.Dialog.DialogCaption, "Decode selected files");
+    EXPECT_EQ(DialogOf(st).DialogCaption, "Decode selected files");
     EXPECT_EQ(windows.passwordDialogs,
               (std::vector<std::string>{"1|1|Encode selected files|Enter a password|-1",
                                         "1|2|Decode selected files|Password|-1"}));
@@ -245,7 +252,7 @@ TEST_F(DroppedFilesTest, EncodeThenDecodeThroughTheDroppedList) {
     EXPECT_EQ(Read(out + "/c.txt"), "third input");
     EXPECT_EQ(windows.preselects.back(), arch + "/");
     EXPECT_EQ(windows.calls.back(), "show encryption");
-    EXPECT_EQ(st.Process.EncryptionFormActive, -1);
+    EXPECT_EQ(ProcessOf(st).EncryptionFormActive, -1);
 }
 
 TEST_F(DroppedFilesTest, CancelledArchiveKindOrFileDialogClosesTheListAndKeepsTheFiles) {
@@ -262,7 +269,7 @@ TEST_F(DroppedFilesTest, CancelledArchiveKindOrFileDialogClosesTheListAndKeepsTh
 }
 
 TEST_F(DroppedFilesTest, CommandLineRunEndsWithoutShowingTheMainWindow) {
-    st.Process.StartedWithFileArgs = -1;
+    ProcessOf(st).StartedWithFileArgs = -1;
     DropInputs();
     windows.dropChoices = {4};
     ui.messageAnswers = {AnswerYes};

@@ -8,8 +8,13 @@
 
 #include "DriverFixture.h"
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Text.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Lists.h"
+#include "core/state/Look.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "fileenc/EncryptionDriver.h"
 #include "fileenc/InputFileChoice.h"
 #include "fileenc/WipeAndSettle.h"
@@ -28,11 +33,11 @@ class EncryptionDriverTest : public testing::ArchiveTest {
   protected:
     void SetUp() override {
         ArchiveTest::SetUp();
-        st.Settings.ErasingStandard = 1;
+        SettingsOf(st).ErasingStandard = 1;
         Input("a.txt", "first input");
         Input("b.txt", "second input");
         Select({"a.txt", "b.txt"});
-        st.Dialog.EncryptionAction = 1;
+        DialogOf(st).EncryptionAction = 1;
     }
 
     void Run(int mode) { RunFileSelectionAction(st, ui, hosts, windows, mode); }
@@ -67,9 +72,9 @@ TEST_F(EncryptionDriverTest, RegularArchiveThenYesWipesAndDeletesExactlyTheInput
     EXPECT_EQ(ui.percentages, (std::vector<long>{38, 76, 80, 84, 88, 92, 96, 100}));
     EXPECT_EQ(ui.sleeps, (std::vector<int>(6, 350)));
     EXPECT_EQ(hosts.longWorkAtLock, (std::vector<int>{1}));
-    EXPECT_EQ(st.Process.LongWorkRunning, 0);
-    EXPECT_EQ(st.Lists.SelectedFileCount, 0);
-    EXPECT_EQ(st.Process.ReturnToMain, -1);
+    EXPECT_EQ(ProcessOf(st).LongWorkRunning, 0);
+    EXPECT_EQ(ListsOf(st).SelectedFileCount, 0);
+    EXPECT_EQ(ProcessOf(st).ReturnToMain, -1);
     EXPECT_EQ(windows.calls.back(), "show encryption");
     EXPECT_EQ(ui.busyDepth, 0);
 }
@@ -97,7 +102,7 @@ TEST_F(EncryptionDriverTest, OneFileCarrierThenNoKeepsTheInputs) {
               (std::vector<std::string>{"\nFILE ENCRYPTION: OK !\n\nDO YOU WANT TO DELETE INPUT FILE ?"}));
     ExpectInputsKept();
     EXPECT_TRUE(ui.waitTexts.empty());
-    EXPECT_EQ(st.Process.ReturnToMain, -1);
+    EXPECT_EQ(ProcessOf(st).ReturnToMain, -1);
 }
 
 TEST_F(EncryptionDriverTest, ClosingTheSuccessQuestionDeletesNothing) {
@@ -144,7 +149,7 @@ TEST_F(EncryptionDriverTest, RefusalsReturnToTheListAndWriteNothing) {
         EXPECT_TRUE(ui.messages.empty()) << c.label;
         EXPECT_FALSE(Contains("unload list")) << c.label;
         EXPECT_NE(windows.calls.back(), "show encryption") << c.label;
-        EXPECT_EQ(st.Lists.SelectedFileCount, 3) << c.label << ": the selection stays";
+        EXPECT_EQ(ListsOf(st).SelectedFileCount, 3) << c.label << ": the selection stays";
         ExpectInputsKept();
     }
     EXPECT_EQ(NamesIn(arch), (std::vector<std::string>{"ARCHIVE.ZIP", "data.zip"}));
@@ -172,7 +177,7 @@ TEST_F(EncryptionDriverTest, FailedWriterAsksNothingAndDeletesNothing) {
     EXPECT_FALSE(PathExists(arch + "/out.drx"));
     ExpectInputsKept();
     EXPECT_EQ(windows.calls.back(), "show list");
-    EXPECT_EQ(st.Process.LongWorkRunning, 0);
+    EXPECT_EQ(ProcessOf(st).LongWorkRunning, 0);
 }
 
 TEST_F(EncryptionDriverTest, AddedExtensionOverAnExistingFileIsAskedFirst) {
@@ -209,9 +214,9 @@ class DecodeDriverTest : public EncryptionDriverTest {
     void SetUp() override {
         EncryptionDriverTest::SetUp();
         ASSERT_EQ(Encode(false, 2, "pack"), ArchiveWriteResult::Written);
-        st.Dialog.EncryptionAction = 2;
-        st.Dialog.WorkFolder = arch + "/";
-        st.Dialog.BrowseFolder = "";  // a cancelled picker before left nothing here
+        DialogOf(st).EncryptionAction = 2;
+        DialogOf(st).WorkFolder = arch + "/";
+        DialogOf(st).BrowseFolder = "";  // a cancelled picker before left nothing here
         Select({"pack.drx"});
     }
 };
@@ -225,15 +230,15 @@ TEST_F(DecodeDriverTest, DecodesIntoThePickedFolderThenAsksAboutTheInputFile) {
     EXPECT_EQ(Read(out + "/b.txt"), "second input");
     EXPECT_TRUE(Contains("input file dialog"));
     EXPECT_FALSE(PathExists(arch + "/pack.drx"));
-    EXPECT_EQ(st.Process.ReturnToMain, -1);
+    EXPECT_EQ(ProcessOf(st).ReturnToMain, -1);
     EXPECT_EQ(windows.calls.back(), "show encryption");
-    EXPECT_EQ(st.Process.LongWorkRunning, 0);
+    EXPECT_EQ(ProcessOf(st).LongWorkRunning, 0);
 }
 
 TEST_F(DecodeDriverTest, CancelledOutputPickerKeepsTheListAndItsFolder) {
     Run(1);
     EXPECT_EQ(windows.calls, (std::vector<std::string>{"pick", "show list"}));
-    EXPECT_EQ(st.Dialog.WorkFolder, arch + "/");
+    EXPECT_EQ(DialogOf(st).WorkFolder, arch + "/");
     windows.folders = {out};
     Run(1);
     EXPECT_EQ(Read(out + "/a.txt"), "first input")
@@ -245,7 +250,7 @@ TEST_F(DecodeDriverTest, FailedDecodeListsAgain) {
     windows.folders = {out};
     Run(1);
     EXPECT_TRUE(Contains("refill list"));
-    EXPECT_EQ(st.Lists.SelectedFileCount, 0);
+    EXPECT_EQ(ListsOf(st).SelectedFileCount, 0);
     EXPECT_FALSE(Contains("input file dialog"));
 }
 
@@ -265,7 +270,7 @@ TEST_F(EncryptionDriverTest, PasswordAndFolderChoiceStartOrEndTheRequest) {
     // Cancelled password: back to the main window through the closing window.
     windows.password = false;
     MakeEncryption(st, ui, windows, 1);
-    EXPECT_EQ(st.Process.ReturnToMain, -1);
+    EXPECT_EQ(ProcessOf(st).ReturnToMain, -1);
     EXPECT_FALSE(Contains("pick"));
 
     // Accepted, a folder picked: the list takes over; the CD-ROM permission ends with the pick.
@@ -275,9 +280,9 @@ TEST_F(EncryptionDriverTest, PasswordAndFolderChoiceStartOrEndTheRequest) {
     MakeEncryption(st, ui, windows, 1);
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n\nFIRST STEP:  SELECT THE FILE(S) TO ENCODE"}));
     EXPECT_TRUE(Contains("fill list " + in + "/"));
-    EXPECT_EQ(st.Process.ReturnToMain, 0);
-    EXPECT_EQ(st.Dialog.AllowCdromDrive, 0);
-    EXPECT_EQ(st.Dialog.PasswordPrompt, "Enter a password");
+    EXPECT_EQ(ProcessOf(st).ReturnToMain, 0);
+    EXPECT_EQ(DialogOf(st).AllowCdromDrive, 0);
+    EXPECT_EQ(DialogOf(st).PasswordPrompt, "Enter a password");
 
     // Decoding asks no first step; its picker cancelled ends the request.
     ui.messages.clear();
@@ -287,9 +292,9 @@ TEST_F(EncryptionDriverTest, PasswordAndFolderChoiceStartOrEndTheRequest) {
     EXPECT_EQ(windows.passwordDialogs,
               (std::vector<std::string>{"1|1|Encode|Enter a password|-1", "1|1|Encode|Enter a password|-1",
                                         "1|2|Decode|Password|-1"}));
-    EXPECT_EQ(st.Dialog.WorkFolder, "");
-    EXPECT_EQ(st.Process.ReturnToMain, -1);
-    EXPECT_EQ(st.Lists.SingleSelection, -1);
+    EXPECT_EQ(DialogOf(st).WorkFolder, "");
+    EXPECT_EQ(ProcessOf(st).ReturnToMain, -1);
+    EXPECT_EQ(ListsOf(st).SingleSelection, -1);
 
     // Cancel in the list: the folder picker again.
     windows.calls.clear();
@@ -302,7 +307,7 @@ TEST_F(EncryptionDriverTest, PasswordAndFolderChoiceStartOrEndTheRequest) {
     windows.calls.clear();
     MakeEncryption(st, ui, windows, 5);
     EXPECT_TRUE(Contains("show main"));
-    st.Look.TrayModeActive = -1;
+    LookOf(st).TrayModeActive = -1;
     windows.calls.clear();
     MakeEncryption(st, ui, windows, 5);
     EXPECT_FALSE(Contains("show main"));
@@ -315,10 +320,10 @@ TEST_F(EncryptionDriverTest, EraseWipesTheConfirmedSelectionAndReportsWhatStays)
     std::optional<testing::ScopedFaultPlan> installed(std::in_place, plan);
     windows.folders = {in};
     windows.wipeList = [this] {
-        st.Lists.SelectedFiles[1] = "a.txt";
-        st.Lists.SelectedFiles[2] = "bb.txt";
-        st.Lists.SelectedFileCount = 2;
-        st.Dialog.WipeDialogAnswer = 1;
+        ListsOf(st).SelectedFiles[1] = "a.txt";
+        ListsOf(st).SelectedFiles[2] = "bb.txt";
+        ListsOf(st).SelectedFileCount = 2;
+        DialogOf(st).WipeDialogAnswer = 1;
     };
     MakeEncryption(st, ui, windows, 3);
     installed.reset();
@@ -330,16 +335,16 @@ TEST_F(EncryptionDriverTest, EraseWipesTheConfirmedSelectionAndReportsWhatStays)
               (std::vector<std::string>{"\n---> " + in +
                                         "/bb.txt\nACCESS DENIED.\nREAD ONLY DEVICE OR FILE OPEN BY "
                                         "ANOTHER PROGRAM."}));
-    EXPECT_EQ(st.Process.ReturnToMain, -1);
-    EXPECT_EQ(st.Process.LongWorkRunning, 0);
+    EXPECT_EQ(ProcessOf(st).ReturnToMain, -1);
+    EXPECT_EQ(ProcessOf(st).LongWorkRunning, 0);
 
     // A closed wipe list erases nothing.
     Input("c.txt", "kept");
     ui.messages.clear();
     windows.folders = {in};
     windows.wipeList = [this] {
-        st.Lists.SelectedFiles[1] = "c.txt";
-        st.Lists.SelectedFileCount = 1;
+        ListsOf(st).SelectedFiles[1] = "c.txt";
+        ListsOf(st).SelectedFileCount = 1;
     };
     MakeEncryption(st, ui, windows, 3);
     EXPECT_EQ(Read(in + "/c.txt"), "kept");
@@ -376,16 +381,16 @@ TEST_F(EncryptionDriverTest, TrayExitIsRefusedWhileInputsAreWiped) {
 TEST_F(EncryptionDriverTest, InputFileActionsReportWhatTheyCouldNotDo) {
     // A clean-up that finds no carrier of this password says the file is unchanged.
     Write(arch + "/plain.jpg", "no archive inside");
-    st.Dialog.WorkFolder = arch + "/";
-    st.Lists.DecodedFileName = "plain.jpg";
-    st.Dialog.ArchiveKind = 1;
+    DialogOf(st).WorkFolder = arch + "/";
+    ListsOf(st).DecodedFileName = "plain.jpg";
+    DialogOf(st).ArchiveKind = 1;
     RunInputFileAction(st, ui, CleanUpInputFile);
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n\nCLEAN UP FAILED:\nTHE INPUT FILE IS UNCHANGED !"}));
     EXPECT_EQ(Read(arch + "/plain.jpg"), "no archive inside");
 
     // A regular archive has nothing to clean up; leaving it does nothing.
     ui.messages.clear();
-    st.Dialog.ArchiveKind = 2;
+    DialogOf(st).ArchiveKind = 2;
     RunInputFileAction(st, ui, CleanUpInputFile);
     RunInputFileAction(st, ui, LeaveInputFile);
     EXPECT_TRUE(ui.messages.empty());

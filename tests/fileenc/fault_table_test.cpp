@@ -4,7 +4,11 @@
 #include <sys/stat.h>
 
 #include "ArchiveFixture.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Lists.h"
+#include "core/state/Paths.h"
+#include "core/state/Settings.h"
 #include "fileenc/CarrierCleanUp.h"
 #include "fileenc/WipeFile.h"
 #include "support/FaultTable.h"
@@ -60,7 +64,8 @@ class ArchiveFaultTable : public testing::ArchiveTest {
     }
 
     void ExpectNoWorkFiles(const std::string& row) {
-        EXPECT_TRUE(NamesIn(st.Paths.TempDir).empty()) << row << ": a work file is left in the work folder";
+        EXPECT_TRUE(NamesIn(PathsOf(st).TempDir).empty())
+            << row << ": a work file is left in the work folder";
         EXPECT_EQ(NamesIn(in), (std::vector<std::string>{"a", "b"})) << row;
     }
 
@@ -98,7 +103,7 @@ TEST_F(ArchiveFaultTable, RegularWritersLeaveAWholeArchiveOrNone) {
 TEST_F(ArchiveFaultTable, RegularWritersOverAnArchiveKeepTheOldOneUntilTheWholeNewOneTakesItsName) {
     const std::string path = arch + "/out.drx";
     const std::string old = RandomBytes(30000, 4);
-    st.Settings.ErasingStandard = 1;
+    SettingsOf(st).ErasingStandard = 1;
     for (int standard : {1, 2}) {
         SCOPED_TRACE("standard " + std::to_string(standard));
         ArchiveWriteResult result{};
@@ -177,10 +182,10 @@ TEST_F(ArchiveFaultTable, CarrierCleanUpCutsTheArchiveOffOrLeavesTheCarrierAsItW
     testing::RunFaultTable({
         [&] { PlantCarrier(carrier, withArchive); },
         [&] {
-            st.Dialog.WorkFolder = arch + "/";
-            st.Lists.DecodedFileName = "carrier.jpg";
+            DialogOf(st).WorkFolder = arch + "/";
+            ListsOf(st).DecodedFileName = "carrier.jpg";
             result = CleanUpCarrier(st, ui);
-            st.Dialog.WorkFolder = in + "/";
+            DialogOf(st).WorkFolder = in + "/";
             return result == CleanUpResult::CleanedUp;
         },
         [&](const FaultRun& run) {
@@ -210,11 +215,11 @@ TEST_F(ArchiveFaultTable, DecodingOverAnExistingFileKeepsTheOldFileOrPutsTheWhol
         [&] {
             std::string folder = arch;
             std::string outFolder = out;
-            st.Lists.SelectedFileCount = 0;
+            ListsOf(st).SelectedFileCount = 0;
             return DecodeArchive(st, ui, aui, folder, outFolder, "x.drx", 1) == DecodeOutcome::Decoded;
         },
         [&](const FaultRun& run) {
-            EXPECT_TRUE(NamesIn(st.Paths.TempDir).empty()) << run.row;
+            EXPECT_TRUE(NamesIn(PathsOf(st).TempDir).empty()) << run.row;
             const std::vector<std::string> names = NamesIn(out);
             ASSERT_FALSE(names.empty()) << run.row << ": the existing file is lost";
             EXPECT_EQ(names.front(), "a") << run.row;
@@ -232,7 +237,7 @@ TEST_F(ArchiveFaultTable, DecodingOverAnExistingFileKeepsTheOldFileOrPutsTheWhol
 }
 
 TEST_F(ArchiveFaultTable, WipeFileDeletesTheFileOrLeavesItUnderItsOwnName) {
-    st.Settings.ErasingStandard = 1;
+    SettingsOf(st).ErasingStandard = 1;
     const std::string path = arch + "/wiped";
     const std::int64_t length = 2 * WipeBlockSize + 7;
     testing::RunFaultTable({
@@ -262,7 +267,7 @@ TEST_F(ArchiveFaultTable, AFullWorkFolderIsNamedAsSuch) {
         ASSERT_EQ(Encode(false, 2, "out"), ArchiveWriteResult::Failed);
     }
     ASSERT_EQ(ui.infoBoxes.size(), 1u);
-    EXPECT_EQ(ui.infoBoxes[0], "File Encryption|Error: Disk full !\n---> " + st.Paths.TempDir);
+    EXPECT_EQ(ui.infoBoxes[0], "File Encryption|Error: Disk full !\n---> " + PathsOf(st).TempDir);
     EXPECT_TRUE(NamesIn(arch).empty());
 }
 

@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 
 #include "ArchiveFixture.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Paths.h"
+#include "core/state/Settings.h"
 #include "fileenc/CarrierRecord.h"
 #include "support/KillHelper.h"
 
@@ -39,9 +41,9 @@ class ArchiveKillTest : public testing::ArchiveTest {
     // what the repair leaves there shows.
     void StartUp() {
         RepairInterruptedCarriers(st);
-        for (const std::string& name : NamesIn(st.Paths.TempDir)) {
+        for (const std::string& name : NamesIn(PathsOf(st).TempDir)) {
             EXPECT_FALSE(IsCarrierRecordName(name));
-            UnlinkFile(st.Paths.TempDir + name);
+            UnlinkFile(PathsOf(st).TempDir + name);
         }
     }
 };
@@ -50,7 +52,7 @@ class ReplaceKillTest : public ArchiveKillTest {
   protected:
     void SetUp() override {
         ArchiveKillTest::SetUp();
-        st.Settings.ErasingStandard = 1;
+        SettingsOf(st).ErasingStandard = 1;
         target = arch + "/old.drx";
         old = testing::RandomBytes(50000, 14);
     }
@@ -185,7 +187,7 @@ TEST_F(CarrierKillTest, KilledAtEachStepTheStartUpGivesTheCarrierBack) {
             const std::string what = std::to_string(standard) + " " + c.step;
             Reset();
             ASSERT_EQ(testing::RunKilledAtNamedStep(c.step, write), ChildEnd::Killed) << what;
-            EXPECT_EQ(RecordsIn(st.Paths.TempDir), 1) << what;
+            EXPECT_EQ(RecordsIn(PathsOf(st).TempDir), 1) << what;
             EXPECT_EQ(FileLength(carrier) > static_cast<std::int64_t>(own.size()), c.grown) << what;
             StartUp();
             ExpectBeforeOrAfter(own, what);

@@ -8,7 +8,10 @@
 #include "../core/CoreFixture.h"
 #include "core/Files.h"
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Lists.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "fileenc/RecycleButton.h"
 #include "fileenc/TrashWipe.h"
 #include "platform/FileSystem.h"
@@ -28,7 +31,7 @@ class TrashWipeTest : public testing::CoreTest {
         ::mkdir((trash + "/files").c_str(), 0700);
         ::mkdir((trash + "/info").c_str(), 0700);
         outside = Folder("outside");
-        st.Settings.ErasingStandard = 1;
+        SettingsOf(st).ErasingStandard = 1;
     }
 
     void Trashed(const std::string& name, const std::string& bytes) {
@@ -66,13 +69,13 @@ TEST_F(TrashWipeTest, WipesTheFilesDirectlyInsideThenEmptiesTheTrash) {
     EXPECT_EQ(prepared, 1);
     EXPECT_EQ(ui.waitTexts, (std::vector<std::string>{"Wiping Recycle Bin. Wait....."}));
     EXPECT_EQ(ui.percentages, (std::vector<long>{38, 76, 80, 84, 88, 92, 96, 100}));
-    EXPECT_EQ(st.Lists.ListedFileCount, 2);
+    EXPECT_EQ(ListsOf(st).ListedFileCount, 2);
     EXPECT_TRUE(NamesIn(trash + "/files").empty());
     EXPECT_TRUE(NamesIn(trash + "/info").empty());
     EXPECT_EQ(NamesIn(trash), (std::vector<std::string>{"files", "info"}));
     EXPECT_EQ(Read(outside + "/target.txt"), "not in the trash") << "a link goes, its target stays";
     EXPECT_EQ(QueryRecycleBin(), 0);
-    EXPECT_EQ(st.Process.LongWorkRunning, 0);
+    EXPECT_EQ(ProcessOf(st).LongWorkRunning, 0);
     EXPECT_EQ(ui.busyDepth, 0);
 }
 

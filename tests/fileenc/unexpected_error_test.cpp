@@ -7,7 +7,8 @@
 
 #include "../core/CoreFixture.h"
 #include "core/Files.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Settings.h"
 #include "fileenc/WipeFile.h"
 #include "platform/FaultPlan.h"
 #include "support/FaultTable.h"
@@ -44,7 +45,7 @@ class UnexpectedErrorTest : public testing::CoreTest {
   protected:
     void SetUp() override {
         CoreTest::SetUp();
-        st.Settings.ErasingStandard = 1;
+        SettingsOf(st).ErasingStandard = 1;
     }
     std::string UserFile() {
         const std::string path = Folder("user") + "/notes.txt";

@@ -9,7 +9,8 @@
 
 #include "../core/CoreFixture.h"
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Settings.h"
 #include "fileenc/WipeFile.h"
 #include "platform/FaultPlan.h"
 #include "support/FaultTable.h"
@@ -94,7 +95,7 @@ TEST_F(WipeFileTest, OverwritesWithZerosLastAndKeepsTheFileInWipeOnlyMode) {
     for (int standard : {1, 3}) {
         Write(path, Content(size));
         ::chmod(path.c_str(), 0400);  // read-only: step one makes it writable
-        st.Settings.ErasingStandard = standard;
+        SettingsOf(st).ErasingStandard = standard;
         WipeFile(st, ui, path, WipeOnly);
         EXPECT_EQ(Read(path), std::string(size, '\0')) << standard;
     }
@@ -114,7 +115,7 @@ TEST_F(WipeFileTest, DeleteModeWaitsRenamesToASameLengthNameInTheFolderAndDelete
         const std::string name = "report-" + std::to_string(c.standard) + ".txt";
         Write(dir + "/" + name, Content(1000));
         Write(dir + "/neighbour", "stays");
-        st.Settings.ErasingStandard = c.standard;
+        SettingsOf(st).ErasingStandard = c.standard;
         WatchingUi wui;
         wui.folder = dir;
 
@@ -142,7 +143,7 @@ TEST_F(WipeFileTest, EmptyFileIsStillRenamedAndDeleted) {
 
 TEST_F(WipeFileTest, StandardZeroTouchesNothing) {
     const std::string dir = Folder("d");
-    st.Settings.ErasingStandard = 0;
+    SettingsOf(st).ErasingStandard = 0;
     for (int mode : {WipeAndDelete, WipeOnly}) {
         Write(dir + "/keep", "contents");
         WipeFile(st, ui, dir + "/keep", mode);
@@ -224,7 +225,7 @@ TEST_F(WipeFileTest, BatchedWipeOverwritesEveryFileAndRefusesEachOtherOneAlone) 
     entries.push_back({dir + "/missing", std::nullopt});
     want.push_back(WipeOutcome::Missing);
 
-    st.Settings.ErasingStandard = 2;
+    SettingsOf(st).ErasingStandard = 2;
     std::vector<std::size_t> done;
     low.rlim_cur = 40;
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
@@ -256,7 +257,7 @@ TEST_F(WipeFileTest, BatchedWipeFlushesEachFileAloneAndAFailureEndsOnlyItsFile) 
         entries.push_back({dir + "/f" + std::to_string(i), std::nullopt});
         Write(entries.back().path, Content(1000));
     }
-    st.Settings.ErasingStandard = 1;
+    SettingsOf(st).ErasingStandard = 1;
     {
         FaultPlan plan;
         const testing::ScopedFaultPlan installed(plan);
@@ -308,7 +309,7 @@ TEST_F(WipeFileTest, BatchedWipeFlushesEachFileAloneAndAFailureEndsOnlyItsFile) 
     for (const WipeEntry& entry : entries) Write(entry.path, Content(1000));
     std::vector<WipeOutcome> want(6, WipeOutcome::Overwritten);
     want[2] = WipeOutcome::NotTheFile;
-    st.Settings.ErasingStandard = 1;
+    SettingsOf(st).ErasingStandard = 1;
     EXPECT_EQ(WipeFiles(st, appending, entries), want);
     EXPECT_EQ(Read(entries[2].path), std::string(1000, '\x55') + "more");
     EXPECT_EQ(Read(entries[3].path), std::string(1000, '\0'));
@@ -325,7 +326,7 @@ TEST_F(WipeFileTest, BatchInTurnsStillFlushesEachPatternAndAFailureEndsOnlyItsFi
         entries.push_back({dir + "/f" + std::to_string(i), std::nullopt});
         Write(entries.back().path, Content(1000));
     }
-    st.Settings.ErasingStandard = 1;
+    SettingsOf(st).ErasingStandard = 1;
     {
         FaultPlan plan;
         plan.FailCall(FaultKind::Fsync, 30, EIO);

@@ -12,7 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "core/StateParts.h"
 #include "core/Text.h"
+#include "core/state/CipherState.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/FileListCells.h"
+#include "core/state/FolderState.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "crypto/CryptoState.h"
 #include "folder/FolderCommands.h"
 #include "passwords/KeyMaterial.h"
@@ -44,35 +52,35 @@ class CommandUi : public WindowlessFolderUi {
     std::vector<std::string> statusTexts;
 
     bool ShowPasswordDialog() override {
-        passwordDialogs.push_back(st_.Dialog.DialogCaption + "|" + st_.Dialog.PasswordPrompt + "|" +
-                                  std::to_string(st_.Dialog.EncryptionAction));
+        passwordDialogs.push_back(DialogOf(st_).DialogCaption + "|" + DialogOf(st_).PasswordPrompt + "|" +
+                                  std::to_string(DialogOf(st_).EncryptionAction));
         std::optional<std::string> typed;
         if (!passwords.empty()) {
             typed = passwords.front();
             passwords.pop_front();
         }
         if (!typed) {
-            ClearKeyMaterial(st_.Keys);
+            ClearKeyMaterial(KeysOf(st_));
             return false;
         }
         const std::optional<KeyMaterial> material =
-            DeriveKeyMaterial(st_.Cipher, *typed, st_.Dialog.PasswordKind);
+            DeriveKeyMaterial(CipherOf(st_), *typed, DialogOf(st_).PasswordKind);
         if (!material) throw std::runtime_error("password refused: " + *typed);
-        CommitAcceptedPassword(st_.Keys, *material);
+        CommitAcceptedPassword(KeysOf(st_), *material);
         return true;
     }
     void ShowMismatchChoice() override {
         ++mismatchChoices;
-        st_.Folder.FolderPasswordChoice = 0;
+        FolderOf(st_).FolderPasswordChoice = 0;
         if (!choices.empty()) {
-            st_.Folder.FolderPasswordChoice = choices.front();
+            FolderOf(st_).FolderPasswordChoice = choices.front();
             choices.pop_front();
         }
     }
     // The file list window, done at once: what it was shown is kept.
     void ShowFileList() override {
-        listedCounts.push_back(st_.FileList.FileListCount);
-        listedNames = st_.FileList.FileListNames;
+        listedCounts.push_back(FileListOf(st_).FileListCount);
+        listedNames = FileListOf(st_).FileListNames;
     }
     std::vector<int> listedCounts;
     std::vector<std::string> listedNames;
@@ -82,11 +90,11 @@ class CommandUi : public WindowlessFolderUi {
     // The window's leaving steps: a folder still open is one left open.
     void UnloadFolderWindow() override {
         ++unloads;
-        if (!st_.Process.OpenFolderFileBase.empty()) {
-            st_.Process.LeftOpenFolderBase = st_.Process.OpenFolderFileBase;
-            st_.Process.OpenFolderFileBase.clear();
+        if (!ProcessOf(st_).OpenFolderFileBase.empty()) {
+            ProcessOf(st_).LeftOpenFolderBase = ProcessOf(st_).OpenFolderFileBase;
+            ProcessOf(st_).OpenFolderFileBase.clear();
         }
-        st_.Process.FoldersFormActive = 0;
+        ProcessOf(st_).FoldersFormActive = 0;
     }
     void SetFolderWindowCaption(const std::string& text) override { captions.push_back(text); }
     void SetStatusCaption(const std::string& text) override { statusTexts.push_back(text); }
@@ -99,24 +107,24 @@ class CommandTest : public FolderTest {
   protected:
     void SetUp() override {
         FolderTest::SetUp();
-        st.Cipher = TablesState().Cipher;
+        CipherOf(st) = CipherOf(TablesState());
         // What the window's entry leaves.
-        st.Dialog.PasswordKind = 2;
-        st.Process.FoldersFormActive = -1;
-        st.Settings.ErasingStandard = 0;
-        st.Settings.AutoShutdown = 0;
-        st.Settings.LogFileOn = 1;
+        DialogOf(st).PasswordKind = 2;
+        ProcessOf(st).FoldersFormActive = -1;
+        SettingsOf(st).ErasingStandard = 0;
+        SettingsOf(st).AutoShutdown = 0;
+        SettingsOf(st).LogFileOn = 1;
         // A key set of no folder, as the start-up leaves it.
-        st.Keys = PasswordKeySet{};
+        KeysOf(st) = PasswordKeySet{};
     }
 
     void Click(int item) { RunFolderFileCommand(st, ui, fui, item); }
 
     std::string BaseOf(const std::string& password) const {
-        return DeriveKeyMaterial(st.Cipher, password, PasswordKindFolder)->FolderFileBase;
+        return DeriveKeyMaterial(CipherOf(st), password, PasswordKindFolder)->FolderFileBase;
     }
     std::string FileOf(const std::string& password, const std::string& ext) const {
-        return st.Settings.PrivateFolderLocation + "/" + BaseOf(password) + ext;
+        return SettingsOf(st).PrivateFolderLocation + "/" + BaseOf(password) + ext;
     }
     std::string LogOf(const std::string& password) const { return InWinDir(BaseOf(password) + ".log"); }
 
@@ -125,7 +133,7 @@ class CommandTest : public FolderTest {
         fui.passwords.push_back(password);
         ui.enterAnswers.push_back(name);
         Click(MenuNewFolder);
-        ASSERT_EQ(st.Process.OpenFolderFileBase, BaseOf(password));
+        ASSERT_EQ(ProcessOf(st).OpenFolderFileBase, BaseOf(password));
         ASSERT_TRUE(IsDirectory(drive + name));
         Make(name + "/sub");
         Put(name + "/a.txt", "alpha");
@@ -151,10 +159,10 @@ class CommandTest : public FolderTest {
     }
     // The files a data file holds, by path below the drive, read with the keys of password.
     Tree StoredUnder(const std::string& password, const std::string& path) {
-        const PasswordKeySet kept = st.Keys;
-        StoreKeyMaterial(st.Keys, *DeriveKeyMaterial(st.Cipher, password, PasswordKindFolder));
+        const PasswordKeySet kept = KeysOf(st);
+        StoreKeyMaterial(KeysOf(st), *DeriveKeyMaterial(CipherOf(st), password, PasswordKindFolder));
         const ReadBack back = ReadData(path);
-        st.Keys = kept;
+        KeysOf(st) = kept;
         EXPECT_TRUE(back.encoding.has_value()) << "no verifier of " << password;
         Tree files;
         for (const ReadBackFile& f : back.files) files.emplace_back(f.path.substr(drive.size()), f.contents);
@@ -175,7 +183,7 @@ class CommandTest : public FolderTest {
         fui.captions.clear();
         fui.statusTexts.clear();
         fui.unloads = fui.minimised = fui.disables = fui.enables = fui.mismatchChoices = 0;
-        st.Process.FoldersFormActive = -1;
+        ProcessOf(st).FoldersFormActive = -1;
     }
 
     // Runs the operation once with no failure, then once per file call it made and each of

@@ -7,7 +7,14 @@
 #include "CommandFixture.h"
 #include "core/Files.h"
 #include "core/Logs.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/CipherState.h"
+#include "core/state/Look.h"
+#include "core/state/Memory.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Paths.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "folder/NewFolder.h"
 #include "folder/store/CodedName.h"
 #include "folder/store/FolderClose.h"
@@ -18,7 +25,7 @@ namespace dorvane::testing {
 namespace {
 
 TEST_F(CommandTest, AMissingLocationStopsEveryItemButBack) {
-    st.Settings.PrivateFolderLocation = home.Path("gone");
+    SettingsOf(st).PrivateFolderLocation = home.Path("gone");
     for (int item = MenuNewFolder; item <= MenuCloseFolder; ++item) {
         SCOPED_TRACE(item);
         ClearShown();
@@ -32,9 +39,9 @@ TEST_F(CommandTest, AMissingLocationStopsEveryItemButBack) {
     EXPECT_EQ(fui.unloads, 1);
 
     // A location reached through a symlink is there; FolderExists would have said so of a file.
-    ::symlink(st.Paths.WinDir.c_str(), home.Path("linked").c_str());
-    st.Settings.PrivateFolderLocation = home.Path("linked");
-    EXPECT_TRUE(LocationExists(st.Settings.PrivateFolderLocation));
+    ::symlink(PathsOf(st).WinDir.c_str(), home.Path("linked").c_str());
+    SettingsOf(st).PrivateFolderLocation = home.Path("linked");
+    EXPECT_TRUE(LocationExists(SettingsOf(st).PrivateFolderLocation));
     Write(home.Path("plain-file"), "x");
     EXPECT_FALSE(LocationExists(home.Path("plain-file")));
     ClearShown();
@@ -48,14 +55,14 @@ TEST_F(CommandTest, ItemsThatNeedNoOpenFolderAreRefusedWhileOneIsOpen) {
         SCOPED_TRACE(item);
         ClearShown();
         const int beeps = ui.beeps;
-        st.Process.OpenedFromManager = -1;
+        ProcessOf(st).OpenedFromManager = -1;
         Click(item);
         EXPECT_EQ(ui.beeps, beeps + 1);
         EXPECT_EQ(ui.messages, std::vector<std::string>{CloseOpenFolderFirstMessage});
         EXPECT_TRUE(fui.passwordDialogs.empty());
-        EXPECT_EQ(st.Process.OpenedFromManager, 0);
+        EXPECT_EQ(ProcessOf(st).OpenedFromManager, 0);
     }
-    EXPECT_EQ(st.Process.OpenFolderFileBase, BaseOf("Alpha one"));
+    EXPECT_EQ(ProcessOf(st).OpenFolderFileBase, BaseOf("Alpha one"));
 }
 
 TEST_F(CommandTest, CloseThenOpenGivesTheSameTreeBack) {
@@ -65,7 +72,7 @@ TEST_F(CommandTest, CloseThenOpenGivesTheSameTreeBack) {
     EXPECT_TRUE(fui.passwordDialogs.empty()) << "the keys of the folder's own password are still there";
     EXPECT_FALSE(PathExists(drive + "Docs"));
     EXPECT_EQ(StoredUnder("Alpha one", FileOf("Alpha one", ".dat")), before);
-    EXPECT_EQ(st.Process.OpenFolderFileBase, "");
+    EXPECT_EQ(ProcessOf(st).OpenFolderFileBase, "");
     EXPECT_EQ(fui.captions, std::vector<std::string>{"Private Folder"});
     EXPECT_EQ(fui.unloads, 0) << "no automatic shutdown, no tray mode: the window stays";
 
@@ -74,8 +81,8 @@ TEST_F(CommandTest, CloseThenOpenGivesTheSameTreeBack) {
     Click(MenuOpenFolder);
     EXPECT_EQ(fui.passwordDialogs, std::vector<std::string>{"Open folder|Password|2"});
     EXPECT_EQ(TreeOf("Docs"), before);
-    EXPECT_EQ(st.Process.OpenFolderFileBase, BaseOf("Alpha one"));
-    EXPECT_EQ(st.Keys.FolderFileBase, "");
+    EXPECT_EQ(ProcessOf(st).OpenFolderFileBase, BaseOf("Alpha one"));
+    EXPECT_EQ(KeysOf(st).FolderFileBase, "");
 }
 
 // The folder's name is the file system's UTF-8, in the data file as on disk: a letter beyond ASCII
@@ -106,7 +113,7 @@ TEST_F(CommandTest, FileListShowsWhatTheDataFileHoldsAndLeavesItClosed) {
     Click(MenuCloseFolder);
     const std::string data = Read(FileOf("Alpha one", ".dat"));
     ClearShown();
-    st.Process.OpenedFromManager = -1;
+    ProcessOf(st).OpenedFromManager = -1;
     fui.passwords.push_back("Alpha one");
     Click(MenuFileList);
     EXPECT_EQ(fui.passwordDialogs, std::vector<std::string>{"File list|Password|2"});
@@ -118,16 +125,16 @@ TEST_F(CommandTest, FileListShowsWhatTheDataFileHoldsAndLeavesItClosed) {
             << stored;
     EXPECT_EQ(Read(FileOf("Alpha one", ".dat")), data);
     EXPECT_FALSE(PathExists(drive + "Docs"));
-    EXPECT_EQ(st.Process.OpenFolderFileBase, "");
-    EXPECT_EQ(st.Process.OpenedFromManager, 0);
-    EXPECT_EQ(st.Keys.FolderFileBase, "");
+    EXPECT_EQ(ProcessOf(st).OpenFolderFileBase, "");
+    EXPECT_EQ(ProcessOf(st).OpenedFromManager, 0);
+    EXPECT_EQ(KeysOf(st).FolderFileBase, "");
 }
 
 TEST_F(CommandTest, AClosePasswordWithNoFolderOpenClosesTheFolderLeftOpen) {
     MakeOpenFolder("Alpha one");
     const Tree before = TreeOf("Docs");
-    st.Process.LeftOpenFolderBase = st.Process.OpenFolderFileBase;
-    st.Process.OpenFolderFileBase.clear();
+    ProcessOf(st).LeftOpenFolderBase = ProcessOf(st).OpenFolderFileBase;
+    ProcessOf(st).OpenFolderFileBase.clear();
     fui.passwords = {"Alpha one"};
     Click(MenuCloseFolder);
     EXPECT_EQ(fui.passwordDialogs, std::vector<std::string>{"Close folder|Password|1"});
@@ -137,7 +144,7 @@ TEST_F(CommandTest, AClosePasswordWithNoFolderOpenClosesTheFolderLeftOpen) {
 
 TEST_F(CommandTest, ListAndOpenWithAPasswordOfNoDataFileLogAnAttempt) {
     MakeOpenFolder("Alpha one");  // a log to write the attempt into
-    st.Process.OpenFolderFileBase.clear();
+    ProcessOf(st).OpenFolderFileBase.clear();
     for (const auto& [item, attempt] : {std::pair{MenuFileList, 1}, std::pair{MenuOpenFolder, 2}}) {
         SCOPED_TRACE(item);
         ClearShown();
@@ -146,7 +153,7 @@ TEST_F(CommandTest, ListAndOpenWithAPasswordOfNoDataFileLogAnAttempt) {
         Click(item);
         EXPECT_EQ(ui.messages, std::vector<std::string>{EncodedDataNotFoundMessage});
         EXPECT_EQ(Read(LogOf("Alpha one")), logBefore + LogLine(AttemptText(attempt)) + "\r\n");
-        EXPECT_EQ(st.Keys.FolderFileBase, "");
+        EXPECT_EQ(KeysOf(st).FolderFileBase, "");
     }
 }
 
@@ -156,18 +163,18 @@ TEST_F(CommandTest, ACancelledPasswordDialogChangesNothing) {
         SCOPED_TRACE(item);
         std::filesystem::remove_all(drive);
         ::mkdir(drive.c_str(), 0700);
-        for (const auto& entry : std::filesystem::directory_iterator(st.Paths.WinDir))
+        for (const auto& entry : std::filesystem::directory_iterator(PathsOf(st).WinDir))
             if (entry.is_regular_file()) std::filesystem::remove(entry.path());
-        st.Process.OpenFolderFileBase.clear();
+        ProcessOf(st).OpenFolderFileBase.clear();
         if (item == MenuChangePassword) MakeOpenFolder("Alpha one");
-        const std::vector<std::string> location = NamesIn(st.Settings.PrivateFolderLocation);
+        const std::vector<std::string> location = NamesIn(SettingsOf(st).PrivateFolderLocation);
         const std::vector<std::string> root = NamesIn(drive);
         ClearShown();
         Click(item);
         EXPECT_EQ(fui.passwordDialogs.size(), 1u);
         EXPECT_TRUE(ui.messages.empty());
         EXPECT_EQ(fui.disables, 0);
-        EXPECT_EQ(NamesIn(st.Settings.PrivateFolderLocation), location);
+        EXPECT_EQ(NamesIn(SettingsOf(st).PrivateFolderLocation), location);
         EXPECT_EQ(NamesIn(drive), root);
     }
 }
@@ -193,9 +200,9 @@ TEST_F(CommandTest, ACompletedCloseEndsTheProgramOnlyOutsideTrayModeAndNotForThe
         ::mkdir(drive.c_str(), 0700);
         std::filesystem::remove(FileOf("Alpha one", ".dat"));
         MakeOpenFolder("Alpha one");
-        st.Look.TrayModeActive = c.tray;
-        st.Settings.AutoShutdown = c.autoShutdown;
-        st.Process.OpenedFromManager = c.fromManager;
+        LookOf(st).TrayModeActive = c.tray;
+        SettingsOf(st).AutoShutdown = c.autoShutdown;
+        ProcessOf(st).OpenedFromManager = c.fromManager;
         bool ended = false;
         try {
             Click(MenuCloseFolder);
@@ -205,7 +212,7 @@ TEST_F(CommandTest, ACompletedCloseEndsTheProgramOnlyOutsideTrayModeAndNotForThe
         EXPECT_EQ(ended, c.ends);
         EXPECT_EQ(fui.unloads, c.unloads);
         EXPECT_FALSE(PathExists(drive + "Docs"));
-        EXPECT_EQ(st.Process.OpenedFromManager, c.fromManager) << "Close leaves the flag alone";
+        EXPECT_EQ(ProcessOf(st).OpenedFromManager, c.fromManager) << "Close leaves the flag alone";
     }
 }
 
@@ -227,12 +234,12 @@ TEST_F(CommandTest, BackWithAFolderOpen) {
         std::filesystem::remove_all(drive);
         ::mkdir(drive.c_str(), 0700);
         std::filesystem::remove(FileOf("Alpha one", ".dat"));
-        st.Process.LeftOpenFolderBase.clear();
+        ProcessOf(st).LeftOpenFolderBase.clear();
         MakeOpenFolder("Alpha one");
-        const std::string base = st.Process.OpenFolderFileBase;
-        st.Look.TrayModeActive = c.tray;
-        st.Settings.AutoShutdown = c.autoShutdown;
-        st.Process.OpenedFromManager = -1;  // Back closes as the window's own command
+        const std::string base = ProcessOf(st).OpenFolderFileBase;
+        LookOf(st).TrayModeActive = c.tray;
+        SettingsOf(st).AutoShutdown = c.autoShutdown;
+        ProcessOf(st).OpenedFromManager = -1;  // Back closes as the window's own command
         ui.messageAnswers.push_back(c.answer);
         bool ended = false;
         try {
@@ -244,8 +251,8 @@ TEST_F(CommandTest, BackWithAFolderOpen) {
         EXPECT_EQ(ended, c.ends);
         EXPECT_EQ(fui.unloads, ended ? 0 : 1);
         EXPECT_EQ(PathExists(drive + "Docs"), !c.closed);
-        EXPECT_EQ(st.Process.OpenFolderFileBase, "");
-        EXPECT_EQ(st.Process.LeftOpenFolderBase, c.closed ? "" : base);
+        EXPECT_EQ(ProcessOf(st).OpenFolderFileBase, "");
+        EXPECT_EQ(ProcessOf(st).LeftOpenFolderBase, c.closed ? "" : base);
     }
 }
 
@@ -278,15 +285,16 @@ TEST_F(CommandTest, CloseAsksAgainWhenTheKeysInMemoryAreNotTheOpenFolders) {
          {}},
         {"file encryption password accepted",
          [&] {
-             CommitAcceptedPassword(st.Keys, *DeriveKeyMaterial(st.Cipher, fileEncryption, PasswordKindFile));
+             CommitAcceptedPassword(KeysOf(st),
+                                    *DeriveKeyMaterial(CipherOf(st), fileEncryption, PasswordKindFile));
          },
          "Alpha one",
          true,
          {}},
         {"memory cleared, folder password typed again", [&] { ForgetSecrets(st); }, "Alpha one", true, {}},
-        {"asked again and cancelled", [&] { ClearKeyMaterial(st.Keys); }, std::nullopt, false, {}},
+        {"asked again and cancelled", [&] { ClearKeyMaterial(KeysOf(st)); }, std::nullopt, false, {}},
         {"asked again, another folder's password",
-         [&] { ClearKeyMaterial(st.Keys); },
+         [&] { ClearKeyMaterial(KeysOf(st)); },
          "Gamma three",
          false,
          {CloseWrongPasswordMessage}},
@@ -295,9 +303,9 @@ TEST_F(CommandTest, CloseAsksAgainWhenTheKeysInMemoryAreNotTheOpenFolders) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(drive);
         ::mkdir(drive.c_str(), 0700);
-        for (const auto& entry : std::filesystem::directory_iterator(st.Settings.PrivateFolderLocation))
+        for (const auto& entry : std::filesystem::directory_iterator(SettingsOf(st).PrivateFolderLocation))
             if (entry.is_regular_file()) std::filesystem::remove(entry.path());
-        st.Process.OpenFolderFileBase.clear();
+        ProcessOf(st).OpenFolderFileBase.clear();
         MakeOpenFolder("Alpha one");
         // A closed and opened folder: its data file holds the tree, not the empty form.
         Click(MenuCloseFolder);
@@ -307,7 +315,7 @@ TEST_F(CommandTest, CloseAsksAgainWhenTheKeysInMemoryAreNotTheOpenFolders) {
         const Tree before = TreeOf("Docs");
         const std::string dataBefore = Read(FileOf("Alpha one", ".dat"));
         c.replaceKeys();
-        ASSERT_EQ(st.Process.OpenFolderFileBase, BaseOf("Alpha one"));
+        ASSERT_EQ(ProcessOf(st).OpenFolderFileBase, BaseOf("Alpha one"));
         ClearShown();
         fui.passwords.push_back(c.retyped);
         Click(MenuCloseFolder);
@@ -316,18 +324,18 @@ TEST_F(CommandTest, CloseAsksAgainWhenTheKeysInMemoryAreNotTheOpenFolders) {
         if (c.closed) {
             EXPECT_FALSE(PathExists(drive + "Docs"));
             EXPECT_EQ(StoredUnder("Alpha one", FileOf("Alpha one", ".dat")), before);
-            EXPECT_EQ(st.Process.OpenFolderFileBase, "");
+            EXPECT_EQ(ProcessOf(st).OpenFolderFileBase, "");
         } else {
             EXPECT_EQ(TreeOf("Docs"), before);
             EXPECT_EQ(Read(FileOf("Alpha one", ".dat")), dataBefore);
-            EXPECT_EQ(st.Process.OpenFolderFileBase, BaseOf("Alpha one"));
+            EXPECT_EQ(ProcessOf(st).OpenFolderFileBase, BaseOf("Alpha one"));
         }
     }
 }
 
 TEST_F(CommandTest, AFailedCloseKeepsTheFolderRecordedAsOpen) {
     MakeOpenFolder("Alpha one");
-    const std::string base = st.Process.OpenFolderFileBase;
+    const std::string base = ProcessOf(st).OpenFolderFileBase;
     for (int item : {MenuCloseFolder, MenuBack}) {
         SCOPED_TRACE(item);
         Write(InWinDir("Dorvane.tmp"), "(zzzzzzzz)");  // another close's marker: this one must wait
@@ -336,11 +344,11 @@ TEST_F(CommandTest, AFailedCloseKeepsTheFolderRecordedAsOpen) {
         Click(item);
         EXPECT_TRUE(PathExists(drive + "Docs/a.txt"));
         if (item == MenuCloseFolder) {
-            EXPECT_EQ(st.Process.OpenFolderFileBase, base);
+            EXPECT_EQ(ProcessOf(st).OpenFolderFileBase, base);
             EXPECT_TRUE(fui.captions.empty());
         } else {
             // The window went: the folder is the one left open, found again at the next entry.
-            EXPECT_EQ(st.Process.LeftOpenFolderBase, base);
+            EXPECT_EQ(ProcessOf(st).LeftOpenFolderBase, base);
         }
     }
 }
@@ -351,24 +359,24 @@ TEST_F(CommandTest, ChangePasswordWritesTheFolderUnderTheNewPasswordAndDropsTheO
     const std::string oldBase = BaseOf("Alpha one");
     Write(FileOf("Alpha one", ".old"), "older session");
     Write(FileOf("Alpha one", ".ol3"), "still older");
-    st.Memory.RememberedFolderPassword = "Alpha one";
+    MemoryOf(st).RememberedFolderPassword = "Alpha one";
     fui.passwords = {"Beta two", "Beta two"};
     fui.choices = {1};
     Click(MenuChangePassword);
 
     EXPECT_EQ(fui.passwordDialogs, (std::vector<std::string>{"Change password|New password|1",
                                                              "Close folder|Please, re-enter password|2"}));
-    EXPECT_EQ(st.Memory.RememberedFolderPassword, "");
+    EXPECT_EQ(MemoryOf(st).RememberedFolderPassword, "");
     EXPECT_FALSE(PathExists(drive + "Docs"));
     const std::string data = Read(FileOf("Beta two", ".dat"));
     EXPECT_EQ(StoredUnder("Beta two", FileOf("Beta two", ".dat")), before);
     for (const char* ext : {".old", ".ol1", ".ol2", ".ol3", ".ol4"})
         EXPECT_EQ(Read(FileOf("Beta two", ext)), data) << ext;
     for (const char* ext : {".ol5", ".ol9"}) EXPECT_FALSE(PathExists(FileOf("Beta two", ext))) << ext;
-    for (const std::string& name : NamesIn(st.Settings.PrivateFolderLocation))
+    for (const std::string& name : NamesIn(SettingsOf(st).PrivateFolderLocation))
         EXPECT_EQ(name.find(oldBase), std::string::npos) << name;
     EXPECT_FALSE(PathExists(InWinDir(oldBase + ".log")));
-    EXPECT_EQ(st.Process.OpenFolderFileBase, "");
+    EXPECT_EQ(ProcessOf(st).OpenFolderFileBase, "");
 }
 
 TEST_F(CommandTest, ChangePasswordRefusals) {
@@ -380,15 +388,15 @@ TEST_F(CommandTest, ChangePasswordRefusals) {
     MakeOpenFolder("Alpha one");
     Write(FileOf("Beta two", ".dat"), "another folder's data file");
     const Tree before = TreeOf("Docs");
-    const std::vector<std::string> files = NamesIn(st.Settings.PrivateFolderLocation);
+    const std::vector<std::string> files = NamesIn(SettingsOf(st).PrivateFolderLocation);
     ClearShown();
     fui.passwords = {"Beta two"};
     Click(MenuChangePassword);
     EXPECT_EQ(ui.messages, std::vector<std::string>{SimilarFileMessage});
     EXPECT_EQ(Read(FileOf("Beta two", ".dat")), "another folder's data file");
-    EXPECT_EQ(NamesIn(st.Settings.PrivateFolderLocation), files);
+    EXPECT_EQ(NamesIn(SettingsOf(st).PrivateFolderLocation), files);
     EXPECT_EQ(TreeOf("Docs"), before);
-    EXPECT_EQ(st.Process.OpenFolderFileBase, BaseOf("Alpha one"));
+    EXPECT_EQ(ProcessOf(st).OpenFolderFileBase, BaseOf("Alpha one"));
 }
 
 TEST_F(CommandTest, ChangePasswordEndsAsACloseDoes) {
@@ -396,11 +404,11 @@ TEST_F(CommandTest, ChangePasswordEndsAsACloseDoes) {
         SCOPED_TRACE(fromManager);
         std::filesystem::remove_all(drive);
         ::mkdir(drive.c_str(), 0700);
-        for (const auto& entry : std::filesystem::directory_iterator(st.Settings.PrivateFolderLocation))
+        for (const auto& entry : std::filesystem::directory_iterator(SettingsOf(st).PrivateFolderLocation))
             if (entry.is_regular_file()) std::filesystem::remove(entry.path());
         MakeOpenFolder("Alpha one");
-        st.Settings.AutoShutdown = 1;
-        st.Process.OpenedFromManager = fromManager;
+        SettingsOf(st).AutoShutdown = 1;
+        ProcessOf(st).OpenedFromManager = fromManager;
         fui.passwords = {"Beta two", "Beta two"};
         fui.choices = {1};
         bool ended = false;
@@ -411,7 +419,7 @@ TEST_F(CommandTest, ChangePasswordEndsAsACloseDoes) {
         }
         EXPECT_EQ(ended, fromManager == 0);
         EXPECT_TRUE(PathExists(FileOf("Beta two", ".ol4")));
-        st.Settings.AutoShutdown = 0;
+        SettingsOf(st).AutoShutdown = 0;
     }
 }
 
@@ -425,12 +433,12 @@ namespace {
 // session slot is either missing or a whole copy of it, no work file is left, and whatever is not
 // done is told.
 TEST_F(CommandTest, ChangePasswordsCopiesAndDeletionsUnderFailures) {
-    st.Settings.OldFilesCount = 2;
+    SettingsOf(st).OldFilesCount = 2;
     const std::string newData = RandomBytes(70000, 5);  // more than one piece of a streamed copy
     const std::string oldBase = BaseOf("Alpha one");
     const std::string newBase = BaseOf("Beta two");
     const auto prepare = [&] {
-        for (const auto& entry : std::filesystem::directory_iterator(st.Settings.PrivateFolderLocation))
+        for (const auto& entry : std::filesystem::directory_iterator(SettingsOf(st).PrivateFolderLocation))
             if (entry.is_regular_file()) std::filesystem::remove(entry.path());
         Write(FileOf("Beta two", ".dat"), newData);
         Write(FileOf("Beta two", ".ol2"), "already there");
@@ -452,7 +460,7 @@ TEST_F(CommandTest, ChangePasswordsCopiesAndDeletionsUnderFailures) {
         const std::set<std::string> allowed = {
             newBase + ".dat", newBase + ".old", newBase + ".ol1", newBase + ".ol2", newBase + ".ol3",
             newBase + ".ol4", oldBase + ".dat", oldBase + ".old", oldBase + ".ol4", oldBase + ".log"};
-        for (const std::string& name : NamesIn(st.Settings.PrivateFolderLocation)) {
+        for (const std::string& name : NamesIn(SettingsOf(st).PrivateFolderLocation)) {
             if (IsDirectory(InWinDir(name))) continue;  // the work directory
             EXPECT_TRUE(allowed.count(name) == 1) << "left behind: " << name;
             if (name.starts_with(oldBase)) complete = false;

@@ -6,7 +6,11 @@
 
 #include "CommandFixture.h"
 #include "core/Logs.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Paths.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "folder/FolderCommandSteps.h"
 #include "folder/FolderDeletion.h"
 #include "folder/store/CodedName.h"
@@ -35,16 +39,16 @@ class DeletionTest : public CommandTest {
     std::vector<std::string> FilesOfAlpha() const {
         std::vector<std::string> names;
         // The encrypted files; the log is WinDir's and says what was tried.
-        for (const std::string& name : FilesIn(st.Settings.PrivateFolderLocation))
+        for (const std::string& name : FilesIn(SettingsOf(st).PrivateFolderLocation))
             if (name.starts_with(BaseOf("Alpha one")) && !name.ends_with(".log")) names.push_back(name);
         return names;
     }
     void Reset() {
         std::filesystem::remove_all(drive);
         ::mkdir(drive.c_str(), 0700);
-        for (const auto& entry : std::filesystem::directory_iterator(st.Paths.WinDir))
+        for (const auto& entry : std::filesystem::directory_iterator(PathsOf(st).WinDir))
             if (entry.is_regular_file()) std::filesystem::remove(entry.path());
-        st.Process.OpenFolderFileBase.clear();
+        ProcessOf(st).OpenFolderFileBase.clear();
         ClearShown();
     }
 };
@@ -70,14 +74,14 @@ TEST_F(DeletionTest, DeleteAllAsksBeforeRemovingAnythingAndNoKeepsEverything) {
                 EXPECT_FALSE(PathExists(LogOf("Alpha one")));
                 EXPECT_FALSE(PathExists(drive + "Docs"));
                 EXPECT_EQ(fui.statusTexts, (std::vector<std::string>{WipingFilesCaption, ""}));
-                EXPECT_EQ(st.Process.OpenFolderFileBase, "");
+                EXPECT_EQ(ProcessOf(st).OpenFolderFileBase, "");
             } else {
                 EXPECT_EQ(FilesOfAlpha(), files);
                 EXPECT_EQ(Read(LogOf("Alpha one")), log);
                 EXPECT_EQ(TreeOf("Docs"), tree);
-                EXPECT_EQ(st.Process.OpenFolderFileBase, open ? BaseOf("Alpha one") : "");
+                EXPECT_EQ(ProcessOf(st).OpenFolderFileBase, open ? BaseOf("Alpha one") : "");
             }
-            EXPECT_EQ(st.Keys.FolderFileBase, "");
+            EXPECT_EQ(KeysOf(st).FolderFileBase, "");
             EXPECT_EQ(ui.busyDepth, 0);
         }
     }
@@ -122,7 +126,7 @@ TEST_F(DeletionTest, DeleteAllWithoutADataFileAsksForTheFolderAndForTheOldSessio
         Reset();
         MakeOpenFolder("Alpha one");
         std::filesystem::remove(FileOf("Alpha one", ".dat"));
-        st.Process.OpenFolderFileBase.clear();
+        ProcessOf(st).OpenFolderFileBase.clear();
         Write(FileOf("Alpha one", ".ol2"), "session");
         const Tree tree = TreeOf("Docs");
         const std::string log = Read(LogOf("Alpha one"));
@@ -156,7 +160,7 @@ TEST_F(DeletionTest, DeleteFolderOfTheOpenFolderAsksFirstAndKeepsTheEncryptedFil
         const auto files = FilesOfAlpha();
         const Tree tree = TreeOf("Docs");
         const std::string log = Read(LogOf("Alpha one"));
-        ClearKeyMaterial(st.Keys);  // no password is needed for the open folder
+        ClearKeyMaterial(KeysOf(st));  // no password is needed for the open folder
         ui.messageAnswers.push_back(answer);
         Click(MenuDeleteFolder);
         EXPECT_TRUE(fui.passwordDialogs.empty());
@@ -164,12 +168,12 @@ TEST_F(DeletionTest, DeleteFolderOfTheOpenFolderAsksFirstAndKeepsTheEncryptedFil
         EXPECT_EQ(FilesOfAlpha(), files);
         if (answer == 1) {
             EXPECT_FALSE(PathExists(drive + "Docs"));
-            EXPECT_EQ(st.Process.OpenFolderFileBase, "");
+            EXPECT_EQ(ProcessOf(st).OpenFolderFileBase, "");
             EXPECT_EQ(fui.captions, std::vector<std::string>{"Private Folder"});
             EXPECT_EQ(Read(LogOf("Alpha one")), log + LogLine("DELETING FOLDER") + "\r\n");
         } else {
             EXPECT_EQ(TreeOf("Docs"), tree);
-            EXPECT_EQ(st.Process.OpenFolderFileBase, BaseOf("Alpha one"));
+            EXPECT_EQ(ProcessOf(st).OpenFolderFileBase, BaseOf("Alpha one"));
             EXPECT_EQ(Read(LogOf("Alpha one")), log);
             EXPECT_EQ(fui.disables, 0);
         }
@@ -234,7 +238,7 @@ TEST_F(DeletionTest, UnsafeFolderNamesRemoveNothing) {
         {"the folder holding the encrypted files", CodeDirName("Vault"),
          [&] {
              Make("Vault");
-             st.Settings.PrivateFolderLocation = drive + "Vault";
+             SettingsOf(st).PrivateFolderLocation = drive + "Vault";
          },
          CloseSystemFolderMessage},
     };
@@ -249,13 +253,13 @@ TEST_F(DeletionTest, UnsafeFolderNamesRemoveNothing) {
                         NotPlainFolderMessage("Mnt")});
         ::umount(mountPoint.c_str());
     }
-    const std::string location = st.Settings.PrivateFolderLocation;
+    const std::string location = SettingsOf(st).PrivateFolderLocation;
     for (const Row& row : rows) {
         for (const int item : {MenuDeleteAll, MenuDeleteFolder}) {
             SCOPED_TRACE(std::string(row.what) +
                          (item == MenuDeleteAll ? ", delete all" : ", delete folder"));
             ::umount(mountPoint.c_str());
-            st.Settings.PrivateFolderLocation = location;
+            SettingsOf(st).PrivateFolderLocation = location;
             Reset();
             row.arrange();
             Write(FileOf("Alpha one", ".dat"), row.coded);
@@ -295,7 +299,7 @@ TEST_F(DeletionTest, ThePlaceOfANameIsTestedWithoutFollowingLinksOrCrossingMount
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.drive + c.name);
-        st.Settings.PrivateFolderDrive = c.drive;
+        SettingsOf(st).PrivateFolderDrive = c.drive;
         EXPECT_EQ(PlainFolderPlaceOf(st, c.name), c.place);
     }
     EXPECT_TRUE(IsMountPoint("/proc"));

@@ -9,8 +9,10 @@
 
 #include "../core/CoreFixture.h"
 #include "core/Packing.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/WorkFileRecord.h"
+#include "core/state/Paths.h"
+#include "core/state/Settings.h"
 #include "folder/FileListExtract.h"
 #include "folder/FileListView.h"
 #include "folder/store/MemberFiles.h"
@@ -281,7 +283,7 @@ class ExtractTest : public CoreTest {
 TEST_F(ExtractTest, MembersComeOutWithTheirBytesBitAndTimesAtEachStandard) {
     for (const int standard : {0, 1}) {
         SCOPED_TRACE(standard);
-        st.Settings.ErasingStandard = standard;
+        SettingsOf(st).ErasingStandard = standard;
         std::filesystem::remove_all(out);
         ::mkdir(out.c_str(), 0700);
         const std::string big(100000, 'z');
@@ -374,7 +376,7 @@ class ExtractSafetyTest : public ExtractTest {
   protected:
     void SetUp() override {
         ExtractTest::SetUp();
-        st.Settings.ErasingStandard = 1;
+        SettingsOf(st).ErasingStandard = 1;
     }
     std::vector<std::string> NamesAfterNextStart() {
         SweepRecordedWorkFiles(st);
@@ -382,7 +384,7 @@ class ExtractSafetyTest : public ExtractTest {
     }
     // No record of a work file is left in the data folder.
     bool NoWorkRecordLeft() const {
-        for (const std::string& name : NamesIn(st.Paths.WinDir))
+        for (const std::string& name : NamesIn(PathsOf(st).WinDir))
             if (IsWorkFileRecordName(name)) return false;
         return true;
     }
@@ -511,7 +513,7 @@ class ExtractKillTest : public ExtractSafetyTest {
     // and no work file or record of one left.
     void ExpectBeforeOrAfter(bool existing, const std::string& what) {
         ScriptedUi next;
-        st.Paths.FillerText.clear();
+        PathsOf(st).FillerText.clear();
         RepairAfterInterruption(st, next);
         const bool present = PathExists(out + "a.txt");
         EXPECT_EQ(NamesIn(out), present ? std::vector<std::string>{"a.txt"} : std::vector<std::string>{})

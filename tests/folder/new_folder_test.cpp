@@ -5,7 +5,10 @@
 
 #include "CommandFixture.h"
 #include "core/Logs.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "folder/NewFolder.h"
 #include "folder/store/CodedName.h"
 
@@ -43,17 +46,17 @@ TEST_F(NewFolderTest, TheFolderIsMadeEmptyAndOpenWithTheCodedNameAsItsWholeDataF
         EXPECT_TRUE(IsDirectory(drive + c.made));
         EXPECT_TRUE(NamesIn(drive + c.made).empty());
         EXPECT_EQ(Read(DataFile()), CodeDirName(c.made));
-        EXPECT_EQ(st.Process.OpenFolderFileBase, BaseOf("Alpha one"));
-        EXPECT_EQ(st.Keys.FolderFileBase, "");
+        EXPECT_EQ(ProcessOf(st).OpenFolderFileBase, BaseOf("Alpha one"));
+        EXPECT_EQ(KeysOf(st).FolderFileBase, "");
         EXPECT_EQ(ui.messages,
                   std::vector<std::string>{"\n" + c.shownName + " FOLDER HAS BEEN CREATED ON " + drive +
                                            " DISK DRIVE !\n\nUSE YOUR FAVORITE PROGRAMS TO MANAGE IT."});
         EXPECT_EQ(fui.minimised, 1);
-        st.Process.OpenFolderFileBase.clear();
+        ProcessOf(st).OpenFolderFileBase.clear();
     }
     EXPECT_EQ(Read(LogOf("Alpha one")), LogLine("NEW FOLDER") + "\r\n" + LogLine("NEW FOLDER") + "\r\n");
     // Only the folders and the data file: no work file left beside it.
-    EXPECT_EQ(FilesIn(st.Settings.PrivateFolderLocation),
+    EXPECT_EQ(FilesIn(SettingsOf(st).PrivateFolderLocation),
               (std::vector<std::string>{BaseOf("Alpha one") + ".dat", BaseOf("Alpha one") + ".log"}));
 }
 
@@ -89,7 +92,7 @@ TEST_F(NewFolderTest, EveryRefusalLeavesTheDriveAndTheLocationAsTheyWere) {
         std::filesystem::remove(DataFile());
         c.arrange();
         const std::vector<std::string> root = NamesIn(drive);
-        const std::vector<std::string> location = FilesIn(st.Settings.PrivateFolderLocation);
+        const std::vector<std::string> location = FilesIn(SettingsOf(st).PrivateFolderLocation);
         const std::string data = PathExists(DataFile()) ? Read(DataFile()) : "";
         ClearShown();
         Create(c.typed);
@@ -97,11 +100,11 @@ TEST_F(NewFolderTest, EveryRefusalLeavesTheDriveAndTheLocationAsTheyWere) {
         EXPECT_EQ(ui.messages,
                   c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
         EXPECT_EQ(NamesIn(drive), root);
-        EXPECT_EQ(FilesIn(st.Settings.PrivateFolderLocation), location);
+        EXPECT_EQ(FilesIn(SettingsOf(st).PrivateFolderLocation), location);
         if (!data.empty()) {
             EXPECT_EQ(Read(DataFile()), data);
         }
-        EXPECT_EQ(st.Process.OpenFolderFileBase, "");
+        EXPECT_EQ(ProcessOf(st).OpenFolderFileBase, "");
         EXPECT_EQ(fui.minimised, 0);
         if (IsRegularFile(drive + "Docs")) {
             EXPECT_EQ(Read(drive + "Docs"), "mine");
@@ -115,16 +118,16 @@ TEST_F(NewFolderTest, AFailureAtAnyStepLeavesBothOrNeither) {
     const auto prepare = [&] {
         std::filesystem::remove_all(drive);
         ::mkdir(drive.c_str(), 0700);
-        for (const auto& entry : std::filesystem::directory_iterator(st.Settings.PrivateFolderLocation))
+        for (const auto& entry : std::filesystem::directory_iterator(SettingsOf(st).PrivateFolderLocation))
             if (entry.is_regular_file()) std::filesystem::remove(entry.path());
-        st.Process.OpenFolderFileBase.clear();
-        st.Process.FoldersFormActive = -1;
-        st.Settings.LogFileOn = 0;
+        ProcessOf(st).OpenFolderFileBase.clear();
+        ProcessOf(st).FoldersFormActive = -1;
+        SettingsOf(st).LogFileOn = 0;
         ClearShown();
     };
     const auto run = [&] {
         Create("Docs");
-        return st.Process.OpenFolderFileBase == BaseOf("Alpha one");
+        return ProcessOf(st).OpenFolderFileBase == BaseOf("Alpha one");
     };
     const auto check = [&](const FaultRun& run) {
         const bool folder = PathExists(drive + "Docs");
@@ -137,7 +140,7 @@ TEST_F(NewFolderTest, AFailureAtAnyStepLeavesBothOrNeither) {
             EXPECT_FALSE(data);
             EXPECT_FALSE(ui.messages.empty() && fui.unloads == 0) << "a failure nobody was told of";
         }
-        EXPECT_EQ(FilesIn(st.Settings.PrivateFolderLocation).size(), data ? 1u : 0u) << "a work file left";
+        EXPECT_EQ(FilesIn(SettingsOf(st).PrivateFolderLocation).size(), data ? 1u : 0u) << "a work file left";
     };
     EXPECT_GT(ForEachFailingStep(prepare, run, check), 5);
 }

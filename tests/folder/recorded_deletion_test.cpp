@@ -9,7 +9,8 @@
 #include <iostream>
 #include <map>
 
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Settings.h"
 #include "folder/FolderDeletion.h"
 #include "folder/store/RecordedWipe.h"
 #include "folder/store/WipeRecord.h"
@@ -27,7 +28,7 @@ class RecordedDeletionTest : public FolderTest {
   protected:
     void SetUp() override {
         FolderTest::SetUp();
-        st.Settings.ErasingStandard = 1;
+        SettingsOf(st).ErasingStandard = 1;
     }
     void Prepare() {
         std::filesystem::remove_all(drive);

@@ -7,7 +7,13 @@
 #include "../core/CoreFixture.h"
 #include "core/Logs.h"
 #include "core/Sessions.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/FolderState.h"
+#include "core/state/Lists.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "folder/FolderCommands.h"
 #include "folder/SessionRecovery.h"
 #include "platform/Attributes.h"
@@ -33,11 +39,11 @@ class ScriptedFolderUi : public WindowlessFolderUi {
     bool ShowPasswordDialog() override {
         calls.push_back("password");
         if (password.empty()) {
-            st_.Keys.StrongKey = "";
+            KeysOf(st_).StrongKey = "";
             return false;
         }
-        st_.Keys.StrongKey = "key";
-        st_.Keys.FolderFileBase = password;
+        KeysOf(st_).StrongKey = "key";
+        KeysOf(st_).FolderFileBase = password;
         return true;
     }
     void ShowMismatchChoice() override { calls.push_back("mismatch"); }
@@ -61,8 +67,8 @@ class SessionRecoveryTest : public CoreTest {
     void SetUp() override {
         CoreTest::SetUp();
         location = Folder("location");
-        st.Settings.PrivateFolderLocation = location;
-        st.Settings.LogFileOn = 1;
+        SettingsOf(st).PrivateFolderLocation = location;
+        SettingsOf(st).LogFileOn = 1;
     }
     std::string At(const std::string& ext) const { return location + "/" + Base + ext; }
     // The files of the base present in the location, by extension, with their contents.
@@ -109,11 +115,11 @@ TEST_F(SessionRecoveryTest, RowsSortByTheirMonthFirstDateTextAndReorderTheSessio
                          "  -     Date:  12.30.2003      Time:  23.59          (1 bytes)",
                          "  -     Date:  12.30.2003      Time:  8.07          (2 bytes)",
                      }));
-    EXPECT_EQ(st.Lists.SessionFileCount, 4);
-    EXPECT_EQ(st.Lists.SessionFiles[1], std::string(Base) + ".old");
-    EXPECT_EQ(st.Lists.SessionFiles[2], std::string(Base) + ".ol2");
-    EXPECT_EQ(st.Lists.SessionFiles[3], std::string(Base) + ".ol3");
-    EXPECT_EQ(st.Lists.SessionFiles[4], std::string(Base) + ".ol1");
+    EXPECT_EQ(ListsOf(st).SessionFileCount, 4);
+    EXPECT_EQ(ListsOf(st).SessionFiles[1], std::string(Base) + ".old");
+    EXPECT_EQ(ListsOf(st).SessionFiles[2], std::string(Base) + ".ol2");
+    EXPECT_EQ(ListsOf(st).SessionFiles[3], std::string(Base) + ".ol3");
+    EXPECT_EQ(ListsOf(st).SessionFiles[4], std::string(Base) + ".ol1");
 }
 
 TEST_F(SessionRecoveryTest, SortMatchesAnOrdinarySortOnManyShuffles) {
@@ -296,28 +302,28 @@ TEST_F(SessionRecoveryTest, EmptySessionIsTheCodedNameAlone) {
 
 TEST_F(SessionRecoveryTest, MenuChecksTheLocationForEveryItem) {
     ScriptedFolderUi fui(st, ui);
-    st.Settings.PrivateFolderLocation = location + "/gone";
+    SettingsOf(st).PrivateFolderLocation = location + "/gone";
     for (int index : {1, 2, 3}) EXPECT_FALSE(RunFolderUtility(st, ui, fui, index));
     EXPECT_EQ(ui.messages, std::vector<std::string>(3, LocationMissingMessage));
     EXPECT_EQ(fui.calls, (std::vector<std::string>{"message", "message", "message"}));
 
     // A symlink to the location is the location.
     ::symlink(location.c_str(), (location + "-link").c_str());
-    st.Settings.PrivateFolderLocation = location + "-link";
+    SettingsOf(st).PrivateFolderLocation = location + "-link";
     EXPECT_TRUE(RunFolderUtility(st, ui, fui, 1));
     EXPECT_EQ(ui.messages.size(), 3u);
 }
 
 TEST_F(SessionRecoveryTest, RecoveryRefusesWithAFolderOpenAndEndsQuietlyOnCancel) {
     ScriptedFolderUi fui(st, ui);
-    st.Process.OpenFolderFileBase = "(Other123)";
-    st.Process.OpenedFromManager = -1;
+    ProcessOf(st).OpenFolderFileBase = "(Other123)";
+    ProcessOf(st).OpenedFromManager = -1;
     RunFolderUtility(st, ui, fui, 3);
-    EXPECT_EQ(st.Process.OpenedFromManager, 0);
+    EXPECT_EQ(ProcessOf(st).OpenedFromManager, 0);
     EXPECT_EQ(ui.messages, std::vector<std::string>{CloseOpenFolderFirstMessage});
     EXPECT_EQ(fui.calls, (std::vector<std::string>{"message"}));
 
-    st.Process.OpenFolderFileBase.clear();
+    ProcessOf(st).OpenFolderFileBase.clear();
     ui.messages.clear();
     fui.calls.clear();
     Write(At(".old"), "old");
@@ -325,27 +331,27 @@ TEST_F(SessionRecoveryTest, RecoveryRefusesWithAFolderOpenAndEndsQuietlyOnCancel
     EXPECT_EQ(fui.calls, (std::vector<std::string>{"password"}));
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_FALSE(PathExists(InWinDir(std::string(Base) + ".log")));
-    EXPECT_EQ(st.Dialog.DialogCaption, "Private Folder old session recovery");
-    EXPECT_EQ(st.Dialog.EncryptionAction, 2);
+    EXPECT_EQ(DialogOf(st).DialogCaption, "Private Folder old session recovery");
+    EXPECT_EQ(DialogOf(st).EncryptionAction, 2);
 }
 
 TEST_F(SessionRecoveryTest, RecoveryLogsBeforeThePickerOrLogsTheFailedAttempt) {
     ScriptedFolderUi fui(st, ui);
     Write(InWinDir(std::string(Base) + ".log"), "");
     fui.password = Base;
-    st.Folder.SessionRecovered = -1;
+    FolderOf(st).SessionRecovered = -1;
     bool loggedFirst = false;
     fui.picker = [&] {
         loggedFirst = Read(InWinDir(std::string(Base) + ".log")).rfind("RECOVERING AN OLD SESSION", 0) == 0;
-        EXPECT_EQ(st.Folder.SessionRecovered, 0);
-        EXPECT_EQ(st.Lists.SessionFileCount, 2);
+        EXPECT_EQ(FolderOf(st).SessionRecovered, 0);
+        EXPECT_EQ(ListsOf(st).SessionFileCount, 2);
     };
     Write(At(".old"), "old");
     Write(At(".ol1"), "ol1");
-    st.Process.ManagerUnlocked = -1;
+    ProcessOf(st).ManagerUnlocked = -1;
     RunFolderUtility(st, ui, fui, 3);
     EXPECT_TRUE(loggedFirst);
-    EXPECT_EQ(st.Process.ManagerUnlocked, 0);
+    EXPECT_EQ(ProcessOf(st).ManagerUnlocked, 0);
     EXPECT_EQ(fui.calls, (std::vector<std::string>{"password", "aside", "picker", "back"}));
     EXPECT_TRUE(ui.messages.empty());
 
@@ -365,7 +371,7 @@ TEST_F(SessionRecoveryTest, RecoveryFinishesALeftoverSwapBeforeListing) {
     Write(At(".tmp"), "cut short");
     RunFolderUtility(st, ui, fui, 3);
     EXPECT_EQ(Files(), (std::map<std::string, std::string>{{".dat", "current"}, {".old", "cut short"}}));
-    EXPECT_EQ(st.Lists.SessionFileCount, 1);
+    EXPECT_EQ(ListsOf(st).SessionFileCount, 1);
 }
 
 }  // namespace

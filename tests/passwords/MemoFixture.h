@@ -9,6 +9,12 @@
 #include <vector>
 
 #include "core/CoreFixture.h"
+#include "core/StateParts.h"
+#include "core/state/CipherState.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Headers.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Paths.h"
 #include "crypto/CryptoState.h"
 #include "crypto/FileHeader.h"
 #include "passwords/KeyMaterial.h"
@@ -43,7 +49,7 @@ class ScriptedMemoHost : public MemoHost, public MemoryDisplay {
     std::string windowKey;
 
     bool ShowPasswordDialog() override {
-        const DialogExchange& d = st_.Dialog;
+        const DialogExchange& d = DialogOf(st_);
         events.push_back("dialog " + d.DialogCaption + "|" + d.PasswordPrompt + "|" +
                          std::to_string(d.EncryptionAction));
         std::string typed;
@@ -52,7 +58,7 @@ class ScriptedMemoHost : public MemoHost, public MemoryDisplay {
             passwords.pop_front();
         }
         if (typed.empty()) {
-            ClearKeyMaterial(st_.Keys);
+            ClearKeyMaterial(KeysOf(st_));
             return false;
         }
         return PasswordOk(st_, ui_, ToU32(typed), ToU32(typed)).Verdict == PasswordOkVerdict::Accepted;
@@ -91,14 +97,14 @@ class MemoTest : public CoreTest {
   protected:
     void SetUp() override {
         CoreTest::SetUp();
-        st.Cipher = FreshCipherCells();
-        InitFileHeaders(st.Headers);
-        st.Paths.PasswordMemoFile = InWinDir("Dorvane.mem");
-        st.Paths.PasswordMemoBackup = InWinDir("Dorvane.mbk");
+        CipherOf(st) = FreshCipherCells();
+        InitFileHeaders(HeadersOf(st));
+        PathsOf(st).PasswordMemoFile = InWinDir("Dorvane.mem");
+        PathsOf(st).PasswordMemoBackup = InWinDir("Dorvane.mbk");
     }
 
-    const std::string& MemoPath() const { return st.Paths.PasswordMemoFile; }
-    const std::string& BackupPath() const { return st.Paths.PasswordMemoBackup; }
+    const std::string& MemoPath() const { return PathsOf(st).PasswordMemoFile; }
+    const std::string& BackupPath() const { return PathsOf(st).PasswordMemoBackup; }
 
     ScriptedMemoHost host{st, ui};
 };

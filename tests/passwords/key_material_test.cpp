@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/StateParts.h"
+#include "core/state/CipherState.h"
 #include "crypto/CryptoErrors.h"
 #include "crypto/CryptoState.h"
 #include "crypto/Lzw.h"
@@ -17,7 +19,7 @@ using testing::FromHex;
 using testing::ToHex;
 
 const CipherState& Cells() {
-    return testing::TablesState().Cipher;
+    return CipherOf(testing::TablesState());
 }
 
 KeyMaterial Derive(const std::string& password, int kind) {

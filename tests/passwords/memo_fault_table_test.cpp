@@ -2,7 +2,11 @@
 
 #include "MemoFixture.h"
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/MemoRecords.h"
+#include "core/state/Memory.h"
+#include "core/state/Paths.h"
 #include "passwords/MemoFile.h"
 #include "passwords/MemoOperations.h"
 #include "support/FaultTable.h"
@@ -32,13 +36,14 @@ class MemoFaultTable : public testing::MemoTest {
     }
 
     void ExpectOnlyTheMemoFiles(const std::string& row) {
-        EXPECT_EQ(NamesIn(st.Paths.WinDir), (std::vector<std::string>{"Dorvane.mbk", "Dorvane.mem", "tmp"}))
+        EXPECT_EQ(NamesIn(PathsOf(st).WinDir),
+                  (std::vector<std::string>{"Dorvane.mbk", "Dorvane.mem", "tmp"}))
             << row << ": a work file is left, or a memo file is missing";
     }
 
     void Plant(const std::string& memoPassword, const std::string& memoFirst,
                const std::string& backupFirst) {
-        for (const std::string& name : NamesIn(st.Paths.WinDir))
+        for (const std::string& name : NamesIn(PathsOf(st).WinDir))
             if (name != "tmp") UnlinkFile(InWinDir(name));
         Write(MemoPath(), MemoSavedBytes(st, MemoKey(memoPassword), Records(memoFirst)));
         Write(BackupPath(), MemoSavedBytes(st, MemoKey(memoPassword), Records(backupFirst)));
@@ -51,12 +56,12 @@ TEST_F(MemoFaultTable, SaveKeepsTheMemoAndABackupReadableWhateverFails) {
         [&] {
             Plant("pw", "saved last", "saved before");
             // Opened as the user opens it, so that its save rotates the backup.
-            st.Memo.MemoOpen = 0;
-            st.Memory.RememberedMemoPassword.clear();
-            st.Dialog.MemoMenuSource = 1;
+            MemoOf(st).MemoOpen = 0;
+            MemoryOf(st).RememberedMemoPassword.clear();
+            DialogOf(st).MemoMenuSource = 1;
             host.passwords = {"pw"};
             OpenPasswordMemo(st, ui, host);
-            ASSERT_EQ(st.Memo.MemoPasswords[0], "saved last");
+            ASSERT_EQ(MemoOf(st).MemoPasswords[0], "saved last");
             ui = {};
         },
         [&] { return UpdatePasswordsMemo(st, ui, MemoKey("pw"), Records("edited")); },
@@ -85,8 +90,8 @@ TEST_F(MemoFaultTable, ChangeOfPasswordLeavesTheMemoUnderTheOldOrTheNewPassword)
     testing::RunFaultTable({
         [&] {
             Plant("old", "kept record", "older record");
-            st.Memory.RememberedMemoPassword = MemoKey("old");
-            st.Memo.MemoOpen = -1;
+            MemoryOf(st).RememberedMemoPassword = MemoKey("old");
+            MemoOf(st).MemoOpen = -1;
             host.passwords = {"old", "new"};
         },
         [&] {
@@ -120,7 +125,7 @@ TEST_F(MemoFaultTable, EraseSaysSoWhenAMemoFileIsStillThere) {
             return ui.messages.size() == 2;
         },
         [&](const FaultRun& run) {
-            std::vector<std::string> left = NamesIn(st.Paths.WinDir);
+            std::vector<std::string> left = NamesIn(PathsOf(st).WinDir);
             std::erase(left, "tmp");
             if (run.reported) {
                 EXPECT_TRUE(left.empty()) << run.row;

@@ -6,7 +6,9 @@
 
 #include "MemoFixture.h"
 #include "core/Packing.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/CipherState.h"
+#include "core/state/Paths.h"
 #include "crypto/ByteCipher.h"
 #include "crypto/TestBytes.h"
 #include "crypto/TextEncryption.h"
@@ -34,7 +36,7 @@ class MemoFileTest : public testing::MemoTest {
 
     // The text a stored field entry deciphers to.
     std::string Decipher(const std::string& stored, std::string_view key) {
-        return ByteSubDecrypt(st.Cipher, DecryptText(st.Cipher, stored, key, 1), key, 4);
+        return ByteSubDecrypt(CipherOf(st), DecryptText(CipherOf(st), stored, key, 1), key, 4);
     }
 
     MemoReadStatus ReadStatus(std::string_view key) { return ReadMemoFile(st, MemoPath(), key).Status; }
@@ -48,7 +50,7 @@ TEST_F(MemoFileTest, CreatedFileIsHeaderDigestAnd64EmptyLengths) {
     const std::int32_t n = Str4ToLong(bytes.substr(15, 4));
     ASSERT_GT(n, 0);
     const std::string digest = bytes.substr(19, static_cast<std::size_t>(n));
-    EXPECT_EQ(digest, PasswordDigest(st.Cipher, key, 1));
+    EXPECT_EQ(digest, PasswordDigest(CipherOf(st), key, 1));
     for (char c : digest)
         EXPECT_TRUE(std::isupper(static_cast<unsigned char>(c)) || std::isdigit(c)) << digest;
     EXPECT_EQ(bytes.substr(19 + static_cast<std::size_t>(n)), std::string(256, '\0'));
@@ -80,7 +82,7 @@ TEST_F(MemoFileTest, SavedFileWalksPasswordDescriptionAccountPerRecord) {
     const std::string bytes = MemoSavedBytes(st, key, records);
 
     ASSERT_EQ(bytes.substr(0, 15), "Dorvane_V07.01_");
-    const std::string digest = PasswordDigest(st.Cipher, key, 1);
+    const std::string digest = PasswordDigest(CipherOf(st), key, 1);
     ASSERT_EQ(bytes.substr(15, 4 + digest.size()),
               LongToStr4(static_cast<std::int32_t>(digest.size())) + digest);
     std::size_t at = 19 + digest.size();
@@ -146,7 +148,7 @@ TEST_F(MemoFileTest, SaveKeepsThePreviousMemoAsBackupByteForByte) {
     EXPECT_EQ(Read(MemoPath()), third);
     EXPECT_EQ(Read(BackupPath()), second);
     // Nothing else is left beside them.
-    EXPECT_EQ(NamesIn(st.Paths.WinDir), (std::vector<std::string>{"Dorvane.mbk", "Dorvane.mem", "tmp"}));
+    EXPECT_EQ(NamesIn(PathsOf(st).WinDir), (std::vector<std::string>{"Dorvane.mbk", "Dorvane.mem", "tmp"}));
 }
 
 TEST_F(MemoFileTest, FailedSaveLeavesMemoAndBackupAsTheyWere) {
@@ -160,12 +162,12 @@ TEST_F(MemoFileTest, FailedSaveLeavesMemoAndBackupAsTheyWere) {
     EXPECT_THROW(SaveMemoFile(MemoPath(), BackupPath(), MemoSavedBytes(st, key, Sample({1}))), RuntimeError);
     EXPECT_EQ(Read(MemoPath()), saved);
     EXPECT_TRUE(IsDirectory(BackupPath()));
-    EXPECT_EQ(NamesIn(st.Paths.WinDir), (std::vector<std::string>{"Dorvane.mbk", "Dorvane.mem", "tmp"}));
+    EXPECT_EQ(NamesIn(PathsOf(st).WinDir), (std::vector<std::string>{"Dorvane.mbk", "Dorvane.mem", "tmp"}));
 }
 
 TEST_F(MemoFileTest, ReadSortsHeaderAndDigestFailures) {
     const SecretBytes key = MemoKey("checks");
-    const std::string digest = PasswordDigest(st.Cipher, key, 1);
+    const std::string digest = PasswordDigest(CipherOf(st), key, 1);
     const std::string good = MemoSavedBytes(st, key, Sample({0, 3}));
     const struct {
         const char* name;
@@ -198,7 +200,7 @@ TEST_F(MemoFileTest, ReadSortsHeaderAndDigestFailures) {
 TEST_F(MemoFileTest, DamagedRecordsAreReportedNotRead) {
     const SecretBytes key = MemoKey("records");
     const std::string head =
-        MemoCreatedBytes(st, key).substr(0, 19 + PasswordDigest(st.Cipher, key, 1).size());
+        MemoCreatedBytes(st, key).substr(0, 19 + PasswordDigest(CipherOf(st), key, 1).size());
     const std::string good = MemoSavedBytes(st, key, Sample({0}));
     const std::string field0 =
         good.substr(head.size() + 4, static_cast<std::size_t>(Str4ToLong(good.substr(head.size(), 4))));
@@ -254,7 +256,7 @@ TEST_F(MemoFileTest, DamagedMemoIsSetAsideUnderTheFirstFreeNameAndNothingIsRepla
         {"a gap is filled", {"Dorvane.mem.bad", "Dorvane.mem.bad2"}, "Dorvane.mem.bad1"},
     };
     for (const auto& c : cases) {
-        for (const auto& entry : ListDirectory(st.Paths.WinDir))
+        for (const auto& entry : ListDirectory(PathsOf(st).WinDir))
             if (entry.isRegular) UnlinkFile(InWinDir(entry.name));
         for (const std::string& name : c.taken) Write(InWinDir(name), name);
         Write(MemoPath(), "the damaged memo");
@@ -284,7 +286,7 @@ TEST_F(MemoFileTest, MemoThatCannotBeSetAsideStaysWhereItIs) {
         EXPECT_EQ(e.Number(), ErrBadFileName);
     }
     EXPECT_EQ(Read(memo), "the damaged memo");
-    for (const std::string& name : NamesIn(st.Paths.WinDir))
+    for (const std::string& name : NamesIn(PathsOf(st).WinDir))
         EXPECT_EQ(name.find(".bad"), std::string::npos) << name;
 }
 

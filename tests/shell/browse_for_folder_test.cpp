@@ -4,7 +4,8 @@
 
 #include "ShellFixture.h"
 #include "core/BrowseForFolder.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/DialogExchange.h"
 #include "platform/Drives.h"
 
 namespace dorvane {
@@ -38,11 +39,11 @@ TEST_F(BrowseForFolderTest, ThePickComesBackWithoutItsTrailingSlash) {
     for (const auto& c : cases) {
         FixedPicker picker;
         picker.pick = c.pick;
-        st.Dialog.BrowseFolder = "/preselected";
+        DialogOf(st).BrowseFolder = "/preselected";
         EXPECT_EQ(BrowseForFolder(st, ui, picker, "Please select a folder."), c.result) << c.pick;
         EXPECT_EQ(picker.title, "Please select a folder.");
         EXPECT_EQ(picker.preselect, "/preselected");
-        EXPECT_EQ(st.Dialog.BrowseFolder, c.pick) << "the raw pick is kept";
+        EXPECT_EQ(DialogOf(st).BrowseFolder, c.pick) << "the raw pick is kept";
     }
     EXPECT_TRUE(ui.messages.empty());
 }
@@ -56,7 +57,7 @@ TEST_F(BrowseForFolderTest, AFolderWhoseDriveCannotBeWrittenIsRefused) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].rfind("\n\nERROR:  DISK NOT READY !\n", 0), 0u) << ui.messages[0];
     EXPECT_GT(ui.messages[0].size(), std::string("\n\nERROR:  DISK NOT READY !\n").size());
-    EXPECT_EQ(st.Dialog.BrowseFolder, "/proc/sys");
+    EXPECT_EQ(DialogOf(st).BrowseFolder, "/proc/sys");
 }
 
 TEST_F(BrowseForFolderTest, TheDriveIsProbedWhereTheUserMayWrite) {

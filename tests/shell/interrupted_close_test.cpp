@@ -6,7 +6,10 @@
 
 #include "ShellFixture.h"
 #include "core/RotationJournal.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Paths.h"
+#include "core/state/Settings.h"
 #include "crypto/Lzw.h"
 #include "platform/WorkFiles.h"
 #include "shell/InterruptedClose.h"
@@ -35,7 +38,7 @@ class InterruptedCloseTest : public testing::ShellTest {
         ShellTest::SetUp();
         location = home.Path("vault");
         ::mkdir(location.c_str(), 0700);
-        st.Settings.PrivateFolderLocation = location;
+        SettingsOf(st).PrivateFolderLocation = location;
     }
     std::string Dat(const std::string& base = Base) const { return location + "/" + base + ".dat"; }
     std::string Old(const std::string& base = Base) const { return location + "/" + base + ".old"; }
@@ -52,7 +55,7 @@ TEST_F(InterruptedCloseTest, ThePreviousSessionReplacesTheIncompleteDataFile) {
     EXPECT_EQ(Read(Dat()), DataFile("notes", "the whole previous session"));
     EXPECT_EQ(Read(Old()), DataFile("notes", "the whole previous session"));
     EXPECT_FALSE(PathExists(Marker()));
-    EXPECT_EQ(st.Keys.FolderFileBase, Base);
+    EXPECT_EQ(KeysOf(st).FolderFileBase, Base);
     EXPECT_TRUE(ui.messages.empty()) << "the folder is not on the drive";
     EXPECT_EQ(ListDirectory(location).size(), 2u) << "no copy left beside them";
 }
@@ -115,14 +118,14 @@ TEST_F(InterruptedCloseTest, TheRepairTakesTheRotationBackUnderAnyFailingStep) {
     const auto prepare = [&] {
         for (const auto& entry : std::filesystem::directory_iterator(location))
             std::filesystem::remove(entry);
-        for (const std::string& name : NamesIn(st.Paths.WinDir))
+        for (const std::string& name : NamesIn(PathsOf(st).WinDir))
             if (IsRotationJournalName(name)) std::filesystem::remove(InWinDir(name));
         Write(Dat(), previous);
         Write(Old(), "older");
         const std::vector<RotationStep> steps{
             {std::string(Base) + ".old", std::string(Base) + ".rot", *IdentityOf(Old()), true},
             {std::string(Base) + ".dat", std::string(Base) + ".old", *IdentityOf(Dat()), false}};
-        WriteRotationJournal(st.Paths.WinDir, location, steps);
+        WriteRotationJournal(PathsOf(st).WinDir, location, steps);
         std::filesystem::rename(Old(), location + "/" + Base + ".rot");
         std::filesystem::rename(Dat(), Old());
         Write(Marker(), Base);
@@ -140,7 +143,7 @@ TEST_F(InterruptedCloseTest, TheRepairTakesTheRotationBackUnderAnyFailingStep) {
         }
         RepairAfterInterruption(st, ui);
         EXPECT_TRUE(asBefore());
-        for (const std::string& name : NamesIn(st.Paths.WinDir)) EXPECT_FALSE(IsRotationJournalName(name));
+        for (const std::string& name : NamesIn(PathsOf(st).WinDir)) EXPECT_FALSE(IsRotationJournalName(name));
         EXPECT_EQ(ListDirectory(location).size(), 2u) << "nothing left beside the sessions";
     };
     const auto repair = [&] {
@@ -176,7 +179,7 @@ TEST_F(InterruptedCloseTest, ADataFileWithoutAPreviousSessionStays) {
 }
 
 TEST_F(InterruptedCloseTest, WarnsWhenTheFolderIsStillOpenOnTheDrive) {
-    ::mkdir((st.Settings.PrivateFolderDrive + "notes").c_str(), 0700);
+    ::mkdir((SettingsOf(st).PrivateFolderDrive + "notes").c_str(), 0700);
     Write(Marker(), Base);
     Write(Dat(), DataFile("notes", "half"));
     Write(Old(), DataFile("notes", "previous"));
@@ -184,12 +187,12 @@ TEST_F(InterruptedCloseTest, WarnsWhenTheFolderIsStillOpenOnTheDrive) {
     EXPECT_EQ(ui.beeps, 1);
     EXPECT_EQ(ui.messages, (std::vector<std::string>{StillOpen}));
     EXPECT_EQ(ui.messageButtons, (std::vector<int>{1}));
-    EXPECT_TRUE(IsDirectory(st.Settings.PrivateFolderDrive + "notes"))
+    EXPECT_TRUE(IsDirectory(SettingsOf(st).PrivateFolderDrive + "notes"))
         << "the plain folder is left to the user";
 }
 
 TEST_F(InterruptedCloseTest, AnUnreadableFolderNameSkipsTheWarning) {
-    ::mkdir((st.Settings.PrivateFolderDrive + "notes").c_str(), 0700);
+    ::mkdir((SettingsOf(st).PrivateFolderDrive + "notes").c_str(), 0700);
     for (const std::string& head :
          {std::string("\x41\xF0garbage that is no name"), std::string("ab"), std::string("\x41\x40short")}) {
         testing::ScriptedUi caseUi;
@@ -211,12 +214,12 @@ TEST_F(InterruptedCloseTest, AMarkerThatIsNoBaseNameIsOnlyWipedAndDeleted) {
             Write(Old(base), "previous session of " + base);
         }
         Write(Marker(), content);
-        st.Keys.FolderFileBase.clear();
+        KeysOf(st).FolderFileBase.clear();
         RepairAfterInterruption(st, ui);
         EXPECT_FALSE(PathExists(Marker())) << content;
         for (const std::string& base : {std::string(Base), lookalike})
             EXPECT_EQ(Read(Dat(base)), "data of " + base) << content;
-        EXPECT_TRUE(st.Keys.FolderFileBase.empty()) << content;
+        EXPECT_TRUE(KeysOf(st).FolderFileBase.empty()) << content;
     }
 }
 

@@ -7,7 +7,8 @@
 #include <set>
 #include <utility>
 
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Paths.h"
 #include "passwords/MemoFile.h"
 #include "passwords/MemoFixture.h"
 #include "platform/FileSystem.h"
@@ -41,7 +42,7 @@ class MemoKillTest : public testing::MemoTest {
     }
 
     void Reset() {
-        for (const std::string& name : NamesIn(st.Paths.WinDir))
+        for (const std::string& name : NamesIn(PathsOf(st).WinDir))
             if (name != "tmp") UnlinkFile(InWinDir(name));
         Write(MemoPath(), current);
         Write(BackupPath(), older);
@@ -51,7 +52,7 @@ class MemoKillTest : public testing::MemoTest {
 
     int WorkFilesLeft() const {
         int count = 0;
-        for (const std::string& name : NamesIn(st.Paths.WinDir)) count += IsWorkFileName(name);
+        for (const std::string& name : NamesIn(PathsOf(st).WinDir)) count += IsWorkFileName(name);
         return count;
     }
 
@@ -96,7 +97,8 @@ TEST_F(MemoKillTest, SaveKilledAtEachStepKeepsTheBackupAndLeavesOnlySweptWorkFil
         EXPECT_EQ(Holds(BackupPath(), key), c.backup) << c.step;
         EXPECT_EQ(WorkFilesLeft(), c.workFiles) << c.step;
         StartUp();
-        EXPECT_EQ(NamesIn(st.Paths.WinDir), (std::vector<std::string>{"Dorvane.mbk", "Dorvane.mem", "tmp"}))
+        EXPECT_EQ(NamesIn(PathsOf(st).WinDir),
+                  (std::vector<std::string>{"Dorvane.mbk", "Dorvane.mem", "tmp"}))
             << c.step;
         EXPECT_EQ(Holds(MemoPath(), key), c.memo) << c.step;
     }
@@ -121,7 +123,8 @@ TEST_F(MemoKillTest, SaveKilledAtRandomMomentsIsOldOrNewWithTheBackupOneSaveBehi
         if (end == ChildEnd::Finished) {
             EXPECT_EQ(state.first, "next") << "run " << run;
         }
-        EXPECT_EQ(NamesIn(st.Paths.WinDir), (std::vector<std::string>{"Dorvane.mbk", "Dorvane.mem", "tmp"}))
+        EXPECT_EQ(NamesIn(PathsOf(st).WinDir),
+                  (std::vector<std::string>{"Dorvane.mbk", "Dorvane.mem", "tmp"}))
             << "run " << run;
     }
 }
@@ -143,7 +146,8 @@ TEST_F(MemoKillTest, ChangeOfPasswordKilledAnywhereLeavesTheMemoUnderOneOfTheTwo
         EXPECT_EQ(read.Records.MemoPasswords[0], "current password") << what;
         EXPECT_EQ(read.Records.MemoDescriptions[63], "current description") << what;
         StartUp();
-        EXPECT_EQ(NamesIn(st.Paths.WinDir), (std::vector<std::string>{"Dorvane.mbk", "Dorvane.mem", "tmp"}))
+        EXPECT_EQ(NamesIn(PathsOf(st).WinDir),
+                  (std::vector<std::string>{"Dorvane.mbk", "Dorvane.mem", "tmp"}))
             << what;
     };
 

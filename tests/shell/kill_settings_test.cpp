@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "ShellFixture.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Paths.h"
+#include "core/state/Settings.h"
 #include "shell/SettingsFile.h"
 #include "shell/Startup.h"
 #include "support/KillHelper.h"
@@ -17,15 +19,15 @@ using testing::ChildEnd;
 class SettingsKillTest : public testing::ShellTest {};
 
 TEST_F(SettingsKillTest, SaveKilledAnywhereLeavesTheOldOrTheNewFileAndNoWorkFile) {
-    st.Settings.MaskPasswords = 1;
-    st.Settings.PersonalSeed = "a1b2c3d4e5f6";
+    SettingsOf(st).MaskPasswords = 1;
+    SettingsOf(st).PersonalSeed = "a1b2c3d4e5f6";
     SaveSettings(st, ui);
     const std::string path = SettingsFilePath(st);
     const std::string old = Read(path);
-    const std::vector<std::string> names = NamesIn(st.Paths.WinDir);
-    st.Settings.MaskPasswords = 0;
-    st.Settings.PersonalSeed = "0f9e8d7c6b5a";
-    st.Settings.PrivateFolderLocation = "/srv/somewhere else";
+    const std::vector<std::string> names = NamesIn(PathsOf(st).WinDir);
+    SettingsOf(st).MaskPasswords = 0;
+    SettingsOf(st).PersonalSeed = "0f9e8d7c6b5a";
+    SettingsOf(st).PrivateFolderLocation = "/srv/somewhere else";
     const std::string saved = BuildSettingsFile(st);
     ASSERT_NE(saved, old);
 
@@ -37,7 +39,7 @@ TEST_F(SettingsKillTest, SaveKilledAnywhereLeavesTheOldOrTheNewFileAndNoWorkFile
             EXPECT_EQ(bytes, saved) << what;
         }
         RepairAfterInterruption(st, ui);
-        EXPECT_EQ(NamesIn(st.Paths.WinDir), names) << what;
+        EXPECT_EQ(NamesIn(PathsOf(st).WinDir), names) << what;
         Write(path, old);
     };
 

@@ -18,8 +18,10 @@
 #include "ShellFixture.h"
 #include "core/RecordFields.h"
 #include "core/RotationJournal.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/WorkFileRecord.h"
+#include "core/state/Paths.h"
+#include "core/state/Settings.h"
 #include "fileenc/ArchiveFormat.h"
 #include "fileenc/CarrierRecord.h"
 #include "folder/store/WipeRecord.h"
@@ -116,10 +118,10 @@ class PlantedRecordsTest : public testing::ShellTest, public ::testing::WithPara
 
     void SetUp() override {
         ShellTest::SetUp();
-        drive = st.Settings.PrivateFolderDrive;
+        drive = SettingsOf(st).PrivateFolderDrive;
         location = drive + "vault";
         ::mkdir(location.c_str(), 0700);
-        st.Settings.PrivateFolderLocation = location;
+        SettingsOf(st).PrivateFolderLocation = location;
         ::mkdir((drive + "x").c_str(), 0700);  // for the paths through ".."
     }
 
@@ -218,7 +220,7 @@ std::string PlantMove(PlantedRecordsTest& t, Way way) {
     const std::string from = t.drive + "A", to = t.drive + "B";
     t.UsersFile(from + "/" + name, "the older copy\n");
     t.UsersFile(to + "/" + name);
-    if (way != Way::OutsideDriveOrLocation) t.st.Settings.PrivateFolderLocation = to;
+    if (way != Way::OutsideDriveOrLocation) SettingsOf(t.st).PrivateFolderLocation = to;
     WriteMoveJournal(t.st, NewMoveJournal(t.Shaped(from, way), to, {name}, true));
     return MoveJournalPath(t.st);
 }
@@ -227,20 +229,20 @@ std::string PlantRotation(PlantedRecordsTest& t, Way way) {
     const std::string folder = t.drive + "C";
     t.UsersFile(folder + "/ledger.txt");
     t.Write(folder + "/(abcdefgh).ol1", "a session");
-    if (way != Way::OutsideDriveOrLocation) t.st.Settings.PrivateFolderLocation = folder;
+    if (way != Way::OutsideDriveOrLocation) SettingsOf(t.st).PrivateFolderLocation = folder;
     // A park, then a move that was made: the rotation reads as over, and the parked file goes.
     const std::vector<RotationStep> steps = {
         {"(abcdefgh).ol9", "ledger.txt", t.Identity(t.victim), true},
         {"(abcdefgh).ol0", "(abcdefgh).ol1", t.Identity(folder + "/(abcdefgh).ol1"), false},
     };
-    return WriteRotationJournal(t.st.Paths.WinDir, t.Shaped(folder, way), steps);
+    return WriteRotationJournal(PathsOf(t.st).WinDir, t.Shaped(folder, way), steps);
 }
 
 std::string PlantWorkFile(PlantedRecordsTest& t, Way way) {
     const std::string file =
         t.drive + "D/" + (way == Way::NameOutsidePatterns ? "important.txt" : "Qx7Qx7Qx7");
     t.UsersFile(file);
-    const std::string record = RecordWorkFile(t.st.Paths.WinDir, t.Shaped(file, way), t.Identity(file));
+    const std::string record = RecordWorkFile(PathsOf(t.st).WinDir, t.Shaped(file, way), t.Identity(file));
     EXPECT_FALSE(record.empty());
     return record;
 }
@@ -265,7 +267,7 @@ std::string PlantCarrier(PlantedRecordsTest& t, Way way) {
     snapshot.Access = info.st_atim;
     snapshot.Modification = info.st_mtim;
     snapshot.Path = t.Shaped(carrier, way);
-    const std::string record = t.st.Paths.TempDir + "carrier-abcdefghijkl.rec";
+    const std::string record = PathsOf(t.st).TempDir + "carrier-abcdefghijkl.rec";
     t.Write(record, CarrierRecordBytes(snapshot));
     return record;
 }
@@ -286,7 +288,7 @@ std::string PlantSettingsNote(PlantedRecordsTest& t, Way) {
 }
 
 std::string PlantLeftover(PlantedRecordsTest& t, Way) {
-    const std::string leftover = t.st.Paths.TempDir + "~123.drx.tmp";
+    const std::string leftover = PathsOf(t.st).TempDir + "~123.drx.tmp";
     t.Write(leftover, "left by a crash");
     t.victim = leftover;
     return leftover;
@@ -373,8 +375,8 @@ TEST_P(PlantedRecordsTest, NothingItNamesIsTouchedAndItIsSetAsideAndTold) {
             break;
         }
         case Way::FolderWasOpen:
-            if (folderOfPlanted == st.Paths.WinDir) st.Paths.WinDirWasOpen = true;
-            if (folderOfPlanted + "/" == st.Paths.TempDir) st.Paths.TempDirWasOpen = true;
+            if (folderOfPlanted == PathsOf(st).WinDir) PathsOf(st).WinDirWasOpen = true;
+            if (folderOfPlanted + "/" == PathsOf(st).TempDir) PathsOf(st).TempDirWasOpen = true;
             break;
         default:
             break;

@@ -12,7 +12,17 @@
 
 #include "core/MemoryDisplay.h"
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/CipherState.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/FolderState.h"
+#include "core/state/Headers.h"
+#include "core/state/MemoRecords.h"
+#include "core/state/Memory.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Paths.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "crypto/CryptoState.h"
 #include "crypto/FileHeader.h"
 #include "folder/FolderCommands.h"
@@ -61,9 +71,9 @@ class MemoWindowHost : public MemoHost {
     void EnableTrayMenus() override {}
     void ShowMemoWindow(const SecretBytes& key) override {
         MemoWindowSession session = MemoSessionFor(st_, 1, key);
-        if (st_.Memo.MemoPasswords[0].empty()) {
-            st_.Memo.MemoPasswords[0] = record_;
-            st_.Memo.MemoAccounts[0] = account_;
+        if (MemoOf(st_).MemoPasswords[0].empty()) {
+            MemoOf(st_).MemoPasswords[0] = record_;
+            MemoOf(st_).MemoAccounts[0] = account_;
             session.MemoModified = -1;
         }
         MemoCloseRules(st_, ui_, *this, session, [] {});
@@ -84,7 +94,7 @@ class FolderWindowUi : public testing::WindowlessFolderUi {
     FolderWindowUi(State& st, Ui& ui, std::string_view password)
         : WindowlessFolderUi(ui), st_(st), password_(password) {}
     bool ShowPasswordDialog() override { return testing::AcceptTypedPassword(st_, ui_, password_); }
-    void ShowMismatchChoice() override { st_.Folder.FolderPasswordChoice = 0; }
+    void ShowMismatchChoice() override { FolderOf(st_).FolderPasswordChoice = 0; }
 
   private:
     State& st_;
@@ -95,20 +105,20 @@ class SecretResidueTest : public testing::FolderTest {
   protected:
     void SetUp() override {
         FolderTest::SetUp();
-        st.Cipher = testing::TablesState().Cipher;
-        InitFileHeaders(st.Headers);
-        st.Paths.PasswordMemoFile = InWinDir("Dorvane.mem");
-        st.Paths.PasswordMemoBackup = InWinDir("Dorvane.mbk");
-        st.Keys = PasswordKeySet{};
-        st.Settings.ErasingStandard = 0;
-        st.Settings.AutoShutdown = 0;
+        CipherOf(st) = CipherOf(testing::TablesState());
+        InitFileHeaders(HeadersOf(st));
+        PathsOf(st).PasswordMemoFile = InWinDir("Dorvane.mem");
+        PathsOf(st).PasswordMemoBackup = InWinDir("Dorvane.mbk");
+        KeysOf(st) = PasswordKeySet{};
+        SettingsOf(st).ErasingStandard = 0;
+        SettingsOf(st).AutoShutdown = 0;
     }
 
     // A folder Docs made with one file holding contents, closed into its data file and opened
     // again; answers what went wrong.
     std::vector<std::string> MakeCloseAndOpenFolder(FolderWindowUi& folder, std::string_view contents) {
-        st.Dialog.PasswordKind = PasswordKindFolder;
-        st.Process.FoldersFormActive = -1;
+        DialogOf(st).PasswordKind = PasswordKindFolder;
+        ProcessOf(st).FoldersFormActive = -1;
         ui.enterAnswers = {"Docs"};
         RunFolderFileCommand(st, ui, folder, MenuNewFolder);
         WriteUnbuffered(drive + "Docs/letter.txt", contents);
@@ -129,19 +139,19 @@ class SecretResidueTest : public testing::FolderTest {
         const std::string_view contents = needles.Make("file contents", 40, 53);
 
         MemoWindowHost memo(st, ui, memoPassword, record, account);
-        st.Dialog.MemoMenuSource = 1;
+        DialogOf(st).MemoMenuSource = 1;
         ui.messageAnswers = {AnswerYes, AnswerYes};  // create the memo; save the record at close
         OpenPasswordMemo(st, ui, memo);
-        needles.Copy("memo key", st.Keys.MemoPassword);
+        needles.Copy("memo key", KeysOf(st).MemoPassword);
         OpenPasswordMemo(st, ui, memo);  // read back from the file
 
         FolderWindowUi folder(st, ui, folderPassword);
         std::vector<std::string> problems = MakeCloseAndOpenFolder(folder, contents);
-        needles.Copy("folder normal key", st.Keys.NormalKey);
-        needles.Copy("folder strong key", st.Keys.StrongKey);
+        needles.Copy("folder normal key", KeysOf(st).NormalKey);
+        needles.Copy("folder strong key", KeysOf(st).StrongKey);
 
-        if (!IsRegularFile(st.Paths.PasswordMemoFile)) problems.push_back("the memo was not made");
-        if (st.Keys.StrongKey.empty()) problems.push_back("no folder keys to forget");
+        if (!IsRegularFile(PathsOf(st).PasswordMemoFile)) problems.push_back("the memo was not made");
+        if (KeysOf(st).StrongKey.empty()) problems.push_back("no folder keys to forget");
 
         NoDisplay display;
         ClearMemoryFromTray(st, ui, display);
@@ -199,13 +209,14 @@ TEST_F(SecretResidueTest, AWrongMemoPasswordIsForgottenWhenItIsRefused) {
         const std::string_view rightPassword = needles.Make("memo password", 18, 67);
         const std::string_view wrongPassword = needles.Make("wrong memo password", 19, 71);
         needles.Copy("wrong memo key", MemoKeyPrefix(wrongPassword));
-        if (std::optional<KeyMaterial> keys = DeriveKeyMaterial(st.Cipher, wrongPassword, PasswordKindMemo)) {
+        if (std::optional<KeyMaterial> keys =
+                DeriveKeyMaterial(CipherOf(st), wrongPassword, PasswordKindMemo)) {
             needles.Copy("its normal key", keys->NormalKey);
             needles.Copy("its strong key", keys->StrongKey);
         }
 
         MemoWindowHost right(st, ui, rightPassword, "a record", "an account");
-        st.Dialog.MemoMenuSource = 1;
+        DialogOf(st).MemoMenuSource = 1;
         ui.messageAnswers = {AnswerYes, AnswerYes};  // create the memo; save the record at close
         OpenPasswordMemo(st, ui, right);
         NoDisplay display;
@@ -227,19 +238,19 @@ TEST_F(SecretResidueTest, AWrongFolderPasswordAndItsKeysAreForgottenWhenItIsRefu
         testing::MemoryNeedles needles;
         const std::string_view wrongPassword = needles.Make("wrong folder password", 21, 73);
         if (std::optional<KeyMaterial> keys =
-                DeriveKeyMaterial(st.Cipher, wrongPassword, PasswordKindFolder)) {
+                DeriveKeyMaterial(CipherOf(st), wrongPassword, PasswordKindFolder)) {
             needles.Copy("its normal key", keys->NormalKey);
             needles.Copy("its strong key", keys->StrongKey);
         }
 
         FolderWindowUi folder(st, ui, wrongPassword);
-        st.Dialog.PasswordKind = PasswordKindFolder;
-        st.Process.FoldersFormActive = -1;
+        DialogOf(st).PasswordKind = PasswordKindFolder;
+        ProcessOf(st).FoldersFormActive = -1;
         RunFolderFileCommand(st, ui, folder, MenuOpenFolder);
         std::vector<std::string> problems;
         if (ui.messages.empty() || ui.messages.back().find("ENCODED DATA NOT FOUND") == std::string::npos)
             problems.push_back("the wrong password was not refused");
-        if (!st.Memory.RememberedFolderPassword.empty()) problems.push_back("the memory keeps it");
+        if (!MemoryOf(st).RememberedFolderPassword.empty()) problems.push_back("the memory keeps it");
         for (std::string& found : needles.Search()) problems.push_back(std::move(found));
         return problems;
     });

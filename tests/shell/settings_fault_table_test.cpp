@@ -5,7 +5,9 @@
 #include <cerrno>
 
 #include "ShellFixture.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Paths.h"
+#include "core/state/Settings.h"
 #include "shell/SettingsFile.h"
 #include "support/FaultTable.h"
 
@@ -17,9 +19,9 @@ using testing::FaultRun;
 class SettingsFaultTable : public testing::ShellTest {};
 
 TEST_F(SettingsFaultTable, SaveLeavesTheOldFileOrTheNewOneAndSaysSo) {
-    st.Settings.ErasingStandard = 1;
+    SettingsOf(st).ErasingStandard = 1;
     const std::string old = BuildSettingsFile(st);
-    st.Settings.ErasingStandard = 3;
+    SettingsOf(st).ErasingStandard = 3;
     const std::string changed = BuildSettingsFile(st);
     ASSERT_NE(old, changed);
     testing::FaultCase table{
@@ -30,13 +32,13 @@ TEST_F(SettingsFaultTable, SaveLeavesTheOldFileOrTheNewOneAndSaysSo) {
         [&] { return SaveSettings(st, ui); },
         [&](const FaultRun& run) {
             // The log keeps a flush that failed once the new file had its name.
-            std::vector<std::string> names = NamesIn(st.Paths.WinDir);
+            std::vector<std::string> names = NamesIn(PathsOf(st).WinDir);
             std::erase(names, "Dorvane.log");
             ::unlink(InWinDir("Dorvane.log").c_str());
             EXPECT_EQ(names, (std::vector<std::string>{"Dorvane.ini", "tmp"}))
                 << run.row << ": the file is gone or a work file is left";
             const std::string now = Read(InWinDir("Dorvane.ini"));
-            EXPECT_EQ(st.Settings.ErasingStandard, 3) << run.row << ": the setting in memory was lost";
+            EXPECT_EQ(SettingsOf(st).ErasingStandard, 3) << run.row << ": the setting in memory was lost";
             EXPECT_EQ(ui.busyDepth, 0) << run.row;
             if (run.reported) {
                 EXPECT_EQ(now, changed) << run.row;
@@ -64,9 +66,9 @@ TEST_F(SettingsFaultTable, SaveLeavesTheOldFileOrTheNewOneAndSaysSo) {
 // The new file has its name when the folder's flush fails: the settings are saved, and the
 // failure goes to the log, not into a box that says they were not.
 TEST_F(SettingsFaultTable, AFolderFlushThatFailsAfterTheRenameIsLoggedAndTheSaveStands) {
-    st.Settings.MemoryClearMinutes = 30;
+    SettingsOf(st).MemoryClearMinutes = 30;
     ASSERT_TRUE(SaveSettings(st, ui));
-    st.Settings.MemoryClearMinutes = 45;
+    SettingsOf(st).MemoryClearMinutes = 45;
     FaultPlan plan;
     plan.FailCall(FaultKind::Fsync, 2, ENOSPC);  // the file's own, then its folder's
     bool saved = false;
@@ -89,11 +91,11 @@ TEST_F(SettingsFaultTable, ADiskFullIsToldInABoxAndTheNextSaveWritesTheSetting) 
     for (const Row& row : {Row{ENOSPC, "\n\nSETTINGS NOT SAVED:  DISK FULL !"},
                            Row{EACCES, "\n\nSETTINGS NOT SAVED:  PERMISSION DENIED !"},
                            Row{EIO, "\n\nSETTINGS NOT SAVED:  DEVICE I/O ERROR !"}}) {
-        st.Settings.MemoryClearMinutes = 30;
+        SettingsOf(st).MemoryClearMinutes = 30;
         ASSERT_TRUE(SaveSettings(st, ui));
         const std::string before = Read(InWinDir("Dorvane.ini"));
         ui = {};
-        st.Settings.MemoryClearMinutes = 45;
+        SettingsOf(st).MemoryClearMinutes = 45;
         FaultPlan plan;
         plan.FailCall(FaultKind::Write, 1, row.error);
         {

@@ -3,7 +3,10 @@
 #include <optional>
 
 #include "ShellFixture.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Memory.h"
+#include "core/state/Settings.h"
 #include "shell/MemoryIndicator.h"
 #include "shell/SettingsFile.h"
 #include "shell/SetupActions.h"
@@ -41,9 +44,9 @@ TEST_F(SetupActionsTest, EachChoiceChangesItsSettingAndTheFileAtOnce) {
     };
     for (const Case& c : cases) {
         ChooseSetting(st, ui, c.choice, c.index);
-        EXPECT_EQ(st.Settings.*c.field, c.index);
+        EXPECT_EQ(SettingsOf(st).*c.field, c.index);
         EXPECT_EQ(Saved().*c.field, c.index) << "choice " << static_cast<int>(c.choice);
-        EXPECT_EQ(SettingOf(st.Settings, c.choice), c.index);
+        EXPECT_EQ(SettingOf(SettingsOf(st), c.choice), c.index);
     }
     EXPECT_TRUE(ui.messages.empty());
 }
@@ -62,12 +65,12 @@ TEST_F(SetupActionsTest, GroupsCoverTheirMenuItems) {
 
 TEST_F(SetupActionsTest, MaskPasswordSwitchesBetweenOneAndZero) {
     ToggleMaskPasswords(st, ui);
-    EXPECT_EQ(st.Settings.MaskPasswords, 0);
+    EXPECT_EQ(SettingsOf(st).MaskPasswords, 0);
     EXPECT_EQ(Saved().MaskPasswords, 0);
     ToggleMaskPasswords(st, ui);
     EXPECT_EQ(Saved().MaskPasswords, 1);
     // Any other non-zero value counts as on.
-    st.Settings.MaskPasswords = 7;
+    SettingsOf(st).MaskPasswords = 7;
     ToggleMaskPasswords(st, ui);
     EXPECT_EQ(Saved().MaskPasswords, 0);
 }
@@ -98,20 +101,20 @@ TEST(MemoryClearEntry, RoundsFirstAndTakesOneToTenThousandEighty) {
 }
 
 TEST_F(SetupActionsTest, TimerEntryAsksWithTheCurrentValueAndSavesWhatItTakes) {
-    st.Settings.MemoryClearMinutes = 30;
+    SettingsOf(st).MemoryClearMinutes = 30;
     ui.enterAnswers = {"10080"};
     EXPECT_TRUE(ChangeMemoryClearTimer(st, ui));
     EXPECT_EQ(ui.enterPrompts, std::vector<std::string>{"Automatic memory clearing timer (minutes)"});
-    EXPECT_EQ(st.Dialog.EnterMode, 1);
-    EXPECT_EQ(st.Dialog.EnterInitialText, "30");
+    EXPECT_EQ(DialogOf(st).EnterMode, 1);
+    EXPECT_EQ(DialogOf(st).EnterInitialText, "30");
     EXPECT_EQ(Saved().MemoryClearMinutes, 10080);
 
     // Refused answers and Cancel change nothing and say nothing.
     for (const char* answer : {"0", "0.3", "10081", "abc", ""}) {
         ui.enterAnswers = {answer};
         EXPECT_FALSE(ChangeMemoryClearTimer(st, ui)) << answer;
-        EXPECT_EQ(st.Settings.MemoryClearMinutes, 10080);
-        EXPECT_EQ(st.Dialog.EnterInitialText, "10080");
+        EXPECT_EQ(SettingsOf(st).MemoryClearMinutes, 10080);
+        EXPECT_EQ(DialogOf(st).EnterInitialText, "10080");
     }
     EXPECT_EQ(Saved().MemoryClearMinutes, 10080);
     EXPECT_TRUE(ui.messages.empty());
@@ -119,15 +122,15 @@ TEST_F(SetupActionsTest, TimerEntryAsksWithTheCurrentValueAndSavesWhatItTakes) {
 
 TEST_F(SetupActionsTest, TimerEntryIsRefusedWhileTheCountdownRunsAndFreeAfterClear) {
     CountingDisplay display;
-    st.Memory.RememberedFilePassword = "secret";
+    MemoryOf(st).RememberedFilePassword = "secret";
     UpdateMemoryIndicator(st, ui, display);
-    ASSERT_EQ(st.Memory.MemoryTimerRunning, -1);
+    ASSERT_EQ(MemoryOf(st).MemoryTimerRunning, -1);
 
     ui.enterAnswers = {"5"};
     EXPECT_FALSE(ChangeMemoryClearTimer(st, ui));
     EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nYOU MUST CLEAR MEMORY BEFORE!"});
     EXPECT_TRUE(ui.enterPrompts.empty());
-    EXPECT_EQ(st.Settings.MemoryClearMinutes, 30);
+    EXPECT_EQ(SettingsOf(st).MemoryClearMinutes, 30);
 
     ClearMemory(st, ui, display);
     EXPECT_TRUE(ChangeMemoryClearTimer(st, ui));
@@ -135,7 +138,7 @@ TEST_F(SetupActionsTest, TimerEntryIsRefusedWhileTheCountdownRunsAndFreeAfterCle
 }
 
 TEST_F(SetupActionsTest, ResetPutsBackTheSevenAdvancedValuesOnlyOnYes) {
-    Settings& s = st.Settings;
+    Settings& s = SettingsOf(st);
     s.AutoShutdown = 0;
     s.EncryptionStandard = 1;
     s.MemoryClearMinutes = 600;
@@ -182,17 +185,17 @@ TEST_F(SetupActionsTest, ResetPutsBackTheSevenAdvancedValuesOnlyOnYes) {
 
 TEST_F(SetupActionsTest, ResetBelowTheMinutesAlreadyCountedClearsAtTheNextTick) {
     CountingDisplay display;
-    st.Settings.MemoryClearMinutes = 600;
-    st.Memory.RememberedMemoPassword = "memo";
+    SettingsOf(st).MemoryClearMinutes = 600;
+    MemoryOf(st).RememberedMemoPassword = "memo";
     UpdateMemoryIndicator(st, ui, display);
     for (int minute = 0; minute < 45; ++minute) MemoryTimerTick(st, display);
-    ASSERT_EQ(st.Memory.MemoryElapsed, 45);
+    ASSERT_EQ(MemoryOf(st).MemoryElapsed, 45);
 
     ui.messageAnswers = {1};
     ASSERT_TRUE(ResetAdvancedSetup(st, ui));  // the limit drops to 30, below the 45 counted
     MemoryTimerTick(st, display);
-    EXPECT_TRUE(st.Memory.RememberedMemoPassword.empty());
-    EXPECT_EQ(st.Memory.MemoryTimerRunning, 0);
+    EXPECT_TRUE(MemoryOf(st).RememberedMemoPassword.empty());
+    EXPECT_EQ(MemoryOf(st).MemoryTimerRunning, 0);
     EXPECT_FALSE(display.running);
 }
 

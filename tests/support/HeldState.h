@@ -1,7 +1,7 @@
 #pragma once
 // A fresh State made where its layout is known, for fixtures whose tests mostly hand the state on
-// to the routines they test: such a test includes core/State.h only when it reads or sets a cell
-// itself, and is not rebuilt for every change to the aggregate.
+// to the routines they test: a test reaches the cells it reads or sets through core/StateParts.h
+// and is not rebuilt for every change to the aggregate.
 
 #include <memory>
 #include <string>

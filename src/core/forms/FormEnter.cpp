@@ -11,11 +11,14 @@
 
 #include "core/DialogRules.h"
 #include "core/FolderNameRule.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Text.h"
 #include "core/forms/StandAbove.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/Look.h"
+#include "core/state/Paths.h"
+#include "core/state/Settings.h"
 
 namespace dorvane {
 
@@ -38,7 +41,7 @@ FormEnter::FormEnter(const State& state, DialogExchange& cells, InfoBox infoBox,
     // Closing without the buttons is Cancel, whatever an earlier entry left here.
     cells_.EnterText.clear();
 
-    const Look& look = state_.Look;
+    const Look& look = LookOf(state_);
     promptLabel = new QLabel(ShownTextToQString(cells_.EnterPrompt), this);
     promptLabel->setTextFormat(Qt::PlainText);
     // A long prompt wraps and the window grows to hold it: a cut prompt hid the valid range.
@@ -86,7 +89,7 @@ FormEnter::FormEnter(const State& state, DialogExchange& cells, InfoBox infoBox,
         countLabel->setFrameShape(QFrame::NoFrame);
         // A password is typed or pasted, never dropped: a dropped file would become its text.
         entryBox->setAcceptDrops(false);
-        PasswordMasked = state_.Settings.MaskPasswords != 0 ? 1 : 0;
+        PasswordMasked = SettingsOf(state_).MaskPasswords != 0 ? 1 : 0;
         ShowMask();
     }
 
@@ -168,7 +171,7 @@ std::string FormEnter::CheckFolderName(const std::string& name) {
     const std::string refusal = FolderNameRefusal(name);
     if (refusal.empty()) return name;
     FormBeep();
-    if (infoBox_) infoBox_(state_.Paths.PrivateFolderTitle, refusal);
+    if (infoBox_) infoBox_(PathsOf(state_).PrivateFolderTitle, refusal);
     return {};
 }
 

@@ -5,10 +5,11 @@
 #include <QLabel>
 
 #include "core/DialogRules.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/WaitWindow.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/Look.h"
 
 namespace dorvane {
 
@@ -52,7 +53,7 @@ FormWait::FormWait(const State& state, const DialogExchange& cells, QWidget* par
     } else {
         // A caption without a close box: the work that showed the window closes it.
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        PaintWindow(this, state_.Look.BackgroundColor);
+        PaintWindow(this, LookOf(state_).BackgroundColor);
         QCoreApplication::processEvents();
         width = 5140;
         height = 1635;

@@ -8,13 +8,14 @@
 #include <cstdlib>
 #include <utility>
 
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/forms/FormEnter.h"
 #include "core/forms/FormMessage.h"
 #include "core/forms/FormWait.h"
 #include "core/forms/QuestionBox.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/Look.h"
 
 namespace dorvane {
 
@@ -44,7 +45,7 @@ FormWait* QtUi::WaitForm() const {
 void QtUi::ShowMessageForm(DialogExchange& cells) {
     // The window that asked stays locked until the message is answered.
     ControlsLock lock(QApplication::activeWindow());
-    FormMessage form(state_.Look, cells);
+    FormMessage form(LookOf(state_), cells);
     form.exec();
 }
 

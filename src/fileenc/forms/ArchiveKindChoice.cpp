@@ -1,6 +1,7 @@
 #include "fileenc/forms/ArchiveKindChoice.h"
 
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/DialogExchange.h"
 
 namespace dorvane {
 
@@ -12,12 +13,12 @@ ArchiveKindChoice::ArchiveKindChoice(State& state, QWidget* parent)
 }
 
 void ArchiveKindChoice::OnChoiceClicked(int index) {
-    state_.Dialog.ArchiveKind = index;
+    DialogOf(state_).ArchiveKind = index;
 }
 
 void ShowArchiveKindDialog(State& state) {
     // A dialog closed by the window manager or Escape answers cancel, never an earlier kind.
-    state.Dialog.ArchiveKind = 0;
+    DialogOf(state).ArchiveKind = 0;
     ArchiveKindChoice form(state);
     form.exec();
 }

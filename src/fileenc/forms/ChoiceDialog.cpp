@@ -5,9 +5,10 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/forms/StandAbove.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/Look.h"
 
 namespace dorvane {
 
@@ -27,7 +28,7 @@ ChoiceDialog::ChoiceDialog(const State& state, int formCode, const Layout& layou
     setModal(true);
     setWindowTitle("Dorvane");
     StandAboveProgramWindows(this);
-    const Look& look = state.Look;
+    const Look& look = LookOf(state);
     setFixedSize(TwipsToPixels(layout.FormWidth), TwipsToPixels(FormHeight));
     PaintWindow(this, look.BackgroundColor);
     choiceFrame = new QFrame(this);

@@ -8,11 +8,14 @@
 #include <exception>
 
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/forms/PBarControl.h"
 #include "core/forms/StandAbove.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Lists.h"
+#include "core/state/Look.h"
 #include "fileenc/ArchiveLister.h"
 #include "fileenc/ArchiveProbe.h"
 #include "fileenc/DroppedFiles.h"
@@ -35,10 +38,10 @@ DroppedFileList::DroppedFileList(State& state, Ui& ui, std::function<void()> run
     setModal(true);
     StandAboveProgramWindows(this);
     for (QPushButton* unused : {selectAllButton, deselectAllButton, systemFilesButton}) unused->hide();
-    progressBar = new PBarControl(state_.Look, this);
+    progressBar = new PBarControl(LookOf(state_), this);
     progressBar->setObjectName("progressBar");
     progressBar->hide();
-    const bool encoding = state_.Dialog.EncryptionAction == 1;
+    const bool encoding = DialogOf(state_).EncryptionAction == 1;
     fileList->setSelectionMode(encoding ? QAbstractItemView::MultiSelection
                                         : QAbstractItemView::SingleSelection);
     fileList->setEnabled(!encoding);
@@ -57,15 +60,15 @@ void DroppedFileList::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // Encoding has no selection step: the job starts once the window is up, never inside its
     // loading.
-    if (!started_ && state_.Dialog.EncryptionAction == 1 && state_.Lists.ListedFileCount > 0) {
+    if (!started_ && DialogOf(state_).EncryptionAction == 1 && ListsOf(state_).ListedFileCount > 0) {
         started_ = true;
         QTimer::singleShot(0, this, &DroppedFileList::OnOkClicked);
     }
 }
 
 void DroppedFileList::DisplayDroppedFileList() {
-    Lists& lists = state_.Lists;
-    const bool decoding = state_.Dialog.EncryptionAction == 2;
+    Lists& lists = ListsOf(state_);
+    const bool decoding = DialogOf(state_).EncryptionAction == 2;
     selectedName_.clear();
     fileList->clear();
     SetScanning(true);
@@ -75,7 +78,7 @@ void DroppedFileList::DisplayDroppedFileList() {
     ui_.LetEventsRun();
     std::vector<std::string> cutShort;
     const std::vector<int> rows = DropListRows(state_, decoding, &cutShort);
-    lists.ListedFiles.assign(static_cast<std::size_t>(state_.Look.MaxFolderFiles) + 1, std::string());
+    lists.ListedFiles.assign(static_cast<std::size_t>(LookOf(state_).MaxFolderFiles) + 1, std::string());
     int k = 0;
     for (const int i : rows)
         lists.ListedFiles[static_cast<std::size_t>(++k)] = lists.SelectedFiles[static_cast<std::size_t>(i)];
@@ -107,8 +110,8 @@ void DroppedFileList::DisplayDroppedFileList() {
 
 void DroppedFileList::SelectItem() {
     const std::vector<int> rows = SelectedRows();
-    const Lists& lists = state_.Lists;
-    if (state_.Dialog.EncryptionAction != 2) {
+    const Lists& lists = ListsOf(state_);
+    if (DialogOf(state_).EncryptionAction != 2) {
         setWindowTitle(
             WindowTitleText(WipeListCaption(lists.ListedFileCount, static_cast<long>(rows.size()))));
         return;
@@ -121,7 +124,7 @@ void DroppedFileList::SelectItem() {
     selectedName_ = lists.ListedFiles[static_cast<std::size_t>(rows.front())];
     long contains = 0;
     try {
-        contains = ProbeArchiveFile(state_, JoinFolder(state_.Dialog.WorkFolder, selectedName_)).FileCount;
+        contains = ProbeArchiveFile(state_, JoinFolder(DialogOf(state_).WorkFolder, selectedName_)).FileCount;
     } catch (const RuntimeError&) {
         // Gone since the listing: it holds nothing that can be decoded.
     }
@@ -129,12 +132,12 @@ void DroppedFileList::SelectItem() {
 }
 
 void DroppedFileList::OnOkClicked() {
-    Lists& lists = state_.Lists;
+    Lists& lists = ListsOf(state_);
     if (lists.ListedFileCount == 0) {
         ui_.Beep();
         return;
     }
-    if (state_.Dialog.EncryptionAction == 2) {
+    if (DialogOf(state_).EncryptionAction == 2) {
         if (SelectedRows().size() != 1) {
             DisableDroppedFileList();
             ShowMessage(state_, ui_, "\n\nNO FILE SELECTED !");
@@ -154,7 +157,7 @@ void DroppedFileList::OnOkClicked() {
 }
 
 void DroppedFileList::OnCancelClicked() {
-    Lists& lists = state_.Lists;
+    Lists& lists = ListsOf(state_);
     lists.ListedFileCount = 0;
     std::fill(lists.ListedFiles.begin(), lists.ListedFiles.end(), std::string());
     std::fill(lists.SelectedFiles.begin(), lists.SelectedFiles.end(), std::string());
@@ -165,7 +168,7 @@ void DroppedFileList::OnCancelClicked() {
 }
 
 void DroppedFileList::ShowProgress() {
-    Look& look = state_.Look;
+    Look& look = LookOf(state_);
     look.BarWidth = static_cast<int>(PixelsToTwips(width()));
     look.BarSegmentHeight = 170;
     const long barHeight = 2L * 170;
@@ -180,7 +183,7 @@ void DroppedFileList::ShowProgress() {
 void DroppedFileList::HideProgress() {
     progressBar->hide();
     for (QPushButton* button : {okButton, cancelButton}) button->show();
-    fileList->setEnabled(state_.Dialog.EncryptionAction == 2);
+    fileList->setEnabled(DialogOf(state_).EncryptionAction == 2);
     ui_.LetEventsRun();
 }
 
@@ -195,7 +198,7 @@ void DroppedFileList::EnableDroppedFileList() {
     for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(captionLabel),
                        static_cast<QWidget*>(cancelButton), static_cast<QWidget*>(okButton)})
         w->setEnabled(true);
-    fileList->setEnabled(state_.Dialog.EncryptionAction == 2);
+    fileList->setEnabled(DialogOf(state_).EncryptionAction == 2);
 }
 
 void DroppedFileList::Unload() {

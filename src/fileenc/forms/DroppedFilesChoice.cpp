@@ -6,12 +6,15 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/forms/PictureButton.h"
 #include "core/forms/QuestionBox.h"
 #include "core/forms/StandAbove.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Lists.h"
+#include "core/state/Look.h"
 #include "fileenc/DroppedFiles.h"
 #include "fileenc/forms/EncryptionPictures.h"
 
@@ -29,7 +32,7 @@ DroppedFilesChoice::DroppedFilesChoice(State& state, QWidget* parent) : QDialog(
     setObjectName("DroppedFilesChoice");
     setModal(true);
     StandAboveProgramWindows(this);
-    const Look& look = state_.Look;
+    const Look& look = LookOf(state_);
     PaintWindow(this, look.BackgroundColor);
 
     MenuBar = new QMenuBar(this);
@@ -73,7 +76,7 @@ DroppedFilesChoice::DroppedFilesChoice(State& state, QWidget* parent) : QDialog(
     fileList->viewport()->installEventFilter(this);
     Hover->AddResetArea(fileList);
     QStringList rows;
-    const Lists& lists = state_.Lists;
+    const Lists& lists = ListsOf(state_);
     for (int i = 1; i <= lists.SelectedFileCount && static_cast<std::size_t>(i) < lists.SelectedFiles.size();
          ++i)
         rows.push_back(ShownTextToQString(lists.SelectedFiles[static_cast<std::size_t>(i)]));
@@ -88,11 +91,11 @@ DroppedFilesChoice::DroppedFilesChoice(State& state, QWidget* parent) : QDialog(
     fileList->setGeometry(TwipsToPixels(100), menuHeight + TwipsToPixels(listTop),
                           TwipsToPixels(look.MainFormWidth - 320),
                           TwipsToPixels(look.MainFormHeight - listTop - 700));
-    if (state_.Look.LastWindowLeft != 0)
+    if (LookOf(state_).LastWindowLeft != 0)
         move(TwipsToPixels(look.LastWindowLeft), TwipsToPixels(look.LastWindowTop));
     else
         move(TwipsToPixels(look.MainFormLeft), TwipsToPixels(look.MainFormTop));
-    state_.Dialog.DropActionChoice = 0;
+    DialogOf(state_).DropActionChoice = 0;
     SetFormTopmost(FormCode, -1);
 }
 
@@ -101,7 +104,7 @@ void DroppedFilesChoice::ClearHoverBorders() {
 }
 
 void DroppedFilesChoice::OnToolButtonClicked(int index) {
-    state_.Dialog.DropActionChoice = index;
+    DialogOf(state_).DropActionChoice = index;
     accept();
 }
 
@@ -120,7 +123,7 @@ void DroppedFilesChoice::done(int result) {
 
 void ShowDropChoiceDialog(State& state) {
     // Closed by the window manager or Escape: no choice, never an earlier one.
-    state.Dialog.DropActionChoice = 0;
+    DialogOf(state).DropActionChoice = 0;
     DroppedFilesChoice form(state);
     form.exec();
 }

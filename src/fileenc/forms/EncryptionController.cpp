@@ -8,12 +8,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/forms/FolderBrowser.h"
 #include "core/forms/PBarControl.h"
 #include "core/forms/QuestionBox.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Look.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "fileenc/DroppedFileHandler.h"
 #include "fileenc/EncryptionDriver.h"
 #include "fileenc/forms/ArchiveKindChoice.h"
@@ -57,7 +61,7 @@ void EncryptionController::Open() {
 void EncryptionController::Unload() {
     ui_.SetProgressBar(nullptr);
     UnloadList();
-    state_.Process.ReturnToMain = -1;
+    ProcessOf(state_).ReturnToMain = -1;
     if (encryption_) encryption_->close();
 }
 
@@ -73,10 +77,10 @@ void EncryptionController::EncryptionClosed() {
     encryption_.clear();
     // While a list carries the request on, the window comes back at its end: the request is not
     // over, and the tray and the Private Folder entries stay refused.
-    if (state_.Process.ReturnToMain != -1) return;
-    state_.Process.EncryptionFormActive = 0;
+    if (ProcessOf(state_).ReturnToMain != -1) return;
+    ProcessOf(state_).EncryptionFormActive = 0;
     wiring_.SetTrayMenusEnabled(true);
-    if (state_.Look.TrayModeActive == 0) wiring_.ShowMainWindow();
+    if (LookOf(state_).TrayModeActive == 0) wiring_.ShowMainWindow();
 }
 
 std::string EncryptionController::PickFolder(const std::string& title, const std::string& preselect) {
@@ -105,7 +109,8 @@ void EncryptionController::HideEncryptionForm() {
 
 void EncryptionController::PlaceEncryptionForm() {
     if (encryption_)
-        encryption_->move(TwipsToPixels(state_.Look.MainFormLeft), TwipsToPixels(state_.Look.MainFormTop));
+        encryption_->move(TwipsToPixels(LookOf(state_).MainFormLeft),
+                          TwipsToPixels(LookOf(state_).MainFormTop));
 }
 
 void EncryptionController::SetEncryptionPanelVisible(bool visible) {
@@ -168,12 +173,12 @@ void EncryptionController::ShowInputFileDialog() {
 
 std::string EncryptionController::OpenFile(const std::string& title, const std::string& filterName,
                                            const std::string& filterPattern, int action) {
-    state_.Dialog.DialogFolder.clear();
+    DialogOf(state_).DialogFolder.clear();
     if (action != 1 && action != 2) return {};
     // "*.*" means every file; here a name needs no dot.
     const QString pattern = filterPattern == "*.*" ? QString("*") : BytesToQString(filterPattern);
     const QString filter = BytesToQString(filterName) + " (" + pattern + ")";
-    const QString start = QFile::decodeName(QByteArray::fromStdString(state_.Settings.PrivateFolderDrive));
+    const QString start = QFile::decodeName(QByteArray::fromStdString(SettingsOf(state_).PrivateFolderDrive));
     QWidget* owner =
         dropList_ ? static_cast<QWidget*>(dropList_.data()) : static_cast<QWidget*>(list_.data());
     const QString chosen = action == 1
@@ -183,7 +188,7 @@ std::string EncryptionController::OpenFile(const std::string& title, const std::
     const QFileInfo info(chosen);
     std::string folder = QFile::encodeName(info.absolutePath()).toStdString();
     if (folder.empty() || folder.back() != '/') folder += '/';
-    state_.Dialog.DialogFolder = folder;
+    DialogOf(state_).DialogFolder = folder;
     return QFile::encodeName(info.fileName()).toStdString();
 }
 
@@ -208,7 +213,7 @@ void EncryptionController::ShowDropList() {
     // its exec. The list stays up until it is closed.
     auto* form = new DroppedFileList(
         state_, ui_, [this] { RunFileSelectionAction(state_, ui_, *this, *this, 3); },
-        [this] { ShowDropOrigin(state_, *this, state_.Dialog.DropSource); });
+        [this] { ShowDropOrigin(state_, *this, DialogOf(state_).DropSource); });
     dropList_ = form;
     form->setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;

@@ -5,9 +5,13 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Lists.h"
+#include "core/state/Look.h"
+#include "core/state/Paths.h"
 #include "fileenc/ListCaptions.h"
 
 namespace dorvane {
@@ -27,7 +31,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 }  // namespace
 
 FileListForm::FileListForm(State& state, Ui& ui, QWidget* parent) : QDialog(parent), state_(state), ui_(ui) {
-    const Look& look = state_.Look;
+    const Look& look = LookOf(state_);
     resize(TwipsToPixels(FormWidth), TwipsToPixels(FormHeight));
     PaintWindow(this, look.BackgroundColor);
 
@@ -61,7 +65,7 @@ FileListForm::FileListForm(State& state, Ui& ui, QWidget* parent) : QDialog(pare
     PlaceTwips(systemFilesButton, 2880, buttonsTop, 1900, 400);
     PlaceTwips(okButton, FormWidth - 2980, buttonsTop, 1200, 400);
     PlaceTwips(cancelButton, FormWidth - 1660, buttonsTop, 1200, 400);
-    systemFilesButton->setToolTip(BytesToQString(state_.Paths.SystemExtensionsText));
+    systemFilesButton->setToolTip(BytesToQString(PathsOf(state_).SystemExtensionsText));
 
     Hover = new HoverGroup(this, look.ButtonFaceColor, look.HoverColor);
     for (QPushButton* button :
@@ -70,7 +74,7 @@ FileListForm::FileListForm(State& state, Ui& ui, QWidget* parent) : QDialog(pare
         Hover->AddButton(button);
     }
     Hover->AddResetArea(fileList);
-    state_.Lists.ShowSystemFiles = 0;
+    ListsOf(state_).ShowSystemFiles = 0;
 }
 
 void FileListForm::ClearHoverBorders() {
@@ -87,7 +91,7 @@ std::vector<int> FileListForm::SelectedRows() const {
 }
 
 void FileListForm::TakeSelection() {
-    Lists& lists = state_.Lists;
+    Lists& lists = ListsOf(state_);
     lists.SelectedFileCount = 0;
     for (const int row : SelectedRows()) {
         if (row > lists.ListedFileCount || static_cast<std::size_t>(row) >= lists.ListedFiles.size())
@@ -99,7 +103,7 @@ void FileListForm::TakeSelection() {
 
 void FileListForm::ShowRows() {
     QStringList rows;
-    const Lists& lists = state_.Lists;
+    const Lists& lists = ListsOf(state_);
     rows.reserve(lists.ListedFileCount);
     for (int i = 1; i <= lists.ListedFileCount; ++i)
         rows.push_back(ShownTextToQString(lists.ListedFiles[static_cast<std::size_t>(i)]) + "  ");
@@ -122,12 +126,12 @@ void FileListForm::SetCommandsVisible(bool visible) {
 }
 
 void FileListForm::UpdateFolderLine() {
-    captionLabel->setText(ShownTextToQString(FolderLine(state_.Dialog.WorkFolder)));
+    captionLabel->setText(ShownTextToQString(FolderLine(DialogOf(state_).WorkFolder)));
 }
 
 void FileListForm::OnSelectAllClicked() {
     fileList->selectAll();
-    DisplayCaption(state_.Lists.ListedFileCount);
+    DisplayCaption(ListsOf(state_).ListedFileCount);
     ui_.LetEventsRun();
     cancelButton->setFocus();
 }
@@ -145,7 +149,8 @@ void FileListForm::ShowListing() {
         ShowRows();
     }
     SetScanning(false);
-    systemFilesButton->setText(state_.Lists.ShowSystemFiles != 0 ? "Hide System Files" : "Show System Files");
+    systemFilesButton->setText(ListsOf(state_).ShowSystemFiles != 0 ? "Hide System Files"
+                                                                    : "Show System Files");
 }
 
 }  // namespace dorvane

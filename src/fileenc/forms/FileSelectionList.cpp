@@ -7,10 +7,13 @@
 #include <exception>
 
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/forms/PBarControl.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Lists.h"
+#include "core/state/Look.h"
 #include "fileenc/ArchiveLister.h"
 #include "fileenc/ArchiveProbe.h"
 #include "fileenc/ListCaptions.h"
@@ -30,7 +33,7 @@ FileSelectionList::FileSelectionList(State& state, Ui& ui, ArchiveUi& hosts,
     : FileListForm(state, ui, parent), hosts_(hosts), runAction_(std::move(runAction)) {
     setObjectName("FileSelectionList");
     setModal(false);
-    progressBar = new PBarControl(state_.Look, this);
+    progressBar = new PBarControl(LookOf(state_), this);
     progressBar->setObjectName("progressBar");
     progressBar->hide();
     connect(selectAllButton, &QPushButton::clicked, this, &FileSelectionList::OnSelectAllClicked);
@@ -48,7 +51,7 @@ void FileSelectionList::showEvent(QShowEvent* event) {
 }
 
 void FileSelectionList::ListWorkFolderFiles() {
-    const bool decoding = state_.Lists.SingleSelection == -1;
+    const bool decoding = ListsOf(state_).SingleSelection == -1;
     fileList->setSelectionMode(decoding ? QAbstractItemView::SingleSelection
                                         : QAbstractItemView::MultiSelection);
     fileList->clear();
@@ -59,13 +62,13 @@ void FileSelectionList::ListWorkFolderFiles() {
     const ListOutcome outcome = dorvane::ListWorkFolderFiles(state_, ui_, hosts_);
     if (outcome == ListOutcome::DriveNotReady) {
         hide();
-        state_.Dialog.WorkFolder.clear();
+        DialogOf(state_).WorkFolder.clear();
         ShowMessage(state_, ui_, "\n\nDRIVE NOT READY");
         Unload();
         return;
     }
     ShowListing();
-    const int count = state_.Lists.ListedFileCount;
+    const int count = ListsOf(state_).ListedFileCount;
     if (count > 0) {
         setWindowTitle(WindowTitleText(CountText(count)));
         statusLabel->hide();
@@ -91,24 +94,24 @@ void FileSelectionList::ShowScanning(long entry) {
 }
 
 void FileSelectionList::DisplayCaption(int selected) {
-    setWindowTitle(WindowTitleText(ListCaption(state_.Lists.ListedFileCount, selected)));
+    setWindowTitle(WindowTitleText(ListCaption(ListsOf(state_).ListedFileCount, selected)));
 }
 
 void FileSelectionList::SelectItem() {
     const std::vector<int> rows = SelectedRows();
-    if (state_.Lists.SingleSelection != -1 || rows.empty()) {
+    if (ListsOf(state_).SingleSelection != -1 || rows.empty()) {
         DisplayCaption(static_cast<int>(rows.size()));
         return;
     }
     const int row = rows.front();
-    const std::string& name = state_.Lists.ListedFiles[static_cast<std::size_t>(row)];
+    const std::string& name = ListsOf(state_).ListedFiles[static_cast<std::size_t>(row)];
     long contains = 0;
     try {
-        contains = ProbeArchiveFile(state_, JoinFolder(state_.Dialog.WorkFolder, name)).FileCount;
+        contains = ProbeArchiveFile(state_, JoinFolder(DialogOf(state_).WorkFolder, name)).FileCount;
     } catch (const RuntimeError&) {
         // Gone since the listing: it contains nothing that can be decoded.
     }
-    setWindowTitle(WindowTitleText(DecodeListCaption(state_.Lists.ListedFileCount, name, contains)));
+    setWindowTitle(WindowTitleText(DecodeListCaption(ListsOf(state_).ListedFileCount, name, contains)));
 }
 
 void FileSelectionList::OnSystemFilesClicked() {
@@ -116,7 +119,7 @@ void FileSelectionList::OnSystemFilesClicked() {
         cancelButton->setFocus();
         return;
     }
-    state_.Lists.ShowSystemFiles = state_.Lists.ShowSystemFiles == 0 ? -1 : 0;
+    ListsOf(state_).ShowSystemFiles = ListsOf(state_).ShowSystemFiles == 0 ? -1 : 0;
     ListWorkFolderFiles();
     if (cancelButton->isVisible()) cancelButton->setFocus();
 }
@@ -124,7 +127,7 @@ void FileSelectionList::OnSystemFilesClicked() {
 void FileSelectionList::OnOkClicked() {
     cancelButton->setFocus();
     TakeSelection();
-    if (state_.Lists.SelectedFileCount == 0) {
+    if (ListsOf(state_).SelectedFileCount == 0) {
         DisableFileSelectionList();
         ShowMessage(state_, ui_, "\n\nNO FILE SELECTED !");
         EnableFileSelectionList();
@@ -135,7 +138,7 @@ void FileSelectionList::OnOkClicked() {
 }
 
 void FileSelectionList::OnCancelClicked() {
-    Lists& lists = state_.Lists;
+    Lists& lists = ListsOf(state_);
     lists.ListedFileCount = 0;
     std::fill(lists.ListedFiles.begin(), lists.ListedFiles.end(), std::string());
     std::fill(lists.SelectedFiles.begin(), lists.SelectedFiles.end(), std::string());
@@ -146,7 +149,7 @@ void FileSelectionList::OnCancelClicked() {
 }
 
 void FileSelectionList::ShowListProgress() {
-    Look& look = state_.Look;
+    Look& look = LookOf(state_);
     look.BarWidth = static_cast<int>(PixelsToTwips(width()));
     look.BarSegmentHeight = 170;
     const long barHeight = 2L * 170;
@@ -172,7 +175,7 @@ void FileSelectionList::ShowListCommands() {
     for (QPushButton* button :
          {selectAllButton, deselectAllButton, systemFilesButton, okButton, cancelButton})
         button->show();
-    if (state_.Lists.SingleSelection == -1) {
+    if (ListsOf(state_).SingleSelection == -1) {
         selectAllButton->hide();
         deselectAllButton->hide();
     }

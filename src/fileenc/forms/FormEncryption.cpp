@@ -12,11 +12,16 @@
 
 #include "core/DropList.h"
 #include "core/Files.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/forms/DroppedNames.h"
 #include "core/forms/PictureButton.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Lists.h"
+#include "core/state/Look.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "fileenc/RecycleButton.h"
 #include "fileenc/TrashWipe.h"
 #include "fileenc/forms/EncryptionPictures.h"
@@ -37,7 +42,7 @@ FormEncryption::FormEncryption(State& state, Ui& ui, const Wiring& wiring, Hooks
     setObjectName("FormEncryption");
     setWindowTitle("File Encryption and Wiping");
     setAttribute(Qt::WA_DeleteOnClose);
-    PaintWindow(this, state_.Look.BackgroundColor);
+    PaintWindow(this, LookOf(state_).BackgroundColor);
 
     fileMenu = menuBar()->addMenu("&File");
     const char* items[] = {nullptr, "&Encode", "&Decode", "E&rase", "&Wipe Recycled Bin", "E&xit"};
@@ -55,12 +60,12 @@ FormEncryption::FormEncryption(State& state, Ui& ui, const Wiring& wiring, Hooks
     setCentralWidget(client);
     toolBar = new QFrame(client);
     toolBar->setAutoFillBackground(true);
-    PaintControlBack(toolBar, state_.Look.ButtonFaceColor);
+    PaintControlBack(toolBar, LookOf(state_).ButtonFaceColor);
     const QSize pictureSize(TwipsToPixels(ButtonWidth) - 6, TwipsToPixels(ButtonHeight) - 6);
     for (int i = 1; i <= 6; ++i) {
         auto* button = new PictureButton(toolBar);
         button->setObjectName(QString("toolButton_%1").arg(i));
-        PaintButtonColor(button, state_.Look.ButtonFaceColor);
+        PaintButtonColor(button, LookOf(state_).ButtonFaceColor);
         button->installEventFilter(this);
         button->setMouseTracking(true);
         connect(button, &PictureButton::clicked, this, [this, i] { OnToolButtonClicked(i); });
@@ -85,7 +90,7 @@ FormEncryption::FormEncryption(State& state, Ui& ui, const Wiring& wiring, Hooks
 }
 
 void FormEncryption::LayOut() {
-    const Look& look = state_.Look;
+    const Look& look = LookOf(state_);
     const char* tips[] = {nullptr, " Back ", " Encode ", " Decode ", " Erase ", "", " Help "};
     for (int k = 1; k <= 6; ++k) {
         PictureButton* button = toolButtons[static_cast<std::size_t>(k)];
@@ -108,11 +113,11 @@ void FormEncryption::ShowRecyclePicture(int picture) {
 
 void FormEncryption::VerifyRecycledBin() {
     DetectRecycleBin(state_);
-    const bool available = state_.Process.RecycleWipeOn == -1;
+    const bool available = ProcessOf(state_).RecycleWipeOn == -1;
     // Under the mouse the button keeps its picture until the mouse leaves.
     if (available && recyclePicture_ == BinFullHover) return;
     const RecycleButtonLook look =
-        RecycleButtonFor(state_.Process.RecycleWipeOn, available ? QueryRecycleBin() : 0, false);
+        RecycleButtonFor(ProcessOf(state_).RecycleWipeOn, available ? QueryRecycleBin() : 0, false);
     fileMenuItems[4]->setEnabled(look.MenuEnabled);
     toolButtons[RecycleButton]->setEnabled(look.ButtonEnabled);
     toolButtons[RecycleButton]->setToolTip(BytesToQString(look.ToolTip));
@@ -121,7 +126,7 @@ void FormEncryption::VerifyRecycledBin() {
 
 void FormEncryption::ResetBordersFormEncryption() {
     for (int k = 1; k <= 6; ++k)
-        PaintButtonColor(toolButtons[static_cast<std::size_t>(k)], state_.Look.ButtonFaceColor);
+        PaintButtonColor(toolButtons[static_cast<std::size_t>(k)], LookOf(state_).ButtonFaceColor);
     if (recyclePicture_ == BinFullHover) {
         recyclePicture_ = -1;
         VerifyRecycledBin();
@@ -133,11 +138,11 @@ bool FormEncryption::eventFilter(QObject* watched, QEvent* event) {
         for (int k = 1; k <= 6; ++k) {
             PictureButton* button = toolButtons[static_cast<std::size_t>(k)];
             if (button != watched) {
-                PaintButtonColor(button, state_.Look.ButtonFaceColor);
+                PaintButtonColor(button, LookOf(state_).ButtonFaceColor);
                 continue;
             }
-            PaintButtonColor(button, state_.Look.HoverColor);
-            if (k == RecycleButton && state_.Process.RecycleWipeOn == -1 && recyclePicture_ == BinFull) {
+            PaintButtonColor(button, LookOf(state_).HoverColor);
+            if (k == RecycleButton && ProcessOf(state_).RecycleWipeOn == -1 && recyclePicture_ == BinFull) {
                 ShowRecyclePicture(BinFullHover);
             }
         }
@@ -164,11 +169,11 @@ void FormEncryption::OnToolButtonClicked(int index) {
 void FormEncryption::OnFileMenuItemClicked(int item) {
     if (working_) return;
     if (item == 4) {
-        if (state_.Process.RecycleWipeOn != -1) return;
+        if (ProcessOf(state_).RecycleWipeOn != -1) return;
         working_ = true;
         positionTimer.stop();
         WipeRecycleBin(state_, ui_, [this] {
-            move(TwipsToPixels(state_.Look.MainFormLeft), TwipsToPixels(state_.Look.MainFormTop));
+            move(TwipsToPixels(LookOf(state_).MainFormLeft), TwipsToPixels(LookOf(state_).MainFormTop));
             textPanel->hide();
             ui_.LetEventsRun();
             const QRect frame = frameGeometry();
@@ -186,8 +191,8 @@ void FormEncryption::OnFileMenuItemClicked(int item) {
     }
     working_ = true;
     textPanel->hide();
-    state_.Dialog.BrowseFolder = state_.Settings.PrivateFolderDrive;
-    state_.Process.ReturnToMain = 0;
+    DialogOf(state_).BrowseFolder = SettingsOf(state_).PrivateFolderDrive;
+    ProcessOf(state_).ReturnToMain = 0;
     if (hooks_.MakeEncryption) hooks_.MakeEncryption(item);
     textPanel->show();
     working_ = false;
@@ -203,8 +208,8 @@ void FormEncryption::OnHelpClicked() {
 }
 
 void FormEncryption::SavePosition() {
-    state_.Look.LastWindowLeft = static_cast<int>(PixelsToTwips(x()));
-    state_.Look.LastWindowTop = static_cast<int>(PixelsToTwips(y()));
+    LookOf(state_).LastWindowLeft = static_cast<int>(PixelsToTwips(x()));
+    LookOf(state_).LastWindowTop = static_cast<int>(PixelsToTwips(y()));
 }
 
 void FormEncryption::OnPositionTimer() {
@@ -252,7 +257,7 @@ void FormEncryption::dropEvent(QDropEvent* event) {
     if (names.empty() || !AcceptAsCopy(event)) return;
     // The handler runs after the drop has returned: the program the files came from is not kept
     // waiting on the questions.
-    if (TakeDroppedFiles(state_.Lists, state_.Look, names) > 0)
+    if (TakeDroppedFiles(ListsOf(state_), LookOf(state_), names) > 0)
         QTimer::singleShot(0, this, [this] { wiring_.HandleDroppedFiles(2); });
 }
 

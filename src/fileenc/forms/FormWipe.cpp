@@ -6,11 +6,13 @@
 #include <QTimer>
 
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Text.h"
 #include "core/forms/StandAbove.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Lists.h"
 #include "fileenc/ArchiveLister.h"
 #include "fileenc/ListCaptions.h"
 
@@ -68,15 +70,15 @@ void FormWipe::DisplayFormWipe() {
     ScanStatus status(statusLabel);
     if (ListFolderFiles(state_, ui_, status, false) == ListOutcome::DriveNotReady) {
         hide();
-        state_.Dialog.WorkFolder.clear();
+        DialogOf(state_).WorkFolder.clear();
         ShowMessage(state_, ui_, "\n\nDRIVE NOT READY");
-        state_.Dialog.WipeDialogAnswer = 2;
+        DialogOf(state_).WipeDialogAnswer = 2;
         // Closed once the modal loop runs.
         QTimer::singleShot(0, this, [this] { done(Rejected); });
         return;
     }
     ShowListing();
-    const int count = state_.Lists.ListedFileCount;
+    const int count = ListsOf(state_).ListedFileCount;
     if (count > 0) {
         setWindowTitle(WindowTitleText(CountText(count)));
         for (QWidget* shown : {static_cast<QWidget*>(okButton), static_cast<QWidget*>(selectAllButton),
@@ -95,7 +97,7 @@ void FormWipe::DisplayFormWipe() {
 }
 
 void FormWipe::DisplayCaption(int selected) {
-    setWindowTitle(WindowTitleText(WipeListCaption(state_.Lists.ListedFileCount, selected)));
+    setWindowTitle(WindowTitleText(WipeListCaption(ListsOf(state_).ListedFileCount, selected)));
 }
 
 void FormWipe::SelectItem() {
@@ -104,13 +106,13 @@ void FormWipe::SelectItem() {
 }
 
 void FormWipe::OnSystemFilesClicked() {
-    state_.Lists.ShowSystemFiles = state_.Lists.ShowSystemFiles == 0 ? -1 : 0;
+    ListsOf(state_).ShowSystemFiles = ListsOf(state_).ShowSystemFiles == 0 ? -1 : 0;
     DisplayFormWipe();
     if (cancelButton->isVisible()) cancelButton->setFocus();
 }
 
 void FormWipe::OnOkClicked() {
-    Lists& lists = state_.Lists;
+    Lists& lists = ListsOf(state_);
     lists.SelectedFileCount = 0;
     for (const int row : SelectedRows()) {
         if (row > lists.ListedFileCount) continue;
@@ -133,19 +135,19 @@ void FormWipe::OnOkClicked() {
                     YesDestroys);
     EnableFormWipe();
     // Only Yes erases: No and a box closed otherwise both cancel.
-    state_.Dialog.WipeDialogAnswer = answer == AnswerYes ? 1 : 2;
+    DialogOf(state_).WipeDialogAnswer = answer == AnswerYes ? 1 : 2;
     done(answer == AnswerYes ? Accepted : Rejected);
 }
 
 void FormWipe::OnCancelClicked() {
-    Lists& lists = state_.Lists;
+    Lists& lists = ListsOf(state_);
     lists.ListedFileCount = 0;
     std::fill(lists.ListedFiles.begin(), lists.ListedFiles.end(), std::string());
     std::fill(lists.SelectedFiles.begin(), lists.SelectedFiles.end(), std::string());
     lists.SelectedFileCount = 0;
     fileList->clear();
     ui_.LetEventsRun();
-    state_.Dialog.WipeDialogAnswer = 2;
+    DialogOf(state_).WipeDialogAnswer = 2;
     done(Rejected);
 }
 
@@ -168,7 +170,7 @@ void FormWipe::done(int result) {
 }
 
 void ShowFormWipe(State& state, Ui& ui) {
-    state.Dialog.WipeDialogAnswer = 2;
+    DialogOf(state).WipeDialogAnswer = 2;
     FormWipe form(state, ui);
     form.show();
     form.DisplayFormWipe();

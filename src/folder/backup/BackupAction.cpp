@@ -2,7 +2,9 @@
 
 #include "core/LongWork.h"
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Process.h"
 #include "folder/backup/MakeBackup.h"
 #include "folder/backup/RestoreBackup.h"
 #include "folder/store/FolderDialogs.h"
@@ -33,12 +35,13 @@ void BackupOrRestore(State& st, Ui& ui, FolderUi& fui, int index) {
 BackupOutcome BackupOrRestore(State& st, Ui& ui, FolderUi& fui, FolderPicker& picker, BackupMedia& media,
                               int index) {
     if (index != 1 && index != 2) return BackupOutcome::Stopped;
-    if (!st.Process.OpenFolderFileBase.empty()) {
+    if (!ProcessOf(st).OpenFolderFileBase.empty()) {
         FolderMessage(st, fui, "\n\nYOU MUST CLOSE OR DELETE THE OPEN FOLDER BEFORE !");
         return BackupOutcome::Stopped;
     }
     const char* caption = index == 1 ? "Make Private Folder Backup" : "Restore Private Folder Backup";
-    if (!AskPassword(st, fui, PasswordKindFolder, 2, caption, "Password") || st.Keys.FolderFileBase.empty())
+    if (!AskPassword(st, fui, PasswordKindFolder, 2, caption, "Password") ||
+        KeysOf(st).FolderFileBase.empty())
         return BackupOutcome::Stopped;
 
     fui.DisableFolderWindow();

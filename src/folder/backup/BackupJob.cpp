@@ -1,8 +1,10 @@
 #include "folder/backup/BackupJob.h"
 
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/WaitWindow.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Look.h"
 
 namespace dorvane {
 
@@ -31,7 +33,7 @@ void WorkingStrip::SetText(const std::string& text) {
 }
 
 void WorkingStrip::Put() {
-    ShowWaitWindow(ui_, st_.Dialog, text_, WaitStrip, MainWindowCentre(st_.Look));
+    ShowWaitWindow(ui_, DialogOf(st_), text_, WaitStrip, MainWindowCentre(LookOf(st_)));
 }
 
 int BackupJob::Say(const std::string& text, int buttons) {

@@ -14,9 +14,13 @@
 #include "core/Messages.h"
 #include "core/Packing.h"
 #include "core/Sessions.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Text.h"
 #include "core/WorkFileRecord.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Paths.h"
+#include "core/state/Settings.h"
 #include "folder/backup/BackupSet.h"
 #include "platform/CopyBetween.h"
 #include "platform/FileSystem.h"
@@ -51,17 +55,17 @@ void RemoveFolders(std::vector<std::unique_ptr<RecordedWorkFolder>>& made) {
 // is left on the disk.
 void WriteFloppyPiece(BackupJob& job, const FileHandle& data, const std::string& folder, std::int64_t disk,
                       std::int64_t count) {
-    const std::string& base = job.st.Keys.FolderFileBase;
+    const std::string& base = KeysOf(job.st).FolderFileBase;
     const std::int64_t length = data.Size();
     const std::int64_t piece = FloppyPieceLength(length, disk);
     std::vector<std::unique_ptr<RecordedWorkFolder>> made;
     const std::string path = JoinFolder(folder, FloppyPieceName(base, disk));
     std::optional<FileIdentity> named;
     try {
-        MakeMissingFolders(job.st.Paths.WinDir, folder, made);
+        MakeMissingFolders(PathsOf(job.st).WinDir, folder, made);
         // Written under a recorded work name and named only once whole, so that a kill leaves no
         // piece that looks like one of the set, and nothing the next start does not know.
-        RecordedWorkFile out(job.st.Paths.WinDir, folder, FloppyPieceName(base, disk) + ".", "");
+        RecordedWorkFile out(PathsOf(job.st).WinDir, folder, FloppyPieceName(base, disk) + ".", "");
         CopyBetween(data, (disk - 1) * FloppyPieceBytes, out.File(), 0, piece,
                     [&](std::int64_t) { job.ui.LetEventsRun(); });
         if (disk == 1) out.File().WriteAt(piece, LongToStr4(static_cast<std::int32_t>(count)));
@@ -97,7 +101,7 @@ BackupOutcome MakeDiskBackup(BackupJob& job, const std::string& dat, const std::
             return BackupOutcome::Stopped;
         }
         // The previous backup keeps its name until the whole new one is durable beside it.
-        CopySessionFile(dat, JoinFolder(target, DiskBackupName(job.st.Keys.FolderFileBase)));
+        CopySessionFile(dat, JoinFolder(target, DiskBackupName(KeysOf(job.st).FolderFileBase)));
     } catch (const RuntimeError&) {
         job.strip.Hide();
         job.Say(DiskFaultMessage, ButtonsOk);
@@ -113,7 +117,7 @@ namespace {
 // Asks for a disk of the set until the drive holds an empty formatted floppy; its folder, or
 // nothing when the user gave up.
 std::optional<std::string> AskForDisk(BackupJob& job, const MediaPlace& place, std::int64_t disk) {
-    const std::string& base = job.st.Keys.FolderFileBase;
+    const std::string& base = KeysOf(job.st).FolderFileBase;
     job.Say("\n\nINSERT DISK NUMBER " + std::to_string(disk), ButtonsOk);
     std::optional<std::string> folder;
     for (;;) {
@@ -206,8 +210,8 @@ BackupOutcome MakeFloppyBackup(BackupJob& job, const std::string& dat, const std
 
 BackupOutcome MakeBackup(BackupJob& job) {
     State& st = job.st;
-    const std::string& base = st.Keys.FolderFileBase;
-    const std::string dat = JoinFolder(st.Settings.PrivateFolderLocation, base + ".dat");
+    const std::string& base = KeysOf(st).FolderFileBase;
+    const std::string dat = JoinFolder(SettingsOf(st).PrivateFolderLocation, base + ".dat");
     // A data file that is there but cannot be read is a disk fault, told when it is copied.
     if (!IsRegularFile(dat)) {
         job.ui.Beep();
@@ -216,7 +220,7 @@ BackupOutcome MakeBackup(BackupJob& job) {
         return BackupOutcome::Stopped;
     }
     WriteLogLine(st, job.ui, "MAKING BACKUP", base);
-    st.Dialog.BrowseFolder = st.Dialog.WorkFolder;
+    DialogOf(st).BrowseFolder = DialogOf(st).WorkFolder;
     const std::string target =
         BrowseForFolder(st, job.ui, job.picker, "Please select folder to save backup data.");
     if (target.empty()) return BackupOutcome::Stopped;

@@ -8,7 +8,10 @@
 #include "core/Logs.h"
 #include "core/Messages.h"
 #include "core/Packing.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Settings.h"
 #include "folder/backup/BackupSet.h"
 #include "folder/backup/RestoringFile.h"
 #include "platform/FileSystem.h"
@@ -33,7 +36,7 @@ BackupOutcome Failed(BackupJob& job) {
 
 BackupOutcome RestoreDiskBackup(BackupJob& job, const std::string& source) {
     State& st = job.st;
-    const std::string& base = st.Keys.FolderFileBase;
+    const std::string& base = KeysOf(st).FolderFileBase;
     job.strip.Show();
     const std::string backup = JoinFolder(source, DiskBackupName(base));
     if (!IsRegularFile(backup)) {
@@ -65,7 +68,7 @@ namespace {
 // The file of disk on the medium in the drive, asking for the disk until it is there; nothing
 // when the user answers No.
 std::optional<std::string> FindPiece(BackupJob& job, const MediaPlace& place, std::int64_t disk) {
-    const std::string name = FloppyPieceName(job.st.Keys.FolderFileBase, disk);
+    const std::string name = FloppyPieceName(KeysOf(job.st).FolderFileBase, disk);
     for (;;) {
         if (const std::optional<std::string> folder = job.media.FolderNow(place)) {
             const std::string path = JoinFolder(*folder, name);
@@ -82,7 +85,7 @@ std::optional<std::string> FindPiece(BackupJob& job, const MediaPlace& place, st
 
 BackupOutcome RestoreFloppyBackup(BackupJob& job, const std::string& source) {
     State& st = job.st;
-    const std::string& base = st.Keys.FolderFileBase;
+    const std::string& base = KeysOf(st).FolderFileBase;
     job.strip.Show();
     const MediaPlace place = job.media.PlaceOf(source);
     try {
@@ -124,12 +127,12 @@ BackupOutcome RestoreFloppyBackup(BackupJob& job, const std::string& source) {
 }
 
 std::string RestoringPath(const State& st, const std::string& base) {
-    return JoinFolder(st.Settings.PrivateFolderLocation, base + ".dat.restoring");
+    return JoinFolder(SettingsOf(st).PrivateFolderLocation, base + ".dat.restoring");
 }
 
 BackupOutcome RestoreBackup(BackupJob& job) {
     State& st = job.st;
-    st.Dialog.BrowseFolder = st.Dialog.WorkFolder;
+    DialogOf(st).BrowseFolder = DialogOf(st).WorkFolder;
     const std::string source =
         BrowseForFolder(st, job.ui, job.picker, "Please select folder containing backup data to restore.");
     if (source.empty()) return BackupOutcome::Stopped;
@@ -141,11 +144,11 @@ BackupOutcome RestoreBackup(BackupJob& job) {
     }
     // A disk backup copied onto a floppy is restored as one.
     if (road == BackupRoad::Floppy &&
-        IsRegularFile(JoinFolder(source, DiskBackupName(st.Keys.FolderFileBase))))
+        IsRegularFile(JoinFolder(source, DiskBackupName(KeysOf(st).FolderFileBase))))
         road = BackupRoad::Disk;
 
     // A restore that a crash cut short left its file behind.
-    const std::string leftover = RestoringPath(st, st.Keys.FolderFileBase);
+    const std::string leftover = RestoringPath(st, KeysOf(st).FolderFileBase);
     if (PathExists(leftover)) KillFileSafe(st, job.ui, leftover, FillerRecord::Recorded);
     return road == BackupRoad::Disk ? RestoreDiskBackup(job, source) : RestoreFloppyBackup(job, source);
 }

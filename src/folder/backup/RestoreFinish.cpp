@@ -8,7 +8,8 @@
 #include "core/Messages.h"
 #include "core/RecordsAside.h"
 #include "core/Sessions.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Settings.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
@@ -23,7 +24,7 @@ constexpr std::size_t BaseLength = 10;
 }  // namespace
 
 void FinishInterruptedRestores(State& st, Ui& ui) {
-    const std::string& location = st.Settings.PrivateFolderLocation;
+    const std::string& location = SettingsOf(st).PrivateFolderLocation;
     const std::vector<DirEntry> entries = ListDirectoryOrNothing(location);
     std::vector<std::string> finished;
     std::vector<std::string> failed;

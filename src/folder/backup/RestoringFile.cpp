@@ -3,7 +3,9 @@
 #include <exception>
 
 #include "core/Sessions.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Paths.h"
+#include "core/state/Settings.h"
 #include "platform/CopyBetween.h"
 #include "platform/KillPoint.h"
 #include "platform/Paths.h"
@@ -15,7 +17,7 @@ RestoringFile::RestoringFile(State& st, Ui& ui, std::string path, std::string ba
     : st_(st), ui_(ui), path_(std::move(path)), base_(std::move(base)) {
     // Put together under a recorded work name: the restoring name stands only for a whole file.
     if (PathExists(path_)) throw RuntimeError(ErrFileAlreadyExists, path_ + " exists");
-    work_ = std::make_unique<RecordedWorkFile>(st.Paths.WinDir, DirectoryOfFile(path_),
+    work_ = std::make_unique<RecordedWorkFile>(PathsOf(st).WinDir, DirectoryOfFile(path_),
                                                path_.substr(path_.rfind('/') + 1) + "-", "");
 }
 
@@ -39,7 +41,7 @@ void RestoringFile::Append(const FileHandle& from, std::int64_t offset, std::int
 }
 
 void RestoringFile::Commit() {
-    const std::string& location = st_.Settings.PrivateFolderLocation;
+    const std::string& location = SettingsOf(st_).PrivateFolderLocation;
     const std::string dat = JoinFolder(location, base_ + ".dat");
     work_->File().Sync();
     work_->File().Close();

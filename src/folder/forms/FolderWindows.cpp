@@ -7,10 +7,11 @@
 #include <QTimer>
 
 #include "core/MemoryDisplay.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/WindowRules.h"
 #include "core/forms/FolderBrowser.h"
 #include "core/forms/TextBytes.h"
+#include "core/state/Process.h"
 #include "folder/FolderCommands.h"
 #include "folder/SessionRecovery.h"
 #include "folder/forms/FormFolders.h"
@@ -49,12 +50,12 @@ void FolderWindows::Open() {
     form_->activateWindow();
     ui_.LetEventsRun();
     // The tray's Open runs as the user's own Open would: on the window as it stands, shown.
-    if (state_.Process.AutoOpenRequest == 1) QTimer::singleShot(0, this, &FolderWindows::RunAutoOpen);
+    if (ProcessOf(state_).AutoOpenRequest == 1) QTimer::singleShot(0, this, &FolderWindows::RunAutoOpen);
 }
 
 void FolderWindows::RunAutoOpen() {
-    if (!form_ || state_.Process.AutoOpenRequest != 1) return;
-    state_.Process.AutoOpenRequest = 0;
+    if (!form_ || ProcessOf(state_).AutoOpenRequest != 1) return;
+    ProcessOf(state_).AutoOpenRequest = 0;
     form_->OnFileMenuItemClicked(6);
 }
 

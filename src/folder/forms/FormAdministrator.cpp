@@ -6,11 +6,13 @@
 #include <QPushButton>
 #include <optional>
 
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/forms/PictureButton.h"
 #include "core/forms/StandAbove.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/Look.h"
+#include "core/state/Settings.h"
 #include "folder/forms/FolderPictures.h"
 
 namespace dorvane {
@@ -50,7 +52,7 @@ FormAdministrator::~FormAdministrator() {
 }
 
 void FormAdministrator::BuildControls() {
-    const Look& look = state_.Look;
+    const Look& look = LookOf(state_);
     Hover = new HoverGroup(this, look.ButtonFaceColor, look.HoverColor);
     Hover->AddResetArea(this);
     for (int i = 0; i < Rows; ++i) {
@@ -161,8 +163,8 @@ void FormAdministrator::ShowRow(int index, bool masked) {
 }
 
 void FormAdministrator::LoadWindow() {
-    const Look& look = state_.Look;
-    MaskOn = state_.Settings.MaskPasswords != 0 ? 1 : 0;
+    const Look& look = LookOf(state_);
+    MaskOn = SettingsOf(state_).MaskPasswords != 0 ? 1 : 0;
     SetMaskCaption();
     PaintWindow(this, look.BackgroundColor);
     PaintButtonColor(backButton, look.ButtonFaceColor);
@@ -185,7 +187,7 @@ void FormAdministrator::LoadWindow() {
         ShowRow(i, MaskOn == 1);
         if (IsRowUsed(session_.Slots, i)) SwitchIconsFormAdministrator(i);
     }
-    if (state_.Settings.ReadOnlyFolder != 0)
+    if (SettingsOf(state_).ReadOnlyFolder != 0)
         for (PictureButton* close : CommandClose) close->setEnabled(false);
 }
 
@@ -200,7 +202,7 @@ void FormAdministrator::SwitchIconsFormAdministrator(int index) {
     for (PictureButton* b : {CommandCopy[at], CommandDel[at], CommandList[at], CommandOpen[at]})
         b->setEnabled(!b->isEnabled());
     // In read-only mode the Close buttons stay off.
-    if (state_.Settings.ReadOnlyFolder == 0) CommandClose[at]->setEnabled(!CommandClose[at]->isEnabled());
+    if (SettingsOf(state_).ReadOnlyFolder == 0) CommandClose[at]->setEnabled(!CommandClose[at]->isEnabled());
 }
 
 void FormAdministrator::ClearHoverBorders() {
@@ -222,7 +224,7 @@ void FormAdministrator::OnAddClicked(int index) {
     focusHolder->setFocus();
     if (!AddManagerRow(state_, ui_, *this, session_, index)) return;
     // A new row follows the setting, whatever the toggle shows.
-    ShowRow(index, state_.Settings.MaskPasswords == 1);
+    ShowRow(index, SettingsOf(state_).MaskPasswords == 1);
     SwitchIconsFormAdministrator(index);
 }
 

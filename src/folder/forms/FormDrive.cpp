@@ -5,9 +5,10 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/forms/StandAbove.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/Look.h"
 #include "folder/tools/DriveChoices.h"
 
 namespace dorvane {
@@ -31,7 +32,7 @@ FormDrive::FormDrive(State& state, Ui& ui, std::vector<std::string> choices, QWi
     setWindowTitle("Dorvane");
     StandAboveProgramWindows(this);
     setFixedSize(TwipsToPixels(FormWidth), TwipsToPixels(FormHeight));
-    const Look& look = state_.Look;
+    const Look& look = LookOf(state_);
 
     promptLabel = new QLabel("Select Private Folder default disk drive", this);
     promptLabel->setTextFormat(Qt::PlainText);

@@ -16,13 +16,18 @@
 #include "core/Files.h"
 #include "core/MemoryDisplay.h"
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/forms/PBarControl.h"
 #include "core/forms/PictureButton.h"
 #include "core/forms/QtUi.h"
 #include "core/forms/ShowAgain.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/FolderState.h"
+#include "core/state/Look.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "folder/FolderWindowRules.h"
 #include "folder/forms/FolderPictures.h"
 #include "platform/Runtime.h"
@@ -53,7 +58,7 @@ FormFolders::FormFolders(State& state, Ui& ui, const Wiring& wiring, Hooks hooks
     setObjectName("FormFolders");
     setWindowTitle("Private Folder");
     setAttribute(Qt::WA_DeleteOnClose);
-    PaintWindow(this, state_.Look.BackgroundColor);
+    PaintWindow(this, LookOf(state_).BackgroundColor);
     BuildMenus();
     client_ = new QWidget(this);
     setCentralWidget(client_);
@@ -109,7 +114,7 @@ void FormFolders::BuildUtilitiesMenu() {
     for (const int index : {1, 2}) {
         QMenu* submenu = index == 1 ? backup : log;
         connect(submenu, &QMenu::aboutToShow, this, [this, index] {
-            if (LocationExists(state_.Settings.PrivateFolderLocation)) return;
+            if (LocationExists(SettingsOf(state_).PrivateFolderLocation)) return;
             QTimer::singleShot(0, this, [this, index] {
                 while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
                 OnUtilityItemClicked(index);
@@ -120,7 +125,7 @@ void FormFolders::BuildUtilitiesMenu() {
 }
 
 void FormFolders::BuildToolbar() {
-    const Look& look = state_.Look;
+    const Look& look = LookOf(state_);
     toolbar = new QFrame(client_);
     toolbar->setObjectName("toolbar");
     PaintControlBack(toolbar, look.ButtonFaceColor);
@@ -153,9 +158,9 @@ void FormFolders::BuildBookAndStatus() {
     statusLabel = new QLabel(client_);
     statusLabel->setObjectName("statusLabel");
     statusLabel->setAlignment(Qt::AlignCenter);
-    PaintText(statusLabel, state_.Look.BackgroundTextColor);
+    PaintText(statusLabel, LookOf(state_).BackgroundTextColor);
     Hover->AddResetArea(statusLabel);
-    progressBar = new PBarControl(state_.Look, client_);
+    progressBar = new PBarControl(LookOf(state_), client_);
     progressBar->setObjectName("progressBar");
     progressBar->hide();
 }
@@ -166,7 +171,7 @@ void FormFolders::BuildTimeLeftBox() {
     timeLeftBorder->setFrameStyle(QFrame::Box | QFrame::Plain);
     timeLeftBox = new QFrame(client_);
     timeLeftBox->setObjectName("timeLeftBox");
-    PaintControlBack(timeLeftBox, state_.Look.ControlBackColor);
+    PaintControlBack(timeLeftBox, LookOf(state_).ControlBackColor);
     for (int k = 0; k < 4; ++k) {
         auto* label = new QLabel(timeLeftBox);
         label->setObjectName(QString("timeLeftLabel%1").arg(k));
@@ -178,7 +183,7 @@ void FormFolders::BuildTimeLeftBox() {
 }
 
 void FormFolders::LayOut() {
-    Process& process = state_.Process;
+    Process& process = ProcessOf(state_);
     if (!process.LeftOpenFolderBase.empty()) {
         process.OpenFolderFileBase = process.LeftOpenFolderBase;
         process.LeftOpenFolderBase.clear();
@@ -187,7 +192,7 @@ void FormFolders::LayOut() {
     ui_.LetEventsRun();
     if (isMinimized()) return;
 
-    const Look& look = state_.Look;
+    const Look& look = LookOf(state_);
     for (int i = 1; i <= 8; ++i) {
         PictureButton* button = toolbarButtons[static_cast<std::size_t>(i)];
         button->setToolTip(FolderButtonTips[static_cast<std::size_t>(i)]);
@@ -217,8 +222,8 @@ void FormFolders::LayOut() {
 }
 
 void FormFolders::ApplyRules() {
-    const Settings& settings = state_.Settings;
-    const std::string& open = state_.Process.OpenFolderFileBase;
+    const Settings& settings = SettingsOf(state_);
+    const std::string& open = ProcessOf(state_).OpenFolderFileBase;
     const FolderCaption caption = FolderWindowCaptionFor(isMinimized(), settings.ReadOnlyFolder, open);
     setWindowTitle(WindowTitleText(caption.caption));
     const QSize pictureSize(TwipsToPixels(ButtonWidth) - 6, TwipsToPixels(ButtonHeight) - 6);
@@ -244,13 +249,13 @@ void FormFolders::ApplyRules() {
 void FormFolders::DisableFormFolder() {
     setEnabled(false);
     for (int i = 1; i <= 8; ++i) toolbarButtons[static_cast<std::size_t>(i)]->hide();
-    fileMenuItems[2]->setEnabled(!state_.Process.OpenFolderFileBase.empty());
+    fileMenuItems[2]->setEnabled(!ProcessOf(state_).OpenFolderFileBase.empty());
 }
 
 void FormFolders::EnableFormFolder() {
     setEnabled(true);
     for (int i = 1; i <= 8; ++i) toolbarButtons[static_cast<std::size_t>(i)]->show();
-    fileMenuItems[2]->setEnabled(!state_.Process.OpenFolderFileBase.empty());
+    fileMenuItems[2]->setEnabled(!ProcessOf(state_).OpenFolderFileBase.empty());
 }
 
 void FormFolders::ResetBordersFormFolders() {
@@ -310,7 +315,7 @@ void FormFolders::ShowProgressBar(bool shown) {
         ui_.SetProgressBar(nullptr);
         return;
     }
-    Look& look = state_.Look;
+    Look& look = LookOf(state_);
     look.BarWidth = static_cast<int>(PixelsToTwips(client_->width()));
     look.BarSegmentHeight = 170;
     PlaceTwips(progressBar, 0, FolderLabelTopLower + BarGap, look.BarWidth, 2L * look.BarSegmentHeight);
@@ -380,10 +385,10 @@ void FormFolders::RequestUnload() {
 
 void FormFolders::OnCloseRequested() {
     Hover->LeaveCheckTimer().stop();
-    Process& process = state_.Process;
+    Process& process = ProcessOf(state_);
     const bool ending = QtUi::IsProcessEnding();
-    if (state_.Folder.FolderClosePause == -1) {
-        state_.Folder.FolderClosePause = 0;
+    if (FolderOf(state_).FolderClosePause == -1) {
+        FolderOf(state_).FolderClosePause = 0;
         if (!ending) ui_.Sleep(1800);
     }
     if (!process.OpenFolderFileBase.empty()) {
@@ -399,10 +404,10 @@ void FormFolders::OnCloseRequested() {
     ui_.SetProgressBar(nullptr);
     wiring_.SetTrayMenusEnabled(true);
     process.FoldersFormActive = 0;
-    state_.Keys.FolderFileBase.clear();
+    KeysOf(state_).FolderFileBase.clear();
     process.OpenFolderFileBase.clear();
     process.ManagerUnlocked = 0;
-    if (state_.Look.TrayModeActive == 0 && !ending) wiring_.ShowMainWindow();
+    if (LookOf(state_).TrayModeActive == 0 && !ending) wiring_.ShowMainWindow();
 }
 
 void FormFolders::closeEvent(QCloseEvent* event) {

@@ -9,13 +9,16 @@
 #include <QSignalBlocker>
 #include <cmath>
 
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/forms/FolderBrowser.h"
 #include "core/forms/PictureButton.h"
 #include "core/forms/QuestionBox.h"
 #include "core/forms/StandAbove.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/FileListCells.h"
+#include "core/state/Look.h"
 #include "folder/FileListExtract.h"
 #include "folder/FileListView.h"
 #include "folder/forms/FileListColumns.h"
@@ -75,7 +78,7 @@ FormList::FormList(State& state, Ui& ui, FolderPicker& picker, QWidget* parent)
     : QDialog(parent), state_(state), ui_(ui), picker_(picker) {
     setObjectName("FormList");
     StandAboveProgramWindows(this);
-    const Look& look = state_.Look;
+    const Look& look = LookOf(state_);
     PaintWindow(this, look.BackgroundColor);
     resize(TwipsToPixels(listFormWidth_), TwipsToPixels(FormHeight));
     Ask = [](const std::string& title, const std::string& text) {
@@ -129,7 +132,7 @@ FormList::FormList(State& state, Ui& ui, FolderPicker& picker, QWidget* parent)
     Hover->AddResetArea(memberList);
 
     selectionStatus_ = FileListSelectionStatus(0);
-    SubSort(ColumnName, state_.FileList.FileListCount);
+    SubSort(ColumnName, FileListOf(state_).FileListCount);
     LayOut();
 }
 
@@ -138,7 +141,7 @@ long FormList::MeasureTwips(const std::string& text) const {
 }
 
 void FormList::SubSort(int column, int rowCount) {
-    FileListCells& list = state_.FileList;
+    FileListCells& list = FileListOf(state_);
     rowCount = std::max(0, std::min(rowCount, list.FileListCount));
     SortFileList(list, column, rowCount);
     FileListBox box;
@@ -190,7 +193,7 @@ void FormList::LayOut() {
 }
 
 void FormList::UpdateCaption() {
-    listSummary_ = FileListSummary(state_.FileList, memberList->count());
+    listSummary_ = FileListSummary(FileListOf(state_), memberList->count());
     setWindowTitle(WindowTitleText(Caption()));
 }
 
@@ -198,7 +201,7 @@ std::vector<int> FormList::SelectedMembers() const {
     std::vector<int> members;
     const int count = memberList->count();
     for (int row = 0; row < count; ++row)
-        if (memberList->item(row)->isSelected()) members.push_back(state_.FileList.FileListIndex[row + 1]);
+        if (memberList->item(row)->isSelected()) members.push_back(FileListOf(state_).FileListIndex[row + 1]);
     return members;
 }
 
@@ -259,7 +262,7 @@ OverwriteAnswer FormList::AskYesNoCancel(const std::string& title, const std::st
 }
 
 void FormList::OnExtractClicked() {
-    if (memberList->count() > state_.Look.MaxFolderFiles) {
+    if (memberList->count() > LookOf(state_).MaxFolderFiles) {
         ui_.Beep();
         return;
     }
@@ -268,7 +271,7 @@ void FormList::OnExtractClicked() {
         ui_.Beep();
         return;
     }
-    DialogExchange& cells = state_.Dialog;
+    DialogExchange& cells = DialogOf(state_);
     SetFormTopmost(FormListCode, 0);
     DisableFormList();
     cells.OutputFolder = BrowseForFolder(state_, ui_, picker_, "Please select output folder.");

@@ -6,10 +6,14 @@
 
 #include "core/Files.h"
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/forms/StandAbove.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/FolderState.h"
+#include "core/state/Look.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Settings.h"
 #include "folder/forms/FolderPictures.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -22,7 +26,7 @@ FormRecover::FormRecover(State& state, Ui& ui, QWidget* parent) : QDialog(parent
     setWindowTitle("Dorvane");
     StandAboveProgramWindows(this);
     setFixedSize(TwipsToPixels(6390), TwipsToPixels(4560));
-    const Look& look = state_.Look;
+    const Look& look = LookOf(state_);
     PaintWindow(this, look.BackgroundColor);
     Hover = new HoverGroup(this, look.ButtonFaceColor, look.HoverColor);
 
@@ -100,7 +104,7 @@ void FormRecover::OnSessionClicked() {
 }
 
 void FormRecover::OnCancelClicked() {
-    state_.Folder.SessionRecovered = 0;
+    FolderOf(state_).SessionRecovered = 0;
     reject();
 }
 
@@ -110,8 +114,8 @@ void FormRecover::OnOkClicked() {
         ui_.Beep();
         return;
     }
-    const std::string& location = state_.Settings.PrivateFolderLocation;
-    const std::string& base = state_.Keys.FolderFileBase;
+    const std::string& location = SettingsOf(state_).PrivateFolderLocation;
+    const std::string& base = KeysOf(state_).FolderFileBase;
     const std::string session = rows_[static_cast<std::size_t>(k)].file;
     const bool hasData = PathExists(JoinFolder(location, base + ".dat"));
     if (Ask(hasData ? RecoverQuestionWithData : RecoverQuestionWithoutData, YesDestroys) != AnswerYes) return;
@@ -128,7 +132,7 @@ void FormRecover::OnOkClicked() {
         EnableControls();
         return;
     }
-    state_.Folder.SessionRecovered = -1;
+    FolderOf(state_).SessionRecovered = -1;
     accept();
 }
 
@@ -140,13 +144,13 @@ void FormRecover::OnDeleteClicked() {
     }
     const std::string name = rows_[static_cast<std::size_t>(k)].file;
     if (Ask(DeleteSessionQuestion(name), YesDestroys) != AnswerYes) return;
-    KillFileSafe(state_, ui_, JoinFolder(state_.Settings.PrivateFolderLocation, name));
-    state_.Folder.SessionRecovered = 0;
+    KillFileSafe(state_, ui_, JoinFolder(SettingsOf(state_).PrivateFolderLocation, name));
+    FolderOf(state_).SessionRecovered = 0;
     accept();
 }
 
 void ShowRecoverDialog(State& state, Ui& ui) {
-    state.Folder.SessionRecovered = 0;
+    FolderOf(state).SessionRecovered = 0;
     FormRecover form(state, ui);
     form.exec();
 }

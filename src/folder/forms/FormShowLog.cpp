@@ -6,11 +6,13 @@
 #include <QPushButton>
 
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/forms/CommonPictures.h"
 #include "core/forms/StandAbove.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/Look.h"
+#include "core/state/PasswordKeySet.h"
 #include "folder/tools/LogManagement.h"
 
 namespace dorvane {
@@ -38,13 +40,13 @@ QSize PictureSize() {
 }  // namespace
 
 FormShowLog::FormShowLog(State& state, Ui& ui, std::vector<std::string> rows, QWidget* parent)
-    : QDialog(parent), state_(state), ui_(ui), rows_(std::move(rows)), base_(state.Keys.FolderFileBase) {
+    : QDialog(parent), state_(state), ui_(ui), rows_(std::move(rows)), base_(KeysOf(state).FolderFileBase) {
     setObjectName("FormShowLog");
     setModal(true);
     setWindowTitle(WindowTitleText(LogViewerCaption(base_)));
     StandAboveProgramWindows(this);
     setFixedSize(TwipsToPixels(FormWidth), TwipsToPixels(FormHeight));
-    const Look& look = state_.Look;
+    const Look& look = LookOf(state_);
 
     logList = new QListWidget(this);
     logList->setUniformItemSizes(true);

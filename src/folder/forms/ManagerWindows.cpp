@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "folder/forms/FormAdministrator.h"
 
 namespace dorvane {

@@ -5,9 +5,11 @@
 #include <QPushButton>
 
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/forms/StandAbove.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/FolderState.h"
+#include "core/state/Look.h"
 
 namespace dorvane {
 
@@ -33,7 +35,7 @@ PasswordUseChoice::PasswordUseChoice(State& state, Ui& ui, QWidget* parent)
     setModal(true);
     setWindowTitle("Dorvane");
     StandAboveProgramWindows(this);
-    const Look& look = state_.Look;
+    const Look& look = LookOf(state_);
     const long width = ShapeWidth + 2000;
     const long height = ShapeHeight + 1500;
     setFixedSize(TwipsToPixels(width), TwipsToPixels(height));
@@ -99,7 +101,7 @@ void PasswordUseChoice::OnAnswerClicked(int index) {
         ShowMessage(state_, ui_, CaseSensitiveTip);
         EnableChoice();
     }
-    state_.Folder.FolderPasswordChoice = index;
+    FolderOf(state_).FolderPasswordChoice = index;
     accept();
 }
 
@@ -109,7 +111,7 @@ void PasswordUseChoice::done(int result) {
 }
 
 void ShowPasswordUseChoice(State& state, Ui& ui) {
-    state.Folder.FolderPasswordChoice = 0;
+    FolderOf(state).FolderPasswordChoice = 0;
     PasswordUseChoice form(state, ui);
     form.exec();
 }

@@ -7,10 +7,19 @@
 #include "core/Files.h"
 #include "core/Logs.h"
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Text.h"
 #include "core/WaitWindow.h"
 #include "core/WindowRules.h"
+#include "core/state/CipherState.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/FolderState.h"
+#include "core/state/ManagerSlots.h"
+#include "core/state/Memory.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Paths.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "crypto/CryptoErrors.h"
 #include "folder/FolderCommandSteps.h"
 #include "folder/FolderCommands.h"
@@ -55,42 +64,42 @@ constexpr int AttemptOpeningManager = 8;
 SecretBytes AskGlobalPassword(State& st, Ui& ui, FolderUi& fui, const char* caption, const char* prompt,
                               bool confirmation = false) {
     ui.LetEventsRun();
-    st.Keys.TypedPassword.clear();
+    KeysOf(st).TypedPassword.clear();
     AskPassword(st, fui, PasswordKindManager, 2, caption, prompt,
                 confirmation ? RememberedPassword::NotOffered : RememberedPassword::Offered);
     // The cell goes back to what the opener of the folder window put there.
-    st.Dialog.PasswordKind = PasswordKindFolder;
-    return st.Keys.TypedPassword;
+    DialogOf(st).PasswordKind = PasswordKindFolder;
+    return KeysOf(st).TypedPassword;
 }
 
 void Lock(State& st) {
-    st.Process.ManagerUnlocked = 0;
-    st.Keys.ManagerPassword.clear();
+    ProcessOf(st).ManagerUnlocked = 0;
+    KeysOf(st).ManagerPassword.clear();
 }
 
 void TakeRows(State& st, ManagerSlots& rows) {
-    st.Manager = rows;
+    ManagerOf(st) = rows;
     for (int i = 0; i < ManagerSlots::Count; ++i) rows.ManagerPasswords[static_cast<std::size_t>(i)].clear();
 }
 
 // Creates a new manager file after the global password was typed a second time. False when
 // nothing was created (Cancel, a different confirmation, a failed write).
 bool CreateManagerFile(State& st, Ui& ui, FolderUi& fui) {
-    const SecretBytes first = st.Keys.TypedPassword;
+    const SecretBytes first = KeysOf(st).TypedPassword;
     const SecretBytes confirmed =
         AskGlobalPassword(st, ui, fui, "New password manager", "Confirm global password", true);
     if (confirmed.empty()) return false;
     if (confirmed.view() != first.view()) {
         // Neither text may become the password of a file the user cannot open again.
         Lock(st);
-        st.Memory.RememberedManagerPassword.clear();
+        MemoryOf(st).RememberedManagerPassword.clear();
         ui.Beep();
         FolderMessage(st, fui, std::string(MismatchMessage));
         return false;
     }
     ui.SetBusy(true);
     try {
-        WriteManagerFile(st.Paths.PasswordManagerPath, ManagerCreatedBytes(st, confirmed));
+        WriteManagerFile(PathsOf(st).PasswordManagerPath, ManagerCreatedBytes(st, confirmed));
     } catch (const FolderNotFlushed& e) {
         // Created: the new file has its name. Only the folder's flush failed, which the log keeps.
         WriteErrorLog(st, e.Number());
@@ -108,9 +117,9 @@ bool CreateManagerFile(State& st, Ui& ui, FolderUi& fui) {
 bool ReadIntoRows(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
     const WaitCentre screenCentre{static_cast<int>(PixelsToTwips(host.ScreenWidthPixels()) / 2),
                                   static_cast<int>(PixelsToTwips(host.ScreenHeightPixels()) / 2)};
-    ShowWaitWindow(ui, st.Dialog, ReadingText, WaitBox, screenCentre);
-    const SecretBytes global = st.Keys.TypedPassword;
-    ManagerReadResult read = ReadManagerFile(st, st.Paths.PasswordManagerPath, global);
+    ShowWaitWindow(ui, DialogOf(st), ReadingText, WaitBox, screenCentre);
+    const SecretBytes global = KeysOf(st).TypedPassword;
+    ManagerReadResult read = ReadManagerFile(st, PathsOf(st).PasswordManagerPath, global);
     ui.SetBusy(false);
     ui.UnloadWaitForm();
     switch (read.Status) {
@@ -121,11 +130,11 @@ bool ReadIntoRows(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
             TakeRows(st, read.Slots);
             // The older form keeps the global password in a form anyone can turn back: it is
             // replaced by the current form as soon as the password proved right.
-            SaveManagerFile(st, ui, global, st.Manager);
+            SaveManagerFile(st, ui, global, ManagerOf(st));
             return true;
         case ManagerReadStatus::EmptyDigest:
             ui.Beep();
-            KillFileSafe(st, ui, st.Paths.PasswordManagerPath);
+            KillFileSafe(st, ui, PathsOf(st).PasswordManagerPath);
             return false;
         case ManagerReadStatus::WrongPassword:
             LogAttempt(st, ui, AttemptOpeningManager);
@@ -158,7 +167,7 @@ bool ReadIntoRows(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
 std::optional<std::string> StoredFolderName(State& st, Ui& ui, FolderUi& fui, const std::string& path) {
     try {
         if (FileLength(path) < 3) EndForTruncatedDataFile(st, ui, path, TerminateTitle);
-        return ReadStoredFolderName(st.Cipher, path);
+        return ReadStoredFolderName(CipherOf(st), path);
     } catch (const DamagedDataError&) {
         FolderMessage(st, fui, CorruptFolderFileMessage);
     } catch (const RuntimeError& e) {
@@ -186,10 +195,10 @@ std::string RefusalOf(const State& st, PlainFolderPlace place, const std::string
 // its data file stays. Only a real directory directly under the drive root that is no system
 // folder is ever removed.
 void DeleteFolderAction(State& st, Ui& ui, FolderUi& fui) {
-    const std::string& drive = st.Settings.PrivateFolderDrive;
+    const std::string& drive = SettingsOf(st).PrivateFolderDrive;
     fui.DisableFolderWindow();
-    st.Process.OpenFolderFileBase.clear();
-    const std::string path = DataFileOf(st, st.Keys.FolderFileBase);
+    ProcessOf(st).OpenFolderFileBase.clear();
+    const std::string path = DataFileOf(st, KeysOf(st).FolderFileBase);
     if (FileExists(path) == -1) {
         if (const std::optional<std::string> name = StoredFolderName(st, ui, fui, path)) {
             const std::string refusal = RefusalOf(st, PlainFolderPlaceOf(st, *name), *name);
@@ -206,7 +215,7 @@ void DeleteFolderAction(State& st, Ui& ui, FolderUi& fui) {
             const std::string name = Capitalised(typed);
             const std::string refusal = RefusalOf(st, PlainFolderPlaceOf(st, name), name);
             if (!refusal.empty()) {
-                st.Keys.FolderFileBase.clear();
+                KeysOf(st).FolderFileBase.clear();
                 FolderMessage(st, fui, refusal);
                 fui.EnableFolderWindow();
                 ui.LetEventsRun();
@@ -216,14 +225,14 @@ void DeleteFolderAction(State& st, Ui& ui, FolderUi& fui) {
                 RemovePlainFolder(st, ui, fui, drive + name);
         }
     }
-    st.Keys.FolderFileBase.clear();
+    KeysOf(st).FolderFileBase.clear();
     fui.EnableFolderWindow();
 }
 
 }  // namespace
 
 void OpenPasswordManager(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
-    if (FolderExists(st.Settings.PrivateFolderLocation) == 0) {
+    if (FolderExists(SettingsOf(st).PrivateFolderLocation) == 0) {
         FolderMessage(st, fui, LocationMissingMessage);
         return;
     }
@@ -232,22 +241,22 @@ void OpenPasswordManager(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
         FolderMessage(st, fui, LowResolutionMessage);
         return;
     }
-    if (!st.Process.OpenFolderFileBase.empty()) {
+    if (!ProcessOf(st).OpenFolderFileBase.empty()) {
         if (FolderMessage(st, fui, FolderOpenQuestion, YesActs) != AnswerYes) return;
         if (FolderMessage(st, fui, LeaveOpenQuestion, YesActs) != AnswerYes) return;
     }
-    st.Process.OpenFolderFileBase.clear();
-    fui.SetFolderWindowCaption(st.Paths.PrivateFolderTitle);
+    ProcessOf(st).OpenFolderFileBase.clear();
+    fui.SetFolderWindowCaption(PathsOf(st).PrivateFolderTitle);
 
-    if (st.Process.ManagerUnlocked != 0 && !st.Keys.ManagerPassword.empty()) {
-        st.Keys.TypedPassword = st.Keys.ManagerPassword;
+    if (ProcessOf(st).ManagerUnlocked != 0 && !KeysOf(st).ManagerPassword.empty()) {
+        KeysOf(st).TypedPassword = KeysOf(st).ManagerPassword;
     } else {
         AskGlobalPassword(st, ui, fui, "Open password manager", "Global password");
     }
-    st.Memory.RememberedFolderPassword.clear();
-    if (st.Keys.TypedPassword.empty()) return;
-    st.Process.ManagerUnlocked = -1;
-    st.Keys.ManagerPassword = st.Keys.TypedPassword;
+    MemoryOf(st).RememberedFolderPassword.clear();
+    if (KeysOf(st).TypedPassword.empty()) return;
+    ProcessOf(st).ManagerUnlocked = -1;
+    KeysOf(st).ManagerPassword = KeysOf(st).TypedPassword;
     // Slot G holds the global password now: the countdown that clears it runs.
     UpdateMemoryIndicator(st, ui, host.Display());
 
@@ -256,7 +265,7 @@ void OpenPasswordManager(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
         // The file is read, or made, and the manager window shown, with the folder window away.
         const FolderWindowAside aside(fui);
         ui.LetEventsRun();
-        if (FileExists(st.Paths.PasswordManagerPath) != -1) {
+        if (FileExists(PathsOf(st).PasswordManagerPath) != -1) {
             ui.SetBusy(false);
             const int answer = ShowMessage(st, ui, CreateQuestion, YesActs);
             if (answer != AnswerYes || !CreateManagerFile(st, ui, fui)) return;
@@ -265,35 +274,35 @@ void OpenPasswordManager(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
         }
         ui.UnloadWaitForm();
         // A window closed by any other way than its buttons leaves no action of an earlier showing.
-        st.Folder.ManagerAction = ManagerActionNone;
+        FolderOf(st).ManagerAction = ManagerActionNone;
         host.ShowAdministrator();
     }
     RunManagerAction(st, ui, fui);
 }
 
 void RunManagerAction(State& st, Ui& ui, FolderUi& fui) {
-    const int action = st.Folder.ManagerAction;
-    st.Folder.ManagerAction = ManagerActionNone;
+    const int action = FolderOf(st).ManagerAction;
+    FolderOf(st).ManagerAction = ManagerActionNone;
     switch (action) {
         case ManagerActionDelete:
             DeleteFolderAction(st, ui, fui);
             break;
         case ManagerActionList:
-            st.Process.OpenFolderFileBase.clear();
-            st.Process.OpenedFromManager = -1;
+            ProcessOf(st).OpenFolderFileBase.clear();
+            ProcessOf(st).OpenedFromManager = -1;
             ListFile(st, ui, fui);
-            st.Keys.FolderFileBase.clear();
+            KeysOf(st).FolderFileBase.clear();
             break;
         case ManagerActionOpen:
-            st.Process.OpenFolderFileBase.clear();
-            st.Process.OpenedFromManager = -1;
+            ProcessOf(st).OpenFolderFileBase.clear();
+            ProcessOf(st).OpenedFromManager = -1;
             OpenFolderFromDataFile(st, ui, fui);
-            st.Keys.FolderFileBase.clear();
+            KeysOf(st).FolderFileBase.clear();
             break;
         case ManagerActionClose: {
-            st.Process.OpenFolderFileBase.clear();
+            ProcessOf(st).OpenFolderFileBase.clear();
             CloseFolderToDataFile(st, ui, fui);
-            st.Keys.FolderFileBase.clear();
+            KeysOf(st).FolderFileBase.clear();
             break;
         }
         default:
@@ -302,21 +311,21 @@ void RunManagerAction(State& st, Ui& ui, FolderUi& fui) {
 }
 
 void ErasePasswordManager(State& st, Ui& ui, FolderUi& fui) {
-    if (FileExists(st.Paths.PasswordManagerPath) != -1) {
+    if (FileExists(PathsOf(st).PasswordManagerPath) != -1) {
         FolderMessage(st, fui, NothingToEraseMessage);
         return;
     }
     if (FolderMessage(st, fui, EraseQuestion, YesDestroys) != AnswerYes) return;
     if (FolderMessage(st, fui, EraseConfirmQuestion, YesDestroys) != AnswerYes) return;
-    KillFileSafe(st, ui, st.Paths.PasswordManagerPath);
+    KillFileSafe(st, ui, PathsOf(st).PasswordManagerPath);
     for (int i = 0; i < ManagerSlots::Count; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        st.Manager.ManagerFileBases[at].clear();
-        st.Manager.ManagerPasswords[at].clear();
-        st.Manager.ManagerFolderNames[at].clear();
+        ManagerOf(st).ManagerFileBases[at].clear();
+        ManagerOf(st).ManagerPasswords[at].clear();
+        ManagerOf(st).ManagerFolderNames[at].clear();
     }
     Lock(st);
-    st.Memory.RememberedManagerPassword.clear();
+    MemoryOf(st).RememberedManagerPassword.clear();
 }
 
 }  // namespace dorvane

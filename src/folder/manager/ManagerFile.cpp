@@ -4,7 +4,9 @@
 
 #include "core/Packing.h"
 #include "core/Sessions.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/CipherState.h"
+#include "core/state/Headers.h"
 #include "crypto/ByteCipher.h"
 #include "crypto/CryptoErrors.h"
 #include "crypto/FileHeader.h"
@@ -40,8 +42,8 @@ ManagerReadResult Status(ManagerReadStatus status, long errorNumber = 0) {
 }
 
 std::string HeaderAndDigest(const State& st, std::string_view global) {
-    const std::string digest = PasswordDigest(st.Cipher, global, DigestKind);
-    std::string out = st.Headers.CurrentFileHeader;
+    const std::string digest = PasswordDigest(CipherOf(st), global, DigestKind);
+    std::string out = HeadersOf(st).CurrentFileHeader;
     out += LongToStr4(static_cast<std::int32_t>(digest.size()));
     out += digest;
     return out;
@@ -91,13 +93,13 @@ class FieldReader {
 
 SecretBytes DecipherField(State& st, std::string_view stored, std::string_view global, bool olderForm) {
     if (olderForm) {
-        const SecretBytes once = SecretBytes::Take(UnscrambleText(st.Cipher, stored, OlderScrambleMode));
-        const SecretBytes twice = SecretBytes::Take(UnscrambleText(st.Cipher, once, OlderScrambleMode));
-        return SecretBytes::Take(ByteSubDecrypt(st.Cipher, twice, global, AddMode));
+        const SecretBytes once = SecretBytes::Take(UnscrambleText(CipherOf(st), stored, OlderScrambleMode));
+        const SecretBytes twice = SecretBytes::Take(UnscrambleText(CipherOf(st), once, OlderScrambleMode));
+        return SecretBytes::Take(ByteSubDecrypt(CipherOf(st), twice, global, AddMode));
     }
     if (stored.size() % CurrentBlock != 0) throw DamagedDataError("manager file: field of no whole block");
-    const SecretBytes added = SecretBytes::Take(DecryptText(st.Cipher, stored, global, CipherMode));
-    return SecretBytes::Take(ByteSubDecrypt(st.Cipher, added, global, AddMode));
+    const SecretBytes added = SecretBytes::Take(DecryptText(CipherOf(st), stored, global, CipherMode));
+    return SecretBytes::Take(ByteSubDecrypt(CipherOf(st), added, global, AddMode));
 }
 
 ManagerReadResult ReadOpenManager(State& st, const FileHandle& file, std::string_view global) {
@@ -107,7 +109,7 @@ ManagerReadResult ReadOpenManager(State& st, const FileHandle& file, std::string
     bool olderForm = true;
     if (header.compare(0, HeaderPrefix.size(), HeaderPrefix) == 0) {
         try {
-            olderForm = !VerifyFileHeader(st.Headers, header);
+            olderForm = !VerifyFileHeader(HeadersOf(st), header);
         } catch (const NewerFileVersionError&) {
             return Status(ManagerReadStatus::NewerVersion);
         }
@@ -118,7 +120,7 @@ ManagerReadResult ReadOpenManager(State& st, const FileHandle& file, std::string
     const std::int32_t verifierLength = reader.Length();
     if (verifierLength == 0) return Status(ManagerReadStatus::EmptyDigest);
     const std::string verifier =
-        olderForm ? OlderVerifier(st.Cipher, global) : PasswordDigest(st.Cipher, global, DigestKind);
+        olderForm ? OlderVerifier(CipherOf(st), global) : PasswordDigest(CipherOf(st), global, DigestKind);
     if (reader.Bytes(verifierLength) != verifier) return Status(ManagerReadStatus::WrongPassword);
 
     ManagerReadResult result = Status(olderForm ? ManagerReadStatus::OkOlderForm : ManagerReadStatus::Ok);
@@ -176,7 +178,7 @@ std::string ManagerSavedBytes(const State& st, std::string_view global, const Ma
         for (const std::string_view field :
              {std::string_view(slots.ManagerFileBases[at]), slots.ManagerPasswords[at].view(),
               std::string_view(slots.ManagerFolderNames[at])}) {
-            const std::string stored = EncipherManagerField(st.Cipher, field, global);
+            const std::string stored = EncipherManagerField(CipherOf(st), field, global);
             out += LongToStr4(static_cast<std::int32_t>(stored.size()));
             out += stored;
         }

@@ -7,8 +7,16 @@
 #include "core/Files.h"
 #include "core/Messages.h"
 #include "core/Sessions.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Text.h"
+#include "core/state/CipherState.h"
+#include "core/state/FolderState.h"
+#include "core/state/ManagerSlots.h"
+#include "core/state/Memory.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Paths.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "folder/FolderCommandSteps.h"
 #include "folder/manager/ManagerFile.h"
 #include "folder/store/FolderDataFile.h"
@@ -70,13 +78,13 @@ DataFileCheck CheckDataFile(State& st, Ui& ui, const std::string& path, std::str
     }
     FolderFileLayout layout;
     try {
-        layout = ReadFolderFileLayout(st.Cipher, *in);
+        layout = ReadFolderFileLayout(CipherOf(st), *in);
     } catch (const RuntimeError&) {
         // A trailer that does not fit, or a name that does not decode: no password check to match.
         return DataFileCheck::Corrupted;
     }
     if (layout.emptyForm) return DataFileCheck::EmptyFolder;
-    const PasswordKeySet& keys = st.Keys;
+    const PasswordKeySet& keys = KeysOf(st);
     const bool strong = !keys.StrongVerifier.empty() && layout.verifier == keys.StrongVerifier.view();
     const bool normal = !keys.NormalVerifier.empty() && layout.verifier == keys.NormalVerifier.view();
     if (!strong && !normal) return DataFileCheck::Corrupted;
@@ -88,15 +96,15 @@ DataFileCheck CheckDataFile(State& st, Ui& ui, const std::string& path, std::str
 
 ManagerSession ManagerSessionFor(const State& st) {
     ManagerSession session;
-    session.Password = st.Keys.ManagerPassword;
-    session.Slots = st.Manager;
+    session.Password = KeysOf(st).ManagerPassword;
+    session.Slots = ManagerOf(st);
     return session;
 }
 
 void EndManagerSession(State& st, ManagerSession& session) {
-    if (st.Process.ManagerUnlocked != 0) {
-        st.Manager = session.Slots;
-        if (!session.Password.empty()) st.Keys.ManagerPassword = session.Password;
+    if (ProcessOf(st).ManagerUnlocked != 0) {
+        ManagerOf(st) = session.Slots;
+        if (!session.Password.empty()) KeysOf(st).ManagerPassword = session.Password;
     }
     session.Password.clear();
     for (int i = 0; i < ManagerSlots::Count; ++i) ClearRow(session.Slots, static_cast<std::size_t>(i));
@@ -119,7 +127,7 @@ bool SaveManagerFile(State& st, Ui& ui, std::string_view global, const ManagerSl
     // store the rows under the empty text.
     if (global.empty()) return false;
     try {
-        WriteManagerFile(st.Paths.PasswordManagerPath, ManagerSavedBytes(st, global, slots));
+        WriteManagerFile(PathsOf(st).PasswordManagerPath, ManagerSavedBytes(st, global, slots));
         return true;
     } catch (const FolderNotFlushed& e) {
         // Updated: the new file has its name. Only the folder's flush failed, which the log keeps.
@@ -140,12 +148,12 @@ bool AddManagerRow(State& st, Ui& ui, ManagerWindowHost& host, ManagerSession& s
         return false;
     }
 
-    st.Keys.EnteredPassword.clear();
+    KeysOf(st).EnteredPassword.clear();
     AskPassword(st, host, PasswordKindFolder, 2, "Folder n\xB0" + RowNumberText(index), AddPrompt,
                 RememberedPassword::NotOffered);
-    const SecretBytes entered = st.Keys.EnteredPassword;
+    const SecretBytes entered = KeysOf(st).EnteredPassword;
     if (entered.empty()) {
-        st.Process.ReturnToMain = -1;
+        ProcessOf(st).ReturnToMain = -1;
         return false;
     }
     // The dialog has put the password into slot P: the countdown that clears it starts.
@@ -157,13 +165,13 @@ bool AddManagerRow(State& st, Ui& ui, ManagerWindowHost& host, ManagerSession& s
         Say(st, ui, host, "\n\nPAY ATTENTION !  LOOK AT FOLDER N\xB0" + RowNumberText(i) + " !");
         return false;
     }
-    if (CheckDrive(st, ui, st.Settings.PrivateFolderDrive).empty()) return false;
+    if (CheckDrive(st, ui, SettingsOf(st).PrivateFolderDrive).empty()) return false;
 
-    const std::string base = st.Keys.FolderFileBase;
+    const std::string base = KeysOf(st).FolderFileBase;
     const std::string path = DataFileOf(st, base);
     if (!IsFolderFileBase(base) || FileExists(path) != -1) {
         Say(st, ui, host, NoDataFileMessage);
-        st.Process.ReturnToMain = -1;
+        ProcessOf(st).ReturnToMain = -1;
         return false;
     }
     std::string name;
@@ -189,7 +197,7 @@ bool AddManagerRow(State& st, Ui& ui, ManagerWindowHost& host, ManagerSession& s
     UpdateGlobalPassword(st, ui, host, session);
     ui.LetEventsRun();
     session.ItemAdded = -1;
-    st.Process.ReturnToMain = -1;
+    ProcessOf(st).ReturnToMain = -1;
     return true;
 }
 
@@ -230,9 +238,9 @@ void UpdateGlobalPassword(State& st, Ui& ui, ManagerWindowHost& host, ManagerSes
         host.HideWindow();
         ShowMessage(st, ui, EmptyManagerWarning);
         host.ShowWindow();
-        KillFileSafe(st, ui, st.Paths.PasswordManagerPath);
-        st.Process.ManagerUnlocked = 0;
-        st.Memory.RememberedManagerPassword.clear();
+        KillFileSafe(st, ui, PathsOf(st).PasswordManagerPath);
+        ProcessOf(st).ManagerUnlocked = 0;
+        MemoryOf(st).RememberedManagerPassword.clear();
         return;
     }
     if (session.ItemAdded != -1) return;
@@ -266,14 +274,14 @@ bool FindPassword(State& st, Ui& ui, MemoryDisplay& display, const ManagerSessio
     const SecretBytes& password = session.Slots.ManagerPasswords[static_cast<std::size_t>(index)];
     std::optional<KeyMaterial> material;
     try {
-        material = DeriveKeyMaterial(st.Cipher, password, PasswordKindFolder);
+        material = DeriveKeyMaterial(CipherOf(st), password, PasswordKindFolder);
     } catch (const RuntimeError&) {
         material.reset();
     }
     if (!material) return false;
-    StoreKeyMaterial(st.Keys, *material);
-    st.Keys.KeysFolderBase = material->FolderFileBase;
-    st.Memory.RememberedFolderPassword = password;
+    StoreKeyMaterial(KeysOf(st), *material);
+    KeysOf(st).KeysFolderBase = material->FolderFileBase;
+    MemoryOf(st).RememberedFolderPassword = password;
     UpdateMemoryIndicator(st, ui, display);
     return true;
 }
@@ -284,7 +292,7 @@ void EmptyRowMessage(State& st, Ui& ui, ManagerWindowHost& host, int index) {
 
 bool ManagerRowAction(State& st, Ui& ui, ManagerWindowHost& host, ManagerSession& session, int index,
                       int action) {
-    st.Process.ReturnToMain = -1;
+    ProcessOf(st).ReturnToMain = -1;
     const std::string base = session.Slots.ManagerFileBases[static_cast<std::size_t>(index)];
     if (base.empty()) {
         EmptyRowMessage(st, ui, host, index);
@@ -299,13 +307,13 @@ bool ManagerRowAction(State& st, Ui& ui, ManagerWindowHost& host, ManagerSession
     host.DisableWindow();
     ui.LetEventsRun();
     UpdateGlobalPassword(st, ui, host, session);
-    st.Folder.ManagerAction = action;
+    FolderOf(st).ManagerAction = action;
     return true;
 }
 
 void ManagerBack(State& st, Ui& ui, ManagerWindowHost& host, ManagerSession& session) {
     UpdateGlobalPassword(st, ui, host, session);
-    st.Folder.ManagerAction = ManagerActionNone;
+    FolderOf(st).ManagerAction = ManagerActionNone;
 }
 
 }  // namespace dorvane

@@ -1,7 +1,8 @@
 #include "folder/store/Book.h"
 
 #include "core/Logs.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/PasswordKeySet.h"
 
 namespace dorvane {
 
@@ -29,12 +30,12 @@ void Animate(Ui& ui, FolderProgressView& view, int first, int step) {
 
 void CloseBook(State& st, Ui& ui, FolderProgressView& view) {
     Animate(ui, view, 0, 1);
-    WriteLogLine(st, ui, "CLOSING FOLDER", st.Keys.FolderFileBase);
+    WriteLogLine(st, ui, "CLOSING FOLDER", KeysOf(st).FolderFileBase);
 }
 
 void OpenBook(State& st, Ui& ui, FolderProgressView& view) {
     Animate(ui, view, 4, -1);
-    WriteLogLine(st, ui, "OPENING FOLDER", st.Keys.FolderFileBase);
+    WriteLogLine(st, ui, "OPENING FOLDER", KeysOf(st).FolderFileBase);
 }
 
 }  // namespace dorvane

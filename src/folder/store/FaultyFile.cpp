@@ -6,8 +6,14 @@
 #include "core/Messages.h"
 #include "core/Packing.h"
 #include "core/Sessions.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Text.h"
+#include "core/state/CipherState.h"
+#include "core/state/FolderState.h"
+#include "core/state/Lists.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "folder/store/FolderDialogs.h"
 #include "folder/store/FolderFileErrors.h"
 #include "passwords/MemoryRules.h"
@@ -56,13 +62,13 @@ bool IsOldSessionName(const std::string& name, const std::string& base) {
 
 bool FolderFileStructureIntact(const State& st, const FileHandle& in, const FolderFileLayout& layout) {
     const std::int64_t body = layout.bodyEnd - layout.bodyStart;
-    const std::int64_t record = 4 + static_cast<std::int64_t>(st.Folder.FolderBufferSize);
-    if (body > 0 && st.Folder.FolderBufferSize > 0 && body % record == 0) return true;
+    const std::int64_t record = 4 + static_cast<std::int64_t>(FolderOf(st).FolderBufferSize);
+    if (body > 0 && FolderOf(st).FolderBufferSize > 0 && body % record == 0) return true;
     return CompressedShape(in, layout.bodyStart, layout.bodyEnd);
 }
 
 void EndThenRecoverFaultyDataFile(State& st, Ui& ui, FolderUi& fui, FaultyFileUse use) {
-    st.Process.OpenFolderFileBase.clear();
+    ProcessOf(st).OpenFolderFileBase.clear();
     fui.SetStatusCaption("");
     fui.ShowProgressBar(false);
     ui.SetBusy(false);
@@ -71,15 +77,15 @@ void EndThenRecoverFaultyDataFile(State& st, Ui& ui, FolderUi& fui, FaultyFileUs
 }
 
 void RecoverFaultyDataFile(State& st, Ui& ui, FolderUi& fui, FaultyFileUse use) {
-    const std::string base = st.Keys.FolderFileBase;
-    const std::string& location = st.Settings.PrivateFolderLocation;
+    const std::string base = KeysOf(st).FolderFileBase;
+    const std::string& location = SettingsOf(st).PrivateFolderLocation;
     const std::string datPath = JoinFolder(location, base + ".dat");
 
     // A whole file of another password that shares this base: nothing of it may go.
     bool intact = false;
     try {
         const FileHandle in = FileHandle::Open(datPath, FileHandle::Mode::Read);
-        intact = FolderFileStructureIntact(st, in, ReadFolderFileLayout(st.Cipher, in));
+        intact = FolderFileStructureIntact(st, in, ReadFolderFileLayout(CipherOf(st), in));
     } catch (const RuntimeError&) {
         intact = false;
     }
@@ -95,19 +101,19 @@ void RecoverFaultyDataFile(State& st, Ui& ui, FolderUi& fui, FaultyFileUse use) 
 
     WriteLogLine(st, ui, "FAULTY FOLDER FILE FOUND", base);
     ShowMessage(st, ui, FaultyFileMessage);
-    st.Process.ManagerUnlocked = 0;
+    ProcessOf(st).ManagerUnlocked = 0;
     ui.SetBusy(true);
     ui.LetEventsRun();
     ListFolderFiles(st, ui, location, base + ".ol?");
     // Only the sessions of this base count (".ol?" matches other names too).
     long kept = 0;
-    for (long i = 1; i <= st.Lists.SessionFileCount; ++i) {
-        const std::string name = st.Lists.SessionFiles[static_cast<std::size_t>(i)];
-        if (IsOldSessionName(name, base)) st.Lists.SessionFiles[static_cast<std::size_t>(++kept)] = name;
+    for (long i = 1; i <= ListsOf(st).SessionFileCount; ++i) {
+        const std::string name = ListsOf(st).SessionFiles[static_cast<std::size_t>(i)];
+        if (IsOldSessionName(name, base)) ListsOf(st).SessionFiles[static_cast<std::size_t>(++kept)] = name;
     }
-    for (long i = kept + 1; i <= st.Lists.SessionFileCount; ++i)
-        st.Lists.SessionFiles[static_cast<std::size_t>(i)].clear();
-    st.Lists.SessionFileCount = kept;
+    for (long i = kept + 1; i <= ListsOf(st).SessionFileCount; ++i)
+        ListsOf(st).SessionFiles[static_cast<std::size_t>(i)].clear();
+    ListsOf(st).SessionFileCount = kept;
     ui.SetBusy(false);
     if (kept == 0) {
         ShowMessage(st, ui, NoOldSessionMessage);
@@ -118,9 +124,9 @@ void RecoverFaultyDataFile(State& st, Ui& ui, FolderUi& fui, FaultyFileUse use) 
         // The window stays away until the automatic recovery has been told.
         const FolderWindowAside aside(fui);
         ui.LetEventsRun();
-        st.Folder.SessionRecovered = 0;
+        FolderOf(st).SessionRecovered = 0;
         fui.ShowSessionPicker();
-        if (st.Folder.SessionRecovered == 0) {
+        if (FolderOf(st).SessionRecovered == 0) {
             ui.SetBusy(true);
             for (const char* ext : OldExtensions) {
                 const std::string candidate = JoinFolder(location, base + ext);

@@ -12,8 +12,16 @@
 #include "core/LongWork.h"
 #include "core/Messages.h"
 #include "core/Sessions.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Text.h"
+#include "core/state/CipherState.h"
+#include "core/state/FolderState.h"
+#include "core/state/Lists.h"
+#include "core/state/Look.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Paths.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "crypto/DecodeFolderName.h"
 #include "folder/store/Book.h"
 #include "folder/store/CodedName.h"
@@ -63,7 +71,7 @@ constexpr const char* RepeatClosingText = "Sorry: it is advisable that you repea
 constexpr const char* EncodingRateCaption = "Overall encoding rate : ";
 
 std::string MarkerPath(const State& st) {
-    return st.Paths.WinDir + "/Dorvane.tmp";
+    return PathsOf(st).WinDir + "/Dorvane.tmp";
 }
 
 // Lower case with the first character in upper case.
@@ -96,7 +104,7 @@ std::vector<SeenFile> SeenByRecheck(const FolderTree& rechecked) {
 void RemoveMarkerDurably(const State& st) {
     const std::string marker = MarkerPath(st);
     if (PathExists(marker)) UnlinkFile(marker);
-    FsyncDirectory(st.Paths.WinDir);
+    FsyncDirectory(PathsOf(st).WinDir);
 }
 
 constexpr const char* NotClosedText = "\n\nERROR:  THE FOLDER HAS NOT BEEN CLOSED:\n";
@@ -164,7 +172,7 @@ class Close {
 };
 
 void Close::Terminate(const std::string& path) {
-    EndForTruncatedDataFile(st_, ui_, path, st_.Paths.PrivateFolderTitle);
+    EndForTruncatedDataFile(st_, ui_, path, PathsOf(st_).PrivateFolderTitle);
 }
 
 // The stored tree is wiped under the record, and the user told what could not be: false when
@@ -175,7 +183,7 @@ bool Close::WipeTree(std::vector<SeenFile> seen) {
     try {
         // The stored list is not needed past this point: the wipe lets it go once recorded.
         outcome =
-            WipeClosedFolder(st_, ui_, fui_, std::move(tree_), st_.Keys.FolderFileBase, std::move(seen));
+            WipeClosedFolder(st_, ui_, fui_, std::move(tree_), KeysOf(st_).FolderFileBase, std::move(seen));
     } catch (const std::exception& error) {
         ui_.SetBusy(false);
         const auto* runtime = dynamic_cast<const RuntimeError*>(&error);
@@ -220,7 +228,7 @@ CloseOutcome Close::Run() {
 
     // End steps.
     if (outcome_ == CloseOutcome::Closed) {
-        st_.Process.OpenFolderFileBase.clear();
+        ProcessOf(st_).OpenFolderFileBase.clear();
         ui_.LetEventsRun();
     }
     // A marker is removed only by the road that wrote it: one still there means a data file that
@@ -228,18 +236,18 @@ CloseOutcome Close::Run() {
     ui_.SetBusy(false);
     fui_.EnableFolderWindow();
     ui_.LetEventsRun();
-    st_.Folder.FolderClosePause = -1;
+    FolderOf(st_).FolderClosePause = -1;
     ui_.Sleep(1600);
-    st_.Folder.FolderClosePause = 0;
+    FolderOf(st_).FolderClosePause = 0;
     return outcome_;
 }
 
 Close::Next Close::Body() {
     const std::string openName = OpenFolderName();
-    path_ = JoinFolder(st_.Settings.PrivateFolderLocation, st_.Keys.FolderFileBase + ".dat");
+    path_ = JoinFolder(SettingsOf(st_).PrivateFolderLocation, KeysOf(st_).FolderFileBase + ".dat");
     if (const auto ended = PathExists(path_) ? TakeDataFile() : AskForNewDataFile(openName)) return *ended;
 
-    folder_ = st_.Settings.PrivateFolderDrive + name_;
+    folder_ = SettingsOf(st_).PrivateFolderDrive + name_;
     ui_.SetBusy(true);
     if (const auto refused = RefusedFolder()) return *refused;
     std::string coded;
@@ -249,17 +257,17 @@ Close::Next Close::Body() {
         return Refuse(CloseNameTooLongMessage);
     }
 
-    tree_ = ScanFolderTree(st_, ui_, st_.Settings.PrivateFolderDrive, name_, ScanMode::Closing);
+    tree_ = ScanFolderTree(st_, ui_, SettingsOf(st_).PrivateFolderDrive, name_, ScanMode::Closing);
     const bool empty = tree_.files.empty() && tree_.dirs.size() <= 1;
     // The read-only road asks its own question and never replaces the data file.
-    if (empty || st_.Settings.ReadOnlyFolder != 1)
+    if (empty || SettingsOf(st_).ReadOnlyFolder != 1)
         if (const auto refused = UnopenedTreeRefused()) return *refused;
     if (empty) {
         fui_.SetStatusCaption("");
         ui_.SetBusy(false);
         return WriteEmpty(coded);
     }
-    if (st_.Settings.ReadOnlyFolder == 1) {
+    if (SettingsOf(st_).ReadOnlyFolder == 1) {
         ui_.SetBusy(false);
         Message(CloseReadOnlyQuestion, YesDestroys);
         ui_.LetEventsRun();
@@ -268,7 +276,7 @@ Close::Next Close::Body() {
             ui_.SetBusy(true);
             const bool wiped = WipeTree();
             ui_.SetBusy(false);
-            if (wiped) st_.Keys.FolderFileBase.clear();
+            if (wiped) KeysOf(st_).FolderFileBase.clear();
         }
         outcome_ = CloseOutcome::NotClosed;
         return Next::EndSteps;
@@ -278,13 +286,13 @@ Close::Next Close::Body() {
 
 // The folder open on disk names what a password change writes.
 std::string Close::OpenFolderName() {
-    if (st_.Process.OpenFolderFileBase.empty()) return {};
+    if (ProcessOf(st_).OpenFolderFileBase.empty()) return {};
     const std::string openPath =
-        JoinFolder(st_.Settings.PrivateFolderLocation, st_.Process.OpenFolderFileBase + ".dat");
+        JoinFolder(SettingsOf(st_).PrivateFolderLocation, ProcessOf(st_).OpenFolderFileBase + ".dat");
     if (!IsRegularFile(openPath)) return {};
     if (FileLength(openPath) < 3) Terminate(openPath);
     const FileHandle in = FileHandle::Open(openPath, FileHandle::Mode::Read);
-    return ReadFolderFileLayout(st_.Cipher, in).name;
+    return ReadFolderFileLayout(CipherOf(st_), in).name;
 }
 
 // The data file of the password exists: the folder's name is the one it holds.
@@ -294,17 +302,17 @@ std::optional<Close::Next> Close::TakeDataFile() {
     const FileHandle in = FileHandle::Open(path_, FileHandle::Mode::Read);
     std::optional<FolderFileLayout> layout;
     try {
-        layout = ReadFolderFileLayout(st_.Cipher, in);
+        layout = ReadFolderFileLayout(CipherOf(st_), in);
     } catch (const DamagedFolderFile&) {
         // A whole name with a trailer that does not fit is a file left unfinished; a name
         // that cannot be read is a damaged file.
-        if (!HasReadableFolderName(st_.Cipher, in)) throw;
+        if (!HasReadableFolderName(CipherOf(st_), in)) throw;
     }
     if (layout) {
         name_ = layout->name;
         emptyBefore_ = layout->emptyForm;
     }
-    if (layout && (layout->emptyForm || EncodingByTrailer(*layout, st_.Keys))) return std::nullopt;
+    if (layout && (layout->emptyForm || EncodingByTrailer(*layout, KeysOf(st_)))) return std::nullopt;
     // A trailer of neither verifier: another password's file, or one a close left unfinished.
     EndThenRecoverFaultyDataFile(st_, ui_, fui_, FaultyFileUse::Closing);
     outcome_ = CloseOutcome::NotClosed;
@@ -314,19 +322,19 @@ std::optional<Close::Next> Close::TakeDataFile() {
 // No data file of the password yet: the user says which folder it is for, confirms the password,
 // and names the folder unless one is open on disk.
 std::optional<Close::Next> Close::AskForNewDataFile(const std::string& openName) {
-    PasswordKeySet& keys = st_.Keys;
+    PasswordKeySet& keys = KeysOf(st_);
     if (keys.NormalVerifier.empty() || keys.StrongVerifier.empty()) {
-        st_.Process.OpenFolderFileBase.clear();
+        ProcessOf(st_).OpenFolderFileBase.clear();
         fui_.SetStatusCaption("");
         fui_.ShowProgressBar(false);
         ui_.SetBusy(false);
-        ui_.ShowInfoBox(st_.Paths.PrivateFolderTitle, RepeatClosingText, true);
+        ui_.ShowInfoBox(PathsOf(st_).PrivateFolderTitle, RepeatClosingText, true);
         EndProgram(ui_);
     }
     ui_.SetBusy(false);
-    st_.Folder.FolderPasswordChoice = 0;
+    FolderOf(st_).FolderPasswordChoice = 0;
     fui_.ShowMismatchChoice();
-    const int choice = st_.Folder.FolderPasswordChoice;
+    const int choice = FolderOf(st_).FolderPasswordChoice;
     if (choice != 1 && choice != 2) {
         outcome_ = CloseOutcome::NotClosed;
         ui_.LetEventsRun();
@@ -339,7 +347,7 @@ std::optional<Close::Next> Close::AskForNewDataFile(const std::string& openName)
         return Next::EndSteps;
     }
     if (kept != keys.NormalVerifier && kept != keys.StrongVerifier) return Refuse(CloseWrongPasswordMessage);
-    path_ = JoinFolder(st_.Settings.PrivateFolderLocation, keys.FolderFileBase + ".dat");
+    path_ = JoinFolder(SettingsOf(st_).PrivateFolderLocation, keys.FolderFileBase + ".dat");
     if (!openName.empty()) {
         name_ = openName;
         return std::nullopt;
@@ -369,7 +377,7 @@ std::optional<Close::Next> Close::RefusedFolder() {
 // A data file holding content is replaced without a word only by the very tree opened from it:
 // any other tree of that name (made by hand, put back from elsewhere) may lack what it holds.
 std::optional<Close::Next> Close::UnopenedTreeRefused() {
-    if (emptyBefore_ || !PathExists(path_) || IsFolderOpenedFrom(st_, st_.Keys.FolderFileBase, folder_))
+    if (emptyBefore_ || !PathExists(path_) || IsFolderOpenedFrom(st_, KeysOf(st_).FolderFileBase, folder_))
         return std::nullopt;
     ui_.SetBusy(false);
     Message(CloseNotOpenedQuestion, YesDestroys);
@@ -385,7 +393,7 @@ std::optional<Close::Next> Close::UnopenedTreeRefused() {
 // The writing roads: the data file is complete and durable, and the marker gone, before anything
 // of the tree is wiped. Until then any failure puts everything back.
 Close::Next Close::Write() {
-    const std::string base = st_.Keys.FolderFileBase;
+    const std::string base = KeysOf(st_).FolderFileBase;
     fui_.PlaceStatusCaption(false);
     fui_.ShowProgressBar(false);
     ui_.LetEventsRun();
@@ -410,8 +418,8 @@ Close::Next Close::Write() {
 // The older sessions move, the marker is written, and the data file is written and made durable;
 // on a failure everything is put back and the user told (false).
 bool Close::WriteDataFile(SessionRotation& rotation) {
-    const std::string& location = st_.Settings.PrivateFolderLocation;
-    const std::string base = st_.Keys.FolderFileBase;
+    const std::string& location = SettingsOf(st_).PrivateFolderLocation;
+    const std::string base = KeysOf(st_).FolderFileBase;
     const bool existed = PathExists(path_);
     const std::int64_t sizeKB = FolderSizeKB(tree_.totalBytes);
     // The marker is written once the older sessions have moved and before the data file itself
@@ -437,7 +445,7 @@ bool Close::WriteDataFile(SessionRotation& rotation) {
 
         const FolderEncoding encoding = EncodingForSize(tree_.totalBytes);
         FolderProgress progress;
-        progress.BarColor = st_.Look.SaveBarColor;
+        progress.BarColor = LookOf(st_).SaveBarColor;
         if (encoding == FolderEncoding::Block) {
             if (sizeKB > 800) {
                 fui_.PlaceStatusCaption(true);
@@ -453,7 +461,7 @@ bool Close::WriteDataFile(SessionRotation& rotation) {
         out.Sync();
         out.Close();
         FsyncDirectory(location);
-        st_.Lists.CurrentFileAttributes = st_.Look.PlainFileAttributes;
+        ListsOf(st_).CurrentFileAttributes = LookOf(st_).PlainFileAttributes;
         KillPoint("close.durable");
         fui_.ShowProgressBar(false);
         fui_.SetStatusCaption("");
@@ -479,7 +487,7 @@ Close::Next Close::RecheckAndWipeTree(bool rotated, const std::string& base) {
     bool same = false;
     try {
         const FolderTree now =
-            ScanFolderTree(st_, ui_, st_.Settings.PrivateFolderDrive, name_, ScanMode::Rechecking);
+            ScanFolderTree(st_, ui_, SettingsOf(st_).PrivateFolderDrive, name_, ScanMode::Rechecking);
         same = SameTree(tree_, now);
         // The names each file has now: all the rest the recheck saw is what was stored.
         for (std::size_t i = 0; same && i < now.files.size(); ++i) tree_.files[i].links = now.files[i].links;
@@ -498,11 +506,11 @@ Close::Next Close::RecheckAndWipeTree(bool rotated, const std::string& base) {
     // An old session that held only the empty form gives its place to a copy of this one.
     if (emptyBefore_ && rotated) {
         try {
-            CopySessionFile(path_, JoinFolder(st_.Settings.PrivateFolderLocation, base + ".old"));
+            CopySessionFile(path_, JoinFolder(SettingsOf(st_).PrivateFolderLocation, base + ".old"));
         } catch (const RuntimeError&) {
         }
     }
-    st_.Keys.FolderFileBase.clear();
+    KeysOf(st_).FolderFileBase.clear();
     ui_.SetBusy(false);
     ui_.LetEventsRun();
     outcome_ = CloseOutcome::Closed;
@@ -512,8 +520,8 @@ Close::Next Close::RecheckAndWipeTree(bool rotated, const std::string& base) {
 // Nothing to store: the data file becomes the empty form (a data file with content is kept as an
 // old session first), then the empty directory goes.
 Close::Next Close::WriteEmpty(const std::string& coded) {
-    const std::string& location = st_.Settings.PrivateFolderLocation;
-    const std::string base = st_.Keys.FolderFileBase;
+    const std::string& location = SettingsOf(st_).PrivateFolderLocation;
+    const std::string base = KeysOf(st_).FolderFileBase;
     const bool heldContent = PathExists(path_) && !emptyBefore_;
     SessionRotation rotation;
     bool marked = false;
@@ -539,7 +547,7 @@ Close::Next Close::WriteEmpty(const std::string& coded) {
     }
     SysRmdir(folder_.c_str());
     Message(CloseEmptyFolderMessage);
-    st_.Keys.FolderFileBase.clear();
+    KeysOf(st_).FolderFileBase.clear();
     ui_.LetEventsRun();
     outcome_ = CloseOutcome::Closed;
     return Next::EndSteps;
@@ -548,7 +556,7 @@ Close::Next Close::WriteEmpty(const std::string& coded) {
 }  // namespace
 
 std::string CloseMissingFolderMessage(const State& st, const std::string& folder) {
-    const std::string& drive = st.Settings.PrivateFolderDrive;
+    const std::string& drive = SettingsOf(st).PrivateFolderDrive;
     std::string n = folder.size() > drive.size() ? folder.substr(drive.size()) : folder;
     n = LCase(n);
     return "\nI CAN'T CLOSE " + FormatFolderName(n) + " FOLDER,\n\nBECAUSE IT DOESN'T EXIST ON " + drive +

@@ -1,6 +1,10 @@
 #include "folder/store/FolderDataFile.h"
 
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/FolderState.h"
+#include "core/state/Look.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Settings.h"
 #include "crypto/DecodeFolderName.h"
 #include "fileenc/ArchiveFormat.h"
 #include "folder/store/CodedName.h"
@@ -69,24 +73,24 @@ FolderEncoding WriteFolderFile(State& st, Ui& ui, FileHandle& out, FolderTree& t
 void WriteFolderFile(State& st, Ui& ui, FileHandle& out, FolderTree& tree, FolderProgress& progress,
                      FolderEncoding encoding) {
     out.Append(CodeDirName(tree.name));
-    const std::int64_t chunk = st.Folder.FolderChunkSize;
+    const std::int64_t chunk = FolderOf(st).FolderChunkSize;
     FolderStreamSource source(tree, encoding, chunk);
     if (encoding == FolderEncoding::Compressed) {
-        WriteCompressedBody(ui, out, source, st.Keys.NormalKey);
-        AppendTrailer(out, st.Keys.NormalVerifier);
+        WriteCompressedBody(ui, out, source, KeysOf(st).NormalKey);
+        AppendTrailer(out, KeysOf(st).NormalVerifier);
         return;
     }
-    const auto size = static_cast<std::size_t>(st.Folder.FolderBufferSize);
-    if (chunk >= st.Folder.FolderBufferSize)
+    const auto size = static_cast<std::size_t>(FolderOf(st).FolderBufferSize);
+    if (chunk >= FolderOf(st).FolderBufferSize)
         throw RuntimeError(ErrInvalidCall, "chunk size not below the buffer size");
     progress.ProgressTotalKB = FolderSizeKB(tree.totalBytes);
     progress.ProgressDoneKB = 0;
     progress.ProgressDoneBytes = 0;
-    BlockWriter writer(ui, out, st.Keys.StrongKey, size, progress);
+    BlockWriter writer(ui, out, KeysOf(st).StrongKey, size, progress);
     std::string element;
     while (source.Next(element)) writer.Append(element);
     writer.Flush();
-    AppendTrailer(out, st.Keys.StrongVerifier);
+    AppendTrailer(out, KeysOf(st).StrongVerifier);
 }
 
 void WriteEmptyFolderFile(FileHandle& out, std::string_view name) {
@@ -99,18 +103,18 @@ FolderBodyReader::FolderBodyReader(State& st, Ui& ui, const FileHandle& in, cons
     StreamTaker* taker = nullptr;
     if (encoding == FolderEncoding::Block) {
         block_ =
-            std::make_unique<BlockReader>(ui, in, layout.bodyStart, layout.bodyEnd, st.Keys.StrongKey,
-                                          static_cast<std::size_t>(st.Folder.FolderBufferSize), progress);
+            std::make_unique<BlockReader>(ui, in, layout.bodyStart, layout.bodyEnd, KeysOf(st).StrongKey,
+                                          static_cast<std::size_t>(FolderOf(st).FolderBufferSize), progress);
         block_->Refill();
         taker = block_.get();
     } else {
         compressed_ = std::make_unique<CompressedBodyReader>(ui, in, layout.bodyStart, layout.bodyEnd,
-                                                             st.Keys.NormalKey);
+                                                             KeysOf(st).NormalKey);
         taker = compressed_.get();
     }
-    parser_ = std::make_unique<FolderStreamParser>(*taker, encoding, st.Folder.FolderChunkSize, layout.name,
-                                                   st.Settings.PrivateFolderDrive, st.Look.MaxFolderDirs,
-                                                   st.Look.MaxFolderFiles);
+    parser_ = std::make_unique<FolderStreamParser>(*taker, encoding, FolderOf(st).FolderChunkSize,
+                                                   layout.name, SettingsOf(st).PrivateFolderDrive,
+                                                   LookOf(st).MaxFolderDirs, LookOf(st).MaxFolderFiles);
     parser_->ReadHead();
 }
 

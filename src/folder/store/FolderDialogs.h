@@ -7,7 +7,7 @@
 
 #include "core/Messages.h"
 #include "core/PasswordDialog.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Ui.h"
 #include "folder/store/FolderUi.h"
 #include "passwords/KeyMaterial.h"

@@ -12,8 +12,16 @@
 #include "core/LongWork.h"
 #include "core/Messages.h"
 #include "core/Packing.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Text.h"
+#include "core/state/CipherState.h"
+#include "core/state/FileListCells.h"
+#include "core/state/Lists.h"
+#include "core/state/Look.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Paths.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "folder/store/FaultyFile.h"
 #include "folder/store/FolderDataFile.h"
 #include "folder/store/FolderDialogs.h"
@@ -47,7 +55,7 @@ std::string TwoDigits(int n) {
 }
 
 void ClearFileList(State& st) {
-    FileListCells& list = st.FileList;
+    FileListCells& list = FileListOf(st);
     list.FileListNames.assign(1, std::string());
     list.FileListSizes.assign(1, std::string());
     list.FileListDates.assign(1, std::string());
@@ -83,7 +91,7 @@ class Listing {
 
 void Listing::Run() {
     ClearFileList(st_);
-    st_.Lists.CurrentFileAttributes = 0;
+    ListsOf(st_).CurrentFileAttributes = 0;
     if (!FolderDriveAccepted(st_, ui_, fui_)) return;
     if (!NoWipePending(st_, ui_, fui_)) return;
     const LongWork longWork(st_);
@@ -106,7 +114,7 @@ void Listing::Run() {
         WipeMemberFiles(st_, ui_, created_);
         throw;
     }
-    st_.Process.OpenFolderFileBase.clear();
+    ProcessOf(st_).OpenFolderFileBase.clear();
     fui_.SetStatusCaption("");
     fui_.ShowProgressBar(false);
     fui_.HideTimeLeftBox();
@@ -114,8 +122,8 @@ void Listing::Run() {
         // The window stays away until what the list window left is wiped.
         const FolderWindowAside aside(fui_);
         try {
-            if (st_.FileList.FileListCount > 0) {
-                WriteLogLine(st_, ui_, "LISTING FOLDER", st_.Keys.FolderFileBase);
+            if (FileListOf(st_).FileListCount > 0) {
+                WriteLogLine(st_, ui_, "LISTING FOLDER", KeysOf(st_).FolderFileBase);
                 fui_.ShowFileList();
             } else {
                 ShowMessage(st_, ui_, ListNoFilesMessage, ButtonsOk);
@@ -132,31 +140,32 @@ void Listing::Run() {
 }
 
 Listing::Next Listing::Body() {
-    const std::string& drive = st_.Settings.PrivateFolderDrive;
-    const std::string path = JoinFolder(st_.Settings.PrivateFolderLocation, st_.Keys.FolderFileBase + ".dat");
+    const std::string& drive = SettingsOf(st_).PrivateFolderDrive;
+    const std::string path =
+        JoinFolder(SettingsOf(st_).PrivateFolderLocation, KeysOf(st_).FolderFileBase + ".dat");
     // Read-only: a listing never changes the data file.
     const FileHandle in = FileHandle::Open(path, FileHandle::Mode::Read);
     if (in.Size() < 3) EndForTruncatedDataFile(st_, ui_, path, "Dorvane");
     std::optional<FolderFileLayout> layout;
     try {
-        layout = ReadFolderFileLayout(st_.Cipher, in);
+        layout = ReadFolderFileLayout(CipherOf(st_), in);
     } catch (const RuntimeError&) {
         // A whole name with a trailer that does not fit goes to the recovery; a name that cannot
         // be read is a damaged file.
-        if (!HasReadableFolderName(st_.Cipher, in)) throw DamagedFolderFile("folder name");
+        if (!HasReadableFolderName(CipherOf(st_), in)) throw DamagedFolderFile("folder name");
     }
     if (layout && layout->emptyForm) {
         fui_.SetStatusCaption("");
         ui_.SetBusy(false);
-        st_.Process.OpenFolderFileBase.clear();
-        ui_.ShowInfoBox(st_.Paths.PrivateFolderTitle, ListEmptyFolderText);
+        ProcessOf(st_).OpenFolderFileBase.clear();
+        ui_.ShowInfoBox(PathsOf(st_).PrivateFolderTitle, ListEmptyFolderText);
         return Next::Ends;
     }
     if (layout) {
-        st_.FileList.FileListFolderName = layout->name;
+        FileListOf(st_).FileListFolderName = layout->name;
         const std::string folder = drive + layout->name;
         if (PathExists(folder)) {
-            st_.Process.OpenFolderFileBase.clear();
+            ProcessOf(st_).OpenFolderFileBase.clear();
             ui_.SetBusy(false);
             FolderMessage(st_, fui_, ListFolderOnDiskMessage(st_, folder));
             fui_.SetStatusCaption("");
@@ -164,7 +173,7 @@ Listing::Next Listing::Body() {
         }
     }
     const std::optional<FolderEncoding> encoding =
-        layout ? EncodingByTrailer(*layout, st_.Keys) : std::nullopt;
+        layout ? EncodingByTrailer(*layout, KeysOf(st_)) : std::nullopt;
     if (!encoding) {
         EndThenRecoverFaultyDataFile(st_, ui_, fui_, FaultyFileUse::Listing);
         return Next::Ends;
@@ -184,7 +193,7 @@ Listing::Next Listing::Body() {
 
 void Listing::Walk(const FileHandle& in, const FolderFileLayout& layout, FolderEncoding encoding) {
     FolderProgress progress;
-    progress.BarColor = st_.Look.ListBarColor;
+    progress.BarColor = LookOf(st_).ListBarColor;
     if (encoding == FolderEncoding::Compressed) {
         fui_.SetStatusCaption(ScanningCaption);
         ui_.LetEventsRun();
@@ -201,12 +210,12 @@ void Listing::Walk(const FileHandle& in, const FolderFileLayout& layout, FolderE
         }
         timeLeft_.Start(progress, parser.SizeKB(), 1);
     }
-    FileListCells& list = st_.FileList;
+    FileListCells& list = FileListOf(st_);
     StoredFileHead head;
     std::string record;
     while (parser.NextFile(head)) {
         const int member = created_ + 1;
-        st_.Lists.CurrentFileAttributes = head.attributes;
+        ListsOf(st_).CurrentFileAttributes = head.attributes;
         FileHandle out = CreateMemberFile(st_, ui_, member);
         created_ = member;
         MemberHead memberHead;
@@ -239,7 +248,7 @@ void Listing::Walk(const FileHandle& in, const FolderFileLayout& layout, FolderE
 }  // namespace
 
 std::string ListFolderOnDiskMessage(const State& st, const std::string& folder) {
-    const std::string& drive = st.Settings.PrivateFolderDrive;
+    const std::string& drive = SettingsOf(st).PrivateFolderDrive;
     std::string t = LCase(folder.size() > drive.size() ? folder.substr(drive.size()) : folder);
     return "\nIT IS USELESS !\n\n" + FormatFolderName(t) + " FOLDER EXISTS ON DISK DRIVE !";
 }

@@ -16,8 +16,15 @@
 #include "core/Files.h"
 #include "core/LongWork.h"
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Text.h"
+#include "core/state/CipherState.h"
+#include "core/state/Lists.h"
+#include "core/state/Look.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Paths.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "crypto/DecodeFolderName.h"
 #include "folder/store/Book.h"
 #include "folder/store/FaultyFile.h"
@@ -89,7 +96,7 @@ class Open {
 };
 
 void Open::Run() {
-    st_.Lists.CurrentFileAttributes = 0;
+    ListsOf(st_).CurrentFileAttributes = 0;
     if (!FolderDriveAccepted(st_, ui_, fui_)) return;
     if (!NoWipePending(st_, ui_, fui_)) return;
     const LongWork longWork(st_);
@@ -100,12 +107,12 @@ void Open::Run() {
         if (!Body()) return;
     } catch (const DamagedFolderFile&) {
         RemoveStaging();
-        if (!moved_) st_.Process.OpenFolderFileBase.clear();
+        if (!moved_) ProcessOf(st_).OpenFolderFileBase.clear();
         ui_.SetBusy(false);
         Message(OpenCorruptFileMessage);
     } catch (const RuntimeError& error) {
         RemoveStaging();
-        if (!moved_) st_.Process.OpenFolderFileBase.clear();
+        if (!moved_) ProcessOf(st_).OpenFolderFileBase.clear();
         ui_.SetBusy(false);
         Message(FailureText(error, NotOpenedText));
     }
@@ -116,38 +123,39 @@ void Open::Run() {
 }
 
 bool Open::Body() {
-    const std::string& drive = st_.Settings.PrivateFolderDrive;
-    const std::string path = JoinFolder(st_.Settings.PrivateFolderLocation, st_.Keys.FolderFileBase + ".dat");
+    const std::string& drive = SettingsOf(st_).PrivateFolderDrive;
+    const std::string path =
+        JoinFolder(SettingsOf(st_).PrivateFolderLocation, KeysOf(st_).FolderFileBase + ".dat");
     // Read-only: an open never changes the data file.
     const FileHandle in = FileHandle::Open(path, FileHandle::Mode::Read);
-    if (in.Size() < 3) EndForTruncatedDataFile(st_, ui_, path, st_.Paths.PrivateFolderTitle);
+    if (in.Size() < 3) EndForTruncatedDataFile(st_, ui_, path, PathsOf(st_).PrivateFolderTitle);
     std::optional<FolderFileLayout> layout;
     try {
-        layout = ReadFolderFileLayout(st_.Cipher, in);
+        layout = ReadFolderFileLayout(CipherOf(st_), in);
     } catch (const RuntimeError&) {
         // A whole name with a trailer that does not fit goes to the recovery; a name that cannot
         // be read is a damaged file.
-        if (!HasReadableFolderName(st_.Cipher, in)) throw DamagedFolderFile("folder name");
+        if (!HasReadableFolderName(CipherOf(st_), in)) throw DamagedFolderFile("folder name");
     }
     if (layout) folder_ = drive + layout->name;
     if (layout && PathExists(folder_)) {
-        st_.Process.OpenFolderFileBase.clear();
+        ProcessOf(st_).OpenFolderFileBase.clear();
         ui_.SetBusy(false);
         Message(OpenFolderExistsMessage(st_, folder_));
         return true;
     }
     if (layout && layout->emptyForm) {
         if (SysMkdir(folder_.c_str(), 0777) != 0) ThrowErrno(errno, "mkdir " + folder_);
-        NoteFolderOpened(st_, st_.Keys.FolderFileBase, folder_);
+        NoteFolderOpened(st_, KeysOf(st_).FolderFileBase, folder_);
         fui_.SetStatusCaption("");
         ui_.SetBusy(false);
-        st_.Process.OpenFolderFileBase = st_.Keys.FolderFileBase;
+        ProcessOf(st_).OpenFolderFileBase = KeysOf(st_).FolderFileBase;
         Message(OpenEmptyFolderMessage);
         fui_.MinimiseFolderWindow();
         return true;
     }
     const std::optional<FolderEncoding> encoding =
-        layout ? EncodingByTrailer(*layout, st_.Keys) : std::nullopt;
+        layout ? EncodingByTrailer(*layout, KeysOf(st_)) : std::nullopt;
     if (!encoding) {
         EndThenRecoverFaultyDataFile(st_, ui_, fui_, FaultyFileUse::Opening);
         return false;
@@ -167,14 +175,14 @@ bool Open::Body() {
     moved_ = true;
     ForgetOpening(st_);
     // From here the folder is open on disk, whatever is still to fail (the log line, say).
-    st_.Process.OpenFolderFileBase = st_.Keys.FolderFileBase;
+    ProcessOf(st_).OpenFolderFileBase = KeysOf(st_).FolderFileBase;
     try {
         // The folder is whole in its place either way; the data file was never touched.
         FsyncDirectory(drive.size() > 1 && drive.back() == '/' ? drive.substr(0, drive.size() - 1) : drive);
     } catch (const RuntimeError&) {
     }
     KillPoint("open.moved");
-    NoteFolderOpened(st_, st_.Keys.FolderFileBase, folder_);
+    NoteFolderOpened(st_, KeysOf(st_).FolderFileBase, folder_);
 
     fui_.SetStatusCaption("");
     fui_.ShowProgressBar(false);
@@ -182,7 +190,7 @@ bool Open::Body() {
     OpenBook(st_, ui_, fui_);
     ui_.SetBusy(false);
     ui_.LetEventsRun();
-    st_.Process.OpenFolderFileBase = st_.Keys.FolderFileBase;
+    ProcessOf(st_).OpenFolderFileBase = KeysOf(st_).FolderFileBase;
     Message(OpenedFolderMessage(st_, layout->name));
     fui_.MinimiseFolderWindow();
     return true;
@@ -190,7 +198,7 @@ bool Open::Body() {
 
 void Open::Build(const FileHandle& in, const FolderFileLayout& layout, FolderEncoding encoding) {
     FolderProgress progress;
-    progress.BarColor = st_.Look.RestoreBarColor;
+    progress.BarColor = LookOf(st_).RestoreBarColor;
     FolderBodyReader reader(st_, ui_, in, layout, encoding, progress);
     FolderStreamParser& parser = reader.Parser();
     // Directory 1 is the folder itself: the staging directory stands for it.
@@ -211,7 +219,7 @@ void Open::Build(const FileHandle& in, const FolderFileLayout& layout, FolderEnc
     WriteStoredFiles(
         parser,
         [this](const StoredFileHead& head) {
-            st_.Lists.CurrentFileAttributes = head.attributes;
+            ListsOf(st_).CurrentFileAttributes = head.attributes;
             return Staged(head.path);
         },
         [&files](const std::string& target) { return files.Create(target); });
@@ -234,7 +242,7 @@ void Open::RemoveStaging() {
 }  // namespace
 
 std::string OpenFolderExistsMessage(const State& st, const std::string& folder) {
-    const std::string& drive = st.Settings.PrivateFolderDrive;
+    const std::string& drive = SettingsOf(st).PrivateFolderDrive;
     std::string t = LCase(folder.size() > drive.size() ? folder.substr(drive.size()) : folder);
     return "\n\n" + FormatFolderName(t) + " FOLDER EXISTS ALREADY ON DISK DRIVE !";
 }
@@ -243,7 +251,7 @@ std::string OpenedFolderMessage(const State& st, const std::string& name) {
     std::string shown = name;
     std::string text = "\n";
     text += FormatFolderName(shown);
-    return text + " FOLDER IS JUST OPEN ON " + st.Settings.PrivateFolderDrive +
+    return text + " FOLDER IS JUST OPEN ON " + SettingsOf(st).PrivateFolderDrive +
            " DISK DRIVE !\n\nUSE YOUR FAVORITE PROGRAMS TO MANAGE IT.";
 }
 

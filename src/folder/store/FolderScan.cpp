@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "core/EventPacer.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Look.h"
+#include "core/state/Paths.h"
 #include "platform/Attributes.h"
 #include "platform/FileSystem.h"
 #include "platform/Runtime.h"
@@ -82,8 +84,8 @@ class Scanner {
             stack.push_back({subdirs});
         }
         // The entries' limit goes first: the directories' one is told once the walk is through.
-        if (static_cast<long>(tree_.dirs.size()) > st_.Look.MaxFolderDirs)
-            Limit(st_.Look.MaxFolderDirs, " directories!");
+        if (static_cast<long>(tree_.dirs.size()) > LookOf(st_).MaxFolderDirs)
+            Limit(LookOf(st_).MaxFolderDirs, " directories!");
         // Sized once, and each directory's list let go as soon as it is moved: at no time are
         // two full lists of the files held, nor a list in the middle of growing.
         std::size_t total = 0;
@@ -105,7 +107,7 @@ class Scanner {
         // Entries are looked up relative to the directory: each path is resolved once, not per call.
         const FolderDescriptor folder(dir);
         for (const DirEntry& entry : ListDirectory(dir)) {
-            if (++entries_ > st_.Look.MaxFolderFiles) Limit(st_.Look.MaxFolderFiles, " files!");
+            if (++entries_ > LookOf(st_).MaxFolderFiles) Limit(LookOf(st_).MaxFolderFiles, " files!");
             pacer_.Turn();
             const std::string path = dir + "/" + entry.name;
             if (mode_ != ScanMode::Deleting && entry.name.find('\\') != std::string::npos)
@@ -172,7 +174,7 @@ class Scanner {
 
     [[noreturn]] void Limit(long limit, const char* what) {
         ui_.SetBusy(false);
-        ui_.ShowInfoBox(st_.Paths.PrivateFolderTitle,
+        ui_.ShowInfoBox(PathsOf(st_).PrivateFolderTitle,
                         "Sorry:  I can manage max." + NumberTextWithSign(limit) + what);
         ui_.EndProcess(0);
         std::abort();  // a Ui whose EndProcess returned: never run on

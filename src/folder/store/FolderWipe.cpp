@@ -15,9 +15,12 @@
 #include "core/Files.h"
 #include "core/LongWork.h"
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Text.h"
 #include "core/WaitWindow.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Paths.h"
+#include "core/state/Settings.h"
 #include "fileenc/WipeAndSettle.h"
 #include "fileenc/WipeFile.h"
 #include "folder/store/FolderDialogs.h"
@@ -183,11 +186,11 @@ class TreeWiper {
         const bool wiping = standard_ > 0;
         if (wiping) {
             // Without the window, where the last wait window stood.
-            const WaitCentre lastCentre{st_.Dialog.WaitCentreX, st_.Dialog.WaitCentreY};
-            ShowWaitWindow(ui_, st_.Dialog, "Wiping folder. Wait.....", WaitStrip,
+            const WaitCentre lastCentre{DialogOf(st_).WaitCentreX, DialogOf(st_).WaitCentreY};
+            ShowWaitWindow(ui_, DialogOf(st_), "Wiping folder. Wait.....", WaitStrip,
                            fui_.FolderWindowCentre().value_or(lastCentre));
-            st_.Dialog.WaitScaleNum = 0;
-            st_.Dialog.WaitScaleDen = static_cast<long>(tree_.files.size());
+            DialogOf(st_).WaitScaleNum = 0;
+            DialogOf(st_).WaitScaleDen = static_cast<long>(tree_.files.size());
         }
         fileState_.assign(tree_.files.size(), Leave);
         const std::size_t batch = WipeBatchSize();
@@ -314,7 +317,7 @@ class TreeWiper {
 
     void FileDone() {
         if (standard_ > 0) {
-            ++st_.Dialog.WaitScaleNum;
+            ++DialogOf(st_).WaitScaleNum;
             long top = 56;
             ui_.ShowWaitPercentage(WaitPercentageValue(st_, top));
         }
@@ -414,7 +417,7 @@ class TreeWiper {
                     KillPoint("wipe.file-deleted");
                 ui_.LetEventsRun();
             },
-            unlinkOnly ? std::nullopt : std::optional<std::string_view>(st_.Paths.FillerText));
+            unlinkOnly ? std::nullopt : std::optional<std::string_view>(PathsOf(st_).FillerText));
         for (std::size_t k = 0; k < ends.size(); ++k)
             // A look that failed leaves the file where it was, perhaps overwritten: still owed, like
             // one that would not go.
@@ -468,9 +471,9 @@ class TreeWiper {
 
     // The wait window's steps from..to by 4, each with its pause.
     void Steps(int from, int to) {
-        st_.Dialog.WaitScaleDen = 100;
+        DialogOf(st_).WaitScaleDen = 100;
         for (int v = from; v <= to; v += 4) {
-            st_.Dialog.WaitScaleNum = v;
+            DialogOf(st_).WaitScaleNum = v;
             long top = 100;
             ui_.ShowWaitPercentage(WaitPercentageValue(st_, top));
             ui_.LetEventsRun();
@@ -498,7 +501,7 @@ class TreeWiper {
 }  // namespace
 
 void WipeAndRemoveTree(State& st, Ui& ui, FolderUi& fui, FolderTree& tree) {
-    TreeWiper(st, ui, fui, tree, TreeWipeMode::Deleting, st.Settings.ErasingStandard).Run();
+    TreeWiper(st, ui, fui, tree, TreeWipeMode::Deleting, SettingsOf(st).ErasingStandard).Run();
 }
 
 TreeWipeOutcome WipeStoredTree(State& st, Ui& ui, FolderUi& fui, FolderTree& tree, int standard,
@@ -508,7 +511,7 @@ TreeWipeOutcome WipeStoredTree(State& st, Ui& ui, FolderUi& fui, FolderTree& tre
 
 TreeWipeOutcome WipeOpenedFiles(State& st, Ui& ui, FolderUi& fui, FolderTree& tree) {
     // No journal: a file's identity is all the open recorded, and a later start looks again.
-    return TreeWiper(st, ui, fui, tree, TreeWipeMode::Closing, st.Settings.ErasingStandard).Run();
+    return TreeWiper(st, ui, fui, tree, TreeWipeMode::Closing, SettingsOf(st).ErasingStandard).Run();
 }
 
 void DeleteFolders(State& st, Ui& ui, FolderUi& fui, const std::string& folder) {

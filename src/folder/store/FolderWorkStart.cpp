@@ -2,13 +2,15 @@
 
 #include "core/FatalError.h"
 #include "core/Files.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 
 namespace dorvane {
 
 bool FolderDriveAccepted(State& st, Ui& ui, FolderUi& fui) {
-    if (!CheckDrive(st, ui, st.Settings.PrivateFolderDrive).empty()) return true;
-    st.Process.OpenFolderFileBase.clear();
+    if (!CheckDrive(st, ui, SettingsOf(st).PrivateFolderDrive).empty()) return true;
+    ProcessOf(st).OpenFolderFileBase.clear();
     fui.SetStatusCaption("");
     fui.ShowProgressBar(false);
     fui.UnloadFolderWindow();

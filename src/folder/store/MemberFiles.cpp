@@ -5,7 +5,9 @@
 
 #include "core/Files.h"
 #include "core/Packing.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Paths.h"
+#include "core/state/Settings.h"
 #include "fileenc/WipeAndSettle.h"
 #include "fileenc/WipeFile.h"
 #include "platform/RuntimeError.h"
@@ -15,7 +17,7 @@ namespace dorvane {
 std::string MemberTempFilePath(const State& st, int memberNumber) {
     std::string digits = std::to_string(memberNumber);
     if (digits.size() < 5) digits.insert(0, 5 - digits.size(), '0');
-    return st.Paths.TempDir + "~" + digits + ".drx.tmp";
+    return PathsOf(st).TempDir + "~" + digits + ".drx.tmp";
 }
 
 std::string MemberHeadBytes(const MemberHead& head) {
@@ -90,7 +92,7 @@ void WipeMemberFiles(State& st, Ui& ui, int count) {
     }
     if (left.empty()) return;
     for (const std::string& path : left) WipeFile(st, ui, path, WipeOnly);
-    const int pause = SettlePause(st.Settings.ErasingStandard);
+    const int pause = SettlePause(SettingsOf(st).ErasingStandard);
     if (pause > 0) {
         for (int step = 80; step <= 100; step += 4) ui.Sleep(pause);
     }

@@ -8,7 +8,8 @@
 #include <optional>
 
 #include "core/RecordFields.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Paths.h"
 #include "platform/FileSystem.h"
 #include "platform/RuntimeError.h"
 #include "platform/SystemCalls.h"
@@ -21,7 +22,7 @@ constexpr const char* RecordKind = "DORVANE OPENED FOLDERS 1";
 constexpr std::size_t RecordReadLimit = 1 << 16;
 
 std::string RecordPath(const State& st) {
-    return st.Paths.WinDir + "/Dorvane.opened";
+    return PathsOf(st).WinDir + "/Dorvane.opened";
 }
 
 // base -> the folder's identity; nothing for a record that cannot be read.

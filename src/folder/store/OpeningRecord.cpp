@@ -17,7 +17,8 @@
 
 #include "core/RecordPaths.h"
 #include "core/RecordsAside.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Paths.h"
 #include "folder/store/FolderDialogs.h"
 #include "folder/store/FolderScan.h"
 #include "folder/store/FolderUi.h"
@@ -33,7 +34,7 @@ namespace dorvane {
 namespace {
 
 std::string RecordPath(const State& st) {
-    return st.Paths.WinDir + "/Dorvane.opening";
+    return PathsOf(st).WinDir + "/Dorvane.opening";
 }
 
 using Identity = std::pair<std::uint64_t, std::uint64_t>;  // device, inode
@@ -145,7 +146,7 @@ void ForgetOpening(const State& st) {
     try {
         const std::string record = RecordPath(st);
         if (PathExists(record)) UnlinkFile(record);
-        FsyncDirectory(st.Paths.WinDir);
+        FsyncDirectory(PathsOf(st).WinDir);
     } catch (const RuntimeError&) {
     }
 }

@@ -16,7 +16,9 @@
 
 #include "core/Messages.h"
 #include "core/RecordsAside.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Paths.h"
+#include "core/state/Settings.h"
 #include "folder/store/FolderDialogs.h"
 #include "folder/store/FolderScan.h"
 #include "folder/store/WipeRecord.h"
@@ -92,7 +94,7 @@ bool FindRecordedDrive(WipeRecord& record) {
 
 // The closing marker names the record's data file: that close never came to its wipe.
 bool MarkerNamesBase(const State& st, const std::string& base) {
-    const std::string marker = st.Paths.WinDir + "/Dorvane.tmp";
+    const std::string marker = PathsOf(st).WinDir + "/Dorvane.tmp";
     try {
         if (!IsRegularFile(marker)) return false;
         const FileHandle in = FileHandle::Open(marker, FileHandle::Mode::Read);
@@ -309,7 +311,7 @@ void WipeDeletedFolder(State& st, Ui& ui, FolderUi& fui, const std::string& fold
     if (ScanFolderTree(st, ui, top.drive, top.name, ScanMode::Deleting).dirs.empty()) return;
     top.dirs.push_back(folder);
     const std::string work = NewWorkName(top.drive);
-    WipeRecord record = MakeWipeRecord(top, "", st.Settings.ErasingStandard, work);
+    WipeRecord record = MakeWipeRecord(top, "", SettingsOf(st).ErasingStandard, work);
     record.deleting = true;
     WriteOrForget(st, record);
     KillPoint("delete.recorded");
@@ -370,7 +372,7 @@ TreeWipeOutcome WipeClosedFolder(State& st, Ui& ui, FolderUi& fui, FolderTree tr
                                  std::vector<SeenFile> seen) {
     const std::string drive = tree.drive;
     const std::string work = NewWorkName(drive);
-    const WipeRecord record = MakeWipeRecord(tree, base, st.Settings.ErasingStandard, work);
+    const WipeRecord record = MakeWipeRecord(tree, base, SettingsOf(st).ErasingStandard, work);
     // The record holds all the wipe needs: the tree's own list of files goes before the wipe
     // makes its list under the work name, so that at most two such lists are held at once.
     tree = FolderTree();

@@ -5,8 +5,10 @@
 #include <system_error>
 #include <vector>
 
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Text.h"
+#include "core/state/Paths.h"
+#include "core/state/Settings.h"
 
 namespace dorvane {
 
@@ -48,8 +50,9 @@ std::string WithoutRoot(std::string path) {
 bool IsNotSystemFolder(const State& st, const std::string& folder) {
     const fs::path target = Resolved(folder);
     if (target.empty()) return false;
-    std::vector<std::string> system = {st.Settings.PrivateFolderLocation, st.Paths.WinDir, st.Paths.TempDir,
-                                       st.Settings.PrivateFolderDrive + "documents and settings"};
+    std::vector<std::string> system = {SettingsOf(st).PrivateFolderLocation, PathsOf(st).WinDir,
+                                       PathsOf(st).TempDir,
+                                       SettingsOf(st).PrivateFolderDrive + "documents and settings"};
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') system.emplace_back(home);
     for (const std::string& path : system) {
         const fs::path resolved = Resolved(path);
@@ -59,8 +62,9 @@ bool IsNotSystemFolder(const State& st, const std::string& folder) {
 }
 
 bool IsSystemFolderName(const State& st, const std::string& lowerName) {
-    const std::string names[] = {WithoutRoot(st.Settings.PrivateFolderLocation), WithoutRoot(st.Paths.WinDir),
-                                 WithoutRoot(st.Paths.TempDir), "documents and settings"};
+    const std::string names[] = {WithoutRoot(SettingsOf(st).PrivateFolderLocation),
+                                 WithoutRoot(PathsOf(st).WinDir), WithoutRoot(PathsOf(st).TempDir),
+                                 "documents and settings"};
     for (const std::string& name : names)
         if (lowerName == name) return true;
     return false;

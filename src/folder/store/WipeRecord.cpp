@@ -11,7 +11,8 @@
 #include "core/RecordPaths.h"
 #include "core/RecordsAside.h"
 #include "core/Sessions.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Paths.h"
 #include "platform/FileSystem.h"
 #include "platform/RuntimeError.h"
 #include "platform/SystemCalls.h"
@@ -160,7 +161,7 @@ std::optional<WipeRecordFile> ParseWipeRecordFileLine(const std::string& line) {
 }
 
 std::string WipeRecordPath(const State& st) {
-    return st.Paths.WinDir + "/Dorvane.wipe";
+    return PathsOf(st).WinDir + "/Dorvane.wipe";
 }
 
 WipeRecord MakeWipeRecord(const FolderTree& tree, const std::string& base, int standard,
@@ -248,7 +249,7 @@ std::optional<WipeRecord> ReadWipeRecord(State& st) {
 void ForgetWipeRecord(const State& st) {
     const std::string path = WipeRecordPath(st);
     if (PathExists(path)) UnlinkFile(path);
-    FsyncDirectory(st.Paths.WinDir);
+    FsyncDirectory(PathsOf(st).WinDir);
 }
 
 WipeJournal::WipeJournal(const State& st)

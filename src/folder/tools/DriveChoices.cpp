@@ -9,7 +9,8 @@
 #include <exception>
 
 #include "core/Files.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Settings.h"
 #include "platform/DataDirs.h"
 #include "platform/Drives.h"
 #include "platform/FileSystem.h"
@@ -83,17 +84,17 @@ std::vector<std::string> CurrentDriveChoices() {
 }
 
 std::size_t DriveChooserStart(State& st, Ui& ui, const std::vector<std::string>& choices) {
-    const std::string saved = WithSlash(st.Settings.PrivateFolderDrive);
+    const std::string saved = WithSlash(SettingsOf(st).PrivateFolderDrive);
     const auto found = std::find(choices.begin(), choices.end(), saved);
     if (found != choices.end()) return static_cast<std::size_t>(found - choices.begin());
     ui.ShowInfoBox("", RuntimeErrorText(ErrDeviceUnavailable));
-    if (!choices.empty()) st.Settings.PrivateFolderDrive = choices.front();
+    if (!choices.empty()) SettingsOf(st).PrivateFolderDrive = choices.front();
     return 0;
 }
 
 void DriveChooserOk(State& st, Ui& ui, const std::string& chosen) {
     const std::string drive = CheckDrive(st, ui, chosen);
-    if (!drive.empty()) st.Settings.PrivateFolderDrive = drive;
+    if (!drive.empty()) SettingsOf(st).PrivateFolderDrive = drive;
 }
 
 }  // namespace dorvane

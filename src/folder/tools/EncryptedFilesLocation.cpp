@@ -10,9 +10,13 @@
 #include "core/LongWork.h"
 #include "core/Messages.h"
 #include "core/Sessions.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Text.h"
 #include "core/WaitWindow.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Lists.h"
+#include "core/state/Look.h"
+#include "core/state/Settings.h"
 #include "folder/tools/MoveJournal.h"
 #include "platform/FileSystem.h"
 #include "platform/KillPoint.h"
@@ -47,7 +51,7 @@ std::vector<std::string> SessionFilesOf(State& st, Ui& ui, const std::string& fo
     } catch (const RuntimeError&) {
         return {};
     }
-    const Lists& lists = st.Lists;
+    const Lists& lists = ListsOf(st);
     return {lists.SessionFiles.begin() + 1, lists.SessionFiles.begin() + 1 + lists.SessionFileCount};
 }
 
@@ -114,7 +118,7 @@ long MoveEncryptedFiles(State& st, Ui& ui, const std::string& from, const std::s
     if (overwrite) DeleteTargets(st, ui, from, to, names);
 
     ui.SetBusy(true);
-    ShowWaitWindow(ui, st.Dialog, MovingText, WaitBox, MainWindowCentre(st.Look));
+    ShowWaitWindow(ui, DialogOf(st), MovingText, WaitBox, MainWindowCentre(LookOf(st)));
     struct WaitEnd {
         Ui& ui;
         ~WaitEnd() {
@@ -153,7 +157,7 @@ std::vector<std::string> ConfirmedMove(State& st, Ui& ui, const std::string& old
     // to be there already, and an overwrite would delete them all.
     if (SameFolder(newFolder, oldFolder) || names.empty()) return {};
     if (ShowMessage(st, ui, MoveQuestion, YesActs) != AnswerYes) return {};
-    if (st.Settings.ReadOnlyFolder != 0) {
+    if (SettingsOf(st).ReadOnlyFolder != 0) {
         ShowMessage(st, ui, ReadOnlyRefusal);
         return {};
     }
@@ -176,10 +180,10 @@ void ChangePrivateFolderLocation(State& st, Ui& ui, FolderPicker& picker,
     struct BrowseFolderKept {
         State& st;
         std::string kept;
-        ~BrowseFolderKept() { st.Dialog.BrowseFolder = kept; }
-    } browseKept{st, st.Dialog.BrowseFolder};
-    st.Dialog.BrowseFolder = st.Settings.PrivateFolderLocation;
-    const std::string oldFolder = st.Settings.PrivateFolderLocation;
+        ~BrowseFolderKept() { DialogOf(st).BrowseFolder = kept; }
+    } browseKept{st, DialogOf(st).BrowseFolder};
+    DialogOf(st).BrowseFolder = SettingsOf(st).PrivateFolderLocation;
+    const std::string oldFolder = SettingsOf(st).PrivateFolderLocation;
 
     const std::vector<std::string> names = SessionFilesOf(st, ui, oldFolder);
     const std::string newFolder = BrowseForFolder(st, ui, picker, BrowseTitle);
@@ -190,15 +194,15 @@ void ChangePrivateFolderLocation(State& st, Ui& ui, FolderPicker& picker,
     bool conflict = false;
     const std::vector<std::string> moving = ConfirmedMove(st, ui, oldFolder, newFolder, names, conflict);
     if (moving.empty()) {
-        st.Settings.PrivateFolderLocation = newFolder;
+        SettingsOf(st).PrivateFolderLocation = newFolder;
         saveSettings();
         return;
     }
     const auto saveLocation = [&] {
-        st.Settings.PrivateFolderLocation = newFolder;
+        SettingsOf(st).PrivateFolderLocation = newFolder;
         if (saveSettings()) return true;
         // The files stay in the folder the saved location names: this run looks for them there too.
-        st.Settings.PrivateFolderLocation = oldFolder;
+        SettingsOf(st).PrivateFolderLocation = oldFolder;
         return false;
     };
     const long failures = MoveEncryptedFiles(st, ui, oldFolder, newFolder, moving, conflict, saveLocation);

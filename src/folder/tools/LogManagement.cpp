@@ -5,7 +5,12 @@
 #include "core/Files.h"
 #include "core/Logs.h"
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Paths.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "folder/store/FolderDialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -37,7 +42,7 @@ void DeleteLog(State& st, Ui& ui, FolderUi& fui, const std::string& log) {
 
 void ShowLog(State& st, Ui& ui, FolderUi& fui, const std::string& base) {
     WriteLogLine(st, ui, "SHOWING LOG FILE", base);
-    const std::string log = FolderLogPath(st.Paths, base);
+    const std::string log = FolderLogPath(PathsOf(st), base);
     // Logging may have been switched off since the submenu was offered: then nothing was appended
     // and there may be no log at all.
     if (!IsRegularFile(log)) {
@@ -120,14 +125,14 @@ std::string LogClipboardText(std::string_view base, const std::vector<std::strin
 }
 
 void ManageLogFile(State& st, Ui& ui, FolderUi& fui, int index) {
-    PasswordKeySet& keys = st.Keys;
-    st.Dialog.EncryptionAction = 2;
-    if (!st.Process.OpenFolderFileBase.empty()) {
+    PasswordKeySet& keys = KeysOf(st);
+    DialogOf(st).EncryptionAction = 2;
+    if (!ProcessOf(st).OpenFolderFileBase.empty()) {
         fui.DisableFolderWindow();
-        keys.FolderFileBase = st.Process.OpenFolderFileBase;
+        keys.FolderFileBase = ProcessOf(st).OpenFolderFileBase;
     } else {
         if (!AskPassword(st, fui, PasswordKindFolder, 2, "Log File Management", "Password")) return;
-        if (!FileExists(JoinFolder(st.Settings.PrivateFolderLocation, keys.FolderFileBase + ".dat"))) {
+        if (!FileExists(JoinFolder(SettingsOf(st).PrivateFolderLocation, keys.FolderFileBase + ".dat"))) {
             LogAttempt(st, ui, ManagingLogAttempt);
             ui.Beep();
             FolderMessage(st, fui, FolderMissingMessage);
@@ -142,14 +147,14 @@ void ManageLogFile(State& st, Ui& ui, FolderUi& fui, int index) {
         State& st;
         FolderUi& fui;
         ~CommandEnd() {
-            st.Keys.FolderFileBase.clear();
+            KeysOf(st).FolderFileBase.clear();
             fui.EnableFolderWindow();
         }
     } commandEnd{st, fui};
 
     const std::string base = keys.FolderFileBase;
     if (index == LogFileDelete) {
-        DeleteLog(st, ui, fui, FolderLogPath(st.Paths, base));
+        DeleteLog(st, ui, fui, FolderLogPath(PathsOf(st), base));
     } else if (index == LogFileShow) {
         ShowLog(st, ui, fui, base);
     }

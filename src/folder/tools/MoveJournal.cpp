@@ -10,7 +10,9 @@
 #include "core/RecordFields.h"
 #include "core/RecordPaths.h"
 #include "core/RecordsAside.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Paths.h"
+#include "core/state/Settings.h"
 #include "platform/CopyBetween.h"
 #include "platform/FileSystem.h"
 #include "platform/MoveFile.h"
@@ -102,7 +104,7 @@ bool NamesOwnFolders(const State& st, const MoveJournal& journal) {
 }  // namespace
 
 std::string MoveJournalPath(const State& st) {
-    return st.Paths.WinDir + "/Dorvane.move";
+    return PathsOf(st).WinDir + "/Dorvane.move";
 }
 
 MoveJournal NewMoveJournal(const std::string& from, const std::string& to,
@@ -198,7 +200,7 @@ void FinishInterruptedMove(State& st, Ui& ui) {
     if (!LocationExists(journal->from) || !LocationExists(journal->to)) return;
     // The files go where the saved location looks: while that is still the old folder (the kill
     // came before the new one was saved), whatever had moved goes back.
-    const bool undo = st.Settings.PrivateFolderLocation == journal->from;
+    const bool undo = SettingsOf(st).PrivateFolderLocation == journal->from;
     const MoveJournal move = undo ? Reversed(*journal) : *journal;
     if (undo) RemoveWorkCopies(*journal);
     std::vector<std::string> moved, left;

@@ -13,11 +13,17 @@
 
 #include "core/DialogRules.h"
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Text.h"
 #include "core/forms/SecretText.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Help.h"
+#include "core/state/Look.h"
+#include "core/state/MemoRecords.h"
+#include "core/state/Memory.h"
+#include "core/state/Settings.h"
 #include "passwords/MemoFile.h"
 #include "passwords/MemoWindowRules.h"
 #include "passwords/MemoryRules.h"
@@ -83,7 +89,7 @@ FormMemo::FormMemo(State& state, Ui& ui, const Wiring& wiring, MemoHost& host, M
 
     // Set up once: the window keeps its record and its edits when it is minimised and restored.
     const bool picker = session_.MemoCaller == 2;
-    const Look& look = state_.Look;
+    const Look& look = LookOf(state_);
     PaintWindow(this, look.BackgroundColor);
     PaintWindow(recordFrame, look.BackgroundColor);
     for (QLabel* label :
@@ -107,7 +113,7 @@ FormMemo::FormMemo(State& state, Ui& ui, const Wiring& wiring, MemoHost& host, M
         copyAllItem->setEnabled(false);
     }
 
-    PasswordMasked = state_.Settings.MaskPasswords != 0 ? 1 : 0;
+    PasswordMasked = SettingsOf(state_).MaskPasswords != 0 ? 1 : 0;
     ShowMask();
     passwordCountLabel->hide();
     CurrentRecord = 0;
@@ -115,7 +121,7 @@ FormMemo::FormMemo(State& state, Ui& ui, const Wiring& wiring, MemoHost& host, M
 
     // Only the menu's window locks the program's other ways in; the picker runs over a dialog.
     if (!picker) {
-        if (state_.Dialog.MemoMenuSource == 1) host_.HideMainWindow();
+        if (DialogOf(state_).MemoMenuSource == 1) host_.HideMainWindow();
         host_.DisableTrayMenus();
     }
     RecordDisplay();
@@ -208,7 +214,7 @@ void FormMemo::BuildBoxes() {
         box->setValidator(new Windows1252Validator(box));
         // A character without a byte in the program's code page is refused, never replaced.
         connect(box, &QLineEdit::inputRejected, this, [] { FormBeep(); });
-        PaintControlBack(box, state_.Look.ControlBackColor);
+        PaintControlBack(box, LookOf(state_).ControlBackColor);
     }
     searchBox->installEventFilter(this);
     for (QLineEdit* box : {passwordBox, accountBox, descriptionBox}) {
@@ -281,7 +287,7 @@ void FormMemo::ConnectControls() {
 }
 
 void FormMemo::BuildHover() {
-    const Look& look = state_.Look;
+    const Look& look = LookOf(state_);
     Hover = new HoverGroup(this, look.ButtonFaceColor, look.HoverColor);
     for (QPushButton* button : {cancelButton, maskButton, okButton, randomizeButton})
         Hover->AddButton(button);
@@ -297,11 +303,11 @@ SecretBytes* FormMemo::FieldOfBox(int field) {
     const auto at = static_cast<std::size_t>(CurrentRecord);
     switch (field) {
         case PasswordField:
-            return &state_.Memo.MemoPasswords[at];
+            return &MemoOf(state_).MemoPasswords[at];
         case AccountField:
-            return &state_.Memo.MemoAccounts[at];
+            return &MemoOf(state_).MemoAccounts[at];
         default:
-            return &state_.Memo.MemoDescriptions[at];
+            return &MemoOf(state_).MemoDescriptions[at];
     }
 }
 
@@ -319,7 +325,7 @@ void FormMemo::RecordDisplay() {
         if (CopyButtonOn[static_cast<std::size_t>(i)] != (on ? 1 : 0)) SwitchCopyButton(i);
     }
     const bool clipboardText = clipboard_.HasText();
-    const Memory& m = state_.Memory;
+    const Memory& m = MemoryOf(state_);
     const bool anySlot = !m.RememberedFilePassword.empty() || !m.RememberedFolderPassword.empty() ||
                          !m.RememberedManagerPassword.empty();
     const bool pasteOn[] = {clipboardText || anySlot, clipboardText, clipboardText};
@@ -393,7 +399,7 @@ void FormMemo::OnRecordScrolled(int value) {
 
 void FormMemo::OnSearchChanged() {
     heldTexts_.Sweep();
-    if (const std::optional<int> found = FindRecord(state_.Memo, BoxBytes(searchBox)))
+    if (const std::optional<int> found = FindRecord(MemoOf(state_), BoxBytes(searchBox)))
         recordScroll->setValue(*found);
 }
 
@@ -412,7 +418,7 @@ void FormMemo::OnMaskClicked() {
 void FormMemo::OnCopyClicked(int index) {
     const SecretBytes field(TrimView(*FieldOfBox(index)));
     if (field.empty()) return;
-    DialogExchange& cells = state_.Dialog;
+    DialogExchange& cells = DialogOf(state_);
     if (index == PasswordField && session_.MemoCaller == 2) {
         // The hand-off: the password dialog takes it from here.
         cells.MemoryTransferText = field;
@@ -447,7 +453,7 @@ void FormMemo::OnCopyClicked(int index) {
 }
 
 void FormMemo::OnPasteClicked(int index) {
-    DialogExchange& cells = state_.Dialog;
+    DialogExchange& cells = DialogOf(state_);
     if (index == PasswordField) {
         if (PasteButtonOn[0] != 1) return;
         cells.MemoryTransferText.clear();
@@ -481,7 +487,7 @@ void FormMemo::OnPasteClicked(int index) {
 }
 
 void FormMemo::OnRandomizeClicked() {
-    DialogExchange& cells = state_.Dialog;
+    DialogExchange& cells = DialogOf(state_);
     cells.EnterInitialText.clear();
     cells.EnterPrompt = RandomPrompt;
     cells.EnterMode = 1;
@@ -501,7 +507,7 @@ void FormMemo::OnRandomizeClicked() {
 }
 
 void FormMemo::OnCopyAllClicked() {
-    const SecretBytes text = CopyAllText(state_.Memo);
+    const SecretBytes text = CopyAllText(MemoOf(state_));
     if (text.empty()) return;
     clipboard_.SetSecretText(text);
     ui_.Beep();
@@ -517,7 +523,7 @@ void FormMemo::OnCopyAllClicked() {
 void FormMemo::OnHelpClicked() {
     const bool fromMenu = session_.MemoCaller == 1;
     if (fromMenu) HideForMessage();
-    FillMemoHelp(state_.Help, session_.MemoCaller);
+    FillMemoHelp(HelpOf(state_), session_.MemoCaller);
     wiring_.ShowHelp(state_, ui_);
     if (fromMenu) ShowAgain();
 }

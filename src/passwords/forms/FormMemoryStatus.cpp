@@ -9,10 +9,13 @@
 #include <cmath>
 
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/forms/StandAbove.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/Look.h"
+#include "core/state/Memory.h"
+#include "core/state/Settings.h"
 #include "passwords/MemoryRules.h"
 #include "platform/Runtime.h"
 
@@ -43,8 +46,8 @@ FormMemoryStatus::FormMemoryStatus(State& state, Ui& ui, QWidget* parent)
     setModal(true);
     setWindowTitle("Dorvane");
     StandAboveProgramWindows(this);
-    const Look& look = state_.Look;
-    copies_ = TakeMemoryCopies(state_.Memory);
+    const Look& look = LookOf(state_);
+    copies_ = TakeMemoryCopies(MemoryOf(state_));
 
     PaintWindow(this, look.BackgroundColor);
     static constexpr const char* captions[] = {"Password Memo password:", "File Encryption password:",
@@ -95,13 +98,13 @@ FormMemoryStatus::FormMemoryStatus(State& state, Ui& ui, QWidget* parent)
     connect(resetTimerButton, &QPushButton::clicked, this, &FormMemoryStatus::OnResetTimerClicked);
 
     ShowTimeBar();
-    if (state_.Memory.MemoryTimerRunning == 0) {
+    if (MemoryOf(state_).MemoryTimerRunning == 0) {
         for (QWidget* widget :
              std::initializer_list<QWidget*>{timerLabel, timeBarBackground, timeBarFill, resetTimerButton})
             widget->hide();
     }
 
-    MaskState = state_.Settings.MaskPasswords != 0 ? 1 : 0;
+    MaskState = SettingsOf(state_).MaskPasswords != 0 ? 1 : 0;
     ShowMaskButton();
     maskButton->setVisible(SetMask());
 
@@ -129,10 +132,10 @@ void FormMemoryStatus::ShowTimeBar() {
     PlaceTwips(timeBarBackground, BoxLeft, top, TimeBarFullWidth, 180);
     PaintControlBack(timeBarBackground, Rgb(255, 255, 255));
     const long left =
-        TimeBarWidth(state_.Settings.MemoryClearMinutes, copies_.ElapsedReset ? 0 : copies_.ElapsedCopy);
+        TimeBarWidth(SettingsOf(state_).MemoryClearMinutes, copies_.ElapsedReset ? 0 : copies_.ElapsedCopy);
     PlaceTwips(timeBarFill, BoxLeft, top, left, 180);
     PaintControlBack(timeBarFill, TimeBarColor);
-    timeBarFill->setVisible(left > 0 && state_.Memory.MemoryTimerRunning != 0);
+    timeBarFill->setVisible(left > 0 && MemoryOf(state_).MemoryTimerRunning != 0);
     PlaceTwips(resetTimerButton, BoxLeft + TimeBarFullWidth + 120, TimerTop - 45, 375, 300);
     if (copies_.ElapsedCopy == 0 || copies_.ElapsedReset) resetTimerButton->hide();
 }
@@ -199,7 +202,7 @@ void FormMemoryStatus::OnSlotEdited(int slot) {
 }
 
 void FormMemoryStatus::OnOkClicked() {
-    WriteBackMemoryCopies(state_.Memory, copies_);
+    WriteBackMemoryCopies(MemoryOf(state_), copies_);
     ui_.LetEventsRun();
     accept();
 }

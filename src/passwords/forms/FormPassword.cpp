@@ -15,10 +15,16 @@
 
 #include "core/DialogRules.h"
 #include "core/Files.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/forms/StandAbove.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Look.h"
+#include "core/state/Memory.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Paths.h"
+#include "core/state/Settings.h"
 #include "passwords/KeyMaterial.h"
 #include "passwords/PasswordRules.h"
 #include "passwords/forms/CapsUnlock.h"
@@ -68,8 +74,8 @@ FormPassword::FormPassword(State& state, Ui& ui, const Wiring& wiring, QWidget* 
     : QDialog(parent), state_(state), ui_(ui), wiring_(wiring) {
     setObjectName("FormPassword");
     setModal(true);
-    const DialogExchange& cells = state_.Dialog;
-    const Look& look = state_.Look;
+    const DialogExchange& cells = DialogOf(state_);
+    const Look& look = LookOf(state_);
 
     prompt_ = ShownTextToQString(cells.PasswordPrompt);
     promptLabel = new QLabel(this);
@@ -173,8 +179,8 @@ void FormPassword::FitPrompt() {
 }
 
 void FormPassword::Activate() {
-    const DialogExchange& cells = state_.Dialog;
-    const Look& look = state_.Look;
+    const DialogExchange& cells = DialogOf(state_);
+    const Look& look = LookOf(state_);
     if (look.MainFormTop != 0 && look.MainFormLeft != 0)
         move(TwipsToPixels(look.MainFormLeft), TwipsToPixels(look.MainFormTop));
     setWindowTitle(WindowTitleText(cells.DialogCaption));
@@ -190,12 +196,12 @@ void FormPassword::Activate() {
     confirmLabel->setText("Confirm");
 
     memoryButton->hide();
-    const bool memoOffered = cells.MemoPickAllowed != 0 && FileExists(state_.Paths.PasswordMemoFile) != 0;
+    const bool memoOffered = cells.MemoPickAllowed != 0 && FileExists(PathsOf(state_).PasswordMemoFile) != 0;
     memoButton->setVisible(memoOffered);
-    const SecretBytes* slot = RememberedSlot(state_.Memory, cells.PasswordKind);
+    const SecretBytes* slot = RememberedSlot(MemoryOf(state_), cells.PasswordKind);
     if (cells.PasswordIsNew == 0 && slot && !slot->empty()) memoryButton->show();
 
-    PasswordMasked = state_.Settings.MaskPasswords != 0 ? 1 : 0;
+    PasswordMasked = SettingsOf(state_).MaskPasswords != 0 ? 1 : 0;
     ShowMask();
     passwordBox->setFocus();
 }
@@ -223,7 +229,7 @@ void FormPassword::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
     if (HiddenText.isEmpty()) return;
     QPainter painter(this);
-    painter.setPen(ToQColor(state_.Look.BackgroundTextColor));
+    painter.setPen(ToQColor(LookOf(state_).BackgroundTextColor));
     painter.drawText(rect().adjusted(4, 4, -4, -4), Qt::AlignLeft | Qt::AlignTop, HiddenText);
 }
 
@@ -233,7 +239,7 @@ void FormPassword::CountAndWarn(QLabel* counter, const QLineEdit* changed, const
     counter->setText(QString::fromLatin1(count));
     counter->setVisible(!count.empty());
     const std::optional<std::string> caption =
-        CaptionAfterTyping(state_.Dialog.DialogCaption, length, BoxText(other).size());
+        CaptionAfterTyping(DialogOf(state_).DialogCaption, length, BoxText(other).size());
     if (caption) setWindowTitle(WindowTitleText(*caption));
     ui_.LetEventsRun();
 }
@@ -243,7 +249,7 @@ void FormPassword::OnPasswordChanged() {
 }
 
 void FormPassword::OnConfirmChanged() {
-    if (state_.Dialog.EncryptionAction == 1) CountAndWarn(confirmCountLabel, confirmBox, passwordBox);
+    if (DialogOf(state_).EncryptionAction == 1) CountAndWarn(confirmCountLabel, confirmBox, passwordBox);
 }
 
 void FormPassword::OnOkClicked() {
@@ -272,7 +278,7 @@ void FormPassword::OnCancelClicked() {
 }
 
 void FormPassword::OnMemoryClicked() {
-    if (const SecretBytes* slot = RememberedSlot(state_.Memory, state_.Dialog.PasswordKind))
+    if (const SecretBytes* slot = RememberedSlot(MemoryOf(state_), DialogOf(state_).PasswordKind))
         SetBothBoxes(*slot);
     passwordBox->setFocus();
 }
@@ -314,7 +320,7 @@ void FormPassword::ClearHoverBorders() {
 void FormPassword::done(int result) {
     // Cancel, Escape and the close box all end here: the answer is Cancel, never the key set an
     // earlier use of the dialog left behind.
-    if (result != QDialog::Accepted) ClearKeyMaterial(state_.Keys);
+    if (result != QDialog::Accepted) ClearKeyMaterial(KeysOf(state_));
     SetFormTopmost(PasswordFormCode, 0);
     QDialog::done(result);
 }

@@ -2,7 +2,8 @@
 
 #include <memory>
 
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/PasswordKeySet.h"
 #include "passwords/MemoryRules.h"
 #include "passwords/forms/FormMemo.h"
 #include "passwords/forms/FormPassword.h"
@@ -100,7 +101,7 @@ void QtMemoHost::ShowMemoWindow(const SecretBytes& key) {
 
 void QtMemoHost::ShowMemoPicker() {
     FormMemo picker(state_, ui_, windows_.Wired(), *this,
-                    MemoSessionFor(state_, 2, state_.Keys.MemoPassword));
+                    MemoSessionFor(state_, 2, KeysOf(state_).MemoPassword));
     picker.exec();
 }
 

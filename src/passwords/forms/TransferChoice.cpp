@@ -5,10 +5,12 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/forms/StandAbove.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Look.h"
 #include "passwords/MemoryTransfer.h"
 
 namespace dorvane {
@@ -34,7 +36,7 @@ TransferChoice::TransferChoice(State& state, Ui& ui, ClipboardAccess& clipboard,
     setModal(true);
     setWindowTitle("Dorvane");
     StandAboveProgramWindows(this);
-    const Look& look = state_.Look;
+    const Look& look = LookOf(state_);
 
     setFixedSize(TwipsToPixels(FormWidth), TwipsToPixels(FormHeight));
     PaintWindow(this, look.BackgroundColor);
@@ -45,7 +47,7 @@ TransferChoice::TransferChoice(State& state, Ui& ui, ClipboardAccess& clipboard,
 
     // Five buttons spread evenly down the rectangle, centred across it.
     const long gap = (ShapeHeight - 5 * ButtonHeight) / 6;
-    const int mode = state_.Dialog.MemoryTransferMode;
+    const int mode = DialogOf(state_).MemoryTransferMode;
     Hover = new HoverGroup(this, look.ButtonFaceColor, look.DialogHoverColor);
     Hover->AddResetArea(buttonFrame);
     for (int i = 0; i < TransferButtonCount; ++i) {

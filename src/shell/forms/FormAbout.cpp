@@ -11,9 +11,10 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/forms/StandAbove.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/Look.h"
 #include "shell/AboutInfo.h"
 #include "shell/forms/Pictures.h"
 
@@ -41,7 +42,7 @@ FormAbout::FormAbout(const State& state, std::string systemName, std::string rea
     StandAboveProgramWindows(this);
     setModal(true);
     setFixedSize(TwipsToPixels(FormWidth), TwipsToPixels(FormHeight));
-    const Look& look = state.Look;
+    const Look& look = LookOf(state);
 
     programImage = new QLabel(this);
     programImage->setPixmap(DrawProgramPicture(TwipsToPixels(720)));

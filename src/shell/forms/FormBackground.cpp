@@ -10,11 +10,13 @@
 #include <QScreen>
 #include <QScrollBar>
 
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/WindowRules.h"
 #include "core/forms/StandAbove.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/Look.h"
+#include "core/state/Settings.h"
 #include "platform/Clock.h"
 
 namespace dorvane {
@@ -37,7 +39,7 @@ FormBackground::FormBackground(State& state, QWidget* parent) : QDialog(parent),
     StandAboveProgramWindows(this);
     setModal(true);
     setFixedSize(TwipsToPixels(FormWidth), TwipsToPixels(FormHeight));
-    const Look& look = state_.Look;
+    const Look& look = LookOf(state_);
     PreviewColor = look.BackgroundColor;
     PreviewTextColor = look.BackgroundTextColor;
 
@@ -135,7 +137,7 @@ void FormBackground::RandomizeColors() {
 void FormBackground::ChangeColors() {
     PaintWindow(this, PreviewColor);
     QCoreApplication::processEvents();
-    Settings& s = state_.Settings;
+    Settings& s = SettingsOf(state_);
     SplitBackgroundColor(PreviewColor, s);
     const int components[3] = {s.BackgroundRed, s.BackgroundGreen, s.BackgroundBlue};
     for (int k = 0; k < 3; ++k) {
@@ -153,7 +155,7 @@ void FormBackground::ChangeColors() {
 }
 
 void FormBackground::OnComponentBarChanged(int index) {
-    Settings& s = state_.Settings;
+    Settings& s = SettingsOf(state_);
     int* components[3] = {&s.BackgroundRed, &s.BackgroundGreen, &s.BackgroundBlue};
     *components[index] = componentBars[index]->value();
     PreviewColor = Rgb(s.BackgroundRed, s.BackgroundGreen, s.BackgroundBlue);
@@ -173,8 +175,8 @@ void FormBackground::OnCommandClicked(int index) {
             QDialog::reject();
             return;
         case 1:
-            state_.Look.BackgroundColor = PreviewColor;
-            state_.Look.BackgroundTextColor = PreviewTextColor;
+            LookOf(state_).BackgroundColor = PreviewColor;
+            LookOf(state_).BackgroundTextColor = PreviewTextColor;
             QCoreApplication::processEvents();
             accept();
             return;
@@ -183,14 +185,14 @@ void FormBackground::OnCommandClicked(int index) {
             ChangeColors();
             return;
         default:
-            PreviewColor = PresetColor(state_.Look, index);
+            PreviewColor = PresetColor(LookOf(state_), index);
             ChangeColors();
             return;
     }
 }
 
 void FormBackground::Cancel() {
-    SplitBackgroundColor(state_.Look.BackgroundColor, state_.Settings);
+    SplitBackgroundColor(LookOf(state_).BackgroundColor, SettingsOf(state_));
 }
 
 void FormBackground::reject() {

@@ -10,10 +10,12 @@
 #include <algorithm>
 
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/forms/StandAbove.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/Help.h"
+#include "core/state/Look.h"
 #include "shell/HelpLayout.h"
 #include "shell/HelpTexts.h"
 #include "shell/forms/Pictures.h"
@@ -55,7 +57,7 @@ FormHelp::FormHelp(State& state, Ui& ui, QWidget* parent) : QDialog(parent), sta
     setWindowTitle("Dorvane Help");
     StandAboveProgramWindows(this);
     setModal(true);
-    const Look& look = state_.Look;
+    const Look& look = LookOf(state_);
 
     for (int i = 0; i < HelpTitleLabels; ++i) {
         QLabel* label = new QLabel(this);
@@ -128,11 +130,11 @@ FormHelp::FormHelp(State& state, Ui& ui, QWidget* parent) : QDialog(parent), sta
 }
 
 void FormHelp::LabelsOff() {
-    for (QLabel* label : topicTitles) SetTitleLook(label, state_.Look.BackgroundTextColor, false);
+    for (QLabel* label : topicTitles) SetTitleLook(label, LookOf(state_).BackgroundTextColor, false);
 }
 
 void FormHelp::RepaintAll() {
-    const Help& help = state_.Help;
+    const Help& help = HelpOf(state_);
     const int count = std::clamp(help.HelpTopicCount, 0, HelpTitleLabels);
     const HelpListLayout layout = HelpTitleLayout(count);
     pitch_ = layout.Pitch;
@@ -148,7 +150,7 @@ void FormHelp::RepaintAll() {
         font.setUnderline(true);
         font.setBold(false);
         label->setFont(font);
-        PaintText(label, state_.Look.BackgroundTextColor);
+        PaintText(label, LookOf(state_).BackgroundTextColor);
         label->setText(BytesToQString(help.HelpTopicTitles[static_cast<std::size_t>(i + 1)]));
         PlaceTwips(label, 0, layout.TitleTops[static_cast<std::size_t>(i)], HelpWindowWidth, HelpTitleHeight);
         label->show();
@@ -178,7 +180,7 @@ void FormHelp::OnTopicTitleClicked(int index) {
     topicBorder->show();
     topicPanel->show();
     topicPanel->raise();
-    QString text = BytesToQString(state_.Help.HelpTopicTexts[static_cast<std::size_t>(index + 1)]);
+    QString text = BytesToQString(HelpOf(state_).HelpTopicTexts[static_cast<std::size_t>(index + 1)]);
     text.replace("\r\n", "\n");
     topicText->setText(text);
     PlaceTwips(topicText, p.TextLeft, p.TextTop, p.TextWidth, p.CloseTop - p.TextTop - 30);
@@ -206,7 +208,7 @@ void FormHelp::OnCommandClicked(int index) {
     if (index == 1) {
         QClipboard* clipboard = QGuiApplication::clipboard();
         clipboard->clear();
-        clipboard->setText(BytesToQString(HelpClipboardText(state_.Help)));
+        clipboard->setText(BytesToQString(HelpClipboardText(HelpOf(state_))));
         ui_.Beep();
         hide();
         ShowMessage(state_, ui_, CopiedMessage);
@@ -229,12 +231,12 @@ void FormHelp::HoverTitle(int index, QPoint position) {
     const bool inside = position.x() > 0 && position.y() > 0 && position.x() < label->width() - 1 &&
                         position.y() < label->height() - 1;
     if (!inside) {
-        SetTitleLook(label, state_.Look.BackgroundTextColor, false);
+        SetTitleLook(label, LookOf(state_).BackgroundTextColor, false);
         return;
     }
     for (int i = 0; i < HelpTitleLabels; ++i) {
         if (i != index)
-            SetTitleLook(topicTitles[static_cast<std::size_t>(i)], state_.Look.BackgroundTextColor, false);
+            SetTitleLook(topicTitles[static_cast<std::size_t>(i)], LookOf(state_).BackgroundTextColor, false);
     }
     SetTitleLook(label, TitleHoverColor, true);
 }

@@ -16,13 +16,19 @@
 #include "core/DropList.h"
 #include "core/FatalError.h"
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/forms/DroppedNames.h"
 #include "core/forms/PictureButton.h"
 #include "core/forms/QtUi.h"
 #include "core/forms/ShowAgain.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Lists.h"
+#include "core/state/Look.h"
+#include "core/state/Memory.h"
 #include "core/state/PasswordKind.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "shell/MemoryIndicator.h"
 #include "shell/forms/FormAbout.h"
 #include "shell/forms/FormHelp.h"
@@ -71,7 +77,7 @@ void FormMain::BuildMenus() {
     EraseMemo = memoMenu->addAction("&Erase memo");
     connect(OpenMemo, &QAction::triggered, this, &FormMain::OnOpenMemoClicked);
     connect(ChangePasswordMemo, &QAction::triggered, this, [this] {
-        state_.Dialog.MemoMenuSource = 1;
+        DialogOf(state_).MemoMenuSource = 1;
         wiring_.ChangeMemoPassword();
     });
     connect(EraseMemo, &QAction::triggered, this, [this] { wiring_.EraseMemo(); });
@@ -141,7 +147,7 @@ void FormMain::BuildControls() {
 void FormMain::LoadWindow() {
     // The colours are the start-up's: the hover highlighting is made once they are known.
     if (!Hover) {
-        Hover = new HoverGroup(this, state_.Look.ButtonFaceColor, state_.Look.HoverColor,
+        Hover = new HoverGroup(this, LookOf(state_).ButtonFaceColor, LookOf(state_).HoverColor,
                                HoverGroup::CursorTest::Form);
         for (int i = 1; i <= ButtonCount; ++i) Hover->AddButton(toolButtons[i]);
         Hover->AddResetArea(toolBar);
@@ -151,11 +157,11 @@ void FormMain::LoadWindow() {
     }
     OnResized();
     OnPaint();
-    move(TwipsToPixels(state_.Look.MainFormLeft), TwipsToPixels(state_.Look.MainFormTop));
+    move(TwipsToPixels(LookOf(state_).MainFormLeft), TwipsToPixels(LookOf(state_).MainFormTop));
 }
 
 void FormMain::OnResized() {
-    const Look& look = state_.Look;
+    const Look& look = LookOf(state_);
     const long barHeight = ButtonHeight + 170;
     // The menu bar keeps all eight entries in sight: where this desktop's font needs more room than
     // the main size gives, the window, the bar and the text area grow by the difference.
@@ -178,10 +184,10 @@ void FormMain::OnResized() {
 }
 
 void FormMain::OnPaint() {
-    PaintWindow(Client, state_.Look.BackgroundColor);
-    PaintWindow(toolBar, state_.Look.ButtonFaceColor);
-    for (int i = 1; i <= ButtonCount; ++i) PaintButtonColor(toolButtons[i], state_.Look.ButtonFaceColor);
-    PaintControlBack(textPanel, state_.Look.ControlBackColor);
+    PaintWindow(Client, LookOf(state_).BackgroundColor);
+    PaintWindow(toolBar, LookOf(state_).ButtonFaceColor);
+    for (int i = 1; i <= ButtonCount; ++i) PaintButtonColor(toolButtons[i], LookOf(state_).ButtonFaceColor);
+    PaintControlBack(textPanel, LookOf(state_).ControlBackColor);
 }
 
 void FormMain::OnActivated() {
@@ -191,7 +197,7 @@ void FormMain::OnActivated() {
 }
 
 void FormMain::OnCloseRequested() {
-    if (state_.Look.TrayModeActive == 0) EndProgram(ui_, 0);
+    if (LookOf(state_).TrayModeActive == 0) EndProgram(ui_, 0);
     hide();
 }
 
@@ -200,10 +206,10 @@ void FormMain::ResetBordersFormMain() {
 }
 
 void FormMain::SetIconMemory() {
-    memoryPicture_ = std::max(0, MemoryPictureIndex(MemoryIndicatorKey(state_.Memory)));
+    memoryPicture_ = std::max(0, MemoryPictureIndex(MemoryIndicatorKey(MemoryOf(state_))));
     toolButtons[MemoryButton]->setPixmap(memoryPictures[memoryPicture_]);
     toolButtons[MemoryButton]->repaint();
-    MemoryClear->setEnabled(state_.Memory.MemoryInUse != 0);
+    MemoryClear->setEnabled(MemoryOf(state_).MemoryInUse != 0);
 }
 
 void FormMain::OnToolButtonClicked(int index) {
@@ -236,27 +242,27 @@ void FormMain::OnToolButtonClicked(int index) {
 
 void FormMain::OnFileEncryptionClicked() {
     // Not while the Private Folder window is up; its own closing clears the flag.
-    if (state_.Process.FoldersFormActive != 0) return;
+    if (ProcessOf(state_).FoldersFormActive != 0) return;
     wiring_.SetTrayMenusEnabled(false);
     hide();
-    state_.Process.ReturnToMain = -1;
-    state_.Dialog.BrowseFolder = state_.Settings.PrivateFolderDrive;
-    state_.Process.EncryptionFormActive = -1;
+    ProcessOf(state_).ReturnToMain = -1;
+    DialogOf(state_).BrowseFolder = SettingsOf(state_).PrivateFolderDrive;
+    ProcessOf(state_).EncryptionFormActive = -1;
     wiring_.OpenEncryption();
 }
 
 void FormMain::OnPrivateFolderClicked() {
     // Not while the file encryption window is up; its own closing clears the flag.
-    if (state_.Process.EncryptionFormActive != 0) return;
+    if (ProcessOf(state_).EncryptionFormActive != 0) return;
     wiring_.SetTrayMenusEnabled(false);
     hide();
-    state_.Dialog.PasswordKind = PasswordKindFolder;
-    state_.Process.FoldersFormActive = -1;
+    DialogOf(state_).PasswordKind = PasswordKindFolder;
+    ProcessOf(state_).FoldersFormActive = -1;
     wiring_.OpenFolders();
 }
 
 void FormMain::OnOpenMemoClicked() {
-    state_.Dialog.MemoMenuSource = 1;
+    DialogOf(state_).MemoMenuSource = 1;
     wiring_.OpenPasswordMemo();
 }
 
@@ -281,8 +287,8 @@ void FormMain::OnHelpClicked() {
 }
 
 void FormMain::SavePosition() {
-    state_.Look.LastWindowLeft = static_cast<int>(PixelsToTwips(x()));
-    state_.Look.LastWindowTop = static_cast<int>(PixelsToTwips(y()));
+    LookOf(state_).LastWindowLeft = static_cast<int>(PixelsToTwips(x()));
+    LookOf(state_).LastWindowTop = static_cast<int>(PixelsToTwips(y()));
 }
 
 void FormMain::OnPositionTimer() {
@@ -327,7 +333,7 @@ void FormMain::dropEvent(QDropEvent* event) {
     if (names.empty() || !AcceptAsCopy(event)) return;
     // The handler runs after the drop has returned: the program the files came from is not kept
     // waiting on the questions.
-    if (TakeDroppedFiles(state_.Lists, state_.Look, names) > 0)
+    if (TakeDroppedFiles(ListsOf(state_), LookOf(state_), names) > 0)
         QTimer::singleShot(0, this, [this] { wiring_.HandleDroppedFiles(1); });
 }
 

@@ -5,10 +5,14 @@
 #include <QMenu>
 
 #include "core/FatalError.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/forms/ShowAgain.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Memory.h"
 #include "core/state/PasswordKind.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "shell/MemoryIndicator.h"
 #include "shell/forms/FormAbout.h"
 #include "shell/forms/FormHelp.h"
@@ -100,7 +104,7 @@ void FormTrayIcon::UnloadWindow() {
 void FormTrayIcon::OnActivated() {
     UpdateMemoryIndicator(state_, ui_, memory_);
     Setup->RefreshChecks();
-    clearMemoryItem->setEnabled(state_.Memory.MemoryInUse != 0);
+    clearMemoryItem->setEnabled(MemoryOf(state_).MemoryInUse != 0);
     ApplyEnabled();
 }
 
@@ -124,12 +128,12 @@ void FormTrayIcon::OnTrayIconClicked(TrayClick click) {
 }
 
 void FormTrayIcon::OnOpenMemoClicked() {
-    state_.Dialog.MemoMenuSource = 2;
+    DialogOf(state_).MemoMenuSource = 2;
     wiring_.OpenPasswordMemo();
 }
 
 void FormTrayIcon::OnChangeMemoPasswordClicked() {
-    state_.Dialog.MemoMenuSource = 2;
+    DialogOf(state_).MemoMenuSource = 2;
     wiring_.ChangeMemoPassword();
 }
 
@@ -139,21 +143,21 @@ void FormTrayIcon::OnEraseMemoClicked() {
 
 void FormTrayIcon::OnFileEncryptionClicked() {
     if (RefusedWhileFolderOpen(state_, ui_)) return;
-    if (state_.Process.FoldersFormActive != 0) return;
+    if (ProcessOf(state_).FoldersFormActive != 0) return;
     DisableTrayMenus(state_, *this);
-    state_.Process.ReturnToMain = -1;
-    state_.Dialog.BrowseFolder = state_.Settings.PrivateFolderDrive;
-    state_.Process.EncryptionFormActive = -1;
+    ProcessOf(state_).ReturnToMain = -1;
+    DialogOf(state_).BrowseFolder = SettingsOf(state_).PrivateFolderDrive;
+    ProcessOf(state_).EncryptionFormActive = -1;
     wiring_.OpenEncryption();
 }
 
 void FormTrayIcon::OnPrivateFolderClicked(int autoOpen) {
     if (RefusedWhileFolderOpen(state_, ui_)) return;
-    if (state_.Process.EncryptionFormActive != 0) return;
+    if (ProcessOf(state_).EncryptionFormActive != 0) return;
     DisableTrayMenus(state_, *this);
-    state_.Dialog.PasswordKind = PasswordKindFolder;
-    state_.Process.FoldersFormActive = -1;
-    state_.Process.AutoOpenRequest = autoOpen;
+    DialogOf(state_).PasswordKind = PasswordKindFolder;
+    ProcessOf(state_).FoldersFormActive = -1;
+    ProcessOf(state_).AutoOpenRequest = autoOpen;
     ui_.LetEventsRun();
     wiring_.OpenFolders();
 }
@@ -187,7 +191,7 @@ void FormTrayIcon::OnExitClicked() {
         ui_.Beep();
         return;
     }
-    if (!state_.Process.OpenFolderFileBase.empty()) {
+    if (!ProcessOf(state_).OpenFolderFileBase.empty()) {
         setEnabled(false);
         WarnFolderLeftOpen(state_, ui_);
         setEnabled(true);
@@ -196,9 +200,9 @@ void FormTrayIcon::OnExitClicked() {
 }
 
 void FormTrayIcon::Terminate() {
-    if (state_.Process.EncryptionFormActive == -1) wiring_.UnloadEncryption();
-    if (state_.Process.FoldersFormActive == -1) {
-        state_.Process.OpenFolderFileBase.clear();
+    if (ProcessOf(state_).EncryptionFormActive == -1) wiring_.UnloadEncryption();
+    if (ProcessOf(state_).FoldersFormActive == -1) {
+        ProcessOf(state_).OpenFolderFileBase.clear();
         wiring_.UnloadFolders();
     }
     UnloadWindow();

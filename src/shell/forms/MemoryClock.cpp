@@ -2,7 +2,8 @@
 
 #include <utility>
 
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Memory.h"
 
 namespace dorvane {
 
@@ -17,7 +18,7 @@ MemoryClock::MemoryClock(State& state, std::function<void()> forgetClipboard, QO
 }
 
 void MemoryClock::SetIconMemory() {
-    emit MemoryPictureChanged(MemoryPictureIndex(MemoryIndicatorKey(state_.Memory)));
+    emit MemoryPictureChanged(MemoryPictureIndex(MemoryIndicatorKey(MemoryOf(state_))));
 }
 
 void MemoryClock::StartMemoryTimer() {

@@ -5,9 +5,10 @@
 #include <QScreen>
 
 #include "core/Files.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/WindowRules.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/Paths.h"
 #include "shell/forms/FormLoad.h"
 #include "shell/forms/InstanceChannel.h"
 
@@ -22,7 +23,7 @@ QtStartupHost::~QtStartupHost() {
 InstanceChannel& QtStartupHost::EnsureChannel() {
     if (!channel_) {
         const QString directory =
-            QFile::decodeName(QByteArray::fromStdString(state_.Paths.WinDir)) + "/instances";
+            QFile::decodeName(QByteArray::fromStdString(PathsOf(state_).WinDir)) + "/instances";
         channel_ = std::make_unique<InstanceChannel>(directory, &InstanceChannel::CountOwnWindows,
                                                      &InstanceChannel::CloseOwnWindows);
         channel_->Listen();
@@ -42,7 +43,7 @@ bool QtStartupHost::OtherInstancesRunning() {
 void QtStartupHost::ShowSplash() {
     if (!splash_) {
         // The splash's own write test of the data directory; a failure goes to the start-up.
-        ProbeWriteFile(state_.Paths.WinDir);
+        ProbeWriteFile(PathsOf(state_).WinDir);
         splash_ = new FormLoad();
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect area = screen->geometry();

@@ -4,8 +4,9 @@
 #include <QMenu>
 #include <initializer_list>
 
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/forms/FolderBrowser.h"
+#include "core/state/Settings.h"
 #include "folder/tools/EncryptedFilesLocation.h"
 #include "shell/SettingsFile.h"
 #include "shell/forms/FormBackground.h"
@@ -120,14 +121,14 @@ QAction* SetupMenu::Item(SetupChoice choice, int index) const {
 void SetupMenu::RefreshChecks() {
     for (const SetupChoice choice : AllChoices) {
         const SetupChoiceRange range = ChoiceRange(choice);
-        const int value = SettingOf(state_.Settings, choice);
+        const int value = SettingOf(SettingsOf(state_), choice);
         // A value outside the group leaves its marks as they are.
         if (value < range.First || value > range.Last) continue;
         for (int index = range.First; index <= range.Last; ++index)
             Item(choice, index)->setChecked(index == value);
     }
-    maskPasswordItem->setChecked(state_.Settings.MaskPasswords != 0);
-    stayOnTrayItem->setChecked(state_.Settings.StayOnTray != 0);
+    maskPasswordItem->setChecked(SettingsOf(state_).MaskPasswords != 0);
+    stayOnTrayItem->setChecked(SettingsOf(state_).StayOnTray != 0);
 }
 
 void SetupMenu::Hide() {

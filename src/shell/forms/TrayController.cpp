@@ -4,8 +4,10 @@
 
 #include "core/LongWork.h"
 
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/forms/ShowAgain.h"
+#include "core/state/Look.h"
+#include "core/state/Settings.h"
 #include "shell/forms/FormMain.h"
 #include "shell/forms/FormTrayIcon.h"
 #include "shell/forms/SetupMenu.h"
@@ -79,7 +81,7 @@ bool TrayController::StartInTray(int waitMilliseconds, int pollMilliseconds) {
         return true;
     }
     // The setting stays for the next start; this session goes on in the main window.
-    state_.Look.TrayModeActive = 0;
+    LookOf(state_).TrayModeActive = 0;
     waitLeft_ = waitMilliseconds;
     poll_.setInterval(pollMilliseconds);
     poll_.start();
@@ -88,7 +90,7 @@ bool TrayController::StartInTray(int waitMilliseconds, int pollMilliseconds) {
 
 void TrayController::PollForTray() {
     waitLeft_ -= poll_.interval();
-    if (state_.Settings.StayOnTray == 0 || state_.Look.TrayModeActive != 0) {
+    if (SettingsOf(state_).StayOnTray == 0 || LookOf(state_).TrayModeActive != 0) {
         poll_.stop();  // tray mode was switched off, or on, meanwhile
         return;
     }
@@ -96,11 +98,11 @@ void TrayController::PollForTray() {
     const bool idle = main_.isVisible() && !QApplication::activeModalWidget() && !LongWorkRunning(state_);
     if (idle && TrayAvailable()) {
         poll_.stop();
-        state_.Look.TrayModeActive = -1;
+        LookOf(state_).TrayModeActive = -1;
         if (ShowTrayWindow())
             HideMainWindow();
         else
-            state_.Look.TrayModeActive = 0;
+            LookOf(state_).TrayModeActive = 0;
         return;
     }
     if (waitLeft_ <= 0) poll_.stop();

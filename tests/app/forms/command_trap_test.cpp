@@ -20,9 +20,13 @@
 #include "ProgramWindowsFixture.h"
 #include "app/CommandTrap.h"
 #include "app/SecretsAtExit.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/forms/PictureButton.h"
 #include "core/forms/QtUi.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Paths.h"
+#include "core/state/Process.h"
 #include "fileenc/forms/FormEncryption.h"
 #include "folder/forms/FormFolders.h"
 #include "passwords/KeyMaterial.h"
@@ -119,9 +123,9 @@ class CommandTrapTest : public testing::ProgramWindowsTest<FaultingUi> {
         clipboardRecord = home->home.Path("clipboard at the end");
         // A password dialog that answers at once, with the memo's password and a file password.
         windows->wiring.ShowPasswordDialog = [](State& st, Ui&) {
-            st.Keys.MemoPassword = MemoKeyPrefix(MemoPassword);
-            st.Keys.StrongKey = SecretBytes("a file password");
-            st.Keys.StrongKeyLen = 15;
+            KeysOf(st).MemoPassword = MemoKeyPrefix(MemoPassword);
+            KeysOf(st).StrongKey = SecretBytes("a file password");
+            KeysOf(st).StrongKeyLen = 15;
             return true;
         };
         windows->main.LoadWindow();
@@ -129,7 +133,7 @@ class CommandTrapTest : public testing::ProgramWindowsTest<FaultingUi> {
 
     // Runs the command as an event of the program's application in a child, with the fault armed.
     Outcome RunInChild(Fault fault, const std::function<void()>& command) {
-        const std::string winDir = state.Paths.WinDir;
+        const std::string winDir = PathsOf(state).WinDir;
         std::fflush(nullptr);
         const pid_t child = fork();
         if (child == 0) {
@@ -194,7 +198,7 @@ class CommandTrapTest : public testing::ProgramWindowsTest<FaultingUi> {
         Check(
             "password memo",
             [this] {
-                state.Dialog.MemoMenuSource = 1;
+                DialogOf(state).MemoMenuSource = 1;
                 windows->wiring.OpenPasswordMemo();
                 QVERIFY(MemoWindow());
                 QTest::keyClicks(MemoWindow()->passwordBox, " changed");
@@ -206,8 +210,8 @@ class CommandTrapTest : public testing::ProgramWindowsTest<FaultingUi> {
         Check(
             "file encryption",
             [this] {
-                state.Process.ReturnToMain = -1;
-                state.Process.EncryptionFormActive = -1;
+                ProcessOf(state).ReturnToMain = -1;
+                ProcessOf(state).EncryptionFormActive = -1;
                 windows->wiring.OpenEncryption();
                 QVERIFY(windows->encryption.Encryption());
             },
@@ -218,8 +222,8 @@ class CommandTrapTest : public testing::ProgramWindowsTest<FaultingUi> {
         Check(
             "private folder",
             [this] {
-                state.Dialog.PasswordKind = 2;
-                state.Process.FoldersFormActive = -1;
+                DialogOf(state).PasswordKind = 2;
+                ProcessOf(state).FoldersFormActive = -1;
                 windows->wiring.OpenFolders();
                 QVERIFY(windows->folders.Window());
             },

@@ -26,11 +26,14 @@
 #include "X11Desktop.h"
 #include "core/BrowseForFolder.h"
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/forms/FormEnter.h"
 #include "core/forms/FormMessage.h"
 #include "core/forms/QtUi.h"
 #include "core/forms/QuestionBox.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Lists.h"
+#include "core/state/Process.h"
 #include "fileenc/forms/DroppedFileList.h"
 #include "fileenc/forms/DroppedFilesChoice.h"
 #include "fileenc/forms/FileSelectionList.h"
@@ -173,15 +176,15 @@ class DesktopBoxesTest : public testing::ProgramWindowsTest<QtUi> {
         if (name == "file selection list") {
             host = std::make_unique<FileSelectionList>(state, *ui, windows->encryption, [](int) {});
         } else if (name == "dropped file list") {
-            state.Dialog.EncryptionAction = 2;
+            DialogOf(state).EncryptionAction = 2;
             host = std::make_unique<DroppedFileList>(
                 state, *ui, [] {}, [] {});
         } else if (name == "dropped-files choice") {
             host = std::make_unique<DroppedFilesChoice>(state);
         } else if (name == "new-folder name entry") {
-            state.Dialog.EnterMode = 2;
-            state.Dialog.EnterPrompt = "Folder name";
-            host = std::make_unique<FormEnter>(state, state.Dialog, nullptr);
+            DialogOf(state).EnterMode = 2;
+            DialogOf(state).EnterPrompt = "Folder name";
+            host = std::make_unique<FormEnter>(state, DialogOf(state), nullptr);
         } else if (name == "password manager") {
             host = std::make_unique<FormAdministrator>(state, *ui, windows->wiring);
         } else if (name == "file list") {
@@ -201,19 +204,19 @@ class DesktopBoxesTest : public testing::ProgramWindowsTest<QtUi> {
         } else if (kind == "info box") {
             ui->ShowInfoBox("", "Sorry: ZIP file inoculation is not allowed !", true);
         } else if (kind == "entry dialog") {
-            state.Dialog.EnterMode = 1;
-            state.Dialog.EnterPrompt = "Number of copies";
-            ui->ShowEnterForm(state.Dialog);
+            DialogOf(state).EnterMode = 1;
+            DialogOf(state).EnterPrompt = "Number of copies";
+            ui->ShowEnterForm(DialogOf(state));
         } else if (kind == "password dialog") {
-            state.Dialog.PasswordKind = 1;
-            state.Dialog.DialogCaption = "File Encryption";
-            state.Dialog.PasswordPrompt = "Password";
+            DialogOf(state).PasswordKind = 1;
+            DialogOf(state).DialogCaption = "File Encryption";
+            DialogOf(state).PasswordPrompt = "Password";
             windows->wiring.ShowPasswordDialog(state, *ui);
         }
     }
 
     FormFolders* OpenFolderWindow() {
-        state.Process.FoldersFormActive = -1;
+        ProcessOf(state).FoldersFormActive = -1;
         windows->folders.Open();
         FormFolders* form = windows->folders.Window();
         if (form) ShowAndWaitActive(form);
@@ -224,17 +227,17 @@ class DesktopBoxesTest : public testing::ProgramWindowsTest<QtUi> {
     void OpenFolderDialog(FormFolders* form, const QString& dialog) {
         FolderWindows& folders = windows->folders;
         if (dialog == "message form") {
-            state.Dialog.MessageText = "\n\nPERHAPS PRIVATE FOLDER FILE IS CORRUPT...";
-            state.Dialog.MessageButtons = 1;
-            folders.ShowMessageForm(state.Dialog);
+            DialogOf(state).MessageText = "\n\nPERHAPS PRIVATE FOLDER FILE IS CORRUPT...";
+            DialogOf(state).MessageButtons = 1;
+            folders.ShowMessageForm(DialogOf(state));
         } else if (dialog == "entry dialog") {
-            state.Dialog.EnterMode = 2;
-            state.Dialog.EnterPrompt = "Folder name";
-            folders.ShowEnterForm(state.Dialog);
+            DialogOf(state).EnterMode = 2;
+            DialogOf(state).EnterPrompt = "Folder name";
+            folders.ShowEnterForm(DialogOf(state));
         } else if (dialog == "password dialog") {
-            state.Dialog.PasswordKind = 2;
-            state.Dialog.DialogCaption = "Change password";
-            state.Dialog.PasswordPrompt = "Password";
+            DialogOf(state).PasswordKind = 2;
+            DialogOf(state).DialogCaption = "Change password";
+            DialogOf(state).PasswordPrompt = "Password";
             folders.ShowPasswordDialog();
         } else if (dialog == "drop refusal") {
             QCursor::setPos(form->mapToGlobal(form->rect().center()));
@@ -391,8 +394,8 @@ class DesktopBoxesTest : public testing::ProgramWindowsTest<QtUi> {
         } else if (window == "session picker") {
             shown = std::make_unique<FormRecover>(state, *ui);
         } else {
-            state.Lists.SingleSelection = -1;
-            state.Dialog.WorkFolder = home->home.Dir() + "/";
+            ListsOf(state).SingleSelection = -1;
+            DialogOf(state).WorkFolder = home->home.Dir() + "/";
             auto list = std::make_unique<FileSelectionList>(state, *ui, windows->encryption, [](int) {});
             list->show();
             list->ListWorkFolderFiles();

@@ -8,9 +8,13 @@
 
 #include "ProgramWindowsFixture.h"
 #include "core/LongWork.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/forms/PictureButton.h"
 #include "core/forms/Wiring.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Look.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "folder/forms/FolderWindows.h"
 #include "folder/forms/FormFolders.h"
 #include "shell/forms/FormMain.h"
@@ -35,8 +39,8 @@ class FolderEntryTest : public testing::ProgramWindowsTest<testing::ScriptedUi> 
     }
 
     void trayOpenLocksFiveItemsAndExitBeepsDuringAClose() {
-        state.Settings.StayOnTray = 1;
-        state.Look.TrayModeActive = -1;
+        SettingsOf(state).StayOnTray = 1;
+        LookOf(state).TrayModeActive = -1;
         windows->tray.StartInTray(0, 10);
         FormTrayIcon* t = windows->tray.Tray();
         QVERIFY(t);
@@ -63,10 +67,10 @@ class FolderEntryTest : public testing::ProgramWindowsTest<testing::ScriptedUi> 
               t->memoryMenu->menuAction(), t->setupMenu->menuAction()})
             QVERIFY2(!item->isEnabled(), qPrintable(item->text()));
         QVERIFY(t->exitItem->isEnabled());
-        QCOMPARE(state.Process.FoldersFormActive, -1);
+        QCOMPARE(ProcessOf(state).FoldersFormActive, -1);
 
         window->close();
-        QCOMPARE(state.Process.FoldersFormActive, 0);
+        QCOMPARE(ProcessOf(state).FoldersFormActive, 0);
         QVERIFY(t->privateFolderMenu->menuAction()->isEnabled());
         QVERIFY(!windows->main.isVisible());
         QTRY_VERIFY(!windows->folders.Window());
@@ -76,7 +80,7 @@ class FolderEntryTest : public testing::ProgramWindowsTest<testing::ScriptedUi> 
         QStringList asked;
         // Every password the commands ask for is cancelled; the caption says which command asked.
         windows->wiring.ShowPasswordDialog = [&](State& st, Ui&) {
-            asked << QString::fromStdString(st.Dialog.DialogCaption);
+            asked << QString::fromStdString(DialogOf(st).DialogCaption);
             return false;
         };
         windows->main.show();

@@ -6,9 +6,13 @@
 #include <string>
 
 #include "ProgramWindowsFixture.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/forms/QtUi.h"
 #include "core/forms/QuestionBox.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Lists.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Process.h"
 #include "fileenc/forms/DroppedFilesChoice.h"
 #include "folder/forms/FolderWindows.h"
 #include "folder/forms/FormFolders.h"
@@ -67,7 +71,7 @@ class ShownNamesTest : public testing::ProgramWindowsTest<QtUi> {
         QFETCH(QString, title);
         QString shown;
         if (window == "Private Folder window") {
-            state.Process.FoldersFormActive = -1;
+            ProcessOf(state).FoldersFormActive = -1;
             windows->folders.Open();
             windows->folders.SetFolderWindowCaption(NameOnDisk);
             shown = windows->folders.Window()->windowTitle();
@@ -78,10 +82,10 @@ class ShownNamesTest : public testing::ProgramWindowsTest<QtUi> {
             } else if (window == "info box") {
                 ui->ShowInfoBox("---> " + NameOnDisk, "Error: Input File = Output File !", true);
             } else if (window == "password dialog") {
-                state.Dialog.DialogCaption = NameOnDisk;
+                DialogOf(state).DialogCaption = NameOnDisk;
                 windows->wiring.ShowPasswordDialog(state, *ui);
             } else if (window == "log viewer") {
-                state.Keys.FolderFileBase = NameOnDisk;
+                KeysOf(state).FolderFileBase = NameOnDisk;
                 ShowLogForm(state, *ui, {"NEW FOLDER " + NameOnDisk});
             }
         }
@@ -89,8 +93,8 @@ class ShownNamesTest : public testing::ProgramWindowsTest<QtUi> {
     }
 
     void droppedFilesShowTheirNames() {
-        state.Lists.SelectedFiles = {"", "/home/anna/" + NameOnDisk};
-        state.Lists.SelectedFileCount = 1;
+        ListsOf(state).SelectedFiles = {"", "/home/anna/" + NameOnDisk};
+        ListsOf(state).SelectedFileCount = 1;
         DroppedFilesChoice choice(state);
         QCOMPARE(choice.fileList->item(0)->text(), "/home/anna/" + NameShown);
     }

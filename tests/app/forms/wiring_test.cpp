@@ -47,7 +47,7 @@ class WiringTest : public testing::ProgramWindowsTest<testing::ScriptedUi> {
         // A password dialog that answers the memo's password at once.
         windows->wiring.ShowPasswordDialog = [this](State& st, Ui&) {
             ++passwordDialogs;
-            st.Keys.MemoPassword = MemoKeyPrefix(MemoPassword);
+            KeysOf(st).MemoPassword = MemoKeyPrefix(MemoPassword);
             return true;
         };
     }
@@ -57,8 +57,8 @@ class WiringTest : public testing::ProgramWindowsTest<testing::ScriptedUi> {
     }
 
     void theTrayMenuStaysLockedWhileTheMemoWindowIsUp() {
-        state.Settings.StayOnTray = 1;
-        state.Look.TrayModeActive = -1;
+        SettingsOf(state).StayOnTray = 1;
+        LookOf(state).TrayModeActive = -1;
         windows->tray.StartInTray(0, 10);
         QVERIFY(windows->tray.Tray());
         emit windows->tray.Tray()->trayMenu->aboutToShow();
@@ -75,11 +75,11 @@ class WiringTest : public testing::ProgramWindowsTest<testing::ScriptedUi> {
         QVERIFY(!windows->main.isVisible());
 
         // Opening again, here from the main window's command, brings the same window forward.
-        state.Dialog.MemoMenuSource = 1;
+        DialogOf(state).MemoMenuSource = 1;
         windows->wiring.OpenPasswordMemo();
         QCOMPARE(passwordDialogs, 1);
         QCOMPARE(MemoWindow(), window);
-        state.Dialog.MemoMenuSource = 2;
+        DialogOf(state).MemoMenuSource = 2;
 
         window->close();
         QCOMPARE(LockState(), unlocked);
@@ -141,4 +141,9 @@ class WiringTest : public testing::ProgramWindowsTest<testing::ScriptedUi> {
 };
 
 QTEST_MAIN(WiringTest)
+#include "core/StateParts.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Look.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Settings.h"
 #include "wiring_test.moc"

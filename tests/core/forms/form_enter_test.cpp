@@ -5,12 +5,15 @@
 #include <functional>
 
 #include "BeepCounting.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/WindowRules.h"
 #include "core/forms/FormEnter.h"
 #include "core/forms/QtUi.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Look.h"
+#include "core/state/Settings.h"
 #include "support/SyntheticDrag.h"
 
 using namespace dorvane;
@@ -70,13 +73,13 @@ class FormEnterTest : public testing::BeepCountingTest {
         QFETCH(QString, answer);
         QFETCH(int, infoBoxes);
         InfoBoxes boxes;
-        state.Dialog.EnterMode = mode;
-        FormEnter form(state, state.Dialog, boxes.Recorder());
+        DialogOf(state).EnterMode = mode;
+        FormEnter form(state, DialogOf(state), boxes.Recorder());
         form.entryBox->setText(typed);
         form.OnOkClicked();
         std::string expected;
         QVERIFY(QStringToBytes(answer, expected));
-        QCOMPARE(state.Dialog.EnterText, expected);
+        QCOMPARE(DialogOf(state).EnterText, expected);
         QCOMPARE(static_cast<int>(boxes.shown.size()), infoBoxes);
         QCOMPARE(beeps, infoBoxes);
         QCOMPARE(form.result(), static_cast<int>(QDialog::Accepted));
@@ -87,27 +90,27 @@ class FormEnterTest : public testing::BeepCountingTest {
     void aFolderNameKeepsEveryLetterAsTheFileSystemSpellsIt() {
         for (const char* name : {"Notes \u00E9", "Gr\u00FC\u00DFe \u00F1", "\u65E5\u8A18 \u20AC"}) {
             InfoBoxes boxes;
-            state.Dialog.EnterMode = 2;
-            FormEnter form(state, state.Dialog, boxes.Recorder());
+            DialogOf(state).EnterMode = 2;
+            FormEnter form(state, DialogOf(state), boxes.Recorder());
             form.show();
             TypeText(form.entryBox, QString::fromUtf8(name));
             QCOMPARE(form.entryBox->text(), QString::fromUtf8(name));
             form.OnOkClicked();
-            QCOMPARE(std::string(state.Dialog.EnterText.view()), std::string(name));
+            QCOMPARE(std::string(DialogOf(state).EnterText.view()), std::string(name));
             QVERIFY(boxes.shown.empty());
         }
         // The name given back to the box reads as it was typed.
-        state.Dialog.EnterMode = 2;
-        state.Dialog.EnterInitialText = "Notes \u00E9";
-        FormEnter again(state, state.Dialog, nullptr);
+        DialogOf(state).EnterMode = 2;
+        DialogOf(state).EnterInitialText = "Notes \u00E9";
+        FormEnter again(state, DialogOf(state), nullptr);
         QCOMPARE(again.entryBox->text(), QString::fromUtf8("Notes \u00E9"));
-        state.Dialog.EnterInitialText.clear();
+        DialogOf(state).EnterInitialText.clear();
     }
 
     void refusedFolderNamesNameTheirReason() {
         InfoBoxes boxes;
-        state.Dialog.EnterMode = 2;
-        FormEnter form(state, state.Dialog, boxes.Recorder());
+        DialogOf(state).EnterMode = 2;
+        FormEnter form(state, DialogOf(state), boxes.Recorder());
         QCOMPARE(form.CheckFolderName("a*b:c"), std::string());
         QCOMPARE(form.CheckFolderName("."), std::string());
         QCOMPARE(form.CheckFolderName("tab\there"), std::string());
@@ -132,9 +135,9 @@ class FormEnterTest : public testing::BeepCountingTest {
     void thePromptIsShownWhole() {
         QFETCH(QString, prompt);
         QFETCH(bool, designedHeight);
-        state.Dialog.EnterMode = 1;
-        QVERIFY(QStringToBytes(prompt, state.Dialog.EnterPrompt));
-        FormEnter form(state, state.Dialog, nullptr);
+        DialogOf(state).EnterMode = 1;
+        QVERIFY(QStringToBytes(prompt, DialogOf(state).EnterPrompt));
+        FormEnter form(state, DialogOf(state), nullptr);
         const QLabel* label = form.promptLabel;
         const QFontMetrics metrics(label->font());
         // Every word of the prompt fits on the label's lines, and the lines fit in its height.
@@ -155,8 +158,8 @@ class FormEnterTest : public testing::BeepCountingTest {
 
     void typingReplacesTheOldValue() {
         QtUi ui(state);
-        state.Dialog.EnterMode = 1;
-        state.Dialog.EnterInitialText = "12";
+        DialogOf(state).EnterMode = 1;
+        DialogOf(state).EnterInitialText = "12";
         bool shown = false;
         bool focused = false;
         QTimer::singleShot(0, [&] {
@@ -172,10 +175,10 @@ class FormEnterTest : public testing::BeepCountingTest {
             QTest::keyClick(form->windowHandle(), Qt::Key_Return);
             if (form->isVisible()) form->OnCancelClicked();
         });
-        ui.ShowEnterForm(state.Dialog);
+        ui.ShowEnterForm(DialogOf(state));
         QVERIFY(shown);
         QVERIFY(focused);
-        QCOMPARE(state.Dialog.EnterText, std::string("45"));
+        QCOMPARE(DialogOf(state).EnterText, std::string("45"));
     }
 
     void cancelAndCloseAnswerEmpty_data() {
@@ -187,9 +190,9 @@ class FormEnterTest : public testing::BeepCountingTest {
     void cancelAndCloseAnswerEmpty() {
         QFETCH(QString, action);
         QtUi ui(state);
-        state.Dialog.EnterMode = 1;
-        state.Dialog.EnterInitialText = "30";
-        state.Dialog.EnterText = "an earlier answer";
+        DialogOf(state).EnterMode = 1;
+        DialogOf(state).EnterInitialText = "30";
+        DialogOf(state).EnterText = "an earlier answer";
         bool shown = false;
         QTimer::singleShot(0, [&] {
             auto* form = qobject_cast<FormEnter*>(QApplication::activeModalWidget());
@@ -205,14 +208,14 @@ class FormEnterTest : public testing::BeepCountingTest {
             if (action == "close") form->close();
             if (form->isVisible()) form->OnCancelClicked();
         });
-        ui.ShowEnterForm(state.Dialog);
+        ui.ShowEnterForm(DialogOf(state));
         QVERIFY(shown);
-        QCOMPARE(state.Dialog.EnterText, std::string());
+        QCOMPARE(DialogOf(state).EnterText, std::string());
     }
 
     void returnKeyIsOk() {
         QtUi ui(state);
-        state.Dialog.EnterMode = 1;
+        DialogOf(state).EnterMode = 1;
         QTimer::singleShot(0, [&] {
             auto* form = qobject_cast<FormEnter*>(QApplication::activeModalWidget());
             if (!form) {
@@ -223,13 +226,13 @@ class FormEnterTest : public testing::BeepCountingTest {
             QTest::keyClick(form->entryBox, Qt::Key_Return);
             if (form->isVisible()) form->OnCancelClicked();
         });
-        ui.ShowEnterForm(state.Dialog);
-        QCOMPARE(state.Dialog.EnterText, std::string("45"));
+        ui.ShowEnterForm(DialogOf(state));
+        QCOMPARE(DialogOf(state).EnterText, std::string("45"));
     }
 
     void thePasswordEntryTakesNoDrop() {
-        state.Dialog.EnterMode = 0;
-        FormEnter form(state, state.Dialog, nullptr);
+        DialogOf(state).EnterMode = 0;
+        FormEnter form(state, DialogOf(state), nullptr);
         form.show();
         const QList<QUrl> file{QUrl::fromLocalFile("/tmp/dropped.txt")};
         QVERIFY(!testing::DragFilesOnto(form.entryBox, file, Qt::CopyAction).enter.accepted);
@@ -237,9 +240,9 @@ class FormEnterTest : public testing::BeepCountingTest {
     }
 
     void maskedModeCountsAndToggles() {
-        state.Settings.MaskPasswords = 1;
-        state.Dialog.EnterMode = 0;
-        FormEnter form(state, state.Dialog, nullptr);
+        SettingsOf(state).MaskPasswords = 1;
+        DialogOf(state).EnterMode = 0;
+        FormEnter form(state, DialogOf(state), nullptr);
         form.show();
         QCOMPARE(form.PasswordMasked, 1);
         QCOMPARE(form.maskButton->text(), QString("Unmask"));
@@ -265,8 +268,8 @@ class FormEnterTest : public testing::BeepCountingTest {
         form.OnMaskClicked();
         QCOMPARE(form.entryBox->echoMode(), QLineEdit::Password);
 
-        state.Settings.MaskPasswords = 0;
-        FormEnter unmasked(state, state.Dialog, nullptr);
+        SettingsOf(state).MaskPasswords = 0;
+        FormEnter unmasked(state, DialogOf(state), nullptr);
         QCOMPARE(unmasked.PasswordMasked, 0);
         QCOMPARE(unmasked.maskButton->text(), QString("Mask"));
         QCOMPARE(unmasked.entryBox->echoMode(), QLineEdit::Normal);
@@ -274,8 +277,8 @@ class FormEnterTest : public testing::BeepCountingTest {
 
     void plainAndFolderModesHaveNoMaskOrCount() {
         for (int mode : {1, 2}) {
-            state.Dialog.EnterMode = mode;
-            FormEnter form(state, state.Dialog, nullptr);
+            DialogOf(state).EnterMode = mode;
+            FormEnter form(state, DialogOf(state), nullptr);
             form.show();
             QTest::keyClicks(form.entryBox, "abc");
             QVERIFY(form.maskButton->isHidden());
@@ -285,21 +288,21 @@ class FormEnterTest : public testing::BeepCountingTest {
     }
 
     void charactersWithoutAByteCannotBeTyped() {
-        state.Dialog.EnterMode = 1;
-        FormEnter form(state, state.Dialog, nullptr);
+        DialogOf(state).EnterMode = 1;
+        FormEnter form(state, DialogOf(state), nullptr);
         form.show();
         TypeText(form.entryBox, QString::fromUtf8("a\u03A9b\u00E9"));
         QCOMPARE(form.entryBox->text(), QString::fromUtf8("ab\u00E9"));
         form.OnOkClicked();
-        QCOMPARE(state.Dialog.EnterText, std::string("ab\xE9"));
+        QCOMPARE(DialogOf(state).EnterText, std::string("ab\xE9"));
     }
 
     void colours() {
-        state.Look.BackgroundColor = Rgb(10, 20, 30);
-        state.Look.BackgroundTextColor = Rgb(255, 255, 255);
-        state.Look.ControlBackColor = Rgb(250, 250, 240);
-        state.Dialog.EnterPrompt = "Automatic memory clearing timer (minutes)";
-        FormEnter form(state, state.Dialog, nullptr);
+        LookOf(state).BackgroundColor = Rgb(10, 20, 30);
+        LookOf(state).BackgroundTextColor = Rgb(255, 255, 255);
+        LookOf(state).ControlBackColor = Rgb(250, 250, 240);
+        DialogOf(state).EnterPrompt = "Automatic memory clearing timer (minutes)";
+        FormEnter form(state, DialogOf(state), nullptr);
         QCOMPARE(form.promptLabel->text(), QString("Automatic memory clearing timer (minutes)"));
         QCOMPARE(form.palette().color(QPalette::Window), QColor(10, 20, 30));
         QCOMPARE(form.promptLabel->palette().color(QPalette::WindowText), QColor(255, 255, 255));
@@ -308,9 +311,9 @@ class FormEnterTest : public testing::BeepCountingTest {
         QVERIFY(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
         form.Hover->HoverOver(form.okButton);
-        QCOMPARE(ButtonColor(form.okButton), state.Look.HoverColor);
+        QCOMPARE(ButtonColor(form.okButton), LookOf(state).HoverColor);
         form.ClearHoverBorders();
-        QCOMPARE(ButtonColor(form.okButton), state.Look.ButtonFaceColor);
+        QCOMPARE(ButtonColor(form.okButton), LookOf(state).ButtonFaceColor);
     }
 };
 

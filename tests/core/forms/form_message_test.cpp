@@ -6,10 +6,12 @@
 #include "BeepCounting.h"
 #include "core/DialogRules.h"
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/forms/FormMessage.h"
 #include "core/forms/QtUi.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Look.h"
 
 using namespace dorvane;
 
@@ -41,8 +43,8 @@ class FormMessageTest : public testing::BeepCountingTest {
   private slots:
     void init() {
         StartCounting();
-        state.Look.BackgroundColor = Rgb(20, 40, 60);
-        state.Look.BackgroundTextColor = Rgb(255, 255, 255);
+        LookOf(state).BackgroundColor = Rgb(20, 40, 60);
+        LookOf(state).BackgroundTextColor = Rgb(255, 255, 255);
     }
     void cleanup() { StopCounting(); }
 
@@ -66,9 +68,9 @@ class FormMessageTest : public testing::BeepCountingTest {
         QFETCH(QString, action);
         QFETCH(int, answer);
         QtUi ui(state);
-        state.Dialog.MessageText = "\n\nDO YOU WANT TO DELETE INPUT FILES ?";
-        state.Dialog.MessageButtons = buttons;
-        state.Dialog.MessageAnswer = earlier;
+        DialogOf(state).MessageText = "\n\nDO YOU WANT TO DELETE INPUT FILES ?";
+        DialogOf(state).MessageButtons = buttons;
+        DialogOf(state).MessageAnswer = earlier;
         bool shown = false;
         WhenMessageShown([&](FormMessage* form) {
             shown = true;
@@ -77,15 +79,15 @@ class FormMessageTest : public testing::BeepCountingTest {
             if (action == "escape") QTest::keyClick(form, Qt::Key_Escape);
             if (action == "close") form->close();
         });
-        ui.ShowMessageForm(state.Dialog);
+        ui.ShowMessageForm(DialogOf(state));
         QVERIFY(shown);
-        QCOMPARE(state.Dialog.MessageAnswer, answer);
+        QCOMPARE(DialogOf(state).MessageAnswer, answer);
     }
 
     void buttonsFollowTheKind() {
-        state.Dialog.MessageText = "\n\nA QUESTION OF SOME LENGTH FOR THE BUTTONS";
-        state.Dialog.MessageButtons = 2;
-        FormMessage yesNo(state.Look, state.Dialog);
+        DialogOf(state).MessageText = "\n\nA QUESTION OF SOME LENGTH FOR THE BUTTONS";
+        DialogOf(state).MessageButtons = 2;
+        FormMessage yesNo(LookOf(state), DialogOf(state));
         QCOMPARE(yesNo.okYesButton->text(), QString("Yes"));
         QCOMPARE(yesNo.noButton->text(), QString("No"));
         QVERIFY(!yesNo.noButton->isHidden());
@@ -94,8 +96,8 @@ class FormMessageTest : public testing::BeepCountingTest {
         QVERIFY(qAbs(yesNo.noButton->geometry().center().x() - width * 2 / 3) <= 1);
         QCOMPARE(yesNo.okYesButton->y(), TwipsToPixels(MessageButtonTop(1850, 390)));
 
-        state.Dialog.MessageButtons = 1;
-        FormMessage ok(state.Look, state.Dialog);
+        DialogOf(state).MessageButtons = 1;
+        FormMessage ok(LookOf(state), DialogOf(state));
         QCOMPARE(ok.okYesButton->text(), QString("OK"));
         QVERIFY(ok.noButton->isHidden());
         QVERIFY(qAbs(ok.okYesButton->geometry().center().x() - ok.width() / 2) <= 1);
@@ -105,16 +107,16 @@ class FormMessageTest : public testing::BeepCountingTest {
 
     void widthFollowsTheWidestLineIncludingTheLast() {
         auto widthOf = [this](const char* text) {
-            state.Dialog.MessageText = text;
-            FormMessage form(state.Look, state.Dialog);
+            DialogOf(state).MessageText = text;
+            FormMessage form(LookOf(state), DialogOf(state));
             return form.width();
         };
         const int lastAlone = widthOf("A MUCH WIDER LAST LINE OF TEXT");
         QCOMPARE(widthOf("\n\nSHORT\n\nA MUCH WIDER LAST LINE OF TEXT"), lastAlone);
         QVERIFY(widthOf("SHORT") < lastAlone);
 
-        state.Dialog.MessageText = "ONE LINE";
-        FormMessage form(state.Look, state.Dialog);
+        DialogOf(state).MessageText = "ONE LINE";
+        FormMessage form(LookOf(state), DialogOf(state));
         const int textWidth = QFontMetrics(form.messageLabel->font()).horizontalAdvance("ONE LINE");
         QCOMPARE(form.width(), TwipsToPixels(PixelsToTwips(textWidth) + 800));
     }
@@ -122,25 +124,26 @@ class FormMessageTest : public testing::BeepCountingTest {
     // A path in a message reads as the file system spells it (UTF-8); a text of the program's own
     // code page still reads as before.
     void pathsReadAsOnDisk() {
-        state.Dialog.MessageText = "\n<Notes \xC3\xA9> FOLDER HAS BEEN CREATED ON /home/anna/ DISK DRIVE !";
-        FormMessage path(state.Look, state.Dialog);
+        DialogOf(state).MessageText =
+            "\n<Notes \xC3\xA9> FOLDER HAS BEEN CREATED ON /home/anna/ DISK DRIVE !";
+        FormMessage path(LookOf(state), DialogOf(state));
         QCOMPARE(path.messageLabel->text(),
                  QString::fromUtf8("\n<Notes \u00E9> FOLDER HAS BEEN CREATED ON /home/anna/ DISK DRIVE !"));
-        state.Dialog.MessageText = "caf\xE9";
-        FormMessage codePage(state.Look, state.Dialog);
+        DialogOf(state).MessageText = "caf\xE9";
+        FormMessage codePage(LookOf(state), DialogOf(state));
         QCOMPARE(codePage.messageLabel->text(), QString::fromUtf8("caf\u00E9"));
     }
 
     void heightGrowsSoTheTextStaysAboveTheButtons() {
-        state.Dialog.MessageText = "\n\nSHORT";
-        FormMessage shortText(state.Look, state.Dialog);
+        DialogOf(state).MessageText = "\n\nSHORT";
+        FormMessage shortText(LookOf(state), DialogOf(state));
         QCOMPARE(shortText.height(), TwipsToPixels(1850));
 
         const std::string text = "\nONE\n\nTWO\n\nTHREE\n\nFOUR\n\nFIVE";
         const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
-        state.Dialog.MessageText = text;
-        state.Dialog.MessageButtons = 2;
-        FormMessage longText(state.Look, state.Dialog);
+        DialogOf(state).MessageText = text;
+        DialogOf(state).MessageButtons = 2;
+        FormMessage longText(LookOf(state), DialogOf(state));
         QVERIFY(longText.height() > TwipsToPixels(1850));
         const int textBottom = longText.messageLabel->y() + lines * LineSpacing(longText);
         QVERIFY2(
@@ -152,32 +155,32 @@ class FormMessageTest : public testing::BeepCountingTest {
 
     void coloursAndFocus() {
         QtUi ui(state);
-        state.Dialog.MessageText = "\n\nCOLOURS";
-        state.Dialog.MessageButtons = 2;
+        DialogOf(state).MessageText = "\n\nCOLOURS";
+        DialogOf(state).MessageButtons = 2;
         WhenMessageShown([&](FormMessage* form) {
             QCOMPARE(form->palette().color(QPalette::Window), QColor(20, 40, 60));
             // The message text is black whatever the background.
             QCOMPARE(form->messageLabel->palette().color(QPalette::WindowText), QColor(Qt::black));
-            QCOMPARE(ButtonColor(form->okYesButton), state.Look.ButtonFaceColor);
+            QCOMPARE(ButtonColor(form->okYesButton), LookOf(state).ButtonFaceColor);
             QCOMPARE(form->focusWidget(), form->okYesButton);
             QVERIFY(form->okYesButton->isDefault());
             QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
             QVERIFY(form->windowFlags().testFlag(Qt::FramelessWindowHint));
 
             form->Hover->HoverOver(form->noButton);
-            QCOMPARE(ButtonColor(form->noButton), state.Look.DialogHoverColor);
-            QCOMPARE(ButtonColor(form->okYesButton), state.Look.ButtonFaceColor);
+            QCOMPARE(ButtonColor(form->noButton), LookOf(state).DialogHoverColor);
+            QCOMPARE(ButtonColor(form->okYesButton), LookOf(state).ButtonFaceColor);
         });
-        ui.ShowMessageForm(state.Dialog);
+        ui.ShowMessageForm(DialogOf(state));
     }
 
     void beepsOnceEachTimeShown() {
         QtUi ui(state);
-        state.Dialog.MessageText = "\n\nBEEP";
+        DialogOf(state).MessageText = "\n\nBEEP";
         for (int buttons : {1, 2, 0}) {
-            state.Dialog.MessageButtons = buttons;
+            DialogOf(state).MessageButtons = buttons;
             WhenMessageShown([](FormMessage*) {});
-            ui.ShowMessageForm(state.Dialog);
+            ui.ShowMessageForm(DialogOf(state));
         }
         QCOMPARE(beeps, 3);
     }
@@ -202,8 +205,8 @@ class FormMessageTest : public testing::BeepCountingTest {
         QFETCH(int, after);
         QFETCH(bool, answers);
         QtUi ui(state);
-        state.Dialog.MessageText = "\n\nERASE ?";
-        state.Dialog.MessageButtons = 2;
+        DialogOf(state).MessageText = "\n\nERASE ?";
+        DialogOf(state).MessageButtons = 2;
         bool reached = false;
         bool upAfterGesture = false;
         QTimer::singleShot(after, [&] {
@@ -224,10 +227,10 @@ class FormMessageTest : public testing::BeepCountingTest {
             upAfterGesture = form->isVisible();
             if (upAfterGesture) form->OnNoClicked();
         });
-        ui.ShowMessageForm(state.Dialog);
+        ui.ShowMessageForm(DialogOf(state));
         QVERIFY(reached);
         QCOMPARE(upAfterGesture, !answers);
-        QCOMPARE(state.Dialog.MessageAnswer, answers ? 1 : 2);
+        QCOMPARE(DialogOf(state).MessageAnswer, answers ? 1 : 2);
     }
 
     // Enter, and Space on the button with the focus, answer with the default button: the answer
@@ -263,7 +266,7 @@ class FormMessageTest : public testing::BeepCountingTest {
     // a double-click (two clicks 100 ms apart) answers the first only.
     void aDoubleClickAnswersOneOfTwoQuestions() {
         QtUi ui(state);
-        state.Dialog.MessageButtons = 2;
+        DialogOf(state).MessageButtons = 2;
         QStringList secondClicks;
         QTimer::singleShot(ActivationGuardMilliseconds + 100, [&] {
             auto* first = qobject_cast<FormMessage*>(QApplication::activeModalWidget());
@@ -290,10 +293,10 @@ class FormMessageTest : public testing::BeepCountingTest {
         });
         std::vector<int> answers;
         for (const char* text : {"FIRST", "SECOND"}) {
-            state.Dialog.MessageText = text;
-            state.Dialog.MessageAnswer = 0;
-            ui.ShowMessageForm(state.Dialog);
-            answers.push_back(state.Dialog.MessageAnswer);
+            DialogOf(state).MessageText = text;
+            DialogOf(state).MessageAnswer = 0;
+            ui.ShowMessageForm(DialogOf(state));
+            answers.push_back(DialogOf(state).MessageAnswer);
         }
         QCOMPARE(secondClicks, (QStringList{"ignored", "answered"}));
         QCOMPARE(answers, (std::vector<int>{1, 1}));
@@ -306,10 +309,10 @@ class FormMessageTest : public testing::BeepCountingTest {
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QtUi ui(state);
-        state.Dialog.MessageText = "\n\nLOCKED";
+        DialogOf(state).MessageText = "\n\nLOCKED";
         bool lockedMeanwhile = false;
         WhenMessageShown([&](FormMessage*) { lockedMeanwhile = !button->isEnabled(); });
-        ui.ShowMessageForm(state.Dialog);
+        ui.ShowMessageForm(DialogOf(state));
         QVERIFY(lockedMeanwhile);
         QVERIFY(button->isEnabled());
     }

@@ -18,6 +18,10 @@
 #include "../store/FolderFixture.h"
 #include "core/BrowseForFolder.h"
 #include "core/Messages.h"
+#include "core/StateParts.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Settings.h"
 #include "folder/backup/BackupAction.h"
 #include "folder/backup/BackupMedia.h"
 #include "folder/backup/BackupSet.h"
@@ -96,14 +100,14 @@ class FakeFolderUi : public WindowlessFolderUi {
     std::vector<std::string> calls;
     std::string caption;
     bool ShowPasswordDialog() override {
-        caption = st_.Dialog.DialogCaption;
+        caption = DialogOf(st_).DialogCaption;
         calls.push_back("password");
         if (!accept) {
-            st_.Keys.StrongKey.clear();
+            KeysOf(st_).StrongKey.clear();
             return false;
         }
-        st_.Keys.StrongKey = "strong";
-        st_.Keys.FolderFileBase = Base;
+        KeysOf(st_).StrongKey = "strong";
+        KeysOf(st_).FolderFileBase = Base;
         return true;
     }
     void ShowMessageForm(DialogExchange& cells) override {
@@ -146,8 +150,8 @@ class BackupTest : public CoreTest {
     void SetUp() override {
         CoreTest::SetUp();
         location = Folder("location");
-        st.Settings.PrivateFolderLocation = location;
-        st.Settings.OldFilesCount = 2;
+        SettingsOf(st).PrivateFolderLocation = location;
+        SettingsOf(st).OldFilesCount = 2;
         user.media = &media;
         target = Folder("backups");
         picker.folder = target;

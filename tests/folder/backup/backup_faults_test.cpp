@@ -5,8 +5,11 @@
 #include <algorithm>
 
 #include "core/RotationJournal.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/WorkFileRecord.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Paths.h"
+#include "core/state/Settings.h"
 #include "folder/backup/MakeBackup.h"
 #include "folder/backup/RestoreBackup.h"
 #include "shell/Startup.h"
@@ -25,7 +28,7 @@ class BackupFaultTest : public BackupTest {
         media.type = DriveFixed;
         media.floppy = false;
         data = RandomBytes(70001, 21);
-        st.Keys.FolderFileBase = Base;
+        KeysOf(st).FolderFileBase = Base;
     }
     // The writers alone: the password, the folder browser and the drive check come before them.
     BackupOutcome Make(bool floppy) {
@@ -195,7 +198,7 @@ class RestoreKillTest : public BackupFaultTest {
         return next.messages;
     }
     void ExpectNoRecordsLeft(const std::string& what) {
-        for (const std::string& name : NamesIn(st.Paths.WinDir))
+        for (const std::string& name : NamesIn(PathsOf(st).WinDir))
             EXPECT_FALSE(IsWorkFileRecordName(name) || IsRotationJournalName(name)) << what << ": " << name;
     }
     std::string NamesText(const std::string& dir) const {
@@ -252,7 +255,7 @@ TEST_F(RestoreKillTest, KilledAtRandomMomentsTheNextStartLeavesAWholeDataFileAnd
 TEST_F(RestoreKillTest, ARotationKilledBetweenItsRenamesIsUndoneOrFinishedByTheNextStart) {
     const std::vector<std::string> extensions = {".dat", ".old", ".ol1", ".ol2", ".ol3", ".ol4"};
     for (const int oldFilesCount : {1, 2}) {
-        st.Settings.OldFilesCount = oldFilesCount;
+        SettingsOf(st).OldFilesCount = oldFilesCount;
         const std::size_t sessions = oldFilesCount == 1 ? 2 : 6;
         std::map<std::string, std::string> before, after;
         for (std::size_t age = 0; age < sessions; ++age) {

@@ -1,7 +1,10 @@
 #include "BackupFixture.h"
 
 #include "core/LongWork.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 
 namespace dorvane::testing {
 namespace {
@@ -132,12 +135,12 @@ TEST_F(DiskBackupTest, AnEmptyDataFileIsDeletedWithABeepAndNoBackupIsMade) {
 
 TEST_F(DiskBackupTest, TheWindowAndThePasswordDialog) {
     // An open folder comes first.
-    st.Process.OpenFolderFileBase = "(zzzzzzzz)";
+    ProcessOf(st).OpenFolderFileBase = "(zzzzzzzz)";
     EXPECT_EQ(Click(1), BackupOutcome::Stopped);
     EXPECT_EQ(user.messages,
               std::vector<std::string>{"\n\nYOU MUST CLOSE OR DELETE THE OPEN FOLDER BEFORE !"});
     EXPECT_EQ(fui.calls, (std::vector<std::string>{"message"}));
-    st.Process.OpenFolderFileBase.clear();
+    ProcessOf(st).OpenFolderFileBase.clear();
 
     // A cancelled password ends it.
     fui.calls.clear();
@@ -150,11 +153,11 @@ TEST_F(DiskBackupTest, TheWindowAndThePasswordDialog) {
     fui.calls.clear();
     fui.accept = true;
     int longWork = 0;
-    picker.onPick = [&] { longWork = st.Process.LongWorkRunning; };
+    picker.onPick = [&] { longWork = ProcessOf(st).LongWorkRunning; };
     EXPECT_EQ(Click(1), BackupOutcome::Done);
     EXPECT_EQ(fui.calls, (std::vector<std::string>{"password", "disable", "enable"}));
-    EXPECT_EQ(st.Dialog.PasswordPrompt, "Password");
-    EXPECT_EQ(st.Dialog.MemoPickAllowed, -1);
+    EXPECT_EQ(DialogOf(st).PasswordPrompt, "Password");
+    EXPECT_EQ(DialogOf(st).MemoPickAllowed, -1);
     EXPECT_EQ(longWork, 1);
     EXPECT_FALSE(LongWorkRunning(st));
     EXPECT_FALSE(user.waitShown);
@@ -162,7 +165,7 @@ TEST_F(DiskBackupTest, TheWindowAndThePasswordDialog) {
 }
 
 TEST_F(DiskBackupTest, TheFolderLogTellsBackupsRestoresAndFailedAttempts) {
-    st.Settings.LogFileOn = 1;
+    SettingsOf(st).LogFileOn = 1;
     const std::string log = InWinDir(std::string(Base) + ".log");
     Write(log, "");
     ASSERT_EQ(Click(1), BackupOutcome::Done);

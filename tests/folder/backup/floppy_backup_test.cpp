@@ -7,8 +7,9 @@
 
 #include "core/Packing.h"
 #include "core/RotationJournal.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/WorkFileRecord.h"
+#include "core/state/Paths.h"
 #include "folder/backup/RestoreBackup.h"
 #include "shell/Startup.h"
 #include "support/KillHelper.h"
@@ -313,7 +314,7 @@ class FloppyKillTest : public FloppyRestoreTest {
         return names;
     }
     void ExpectNoRecordsLeft(const std::string& what) {
-        for (const std::string& name : NamesIn(st.Paths.WinDir))
+        for (const std::string& name : NamesIn(PathsOf(st).WinDir))
             EXPECT_FALSE(IsWorkFileRecordName(name) || IsRotationJournalName(name)) << what << ": " << name;
     }
     void ClearDisks() {

@@ -17,6 +17,13 @@
 #include "../../core/CoreFixture.h"
 #include "../../crypto/CryptoState.h"
 #include "core/Packing.h"
+#include "core/StateParts.h"
+#include "core/state/CipherState.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Headers.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Paths.h"
+#include "core/state/Settings.h"
 #include "crypto/FileHeader.h"
 #include "folder/manager/ManagerCommand.h"
 #include "folder/manager/ManagerFile.h"
@@ -53,7 +60,7 @@ class ScriptedManager : public WindowlessFolderUi,
     std::vector<bool> memoryOffered;
 
     bool ShowPasswordDialog() override {
-        const DialogExchange& d = st_.Dialog;
+        const DialogExchange& d = DialogOf(st_);
         events.push_back("dialog " + d.DialogCaption + "|" + d.PasswordPrompt + "|" +
                          std::to_string(d.PasswordKind));
         memoryOffered.push_back(d.PasswordIsNew == 0);
@@ -63,7 +70,7 @@ class ScriptedManager : public WindowlessFolderUi,
             passwords.pop_front();
         }
         if (typed.empty()) {
-            ClearKeyMaterial(st_.Keys);
+            ClearKeyMaterial(KeysOf(st_));
             return false;
         }
         return PasswordOk(st_, ui_, AsU32(typed), AsU32(typed)).Verdict == PasswordOkVerdict::Accepted;
@@ -103,28 +110,28 @@ class ManagerTest : public CoreTest {
   protected:
     void SetUp() override {
         CoreTest::SetUp();
-        st.Cipher = FreshCipherCells();
-        InitFileHeaders(st.Headers);
-        st.Paths.PasswordManagerPath = InWinDir("Dorvane.pwa");
-        st.Paths.PrivateFolderTitle = "Private Folder";
+        CipherOf(st) = FreshCipherCells();
+        InitFileHeaders(HeadersOf(st));
+        PathsOf(st).PasswordManagerPath = InWinDir("Dorvane.pwa");
+        PathsOf(st).PrivateFolderTitle = "Private Folder";
         drive = Folder("drive") + "/";
-        st.Settings.PrivateFolderDrive = drive;
+        SettingsOf(st).PrivateFolderDrive = drive;
     }
 
-    const std::string& ManagerPath() const { return st.Paths.PasswordManagerPath; }
+    const std::string& ManagerPath() const { return PathsOf(st).PasswordManagerPath; }
 
     // The base name of a folder password, as the password dialog derives it.
     std::string BaseOf(const std::string& password) const {
-        return DeriveKeyMaterial(st.Cipher, password, PasswordKindFolder)->FolderFileBase;
+        return DeriveKeyMaterial(CipherOf(st), password, PasswordKindFolder)->FolderFileBase;
     }
     std::string DataPath(const std::string& password) const {
-        return st.Settings.PrivateFolderLocation + "/" + BaseOf(password) + ".dat";
+        return SettingsOf(st).PrivateFolderLocation + "/" + BaseOf(password) + ".dat";
     }
     // A data file of folder name closed under password: coded name, a body, the Strong verifier
     // (or any trailer given) and its length byte.
     std::string MakeDataFile(const std::string& password, const std::string& name,
                              const std::optional<std::string>& trailer = std::nullopt) {
-        const KeyMaterial keys = *DeriveKeyMaterial(st.Cipher, password, PasswordKindFolder);
+        const KeyMaterial keys = *DeriveKeyMaterial(CipherOf(st), password, PasswordKindFolder);
         const std::string verifier = trailer.value_or(std::string(keys.StrongVerifier.view()));
         const std::string path = DataPath(password);
         Write(path, CodeDirName(name) + "body bytes" + verifier + static_cast<char>(verifier.size()));

@@ -4,7 +4,16 @@
 
 #include "ManagerFixture.h"
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/CipherState.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/FolderState.h"
+#include "core/state/ManagerSlots.h"
+#include "core/state/Memory.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Paths.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "crypto/ByteCipher.h"
 #include "crypto/Scramble.h"
 #include "folder/FolderDeletion.h"
@@ -23,7 +32,7 @@ class ManagerCommand : public ManagerTest {
     // Rows seen by the manager window while it is up.
     ManagerSlots shown;
     void RecordRows() {
-        host.inAdministrator = [this] { shown = st.Manager; };
+        host.inAdministrator = [this] { shown = ManagerOf(st); };
     }
 };
 
@@ -36,7 +45,7 @@ TEST_F(ManagerCommand, RefusalsBeforeThePasswordIsAsked) {
     };
     const std::vector<Case> cases = {
         {"location missing",
-         [&] { st.Settings.PrivateFolderLocation = home.Path("nowhere"); },
+         [&] { SettingsOf(st).PrivateFolderLocation = home.Path("nowhere"); },
          {},
          "\nPRIVATE FOLDER ENCRYPTED FILES LOCATION IS NOT AVAILABLE !\n\nPOSSIBLE CAUSE:  DELETED OR "
          "RENAMED FOLDER."},
@@ -45,16 +54,16 @@ TEST_F(ManagerCommand, RefusalsBeforeThePasswordIsAsked) {
          {},
          "\nSORRY: OPTION DISABLED (LOW SCREEN RESOLUTION) !\n\nSET 800x600 SCREEN RESOLUTION AT LEAST !"},
         {"folder open, No",
-         [&] { st.Process.OpenFolderFileBase = "(abcdefgh)"; },
+         [&] { ProcessOf(st).OpenFolderFileBase = "(abcdefgh)"; },
          {AnswerNo},
          "\nWARNING: A FOLDER IS OPEN ALREADY !\n\nDO YOU WANT TO PROCEED ?"},
         {"folder open, Yes then No",
-         [&] { st.Process.OpenFolderFileBase = "(abcdefgh)"; },
+         [&] { ProcessOf(st).OpenFolderFileBase = "(abcdefgh)"; },
          {AnswerYes, AnswerNo},
          "\nWARNING: A FOLDER IS OPEN ALREADY !\n\nDO YOU WANT TO PROCEED ?"},
     };
     for (const Case& c : cases) {
-        const std::string location = st.Settings.PrivateFolderLocation;
+        const std::string location = SettingsOf(st).PrivateFolderLocation;
         c.arrange();
         ui = {};
         ui.messageAnswers = {c.answers.begin(), c.answers.end()};
@@ -65,25 +74,25 @@ TEST_F(ManagerCommand, RefusalsBeforeThePasswordIsAsked) {
         EXPECT_EQ(host.Dialogs(), 0) << c.what;
         EXPECT_FALSE(host.Saw("administrator")) << c.what;
         if (c.answers.size() == 1) {
-            EXPECT_EQ(st.Process.OpenFolderFileBase, "(abcdefgh)") << c.what;
+            EXPECT_EQ(ProcessOf(st).OpenFolderFileBase, "(abcdefgh)") << c.what;
         }
-        st.Settings.PrivateFolderLocation = location;
-        st.Process.OpenFolderFileBase.clear();
+        SettingsOf(st).PrivateFolderLocation = location;
+        ProcessOf(st).OpenFolderFileBase.clear();
         host.screenWidth = 1024;
     }
 }
 
 TEST_F(ManagerCommand, EightHundredPixelsAndAnOpenFolderLeftOnDiskGoOn) {
     host.screenWidth = 800;
-    st.Process.OpenFolderFileBase = "(abcdefgh)";
+    ProcessOf(st).OpenFolderFileBase = "(abcdefgh)";
     ui.messageAnswers = {AnswerYes, AnswerYes};
-    st.Memory.RememberedFolderPassword = "folder";
+    MemoryOf(st).RememberedFolderPassword = "folder";
     Open();  // the password dialog is cancelled
     EXPECT_EQ(host.Dialogs(), 1);
-    EXPECT_TRUE(st.Process.OpenFolderFileBase.empty());
+    EXPECT_TRUE(ProcessOf(st).OpenFolderFileBase.empty());
     // Cancel reads nothing, but the folder-password memory is already cleared.
-    EXPECT_TRUE(st.Memory.RememberedFolderPassword.empty());
-    EXPECT_EQ(st.Process.ManagerUnlocked, 0);
+    EXPECT_TRUE(MemoryOf(st).RememberedFolderPassword.empty());
+    EXPECT_EQ(ProcessOf(st).ManagerUnlocked, 0);
     EXPECT_FALSE(PathExists(ManagerPath()));
 }
 
@@ -98,11 +107,11 @@ TEST_F(ManagerCommand, NewFileUnderAConfirmedGlobalPassword) {
     EXPECT_TRUE(host.Saw("dialog New password manager|Confirm global password|3"));
     // The first entry may come from memory; its confirmation must be typed.
     EXPECT_EQ(host.memoryOffered, (std::vector<bool>{true, false}));
-    EXPECT_EQ(st.Dialog.PasswordIsNew, 0);
+    EXPECT_EQ(DialogOf(st).PasswordIsNew, 0);
     EXPECT_EQ(Read(ManagerPath()), ManagerCreatedBytes(st, "global"));
     EXPECT_TRUE(host.Saw("administrator"));
-    EXPECT_EQ(st.Process.ManagerUnlocked, -1);
-    EXPECT_EQ(st.Dialog.PasswordKind, PasswordKindFolder);
+    EXPECT_EQ(ProcessOf(st).ManagerUnlocked, -1);
+    EXPECT_EQ(DialogOf(st).PasswordKind, PasswordKindFolder);
     EXPECT_TRUE(host.Saw("timer on"));
 
     // Still unlocked: no dialog the next time.
@@ -120,9 +129,9 @@ TEST_F(ManagerCommand, AConfirmationThatDiffersCreatesNothingAndLocks) {
     EXPECT_FALSE(PathExists(ManagerPath()));
     EXPECT_FALSE(host.Saw("administrator"));
     EXPECT_EQ(ui.messages.back(), "\n\nPASSWORD ERROR !");
-    EXPECT_EQ(st.Process.ManagerUnlocked, 0);
-    EXPECT_TRUE(st.Keys.ManagerPassword.empty());
-    EXPECT_TRUE(st.Memory.RememberedManagerPassword.empty());
+    EXPECT_EQ(ProcessOf(st).ManagerUnlocked, 0);
+    EXPECT_TRUE(KeysOf(st).ManagerPassword.empty());
+    EXPECT_TRUE(MemoryOf(st).RememberedManagerPassword.empty());
 }
 
 TEST_F(ManagerCommand, ReadsTheRowsUnderTheRightPasswordOnly) {
@@ -132,7 +141,7 @@ TEST_F(ManagerCommand, ReadsTheRowsUnderTheRightPasswordOnly) {
     host.passwords = {"wrong"};
     Open();
     EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nWRONG GLOBAL PASSWORD !"});
-    EXPECT_EQ(st.Process.ManagerUnlocked, 0);
+    EXPECT_EQ(ProcessOf(st).ManagerUnlocked, 0);
     EXPECT_FALSE(host.Saw("administrator"));
     EXPECT_EQ(ui.beeps, 1);
 
@@ -164,7 +173,7 @@ TEST_F(ManagerCommand, ADamagedOrNewerFileIsReportedAndKept) {
         ASSERT_NO_THROW(Open()) << c.what;
         EXPECT_EQ(ui.messages, std::vector<std::string>{c.message}) << c.what;
         EXPECT_EQ(Read(ManagerPath()), c.bytes) << c.what;
-        EXPECT_EQ(st.Process.ManagerUnlocked, 0) << c.what;
+        EXPECT_EQ(ProcessOf(st).ManagerUnlocked, 0) << c.what;
         EXPECT_FALSE(host.Saw("administrator")) << c.what;
     }
 }
@@ -176,12 +185,12 @@ TEST_F(ManagerCommand, AnEmptyDigestDeletesTheFileSilently) {
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(ui.beeps, 1);
     EXPECT_FALSE(PathExists(ManagerPath()));
-    EXPECT_EQ(st.Process.ManagerUnlocked, -1);
+    EXPECT_EQ(ProcessOf(st).ManagerUnlocked, -1);
 }
 
 TEST_F(ManagerCommand, AnOlderFormIsRewrittenInTheCurrentFormOnceUnlocked) {
     const ManagerSlots rows = Rows({{1, "pw one", "One"}, {7, "pw two", "Two"}});
-    const CipherState& c = st.Cipher;
+    const CipherState& c = CipherOf(st);
     const std::string verifier = ScrambleText(c, ScrambleText(c, ScrambleText(c, "G", 3), 3), 3);
     std::string older = LongToStr4(static_cast<std::int32_t>(verifier.size())) + verifier;
     for (std::size_t i = 0; i < 8; ++i) {
@@ -212,8 +221,8 @@ TEST_F(ManagerCommand, AnOlderFormIsRewrittenInTheCurrentFormOnceUnlocked) {
 
 TEST_F(ManagerCommand, TheActionIsResetBeforeTheWindowShows) {
     Write(ManagerPath(), ManagerSavedBytes(st, "G", Rows({{0, "pw", "Name"}})));
-    st.Folder.ManagerAction = ManagerActionList;
-    st.Keys.FolderFileBase = BaseOf("pw");
+    FolderOf(st).ManagerAction = ManagerActionList;
+    KeysOf(st).FolderFileBase = BaseOf("pw");
     host.passwords = {"G"};
     Open();  // the window closes without a button
     EXPECT_TRUE(host.Saw("administrator"));
@@ -225,18 +234,18 @@ TEST_F(ManagerCommand, ListActionListsTheRowsDataFile) {
     const std::string bytes = Read(data);
     Write(ManagerPath(), ManagerSavedBytes(st, "G", Rows({{0, "pw", "Name"}})));
     // The sizes start-up fixes for every folder.
-    st.Folder.FolderChunkSize = 65536;
-    st.Folder.FolderBufferSize = 262143;
+    FolderOf(st).FolderChunkSize = 65536;
+    FolderOf(st).FolderBufferSize = 262143;
     host.inAdministrator = [&] {
         // As the window's List button leaves the row's key set.
-        StoreKeyMaterial(st.Keys, *DeriveKeyMaterial(st.Cipher, "pw", PasswordKindFolder));
-        st.Folder.ManagerAction = ManagerActionList;
+        StoreKeyMaterial(KeysOf(st), *DeriveKeyMaterial(CipherOf(st), "pw", PasswordKindFolder));
+        FolderOf(st).ManagerAction = ManagerActionList;
     };
-    st.Process.OpenFolderFileBase.clear();
+    ProcessOf(st).OpenFolderFileBase.clear();
     host.passwords = {"G"};
     Open();
-    EXPECT_EQ(st.Process.OpenedFromManager, -1);
-    EXPECT_TRUE(st.Keys.FolderFileBase.empty());
+    EXPECT_EQ(ProcessOf(st).OpenedFromManager, -1);
+    EXPECT_TRUE(KeysOf(st).FolderFileBase.empty());
     // The hand-made body is no stored tree: the listing says so and leaves the data file alone.
     EXPECT_EQ(ui.messages, std::vector<std::string>{ListCorruptFileMessage});
     EXPECT_EQ(Read(data), bytes);
@@ -245,8 +254,8 @@ TEST_F(ManagerCommand, ListActionListsTheRowsDataFile) {
 class DeleteAction : public ManagerCommand {
   protected:
     void Delete(const std::string& password) {
-        st.Keys.FolderFileBase = BaseOf(password);
-        st.Folder.ManagerAction = ManagerActionDelete;
+        KeysOf(st).FolderFileBase = BaseOf(password);
+        FolderOf(st).ManagerAction = ManagerActionDelete;
         RunManagerAction(st, ui, host);
     }
 };
@@ -266,7 +275,7 @@ TEST_F(DeleteAction, RemovesTheFolderTheDataFileNamesOnlyAfterYesAndKeepsTheData
         EXPECT_EQ(Read(drive + "Holiday/photo"), "bytes");
         EXPECT_EQ(Read(drive + "Holiday/new/added since the open"), "the user's work");
         EXPECT_EQ(NamesIn(drive + "Holiday"), (std::vector<std::string>{"new", "photo"}));
-        EXPECT_TRUE(st.Keys.FolderFileBase.empty());
+        EXPECT_TRUE(KeysOf(st).FolderFileBase.empty());
     }
     ui = {};
     ui.messageAnswers = {AnswerYes};
@@ -274,8 +283,8 @@ TEST_F(DeleteAction, RemovesTheFolderTheDataFileNamesOnlyAfterYesAndKeepsTheData
     EXPECT_EQ(ui.messages, std::vector<std::string>{DeleteOpenFolderQuestion});
     EXPECT_FALSE(PathExists(drive + "Holiday"));
     EXPECT_TRUE(PathExists(data));
-    EXPECT_TRUE(st.Keys.FolderFileBase.empty());
-    EXPECT_EQ(st.Folder.ManagerAction, ManagerActionNone);
+    EXPECT_TRUE(KeysOf(st).FolderFileBase.empty());
+    EXPECT_EQ(FolderOf(st).ManagerAction, ManagerActionNone);
 }
 
 TEST_F(DeleteAction, RefusesWhatIsNoPlainFolderOfTheDrive) {
@@ -293,7 +302,8 @@ TEST_F(DeleteAction, RefusesWhatIsNoPlainFolderOfTheDrive) {
         {"a file", "Plain", [&] { Write(drive + "Plain", "x"); },
          "\n\nERROR:  <Plain> FOLDER IS A LINK OR A MOUNT POINT !"},
         {"the encrypted-files location", "Vault",
-         [&] { st.Settings.PrivateFolderLocation = Folder("drive/Vault"); }, "\n\nERROR:  SYSTEM FOLDER !"},
+         [&] { SettingsOf(st).PrivateFolderLocation = Folder("drive/Vault"); },
+         "\n\nERROR:  SYSTEM FOLDER !"},
     };
     for (const Case& c : cases) {
         c.arrange();
@@ -338,7 +348,7 @@ TEST_F(DeleteAction, WithoutADataFileAsksForTheNameAndRemovesOnlyAfterYes) {
             ASSERT_EQ(ui.messages.size(), 1u) << c.what;
             EXPECT_EQ(ui.messages[0].rfind(c.message, 0), 0u) << c.what << ": " << ui.messages[0];
         }
-        EXPECT_TRUE(st.Keys.FolderFileBase.empty()) << c.what;
+        EXPECT_TRUE(KeysOf(st).FolderFileBase.empty()) << c.what;
     }
 }
 
@@ -348,30 +358,30 @@ TEST_F(ManagerCommand, EraseAsksTwiceDeletesTheFileAndLocks) {
     EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nWARNING:  PASSWORD MANAGER DATA DON'T EXIST !"});
 
     Write(ManagerPath(), ManagerSavedBytes(st, "G", Rows({{0, "pw", "Name"}})));
-    st.Manager = Rows({{0, "pw", "Name"}});
-    st.Process.ManagerUnlocked = -1;
-    st.Memory.RememberedManagerPassword = "G";
+    ManagerOf(st) = Rows({{0, "pw", "Name"}});
+    ProcessOf(st).ManagerUnlocked = -1;
+    MemoryOf(st).RememberedManagerPassword = "G";
     ui = {};
     ui.messageAnswers = {AnswerYes, AnswerNo};
     ErasePasswordManager(st, ui, host);
     EXPECT_TRUE(PathExists(ManagerPath()));
-    EXPECT_EQ(st.Process.ManagerUnlocked, -1);
+    EXPECT_EQ(ProcessOf(st).ManagerUnlocked, -1);
 
     ui = {};
     ui.messageAnswers = {AnswerYes, AnswerYes};
     ErasePasswordManager(st, ui, host);
     EXPECT_FALSE(PathExists(ManagerPath()));
-    ExpectSameRows(st.Manager, ManagerSlots{});
-    EXPECT_EQ(st.Process.ManagerUnlocked, 0);
-    EXPECT_TRUE(st.Memory.RememberedManagerPassword.empty());
+    ExpectSameRows(ManagerOf(st), ManagerSlots{});
+    EXPECT_EQ(ProcessOf(st).ManagerUnlocked, 0);
+    EXPECT_TRUE(MemoryOf(st).RememberedManagerPassword.empty());
 }
 
 TEST_F(ManagerCommand, CreatingAFileLeavesNoneOrAWholeOneWhateverFails) {
     testing::FaultCase table{
         [&] {
             if (PathExists(ManagerPath())) UnlinkFile(ManagerPath());
-            st.Process.ManagerUnlocked = 0;
-            st.Keys.ManagerPassword.clear();
+            ProcessOf(st).ManagerUnlocked = 0;
+            KeysOf(st).ManagerPassword.clear();
             ui = {};
             ui.messageAnswers = {AnswerYes};
             host.passwords = {"global", "global"};
@@ -388,7 +398,7 @@ TEST_F(ManagerCommand, CreatingAFileLeavesNoneOrAWholeOneWhateverFails) {
             // "NOT UPDATED" only while no file was made.
             EXPECT_FALSE(PathExists(ManagerPath())) << run.row;
             EXPECT_EQ(ui.messages.size(), 2u) << run.row;
-            for (const std::string& name : NamesIn(st.Paths.WinDir))
+            for (const std::string& name : NamesIn(PathsOf(st).WinDir))
                 EXPECT_FALSE(IsWorkFileName(name)) << run.row;
         },
         // Once the new file has its name, it is created.

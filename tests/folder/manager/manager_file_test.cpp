@@ -3,7 +3,8 @@
 #include <climits>
 
 #include "ManagerFixture.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/CipherState.h"
 #include "crypto/ByteCipher.h"
 #include "crypto/Scramble.h"
 #include "crypto/TextEncryption.h"
@@ -53,7 +54,7 @@ Layout TakeApart(const std::string& bytes) {
 // An older-form file: the triple-scrambled global password, then the rows with each field added
 // to the password and scrambled twice.
 std::string OlderForm(const State& st, const std::string& global, const ManagerSlots& slots) {
-    const CipherState& c = st.Cipher;
+    const CipherState& c = CipherOf(st);
     const std::string verifier = ScrambleText(c, ScrambleText(c, ScrambleText(c, global, 3), 3), 3);
     std::string out = LongToStr4(static_cast<std::int32_t>(verifier.size())) + verifier;
     for (std::size_t i = 0; i < ManagerSlots::Count; ++i) {
@@ -73,7 +74,7 @@ std::string OlderForm(const State& st, const std::string& global, const ManagerS
 
 TEST_F(ManagerTest, NewFileIsHeaderDigestAndEightEmptyRows) {
     const std::string bytes = ManagerCreatedBytes(st, "global pw");
-    const std::string digest = PasswordDigest(st.Cipher, "global pw", 2);
+    const std::string digest = PasswordDigest(CipherOf(st), "global pw", 2);
     ASSERT_FALSE(digest.empty());
     EXPECT_EQ(bytes, "Dorvane_V07.01_" + LongToStr4(static_cast<std::int32_t>(digest.size())) + digest +
                          std::string(32, '\0'));
@@ -95,7 +96,7 @@ TEST_F(ManagerTest, UsedRowsAreStoredInWholeBlocksAndReadBack) {
 
     const Layout layout = TakeApart(bytes);
     EXPECT_EQ(layout.header, "Dorvane_V07.01_");
-    EXPECT_EQ(layout.digest, PasswordDigest(st.Cipher, "G", 2));
+    EXPECT_EQ(layout.digest, PasswordDigest(CipherOf(st), "G", 2));
     EXPECT_EQ(layout.end, bytes.size());
     for (const int row : {1, 2, 4, 5, 6})
         EXPECT_TRUE(layout.rows[static_cast<std::size_t>(row)].empty()) << row;
@@ -113,7 +114,7 @@ TEST_F(ManagerTest, UsedRowsAreStoredInWholeBlocksAndReadBack) {
     }
     // The base name's stored bytes are the field cipher of the text, nothing else.
     EXPECT_EQ(layout.rows[0][0],
-              EncryptText(st.Cipher, ByteAddEncrypt(st.Cipher, BaseOf("first pw"), "G", 3), "G", 2));
+              EncryptText(CipherOf(st), ByteAddEncrypt(CipherOf(st), BaseOf("first pw"), "G", 3), "G", 2));
 
     Write(ManagerPath(), bytes);
     const ManagerReadResult read = ReadManagerFile(st, ManagerPath(), "G");
@@ -169,7 +170,7 @@ TEST_F(ManagerTest, DamagedFilesAreReportedAndLeftAsTheyWere) {
         return b;
     };
     // Another global password's field in row 0's place: deciphers to nothing of ours.
-    const std::string otherBase = EncipherManagerField(st.Cipher, "(abcdefgh)", "other");
+    const std::string otherBase = EncipherManagerField(CipherOf(st), "(abcdefgh)", "other");
     std::string foreignField = good;
     foreignField.replace(rowsStart + 4, layout.rows[0][0].size(),
                          otherBase.substr(0, layout.rows[0][0].size()));
@@ -222,7 +223,7 @@ TEST_F(ManagerTest, OlderFormBytesThatLookLikeANewerHeaderAreNoVersion) {
 }
 
 TEST_F(ManagerTest, EmptySecondAndThirdFieldsReadAsEmptyTexts) {
-    const std::string base = EncipherManagerField(st.Cipher, BaseOf("pw"), "G");
+    const std::string base = EncipherManagerField(CipherOf(st), BaseOf("pw"), "G");
     std::string bytes = ManagerCreatedBytes(st, "G");
     const std::size_t rowsStart = bytes.size() - 32;
     bytes = bytes.substr(0, rowsStart) + LongToStr4(static_cast<std::int32_t>(base.size())) + base +

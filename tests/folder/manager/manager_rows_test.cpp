@@ -4,7 +4,14 @@
 
 #include "ManagerFixture.h"
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/CipherState.h"
+#include "core/state/FolderState.h"
+#include "core/state/ManagerSlots.h"
+#include "core/state/Memory.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Paths.h"
+#include "core/state/Process.h"
 #include "passwords/MemoryRules.h"
 #include "shell/Startup.h"
 #include "support/FaultTable.h"
@@ -21,15 +28,15 @@ class ManagerRows : public ManagerTest {
   protected:
     // A manager unlocked under G over rows, its file holding them.
     ManagerSession Unlocked(const ManagerSlots& rows, bool withFile = true) {
-        st.Process.ManagerUnlocked = -1;
-        st.Keys.ManagerPassword = "G";
-        st.Manager = rows;
+        ProcessOf(st).ManagerUnlocked = -1;
+        KeysOf(st).ManagerPassword = "G";
+        ManagerOf(st) = rows;
         if (withFile) Write(ManagerPath(), ManagerSavedBytes(st, "G", rows));
         return ManagerSessionFor(st);
     }
     int WorkFilesLeft() const {
         int n = 0;
-        for (const std::string& name : NamesIn(st.Paths.WinDir)) n += IsWorkFileName(name) ? 1 : 0;
+        for (const std::string& name : NamesIn(PathsOf(st).WinDir)) n += IsWorkFileName(name) ? 1 : 0;
         return n;
     }
     ManagerSlots OnDisk() {
@@ -102,9 +109,9 @@ TEST_F(ManagerRows, AddFillsTheRowFromAReadOnlyDataFileAndTheNextSaveWritesIt) {
     EXPECT_EQ(session.Slots.ManagerPasswords[4].view(), "folder pw");
     EXPECT_EQ(session.Slots.ManagerFolderNames[4], "Holiday");
     EXPECT_EQ(session.ItemAdded, -1);
-    EXPECT_EQ(st.Process.ReturnToMain, -1);
+    EXPECT_EQ(ProcessOf(st).ReturnToMain, -1);
     // Slot P holds the password now, and the countdown runs.
-    EXPECT_EQ(st.Memory.RememberedFolderPassword.view(), "folder pw");
+    EXPECT_EQ(MemoryOf(st).RememberedFolderPassword.view(), "folder pw");
     EXPECT_TRUE(host.Saw("timer on"));
     // The data file was only read.
     EXPECT_EQ(Read(data), dataBytes);
@@ -171,25 +178,25 @@ TEST_F(ManagerRows, RemoveOnAMissingFileWritesTheRowsLeft) {
 
 TEST_F(ManagerRows, LeavingWithNoRowDeletesTheFileAndLocks) {
     ManagerSession session = Unlocked(Rows({{1, "pw", "Name"}}));
-    st.Memory.RememberedManagerPassword = "G";
+    MemoryOf(st).RememberedManagerPassword = "G";
     ui.messageAnswers = {AnswerYes};
     ASSERT_TRUE(RemoveManagerRow(st, ui, host, session, 1));
     ManagerBack(st, ui, host, session);
     EXPECT_EQ(ui.messages.back(), "\n\nWARNING: Dorvane DOESN'T SAVE AN EMPTY PASSWORD MEMO FILE !");
     EXPECT_FALSE(PathExists(ManagerPath()));
-    EXPECT_EQ(st.Process.ManagerUnlocked, 0);
-    EXPECT_TRUE(st.Memory.RememberedManagerPassword.empty());
+    EXPECT_EQ(ProcessOf(st).ManagerUnlocked, 0);
+    EXPECT_TRUE(MemoryOf(st).RememberedManagerPassword.empty());
 }
 
 TEST_F(ManagerRows, LeavingAfterNoChangeWritesNothing) {
     ManagerSession session = Unlocked(Rows({{1, "pw", "Name"}}));
     const std::string before = Read(ManagerPath());
-    ASSERT_EQ(::chmod(st.Paths.WinDir.c_str(), 0500), 0);
+    ASSERT_EQ(::chmod(PathsOf(st).WinDir.c_str(), 0500), 0);
     ManagerBack(st, ui, host, session);
-    ::chmod(st.Paths.WinDir.c_str(), 0700);
+    ::chmod(PathsOf(st).WinDir.c_str(), 0700);
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(Read(ManagerPath()), before);
-    EXPECT_EQ(st.Folder.ManagerAction, ManagerActionNone);
+    EXPECT_EQ(FolderOf(st).ManagerAction, ManagerActionNone);
 }
 
 TEST_F(ManagerRows, RowActionsDeriveTheRowsKeysOrSayWhyNot) {
@@ -214,28 +221,28 @@ TEST_F(ManagerRows, RowActionsDeriveTheRowsKeysOrSayWhyNot) {
         ManagerSession session = Unlocked(rows);
         ui = {};
         host.events.clear();
-        st.Folder.ManagerAction = ManagerActionNone;
-        st.Keys.FolderFileBase.clear();
-        st.Memory.RememberedFolderPassword.clear();
+        FolderOf(st).ManagerAction = ManagerActionNone;
+        KeysOf(st).FolderFileBase.clear();
+        MemoryOf(st).RememberedFolderPassword.clear();
         EXPECT_EQ(ManagerRowAction(st, ui, host, session, c.row, ManagerActionOpen), c.closes) << c.what;
         if (c.message.empty()) {
             EXPECT_TRUE(ui.messages.empty()) << c.what;
         } else {
             EXPECT_EQ(ui.messages, std::vector<std::string>{c.message}) << c.what;
         }
-        EXPECT_EQ(st.Process.ReturnToMain, -1) << c.what;
-        EXPECT_EQ(st.Folder.ManagerAction, c.closes ? ManagerActionOpen : ManagerActionNone) << c.what;
+        EXPECT_EQ(ProcessOf(st).ReturnToMain, -1) << c.what;
+        EXPECT_EQ(FolderOf(st).ManagerAction, c.closes ? ManagerActionOpen : ManagerActionNone) << c.what;
         if (c.closes) {
-            const KeyMaterial keys = *DeriveKeyMaterial(st.Cipher, "pw ok", PasswordKindFolder);
-            EXPECT_EQ(st.Keys.FolderFileBase, BaseOf("pw ok"));
-            EXPECT_EQ(st.Keys.StrongVerifier.view(), keys.StrongVerifier.view());
-            EXPECT_EQ(st.Keys.StrongKey.view(), keys.StrongKey.view());
-            EXPECT_EQ(st.Keys.NormalKey.view(), keys.NormalKey.view());
-            EXPECT_EQ(st.Memory.RememberedFolderPassword.view(), "pw ok");
+            const KeyMaterial keys = *DeriveKeyMaterial(CipherOf(st), "pw ok", PasswordKindFolder);
+            EXPECT_EQ(KeysOf(st).FolderFileBase, BaseOf("pw ok"));
+            EXPECT_EQ(KeysOf(st).StrongVerifier.view(), keys.StrongVerifier.view());
+            EXPECT_EQ(KeysOf(st).StrongKey.view(), keys.StrongKey.view());
+            EXPECT_EQ(KeysOf(st).NormalKey.view(), keys.NormalKey.view());
+            EXPECT_EQ(MemoryOf(st).RememberedFolderPassword.view(), "pw ok");
             EXPECT_TRUE(host.Saw("timer on"));
         } else {
-            EXPECT_TRUE(st.Keys.FolderFileBase.empty()) << c.what;
-            EXPECT_TRUE(st.Memory.RememberedFolderPassword.empty()) << c.what;
+            EXPECT_TRUE(KeysOf(st).FolderFileBase.empty()) << c.what;
+            EXPECT_TRUE(MemoryOf(st).RememberedFolderPassword.empty()) << c.what;
         }
     }
     EXPECT_FALSE(PathExists(DataPath("pw tiny")));
@@ -250,17 +257,17 @@ TEST_F(ManagerRows, ClearedMemoryLeavesTheWindowsCopyAndTakesNothingBack) {
     ASSERT_TRUE(AddManagerRow(st, ui, host, session, 0));
 
     LockPasswordManager(st);
-    EXPECT_EQ(st.Process.ManagerUnlocked, 0);
-    EXPECT_TRUE(st.Keys.ManagerPassword.empty());
-    ExpectSameRows(st.Manager, ManagerSlots{});
+    EXPECT_EQ(ProcessOf(st).ManagerUnlocked, 0);
+    EXPECT_TRUE(KeysOf(st).ManagerPassword.empty());
+    ExpectSameRows(ManagerOf(st), ManagerSlots{});
 
     // The window still saves what the user added, under the password it was opened with.
     ManagerBack(st, ui, host, session);
     ExpectSameRows(OnDisk(), session.Slots);
     EndManagerSession(st, session);
-    EXPECT_EQ(st.Process.ManagerUnlocked, 0);
-    EXPECT_TRUE(st.Keys.ManagerPassword.empty());
-    ExpectSameRows(st.Manager, ManagerSlots{});
+    EXPECT_EQ(ProcessOf(st).ManagerUnlocked, 0);
+    EXPECT_TRUE(KeysOf(st).ManagerPassword.empty());
+    ExpectSameRows(ManagerOf(st), ManagerSlots{});
 }
 
 TEST_F(ManagerRows, ClosedSessionGivesItsRowsBackWhileUnlocked) {
@@ -270,8 +277,8 @@ TEST_F(ManagerRows, ClosedSessionGivesItsRowsBackWhileUnlocked) {
     ASSERT_TRUE(AddManagerRow(st, ui, host, session, 0));
     const ManagerSlots shown = session.Slots;
     EndManagerSession(st, session);
-    ExpectSameRows(st.Manager, shown);
-    EXPECT_EQ(st.Keys.ManagerPassword.view(), "G");
+    ExpectSameRows(ManagerOf(st), shown);
+    EXPECT_EQ(KeysOf(st).ManagerPassword.view(), "G");
 }
 
 // An update of the file looks nothing up and makes, removes or sets the permissions of no folder,

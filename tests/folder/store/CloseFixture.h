@@ -10,7 +10,11 @@
 
 #include "FolderFixture.h"
 #include "core/RotationJournal.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/FolderState.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Paths.h"
+#include "core/state/Settings.h"
 #include "folder/store/FolderClose.h"
 #include "folder/store/FolderScan.h"
 #include "folder/store/FolderWipe.h"
@@ -29,7 +33,7 @@ class AnsweringFolderUi : public WindowlessFolderUi {
     }
     void ShowMismatchChoice() override {
         ++mismatchChoices;
-        if (state != nullptr) state->Folder.FolderPasswordChoice = choice;
+        if (state != nullptr) FolderOf(*state).FolderPasswordChoice = choice;
     }
     State* state = nullptr;
     int choice = 0;
@@ -71,14 +75,14 @@ class CloseTest : public FolderTest {
   protected:
     void SetUp() override {
         FolderTest::SetUp();
-        st.Keys.FolderFileBase = base;
-        st.Settings.ErasingStandard = 0;
-        st.Settings.OldFilesCount = 2;
+        KeysOf(st).FolderFileBase = base;
+        SettingsOf(st).ErasingStandard = 0;
+        SettingsOf(st).OldFilesCount = 2;
     }
     std::string Session(const std::string& ext) const {
-        return st.Settings.PrivateFolderLocation + "/" + base + ext;
+        return SettingsOf(st).PrivateFolderLocation + "/" + base + ext;
     }
-    std::string Marker() const { return st.Paths.WinDir + "/Dorvane.tmp"; }
+    std::string Marker() const { return PathsOf(st).WinDir + "/Dorvane.tmp"; }
     // The sessions before a close ("older" as .old) or after one rotation.
     bool SessionsAsBeforeOrRotatedOnce(const std::string& previous) const {
         const auto at = [&](const char* ext) {
@@ -128,7 +132,7 @@ class CloseTest : public FolderTest {
         EXPECT_FALSE(PathExists(Marker()));
         EXPECT_FALSE(PathExists(WipeRecordPath(st)));
         EXPECT_FALSE(PathExists(Session(".rot")));
-        for (const std::string& name : NamesIn(st.Paths.WinDir))
+        for (const std::string& name : NamesIn(PathsOf(st).WinDir))
             EXPECT_FALSE(IsRotationJournalName(name)) << name;
         int probes = 0;
         for (const std::string& name : NamesIn(drive.substr(0, drive.size() - 1))) {
@@ -138,7 +142,7 @@ class CloseTest : public FolderTest {
             }
             EXPECT_TRUE(name == "Docs" || name == "outside" || name.starts_with("Docs (not stored")) << name;
         }
-        EXPECT_TRUE(NamesIn(st.Paths.TempDir.substr(0, st.Paths.TempDir.size() - 1)).empty());
+        EXPECT_TRUE(NamesIn(PathsOf(st).TempDir.substr(0, PathsOf(st).TempDir.size() - 1)).empty());
         return probes;
     }
     // The user's data is whole in what the program offers next: the folder on the drive for a

@@ -13,7 +13,11 @@
 #include <vector>
 
 #include "../../core/CoreFixture.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/CipherState.h"
+#include "core/state/FolderState.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Settings.h"
 #include "folder/store/FolderDataFile.h"
 #include "folder/store/FolderTree.h"
 #include "platform/Attributes.h"
@@ -58,22 +62,22 @@ class FolderTest : public CoreTest {
   protected:
     void SetUp() override {
         CoreTest::SetUp();
-        st.Folder.FolderChunkSize = 65536;
-        st.Folder.FolderBufferSize = 262143;
+        FolderOf(st).FolderChunkSize = 65536;
+        FolderOf(st).FolderBufferSize = 262143;
         TypeFolderKeys();
         drive = Folder("drive") + "/";
-        st.Settings.PrivateFolderDrive = drive;
+        SettingsOf(st).PrivateFolderDrive = drive;
     }
 
     // The keys of the folder password, as the password dialog leaves them. A refused password is
     // forgotten with its keys: an attempt after one types them again.
     void TypeFolderKeys() {
-        st.Keys.NormalKey = "normal-key-17";
-        st.Keys.NormalKeyLen = 13;
-        st.Keys.NormalVerifier = "NV:abc";
-        st.Keys.StrongKey = std::string_view("Strong\x01\xFEkey-of-thirty-one-chars!", 31);
-        st.Keys.StrongKeyLen = 31;
-        st.Keys.StrongVerifier = "SV:0123456789";
+        KeysOf(st).NormalKey = "normal-key-17";
+        KeysOf(st).NormalKeyLen = 13;
+        KeysOf(st).NormalVerifier = "NV:abc";
+        KeysOf(st).StrongKey = std::string_view("Strong\x01\xFEkey-of-thirty-one-chars!", 31);
+        KeysOf(st).StrongKeyLen = 31;
+        KeysOf(st).StrongVerifier = "SV:0123456789";
     }
 
     std::string Make(const std::string& relative) {
@@ -122,11 +126,11 @@ class FolderTest : public CoreTest {
     ReadBack ReadData(const std::string& path) {
         ReadBack back;
         const FileHandle in = FileHandle::Open(path, FileHandle::Mode::Read);
-        const FolderFileLayout layout = ReadFolderFileLayout(st.Cipher, in);
+        const FolderFileLayout layout = ReadFolderFileLayout(CipherOf(st), in);
         back.name = layout.name;
         back.emptyForm = layout.emptyForm;
         if (layout.emptyForm) return back;
-        back.encoding = EncodingByTrailer(layout, st.Keys);
+        back.encoding = EncodingByTrailer(layout, KeysOf(st));
         if (!back.encoding) return back;
         FolderProgress progress;
         FolderBodyReader reader(st, ui, in, layout, *back.encoding, progress);

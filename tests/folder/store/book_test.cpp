@@ -1,7 +1,9 @@
 #include "folder/store/Book.h"
 #include "FolderFixture.h"
 #include "core/Logs.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Settings.h"
 #include "folder/store/FolderUi.h"
 
 namespace dorvane::testing {
@@ -23,8 +25,8 @@ class FrameRecorder : public FolderProgressView {
 class BookTest : public FolderTest {};
 
 TEST_F(BookTest, FramesInTurnForOneSecondThenTheLogLine) {
-    st.Settings.LogFileOn = 1;
-    st.Keys.FolderFileBase = "(abcdefgh)";
+    SettingsOf(st).LogFileOn = 1;
+    KeysOf(st).FolderFileBase = "(abcdefgh)";
     FrameRecorder fui;
     CloseBook(st, ui, fui);
     EXPECT_EQ(fui.frames, (std::vector<int>{0, 1, 2, 3, 4, -1}));

@@ -6,6 +6,9 @@
 #include <map>
 
 #include "CloseFixture.h"
+#include "core/StateParts.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Settings.h"
 #include "shell/Startup.h"
 #include "support/KillHelper.h"
 
@@ -25,13 +28,13 @@ TEST_F(CloseTest, AKillBeforeTheDataFileIsDurableTakesTheRotationBack) {
             for (const auto& name : {".dat", ".old", ".ol1", ".ol2", ".rot"})
                 std::filesystem::remove(Session(name));
             std::filesystem::remove(Marker());
-            st.Settings.OldFilesCount = count;
+            SettingsOf(st).OldFilesCount = count;
             Write(Session(".dat"), previous);
             Write(Session(".old"), "older");
             if (count != 1) Write(Session(".ol1"), "oldest");
             MakeTree(3000, 71);
             const auto tree = FilesBelow(drive + "Docs");
-            st.Keys.FolderFileBase = base;
+            KeysOf(st).FolderFileBase = base;
             ASSERT_EQ(RunKilledAtNamedStep(point, [&] { CloseNow(); }), ChildEnd::Killed);
             RepairAfterInterruption(st, ui);
             EXPECT_EQ(Read(Session(".dat")), previous);

@@ -11,6 +11,9 @@
 
 #include "CloseFixture.h"
 #include "core/Messages.h"
+#include "core/StateParts.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Settings.h"
 #include "folder/store/FolderOpen.h"
 #include "folder/store/RecordedWipe.h"
 #include "platform/FaultPlan.h"
@@ -28,7 +31,7 @@ class CloseRemnantTest : public CloseTest {
         CloseTest::SetUp();
         previous = PreviousDataFile();
         Write(Session(".dat"), previous);
-        st.Settings.ErasingStandard = 1;
+        SettingsOf(st).ErasingStandard = 1;
         MakeTree(3000, 61);
         tree = FilesBelow(drive + "Docs");
     }
@@ -38,11 +41,11 @@ class CloseRemnantTest : public CloseTest {
         EXPECT_FALSE(PathExists(drive + "Docs")) << "a remnant is offered under the folder's name";
         EXPECT_EQ(Stored(Session(".dat")), tree);
         ui.messages.clear();
-        st.Keys.FolderFileBase = base;
+        KeysOf(st).FolderFileBase = base;
         EXPECT_EQ(CloseNow(), CloseOutcome::NotClosed);
         EXPECT_EQ(ui.messages, std::vector<std::string>{CloseMissingFolderMessage(st, drive + "Docs")});
         EXPECT_EQ(Stored(Session(".dat")), tree);
-        st.Keys.FolderFileBase = base;
+        KeysOf(st).FolderFileBase = base;
         OpenFolderFromDataFile(st, ui, fui);
         EXPECT_EQ(FilesBelow(drive + "Docs"), tree);
     }
@@ -151,7 +154,7 @@ TEST_F(CloseRemnantTest, AWipeRecordWhoseFlushFailedIsForgottenNotFollowedLater)
     std::filesystem::remove(Session(".old"));
     MakeTree(3000, 61);
     ui.messages.clear();
-    st.Keys.FolderFileBase = base;
+    KeysOf(st).FolderFileBase = base;
 
     FaultPlan plan;
     plan.FailCall(FaultKind::Fsync, nth, EIO);
@@ -169,7 +172,7 @@ TEST_F(CloseRemnantTest, AWipeRecordWhoseFlushFailedIsForgottenNotFollowedLater)
     auto edited = tree;
     edited["/sub/b.bin"] = "edited since";
     ui.messages.clear();
-    st.Keys.FolderFileBase = base;
+    KeysOf(st).FolderFileBase = base;
     EXPECT_EQ(CloseNow(), CloseOutcome::Closed);
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
     EXPECT_EQ(Stored(Session(".dat")), edited);
@@ -227,7 +230,7 @@ TEST_F(CloseRemnantTest, ATreeNotOpenedFromTheDataFileReplacesItOnlyOnYes) {
             const auto before = FilesBelow(drive + "Docs");
             ui.messages.clear();
             ui.messageAnswers = {answer};
-            st.Keys.FolderFileBase = base;
+            KeysOf(st).FolderFileBase = base;
             const CloseOutcome outcome = CloseNow();
             ASSERT_FALSE(ui.messages.empty());
             EXPECT_EQ(ui.messages[0], CloseNotOpenedQuestion);
@@ -249,13 +252,13 @@ TEST_F(CloseRemnantTest, ATreeNotOpenedFromTheDataFileReplacesItOnlyOnYes) {
     ::mkdir(drive.c_str(), 0700);
     Write(Session(".dat"), previous);
     std::filesystem::remove(Session(".old"));
-    st.Keys.FolderFileBase = base;
+    KeysOf(st).FolderFileBase = base;
     ui.messages.clear();
     OpenFolderFromDataFile(st, ui, fui);
     ASSERT_TRUE(PathExists(drive + "Docs/old.txt"));
     Put("Docs/more.txt", "added while open");
     ui.messages.clear();
-    st.Keys.FolderFileBase = base;
+    KeysOf(st).FolderFileBase = base;
     EXPECT_EQ(CloseNow(), CloseOutcome::Closed);
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
     EXPECT_EQ(Stored(Session(".dat")).size(), 2u);

@@ -16,8 +16,16 @@
 #include "CloseFixture.h"
 #include "core/RotationJournal.h"
 #include "core/Sessions.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/Text.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/FolderState.h"
+#include "core/state/Lists.h"
+#include "core/state/Look.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Paths.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "folder/store/CodedName.h"
 #include "folder/store/FaultyFile.h"
 #include "folder/store/FolderClose.h"
@@ -57,11 +65,11 @@ TEST_F(CloseTest, EachSizeClassIsStoredWholeAndTheTreeRemoved) {
         EXPECT_EQ(Read(Session(".old")), previous);
         EXPECT_FALSE(PathExists(Marker()));
         EXPECT_FALSE(PathExists(Session(".rot")));
-        EXPECT_TRUE(st.Keys.FolderFileBase.empty());
-        EXPECT_EQ(st.Folder.FolderClosePause, 0);
+        EXPECT_TRUE(KeysOf(st).FolderFileBase.empty());
+        EXPECT_EQ(FolderOf(st).FolderClosePause, 0);
         EXPECT_EQ(ui.sleeps.back(), 1600);
         EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
-        st.Keys.FolderFileBase = base;
+        KeysOf(st).FolderFileBase = base;
     }
 }
 
@@ -85,7 +93,7 @@ TEST_F(CloseTest, AnEmptyFolderBecomesTheEmptyFormAndKeepsStoredContentAsAnOldSe
     EXPECT_EQ(ui.messages, std::vector<std::string>{CloseEmptyFolderMessage});
 
     // Closing the empty form again replaces it and rotates nothing.
-    st.Keys.FolderFileBase = base;
+    KeysOf(st).FolderFileBase = base;
     Make("Docs");
     EXPECT_EQ(CloseNow(), CloseOutcome::Closed);
     EXPECT_EQ(Read(Session(".old")), previous);
@@ -102,14 +110,14 @@ TEST_F(CloseTest, EveryRefusalLeavesDataFileSessionsAndTreeAsTheyWere) {
         {"marker present", [&] { Write(Marker(), base); }, CloseMarkerPresentMessage},
         {"read-only answered No",
          [&] {
-             st.Settings.ReadOnlyFolder = 1;
+             SettingsOf(st).ReadOnlyFolder = 1;
              ui.messageAnswers.push_back(2);
          },
          CloseReadOnlyQuestion},
         {"folder holding the work directory",
          [&] {
              Make("Docs/work");
-             st.Paths.TempDir = drive + "Docs/work/";
+             PathsOf(st).TempDir = drive + "Docs/work/";
          },
          CloseSystemFolderMessage},
         {"folder is a symlink",
@@ -129,11 +137,11 @@ TEST_F(CloseTest, EveryRefusalLeavesDataFileSessionsAndTreeAsTheyWere) {
         Write(Session(".old"), "older");
         std::filesystem::remove(Marker());
         MakeTree(2000, 5);
-        const std::string tempDir = st.Paths.TempDir;
+        const std::string tempDir = PathsOf(st).TempDir;
         c.arrange();
         const auto before = FilesBelow(drive);
         ui.messages.clear();
-        st.Keys.FolderFileBase = base;
+        KeysOf(st).FolderFileBase = base;
 
         EXPECT_EQ(CloseNow(), CloseOutcome::NotClosed);
         ASSERT_EQ(ui.messages.size(), 1u);
@@ -144,8 +152,8 @@ TEST_F(CloseTest, EveryRefusalLeavesDataFileSessionsAndTreeAsTheyWere) {
         EXPECT_FALSE(PathExists(Session(".ol1")));
         // A marker this close did not write is a repair the next start still owes.
         EXPECT_EQ(PathExists(Marker()), std::string(c.what) == "marker present");
-        st.Settings.ReadOnlyFolder = 0;
-        st.Paths.TempDir = tempDir;
+        SettingsOf(st).ReadOnlyFolder = 0;
+        PathsOf(st).TempDir = tempDir;
     }
 }
 
@@ -154,8 +162,8 @@ TEST_F(CloseTest, ADataFileOfAnotherPasswordIsLeftAlone) {
     Write(Session(".dat"), previous);
     MakeTree(2000, 9);
     const auto before = FilesBelow(drive);
-    st.Keys.NormalVerifier = "another one";
-    st.Keys.StrongVerifier = "and another";
+    KeysOf(st).NormalVerifier = "another one";
+    KeysOf(st).StrongVerifier = "and another";
     EXPECT_EQ(CloseNow(), CloseOutcome::NotClosed);
     EXPECT_EQ(Read(Session(".dat")), previous);
     EXPECT_FALSE(PathExists(Session(".old")));
@@ -175,7 +183,7 @@ TEST_F(CloseTest, AnUnfinishedDataFileIsReplacedByTheNewestOldSessionAndKeptAsid
     EXPECT_EQ(CloseNow(), CloseOutcome::NotClosed);
     EXPECT_EQ(Read(Session(".dat")), previous);
     EXPECT_EQ(Read(Session(".bad")), cut);
-    EXPECT_EQ(st.Lists.SessionFileCount, 1);
+    EXPECT_EQ(ListsOf(st).SessionFileCount, 1);
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[0], FaultyFileMessage);
     EXPECT_EQ(ui.messages[1], "\n" + Session(".ol1") + " FILE\n\nHAS BEEN RECOVERED AUTOMATICALLY !");
@@ -192,8 +200,8 @@ TEST_F(CloseTest, AnOrdinaryFolderIsClosedUnderTheNameEntered) {
     ui.enterAnswers.push_back("lETTERS");
     EXPECT_EQ(CloseNow(), CloseOutcome::Closed);
     EXPECT_EQ(ui.enterPrompts, std::vector<std::string>{"Enter name of folder"});
-    EXPECT_EQ(st.Dialog.DialogCaption, "Close folder");
-    EXPECT_EQ(st.Dialog.PasswordPrompt, "Please, re-enter password");
+    EXPECT_EQ(DialogOf(st).DialogCaption, "Close folder");
+    EXPECT_EQ(DialogOf(st).PasswordPrompt, "Please, re-enter password");
     const ReadBack back = ReadData(Session(".dat"));
     EXPECT_EQ(back.name, "Letters");
     ASSERT_EQ(back.files.size(), 1u);
@@ -231,7 +239,7 @@ TEST_F(CloseTest, ADataFileUnderThreeBytesIsDeletedAndTheProgramEnds) {
     EXPECT_EQ(ui.infoBoxes,
               std::vector<std::string>{"Private Folder|Now Dorvane will terminate. Run it again !"});
     EXPECT_EQ(FilesBelow(drive), before);
-    EXPECT_EQ(st.Process.LongWorkRunning, 0);
+    EXPECT_EQ(ProcessOf(st).LongWorkRunning, 0);
 }
 
 TEST_F(CloseTest, ADataFileWhoseNameCannotBeReadIsReportedAndKept) {
@@ -272,7 +280,7 @@ TEST_F(CloseTest, AnyFailingFileStepLosesNothing) {
         Write(Session(".old"), "older");
         MakeTree(300000, 21);
         tree = FilesBelow(drive + "Docs");
-        st.Keys.FolderFileBase = base;
+        KeysOf(st).FolderFileBase = base;
         ui.messages.clear();
     };
     const auto check = [&](const FaultRun& run) {
@@ -371,9 +379,9 @@ TEST_F(CloseTest, KilledAnywhereThenRepairedLosesNothingAndLeavesNothing) {
         Write(Session(".old"), "older");
         Put("outside", "the user's own");
         // The block road once, the compressed road with the wipe's overwriting.
-        MakeTree(st.Settings.ErasingStandard == 0 ? 300000 : 3000, 31);
+        MakeTree(SettingsOf(st).ErasingStandard == 0 ? 300000 : 3000, 31);
         tree = FilesBelow(drive + "Docs");
-        st.Keys.FolderFileBase = base;
+        KeysOf(st).FolderFileBase = base;
     };
     const auto close = [&] { CloseNow(); };
     KillTally tally{"close"};
@@ -413,14 +421,14 @@ TEST_F(CloseTest, KilledAnywhereThenRepairedLosesNothingAndLeavesNothing) {
 
         // The next close stores the whole folder, or finds none: never a part of it over the whole.
         const std::size_t heldBefore = Stored(Session(".dat")).size();
-        st.Keys.FolderFileBase = base;
+        KeysOf(st).FolderFileBase = base;
         ui.messageAnswers.clear();
         if (PathExists(drive + "Docs")) CloseNow();
         EXPECT_EQ(Stored(Session(".dat")), tree);
         fewer += Stored(Session(".dat")).size() < heldBefore;
     };
     for (const int standard : {0, 1}) {
-        st.Settings.ErasingStandard = standard;
+        SettingsOf(st).ErasingStandard = standard;
         prepare();
         // Each step once: the wipe's own steps repeat for every file.
         std::vector<std::string> points = KillPointsOf(close);
@@ -466,11 +474,11 @@ TEST_F(CloseTest, KilledWhileWipingThenClosedAgainLosesNothing) {
             for (const auto& name : {".dat", ".old", ".ol1", ".ol2", ".rot"})
                 std::filesystem::remove(Session(name));
             std::filesystem::remove(Marker());
-            st.Settings.ErasingStandard = standard;
+            SettingsOf(st).ErasingStandard = standard;
             Write(Session(".dat"), PreviousDataFile());
             MakeTree(3000, 41);
             const auto tree = FilesBelow(drive + "Docs");
-            st.Keys.FolderFileBase = base;
+            KeysOf(st).FolderFileBase = base;
             ui.messages.clear();
             EXPECT_EQ(RunKilledAtNamedStep(point, [&] { CloseNow(); }), ChildEnd::Killed);
             RepairAfterInterruption(st, ui);
@@ -482,7 +490,7 @@ TEST_F(CloseTest, KilledWhileWipingThenClosedAgainLosesNothing) {
                           std::vector<std::string>{FinishedWipeMessage(drive + "Docs", {}, "", {})});
             if (PathExists(drive + "Docs")) {
                 EXPECT_EQ(FilesBelow(drive + "Docs"), tree) << "the folder offered for closing is not whole";
-                st.Keys.FolderFileBase = base;
+                KeysOf(st).FolderFileBase = base;
                 CloseNow();
             }
             EXPECT_EQ(Stored(Session(".dat")), tree);
@@ -504,10 +512,10 @@ TEST_F(CloseTest, AFinishedWipeIsToldOnceWhenItsRecordCannotBeRemoved) {
         SCOPED_TRACE(point);
         std::filesystem::remove_all(drive);
         ::mkdir(drive.c_str(), 0700);
-        st.Settings.ErasingStandard = 1;
+        SettingsOf(st).ErasingStandard = 1;
         Write(Session(".dat"), PreviousDataFile());
         MakeTree(3000, 59);
-        st.Keys.FolderFileBase = base;
+        KeysOf(st).FolderFileBase = base;
         ui.messages.clear();
         ASSERT_EQ(RunKilledAtNamedStep(point, [&] { CloseNow(); }), ChildEnd::Killed);
         FaultPlan plan;
@@ -541,15 +549,15 @@ TEST_F(CloseTest, TheWipeTheNextStartFinishesShowsItsBoxAtTheScreenCentre) {
             ScriptedUi::ShowWaitForm(cells);
         }
     };
-    st.Settings.ErasingStandard = 1;
+    SettingsOf(st).ErasingStandard = 1;
     Write(Session(".dat"), PreviousDataFile());
     MakeTree(3000, 53);
-    st.Keys.FolderFileBase = base;
+    KeysOf(st).FolderFileBase = base;
     ASSERT_EQ(RunKilledAtNamedStep("wipe.overwritten", [&] { CloseNow(); }), ChildEnd::Killed);
-    st.Look.MainFormLeft = 3000;
-    st.Look.MainFormWidth = 6000;
-    st.Look.MainFormTop = 2000;
-    st.Look.MainFormHeight = 4000;
+    LookOf(st).MainFormLeft = 3000;
+    LookOf(st).MainFormWidth = 6000;
+    LookOf(st).MainFormTop = 2000;
+    LookOf(st).MainFormHeight = 4000;
     CentreUi next;
     RepairAfterInterruption(st, next);
     ASSERT_FALSE(next.centres.empty());
@@ -577,13 +585,13 @@ TEST_F(CloseTest, AFileChangedWhileClosingGoesAsideUnderANameOfItsOwn) {
         std::filesystem::remove_all(drive);
         ::mkdir(drive.c_str(), 0700);
         for (const auto& name : {".dat", ".old", ".ol1", ".ol2"}) std::filesystem::remove(Session(name));
-        st.Settings.ErasingStandard = 1;
+        SettingsOf(st).ErasingStandard = 1;
         Write(Session(".dat"), PreviousDataFile());
         MakeTree(3000, 43);
         const auto tree = FilesBelow(drive + "Docs");
         changedPath = drive + "Docs/sub/c.bin";
         const std::string changedBytes = Read(changedPath) + " changed";
-        st.Keys.FolderFileBase = base;
+        KeysOf(st).FolderFileBase = base;
         ui.messages.clear();
         killAt = point;
         if (point == nullptr) {
@@ -608,7 +616,7 @@ TEST_F(CloseTest, AFileChangedWhileClosingGoesAsideUnderANameOfItsOwn) {
         ExpectNothingOfOursLeft();
         // The folder opens again whole beside what was put aside.
         ui.messages.clear();
-        st.Keys.FolderFileBase = base;
+        KeysOf(st).FolderFileBase = base;
         OpenFolderFromDataFile(st, ui, fui);
         EXPECT_EQ(FilesBelow(drive + "Docs"), tree);
     }
@@ -628,7 +636,7 @@ TEST_F(CloseTest, AFailedEraseIsToldAsSuchAndRetried) {
     FaultPlan plan;
     for (long nth = 1; nth <= 50; ++nth) plan.FailCall(FaultKind::Unlink, nth, EACCES);
     failing = &plan;
-    st.Settings.ErasingStandard = 1;
+    SettingsOf(st).ErasingStandard = 1;
     SetKillPointHook(hook);
     EXPECT_EQ(CloseNow(), CloseOutcome::Closed);
     SetKillPointHook(nullptr);
@@ -656,7 +664,7 @@ TEST_F(CloseTest, AFailedEraseIsToldAsSuchAndRetried) {
         FaultPlan again;  // the drive check's probe goes first
         for (long nth = 2; nth <= 50; ++nth) again.FailCall(FaultKind::Unlink, nth, EACCES);
         const ScopedFaultPlan installed(again);
-        st.Keys.FolderFileBase = base;
+        KeysOf(st).FolderFileBase = base;
         EXPECT_EQ(CloseNow(), CloseOutcome::NotClosed);
     }
     ASSERT_EQ(ui.messages.size(), 2u) << ui.messages[0];

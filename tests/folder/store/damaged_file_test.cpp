@@ -3,7 +3,8 @@
 
 #include "FolderFixture.h"
 #include "core/Packing.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/FolderState.h"
 #include "crypto/Lzw.h"
 #include "folder/store/CodedName.h"
 #include "folder/store/CompressedBody.h"
@@ -146,8 +147,8 @@ TEST_F(Damaged, TruncatedFilesNeverParse) {
     Put("F/d/x", RandomBytes(3000, 1));
     Put("F/y", "yy");
     FolderTree tree = HandTree("F", {"F", "F/d"}, {"F/y", "F/d/x"});
-    st.Folder.FolderChunkSize = 100;
-    st.Folder.FolderBufferSize = 300;
+    FolderOf(st).FolderChunkSize = 100;
+    FolderOf(st).FolderBufferSize = 300;
     for (const FolderEncoding encoding : {FolderEncoding::Compressed, FolderEncoding::Block}) {
         const std::string path =
             home.Path(encoding == FolderEncoding::Block ? "block.dat" : "compressed.dat");
@@ -177,8 +178,8 @@ TEST_F(Damaged, MutatedFilesEndInTheDamagedFileError) {
     Put("F/d/z", "");
     Put("F/y", "yy");
     FolderTree tree = HandTree("F", {"F", "F/d"}, {"F/y", "F/d/x", "F/d/z"});
-    st.Folder.FolderChunkSize = 100;
-    st.Folder.FolderBufferSize = 300;
+    FolderOf(st).FolderChunkSize = 100;
+    FolderOf(st).FolderBufferSize = 300;
     std::uint64_t seed = 7;
     for (const FolderEncoding encoding : {FolderEncoding::Compressed, FolderEncoding::Block}) {
         const std::string path =

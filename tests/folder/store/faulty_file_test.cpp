@@ -1,7 +1,13 @@
 #include <filesystem>
 
 #include "FolderFixture.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/CipherState.h"
+#include "core/state/FolderState.h"
+#include "core/state/Memory.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "folder/store/FaultyFile.h"
 #include "folder/store/FolderScan.h"
 #include "passwords/MemoryStatus.h"
@@ -16,7 +22,7 @@ class FaultyFileTest : public FolderTest {
         const std::string path = home.Path("probe.dat");
         Write(path, bytes);
         const FileHandle in = FileHandle::Open(path, FileHandle::Mode::Read);
-        return FolderFileStructureIntact(st, in, ReadFolderFileLayout(st.Cipher, in));
+        return FolderFileStructureIntact(st, in, ReadFolderFileLayout(CipherOf(st), in));
     }
 };
 
@@ -28,14 +34,14 @@ TEST_F(FaultyFileTest, StructureNeedsNoKey) {
         Put("F/a", RandomBytes(size, size));
         FolderTree tree = ScanFolderTree(st, ui, drive, "F", ScanMode::Closing);
         const std::string whole = Read(WriteData(tree, "whole" + std::to_string(size) + ".dat"));
-        st.Keys.NormalVerifier = "other";
+        KeysOf(st).NormalVerifier = "other";
         const std::string trailer = whole.substr(whole.size() - 1 - static_cast<unsigned char>(whole.back()));
         const std::string body = whole.substr(0, whole.size() - trailer.size());
         EXPECT_TRUE(Intact(whole));
         EXPECT_FALSE(Intact(body.substr(0, body.size() - 1) + trailer));
         EXPECT_FALSE(Intact(body + "x" + trailer));
         EXPECT_FALSE(Intact(body.substr(0, body.size() / 2) + trailer));
-        st.Keys.NormalVerifier = "NV:abc";
+        KeysOf(st).NormalVerifier = "NV:abc";
     }
 }
 
@@ -44,7 +50,7 @@ class PickerUi : public WindowlessFolderUi {
     PickerUi(State& st, Ui& ui) : WindowlessFolderUi(ui), st_(st) {}
     void ShowSessionPicker() override {
         ++pickerShown;
-        st_.Folder.SessionRecovered = answer;
+        FolderOf(st_).SessionRecovered = answer;
     }
     void ShowMemorySlots() override { ++memoryShown; }
     int answer = 0;
@@ -69,34 +75,34 @@ TEST_F(FaultyFileTest, AWrongPasswordIsForgottenWhenItIsRefused) {
         SCOPED_TRACE(fileSlotHeld ? "a file password remembered too" : "only the folder password");
         TypeFolderKeys();
         // The verifiers of the password typed are not those of the file.
-        st.Keys.NormalVerifier = "NV:typed";
-        st.Keys.StrongVerifier = "SV:typed";
-        st.Keys.TypedPassword = "typed password";
-        st.Keys.EnteredPassword = "typed password";
-        st.Keys.FolderFileBase = "(abcdefgh)";
-        st.Memory.RememberedFolderPassword = "typed password";
-        st.Memory.RememberedFilePassword = fileSlotHeld ? "file password" : "";
-        st.Memory.MemoryInUse = 1;
+        KeysOf(st).NormalVerifier = "NV:typed";
+        KeysOf(st).StrongVerifier = "SV:typed";
+        KeysOf(st).TypedPassword = "typed password";
+        KeysOf(st).EnteredPassword = "typed password";
+        KeysOf(st).FolderFileBase = "(abcdefgh)";
+        MemoryOf(st).RememberedFolderPassword = "typed password";
+        MemoryOf(st).RememberedFilePassword = fileSlotHeld ? "file password" : "";
+        MemoryOf(st).MemoryInUse = 1;
         PickerUi fui(st, ui);
         ui.messages.clear();
         RecoverFaultyDataFile(st, ui, fui, FaultyFileUse::Opening);
         EXPECT_EQ(ui.messages, std::vector<std::string>{WrongPasswordMessage});
         EXPECT_EQ(Read(dat), data);
-        EXPECT_TRUE(st.Keys.TypedPassword.empty());
-        EXPECT_TRUE(st.Keys.EnteredPassword.empty());
-        EXPECT_TRUE(st.Keys.NormalKey.empty());
-        EXPECT_TRUE(st.Keys.StrongKey.empty());
-        EXPECT_TRUE(st.Memory.RememberedFolderPassword.empty());
-        EXPECT_EQ(std::string(SlotBox(2, st.Memory.RememberedFolderPassword, 0).Text.view()), "EMPTY");
-        EXPECT_EQ(st.Memory.RememberedFilePassword.empty(), !fileSlotHeld);
-        EXPECT_EQ(st.Memory.MemoryInUse, fileSlotHeld ? 1 : 0);
+        EXPECT_TRUE(KeysOf(st).TypedPassword.empty());
+        EXPECT_TRUE(KeysOf(st).EnteredPassword.empty());
+        EXPECT_TRUE(KeysOf(st).NormalKey.empty());
+        EXPECT_TRUE(KeysOf(st).StrongKey.empty());
+        EXPECT_TRUE(MemoryOf(st).RememberedFolderPassword.empty());
+        EXPECT_EQ(std::string(SlotBox(2, MemoryOf(st).RememberedFolderPassword, 0).Text.view()), "EMPTY");
+        EXPECT_EQ(MemoryOf(st).RememberedFilePassword.empty(), !fileSlotHeld);
+        EXPECT_EQ(MemoryOf(st).MemoryInUse, fileSlotHeld ? 1 : 0);
         EXPECT_EQ(fui.memoryShown, 1);
     }
 }
 
 TEST_F(FaultyFileTest, WithoutOldSessionsOrWithOneRestoredNothingIsCopied) {
-    st.Keys.FolderFileBase = "(abcdefgh)";
-    st.Process.ManagerUnlocked = -1;
+    KeysOf(st).FolderFileBase = "(abcdefgh)";
+    ProcessOf(st).ManagerUnlocked = -1;
     const std::string dat = InWinDir("(abcdefgh).dat");
     const std::string cut = "\x05\xF0 a file cut short";
     Write(dat, cut);
@@ -104,7 +110,7 @@ TEST_F(FaultyFileTest, WithoutOldSessionsOrWithOneRestoredNothingIsCopied) {
     RecoverFaultyDataFile(st, ui, fui, FaultyFileUse::Opening);
     EXPECT_EQ(ui.messages, (std::vector<std::string>{FaultyFileMessage, NoOldSessionMessage}));
     EXPECT_EQ(fui.pickerShown, 0);
-    EXPECT_EQ(st.Process.ManagerUnlocked, 0);
+    EXPECT_EQ(ProcessOf(st).ManagerUnlocked, 0);
     EXPECT_EQ(Read(dat), cut);
 
     // The user restores a session in the picker: no automatic copy, no further message.
@@ -120,8 +126,8 @@ TEST_F(FaultyFileTest, WithoutOldSessionsOrWithOneRestoredNothingIsCopied) {
 
 // A second damaged file set aside keeps the first one: nothing the user may still need is replaced.
 TEST_F(FaultyFileTest, AutomaticRecoveryKeepsEveryEarlierFaultyFileAndLogsIt) {
-    st.Keys.FolderFileBase = "(abcdefgh)";
-    st.Settings.LogFileOn = 1;
+    KeysOf(st).FolderFileBase = "(abcdefgh)";
+    SettingsOf(st).LogFileOn = 1;
     const std::string dat = InWinDir("(abcdefgh).dat");
     Write(InWinDir("(abcdefgh).bad"), "first faulty file");
     Write(InWinDir("(abcdefgh).bad1"), "second faulty file");

@@ -7,7 +7,13 @@
 #include "FolderFixture.h"
 #include "core/Logs.h"
 #include "core/Packing.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/CipherState.h"
+#include "core/state/FileListCells.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Paths.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "folder/store/FaultyFile.h"
 #include "folder/store/FolderClose.h"
 #include "folder/store/FolderList.h"
@@ -30,9 +36,9 @@ class ListFolderUi : public WindowlessFolderUi {
     void ShowProgressBar(bool shown) override { barsShown += shown ? 1 : 0; }
     void ShowFileList() override {
         ++listsShown;
-        cells = st.FileList;
+        cells = FileListOf(st);
         members.clear();
-        for (int n = 1; n <= st.FileList.FileListCount; ++n)
+        for (int n = 1; n <= FileListOf(st).FileListCount; ++n)
             members.push_back(TempHome::ReadFile(MemberTempFilePath(st, n)));
     }
     State& st;
@@ -52,11 +58,11 @@ class ListTest : public FolderTest {
   protected:
     void SetUp() override {
         FolderTest::SetUp();
-        st.Keys.FolderFileBase = base;
-        st.Settings.ErasingStandard = 0;
-        st.Settings.OldFilesCount = 2;
+        KeysOf(st).FolderFileBase = base;
+        SettingsOf(st).ErasingStandard = 0;
+        SettingsOf(st).OldFilesCount = 2;
     }
-    std::string DataFile() const { return st.Settings.PrivateFolderLocation + "/" + base + ".dat"; }
+    std::string DataFile() const { return SettingsOf(st).PrivateFolderLocation + "/" + base + ".dat"; }
 
     // A tree "Docs" of about total bytes (a read-only text, two random files, an empty file, one
     // file of exactly two chunks and one a byte longer), closed by the real close: its data file
@@ -80,7 +86,7 @@ class ListTest : public FolderTest {
         WriteEmptyFolderFile(out, "Docs");
         out.Close();
         ASSERT_EQ(CloseFolderToDataFile(st, ui, fui), CloseOutcome::Closed);
-        st.Keys.FolderFileBase = base;
+        KeysOf(st).FolderFileBase = base;
         ASSERT_FALSE(PathExists(drive + "Docs"));
         ui.messages.clear();
     }
@@ -92,7 +98,7 @@ class ListTest : public FolderTest {
     }
     std::vector<std::string> MemberFilesLeft() {
         std::vector<std::string> left;
-        for (const std::string& name : NamesIn(st.Paths.TempDir))
+        for (const std::string& name : NamesIn(PathsOf(st).TempDir))
             if (name.size() > 8 && name.substr(name.size() - 8) == ".drx.tmp") left.push_back(name);
         return left;
     }
@@ -137,8 +143,8 @@ TEST_F(ListTest, RowTexts) {
     for (const DateRow& row : {DateRow{1078650300, "200403079.05"}, DateRow{1078669800, "2004030714.30"},
                                DateRow{1078653600, "2004030710.00"}, DateRow{1072915200, "200401010.00"}})
         EXPECT_EQ(FileListDateText(FileTimeFromUnix(row.unix, 0)), row.text) << row.unix;
-    EXPECT_EQ(MemberTempFilePath(st, 7), st.Paths.TempDir + "~00007.drx.tmp");
-    EXPECT_EQ(MemberTempFilePath(st, 16000), st.Paths.TempDir + "~16000.drx.tmp");
+    EXPECT_EQ(MemberTempFilePath(st, 7), PathsOf(st).TempDir + "~00007.drx.tmp");
+    EXPECT_EQ(MemberTempFilePath(st, 16000), PathsOf(st).TempDir + "~16000.drx.tmp");
     EXPECT_EQ(ListFolderOnDiskMessage(st, drive + "LETTERS"),
               "\nIT IS USELESS !\n\n<Letters> FOLDER EXISTS ON DISK DRIVE !");
 }
@@ -149,7 +155,7 @@ TEST_F(ListTest, EachBodyIsListedIntoCellsAndMemberFiles) {
     for (const std::size_t total : {std::size_t{1000}, std::size_t{300000}, std::size_t{2100000}}) {
         SCOPED_TRACE(total);
         std::filesystem::remove(DataFile());
-        std::filesystem::remove(st.Settings.PrivateFolderLocation + "/" + base + ".old");
+        std::filesystem::remove(SettingsOf(st).PrivateFolderLocation + "/" + base + ".old");
         CloseTree(total, total);
         const std::string data = Read(DataFile());
         const ReadBack back = ReadData(DataFile());
@@ -184,8 +190,8 @@ TEST_F(ListTest, EachBodyIsListedIntoCellsAndMemberFiles) {
         EXPECT_EQ(MemberFilesLeft(), std::vector<std::string>{});
         EXPECT_EQ(Read(DataFile()), data);
         EXPECT_EQ(NamesIn(drive), std::vector<std::string>{});
-        EXPECT_EQ(st.Process.OpenFolderFileBase, "");
-        EXPECT_EQ(st.Process.LongWorkRunning, 0);
+        EXPECT_EQ(ProcessOf(st).OpenFolderFileBase, "");
+        EXPECT_EQ(ProcessOf(st).LongWorkRunning, 0);
     }
 }
 
@@ -193,7 +199,7 @@ TEST_F(ListTest, EachBodyIsListedIntoCellsAndMemberFiles) {
 // window that already wiped them costs no second pause.
 TEST_F(ListTest, MemberFilesAreWipedWithTheSettlePauseOnlyWhileAnyIsLeft) {
     CloseTree(1000, 3);
-    st.Settings.ErasingStandard = 1;
+    SettingsOf(st).ErasingStandard = 1;
     // A member file an earlier listing could not remove goes before its name is used again.
     Write(MemberTempFilePath(st, 1), "stale plain bytes of an earlier listing");
     ui.sleeps.clear();
@@ -248,7 +254,7 @@ TEST_F(ListTest, NothingToListLeavesEverythingAsItWas) {
         std::filesystem::remove_all(drive);
         ::mkdir(drive.c_str(), 0700);
         std::filesystem::remove(DataFile());
-        std::filesystem::remove(st.Settings.PrivateFolderLocation + "/" + base + ".old");
+        std::filesystem::remove(SettingsOf(st).PrivateFolderLocation + "/" + base + ".old");
         row.arrange();
         const std::string data = Read(DataFile());
         const auto driveBefore = NamesIn(drive);
@@ -261,7 +267,7 @@ TEST_F(ListTest, NothingToListLeavesEverythingAsItWas) {
         EXPECT_EQ(Read(DataFile()), data);
         EXPECT_EQ(NamesIn(drive), driveBefore);
         EXPECT_EQ(MemberFilesLeft(), std::vector<std::string>{});
-        EXPECT_EQ(st.Process.OpenFolderFileBase, "");
+        EXPECT_EQ(ProcessOf(st).OpenFolderFileBase, "");
     }
 }
 
@@ -272,13 +278,13 @@ TEST_F(ListTest, ADamagedBodyLeavesNoMemberFile) {
         for (const bool cut : {false, true}) {
             SCOPED_TRACE(std::to_string(total) + (cut ? " cut" : " count"));
             std::filesystem::remove(DataFile());
-            std::filesystem::remove(st.Settings.PrivateFolderLocation + "/" + base + ".old");
+            std::filesystem::remove(SettingsOf(st).PrivateFolderLocation + "/" + base + ".old");
             CloseTree(total, total + 1);
             std::string damaged = Read(DataFile());
             std::int64_t bodyStart = 0;
             {
                 const FileHandle in = FileHandle::Open(DataFile(), FileHandle::Mode::Read);
-                bodyStart = ReadFolderFileLayout(st.Cipher, in).bodyStart;
+                bodyStart = ReadFolderFileLayout(CipherOf(st), in).bodyStart;
             }
             if (cut) {
                 damaged.erase(damaged.size() / 2, 100);
@@ -292,7 +298,7 @@ TEST_F(ListTest, ADamagedBodyLeavesNoMemberFile) {
             EXPECT_EQ(ui.messages, std::vector<std::string>{ListCorruptFileMessage});
             EXPECT_EQ(MemberFilesLeft(), std::vector<std::string>{});
             EXPECT_EQ(Read(DataFile()), damaged);
-            EXPECT_EQ(st.FileList.FileListCount, 0);
+            EXPECT_EQ(FileListOf(st).FileListCount, 0);
             EXPECT_EQ(NamesIn(drive), std::vector<std::string>{});
         }
     }
@@ -302,18 +308,18 @@ TEST_F(ListTest, ADamagedBodyLeavesNoMemberFile) {
 // and nothing renamed, copied or written.
 TEST_F(ListTest, AWrongPasswordSharingTheBaseChangesNothing) {
     CloseTree(300000, 21);
-    std::filesystem::copy_file(DataFile(), st.Settings.PrivateFolderLocation + "/" + base + ".ol1");
-    st.Settings.LogFileOn = 1;
+    std::filesystem::copy_file(DataFile(), SettingsOf(st).PrivateFolderLocation + "/" + base + ".ol1");
+    SettingsOf(st).LogFileOn = 1;
     Write(InWinDir(base + ".log"), "");
-    const auto locationBefore = NamesIn(st.Settings.PrivateFolderLocation);
+    const auto locationBefore = NamesIn(SettingsOf(st).PrivateFolderLocation);
     const std::string data = Read(DataFile());
-    st.Keys.StrongVerifier = "SV:another";
-    st.Keys.NormalVerifier = "NV:another";
+    KeysOf(st).StrongVerifier = "SV:another";
+    KeysOf(st).NormalVerifier = "NV:another";
     ListNow();
     EXPECT_EQ(ui.messages, std::vector<std::string>{WrongPasswordMessage});
     EXPECT_EQ(fui.listsShown, 0);
     EXPECT_EQ(Read(DataFile()), data);
-    EXPECT_EQ(NamesIn(st.Settings.PrivateFolderLocation), locationBefore);
+    EXPECT_EQ(NamesIn(SettingsOf(st).PrivateFolderLocation), locationBefore);
     EXPECT_NE(Read(InWinDir(base + ".log")).find(AttemptText(1)), std::string::npos);
     EXPECT_EQ(MemberFilesLeft(), std::vector<std::string>{});
 }
@@ -330,7 +336,7 @@ TEST_F(ListTest, ADataFileUnderThreeBytesIsDeletedAndTheProgramEnds) {
 TEST_F(ListTest, AnyFailingFileStepLeavesNoPlainMemberFile) {
     CloseTree(300000, 31);
     const std::string data = Read(DataFile());
-    st.Settings.ErasingStandard = 1;
+    SettingsOf(st).ErasingStandard = 1;
     const auto check = [&](const std::string& row, bool listed) {
         SCOPED_TRACE(row);
         EXPECT_EQ(Read(DataFile()), data);
@@ -338,15 +344,15 @@ TEST_F(ListTest, AnyFailingFileStepLeavesNoPlainMemberFile) {
             EXPECT_FALSE(ui.messages.empty());
         }
         for (const std::string& name : MemberFilesLeft())
-            EXPECT_EQ(Read(st.Paths.TempDir + name).find_first_not_of('\0'), std::string::npos) << name;
-        for (const std::string& name : MemberFilesLeft()) std::filesystem::remove(st.Paths.TempDir + name);
+            EXPECT_EQ(Read(PathsOf(st).TempDir + name).find_first_not_of('\0'), std::string::npos) << name;
+        for (const std::string& name : MemberFilesLeft()) std::filesystem::remove(PathsOf(st).TempDir + name);
         // Nothing made on the drive (the drive check's own probe file may be left by a failing unlink).
         for (const std::string& name : NamesIn(drive)) {
             EXPECT_TRUE(name.front() == '~' && name.size() > 4 && name.substr(name.size() - 4) == ".tmp")
                 << name;
             std::filesystem::remove(drive + name);
         }
-        EXPECT_EQ(st.Process.LongWorkRunning, 0);
+        EXPECT_EQ(ProcessOf(st).LongWorkRunning, 0);
     };
     int failures = 0;
     const auto table = [&](const FaultRun& run) {

@@ -8,7 +8,11 @@
 #include <string_view>
 
 #include "FolderFixture.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Paths.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "folder/store/FaultyFile.h"
 #include "folder/store/FolderClose.h"
 #include "folder/store/FolderOpen.h"
@@ -64,11 +68,11 @@ class OpenTest : public FolderTest {
   protected:
     void SetUp() override {
         FolderTest::SetUp();
-        st.Keys.FolderFileBase = base;
-        st.Settings.ErasingStandard = 0;
-        st.Settings.OldFilesCount = 2;
+        KeysOf(st).FolderFileBase = base;
+        SettingsOf(st).ErasingStandard = 0;
+        SettingsOf(st).OldFilesCount = 2;
     }
-    std::string DataFile() const { return st.Settings.PrivateFolderLocation + "/" + base + ".dat"; }
+    std::string DataFile() const { return SettingsOf(st).PrivateFolderLocation + "/" + base + ".dat"; }
     // A tree "Docs" of about total bytes: a read-only text, two random files, an empty directory.
     void MakeTree(std::size_t total, std::uint64_t seed) {
         Make("Docs");
@@ -117,7 +121,7 @@ TEST_F(OpenTest, EachSizeClassClosedAndOpenedComesBackWhole) {
         std::filesystem::remove_all(drive);
         ::mkdir(drive.c_str(), 0700);
         for (const char* ext : {".dat", ".old", ".ol1"})
-            std::filesystem::remove(st.Settings.PrivateFolderLocation + "/" + base + ext);
+            std::filesystem::remove(SettingsOf(st).PrivateFolderLocation + "/" + base + ext);
         MakeTree(total, total);
         const auto before = EntriesBelow(drive + "Docs");
         {
@@ -127,10 +131,10 @@ TEST_F(OpenTest, EachSizeClassClosedAndOpenedComesBackWhole) {
             out.Close();
         }
         ASSERT_EQ(CloseFolderToDataFile(st, ui, fui), CloseOutcome::Closed);
-        st.Keys.FolderFileBase = base;
+        KeysOf(st).FolderFileBase = base;
         ASSERT_FALSE(PathExists(drive + "Docs"));
         const std::string data = Read(DataFile());
-        st.Process.OpenFolderFileBase.clear();
+        ProcessOf(st).OpenFolderFileBase.clear();
         fui.barsShown = 0;
         fui.minimised = 0;
         OpenNow();
@@ -139,10 +143,10 @@ TEST_F(OpenTest, EachSizeClassClosedAndOpenedComesBackWhole) {
         EXPECT_EQ(fui.barsShown, total > 800 * 1024 ? 1 : 0);
         EXPECT_EQ(fui.minimised, 1);
         EXPECT_EQ(Read(DataFile()), data);
-        EXPECT_EQ(st.Process.OpenFolderFileBase, base);
+        EXPECT_EQ(ProcessOf(st).OpenFolderFileBase, base);
         EXPECT_EQ(ui.messages, std::vector<std::string>{OpenedFolderMessage(st, "Docs")});
         EXPECT_EQ(DriveNames(), std::vector<std::string>{"Docs"});
-        EXPECT_EQ(st.Process.LongWorkRunning, 0);
+        EXPECT_EQ(ProcessOf(st).LongWorkRunning, 0);
         RemoveTree();
     }
 }
@@ -150,7 +154,7 @@ TEST_F(OpenTest, EachSizeClassClosedAndOpenedComesBackWhole) {
 TEST_F(OpenTest, TextsOfTheOpen) {
     EXPECT_EQ(OpeningCaption(std::string(21, 'a')), "Opening Folder  \\A" + std::string(20, 'a') + "...");
     EXPECT_EQ(OpeningCaption(std::string(22, 'a')), "Opening Your Folder...");
-    st.Settings.PrivateFolderDrive = "x:/";
+    SettingsOf(st).PrivateFolderDrive = "x:/";
     EXPECT_EQ(
         OpenedFolderMessage(st, "LETTERS"),
         "\n<Letters> FOLDER IS JUST OPEN ON x:/ DISK DRIVE !\n\nUSE YOUR FAVORITE PROGRAMS TO MANAGE IT.");
@@ -168,13 +172,13 @@ TEST_F(OpenTest, TheEmptyFormMakesTheFolderButNeverTakesAnExistingOne) {
     OpenNow();
     EXPECT_TRUE(IsDirectory(drive + "Docs"));
     EXPECT_EQ(ui.messages, std::vector<std::string>{OpenEmptyFolderMessage});
-    EXPECT_EQ(st.Process.OpenFolderFileBase, base);
+    EXPECT_EQ(ProcessOf(st).OpenFolderFileBase, base);
 
-    st.Process.OpenFolderFileBase.clear();
+    ProcessOf(st).OpenFolderFileBase.clear();
     Put("Docs/mine.txt", "the user's own");
     OpenNow();
     EXPECT_EQ(ui.messages, std::vector<std::string>{OpenFolderExistsMessage(st, drive + "Docs")});
-    EXPECT_EQ(st.Process.OpenFolderFileBase, "");
+    EXPECT_EQ(ProcessOf(st).OpenFolderFileBase, "");
     EXPECT_EQ(Read(drive + "Docs/mine.txt"), "the user's own");
     EXPECT_EQ(Read(DataFile()), data);
 }
@@ -194,25 +198,25 @@ TEST_F(OpenTest, RefusalsLeaveDataFileAndDiskAsTheyWere) {
         {"folder on disk", [&] { Put("Docs", "a file of the same name"); },
          OpenFolderExistsMessage(st, drive + "Docs")},
         {"damaged body", [&] { Write(DataFile(), damaged); }, OpenCorruptFileMessage},
-        {"another password", [&] { st.Keys.StrongVerifier = "SV:another"; }, WrongPasswordMessage},
+        {"another password", [&] { KeysOf(st).StrongVerifier = "SV:another"; }, WrongPasswordMessage},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         std::filesystem::remove_all(drive);
         ::mkdir(drive.c_str(), 0700);
         Write(DataFile(), data);
-        const SecretBytes keptVerifier = st.Keys.StrongVerifier;
+        const SecretBytes keptVerifier = KeysOf(st).StrongVerifier;
         row.arrange();
         const auto driveBefore = DriveNames();
         const std::string dataBefore = Read(DataFile());
         OpenNow();
-        st.Keys.StrongVerifier = keptVerifier;
+        KeysOf(st).StrongVerifier = keptVerifier;
         ASSERT_FALSE(ui.messages.empty());
         EXPECT_EQ(ui.messages.front(), row.message);
         EXPECT_EQ(Read(DataFile()), dataBefore);
         EXPECT_EQ(DriveNames(), driveBefore);
-        EXPECT_EQ(st.Process.OpenFolderFileBase, "");
-        EXPECT_EQ(st.Process.LongWorkRunning, 0);
+        EXPECT_EQ(ProcessOf(st).OpenFolderFileBase, "");
+        EXPECT_EQ(ProcessOf(st).LongWorkRunning, 0);
     }
 }
 
@@ -245,7 +249,7 @@ TEST_F(OpenTest, AnyFailingFileStepLeavesTheFolderAbsentOrWhole) {
         if (PathExists(drive + "Docs")) RemoveTree();
         std::filesystem::remove_all(drive);
         ::mkdir(drive.c_str(), 0700);
-        st.Process.OpenFolderFileBase.clear();
+        ProcessOf(st).OpenFolderFileBase.clear();
         // A failed read of the trailer is a wrong password to the open, which forgets it.
         TypeFolderKeys();
     };
@@ -272,7 +276,7 @@ TEST_F(OpenTest, AnyFailingFileStepLeavesTheFolderAbsentOrWhole) {
     // rightly succeeds: check holds a success to the whole result.
     const auto open = [&] {
         OpenNow();
-        return st.Process.OpenFolderFileBase == base;
+        return ProcessOf(st).OpenFolderFileBase == base;
     };
     // Once the folder is in place, the note of what was opened is bookkeeping: a close asks about a
     // folder it cannot tell was opened.
@@ -302,7 +306,7 @@ TEST_F(OpenTest, KilledAnywhereLeavesTheFolderAbsentOrWhole) {
         RepairAfterInterruption(st, ui);
         // The staging directory's name is recorded before it is made, so none outlives the sweep.
         EXPECT_EQ(StagingNames(), std::vector<std::string>{});
-        EXPECT_FALSE(PathExists(st.Paths.WinDir + "/Dorvane.opening"));
+        EXPECT_FALSE(PathExists(PathsOf(st).WinDir + "/Dorvane.opening"));
         if (PathExists(drive + "Docs")) {
             EXPECT_EQ(EntriesBelow(drive + "Docs"), tree);
         }
@@ -386,7 +390,7 @@ TEST_F(OpenTest, TheSweepWipesOnlyTheFilesTheOpenMade) {
             ui.messages,
             std::vector<std::string>{OpeningRemnantMessage(
                 staging, {staging + "/own/kept", staging + "/planted.bin", staging + "/sub/planted.txt"})});
-        EXPECT_FALSE(PathExists(st.Paths.WinDir + "/Dorvane.opening"));
+        EXPECT_FALSE(PathExists(PathsOf(st).WinDir + "/Dorvane.opening"));
         std::filesystem::remove_all(staging);
     }
 }
@@ -402,7 +406,7 @@ TEST_F(OpenTest, TheSweepRemovesOnlyTheVeryDirectoryRecorded) {
     RepairAfterInterruption(st, ui);
     EXPECT_EQ(Read(drive + ".Docs.opening-abc123/mine.txt"), "mine");
     EXPECT_EQ(Read(drive + "kept/plain.txt"), "plain");
-    EXPECT_FALSE(PathExists(st.Paths.WinDir + "/Dorvane.opening"));
+    EXPECT_FALSE(PathExists(PathsOf(st).WinDir + "/Dorvane.opening"));
 
     // The very directory, but a file the open did not record making: it stays, and is told.
     RecordOpening(st, staging);
@@ -410,17 +414,17 @@ TEST_F(OpenTest, TheSweepRemovesOnlyTheVeryDirectoryRecorded) {
     RepairAfterInterruption(st, ui);
     EXPECT_EQ(Read(drive + ".Docs.opening-abc123/mine.txt"), "mine");
     EXPECT_EQ(ui.messages, std::vector<std::string>{OpeningRemnantMessage(staging, {staging + "/mine.txt"})});
-    EXPECT_FALSE(PathExists(st.Paths.WinDir + "/Dorvane.opening"));
+    EXPECT_FALSE(PathExists(PathsOf(st).WinDir + "/Dorvane.opening"));
     std::filesystem::remove(staging + "/mine.txt");
     RecordOpening(st, staging);
     RepairAfterInterruption(st, ui);
     EXPECT_FALSE(PathExists(staging));
-    EXPECT_FALSE(PathExists(st.Paths.WinDir + "/Dorvane.opening"));
+    EXPECT_FALSE(PathExists(PathsOf(st).WinDir + "/Dorvane.opening"));
 
     // Recorded by name only (killed before its identity was written): removed only while empty.
     RecordPendingOpening(st, staging);
     RepairAfterInterruption(st, ui);
-    EXPECT_FALSE(PathExists(st.Paths.WinDir + "/Dorvane.opening"));
+    EXPECT_FALSE(PathExists(PathsOf(st).WinDir + "/Dorvane.opening"));
     Make(".Docs.opening-abc123");
     RecordPendingOpening(st, staging);
     RepairAfterInterruption(st, ui);
@@ -430,7 +434,7 @@ TEST_F(OpenTest, TheSweepRemovesOnlyTheVeryDirectoryRecorded) {
     RecordPendingOpening(st, staging);
     RepairAfterInterruption(st, ui);
     EXPECT_EQ(Read(drive + ".Docs.opening-abc123/mine.txt"), "mine");
-    EXPECT_FALSE(PathExists(st.Paths.WinDir + "/Dorvane.opening"));
+    EXPECT_FALSE(PathExists(PathsOf(st).WinDir + "/Dorvane.opening"));
 }
 
 // A batch whose record could not be written is never handed out: a kill after its files were named
@@ -451,7 +455,7 @@ TEST_F(OpenTest, FilesOfABatchThatWasNotRecordedAreNeverNamed) {
     FileHandle second = files.Create(staging + "/second");
     struct stat info {};
     ASSERT_EQ(::fstat(second.Fd(), &info), 0);
-    std::istringstream record(TempHome::ReadFile(st.Paths.WinDir + "/Dorvane.opening"));
+    std::istringstream record(TempHome::ReadFile(PathsOf(st).WinDir + "/Dorvane.opening"));
     std::string line;
     bool recorded = false;
     while (std::getline(record, line))

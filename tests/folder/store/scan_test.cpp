@@ -8,7 +8,8 @@
 #include <functional>
 
 #include "FolderFixture.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Look.h"
 #include "folder/store/FolderScan.h"
 
 namespace dorvane::testing {
@@ -161,8 +162,8 @@ TEST_F(Scan, DeletingGathersOtherEntriesWithoutFollowingThem) {
 }
 
 TEST_F(Scan, LimitsPassAtTheirValueAndEndTheProgramPastIt) {
-    st.Look.MaxFolderDirs = 3;
-    st.Look.MaxFolderFiles = 5;
+    LookOf(st).MaxFolderDirs = 3;
+    LookOf(st).MaxFolderFiles = 5;
     Make("F");
     Make("F/a");
     Make("F/b");

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "FolderFixture.h"
+#include "core/StateParts.h"
+#include "core/state/FolderState.h"
 #include "folder/store/FolderStream.h"
 #include "folder/store/StreamTaker.h"
 #include "platform/FaultPlan.h"
@@ -55,7 +57,7 @@ class StagedFileWritersTest : public FolderTest {
         files.push_back(relative);
     }
     std::string Stream(FolderTree& tree, FolderEncoding encoding) {
-        FolderStreamSource source(tree, encoding, st.Folder.FolderChunkSize);
+        FolderStreamSource source(tree, encoding, FolderOf(st).FolderChunkSize);
         std::string stream, element;
         while (source.Next(element)) stream += element;
         return stream;
@@ -65,7 +67,7 @@ class StagedFileWritersTest : public FolderTest {
         std::filesystem::remove_all(out);
         ::mkdir(out.c_str(), 0700);
         for (const std::string& d : dirs) ::mkdir((out + d).c_str(), 0700);
-        FolderStreamParser parser(taker, encoding, st.Folder.FolderChunkSize, "Docs", drive, 100, 1000);
+        FolderStreamParser parser(taker, encoding, FolderOf(st).FolderChunkSize, "Docs", drive, 100, 1000);
         parser.ReadHead();
         WriteStoredFiles(
             parser, [&](const StoredFileHead& head) { return out + head.path.substr(drive.size()); },

@@ -1,7 +1,9 @@
 #include <unistd.h>
 
 #include "FolderFixture.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Paths.h"
+#include "core/state/Settings.h"
 #include "folder/store/SystemFolder.h"
 #include "support/ScopedEnv.h"
 
@@ -16,9 +18,9 @@ TEST_F(SystemFolderTest, RefusesTheSystemFoldersAndWhatHoldsThem) {
     Make("sys/data");
     Make("sys/work");
     Make("loc");
-    st.Paths.WinDir = system + "/data";
-    st.Paths.TempDir = system + "/work/";
-    st.Settings.PrivateFolderLocation = drive + "loc";
+    PathsOf(st).WinDir = system + "/data";
+    PathsOf(st).TempDir = system + "/work/";
+    SettingsOf(st).PrivateFolderLocation = drive + "loc";
     Make("user");
     ScopedEnv homeVar("HOME", drive + "user/me");
     ::symlink((drive + "sys").c_str(), (drive + "alias").c_str());
@@ -46,9 +48,9 @@ TEST_F(SystemFolderTest, RefusesTheSystemFoldersAndWhatHoldsThem) {
 }
 
 TEST_F(SystemFolderTest, NamesOfTheSystemFoldersWithoutTheirRoot) {
-    st.Settings.PrivateFolderLocation = "/Work";
-    st.Paths.WinDir = "/windows";
-    st.Paths.TempDir = "/tmp/";
+    SettingsOf(st).PrivateFolderLocation = "/Work";
+    PathsOf(st).WinDir = "/windows";
+    PathsOf(st).TempDir = "/tmp/";
     EXPECT_TRUE(IsSystemFolderName(st, "work"));
     EXPECT_TRUE(IsSystemFolderName(st, "windows"));
     EXPECT_TRUE(IsSystemFolderName(st, "tmp"));

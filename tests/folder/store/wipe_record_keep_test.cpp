@@ -6,6 +6,8 @@
 #include <map>
 
 #include "CloseFixture.h"
+#include "core/StateParts.h"
+#include "core/state/Settings.h"
 #include "folder/store/RecordedWipe.h"
 #include "platform/FaultPlan.h"
 #include "shell/Startup.h"
@@ -21,7 +23,7 @@ class WipeRecordKeptTest : public CloseTest {
     void SetUp() override {
         CloseTest::SetUp();
         Write(Session(".dat"), PreviousDataFile());
-        st.Settings.ErasingStandard = 1;
+        SettingsOf(st).ErasingStandard = 1;
         MakeTree(3000, 81);
         ASSERT_EQ(RunKilledAtNamedStep("close.tree-moved", [&] { CloseNow(); }), ChildEnd::Killed);
         const std::optional<WipeRecord> read = ReadWipeRecord(st);

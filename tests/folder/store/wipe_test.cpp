@@ -11,7 +11,10 @@
 #include <map>
 
 #include "FolderFixture.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "fileenc/WipeFile.h"
 #include "folder/store/FolderScan.h"
 #include "folder/store/FolderWipe.h"
@@ -74,7 +77,7 @@ TEST_F(Wipe, ClosingOverwritesAndRemovesEverythingStoredWithTheStepsAndPauses) {
     const int fd = ::open(kept.c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     FolderTree tree = Scan();
-    st.Settings.ErasingStandard = 1;
+    SettingsOf(st).ErasingStandard = 1;
     const TreeWipeOutcome outcome = WipeClosed(tree);
 
     EXPECT_TRUE(DriveNames().empty());
@@ -86,13 +89,13 @@ TEST_F(Wipe, ClosingOverwritesAndRemovesEverythingStoredWithTheStepsAndPauses) {
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(ui.waitTexts, std::vector<std::string>{"Wiping folder. Wait....."});
     // Over the Private Folder window, wherever an earlier wait window stood.
-    EXPECT_EQ(st.Dialog.WaitCentreX, 4321);
-    EXPECT_EQ(st.Dialog.WaitCentreY, 1234);
+    EXPECT_EQ(DialogOf(st).WaitCentreX, 4321);
+    EXPECT_EQ(DialogOf(st).WaitCentreY, 1234);
     EXPECT_EQ(ui.percentages,
               (std::vector<long>{19, 37, 56, 60, 64, 68, 72, 76, 76, 80, 84, 84, 88, 92, 92, 96, 100}));
     EXPECT_EQ(ui.sleeps, std::vector<int>(14, 350));
     EXPECT_FALSE(ui.waitShown);
-    EXPECT_EQ(st.Process.LongWorkRunning, 0);
+    EXPECT_EQ(ProcessOf(st).LongWorkRunning, 0);
 }
 
 TEST_F(Wipe, ClosingPutsWhatItDidNotStoreAsideUnderANameOfItsOwn) {
@@ -122,7 +125,7 @@ TEST_F(Wipe, ClosingPutsWhatItDidNotStoreAsideUnderANameOfItsOwn) {
         ::unlink(replaced.c_str());
         ASSERT_EQ(::symlink(outside.c_str(), replaced.c_str()), 0);
 
-        st.Settings.ErasingStandard = standard;
+        SettingsOf(st).ErasingStandard = standard;
         const TreeWipeOutcome outcome = WipeClosed(tree);
 
         EXPECT_EQ(Read(outside), "outside stays");
@@ -175,7 +178,7 @@ TEST_F(Wipe, ClosingWithoutWipingLeavesAFileChangedAfterItsFirstLook) {
     Put("F/sub/b", "stored b");
     Put("F/c", "stored c");
     FolderTree tree = Scan();
-    st.Settings.ErasingStandard = 0;
+    SettingsOf(st).ErasingStandard = 0;
     ChangingUi changing(drive);
     const TreeWipeOutcome outcome = WipeClosedFolder(st, changing, fui, tree, "(abcdefgh)");
 
@@ -203,7 +206,7 @@ TEST_F(Wipe, DeletingRemovesLinksNotTheirTargets) {
             ::symlink(outside.c_str(), (drive + "F/link").c_str());
             ::link(outside.c_str(), (drive + "F/second-name").c_str());  // unlinked, never overwritten
         }
-        st.Settings.ErasingStandard = standard;
+        SettingsOf(st).ErasingStandard = standard;
         DeleteFolders(st, ui, fui, drive + "F");
         EXPECT_FALSE(PathExists(drive + "F")) << standard;
         EXPECT_EQ(Read(outside), "target");
@@ -227,7 +230,7 @@ TEST_F(Wipe, RefusedRemovalAsksTenTimesThenGivesUpWithoutEndingTheProgram) {
     Put("F/x", "x");
     FolderTree tree = Scan(ScanMode::Deleting);
     ::chmod(drive.c_str(), 0500);  // the folder itself cannot leave its parent
-    st.Settings.ErasingStandard = 0;
+    SettingsOf(st).ErasingStandard = 0;
     WipeAndRemoveTree(st, ui, fui, tree);
     ::chmod(drive.c_str(), 0700);
 
@@ -300,7 +303,7 @@ TEST_F(Wipe, ClosingUnderAnyFailingFileStepNeverTouchesWhatWasNotStored) {
         EXPECT_EQ(DriveNames(), (std::vector<std::string>{LeftName(), "linked"}));
         EXPECT_FALSE(PathExists(WipeRecordPath(st)));
     };
-    st.Settings.ErasingStandard = 1;
+    SettingsOf(st).ErasingStandard = 1;
     const auto run = [&] {
         wipe();
         return true;
@@ -335,7 +338,7 @@ TEST_F(Wipe, ClosingKilledAnywhereIsFinishedAtTheNextStart) {
         Put("F/sub/new", "made after the scan");
         before = FilesBelow(drive + "F");
     };
-    st.Settings.ErasingStandard = 3;
+    SettingsOf(st).ErasingStandard = 3;
     const auto wipe = [&] { WipeClosed(tree); };
     prepare();
     KillMoments moments(16, TimeOfRun(wipe));
@@ -409,7 +412,7 @@ TEST_F(Wipe, ClosingWipesInBatchesAndAKillMidBatchIsFinishedAtTheNextStart) {
         EXPECT_FALSE(PathExists(WipeRecordPath(st)));
     };
 
-    st.Settings.ErasingStandard = 1;
+    SettingsOf(st).ErasingStandard = 1;
     prepare();
     FaultPlan counting;
     {
@@ -431,7 +434,7 @@ TEST_F(Wipe, ClosingWipesInBatchesAndAKillMidBatchIsFinishedAtTheNextStart) {
         check("killed at " + points[step - 1] + " #" + std::to_string(step), step > recordedAt);
     }
 
-    st.Settings.ErasingStandard = 3;
+    SettingsOf(st).ErasingStandard = 3;
     prepare();
     KillMoments moments(29, TimeOfRun(wipe));
     for (int run = 0; run < 12; ++run) {
@@ -440,7 +443,7 @@ TEST_F(Wipe, ClosingWipesInBatchesAndAKillMidBatchIsFinishedAtTheNextStart) {
         check("standard 3, " + ToString(end) + " " + std::to_string(run), false);
     }
 
-    st.Settings.ErasingStandard = 0;
+    SettingsOf(st).ErasingStandard = 0;
     prepare();
     FaultPlan plain;
     {

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "../../core/CoreFixture.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Settings.h"
 #include "folder/tools/DriveChoices.h"
 
 namespace dorvane::testing {
@@ -70,29 +71,29 @@ TEST_F(DriveChooserTest, TheSavedDriveIsSelectedSilently) {
     const std::vector<std::string> choices = {"/home/ann/", "/", "/media/stick/"};
     for (const auto& [saved, index] : std::vector<std::pair<std::string, std::size_t>>{
              {"/home/ann/", 0}, {"/media/stick/", 2}, {"/media/stick", 2}}) {
-        st.Settings.PrivateFolderDrive = saved;
+        SettingsOf(st).PrivateFolderDrive = saved;
         EXPECT_EQ(DriveChooserStart(st, ui, choices), index) << saved;
-        EXPECT_EQ(st.Settings.PrivateFolderDrive, saved);
+        EXPECT_EQ(SettingsOf(st).PrivateFolderDrive, saved);
     }
     EXPECT_TRUE(ui.infoBoxes.empty());
 }
 
 TEST_F(DriveChooserTest, ASavedDriveThatIsGoneIsToldOnceAndReplacedByTheHomeFolder) {
-    st.Settings.PrivateFolderDrive = "/media/gone/";
+    SettingsOf(st).PrivateFolderDrive = "/media/gone/";
     EXPECT_EQ(DriveChooserStart(st, ui, {"/home/ann/", "/"}), 0u);
     EXPECT_EQ(ui.infoBoxes, std::vector<std::string>{"|Device unavailable"});
-    EXPECT_EQ(st.Settings.PrivateFolderDrive, "/home/ann/");
+    EXPECT_EQ(SettingsOf(st).PrivateFolderDrive, "/home/ann/");
 }
 
 TEST_F(DriveChooserTest, OkKeepsADriveOnlyWhenItCanBeUsed) {
     const std::string usable = Folder("usable") + "/";
-    st.Settings.PrivateFolderDrive = "/before/";
+    SettingsOf(st).PrivateFolderDrive = "/before/";
     DriveChooserOk(st, ui, usable);
-    EXPECT_EQ(st.Settings.PrivateFolderDrive, usable);
+    EXPECT_EQ(SettingsOf(st).PrivateFolderDrive, usable);
 
     // A drive the kernel owns cannot take a file: refused with the drive check's own message.
     DriveChooserOk(st, ui, "/proc/");
-    EXPECT_EQ(st.Settings.PrivateFolderDrive, usable);
+    EXPECT_EQ(SettingsOf(st).PrivateFolderDrive, usable);
     // The system's reason follows (which one depends on who runs the test).
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].rfind("\n\nERROR:  DISK NOT READY !\n", 0), 0u) << ui.messages[0];

@@ -8,7 +8,12 @@
 #include "../../core/CoreFixture.h"
 #include "core/Logs.h"
 #include "core/Messages.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/PasswordKeySet.h"
+#include "core/state/Paths.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "folder/store/FolderUi.h"
 #include "folder/tools/LogManagement.h"
 #include "platform/RuntimeError.h"
@@ -29,14 +34,14 @@ class LogFolderUi : public WindowlessFolderUi {
     LogFolderUi(State& st, Ui& ui) : WindowlessFolderUi(ui), st_(st) {}
     bool ShowPasswordDialog() override {
         events.push_back("password");
-        caption = st_.Dialog.DialogCaption;
-        prompt = st_.Dialog.PasswordPrompt;
+        caption = DialogOf(st_).DialogCaption;
+        prompt = DialogOf(st_).PasswordPrompt;
         if (!typesPassword) {
-            st_.Keys.StrongKey.clear();
+            KeysOf(st_).StrongKey.clear();
             return false;
         }
-        st_.Keys.StrongKey = "strong-key";
-        st_.Keys.FolderFileBase = Base;
+        KeysOf(st_).StrongKey = "strong-key";
+        KeysOf(st_).FolderFileBase = Base;
         return true;
     }
     void ShowMessageForm(DialogExchange& cells) override {
@@ -47,7 +52,7 @@ class LogFolderUi : public WindowlessFolderUi {
     void EnableFolderWindow() override { events.push_back("enable"); }
     void ShowLogViewer(const std::vector<std::string>& rows) override {
         events.push_back("viewer");
-        viewerBase = st_.Keys.FolderFileBase;
+        viewerBase = KeysOf(st_).FolderFileBase;
         shown = rows;
     }
 
@@ -71,10 +76,10 @@ class LogManagementTest : public CoreTest {
   protected:
     void SetUp() override {
         CoreTest::SetUp();
-        st.Settings.LogFileOn = 1;
+        SettingsOf(st).LogFileOn = 1;
     }
     std::string LogOf(const std::string& base) const { return InWinDir(base + ".log"); }
-    void PutDataFile() { Write(st.Settings.PrivateFolderLocation + "/" + Base + ".dat", "data"); }
+    void PutDataFile() { Write(SettingsOf(st).PrivateFolderLocation + "/" + Base + ".dat", "data"); }
     std::vector<std::string> Lines(const std::string& path) { return ReadLogLines(path); }
 
     LogFolderUi fui{st, ui};
@@ -132,15 +137,15 @@ TEST(LogClipboard, HeadingEmptyLineAndRowsEndedByCrLf) {
 }
 
 TEST_F(LogManagementTest, ShowWithAFolderOpenAsksNothingAndAppendsTheShowingLine) {
-    st.Process.OpenFolderFileBase = Base;
+    ProcessOf(st).OpenFolderFileBase = Base;
     Write(LogOf(Base), LogLine("OPENING FOLDER") + "\r\n");
     ManageLogFile(st, ui, fui, LogFileShow);
 
     EXPECT_EQ(fui.events, (std::vector<std::string>{"disable", "viewer", "enable"}));
     EXPECT_EQ(fui.shown, (std::vector<std::string>{LogLine("OPENING FOLDER"), LogLine("SHOWING LOG FILE")}));
     EXPECT_EQ(fui.viewerBase, Base);
-    EXPECT_EQ(st.Keys.FolderFileBase, "");
-    EXPECT_EQ(st.Dialog.EncryptionAction, 2);
+    EXPECT_EQ(KeysOf(st).FolderFileBase, "");
+    EXPECT_EQ(DialogOf(st).EncryptionAction, 2);
     EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -151,11 +156,11 @@ TEST_F(LogManagementTest, ShowByPasswordLogsManagingThenShowing) {
 
     EXPECT_EQ(fui.caption, "Log File Management");
     EXPECT_EQ(fui.prompt, "Password");
-    EXPECT_EQ(st.Dialog.PasswordKind, 2);
+    EXPECT_EQ(DialogOf(st).PasswordKind, 2);
     EXPECT_EQ(fui.events, (std::vector<std::string>{"password", "disable", "viewer", "enable"}));
     EXPECT_EQ(fui.shown, (std::vector<std::string>{LogLine("CLOSING FOLDER"), LogLine("MANAGING LOG FILE"),
                                                    LogLine("SHOWING LOG FILE")}));
-    EXPECT_EQ(st.Keys.FolderFileBase, "");
+    EXPECT_EQ(KeysOf(st).FolderFileBase, "");
 }
 
 TEST_F(LogManagementTest, WrongPasswordLogsTheAttemptEverywhereAndTouchesNoLog) {
@@ -186,8 +191,8 @@ TEST_F(LogManagementTest, CancelledPasswordWritesAndShowsNothing) {
 
 TEST_F(LogManagementTest, ShowWithoutALogBeepsAndWarns) {
     // Logging switched off after the submenu was offered: nothing is appended, so no log exists.
-    st.Settings.LogFileOn = 0;
-    st.Process.OpenFolderFileBase = Base;
+    SettingsOf(st).LogFileOn = 0;
+    ProcessOf(st).OpenFolderFileBase = Base;
     ManageLogFile(st, ui, fui, LogFileShow);
 
     EXPECT_EQ(ui.beeps, 1);
@@ -198,8 +203,8 @@ TEST_F(LogManagementTest, ShowWithoutALogBeepsAndWarns) {
 }
 
 TEST_F(LogManagementTest, ShowNeverFollowsALogThatIsASymlink) {
-    st.Settings.LogFileOn = 0;
-    st.Process.OpenFolderFileBase = Base;
+    SettingsOf(st).LogFileOn = 0;
+    ProcessOf(st).OpenFolderFileBase = Base;
     Write(home.Path("elsewhere.txt"), "not a log\r\n");
     ASSERT_EQ(::symlink(home.Path("elsewhere.txt").c_str(), LogOf(Base).c_str()), 0);
     ManageLogFile(st, ui, fui, LogFileShow);
@@ -209,7 +214,7 @@ TEST_F(LogManagementTest, ShowNeverFollowsALogThatIsASymlink) {
 }
 
 TEST_F(LogManagementTest, DeleteAsksAndOnlyYesDeletes) {
-    st.Process.OpenFolderFileBase = Base;
+    ProcessOf(st).OpenFolderFileBase = Base;
     Write(LogOf(Base), "line\r\n");
     for (const int answer : {AnswerNo, AnswerNone}) {
         ui.messageAnswers = {answer};
@@ -233,10 +238,10 @@ TEST_F(LogManagementTest, DeleteAsksAndOnlyYesDeletes) {
 // A deletion killed between the stand-in name and the removal leaves the log's bytes under a name
 // nobody knows: the next start finishes it, and nothing else in the data folder is touched.
 TEST_F(LogManagementTest, ADeletionKilledAnywhereLeavesNothingOfTheLogAfterTheNextStart) {
-    st.Process.OpenFolderFileBase = Base;
+    ProcessOf(st).OpenFolderFileBase = Base;
     const auto others = [&] {
         std::vector<std::string> names;
-        for (const std::string& name : NamesIn(st.Paths.WinDir))
+        for (const std::string& name : NamesIn(PathsOf(st).WinDir))
             if (name != std::string(Base) + ".log") names.push_back(name);
         return names;
     };
@@ -269,12 +274,12 @@ TEST_F(LogManagementTest, ADeletionKilledAnywhereLeavesNothingOfTheLogAfterTheNe
 }
 
 TEST_F(LogManagementTest, DeletingAMissingLogBeepsAndWarns) {
-    st.Process.OpenFolderFileBase = Base;
+    ProcessOf(st).OpenFolderFileBase = Base;
     ui.messageAnswers = {AnswerYes};
     ManageLogFile(st, ui, fui, LogFileDelete);
     EXPECT_EQ(ui.beeps, 1);
     EXPECT_EQ(ui.messages.back(), "\n\nWARNING:  LOG FILE DOESN'T EXIST !");
-    EXPECT_EQ(st.Keys.FolderFileBase, "");
+    EXPECT_EQ(KeysOf(st).FolderFileBase, "");
     EXPECT_EQ(fui.events.back(), "enable");
 }
 

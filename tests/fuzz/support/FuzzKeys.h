@@ -4,7 +4,9 @@
 
 #include <string_view>
 
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/FolderState.h"
+#include "core/state/PasswordKeySet.h"
 
 namespace dorvane::fuzz {
 
@@ -14,7 +16,7 @@ inline constexpr std::string_view FolderBase = "(abcdefgh)";
 
 // The key material of a file password, set directly (as the password dialog leaves it).
 inline void SetArchiveKeys(State& st) {
-    PasswordKeySet& k = st.Keys;
+    PasswordKeySet& k = KeysOf(st);
     k.NormalKey = "Pw!7Zq";
     k.StrongKey = std::string_view("\x91\x05\xC3\x7Fstrong-key-\xFE\x10\x22 material");
     k.NormalVerifier = std::string_view("\x08\xA1normal-verifier\x7F");
@@ -29,7 +31,7 @@ inline void SetArchiveKeys(State& st) {
 
 // The key material of a Private Folder password whose data file is FolderBase.
 inline void SetFolderKeys(State& st) {
-    PasswordKeySet& k = st.Keys;
+    PasswordKeySet& k = KeysOf(st);
     k.NormalKey = "normal-key-17";
     k.NormalKeyLen = 13;
     k.NormalVerifier = "NV:abc";
@@ -43,8 +45,8 @@ inline void SetFolderKeys(State& st) {
 // their seeds are written) with small ones, so a block seed is a few KB instead of a quarter MB and
 // every mutation lands in the same code the real sizes run.
 inline void UseSmallFolderBlocks(State& st) {
-    st.Folder.FolderChunkSize = 600;
-    st.Folder.FolderBufferSize = 1500;
+    FolderOf(st).FolderChunkSize = 600;
+    FolderOf(st).FolderBufferSize = 1500;
 }
 
 }  // namespace dorvane::fuzz

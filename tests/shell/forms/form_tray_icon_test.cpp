@@ -6,8 +6,14 @@
 #include "SetupFixture.h"
 #include "ShellWindows.h"
 #include "core/LongWork.h"
-#include "core/State.h"
+#include "core/StateParts.h"
 #include "core/forms/WindowFramework.h"
+#include "core/state/DialogExchange.h"
+#include "core/state/Look.h"
+#include "core/state/Memory.h"
+#include "core/state/Paths.h"
+#include "core/state/Process.h"
+#include "core/state/Settings.h"
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"
 #include "shell/forms/FormAbout.h"
@@ -26,8 +32,8 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
 
     // Starts in tray mode as the start-up does when the setting is on.
     void StartInTray() {
-        state.Settings.StayOnTray = 1;
-        state.Look.TrayModeActive = -1;
+        SettingsOf(state).StayOnTray = 1;
+        LookOf(state).TrayModeActive = -1;
         tray->StartInTray(0, 10);
         QVERIFY(tray->Tray());
     }
@@ -113,9 +119,9 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
 
     void openingTheMenuSetsItsMarksAndTheClearItem() {
         StartInTray();
-        state.Settings.ReadOnlyFolder = 1;
-        state.Settings.MaskPasswords = 0;
-        state.Memory.RememberedFilePassword = "f";
+        SettingsOf(state).ReadOnlyFolder = 1;
+        SettingsOf(state).MaskPasswords = 0;
+        MemoryOf(state).RememberedFilePassword = "f";
         emit Tray().trayMenu->aboutToShow();
         SetupMenu& m = *Tray().Setup;
         QVERIFY(m.readOnlyFolderItems[1]->isChecked() && !m.readOnlyFolderItems[0]->isChecked());
@@ -133,7 +139,7 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
 
         Tray().clearMemoryItem->trigger();
         QCOMPARE(ui->messages.back(), std::string("\n\nDorvane MEMORY HAS BEEN CLEARED !"));
-        QVERIFY(state.Memory.RememberedFilePassword.empty());
+        QVERIFY(MemoryOf(state).RememberedFilePassword.empty());
         emit Tray().trayMenu->aboutToShow();
         QVERIFY(!Tray().clearMemoryItem->isEnabled());
     }
@@ -150,8 +156,8 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
 
         Tray().fileEncryptionItem->trigger();
         QCOMPARE(opened, 1);
-        QCOMPARE(state.Process.EncryptionFormActive, -1);
-        QCOMPARE(state.Dialog.BrowseFolder, state.Settings.PrivateFolderDrive);
+        QCOMPARE(ProcessOf(state).EncryptionFormActive, -1);
+        QCOMPARE(DialogOf(state).BrowseFolder, SettingsOf(state).PrivateFolderDrive);
         for (QAction* item : five) QVERIFY2(!item->isEnabled(), qPrintable(item->text()));
         QVERIFY(Tray().exitItem->isEnabled());
         QVERIFY(Tray().aboutItem->isEnabled());
@@ -164,7 +170,7 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
         int encryption = 0, folders = 0;
         wiring->OpenEncryption = [&] { ++encryption; };
         wiring->OpenFolders = [&] { ++folders; };
-        state.Process.OpenFolderFileBase = "(abcdefgh)";
+        ProcessOf(state).OpenFolderFileBase = "(abcdefgh)";
         Tray().OnFileEncryptionClicked();
         Tray().OnPrivateFolderClicked(1);
         Tray().OnPrivateFolderClicked(0);
@@ -173,16 +179,16 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
                  std::vector<std::string>(3, "Private Folder Warning|A folder is open already !"));
 
         // While the file encryption window is up, the Private Folder entries do nothing at all.
-        state.Process.OpenFolderFileBase.clear();
-        state.Process.EncryptionFormActive = -1;
+        ProcessOf(state).OpenFolderFileBase.clear();
+        ProcessOf(state).EncryptionFormActive = -1;
         Tray().OnPrivateFolderClicked(1);
         QCOMPARE(folders, 0);
-        state.Process.EncryptionFormActive = 0;
+        ProcessOf(state).EncryptionFormActive = 0;
         Tray().OnPrivateFolderClicked(1);
         QCOMPARE(folders, 1);
-        QCOMPARE(state.Process.AutoOpenRequest, 1);
-        QCOMPARE(state.Process.FoldersFormActive, -1);
-        QCOMPARE(state.Dialog.PasswordKind, 2);
+        QCOMPARE(ProcessOf(state).AutoOpenRequest, 1);
+        QCOMPARE(ProcessOf(state).FoldersFormActive, -1);
+        QCOMPARE(DialogOf(state).PasswordKind, 2);
         // ... and the other way round.
         Tray().OnFileEncryptionClicked();
         QCOMPARE(encryption, 0);
@@ -214,8 +220,8 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
         };
         int foldersUnloaded = 0;
         wiring->UnloadFolders = [&] { ++foldersUnloaded; };
-        state.Process.OpenFolderFileBase = "(abcdefgh)";
-        state.Process.FoldersFormActive = -1;
+        ProcessOf(state).OpenFolderFileBase = "(abcdefgh)";
+        ProcessOf(state).FoldersFormActive = -1;
         QVERIFY(testing::EndsProgram([&] { Tray().exitItem->trigger(); }));
         QCOMPARE(ui->messages,
                  std::vector<std::string>{"\nWARNING:  YOU HAVE LEFT THE FOLDER OPEN !\n\n"
@@ -229,12 +235,12 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
 
     void withoutANotificationAreaTheMainWindowComesAtOnce() {
         trayRecord->available = false;
-        state.Settings.StayOnTray = 1;
-        state.Look.TrayModeActive = -1;
+        SettingsOf(state).StayOnTray = 1;
+        LookOf(state).TrayModeActive = -1;
         // At once: tray mode is off before any event runs, so the start-up shows the main window.
         QVERIFY(!tray->StartInTray(200, 20));
-        QCOMPARE(state.Look.TrayModeActive, 0);
-        QCOMPARE(state.Settings.StayOnTray, 1);
+        QCOMPARE(LookOf(state).TrayModeActive, 0);
+        QCOMPARE(SettingsOf(state).StayOnTray, 1);
         QVERIFY(!tray->Tray());
         form->show();
         QTest::qWait(300);
@@ -244,8 +250,8 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
 
     void aTrayThatAppearsDuringTheWaitIsTaken() {
         trayRecord->available = false;
-        state.Settings.StayOnTray = 1;
-        state.Look.TrayModeActive = -1;
+        SettingsOf(state).StayOnTray = 1;
+        LookOf(state).TrayModeActive = -1;
         QVERIFY(!tray->StartInTray(5000, 20));
         form->show();
         QTest::qWait(60);
@@ -253,30 +259,31 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
         QTRY_VERIFY_WITH_TIMEOUT(tray->Tray() != nullptr, 2000);
         QVERIFY(trayRecord->shown);
         QVERIFY(!form->isVisible());
-        QCOMPARE(state.Look.TrayModeActive, -1);
+        QCOMPARE(LookOf(state).TrayModeActive, -1);
     }
 
     void aTrayThatAppearsWhileTheUserIsBusyIsLeftAlone() {
         trayRecord->available = false;
-        state.Settings.StayOnTray = 1;
-        state.Look.TrayModeActive = -1;
+        SettingsOf(state).StayOnTray = 1;
+        LookOf(state).TrayModeActive = -1;
         QVERIFY(!tray->StartInTray(200, 20));
         form->hide();  // the main window hides itself around its dialogs
         trayRecord->available = true;
         QTest::qWait(300);
         QVERIFY(!tray->Tray());
-        QCOMPARE(state.Look.TrayModeActive, 0);
+        QCOMPARE(LookOf(state).TrayModeActive, 0);
     }
 
     void stayOnTrayWithoutANotificationAreaIsRefused() {
         trayRecord->available = false;
         form->show();
-        const std::string settingsBefore = testing::TempHome::ReadFile(state.Paths.WinDir + "/Dorvane.ini");
+        const std::string settingsBefore =
+            testing::TempHome::ReadFile(PathsOf(state).WinDir + "/Dorvane.ini");
         form->Setup->stayOnTrayItem->trigger();
         QCOMPARE(ui->messages, std::vector<std::string>{"\n\nSORRY: THIS DESKTOP HAS NO SYSTEM TRAY !"});
-        QCOMPARE(state.Settings.StayOnTray, 0);
-        QCOMPARE(state.Look.TrayModeActive, 0);
-        QCOMPARE(testing::TempHome::ReadFile(state.Paths.WinDir + "/Dorvane.ini"), settingsBefore);
+        QCOMPARE(SettingsOf(state).StayOnTray, 0);
+        QCOMPARE(LookOf(state).TrayModeActive, 0);
+        QCOMPARE(testing::TempHome::ReadFile(PathsOf(state).WinDir + "/Dorvane.ini"), settingsBefore);
         QVERIFY(!PathExists(AutostartFilePath()));
         QVERIFY(trayRecord->events.empty());
         QVERIFY(form->isVisible());

@@ -11,7 +11,11 @@
 
 #include "SetupFixture.h"
 #include "ShellWindows.h"
-#include "core/State.h"
+#include "core/StateParts.h"
+#include "core/state/Help.h"
+#include "core/state/Look.h"
+#include "core/state/Memory.h"
+#include "core/state/Settings.h"
 #include "folder/forms/FormDrive.h"
 #include "platform/DataDirs.h"
 #include "platform/Desktop.h"
@@ -107,7 +111,7 @@ class SetupMenuTest : public testing::ShellWindowsTest {
         };
         for (const Case& c : cases) {
             c.item->trigger();
-            QCOMPARE(c.value(state.Settings), c.expected);
+            QCOMPARE(c.value(SettingsOf(state)), c.expected);
             QCOMPARE(c.value(home->Saved()), c.expected);
         }
         QVERIFY(ui->messages.empty());
@@ -117,7 +121,7 @@ class SetupMenuTest : public testing::ShellWindowsTest {
     }
 
     void checkMarksFollowTheSettingsOnEveryActivation() {
-        Settings& s = state.Settings;
+        Settings& s = SettingsOf(state);
         s.AutoShutdown = 0;
         s.EncryptionStandard = 1;
         s.ErasingStandard = 2;
@@ -165,7 +169,7 @@ class SetupMenuTest : public testing::ShellWindowsTest {
         int flip = 0;
         for (const auto& c : cases) {
             flip = 1 - flip;
-            Settings& s = state.Settings;
+            Settings& s = SettingsOf(state);
             s.ReadOnlyFolder = flip;
             s.ErasingStandard = flip == 1 ? 3 : 0;
             s.MaskPasswords = flip;
@@ -188,7 +192,7 @@ class SetupMenuTest : public testing::ShellWindowsTest {
         for (const auto& [answer, minutes] : answers) {
             ui->enterAnswers = {answer};
             Setup().memoryTimerItem->trigger();
-            QCOMPARE(state.Settings.MemoryClearMinutes, minutes);
+            QCOMPARE(SettingsOf(state).MemoryClearMinutes, minutes);
             QCOMPARE(home->Saved().MemoryClearMinutes, minutes);
             QVERIFY(form->isVisible());
         }
@@ -197,16 +201,16 @@ class SetupMenuTest : public testing::ShellWindowsTest {
         QVERIFY(ui->messages.empty());
 
         // While a password is remembered the change is refused.
-        state.Memory.RememberedMemoPassword = "m";
+        MemoryOf(state).RememberedMemoPassword = "m";
         form->OnActivated();
         ui->enterAnswers = {"5"};
         Setup().memoryTimerItem->trigger();
-        QCOMPARE(state.Settings.MemoryClearMinutes, 45);
+        QCOMPARE(SettingsOf(state).MemoryClearMinutes, 45);
         QCOMPARE(ui->messages, std::vector<std::string>{"\n\nYOU MUST CLEAR MEMORY BEFORE!"});
     }
 
     void resetSetsTheSevenValuesAndTheirMarks() {
-        Settings& s = state.Settings;
+        Settings& s = SettingsOf(state);
         s.ReadOnlyFolder = 1;
         s.ErasingStandard = 3;
         s.EncryptionStandard = 1;
@@ -232,7 +236,7 @@ class SetupMenuTest : public testing::ShellWindowsTest {
         const std::string entry = AutostartFilePath();
         Setup().stayOnTrayItem->trigger();
         QVERIFY(tray->Tray());
-        QCOMPARE(state.Look.TrayModeActive, -1);
+        QCOMPARE(LookOf(state).TrayModeActive, -1);
         QCOMPARE(home->Saved().StayOnTray, 1);
         QVERIFY(!form->isVisible());
         QVERIFY(trayRecord->shown);
@@ -241,7 +245,7 @@ class SetupMenuTest : public testing::ShellWindowsTest {
 
         // Back from the tray's own menu.
         tray->Tray()->Setup->stayOnTrayItem->trigger();
-        QCOMPARE(state.Look.TrayModeActive, 0);
+        QCOMPARE(LookOf(state).TrayModeActive, 0);
         QCOMPARE(home->Saved().StayOnTray, 0);
         QVERIFY(!PathExists(entry));
         QVERIFY(form->isVisible());
@@ -259,7 +263,7 @@ class SetupMenuTest : public testing::ShellWindowsTest {
             auto* help = qobject_cast<FormHelp*>(modal);
             QVERIFY(help);
             QVERIFY(!form->isVisible());
-            heading = QString::fromStdString(state.Help.HelpHeading);
+            heading = QString::fromStdString(HelpOf(state).HelpHeading);
             for (QLabel* title : help->topicTitles) topics += title->isVisibleTo(help) ? 1 : 0;
             help->OnCommandClicked(0);
         });
@@ -278,7 +282,7 @@ class SetupMenuTest : public testing::ShellWindowsTest {
             chooser->OnCommandClicked(1);  // OK
         });
         Setup().backgroundItem->trigger();
-        QCOMPARE(state.Look.BackgroundColor, Rgb(20, 60, 145));
+        QCOMPARE(LookOf(state).BackgroundColor, Rgb(20, 60, 145));
         const Settings saved = home->Saved();
         QCOMPARE(Rgb(saved.BackgroundRed, saved.BackgroundGreen, saved.BackgroundBlue), Rgb(20, 60, 145));
         QCOMPARE(form->Client->palette().color(QPalette::Window), QColor(20, 60, 145));
@@ -310,7 +314,7 @@ class SetupMenuTest : public testing::ShellWindowsTest {
                     offered << chooser->driveBox->itemText(i);
                 chooser->OnCancelClicked();
             });
-            state.Settings.PrivateFolderDrive = "/media/gone-stick/";
+            SettingsOf(state).PrivateFolderDrive = "/media/gone-stick/";
             ui->infoBoxes.clear();
             // Written anew after Cancel: its absence before proves it.
             UnlinkFile(SettingsFilePath(state));
@@ -319,7 +323,7 @@ class SetupMenuTest : public testing::ShellWindowsTest {
             setup.defaultDriveItem->trigger();
             QCOMPARE(offered.value(0), QString::fromStdString(homeFolder));
             QCOMPARE(ui->infoBoxes, std::vector<std::string>{"|Device unavailable"});
-            QCOMPARE(state.Settings.PrivateFolderDrive, homeFolder);
+            QCOMPARE(SettingsOf(state).PrivateFolderDrive, homeFolder);
             QVERIFY(PathExists(SettingsFilePath(state)));
             QCOMPARE(home->Saved().PrivateFolderDrive, homeFolder);
             if (fromMain) {
@@ -334,10 +338,10 @@ class SetupMenuTest : public testing::ShellWindowsTest {
             std::string pick;
             std::string PickFolder(const std::string&, const std::string&) override { return pick; }
         };
-        testing::TempHome::WriteFile(state.Settings.PrivateFolderLocation + "/(abcdefgh).dat", "data");
+        testing::TempHome::WriteFile(SettingsOf(state).PrivateFolderLocation + "/(abcdefgh).dat", "data");
         int step = 0;
         FromMainThenTray([&](SetupMenu& setup, bool fromMain) {
-            const std::string from = state.Settings.PrivateFolderLocation;
+            const std::string from = SettingsOf(state).PrivateFolderLocation;
             const std::string to = home->home.Path("location" + std::to_string(++step));
             QVERIFY(::mkdir(to.c_str(), 0700) == 0);
             auto picker = std::make_unique<Picker>();
@@ -351,7 +355,7 @@ class SetupMenuTest : public testing::ShellWindowsTest {
                 mainHidden = !form->isVisible();
             };
             setup.encryptedFilesLocationItem->trigger();
-            QCOMPARE(state.Settings.PrivateFolderLocation, to);
+            QCOMPARE(SettingsOf(state).PrivateFolderLocation, to);
             QCOMPARE(home->Saved().PrivateFolderLocation, to);
             QCOMPARE(testing::TempHome::ReadFile(to + "/(abcdefgh).dat"), std::string("data"));
             QVERIFY(!PathExists(from + "/(abcdefgh).dat"));
