@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -194,8 +196,13 @@ class TreeWiper {
         }
         fileState_.assign(tree_.files.size(), Leave);
         const std::size_t batch = WipeBatchSize();
-        for (std::size_t first = 0; first < tree_.files.size(); first += batch)
-            CheckAndWipe(first, std::min(tree_.files.size(), first + batch));
+        for (std::size_t first = 0; first < tree_.files.size(); first += batch) {
+            const std::size_t end = std::min(tree_.files.size(), first + batch);
+            CheckAndWipe(first, end);
+            EndDeletingBehind();
+            // The last batch is deleted with the rest, once the directories have new names.
+            if (wiping && end < tree_.files.size()) DeleteBehind(first, end);
+        }
         SortDirectories();
         if (wiping) Steps(60, 76);
         if (wiping) RenameDirectories();
@@ -214,7 +221,7 @@ class TreeWiper {
     }
 
   private:
-    enum FileState { Leave, Wiped, LinkOnly, Unwiped };
+    enum FileState { Leave, Wiped, LinkOnly, Unwiped, Deleted };
 
     // Whether the entry at path is still the file the tree holds (for a close: as it was stored;
     // a file whose overwriting had begun keeps its size only).
@@ -372,6 +379,67 @@ class TreeWiper {
         return dir == index_.end() ? path : newPath_[dir->second] + path.substr(slash);
     }
 
+    // While the next batch is overwritten, the wiped files of [first, end) are deleted on the
+    // deletion threads: the overwrite waits on flushes, the deletions on discards, and the waits
+    // overlap. These deletions use the directories' old names, which stay until they have ended.
+    void DeleteBehind(std::size_t first, std::size_t end) {
+        DeletionBehind& behind = behind_;
+        behind.files.clear();
+        behind.paths.clear();
+        behind.ends.clear();
+        for (std::size_t f = first; f < end; ++f) {
+            if (fileState_[f] != Wiped && fileState_[f] != LinkOnly) continue;
+            behind.files.push_back(f);
+            behind.paths.push_back(&tree_.files[f].path);
+        }
+        if (behind.files.empty()) return;
+        const std::string_view filler = PathsOf(st_).FillerText;
+        try {
+            behind.runner = std::jthread([this, &behind, filler] {
+                try {
+                    behind.ends = DeleteFilesInParallel(
+                        behind.paths,
+                        [this, &behind](std::size_t k, const struct stat& info) {
+                            return StillTheFile(tree_.files[behind.files[k]], SeenOf(info), false);
+                        },
+                        {}, filler);
+                } catch (const std::exception&) {
+                    behind.ends.clear();  // none known: each is deleted with the rest
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread: these files are deleted with the rest.
+        }
+    }
+
+    // A file deleted behind, or gone, is over; one that is no longer the stored file is left; any
+    // other is deleted with the rest, and told there if it will not go.
+    void EndDeletingBehind() {
+        DeletionBehind& behind = behind_;
+        if (!behind.runner.joinable()) return;
+        behind.runner.join();
+        if (behind.ends.size() != behind.files.size()) return;
+        for (std::size_t k = 0; k < behind.files.size(); ++k) {
+            const std::size_t f = behind.files[k];
+            switch (behind.ends[k]) {
+                case FileDeletion::Deleted:
+                    fileState_[f] = Deleted;
+                    KillPoint("wipe.file-deleted");
+                    break;
+                case FileDeletion::Gone:
+                    fileState_[f] = Deleted;
+                    break;
+                case FileDeletion::NotTheFile:
+                    fileState_[f] = Leave;
+                    break;
+                case FileDeletion::LookFailed:
+                case FileDeletion::Failed:
+                    break;
+            }
+        }
+        ui_.LetEventsRun();
+    }
+
     void DeleteFiles() {
         // Directories made read-only would keep their entries.
         for (const std::string& dir : newPath_) {
@@ -388,7 +456,7 @@ class TreeWiper {
             FolderTreeFile& file = tree_.files[f];
             file.path = NewPathOf(file.path);
             if (fileState_[f] == Unwiped) outcome_.unwiped.push_back(file.path);
-            if (fileState_[f] != Leave && fileState_[f] != Unwiped) going.push_back(f);
+            if (fileState_[f] == Wiped || fileState_[f] == LinkOnly) going.push_back(f);
         }
         if (!going.empty()) DeleteStoredFiles(going);
         if (mode_ == TreeWipeMode::Deleting) {
@@ -496,6 +564,14 @@ class TreeWiper {
     bool gaveUp_ = false;
     WipeJournal* journal_;
     TreeWipeOutcome outcome_;
+    // A batch's deletion under way beside the next batch's overwrite. Last: its thread is joined
+    // before anything it reads goes.
+    struct DeletionBehind {
+        std::vector<std::size_t> files;
+        std::vector<const std::string*> paths;
+        std::vector<FileDeletion> ends;
+        std::jthread runner;
+    } behind_;
 };
 
 }  // namespace

@@ -364,21 +364,30 @@ TEST_F(Wipe, ClosingKilledAnywhereIsFinishedAtTheNextStart) {
 namespace dorvane::testing {
 namespace {
 
+// Descriptors for a wipe batch of 10 while it lives.
+class BatchesOfTen {
+  public:
+    BatchesOfTen() {
+        ::getrlimit(RLIMIT_NOFILE, &before_);
+        rlimit low = before_;
+        low.rlim_cur = 40;
+        ::setrlimit(RLIMIT_NOFILE, &low);
+    }
+    ~BatchesOfTen() { ::setrlimit(RLIMIT_NOFILE, &before_); }
+    BatchesOfTen(const BatchesOfTen&) = delete;
+    BatchesOfTen& operator=(const BatchesOfTen&) = delete;
+
+  private:
+    rlimit before_{};
+};
+
 // A close's tree of more files than a batch holds: at standard 1 each file's pattern is started
 // and flushed on its own, and the record once per batch; killed at any step of the wipe, between
 // two patterns of a batch included, the next start finishes it: the stored files are gone, what
 // was not stored is aside, the second name's other file keeps its bytes. At standard 0 no file
 // takes a filler name.
 TEST_F(Wipe, ClosingWipesInBatchesAndAKillMidBatchIsFinishedAtTheNextStart) {
-    rlimit before{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
-    rlimit low = before;
-    low.rlim_cur = 40;  // a batch of 10
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
-    struct LimitBack {
-        rlimit before;
-        ~LimitBack() { ::setrlimit(RLIMIT_NOFILE, &before); }
-    } limitBack{before};
+    const BatchesOfTen batches;
     ASSERT_EQ(WipeBatchSize(), 10u);
 
     constexpr int Files = 25;
@@ -458,6 +467,53 @@ TEST_F(Wipe, ClosingWipesInBatchesAndAKillMidBatchIsFinishedAtTheNextStart) {
     // writeback started and then flushed (never the whole file system), and the record once per
     // batch (once per file would be 25).
     EXPECT_EQ(counting.Calls(FaultKind::Fsync), plain.Calls(FaultKind::Fsync) + Files * 3 * 2 + 3);
+}
+
+// A batch's files are deleted while the next batch is overwritten. A file replaced after its
+// overwrite is left, aside with what was not stored; a file whose deletion fails there is deleted
+// with the rest, after the directories' renames, and nothing is told.
+TEST_F(Wipe, ABatchDeletedBesideTheNextLeavesAReplacedFileAndRetriesAFailedOne) {
+    const BatchesOfTen batches;
+    ASSERT_EQ(WipeBatchSize(), 10u);
+    Make("F");
+    Make("F/sub");
+    for (int i = 0; i < 25; ++i) Put("F/sub/f" + std::to_string(i), RandomBytes(3000, i));
+    const FolderTree tree = Scan();
+    // The scan's order decides which files make the first batch; the wipe finds them under the
+    // tree's work name.
+    static std::string folder;
+    static std::string replaced;
+    folder = drive;
+    replaced = tree.files.front().path.substr(drive.size() + 1);
+    static int overwritten = 0;
+    overwritten = 0;
+    SetKillPointHook([](const char* step) {
+        // The first batch is overwritten, its deletion not begun: another program puts a file of
+        // its own under one of its names.
+        if (std::string(step) != "wipe.overwritten" || ++overwritten != 10) return;
+        for (const std::string& name : NamesIn(folder.substr(0, folder.size() - 1))) {
+            if (name.rfind(".dorvane-", 0) != 0) continue;
+            const std::string path = folder + name + replaced;
+            // The old file kept elsewhere, so that the new one cannot take its inode number.
+            ::rename(path.c_str(), (folder + "kept").c_str());
+            TempHome::WriteFile(path, "theirs");
+        }
+    });
+    FaultPlan plan;
+    for (long nth = 1; nth <= 3; ++nth) plan.FailCall(FaultKind::Unlink, nth, EIO);
+    SettingsOf(st).ErasingStandard = 1;
+    TreeWipeOutcome outcome;
+    {
+        const ScopedFaultPlan installed(plan);
+        outcome = WipeClosed(tree);
+    }
+    SetKillPointHook(nullptr);
+
+    EXPECT_TRUE(outcome.unwiped.empty());
+    EXPECT_GE(plan.Calls(FaultKind::Unlink), 25 + 3 - 1) << "the three that failed went again";
+    EXPECT_EQ(FilesBelow(Aside()), (std::map<std::string, std::string>{{replaced.substr(1), "theirs"}}));
+    EXPECT_EQ(DriveNames(), (std::vector<std::string>{"F (not stored)", "kept"}));
+    EXPECT_FALSE(PathExists(WipeRecordPath(st)));
 }
 
 }  // namespace
