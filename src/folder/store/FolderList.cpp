@@ -71,7 +71,7 @@ class Listing {
     void Run();
 
   private:
-    enum class Next { Ends, ShowList };
+    enum class Next { NoList, ShowList };
 
     Next Body();
     void Walk(const FileHandle& in, const FolderFileLayout& layout, FolderEncoding encoding);
@@ -98,7 +98,7 @@ void Listing::Run() {
     ui_.SetBusy(true);
     fui_.DisableFolderWindow();
     ui_.LetEventsRun();
-    Next next = Next::Ends;
+    Next next = Next::NoList;
     try {
         next = Body();
     } catch (const DamagedFolderFile&) {
@@ -159,7 +159,7 @@ Listing::Next Listing::Body() {
         ui_.SetBusy(false);
         ProcessOf(st_).OpenFolderFileBase.clear();
         ui_.ShowInfoBox(PathsOf(st_).PrivateFolderTitle, ListEmptyFolderText);
-        return Next::Ends;
+        return Next::NoList;
     }
     if (layout) {
         FileListOf(st_).FileListFolderName = layout->name;
@@ -169,14 +169,14 @@ Listing::Next Listing::Body() {
             ui_.SetBusy(false);
             FolderMessage(st_, fui_, ListFolderOnDiskMessage(st_, folder));
             fui_.SetStatusCaption("");
-            return Next::Ends;
+            return Next::NoList;
         }
     }
     const std::optional<FolderEncoding> encoding =
         layout ? EncodingByTrailer(*layout, KeysOf(st_)) : std::nullopt;
     if (!encoding) {
         EndThenRecoverFaultyDataFile(st_, ui_, fui_, FaultyFileUse::Listing);
-        return Next::Ends;
+        return Next::NoList;
     }
     fui_.PlaceStatusCaption(false);
     fui_.ShowProgressBar(false);
