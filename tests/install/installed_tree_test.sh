@@ -93,10 +93,16 @@ sleep 1
 kill -0 "$pid" 2>/dev/null || fail "the installed program ended: $(cat "$work/offscreen.log")"
 end_program "$pid"
 
-# On a virtual X display the main window must be mapped, under the program's own title.
-command -v xvfb-run >/dev/null || fail "xvfb-run is not installed"
+# On a virtual X display the main window must be mapped, under the program's own title. The server
+# picks a free display number itself and writes it once it takes connections (xvfb-run -a guesses
+# a number from lock files first, and another server can take it in between).
+command -v Xvfb >/dev/null || fail "Xvfb is not installed"
 command -v xwininfo >/dev/null || fail "xwininfo is not installed"
 mkdir -m 700 "$work/home2"
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --on-display "$work" "$root" \
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=("$!")
+read -r -t 60 number <"$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+DISPLAY=:$number bash "$0" --on-display "$work" "$root" \
   || fail "the main window was not shown on the X display: $(cat "$work/x.log" 2>/dev/null)"
 echo "installed tree and start: ok"
