@@ -101,8 +101,12 @@ command -v xwininfo >/dev/null || fail "xwininfo is not installed"
 mkdir -m 700 "$work/home2"
 mkfifo "$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=("$!")
+xvfb=$!
+pids+=("$xvfb")
 read -r -t 60 number <"$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 DISPLAY=:$number bash "$0" --on-display "$work" "$root" \
   || fail "the main window was not shown on the X display: $(cat "$work/x.log" 2>/dev/null)"
+# Ended by TERM, the server removes its lock and socket; the KILL on the way out would leave them.
+kill -TERM "$xvfb"
+wait "$xvfb" 2>/dev/null || true
 echo "installed tree and start: ok"
