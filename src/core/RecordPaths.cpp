@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "core/RecordFields.h"
+#include "core/Sessions.h"
 #include "core/StateParts.h"
+#include "core/state/Paths.h"
 #include "core/state/Settings.h"
+#include "platform/FileSystem.h"
 
 namespace dorvane {
 
@@ -92,21 +95,61 @@ bool IsSessionFileName(const std::string& name) {
     return name.size() == 14 && name.front() == '(' && name[9] == ')' && name[10] == '.' && IsPlainName(name);
 }
 
-bool IsRecordedWorkFilePath(const std::string& path) {
-    if (!IsCleanAbsolutePath(path) || path == "/") return false;
-    const std::string name = path.substr(path.rfind('/') + 1);
-    if (AllOf(name, LettersAndDigits)) return true;
-    // A member extracted beside its place, and a drive's write probe.
+namespace {
+
+// The names a deletion outside the data folder stands a file in for: a data, session, kept faulty
+// or parked file ("(" eight letters ")." three characters), a disk backup ("(" eight letters
+// ").H.bak") and a restore put together in the location ("(" eight letters ").dat.restoring").
+constexpr std::size_t StandInLengths[] = {14, 16, 24};
+
+// A data or session file's name, or a disk backup's: what a copy is made for.
+bool IsCopiedName(std::string_view name) {
+    return (IsSessionFileName(std::string(name)) && IsFolderFileBase(name.substr(0, 10))) ||
+           (name.size() == 16 && IsFolderFileBase(name.substr(0, 10)) && name.substr(10) == ".H.bak");
+}
+
+// A piece of a backup set: "(" eight letters ")." four or more digits ".F.bak".
+bool IsFloppyPieceName(std::string_view name) {
+    constexpr std::string_view Suffix = ".F.bak";
+    if (name.size() < 10 + 1 + 4 + Suffix.size() || !IsFolderFileBase(name.substr(0, 10)) ||
+        name[10] != '.' || !name.ends_with(Suffix))
+        return false;
+    return AllOf(name.substr(11, name.size() - 11 - Suffix.size()), "0123456789");
+}
+
+// A work file a RecordedWorkFile makes, by its name: the stem it is given, then twelve random
+// lower-case letters or digits (and ".tmp" for the two whose stem is fixed).
+bool IsMadeWorkFileName(std::string_view name) {
     for (const std::string_view prefix : {std::string_view(".dorvane-"), std::string_view("~")}) {
         constexpr std::string_view Suffix = ".tmp";
         if (name.size() == prefix.size() + WorkRandomLength + Suffix.size() && name.starts_with(prefix) &&
             name.ends_with(Suffix) && AllOf(name.substr(prefix.size(), WorkRandomLength), LowerAndDigits))
             return true;
     }
-    if (name.size() <= WorkRandomLength) return false;
-    const std::string stem = name.substr(0, name.size() - WorkRandomLength);
-    return AllOf(name.substr(stem.size()), LowerAndDigits) &&
-           (stem.ends_with(".restore") || stem.ends_with(".restoring-") || stem.ends_with(".F.bak."));
+    if (name.size() <= WorkRandomLength ||
+        !AllOf(name.substr(name.size() - WorkRandomLength), LowerAndDigits))
+        return false;
+    const std::string_view stem = name.substr(0, name.size() - WorkRandomLength);
+    constexpr std::string_view Restore = ".restore", Restoring = ".dat.restoring-", Piece = ".";
+    if (stem.ends_with(Restore)) return IsCopiedName(stem.substr(0, stem.size() - Restore.size()));
+    if (stem.ends_with(Restoring))
+        return stem.size() == 10 + Restoring.size() && IsFolderFileBase(stem.substr(0, 10));
+    return stem.ends_with(Piece) && IsFloppyPieceName(stem.substr(0, stem.size() - Piece.size()));
+}
+
+}  // namespace
+
+RecordedWorkPath RecordedWorkPathOf(const State& st, const std::string& path) {
+    if (!IsCleanAbsolutePath(path) || path == "/") return RecordedWorkPath::Foreign;
+    const std::string name = path.substr(path.rfind('/') + 1);
+    if (IsMadeWorkFileName(name)) return RecordedWorkPath::Made;
+    if (!AllOf(name, LettersAndDigits)) return RecordedWorkPath::Foreign;
+    // In the data folder any of its files may be deleted under a stand-in of its length; anywhere
+    // else only the location's files and the backups are.
+    if (DirectoryOfFile(path) == WithoutTrailingSlash(PathsOf(st).WinDir)) return RecordedWorkPath::StandIn;
+    for (const std::size_t length : StandInLengths)
+        if (name.size() == length) return RecordedWorkPath::StandIn;
+    return RecordedWorkPath::Foreign;
 }
 
 }  // namespace dorvane

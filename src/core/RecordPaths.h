@@ -27,10 +27,13 @@ bool IsRelativeBelow(std::string_view path);
 bool IsEncryptedFilesLocation(const State& st, const std::string& folder);
 // A data or session file of the location: "(" eight characters ")." three characters.
 bool IsSessionFileName(const std::string& name);
-// A work file made in a user's folder, by its last component: a stand-in name of a deletion (only
-// letters and digits), a copy's ".restore" name, a restored file's ".restoring-" name or a backup
-// piece's, each ending in twelve random
-// lower-case letters or digits.
-bool IsRecordedWorkFilePath(const std::string& path);
+// What a work-file record may name, by the last component of the path and its folder: a file
+// a RecordedWorkFile made (a member extracted beside its place, a drive's write probe, a copy's
+// ".restore" name, a restore's ".dat.restoring-" name, a backup piece's, each with the stem the
+// program gives it and twelve random lower-case letters or digits), or a stand-in name a deletion
+// gives a file (letters and digits, as long as a name the program deletes there: any in the data
+// folder, elsewhere a data or session file's, a disk backup's or a restore's).
+enum class RecordedWorkPath { Foreign, Made, StandIn };
+RecordedWorkPath RecordedWorkPathOf(const State& st, const std::string& path);
 
 }  // namespace dorvane

@@ -46,8 +46,30 @@ std::string WriteRecordQuietly(const std::string& dataFolder, const std::string&
     return WriteNewFileQuietly(path, text) ? path : std::string();
 }
 
+// Why a record naming an entry made before the record itself is set aside: whatever it is, the
+// program did not make it for that record.
+constexpr const char* NamesOlderEntry = "NAMES WHAT WAS THERE BEFORE IT WAS WRITTEN";
+
+// How a record's path may be taken: as the file or folder made for it, where it shows no identity
+// only while it was made after the record (the moment a kill leaves between making it and
+// recording its identity), or not at all (what stands in a deletion's place without an identity
+// was never renamed there).
+enum class Unidentified { TakenWhenMadeAfter, NeverTaken };
+
+// Whether the entry at path was made after the record, both times known.
+bool MadeAfterRecord(const std::string& path, const std::optional<timespec>& recordBirth) {
+    const std::optional<timespec> birth = BirthTimeOf(path);
+    return recordBirth && birth && !BornBefore(*birth, *recordBirth);
+}
+
+// Whether the record names an entry that was there before the record was written.
+bool NamesOlder(const std::string& path, const std::optional<timespec>& recordBirth) {
+    const std::optional<timespec> birth = BirthTimeOf(path);
+    return recordBirth && birth && BornBefore(*birth, *recordBirth);
+}
+
 // Removes the recorded file when it is still the one made; false when it stays.
-bool RemoveRecorded(const std::string& path, const std::optional<std::string>& identity) {
+bool RemoveRecorded(const std::string& path, const std::optional<std::string>& identity, bool madeAfter) {
     struct stat info;
     if (SysLstat(path.c_str(), &info) != 0) {
         // A folder that is not there (a removable disk taken out) may hold the file again later.
@@ -56,7 +78,7 @@ bool RemoveRecorded(const std::string& path, const std::optional<std::string>& i
     if (!S_ISREG(info.st_mode)) return true;
     if (identity) {
         if (*identity != IdentityField(FileIdentity{info.st_dev, info.st_ino})) return true;
-    } else if (info.st_size != 0 || info.st_uid != ::geteuid()) {
+    } else if (!madeAfter || info.st_size != 0 || info.st_uid != ::geteuid()) {
         return true;
     }
     try {
@@ -70,13 +92,14 @@ bool RemoveRecorded(const std::string& path, const std::optional<std::string>& i
 
 // Removes the recorded folder while it is still the empty folder made; false when it must wait
 // (its disk is not there, or it could not be removed for another reason than holding something).
-bool RemoveRecordedFolder(const std::string& path, const std::optional<std::string>& identity) {
+bool RemoveRecordedFolder(const std::string& path, const std::optional<std::string>& identity,
+                          bool madeAfter) {
     struct stat info;
     if (SysLstat(path.c_str(), &info) != 0)
         return errno == ENOENT && !IsDirectory(DirectoryOfFile(path)) ? false : true;
     if (!S_ISDIR(info.st_mode)) return true;
     if (identity ? *identity != IdentityField(FileIdentity{info.st_dev, info.st_ino})
-                 : info.st_uid != ::geteuid())
+                 : !madeAfter || info.st_uid != ::geteuid())
         return true;
     // rmdir takes only an empty folder: one that holds anything is no longer only ours.
     if (SysRmdir(path.c_str()) != 0) return errno == ENOTEMPTY || errno == EEXIST;
@@ -85,6 +108,46 @@ bool RemoveRecordedFolder(const std::string& path, const std::optional<std::stri
     } catch (const RuntimeError&) {
     }
     return true;
+}
+
+struct RecordedFolder {
+    std::string record, path;
+    std::optional<std::string> identity;
+    bool madeAfter = false;
+};
+
+// Judges one record of a file: removes the file when it is still the one made, then the record;
+// sets the record aside when it names what the program never made for it.
+void SweepFileRecord(State& st, const std::string& recordPath, const std::string& record,
+                     const std::optional<timespec>& recordBirth) {
+    RecordFieldReader reader(record, RecordKind);
+    std::string path, identity;
+    if (!reader.Next(path) || path.empty()) return RemoveQuietly(recordPath);
+    const RecordedWorkPath kind = RecordedWorkPathOf(st, path);
+    if (kind == RecordedWorkPath::Foreign) return SetRecordAside(st, recordPath, NamesForeignPath);
+    // A stand-in is a file of the user's renamed: made long before its record. A file made for
+    // its record is made after it.
+    if (kind == RecordedWorkPath::Made && NamesOlder(path, recordBirth))
+        return SetRecordAside(st, recordPath, NamesOlderEntry);
+    std::optional<std::string> recorded;
+    if (reader.Next(identity)) recorded = identity;
+    const bool madeAfter = kind == RecordedWorkPath::Made && MadeAfterRecord(path, recordBirth);
+    if (RemoveRecorded(path, recorded, madeAfter)) RemoveQuietly(recordPath);
+}
+
+// Judges one record of a folder: folders wait until every file is done, as a file of ours may
+// still be in one.
+void JudgeFolderRecord(State& st, const std::string& recordPath, const std::string& record,
+                       const std::optional<timespec>& recordBirth, std::vector<RecordedFolder>& folders) {
+    RecordFieldReader reader(record, FolderRecordKind);
+    std::string path, identity;
+    reader.Next(path);
+    if (path.empty()) return RemoveQuietly(recordPath);
+    if (!IsCleanAbsolutePath(path) || path == "/") return SetRecordAside(st, recordPath, NamesForeignPath);
+    if (NamesOlder(path, recordBirth)) return SetRecordAside(st, recordPath, NamesOlderEntry);
+    std::optional<std::string> recorded;
+    if (reader.Next(identity)) recorded = identity;
+    folders.push_back({recordPath, path, recorded, MadeAfterRecord(path, recordBirth)});
 }
 
 }  // namespace
@@ -211,11 +274,7 @@ bool IsWorkFileRecordName(const std::string& name) {
 void SweepRecordedWorkFiles(State& st) {
     const std::string& dataFolder = PathsOf(st).WinDir;
     const std::vector<DirEntry> entries = ListDirectoryOrNothing(dataFolder);
-    struct Folder {
-        std::string record, path;
-        std::optional<std::string> identity;
-    };
-    std::vector<Folder> folders;
+    std::vector<RecordedFolder> folders;
     for (const DirEntry& entry : entries) {
         // Not only regular files: anything under a record's name is judged, and set aside.
         if (!IsWorkFileRecordName(entry.name)) continue;
@@ -228,42 +287,19 @@ void SweepRecordedWorkFiles(State& st) {
         } catch (const RuntimeError&) {
             continue;
         }
-        std::string path, identity;
-        RecordFieldReader folderReader(record, FolderRecordKind);
-        if (folderReader.Next(path)) {
-            if (!path.empty() && !IsCleanAbsolutePath(path)) {
-                SetRecordAside(st, recordPath, NamesForeignPath);
-                continue;
-            }
-            // Folders after every file: a file of ours may still be in one.
-            if (!path.empty() && path.front() == '/') {
-                std::optional<std::string> recorded;
-                if (folderReader.Next(identity)) recorded = identity;
-                folders.push_back({recordPath, path, recorded});
-            } else {
-                RemoveQuietly(recordPath);
-            }
-            continue;
-        }
-        RecordFieldReader reader(record, RecordKind);
-        bool keep = false;
-        const bool named = reader.Next(path) && !path.empty();
-        if (named && !IsRecordedWorkFilePath(path)) {
-            SetRecordAside(st, recordPath, NamesForeignPath);
-            continue;
-        }
-        if (named) {
-            std::optional<std::string> recorded;
-            if (reader.Next(identity)) recorded = identity;
-            keep = !RemoveRecorded(path, recorded);
-        }
-        if (!keep) RemoveQuietly(recordPath);
+        const std::optional<timespec> recordBirth = BirthTimeOf(recordPath);
+        std::string first;
+        if (RecordFieldReader(record, FolderRecordKind).Next(first))
+            JudgeFolderRecord(st, recordPath, record, recordBirth, folders);
+        else
+            SweepFileRecord(st, recordPath, record, recordBirth);
     }
     // The innermost first, so that a folder made inside another leaves it empty.
     std::sort(folders.begin(), folders.end(),
-              [](const Folder& a, const Folder& b) { return a.path.size() > b.path.size(); });
-    for (const Folder& folder : folders)
-        if (RemoveRecordedFolder(folder.path, folder.identity)) RemoveQuietly(folder.record);
+              [](const RecordedFolder& a, const RecordedFolder& b) { return a.path.size() > b.path.size(); });
+    for (const RecordedFolder& folder : folders)
+        if (RemoveRecordedFolder(folder.path, folder.identity, folder.madeAfter))
+            RemoveQuietly(folder.record);
 }
 
 }  // namespace dorvane

@@ -65,12 +65,13 @@ std::string RecordWorkFile(const std::string& dataFolder, const std::string& pat
 void DropWorkFileRecord(const std::string& recordPath);
 
 // Removes every recorded work file of dataFolder that is still the file made (device and inode;
-// one whose identity was never recorded only while it is empty, as nothing was written to it),
-// then its record; then every recorded folder that is still the empty folder made, innermost
-// first (one that holds anything stays, and its record goes). A record whose file cannot be
-// removed stays for the next start. Only the holder of the instance lock runs it, while no other
-// instance could be using the files. A record that is not the program's own, or names a path it
-// never makes, is set aside and noted instead.
+// one whose identity was never recorded only while it is empty and was made after its record, as
+// nothing was written to it), then its record; then every recorded folder that is still the empty
+// folder made, innermost first (one that holds anything stays, and its record goes). A record
+// whose file cannot be removed stays for the next start. Only the holder of the instance lock runs
+// it, while no other instance could be using the files. A record that is not the program's own,
+// names a path it never makes, or names a file or folder made before the record itself (where the
+// file system keeps birth times) is set aside and noted instead.
 void SweepRecordedWorkFiles(State& st);
 
 // Whether name is one of the records in the data folder (of a file or of a folder).

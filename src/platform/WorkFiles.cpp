@@ -12,6 +12,7 @@
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SecureRandom.h"
+#include "platform/SystemCalls.h"
 
 namespace dorvane {
 
@@ -25,6 +26,18 @@ FileIdentity IdentityOf(const FileHandle& file) {
     struct stat info;
     if (::fstat(file.Fd(), &info) != 0) ThrowErrno(errno, "fstat");
     return FileIdentity{info.st_dev, info.st_ino};
+}
+
+std::optional<timespec> BirthTimeOf(const std::string& path) {
+    struct statx info {};
+    if (SysStatx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &info) != 0 ||
+        (info.stx_mask & STATX_BTIME) == 0)
+        return std::nullopt;
+    return timespec{static_cast<time_t>(info.stx_btime.tv_sec), static_cast<long>(info.stx_btime.tv_nsec)};
+}
+
+bool BornBefore(const timespec& first, const timespec& second) {
+    return first.tv_sec != second.tv_sec ? first.tv_sec < second.tv_sec : first.tv_nsec < second.tv_nsec;
 }
 
 void RemoveOwnFile(const std::string& path, const FileIdentity& ours) {

@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include <ctime>
+
 #include <optional>
 #include <string>
 
@@ -19,6 +21,12 @@ struct FileIdentity {
 };
 std::optional<FileIdentity> IdentityOf(const std::string& path);
 FileIdentity IdentityOf(const FileHandle& file);
+
+// When the entry path (not followed) was made, where its file system keeps that; nothing where
+// it does not, or path cannot be looked up.
+std::optional<timespec> BirthTimeOf(const std::string& path);
+// Whether a birth time is earlier than another.
+bool BornBefore(const timespec& first, const timespec& second);
 
 // Removes path when it is still the file we made (so a file put there meanwhile is never touched).
 void RemoveOwnFile(const std::string& path, const FileIdentity& ours);

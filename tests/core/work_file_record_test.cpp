@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 
 #include "CoreFixture.h"
 #include "core/Files.h"
+#include "core/RecordFields.h"
+#include "core/RecordPaths.h"
 #include "core/Sessions.h"
 #include "core/StateParts.h"
 #include "core/WorkFileRecord.h"
@@ -86,18 +91,18 @@ TEST_F(WorkFileRecordTest, ACopyKilledAtRandomMomentsLeavesTheBackupWholeAndNoth
 TEST_F(WorkFileRecordTest, TheSweepRemovesOnlyTheVeryFileRecorded) {
     std::string path;
     {
-        RecordedWorkFile work(PathsOf(st).WinDir, backups, "x.restore", "");
+        RecordedWorkFile work(PathsOf(st).WinDir, backups, "(abcdefgh).H.bak.restore", "");
         path = work.Path();
         work.File().Append("ours");
         work.File().Close();
         // The record is all a kill would leave: keep it, as a kill would.
         const std::string record = InWinDir(Records().at(0));
-        const std::string kept = Read(record);
+        ASSERT_EQ(::rename(record.c_str(), (record + ".kept").c_str()), 0);
         // Another file takes the name (made while ours still exists, so it cannot reuse its inode).
         Write(path + ".new", "the user's, under the same name");
         RenameReplacing(path + ".new", path);
         work.Release();
-        Write(InWinDir("Dorvane-work-kept.rec"), kept);
+        ASSERT_EQ(::rename((record + ".kept").c_str(), record.c_str()), 0);
     }
     ASSERT_EQ(Records().size(), 1u);
     SweepRecordedWorkFiles(st);
@@ -115,9 +120,10 @@ TEST_F(WorkFileRecordTest, TheSweepRemovesARecordedFolderOnlyWhileItIsTheEmptyFo
         std::string record;
         for (const std::string& name : Records())
             if (std::find(before.begin(), before.end(), name) == before.end()) record = InWinDir(name);
-        const std::string kept = Read(record);
+        // Kept as the very file written (its birth time says the folder was made after it).
+        ASSERT_EQ(::rename(record.c_str(), (record + ".kept").c_str()), 0);
         folder.Release();
-        Write(record, kept);
+        ASSERT_EQ(::rename((record + ".kept").c_str(), record.c_str()), 0);
     };
     recordLeft(backups + "/empty");
     recordLeft(backups + "/used");
@@ -152,6 +158,80 @@ TEST_F(WorkFileRecordTest, TheNextDriveCheckRemovesTheProbeAKillLeft) {
         EXPECT_EQ(NamesIn(drive), std::vector<std::string>{"~a1b2c3d4e5f6g7h8.tmp"});
         EXPECT_EQ(Read(probe), users);
     }
+}
+
+}  // namespace
+}  // namespace dorvane::testing
+
+namespace dorvane::testing {
+namespace {
+
+// A work-file record names only what the program makes, by the name and, for a stand-in, by the
+// folder: a name of the user's of letters and digits is no stand-in outside the data folder.
+TEST_F(WorkFileRecordTest, ARecordMayNameOnlyTheNamesTheProgramGivesItsWorkFiles) {
+    const std::string dataFolder = PathsOf(st).WinDir;
+    const struct {
+        std::string path;
+        RecordedWorkPath kind;
+    } cases[] = {
+        {"/media/stick/.dorvane-k2l8a0c1d9zz.tmp", RecordedWorkPath::Made},
+        {"/media/stick/~k2l8a0c1d9zz.tmp", RecordedWorkPath::Made},
+        {"/backups/(abcdefgh).H.bak.restorek2l8a0c1d9zz", RecordedWorkPath::Made},
+        {"/vault/(abcdefgh).ol3.restorek2l8a0c1d9zz", RecordedWorkPath::Made},
+        {"/vault/(abcdefgh).dat.restoring-k2l8a0c1d9zz", RecordedWorkPath::Made},
+        {"/media/floppy/set/(abcdefgh).0002.F.bak.k2l8a0c1d9zz", RecordedWorkPath::Made},
+        {"/vault/Qx7Qx7Qx7Qx7Qx", RecordedWorkPath::StandIn},            // a session file's
+        {"/backups/Qx7Qx7Qx7Qx7Qx7Q", RecordedWorkPath::StandIn},        // a disk backup's
+        {"/vault/Qx7Qx7Qx7Qx7Qx7Qx7Qx7Qx7", RecordedWorkPath::StandIn},  // a restore's
+        {dataFolder + "/Qx7Qx7Qx7Qx", RecordedWorkPath::StandIn},        // any file of the data folder's
+        {"/home/user/Makefile", RecordedWorkPath::Foreign},
+        {"/home/user/README", RecordedWorkPath::Foreign},
+        {"/home/user/x.restorek2l8a0c1d9zz", RecordedWorkPath::Foreign},  // not a copy's name
+        {"/home/user/notes.restoring-k2l8a0c1d9zz", RecordedWorkPath::Foreign},
+        {"/home/user/(abcdefgh).F.bak.k2l8a0c1d9zz", RecordedWorkPath::Foreign},  // no disk number
+        {"/home/user/(ABCDEFGH).H.bak.restorek2l8a0c1d9zz", RecordedWorkPath::Foreign},
+        {"/home/user/.dorvane-K2L8A0C1D9ZZ.tmp", RecordedWorkPath::Foreign},
+        {"/home/user/(abcdefgh).dat", RecordedWorkPath::Foreign},
+        {"home/user/.dorvane-k2l8a0c1d9zz.tmp", RecordedWorkPath::Foreign},
+        {"/home/x/../user/.dorvane-k2l8a0c1d9zz.tmp", RecordedWorkPath::Foreign},
+        {"/", RecordedWorkPath::Foreign},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RecordedWorkPathOf(st, c.path), c.kind) << c.path;
+}
+
+// A kill between making a folder or file and recording its identity leaves a record of its path
+// alone: what is there is taken for the one made only while it was made after the record (where
+// the file system keeps birth times); what was there before is the user's, and the record is set
+// aside.
+TEST_F(WorkFileRecordTest, APathRecordedWithoutItsIdentityIsTakenOnlyWhenMadeAfterTheRecord) {
+    const auto plantRecord = [&](const std::string& kind, const std::string& path) {
+        std::string text = kind + "\n";
+        AppendRecordField(text, path);
+        Write(InWinDir("Dorvane-work-" + std::to_string(Records().size()) + "abcdefghijk.rec"), text);
+    };
+    const std::string older = backups + "/older", olderFile = backups + "/.dorvane-k2l8a0c1d9zz.tmp";
+    ASSERT_EQ(::mkdir(older.c_str(), 0700), 0);
+    Write(olderFile, "");
+    ::usleep(30000);  // more than a step of the clock that stamps birth times
+    plantRecord("DORVANE WORK FOLDER 1", older);
+    plantRecord("DORVANE WORK FILE 1", olderFile);
+    const std::string newer = backups + "/newer", newerFile = backups + "/.dorvane-a0a0a0a0a0a0.tmp";
+    plantRecord("DORVANE WORK FOLDER 1", newer);
+    plantRecord("DORVANE WORK FILE 1", newerFile);
+    ASSERT_EQ(::mkdir(newer.c_str(), 0700), 0);
+    Write(newerFile, "");
+    if (!BirthTimeOf(newer)) GTEST_SKIP() << "no birth times on this file system";
+
+    SweepRecordedWorkFiles(st);
+    EXPECT_TRUE(IsDirectory(older));
+    EXPECT_TRUE(PathExists(olderFile));
+    EXPECT_FALSE(PathExists(newer));
+    EXPECT_FALSE(PathExists(newerFile));
+    EXPECT_TRUE(Records().empty());
+    std::size_t setAside = 0;
+    for (const std::string& name : NamesIn(PathsOf(st).WinDir))
+        setAside += name.ends_with(".rec.bad") ? 1 : 0;
+    EXPECT_EQ(setAside, 2u);
 }
 
 }  // namespace
