@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -423,9 +424,13 @@ class ArchiveWrite {
         body.Finish();
 
         current_ = outPath_;
-        const std::int64_t start = OpenOutput();
-        const std::string trailer = ArchiveTrailer(static_cast<int>(inputs_.size()), verifier,
-                                                   static_cast<std::int32_t>(start), MarkerOf(st_, kind_));
+        const auto trailerAt = [&](std::int64_t start) {
+            if (start > MaxArchiveStart) throw RuntimeError(ErrOverflow, "carrier too large");
+            return ArchiveTrailer(static_cast<int>(inputs_.size()), verifier,
+                                  static_cast<std::int32_t>(start), MarkerOf(st_, kind_));
+        };
+        const std::int64_t start = OpenOutput(body.StreamLength(), trailerAt);
+        const std::string trailer = trailerAt(start);
         // A carrier gets its trailer before its body: the start-up cuts back only a carrier that
         // ends with the trailer of an archive appended where its record says, whenever the writer
         // was stopped.
@@ -440,16 +445,21 @@ class ArchiveWrite {
         PutInPlace();
     }
 
-    // Opens where the archive goes; answers its first byte's position (1-based).
-    std::int64_t OpenOutput() {
+    // Opens where the archive goes; answers its first byte's position (1-based). A carrier's
+    // record holds the fingerprint of the body of bodyLength bytes and the trailer to come.
+    std::int64_t OpenOutput(std::int64_t bodyLength,
+                            const std::function<std::string(std::int64_t)>& trailerAt) {
         if (kind_.Carrier) {
-            carrierRecord_ = CarrierRecord::Write(PathsOf(st_).TempDir, outPath_);
+            carrierRecord_ = CarrierRecord::Write(PathsOf(st_).TempDir, outPath_, bodyLength, trailerAt);
             carrierTouched_ = true;
             if (!SetFileAttributes(outPath_, LookOf(st_).PlainFileAttributes))
                 throw RuntimeError(ErrPathFileAccess, "the carrier cannot be made writable");
             output_ = FileHandle::Open(outPath_, FileHandle::Mode::ReadWrite);
             appendAt_ = output_.Size();
             if (*appendAt_ >= MaxArchiveStart) throw RuntimeError(ErrOverflow, "carrier too large");
+            // Changed since its record was taken: the trailer recorded would not be the one written.
+            if (*appendAt_ != carrierRecord_.Carrier().Length)
+                throw RuntimeError(ErrPathFileAccess, "the carrier changed while it was being written");
             return *appendAt_ + 1;
         }
         if (auto unnamed = FileHandle::OpenUnnamed(outFolder_))

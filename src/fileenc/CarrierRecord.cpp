@@ -12,6 +12,7 @@
 #include "core/RecordsAside.h"
 #include "core/StateParts.h"
 #include "core/state/Paths.h"
+#include "crypto/Sha256.h"
 #include "fileenc/ArchiveFormat.h"
 #include "platform/FileSystem.h"
 #include "platform/KillPoint.h"
@@ -23,7 +24,9 @@ namespace dorvane {
 
 namespace {
 
-constexpr std::string_view FirstLine = "DORVANE CARRIER 1\n";
+constexpr std::string_view FirstLine = "DORVANE CARRIER 2\n";
+// An earlier version's record: the same without the fingerprint.
+constexpr std::string_view OlderFirstLine = "DORVANE CARRIER 1\n";
 constexpr std::string_view RecordPrefix = "carrier-";
 constexpr std::string_view RecordSuffix = ".rec";
 constexpr std::string_view RecordLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -32,6 +35,33 @@ constexpr int RecordAttempts = 16;
 constexpr long NanosecondsPerSecond = 1000000000L;
 // The record is a few numbers and a path.
 constexpr std::size_t LongestRecord = 64 * 1024;
+// A trailer is a verifier and a few bytes.
+constexpr std::int64_t LongestTrailer = 64 * 1024;
+constexpr std::size_t DigestLength = 32;
+constexpr std::string_view HexDigits = "0123456789abcdef";
+
+std::string HexOf(std::string_view bytes) {
+    std::string hex;
+    hex.reserve(2 * bytes.size());
+    for (const unsigned char byte : bytes) {
+        hex += HexDigits[byte >> 4];
+        hex += HexDigits[byte & 15];
+    }
+    return hex;
+}
+
+// Lower-case hexadecimal digits of a digest, taken off the front of text.
+bool ParseDigest(std::string_view& text, std::string& digest) {
+    if (text.size() < 2 * DigestLength) return false;
+    digest.clear();
+    for (std::size_t i = 0; i < DigestLength; ++i) {
+        const std::size_t high = HexDigits.find(text[2 * i]), low = HexDigits.find(text[2 * i + 1]);
+        if (high == std::string_view::npos || low == std::string_view::npos) return false;
+        digest += static_cast<char>(high * 16 + low);
+    }
+    text.remove_prefix(2 * DigestLength);
+    return true;
+}
 
 std::string AbsolutePath(const std::string& path) {
     if (!path.empty() && path.front() == '/') return path;
@@ -77,13 +107,15 @@ bool SameFile(int fd, const struct stat& info, const CarrierSnapshot& carrier) {
     return birth && birth->tv_sec == carrier.Birth.tv_sec && birth->tv_nsec == carrier.Birth.tv_nsec;
 }
 
-// Whether the file still ends with the trailer of an archive appended at the recorded length: the
-// writer puts the trailer in place before the body, so a carrier cut short anywhere in its body
-// has it, and a file that was changed since has not.
+// Whether the file is the carrier with all that was to be appended, ending with the very trailer
+// written: the writer puts the trailer in place before the body, so a carrier stopped anywhere in
+// its body has it, and a file that was changed since has not.
 bool EndsWithOwnTrailer(const FileHandle& file, std::int64_t size, const CarrierSnapshot& carrier) {
-    if (size < carrier.Length + ArchiveTrailerOverhead) return false;
-    const std::string start = file.ReadAt(size - ArchiveStartFromEnd, 4);
-    return start.size() == 4 && ReadLong(start.data()) == carrier.Length + 1;
+    if (size != carrier.Length + carrier.Appended) return false;
+    const std::string trailer =
+        file.ReadAt(size - carrier.TrailerLength, static_cast<std::size_t>(carrier.TrailerLength));
+    return static_cast<std::int64_t>(trailer.size()) == carrier.TrailerLength &&
+           Sha256(trailer) == carrier.TrailerDigest;
 }
 
 // The mode to give back: only the owner's write bit the writer added goes again. No other bit is
@@ -98,20 +130,19 @@ bool RestoreCarrierFile(const CarrierSnapshot& carrier) {
     const FileHandle file = FileHandle::Open(carrier.Path, FileHandle::Mode::Read);
     struct stat info;
     if (SysFstat(file.Fd(), &info) != 0) ThrowErrno(errno, "fstat " + carrier.Path);
-    if (!SameFile(file.Fd(), info, carrier) || info.st_size < carrier.Length) return false;
+    // A carrier at its own length may be one that nothing was appended to yet, or one cut back
+    // already; or another file altogether: nothing proves which, so it is left as it is.
+    if (!SameFile(file.Fd(), info, carrier) || !EndsWithOwnTrailer(file, info.st_size, carrier)) return false;
     const mode_t mode = info.st_mode & 07777;
-    if (info.st_size > carrier.Length) {
-        if (!EndsWithOwnTrailer(file, info.st_size, carrier)) return false;
-        if ((mode & S_IWUSR) == 0 && SysFchmod(file.Fd(), mode | S_IWUSR) != 0)
-            ThrowErrno(errno, "chmod " + carrier.Path);
-        FileHandle writable = FileHandle::Open(carrier.Path, FileHandle::Mode::ReadWrite);
-        struct stat again;
-        if (SysFstat(writable.Fd(), &again) != 0) ThrowErrno(errno, "fstat " + carrier.Path);
-        if (!SameFile(writable.Fd(), again, carrier)) return false;
-        writable.Truncate(carrier.Length);
-        writable.Sync();
-        writable.Close();
-    }
+    if ((mode & S_IWUSR) == 0 && SysFchmod(file.Fd(), mode | S_IWUSR) != 0)
+        ThrowErrno(errno, "chmod " + carrier.Path);
+    FileHandle writable = FileHandle::Open(carrier.Path, FileHandle::Mode::ReadWrite);
+    struct stat again;
+    if (SysFstat(writable.Fd(), &again) != 0) ThrowErrno(errno, "fstat " + carrier.Path);
+    if (!SameFile(writable.Fd(), again, carrier)) return false;
+    writable.Truncate(carrier.Length);
+    writable.Sync();
+    writable.Close();
     if (SysFchmod(file.Fd(), ModeToGiveBack(mode, carrier)) != 0) ThrowErrno(errno, "chmod " + carrier.Path);
     const timespec times[2] = {carrier.Access, carrier.Modification};
     if (SysFutimens(file.Fd(), times) != 0) ThrowErrno(errno, "set times of " + carrier.Path);
@@ -123,13 +154,29 @@ bool RestoreCarrierFile(const CarrierSnapshot& carrier) {
 const char* ForeignCarrier(const CarrierSnapshot& carrier) {
     if (!IsCleanAbsolutePath(carrier.Path)) return NamesForeignPath;
     if ((carrier.Mode & ~static_cast<mode_t>(0777)) != 0) return "NAMES MODE BITS Dorvane NEVER RECORDS";
+    // Nothing in it tells its carrier from another file of the same identity that happens to end
+    // as an archive would: it is never acted on.
+    if (!carrier.HasFingerprint) return "HOLDS NO FINGERPRINT OF WHAT Dorvane APPENDED";
     return nullptr;
+}
+
+// The fingerprint after the times: the bytes appended, the trailer's length and its digest; only
+// what a writer of ours appends (a trailer within what is appended, and no longer than one is).
+bool ParseFingerprint(std::string_view& text, CarrierSnapshot& carrier) {
+    if (!ParseSeparator(text, ' ') || !ParseNumber(text, carrier.Appended) || !ParseSeparator(text, ' ') ||
+        !ParseNumber(text, carrier.TrailerLength) || !ParseSeparator(text, ' ') ||
+        !ParseDigest(text, carrier.TrailerDigest))
+        return false;
+    return carrier.TrailerLength >= ArchiveTrailerOverhead && carrier.TrailerLength <= LongestTrailer &&
+           carrier.Appended >= carrier.TrailerLength && carrier.Length >= 0 &&
+           carrier.Appended <= std::numeric_limits<std::int64_t>::max() - carrier.Length;
 }
 
 }  // namespace
 
 std::string CarrierRecordBytes(const CarrierSnapshot& carrier) {
-    std::string bytes(FirstLine);
+    const std::string_view firstLine = carrier.HasFingerprint ? FirstLine : OlderFirstLine;
+    std::string bytes(firstLine);
     for (const long long number :
          {static_cast<long long>(carrier.Device), static_cast<long long>(carrier.Inode),
           static_cast<long long>(carrier.Length), static_cast<long long>(carrier.Mode),
@@ -137,9 +184,12 @@ std::string CarrierRecordBytes(const CarrierSnapshot& carrier) {
           static_cast<long long>(carrier.Birth.tv_nsec), static_cast<long long>(carrier.Access.tv_sec),
           static_cast<long long>(carrier.Access.tv_nsec), static_cast<long long>(carrier.Modification.tv_sec),
           static_cast<long long>(carrier.Modification.tv_nsec)}) {
-        if (bytes.size() > FirstLine.size()) bytes += ' ';
+        if (bytes.size() > firstLine.size()) bytes += ' ';
         bytes += std::to_string(number);
     }
+    if (carrier.HasFingerprint)
+        bytes += ' ' + std::to_string(carrier.Appended) + ' ' + std::to_string(carrier.TrailerLength) + ' ' +
+                 HexOf(carrier.TrailerDigest);
     bytes += '\n';
     bytes += carrier.Path;
     return bytes;
@@ -147,9 +197,10 @@ std::string CarrierRecordBytes(const CarrierSnapshot& carrier) {
 
 std::optional<CarrierSnapshot> ParseCarrierRecord(const std::string& bytes) {
     std::string_view text = bytes;
-    if (!text.starts_with(FirstLine)) return std::nullopt;
-    text.remove_prefix(FirstLine.size());
     CarrierSnapshot carrier;
+    carrier.HasFingerprint = text.starts_with(FirstLine);
+    if (!carrier.HasFingerprint && !text.starts_with(OlderFirstLine)) return std::nullopt;
+    text.remove_prefix((carrier.HasFingerprint ? FirstLine : OlderFirstLine).size());
     unsigned long long device = 0;
     unsigned long long inode = 0;
     unsigned int mode = 0;
@@ -162,9 +213,10 @@ std::optional<CarrierSnapshot> ParseCarrierRecord(const std::string& bytes) {
         !ParseSeparator(text, ' ') || !ParseNumber(text, carrier.Access.tv_sec) ||
         !ParseSeparator(text, ' ') || !ParseNumber(text, carrier.Access.tv_nsec) ||
         !ParseSeparator(text, ' ') || !ParseNumber(text, carrier.Modification.tv_sec) ||
-        !ParseSeparator(text, ' ') || !ParseNumber(text, carrier.Modification.tv_nsec) ||
-        !ParseSeparator(text, '\n'))
+        !ParseSeparator(text, ' ') || !ParseNumber(text, carrier.Modification.tv_nsec))
         return std::nullopt;
+    if (carrier.HasFingerprint && !ParseFingerprint(text, carrier)) return std::nullopt;
+    if (!ParseSeparator(text, '\n')) return std::nullopt;
     if (device > std::numeric_limits<dev_t>::max() || inode > std::numeric_limits<ino_t>::max() ||
         carrier.Length < 0 || mode > 07777 || hasBirth > 1 || !ValidTime(carrier.Birth) ||
         !ValidTime(carrier.Access) || !ValidTime(carrier.Modification))
@@ -188,7 +240,9 @@ bool IsCarrierRecordName(const std::string& name) {
            std::string_view::npos;
 }
 
-CarrierRecord CarrierRecord::Write(const std::string& workFolder, const std::string& carrierPath) {
+CarrierRecord CarrierRecord::Write(const std::string& workFolder, const std::string& carrierPath,
+                                   std::int64_t bodyLength,
+                                   const std::function<std::string(std::int64_t start)>& trailerAt) {
     CarrierRecord record;
     record.folder_ = workFolder;
     CarrierSnapshot& carrier = record.carrier_;
@@ -207,6 +261,11 @@ CarrierRecord CarrierRecord::Write(const std::string& workFolder, const std::str
     carrier.Mode = info.st_mode & 0777;
     carrier.Access = info.st_atim;
     carrier.Modification = info.st_mtim;
+    const std::string trailer = trailerAt(carrier.Length + 1);
+    carrier.HasFingerprint = true;
+    carrier.TrailerLength = static_cast<std::int64_t>(trailer.size());
+    carrier.Appended = bodyLength + carrier.TrailerLength;
+    carrier.TrailerDigest = Sha256(trailer);
 
     const std::string bytes = CarrierRecordBytes(carrier);
     FileHandle recordFile;

@@ -6,6 +6,8 @@
 #include "../core/CoreFixture.h"
 #include "core/StateParts.h"
 #include "core/state/Paths.h"
+#include "core/state/Process.h"
+#include "crypto/Sha256.h"
 #include "fileenc/ArchiveFormat.h"
 #include "fileenc/CarrierRecord.h"
 #include "platform/RuntimeError.h"
@@ -37,13 +39,25 @@ class CarrierRecordTest : public testing::CoreTest {
     }
 
     std::string PartialArchive() const {
-        std::string tail = "partial archive body";
-        AppendInt(tail, 1);
-        tail += "verifier";
-        AppendLong(tail, static_cast<std::int32_t>(own.size() + 1));
-        tail += "DORVA";
-        return tail;
+        return std::string(Body) + Trailer(static_cast<std::int64_t>(own.size()) + 1);
     }
+
+    static std::string Trailer(std::int64_t start) {
+        std::string trailer;
+        AppendInt(trailer, 1);
+        trailer += "verifier";
+        AppendLong(trailer, static_cast<std::int32_t>(start));
+        trailer += "DORVA";
+        return trailer;
+    }
+
+    // The record a writer makes before it appends PartialArchive.
+    CarrierRecord Record() const {
+        return CarrierRecord::Write(PathsOf(st).TempDir, carrier, static_cast<std::int64_t>(Body.size()),
+                                    Trailer);
+    }
+
+    static constexpr std::string_view Body = "partial archive body";
 
     std::vector<std::string> Records() const {
         std::vector<std::string> names;
@@ -68,7 +82,7 @@ class CarrierRecordTest : public testing::CoreTest {
 };
 
 TEST_F(CarrierRecordTest, RecordHoldsTheCarrierExactlyAndReadsBack) {
-    const CarrierRecord record = CarrierRecord::Write(PathsOf(st).TempDir, carrier);
+    const CarrierRecord record = Record();
     ASSERT_EQ(Records().size(), 1u);
     const std::string recordPath = PathsOf(st).TempDir + Records()[0];
     struct stat info {};
@@ -85,6 +99,13 @@ TEST_F(CarrierRecordTest, RecordHoldsTheCarrierExactlyAndReadsBack) {
     EXPECT_EQ(read->Access.tv_nsec, 123456789);
     EXPECT_EQ(read->Modification.tv_sec, 1300000000);
     EXPECT_EQ(read->Path, carrier);
+    // The fingerprint of what is to be appended: its length and the digest of the trailer that
+    // starts the archive after the carrier's 34 bytes.
+    EXPECT_TRUE(read->HasFingerprint);
+    EXPECT_EQ(read->Appended, static_cast<std::int64_t>(PartialArchive().size()));
+    EXPECT_EQ(read->TrailerLength, static_cast<std::int64_t>(Trailer(35).size()));
+    EXPECT_EQ(read->TrailerDigest, Sha256(Trailer(35)));
+    EXPECT_EQ(Read(recordPath).find("verifier"), std::string::npos) << "the trailer itself is not kept";
     EXPECT_EQ(CarrierRecordBytes(*read), Read(recordPath));
 }
 
@@ -96,14 +117,21 @@ TEST_F(CarrierRecordTest, RecordsThatNoWriterOfOursMakesAreRefused) {
     good.Mode = 0444;
     good.Path = "/home/a/b";
     const std::string bytes = CarrierRecordBytes(good);
+    // An earlier version's record still reads, without a fingerprint.
     ASSERT_TRUE(ParseCarrierRecord(bytes));
+    EXPECT_FALSE(ParseCarrierRecord(bytes)->HasFingerprint);
     ASSERT_TRUE(ParseCarrierRecord("DORVANE CARRIER 1\n2049 77 1 292 1 5 6 0 999999999 0 0\n/x"));
+    const std::string digest(64, 'a');
+    const std::string fingerprinted =
+        "DORVANE CARRIER 2\n2049 77 1 292 1 5 6 0 999999999 0 0 40 19 " + digest + "\n/x";
+    ASSERT_TRUE(ParseCarrierRecord(fingerprinted));
+    EXPECT_EQ(ParseCarrierRecord(fingerprinted)->TrailerDigest, std::string(32, '\xAA'));
     const struct {
         const char* name;
         std::string bytes;
     } cases[] = {
         {"empty", ""},
-        {"other first line", "DORVANE CARRIER 2\n" + bytes.substr(18)},
+        {"other first line", "DORVANE CARRIER 3\n" + bytes.substr(18)},
         {"cut in the numbers", bytes.substr(0, 25)},
         {"no path", bytes.substr(0, bytes.size() - good.Path.size())},
         {"NUL in the path", bytes + std::string(1, '\0')},
@@ -112,6 +140,21 @@ TEST_F(CarrierRecordTest, RecordsThatNoWriterOfOursMakesAreRefused) {
         {"birth flag neither 0 nor 1", "DORVANE CARRIER 1\n2049 77 1 292 2 0 0 0 0 0 0\n/x"},
         {"nanoseconds of a whole second", "DORVANE CARRIER 1\n2049 77 1 292 0 0 0 0 1000000000 0 0\n/x"},
         {"two blanks", "DORVANE CARRIER 1\n2049  77 1 292 0 0 0 0 0 0 0\n/x"},
+        {"a fingerprint without its first line",
+         "DORVANE CARRIER 1\n2049 77 1 292 1 5 6 0 9 0 0 40 19 " + digest + "\n/x"},
+        {"no fingerprint after its first line", "DORVANE CARRIER 2\n2049 77 1 292 1 5 6 0 9 0 0\n/x"},
+        {"a trailer longer than what was appended",
+         "DORVANE CARRIER 2\n2049 77 1 292 0 0 0 0 0 0 0 18 19 " + digest + "\n/x"},
+        {"a trailer shorter than any",
+         "DORVANE CARRIER 2\n2049 77 1 292 0 0 0 0 0 0 0 40 10 " + digest + "\n/x"},
+        {"a trailer longer than any",
+         "DORVANE CARRIER 2\n2049 77 1 292 0 0 0 0 0 0 0 99999 70000 " + digest + "\n/x"},
+        {"an end beyond any length",
+         "DORVANE CARRIER 2\n2049 77 9223372036854775807 292 0 0 0 0 0 0 0 40 19 " + digest + "\n/x"},
+        {"a digest cut short",
+         "DORVANE CARRIER 2\n2049 77 1 292 0 0 0 0 0 0 0 40 19 " + digest.substr(2) + "\n/x"},
+        {"a digest in capitals",
+         "DORVANE CARRIER 2\n2049 77 1 292 0 0 0 0 0 0 0 40 19 " + std::string(64, 'A') + "\n/x"},
     };
     for (const auto& c : cases) EXPECT_FALSE(ParseCarrierRecord(c.bytes)) << c.name;
 }
@@ -122,10 +165,12 @@ TEST_F(CarrierRecordTest, StartUpCutsBackAndRestoresTheSameCarrierOnly) {
         std::function<void()> after;  // what happened after the record was made
     } cases[] = {
         {"grown", [this] { Grow(); }},
-        {"mode and time changed only",
+        // Stopped in its body: the trailer is in place, the body not all written.
+        {"grown with a hole in the body",
          [this] {
-             ::chmod(carrier.c_str(), 0640);
-             ::utimensat(AT_FDCWD, carrier.c_str(), nullptr, 0);
+             Grow();
+             FileHandle file = FileHandle::Open(carrier, FileHandle::Mode::ReadWrite);
+             file.WriteAt(static_cast<std::int64_t>(own.size()) + 3, std::string(5, '\0'));
          }},
         {"grown and restored but the record left",
          [this] {
@@ -139,7 +184,7 @@ TEST_F(CarrierRecordTest, StartUpCutsBackAndRestoresTheSameCarrierOnly) {
         Write(carrier, own);
         ::chmod(carrier.c_str(), 0440);
         Stamp(carrier);
-        CarrierRecord::Write(PathsOf(st).TempDir, carrier);
+        Record();
         c.after();
         EXPECT_EQ(RepairInterruptedCarriers(st), 1) << c.name;
         ExpectAsBefore();
@@ -149,6 +194,8 @@ TEST_F(CarrierRecordTest, StartUpCutsBackAndRestoresTheSameCarrierOnly) {
 
 TEST_F(CarrierRecordTest, ACarrierReplacedOrShortenedSinceIsLeftAlone) {
     const std::string other = "another file now under the name, longer than the carrier was";
+    std::string otherTrailer = Trailer(static_cast<std::int64_t>(own.size()) + 1);
+    otherTrailer[3] = 'V';
     const struct {
         const char* name;
         std::function<void()> after;
@@ -168,6 +215,20 @@ TEST_F(CarrierRecordTest, ACarrierReplacedOrShortenedSinceIsLeftAlone) {
          },
          "short"},
         {"gone", [this] { UnlinkFile(carrier); }, ""},
+        // The start field (the 9th to 6th bytes from the end) as an archive appended there would
+        // have it, but not the trailer written, or not after the bytes appended.
+        {"another trailer of the same start",
+         [&, this] {
+             FileHandle file = FileHandle::Open(carrier, FileHandle::Mode::Append);
+             file.Append(std::string(Body) + otherTrailer);
+         },
+         own + std::string(Body) + otherTrailer},
+        {"the trailer after more bytes than were appended",
+         [this] {
+             FileHandle file = FileHandle::Open(carrier, FileHandle::Mode::Append);
+             file.Append("more " + PartialArchive());
+         },
+         own + "more " + PartialArchive()},
         // No trailer of an archive appended at the recorded length: what was added is not ours.
         {"grown by another writer since",
          [this] {
@@ -179,7 +240,7 @@ TEST_F(CarrierRecordTest, ACarrierReplacedOrShortenedSinceIsLeftAlone) {
     for (const auto& c : cases) {
         if (PathExists(carrier)) UnlinkFile(carrier);
         Write(carrier, own);
-        CarrierRecord::Write(PathsOf(st).TempDir, carrier);
+        Record();
         c.after();
         EXPECT_EQ(RepairInterruptedCarriers(st), 0) << c.name;
         if (c.expected.empty()) {
@@ -193,7 +254,7 @@ TEST_F(CarrierRecordTest, ACarrierReplacedOrShortenedSinceIsLeftAlone) {
     const std::string target = Folder("files") + "/target";
     Write(target, own + "tail");
     Write(carrier, own);
-    CarrierRecord::Write(PathsOf(st).TempDir, carrier);
+    Record();
     UnlinkFile(carrier);
     ASSERT_EQ(::symlink(target.c_str(), carrier.c_str()), 0);
     EXPECT_EQ(RepairInterruptedCarriers(st), 0);
@@ -201,8 +262,48 @@ TEST_F(CarrierRecordTest, ACarrierReplacedOrShortenedSinceIsLeftAlone) {
     EXPECT_TRUE(Records().empty());
 }
 
+// Nothing appended yet, or cut back already, or another file of the same identity and length:
+// nothing tells which, so the file keeps the mode and times it has now, whatever the record says.
+TEST_F(CarrierRecordTest, ACarrierAtItsOwnLengthKeepsTheModeAndTimesItHasNow) {
+    Record();
+    ASSERT_EQ(::chmod(carrier.c_str(), 0640), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, carrier.c_str(), nullptr, 0), 0);
+    struct stat before {};
+    ASSERT_EQ(::lstat(carrier.c_str(), &before), 0);
+    EXPECT_EQ(RepairInterruptedCarriers(st), 0);
+    struct stat after {};
+    ASSERT_EQ(::lstat(carrier.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(Read(carrier), own);
+    EXPECT_TRUE(Records().empty());
+}
+
+// An earlier version's record holds no fingerprint of what it appended: its carrier is never cut
+// nor given a mode, even when it ends as that version's archive would; the record is set aside and
+// told, so the user learns which file may still carry a partial archive.
+TEST_F(CarrierRecordTest, AnEarlierVersionsRecordIsSetAsideAndItsCarrierLeftAsItIs) {
+    const CarrierRecord record = Record();
+    const std::string recordPath = PathsOf(st).TempDir + Records().at(0);
+    CarrierSnapshot older = *ParseCarrierRecord(Read(recordPath));
+    older.HasFingerprint = false;
+    Write(recordPath, CarrierRecordBytes(older));
+    ASSERT_EQ(Read(recordPath).substr(0, 18), "DORVANE CARRIER 1\n");
+    Grow();
+    EXPECT_EQ(RepairInterruptedCarriers(st), 0);
+    EXPECT_EQ(Read(carrier), own + PartialArchive());
+    struct stat info {};
+    ASSERT_EQ(::lstat(carrier.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_TRUE(Records().empty());
+    EXPECT_TRUE(PathExists(recordPath + ".bad"));
+    ASSERT_EQ(ProcessOf(st).RecordsSetAside.size(), 1u);
+    EXPECT_NE(ProcessOf(st).RecordsSetAside[0].find("HOLDS NO FINGERPRINT"), std::string::npos);
+}
+
 TEST_F(CarrierRecordTest, RemovedRecordLeavesNothingToRepairAndAFileThatIsNoCarrierIsRefused) {
-    CarrierRecord record = CarrierRecord::Write(PathsOf(st).TempDir, carrier);
+    CarrierRecord record = Record();
     record.Remove();
     EXPECT_FALSE(record.Exists());
     EXPECT_TRUE(Records().empty());
@@ -211,8 +312,8 @@ TEST_F(CarrierRecordTest, RemovedRecordLeavesNothingToRepairAndAFileThatIsNoCarr
     EXPECT_EQ(Read(carrier), own + PartialArchive());
 
     const std::string folder = Folder("files/sub");
-    EXPECT_THROW(CarrierRecord::Write(PathsOf(st).TempDir, folder), RuntimeError);
-    EXPECT_THROW(CarrierRecord::Write(PathsOf(st).TempDir, folder + "/missing"), RuntimeError);
+    EXPECT_THROW(CarrierRecord::Write(PathsOf(st).TempDir, folder, 1, Trailer), RuntimeError);
+    EXPECT_THROW(CarrierRecord::Write(PathsOf(st).TempDir, folder + "/missing", 1, Trailer), RuntimeError);
     EXPECT_TRUE(Records().empty());
 }
 

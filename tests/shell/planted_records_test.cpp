@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <functional>
@@ -22,6 +23,7 @@
 #include "core/WorkFileRecord.h"
 #include "core/state/Paths.h"
 #include "core/state/Settings.h"
+#include "crypto/Sha256.h"
 #include "fileenc/ArchiveFormat.h"
 #include "fileenc/CarrierRecord.h"
 #include "folder/store/WipeRecord.h"
@@ -251,11 +253,12 @@ std::string PlantCarrier(PlantedRecordsTest& t, Way way) {
     const std::string carrier = t.drive + "E/big.txt";
     std::string own = "the user's own long text\n";
     // The partial archive a killed writer leaves: its trailer names the carrier's length + 1.
-    std::string tail = "body";
-    AppendInt(tail, 1);
-    tail += "verifier";
-    AppendLong(tail, static_cast<std::int32_t>(own.size() + 1));
-    tail += "DORVA";
+    std::string trailer;
+    AppendInt(trailer, 1);
+    trailer += "verifier";
+    AppendLong(trailer, static_cast<std::int32_t>(own.size() + 1));
+    trailer += "DORVA";
+    const std::string tail = "body" + trailer;
     t.UsersFile(carrier, own + tail);
     struct stat info {};
     ::lstat(carrier.c_str(), &info);
@@ -267,6 +270,10 @@ std::string PlantCarrier(PlantedRecordsTest& t, Way way) {
     snapshot.Access = info.st_atim;
     snapshot.Modification = info.st_mtim;
     snapshot.Path = t.Shaped(carrier, way);
+    snapshot.HasFingerprint = true;
+    snapshot.Appended = static_cast<std::int64_t>(tail.size());
+    snapshot.TrailerLength = static_cast<std::int64_t>(trailer.size());
+    snapshot.TrailerDigest = Sha256(trailer);
     const std::string record = PathsOf(t.st).TempDir + "carrier-abcdefghijkl.rec";
     t.Write(record, CarrierRecordBytes(snapshot));
     return record;
