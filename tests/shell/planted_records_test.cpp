@@ -507,3 +507,188 @@ TEST_F(PlantedLockTest, ALockOrInstanceFolderThatIsNotOursIsRefusedWithItsReason
 
 }  // namespace
 }  // namespace dorvane
+
+namespace dorvane {
+namespace {
+
+// A record of the program's own kind and shape, as a hand edit or a data folder brought from
+// another machine leaves it, naming a file or folder of the user's that the program never made:
+// the user's is as it was, and the record is set aside and told, never acted on.
+class RecordsNamingUsersFilesTest : public testing::ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        drive = SettingsOf(st).PrivateFolderDrive;
+        location = drive + "vault";
+        ASSERT_EQ(::mkdir(location.c_str(), 0700), 0);
+        SettingsOf(st).PrivateFolderLocation = location;
+    }
+
+    std::string UsersFile(const std::string& path, const std::string& bytes) {
+        Write(path, bytes);
+        EXPECT_EQ(::chmod(path.c_str(), UsersMode), 0);
+        return path;
+    }
+
+    // The fields of a carrier record as the writer of today's records put them: no fingerprint
+    // of what it appended.
+    static std::string OlderCarrierRecord(const std::string& path, std::int64_t length, mode_t mode) {
+        struct statx info {};
+        EXPECT_EQ(
+            ::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &info), 0);
+        const bool birth = (info.stx_mask & STATX_BTIME) != 0;
+        std::string bytes = "DORVANE CARRIER 1\n";
+        for (const long long number :
+             {static_cast<long long>(::makedev(info.stx_dev_major, info.stx_dev_minor)),
+              static_cast<long long>(info.stx_ino), static_cast<long long>(length),
+              static_cast<long long>(mode), static_cast<long long>(birth),
+              birth ? static_cast<long long>(info.stx_btime.tv_sec) : 0LL,
+              birth ? static_cast<long long>(info.stx_btime.tv_nsec) : 0LL,
+              static_cast<long long>(info.stx_atime.tv_sec), static_cast<long long>(info.stx_atime.tv_nsec),
+              static_cast<long long>(info.stx_mtime.tv_sec),
+              static_cast<long long>(info.stx_mtime.tv_nsec)}) {
+            if (bytes.back() != '\n') bytes += ' ';
+            bytes += std::to_string(number);
+        }
+        return bytes + "\n" + path;
+    }
+
+    // A journal of the kind today's program writes, with no word on which folders it moved between.
+    static std::string OlderMoveJournal(const std::string& from, const std::string& to,
+                                        const std::string& name) {
+        std::string text = "DORVANE MOVE 1\n";
+        for (const std::string& field :
+             {from, to, std::string("keep"), name, std::string(".dorvane-abcdefghijkl.tmp")})
+            AppendRecordField(text, field);
+        return text;
+    }
+
+    // A folder of the user's is older than a record naming it, by more than the clock's step.
+    static void MadeEarlier() { ::usleep(30000); }
+
+    static std::string FolderRecord(const std::string& path, const std::optional<FileIdentity>& identity) {
+        std::string text = "DORVANE WORK FOLDER 1\n";
+        AppendRecordField(text, path);
+        if (identity) AppendRecordField(text, IdentityField(*identity));
+        return text;
+    }
+
+    std::string drive;     // the Private Folder drive, the user's home here
+    std::string location;  // the encrypted-files location
+};
+
+TEST_F(RecordsNamingUsersFilesTest, TheUsersFileOrFolderIsKeptAndTheRecordSetAsideAndTold) {
+    const std::string text = "all: build\n";
+    // The bytes 9th to 6th from its end read as the number 16: the start field of an archive
+    // appended to a file of 15 bytes.
+    std::string binary = "a file of the user's, of any bytes";
+    AppendLong(binary, 16);
+    binary += "12345";
+    const struct Case {
+        const char* name;
+        std::function<std::string()> plant;  // answers the planted record
+        std::string victim;                  // the user's file or folder
+    } cases[] = {
+        {"work-file record naming ~/Makefile",
+         [&] {
+             UsersFile(drive + "Makefile", text);
+             return RecordWorkFile(PathsOf(st).WinDir, drive + "Makefile", *IdentityOf(drive + "Makefile"));
+         },
+         drive + "Makefile"},
+        {"work-folder record naming an empty folder of the user's",
+         [&] {
+             ::mkdir((drive + "Projects").c_str(), 0700);
+             MadeEarlier();
+             const std::string record = InWinDir("Dorvane-work-projects0001.rec");
+             Write(record, FolderRecord(drive + "Projects", std::nullopt));
+             return record;
+         },
+         drive + "Projects"},
+        {"work-folder record naming an empty folder of the user's with its identity",
+         [&] {
+             ::mkdir((drive + "Pictures").c_str(), 0700);
+             MadeEarlier();
+             const std::string record = InWinDir("Dorvane-work-pictures0001.rec");
+             Write(record, FolderRecord(drive + "Pictures", IdentityOf(drive + "Pictures")));
+             return record;
+         },
+         drive + "Pictures"},
+        {"move journal pulling a file of the user's into the location",
+         [&] {
+             ::mkdir((drive + "Downloads").c_str(), 0700);
+             UsersFile(drive + "Downloads/(abcdefgh).dat", text);
+             const std::string journal = InWinDir("Dorvane.move");
+             Write(journal, OlderMoveJournal(drive + "Downloads", location, "(abcdefgh).dat"));
+             return journal;
+         },
+         drive + "Downloads/(abcdefgh).dat"},
+        {"move journal undone from a folder of the user's into the location",
+         [&] {
+             ::mkdir((drive + "Music").c_str(), 0700);
+             UsersFile(drive + "Music/(abcdefgh).old", text);
+             const std::string journal = InWinDir("Dorvane.move");
+             Write(journal, OlderMoveJournal(location, drive + "Music", "(abcdefgh).old"));
+             return journal;
+         },
+         drive + "Music/(abcdefgh).old"},
+        {"move journal of ours whose folder was edited by hand",
+         [&] {
+             ::mkdir((drive + "Old").c_str(), 0700);
+             ::mkdir((drive + "Papers").c_str(), 0700);
+             UsersFile(drive + "Papers/(abcdefgh).dat", text);
+             WriteMoveJournal(st, NewMoveJournal(drive + "Old", location, {"(abcdefgh).dat"}, false));
+             std::string before, after;
+             AppendRecordField(before, drive + "Old");
+             AppendRecordField(after, drive + "Papers");
+             std::string journal = Read(MoveJournalPath(st));
+             const std::size_t at = journal.find(before);
+             EXPECT_NE(at, std::string::npos);
+             Write(MoveJournalPath(st), journal.replace(at, before.size(), after));
+             return MoveJournalPath(st);
+         },
+         drive + "Papers/(abcdefgh).dat"},
+        {"carrier record naming another file with the same last bytes",
+         [&] {
+             UsersFile(drive + "data.bin", binary);
+             const std::string record = PathsOf(st).TempDir + "carrier-abcdefghijkl.rec";
+             Write(record, OlderCarrierRecord(drive + "data.bin", 15, UsersMode));
+             return record;
+         },
+         drive + "data.bin"},
+        {"carrier record giving a mode back to ~/.bashrc",
+         [&] {
+             UsersFile(drive + ".bashrc", text);
+             const std::string record = PathsOf(st).TempDir + "carrier-bashrc000000.rec";
+             Write(record,
+                   OlderCarrierRecord(drive + ".bashrc", static_cast<std::int64_t>(text.size()), 0444));
+             return record;
+         },
+         drive + ".bashrc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string planted = c.plant();
+        ASSERT_FALSE(planted.empty());
+        const FileState before = StateOf(c.victim);
+        ui.messages.clear();
+        RepairAfterInterruption(st, ui);
+        testing::ScriptedUi next;
+        RepairAfterInterruption(st, next);
+        EXPECT_EQ(StateOf(c.victim), before) << "the user's " << c.victim;
+        EXPECT_FALSE(PathExists(location + "/(abcdefgh).dat")) << "pulled into the location";
+        EXPECT_FALSE(PathExists(location + "/(abcdefgh).old")) << "pulled into the location";
+        EXPECT_TRUE(PathExists(planted + ".bad")) << "not set aside";
+        std::size_t told = 0;
+        for (const std::string& message : ui.messages)
+            if (message.find(planted) != std::string::npos &&
+                message.find("NOT ITS OWN") != std::string::npos)
+                ++told;
+        EXPECT_EQ(told, 1u) << "the user is told once";
+        for (const std::string& message : next.messages) EXPECT_EQ(message.find(planted), std::string::npos);
+        ::unlink((planted + ".bad").c_str());
+        for (const char* name : {"/(abcdefgh).dat", "/(abcdefgh).old"}) ::unlink((location + name).c_str());
+    }
+}
+
+}  // namespace
+}  // namespace dorvane

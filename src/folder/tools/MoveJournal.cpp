@@ -1,8 +1,12 @@
 #include "folder/tools/MoveJournal.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 
 #include "core/Files.h"
@@ -26,7 +30,11 @@ namespace dorvane {
 
 namespace {
 
-constexpr const char* JournalKind = "DORVANE MOVE 1";
+constexpr const char* JournalKind = "DORVANE MOVE 2";
+// An earlier version's journal: the same without the folders' identities.
+constexpr const char* OlderJournalKind = "DORVANE MOVE 1";
+constexpr const char* NoIdentities = "HOLDS NO IDENTITY OF THE FOLDERS IT MOVES BETWEEN";
+constexpr const char* OtherFolder = "NAMES ANOTHER FOLDER THAN THE ONE IT RECORDED";
 constexpr std::size_t JournalReadLimit = 1 << 24;
 constexpr std::int64_t CompareChunk = 1 << 20;
 
@@ -101,7 +109,61 @@ bool NamesOwnFolders(const State& st, const MoveJournal& journal) {
                        [](const MoveJournal::File& file) { return IsSessionFileName(file.name); });
 }
 
+struct FolderIdentity {
+    unsigned long long device = 0, inode = 0;
+    bool hasBirth = false;
+    long long birthSeconds = 0, birthNanoseconds = 0;
+};
+
+std::optional<FolderIdentity> ParseFolderIdentity(const std::string& field) {
+    FolderIdentity identity;
+    int hasBirth = 0;
+    char end = 0;
+    if (std::sscanf(field.c_str(), "%llu %llu %d %lld %lld%c", &identity.device, &identity.inode, &hasBirth,
+                    &identity.birthSeconds, &identity.birthNanoseconds, &end) != 5 ||
+        (hasBirth != 0 && hasBirth != 1))
+        return std::nullopt;
+    identity.hasBirth = hasBirth == 1;
+    return identity;
+}
+
+std::optional<FolderIdentity> IdentityOfFolder(const std::string& folder) {
+    struct statx info {};
+    if (SysStatx(AT_FDCWD, folder.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &info) != 0 ||
+        !S_ISDIR(info.stx_mode))
+        return std::nullopt;
+    FolderIdentity identity;
+    identity.device = ::makedev(info.stx_dev_major, info.stx_dev_minor);
+    identity.inode = info.stx_ino;
+    identity.hasBirth = (info.stx_mask & STATX_BTIME) != 0;
+    if (identity.hasBirth) {
+        identity.birthSeconds = info.stx_btime.tv_sec;
+        identity.birthNanoseconds = info.stx_btime.tv_nsec;
+    }
+    return identity;
+}
+
 }  // namespace
+
+std::string FolderIdentityField(const std::string& folder) {
+    const std::optional<FolderIdentity> identity = IdentityOfFolder(folder);
+    if (!identity) return {};
+    return std::to_string(identity->device) + " " + std::to_string(identity->inode) + " " +
+           (identity->hasBirth ? "1 " : "0 ") + std::to_string(identity->birthSeconds) + " " +
+           std::to_string(identity->birthNanoseconds);
+}
+
+bool IsRecordedFolder(const std::string& folder, const std::string& field) {
+    const std::optional<FolderIdentity> recorded = ParseFolderIdentity(field);
+    const std::optional<FolderIdentity> now = IdentityOfFolder(folder);
+    if (!recorded || !now || recorded->inode != now->inode) return false;
+    // A removable disk may come back under another device number: the birth time, where there is
+    // one, tells the folder on it instead (two folders made at one tick share it, never an inode).
+    if (recorded->hasBirth && now->hasBirth)
+        return recorded->birthSeconds == now->birthSeconds &&
+               recorded->birthNanoseconds == now->birthNanoseconds;
+    return recorded->device == now->device;
+}
 
 std::string MoveJournalPath(const State& st) {
     return PathsOf(st).WinDir + "/Dorvane.move";
@@ -109,7 +171,7 @@ std::string MoveJournalPath(const State& st) {
 
 MoveJournal NewMoveJournal(const std::string& from, const std::string& to,
                            const std::vector<std::string>& names, bool overwrite) {
-    MoveJournal journal{from, to, overwrite, {}};
+    MoveJournal journal{from, to, {}, {}, overwrite, {}};
     for (const std::string& name : names)
         journal.files.push_back(
             {name, ".dorvane-" + SecureRandomText("abcdefghijklmnopqrstuvwxyz0123456789", 12) + ".tmp"});
@@ -117,9 +179,15 @@ MoveJournal NewMoveJournal(const std::string& from, const std::string& to,
 }
 
 void WriteMoveJournal(const State& st, const MoveJournal& journal) {
+    const std::string fromIdentity = FolderIdentityField(journal.from);
+    const std::string toIdentity = FolderIdentityField(journal.to);
+    if (fromIdentity.empty() || toIdentity.empty())
+        throw RuntimeError(ErrPathNotFound, "the folders of a move cannot be looked up");
     std::string text = std::string(JournalKind) + "\n";
     AppendRecordField(text, journal.from);
+    AppendRecordField(text, fromIdentity);
     AppendRecordField(text, journal.to);
+    AppendRecordField(text, toIdentity);
     AppendRecordField(text, journal.overwrite ? "overwrite" : "keep");
     for (const MoveJournal::File& file : journal.files) {
         AppendRecordField(text, file.name);
@@ -138,10 +206,12 @@ std::optional<MoveJournal> ReadMoveJournal(State& st) {
     } catch (const RuntimeError&) {
         return std::nullopt;
     }
-    RecordFieldReader reader(text, JournalKind);
+    const bool older = text.starts_with(std::string(OlderJournalKind) + "\n");
+    RecordFieldReader reader(text, older ? OlderJournalKind : JournalKind);
     MoveJournal journal;
     std::string overwrite;
-    if (!reader.Next(journal.from) || !reader.Next(journal.to) || !reader.Next(overwrite))
+    if (!reader.Next(journal.from) || (!older && !reader.Next(journal.fromIdentity)) ||
+        !reader.Next(journal.to) || (!older && !reader.Next(journal.toIdentity)) || !reader.Next(overwrite))
         return std::nullopt;
     if (journal.from.empty() || journal.to.empty() || (overwrite != "overwrite" && overwrite != "keep"))
         return std::nullopt;
@@ -154,6 +224,12 @@ std::optional<MoveJournal> ReadMoveJournal(State& st) {
     }
     if (!NamesOwnFolders(st, journal)) {
         SetRecordAside(st, path, NamesForeignPath);
+        return std::nullopt;
+    }
+    // Nothing in it tells the folder the location replaced from any other that holds files of
+    // those names: it is never acted on.
+    if (older) {
+        SetRecordAside(st, path, NoIdentities);
         return std::nullopt;
     }
     return journal;
@@ -170,7 +246,7 @@ namespace {
 // The journal of the move that puts the files back, never over a file in the old folder, with the
 // work names the move gave its copies.
 MoveJournal Reversed(const MoveJournal& journal) {
-    return {journal.to, journal.from, false, journal.files};
+    return {journal.to, journal.from, journal.toIdentity, journal.fromIdentity, false, journal.files};
 }
 
 void RemoveWorkCopies(const MoveJournal& journal) {
@@ -198,6 +274,12 @@ void FinishInterruptedMove(State& st, Ui& ui) {
     }
     // A folder that is not there now (a removable disk taken out) keeps the journal for a later start.
     if (!LocationExists(journal->from) || !LocationExists(journal->to)) return;
+    // A move goes only between the location in force and the one it replaced, as they were.
+    if (!IsRecordedFolder(journal->from, journal->fromIdentity) ||
+        !IsRecordedFolder(journal->to, journal->toIdentity)) {
+        SetRecordAside(st, MoveJournalPath(st), OtherFolder);
+        return;
+    }
     // The files go where the saved location looks: while that is still the old folder (the kill
     // came before the new one was saved), whatever had moved goes back.
     const bool undo = SettingsOf(st).PrivateFolderLocation == journal->from;
