@@ -13,6 +13,7 @@
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -242,7 +243,7 @@ std::string PlantRotation(PlantedRecordsTest& t, Way way) {
 
 std::string PlantWorkFile(PlantedRecordsTest& t, Way way) {
     const std::string file =
-        t.drive + "D/" + (way == Way::NameOutsidePatterns ? "important.txt" : "Qx7Qx7Qx7");
+        t.drive + "D/" + (way == Way::NameOutsidePatterns ? "important.txt" : "Qx7Qx7Qx7Qx7Qx");
     t.UsersFile(file);
     const std::string record = RecordWorkFile(PathsOf(t.st).WinDir, t.Shaped(file, way), t.Identity(file));
     EXPECT_FALSE(record.empty());
@@ -350,6 +351,12 @@ struct FileState {
     mode_t mode = 0;
     bool operator==(const FileState&) const = default;
 };
+
+// Told as what a user would see of it: its length, its mode and its bytes.
+void PrintTo(const FileState& state, std::ostream* out) {
+    *out << state.bytes.size() << " bytes, mode " << std::oct << state.mode << std::dec << ": "
+         << ::testing::PrintToString(state.bytes);
+}
 
 FileState StateOf(const std::string& path) {
     struct stat info {};
