@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
 #include <limits>
@@ -38,6 +39,9 @@ constexpr std::size_t LongestRecord = 64 * 1024;
 // A trailer is a verifier and a few bytes.
 constexpr std::int64_t LongestTrailer = 64 * 1024;
 constexpr std::size_t DigestLength = 32;
+// How much of the carrier's own end the record fingerprints: enough that no other file of the
+// same identity and length passes for it, little enough to read at once.
+constexpr std::int64_t OwnTailBytes = 64 * 1024;
 constexpr std::string_view HexDigits = "0123456789abcdef";
 
 std::string HexOf(std::string_view bytes) {
@@ -118,6 +122,22 @@ bool EndsWithOwnTrailer(const FileHandle& file, std::int64_t size, const Carrier
            Sha256(trailer) == carrier.TrailerDigest;
 }
 
+// Reads through file leave the access time as it is where the system lets them (the owner's
+// files): a carrier the start-up leaves alone, or one a kill stops before its record is whole, keeps
+// the time it had.
+void KeepAccessTime(const FileHandle& file) {
+    const int flags = ::fcntl(file.Fd(), F_GETFL);
+    if (flags >= 0) ::fcntl(file.Fd(), F_SETFL, flags | O_NOATIME);
+}
+
+// Whether the carrier's own last bytes (up to OwnTailBytes of them, before anything appended) are
+// still the ones recorded.
+bool EndsAsRecorded(const FileHandle& file, const CarrierSnapshot& carrier) {
+    const std::int64_t length = std::min(carrier.Length, OwnTailBytes);
+    const std::string tail = file.ReadAt(carrier.Length - length, static_cast<std::size_t>(length));
+    return static_cast<std::int64_t>(tail.size()) == length && Sha256(tail) == carrier.OwnTailDigest;
+}
+
 // The mode to give back: only the owner's write bit the writer added goes again. No other bit is
 // ever set, whatever the record says.
 mode_t ModeToGiveBack(mode_t now, const CarrierSnapshot& carrier) {
@@ -125,15 +145,8 @@ mode_t ModeToGiveBack(mode_t now, const CarrierSnapshot& carrier) {
 }
 
 // Gives the carrier back as recorded when it is still the same file; true when it did.
-bool RestoreCarrierFile(const CarrierSnapshot& carrier) {
-    // Opened for reading first: a read-only carrier that was not touched yet needs no write access.
-    const FileHandle file = FileHandle::Open(carrier.Path, FileHandle::Mode::Read);
-    struct stat info;
-    if (SysFstat(file.Fd(), &info) != 0) ThrowErrno(errno, "fstat " + carrier.Path);
-    // A carrier at its own length may be one that nothing was appended to yet, or one cut back
-    // already; or another file altogether: nothing proves which, so it is left as it is.
-    if (!SameFile(file.Fd(), info, carrier) || !EndsWithOwnTrailer(file, info.st_size, carrier)) return false;
-    const mode_t mode = info.st_mode & 07777;
+// Cuts the file back to the carrier's own length, through a descriptor that is still the carrier.
+bool CutBack(const FileHandle& file, mode_t mode, const CarrierSnapshot& carrier) {
     if ((mode & S_IWUSR) == 0 && SysFchmod(file.Fd(), mode | S_IWUSR) != 0)
         ThrowErrno(errno, "chmod " + carrier.Path);
     FileHandle writable = FileHandle::Open(carrier.Path, FileHandle::Mode::ReadWrite);
@@ -143,6 +156,21 @@ bool RestoreCarrierFile(const CarrierSnapshot& carrier) {
     writable.Truncate(carrier.Length);
     writable.Sync();
     writable.Close();
+    return true;
+}
+
+bool RestoreCarrierFile(const CarrierSnapshot& carrier) {
+    // Opened for reading first: a read-only carrier that was not touched yet needs no write access.
+    const FileHandle file = FileHandle::Open(carrier.Path, FileHandle::Mode::Read);
+    struct stat info;
+    if (SysFstat(file.Fd(), &info) != 0) ThrowErrno(errno, "fstat " + carrier.Path);
+    // Only the very file recorded, its own last bytes as they were, and after them nothing or all
+    // that was to be appended: any other file is left as it is.
+    KeepAccessTime(file);
+    if (!SameFile(file.Fd(), info, carrier) || !EndsAsRecorded(file, carrier)) return false;
+    if (info.st_size != carrier.Length && !EndsWithOwnTrailer(file, info.st_size, carrier)) return false;
+    const mode_t mode = info.st_mode & 07777;
+    if (info.st_size != carrier.Length && !CutBack(file, mode, carrier)) return false;
     if (SysFchmod(file.Fd(), ModeToGiveBack(mode, carrier)) != 0) ThrowErrno(errno, "chmod " + carrier.Path);
     const timespec times[2] = {carrier.Access, carrier.Modification};
     if (SysFutimens(file.Fd(), times) != 0) ThrowErrno(errno, "set times of " + carrier.Path);
@@ -165,7 +193,8 @@ const char* ForeignCarrier(const CarrierSnapshot& carrier) {
 bool ParseFingerprint(std::string_view& text, CarrierSnapshot& carrier) {
     if (!ParseSeparator(text, ' ') || !ParseNumber(text, carrier.Appended) || !ParseSeparator(text, ' ') ||
         !ParseNumber(text, carrier.TrailerLength) || !ParseSeparator(text, ' ') ||
-        !ParseDigest(text, carrier.TrailerDigest))
+        !ParseDigest(text, carrier.TrailerDigest) || !ParseSeparator(text, ' ') ||
+        !ParseDigest(text, carrier.OwnTailDigest))
         return false;
     return carrier.TrailerLength >= ArchiveTrailerOverhead && carrier.TrailerLength <= LongestTrailer &&
            carrier.Appended >= carrier.TrailerLength && carrier.Length >= 0 &&
@@ -189,7 +218,7 @@ std::string CarrierRecordBytes(const CarrierSnapshot& carrier) {
     }
     if (carrier.HasFingerprint)
         bytes += ' ' + std::to_string(carrier.Appended) + ' ' + std::to_string(carrier.TrailerLength) + ' ' +
-                 HexOf(carrier.TrailerDigest);
+                 HexOf(carrier.TrailerDigest) + ' ' + HexOf(carrier.OwnTailDigest);
     bytes += '\n';
     bytes += carrier.Path;
     return bytes;
@@ -266,6 +295,12 @@ CarrierRecord CarrierRecord::Write(const std::string& workFolder, const std::str
     carrier.TrailerLength = static_cast<std::int64_t>(trailer.size());
     carrier.Appended = bodyLength + carrier.TrailerLength;
     carrier.TrailerDigest = Sha256(trailer);
+    KeepAccessTime(file);
+    const std::int64_t tailLength = std::min(carrier.Length, OwnTailBytes);
+    const std::string tail = file.ReadAt(carrier.Length - tailLength, static_cast<std::size_t>(tailLength));
+    if (static_cast<std::int64_t>(tail.size()) != tailLength)
+        throw RuntimeError(ErrPathFileAccess, carrier.Path + " changed while it was read");
+    carrier.OwnTailDigest = Sha256(tail);
 
     const std::string bytes = CarrierRecordBytes(carrier);
     FileHandle recordFile;

@@ -1,10 +1,11 @@
 #pragma once
 // A carrier's own state, written durably into the private work folder before an archive is
 // appended to it: identity (device, inode and birth time), length, mode and access and modification
-// times to the nanosecond, and the fingerprint of what will be appended (its length, and the
-// digest of the trailer at its end). While the record exists the carrier may hold a partial
-// archive; the start-up that finds the record cuts the carrier back and gives it its mode and
-// times again, only while the carrier ends with that very trailer.
+// times to the nanosecond, the digest of its own last bytes, and the fingerprint of what will be
+// appended (its length, and the digest of the trailer at its end). While the record exists the carrier may
+// hold a partial archive; the start-up that finds the record cuts the carrier back and gives it its mode and
+// times again, only while the file is provably that carrier: its own last bytes as they were, and
+// after them nothing, or all that was to be appended ending with that very trailer.
 
 #include <sys/types.h>
 
@@ -36,6 +37,9 @@ struct CarrierSnapshot {
     std::int64_t Appended = 0;
     std::int64_t TrailerLength = 0;
     std::string TrailerDigest;  // 32 bytes
+    // The SHA-256 of the carrier's own last bytes (64 KiB at most) as they were: a carrier that
+    // nothing was appended to yet is known by them.
+    std::string OwnTailDigest;  // 32 bytes
 };
 
 // The record's bytes and their reading back; nullopt for anything a writer of ours cannot have
@@ -74,14 +78,14 @@ void SyncCarrier(const std::string& carrierPath);
 struct State;
 
 // For every record in the work folder (TempDir): when the file it names is still the same file
-// (device, inode and birth time), is as long as the carrier and all that was to be appended, and
-// ends with the very trailer fingerprinted, cuts it back to the recorded length, takes away the
-// owner's write bit again where the record says it had none (no other bit is ever set), and gives
-// it its recorded times, durably; then deletes the record. A file in any other state is not
-// proved the one written and is never touched. A record that is not the program's own, names a
-// path or mode bits it never records, or holds no fingerprint (an earlier version's) is set aside
-// and noted instead, and its file is not touched. Answers how many carriers were restored. Never
-// throws; a record that cannot be acted on is deleted.
+// (device, inode and birth time) whose own last bytes are those fingerprinted, and after them
+// holds nothing or all that was to be appended ending with the very trailer fingerprinted, cuts
+// it back to the recorded length, takes away the owner's write bit again where the record says it
+// had none (no other bit is ever set), and gives it its recorded times, durably; then deletes the
+// record. A file in any other state is not proved the one written and is never touched. A record that is not
+// the program's own, names a path or mode bits it never records, or holds no fingerprint (an earlier
+// version's) is set aside and noted instead, and its file is not touched. Answers how many carriers were
+// restored. Never throws; a record that cannot be acted on is deleted.
 int RepairInterruptedCarriers(State& st);
 
 }  // namespace dorvane

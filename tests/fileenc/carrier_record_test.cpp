@@ -123,9 +123,10 @@ TEST_F(CarrierRecordTest, RecordsThatNoWriterOfOursMakesAreRefused) {
     ASSERT_TRUE(ParseCarrierRecord("DORVANE CARRIER 1\n2049 77 1 292 1 5 6 0 999999999 0 0\n/x"));
     const std::string digest(64, 'a');
     const std::string fingerprinted =
-        "DORVANE CARRIER 2\n2049 77 1 292 1 5 6 0 999999999 0 0 40 19 " + digest + "\n/x";
+        "DORVANE CARRIER 2\n2049 77 1 292 1 5 6 0 999999999 0 0 40 19 " + digest + " " + digest + "\n/x";
     ASSERT_TRUE(ParseCarrierRecord(fingerprinted));
     EXPECT_EQ(ParseCarrierRecord(fingerprinted)->TrailerDigest, std::string(32, '\xAA'));
+    EXPECT_EQ(ParseCarrierRecord(fingerprinted)->OwnTailDigest, std::string(32, '\xAA'));
     const struct {
         const char* name;
         std::string bytes;
@@ -141,20 +142,23 @@ TEST_F(CarrierRecordTest, RecordsThatNoWriterOfOursMakesAreRefused) {
         {"nanoseconds of a whole second", "DORVANE CARRIER 1\n2049 77 1 292 0 0 0 0 1000000000 0 0\n/x"},
         {"two blanks", "DORVANE CARRIER 1\n2049  77 1 292 0 0 0 0 0 0 0\n/x"},
         {"a fingerprint without its first line",
-         "DORVANE CARRIER 1\n2049 77 1 292 1 5 6 0 9 0 0 40 19 " + digest + "\n/x"},
+         "DORVANE CARRIER 1\n2049 77 1 292 1 5 6 0 9 0 0 40 19 " + digest + " " + digest + "\n/x"},
         {"no fingerprint after its first line", "DORVANE CARRIER 2\n2049 77 1 292 1 5 6 0 9 0 0\n/x"},
         {"a trailer longer than what was appended",
-         "DORVANE CARRIER 2\n2049 77 1 292 0 0 0 0 0 0 0 18 19 " + digest + "\n/x"},
+         "DORVANE CARRIER 2\n2049 77 1 292 0 0 0 0 0 0 0 18 19 " + digest + " " + digest + "\n/x"},
         {"a trailer shorter than any",
-         "DORVANE CARRIER 2\n2049 77 1 292 0 0 0 0 0 0 0 40 10 " + digest + "\n/x"},
+         "DORVANE CARRIER 2\n2049 77 1 292 0 0 0 0 0 0 0 40 10 " + digest + " " + digest + "\n/x"},
         {"a trailer longer than any",
-         "DORVANE CARRIER 2\n2049 77 1 292 0 0 0 0 0 0 0 99999 70000 " + digest + "\n/x"},
+         "DORVANE CARRIER 2\n2049 77 1 292 0 0 0 0 0 0 0 99999 70000 " + digest + " " + digest + "\n/x"},
         {"an end beyond any length",
-         "DORVANE CARRIER 2\n2049 77 9223372036854775807 292 0 0 0 0 0 0 0 40 19 " + digest + "\n/x"},
+         "DORVANE CARRIER 2\n2049 77 9223372036854775807 292 0 0 0 0 0 0 0 40 19 " + digest + " " + digest +
+             "\n/x"},
+        {"no digest of the carrier's own end",
+         "DORVANE CARRIER 2\n2049 77 1 292 0 0 0 0 0 0 0 40 19 " + digest + "\n/x"},
         {"a digest cut short",
-         "DORVANE CARRIER 2\n2049 77 1 292 0 0 0 0 0 0 0 40 19 " + digest.substr(2) + "\n/x"},
-        {"a digest in capitals",
-         "DORVANE CARRIER 2\n2049 77 1 292 0 0 0 0 0 0 0 40 19 " + std::string(64, 'A') + "\n/x"},
+         "DORVANE CARRIER 2\n2049 77 1 292 0 0 0 0 0 0 0 40 19 " + digest + " " + digest.substr(2) + "\n/x"},
+        {"a digest in capitals", "DORVANE CARRIER 2\n2049 77 1 292 0 0 0 0 0 0 0 40 19 " + digest + " " +
+                                     std::string(64, 'A') + "\n/x"},
     };
     for (const auto& c : cases) EXPECT_FALSE(ParseCarrierRecord(c.bytes)) << c.name;
 }
@@ -165,6 +169,13 @@ TEST_F(CarrierRecordTest, StartUpCutsBackAndRestoresTheSameCarrierOnly) {
         std::function<void()> after;  // what happened after the record was made
     } cases[] = {
         {"grown", [this] { Grow(); }},
+        // Stopped after the carrier was made writable, before its trailer was written: its own
+        // bytes as recorded are what tell it.
+        {"mode and time changed only",
+         [this] {
+             ::chmod(carrier.c_str(), 0640);
+             ::utimensat(AT_FDCWD, carrier.c_str(), nullptr, 0);
+         }},
         // Stopped in its body: the trailer is in place, the body not all written.
         {"grown with a hole in the body",
          [this] {
@@ -262,12 +273,15 @@ TEST_F(CarrierRecordTest, ACarrierReplacedOrShortenedSinceIsLeftAlone) {
     EXPECT_TRUE(Records().empty());
 }
 
-// Nothing appended yet, or cut back already, or another file of the same identity and length:
-// nothing tells which, so the file keeps the mode and times it has now, whatever the record says.
-TEST_F(CarrierRecordTest, ACarrierAtItsOwnLengthKeepsTheModeAndTimesItHasNow) {
+// A file of the same identity and length whose own bytes are not those recorded (changed in
+// place since, or another file altogether): neither its mode nor its times are touched.
+TEST_F(CarrierRecordTest, AFileOfTheCarriersLengthWithOtherBytesKeepsItsModeAndTimes) {
     Record();
-    ASSERT_EQ(::chmod(carrier.c_str(), 0640), 0);
-    ASSERT_EQ(::utimensat(AT_FDCWD, carrier.c_str(), nullptr, 0), 0);
+    {
+        ASSERT_EQ(::chmod(carrier.c_str(), 0640), 0);
+        FileHandle file = FileHandle::Open(carrier, FileHandle::Mode::ReadWrite);
+        file.WriteAt(static_cast<std::int64_t>(own.size()) - 3, "new");
+    }
     struct stat before {};
     ASSERT_EQ(::lstat(carrier.c_str(), &before), 0);
     EXPECT_EQ(RepairInterruptedCarriers(st), 0);
@@ -276,7 +290,7 @@ TEST_F(CarrierRecordTest, ACarrierAtItsOwnLengthKeepsTheModeAndTimesItHasNow) {
     EXPECT_EQ(after.st_mode & 07777, 0640u);
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-    EXPECT_EQ(Read(carrier), own);
+    EXPECT_EQ(Read(carrier), own.substr(0, own.size() - 3) + "new");
     EXPECT_TRUE(Records().empty());
 }
 

@@ -275,6 +275,7 @@ std::string PlantCarrier(PlantedRecordsTest& t, Way way) {
     snapshot.Appended = static_cast<std::int64_t>(tail.size());
     snapshot.TrailerLength = static_cast<std::int64_t>(trailer.size());
     snapshot.TrailerDigest = Sha256(trailer);
+    snapshot.OwnTailDigest = Sha256(own);
     const std::string record = PathsOf(t.st).TempDir + "carrier-abcdefghijkl.rec";
     t.Write(record, CarrierRecordBytes(snapshot));
     return record;
