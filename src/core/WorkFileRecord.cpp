@@ -50,12 +50,6 @@ std::string WriteRecordQuietly(const std::string& dataFolder, const std::string&
 // program did not make it for that record.
 constexpr const char* NamesOlderEntry = "NAMES WHAT WAS THERE BEFORE IT WAS WRITTEN";
 
-// How a record's path may be taken: as the file or folder made for it, where it shows no identity
-// only while it was made after the record (the moment a kill leaves between making it and
-// recording its identity), or not at all (what stands in a deletion's place without an identity
-// was never renamed there).
-enum class Unidentified { TakenWhenMadeAfter, NeverTaken };
-
 // Whether the entry at path was made after the record, both times known.
 bool MadeAfterRecord(const std::string& path, const std::optional<timespec>& recordBirth) {
     const std::optional<timespec> birth = BirthTimeOf(path);
@@ -122,15 +116,25 @@ void SweepFileRecord(State& st, const std::string& recordPath, const std::string
                      const std::optional<timespec>& recordBirth) {
     RecordFieldReader reader(record, RecordKind);
     std::string path, identity;
-    if (!reader.Next(path) || path.empty()) return RemoveQuietly(recordPath);
+    if (!reader.Next(path) || path.empty()) {
+        RemoveQuietly(recordPath);
+        return;
+    }
     const RecordedWorkPath kind = RecordedWorkPathOf(st, path);
-    if (kind == RecordedWorkPath::Foreign) return SetRecordAside(st, recordPath, NamesForeignPath);
+    if (kind == RecordedWorkPath::Foreign) {
+        SetRecordAside(st, recordPath, NamesForeignPath);
+        return;
+    }
     // A stand-in is a file of the user's renamed: made long before its record. A file made for
     // its record is made after it.
-    if (kind == RecordedWorkPath::Made && NamesOlder(path, recordBirth))
-        return SetRecordAside(st, recordPath, NamesOlderEntry);
+    if (kind == RecordedWorkPath::Made && NamesOlder(path, recordBirth)) {
+        SetRecordAside(st, recordPath, NamesOlderEntry);
+        return;
+    }
     std::optional<std::string> recorded;
     if (reader.Next(identity)) recorded = identity;
+    // A stand-in's record is written whole, identity and all, before the rename: one without its
+    // identity was cut short before it, and nothing of ours stands under the name.
     const bool madeAfter = kind == RecordedWorkPath::Made && MadeAfterRecord(path, recordBirth);
     if (RemoveRecorded(path, recorded, madeAfter)) RemoveQuietly(recordPath);
 }
@@ -142,9 +146,18 @@ void JudgeFolderRecord(State& st, const std::string& recordPath, const std::stri
     RecordFieldReader reader(record, FolderRecordKind);
     std::string path, identity;
     reader.Next(path);
-    if (path.empty()) return RemoveQuietly(recordPath);
-    if (!IsCleanAbsolutePath(path) || path == "/") return SetRecordAside(st, recordPath, NamesForeignPath);
-    if (NamesOlder(path, recordBirth)) return SetRecordAside(st, recordPath, NamesOlderEntry);
+    if (path.empty()) {
+        RemoveQuietly(recordPath);
+        return;
+    }
+    if (!IsCleanAbsolutePath(path) || path == "/") {
+        SetRecordAside(st, recordPath, NamesForeignPath);
+        return;
+    }
+    if (NamesOlder(path, recordBirth)) {
+        SetRecordAside(st, recordPath, NamesOlderEntry);
+        return;
+    }
     std::optional<std::string> recorded;
     if (reader.Next(identity)) recorded = identity;
     folders.push_back({recordPath, path, recorded, MadeAfterRecord(path, recordBirth)});
