@@ -180,6 +180,11 @@ int SysStatx(int folder, const char* path, int flags, unsigned int mask, struct 
     return ::statx(folder, path, flags, mask, info);
 }
 
+int SysStatfs(const char* path, struct statfs* info) {
+    if (Planned(FaultKind::Status)) return -1;
+    return ::statfs(path, info);
+}
+
 int SysAccess(const char* path, int mode) {
     if (Planned(FaultKind::Status)) return -1;
     return ::access(path, mode);

@@ -5,6 +5,7 @@
 // FileSystem.h.
 
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 #include <time.h>
 
@@ -51,6 +52,8 @@ int SysFstat(int fd, struct stat* info);
 int SysFstatAt(int folder, const char* name, struct stat* info, int flags);
 int SysStatx(int folder, const char* path, int flags, unsigned int mask, struct statx* info);
 int SysAccess(const char* path, int mode);
+// statfs, a look-up too.
+int SysStatfs(const char* path, struct statfs* info);
 // Permissions and times, planned as FaultKind::Permissions.
 int SysChmod(const char* path, mode_t mode);
 int SysFchmod(int fd, mode_t mode);

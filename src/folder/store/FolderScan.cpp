@@ -163,6 +163,10 @@ class Scanner {
         file.inode = info.stx_ino;
         file.mtime.tv_sec = info.stx_mtime.tv_sec;
         file.mtime.tv_nsec = info.stx_mtime.tv_nsec;
+        if ((info.stx_mask & STATX_BTIME) != 0) {
+            file.birth.tv_sec = info.stx_btime.tv_sec;
+            file.birth.tv_nsec = info.stx_btime.tv_nsec;
+        }
         file.links = info.stx_nlink;
         if (mode_ != ScanMode::Rechecking) {
             file.attributes = FileAttributesOf(info.stx_mode);

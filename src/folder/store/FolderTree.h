@@ -1,7 +1,7 @@
 #pragma once
 // A Private Folder's plain tree as one value: its directories (the folder first, every directory
 // after its parent), its files directory by directory, and what is needed to recognise each file
-// again when the tree is wiped: size, modification time, device and inode as stored.
+// again when the tree is wiped: size, modification time, device, inode and birth time as stored.
 
 #include <cstdint>
 #include <ctime>
@@ -21,6 +21,7 @@ struct FolderTreeFile {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     timespec mtime{};         // exact modification time when the contents were read
+    timespec birth{};         // zero where the file system keeps none
     std::uint64_t links = 0;  // the names it had when the scan looked
     // A wipe had begun to overwrite it: its time is the wipe's, no longer the one stored.
     bool overwriteBegun = false;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,7 +22,9 @@
 #include "core/state/Settings.h"
 #include "folder/store/FolderDialogs.h"
 #include "folder/store/FolderScan.h"
+#include "folder/store/OpenedFolder.h"
 #include "folder/store/WipeRecord.h"
+#include "platform/DriveIdentity.h"
 #include "platform/FileSystem.h"
 #include "platform/KillPoint.h"
 #include "platform/RuntimeError.h"
@@ -66,29 +69,49 @@ bool IsRecordedFolder(const std::string& path, const WipeRecord& record) {
            info.st_ino == record.inode;
 }
 
-// The recorded folder's tree at path; Elsewhere: nothing there, or (for the folder's own path,
-// whose name anyone may take) a directory that is surely not it. Unknown: something there that
-// cannot be looked at, or a work name of ours holding something else.
-enum class Place { Here, Elsewhere, Unknown };
-Place PlaceOf(const std::string& path, const WipeRecord& record, bool workName) {
-    struct stat info {};
-    if (SysLstat(path.c_str(), &info) != 0) return errno == ENOENT ? Place::Elsewhere : Place::Unknown;
-    if (S_ISDIR(info.st_mode) && info.st_dev == record.device && info.st_ino == record.inode)
-        return Place::Here;
-    return workName || info.st_dev != record.device ? Place::Unknown : Place::Elsewhere;
+bool IsZero(const timespec& t) {
+    return t.tv_sec == 0 && t.tv_nsec == 0;
 }
 
-// Whether the drive the record was made on is there: its root still the directory recorded. Its
-// device number may have changed since (a reboot, a remount): the record's numbers then follow it.
+bool SameBirth(const struct statx& info, const timespec& birth) {
+    return (info.stx_mask & STATX_BTIME) != 0 && info.stx_btime.tv_sec == birth.tv_sec &&
+           info.stx_btime.tv_nsec == birth.tv_nsec;
+}
+
+// The recorded folder's tree at path. Here: its device, inode and birth time are the record's (in
+// an older record, which holds no birth time, our work name with its device and inode, or the
+// folder's own path as the open's note of the closed folder knows it). Elsewhere: nothing there,
+// or (for the folder's own path, whose name anyone may take) a directory that is surely not it.
+// Unknown: something there that cannot be looked at, or a work name of ours holding something
+// else. Unproved: under the folder's own path, a directory with the record's numbers that nothing
+// proves the recorded one (a copy, or a record written by hand).
+enum class Place { Here, Elsewhere, Unknown, Unproved };
+Place PlaceOf(const State& st, const std::string& path, const WipeRecord& record, bool workName) {
+    struct statx info {};
+    if (SysStatx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME, &info) !=
+        0)
+        return errno == ENOENT ? Place::Elsewhere : Place::Unknown;
+    const std::uint64_t device = makedev(info.stx_dev_major, info.stx_dev_minor);
+    const Place other = workName || device != record.device ? Place::Unknown : Place::Elsewhere;
+    if (!S_ISDIR(info.stx_mode) || device != record.device || info.stx_ino != record.inode) return other;
+    if (!IsZero(record.birth)) return SameBirth(info, record.birth) ? Place::Here : other;
+    if (workName || (!record.deleting && IsFolderOpenedFrom(st, record.base, path))) return Place::Here;
+    return Place::Unproved;
+}
+
+// Whether the drive the record was made on is the one at its place now: the same file system (its
+// own id or UUID) and the same drive directory (inode and birth time). Its device number may have
+// changed since (a reboot, a remount): the record's numbers then follow it. A record that cannot
+// tell its drive from another (older versions wrote none of this) holds only on the same device.
 bool FindRecordedDrive(WipeRecord& record) {
     const std::string drive = record.root.substr(0, record.root.rfind('/') + 1);
-    struct stat info {};
-    if (SysLstat(drive.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
-    if (record.driveInode != 0 && info.st_ino != record.driveInode) return false;
-    if (record.driveInode == 0 || info.st_dev == record.device) return true;
+    const std::optional<DriveIdentity> now = DriveIdentityOf(drive);
+    if (!now || (record.drive && !IsRecordedDrive(*record.drive, *now))) return false;
+    if (now->device == record.device) return true;
+    if (!record.drive || !TellsDriveApart(*record.drive)) return false;
     for (WipeRecordFile& file : record.files)
-        if (file.device == record.device) file.device = info.st_dev;
-    record.device = info.st_dev;
+        if (file.device == record.device) file.device = now->device;
+    record.device = now->device;
     return true;
 }
 
@@ -131,7 +154,8 @@ bool WasTold(const State& st) {
 
 // Below the work name, the recorded directories take their own names again (the wipe gives them
 // random ones, each in its own parent) and the stored files are found wherever the wipe's renaming
-// left them, by device and inode.
+// left them, by device, inode and birth time. A file with a stored file's numbers but another birth
+// is no stored file: it is given an identity no file has, so that the wipe leaves it.
 class WorkTreeReader {
   public:
     WorkTreeReader(const WipeRecord& record, FolderTree& tree)
@@ -168,15 +192,19 @@ class WorkTreeReader {
             if (looked != 0) continue;
             if (S_ISREG(info.st_mode)) {
                 const auto at = fileByIdentity_.find({info.st_dev, info.st_ino});
-                if (at != fileByIdentity_.end()) {
-                    tree_.files[at->second].path = child;
-                    seen_[at->second] = SeenOf(info);
+                if (at == fileByIdentity_.end()) continue;
+                if (!BornAsRecorded(folder, entry.name, child, record_.files[at->second].birth)) {
+                    tree_.files[at->second].inode = 0;
+                    continue;
                 }
+                tree_.files[at->second].path = child;
+                seen_[at->second] = SeenOf(info);
                 continue;
             }
             if (!S_ISDIR(info.st_mode) || info.st_dev != record_.device) continue;
             const auto dir = dirByInode_.find(info.st_ino);
-            if (dir != dirByInode_.end()) {
+            if (dir != dirByInode_.end() &&
+                BornAsRecorded(folder, entry.name, child, record_.dirs[dir->second].birth)) {
                 const std::string& own = record_.dirs[dir->second].relative;
                 const std::size_t slash = own.rfind('/');
                 const std::string ownParent =
@@ -193,6 +221,18 @@ class WorkTreeReader {
             }
             Walk(child, childRelative);
         }
+    }
+
+    // Whether the entry name in folder (at path) was born when the record says; an older record
+    // holds no birth time.
+    static bool BornAsRecorded(int folder, const std::string& name, const std::string& path,
+                               const timespec& birth) {
+        if (IsZero(birth)) return true;
+        struct statx info {};
+        const int looked = folder >= 0
+                               ? SysStatx(folder, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &info)
+                               : SysStatx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &info);
+        return looked == 0 && SameBirth(info, birth);
     }
 
     const WipeRecord& record_;
@@ -244,6 +284,21 @@ std::string FinishedDeletionMessage(const std::string& folder, const std::string
         return "\nTHE LAST DELETION OF A FOLDER HAS NOW BEEN FINISHED:\nTHE FOLDER " + folder + " IS WIPED.";
     return "\nTHE LAST DELETION OF A FOLDER COULD NOT BE FINISHED:\n" + left +
            " IS STILL ON DISK DRIVE.\n\nDorvane WILL TRY AGAIN AT ITS NEXT START.";
+}
+
+std::string DriveAwayMessage(const std::string& folder, bool deleting) {
+    const std::string away = " IS NOT THERE NOW\n(NOT MOUNTED, OR ANOTHER DRIVE IS IN ITS PLACE)";
+    if (deleting)
+        return "\nTHE LAST DELETION OF A FOLDER COULD NOT BE FINISHED:\nTHE DRIVE OF THE FOLDER " + folder +
+               away + ".\n\nDorvane WILL TRY AGAIN AT ITS NEXT START.";
+    return "\nTHE LAST CLOSING PROCEDURE COULD NOT BE FINISHED:\nTHE FOLDER " + folder +
+           " IS CLOSED INTO ITS PRIVATE FOLDER FILE,\nBUT THE DRIVE IT WAS ON" + away +
+           ":\nITS PLAIN COPY ON THAT DRIVE IS NOT WIPED YET.\n\nDorvane WILL TRY AGAIN AT ITS NEXT START.";
+}
+
+std::string UnprovedDeletionMessage(const std::string& folder) {
+    return "\nTHE LAST DELETION OF A FOLDER WAS NOT FINISHED:\nTHE FOLDER " + folder +
+           " IS STILL ON DISK DRIVE.";
 }
 
 std::string UnreadableWipeRecordMessage(const std::string& path) {
@@ -338,6 +393,14 @@ void WipeDeletedFolder(State& st, Ui& ui, FolderUi& fui, const std::string& fold
 
 namespace {
 
+// The folder under its own name has the record's numbers but nothing proves it the recorded one:
+// it is left whole, the record goes, and the user is told that the folder is still there.
+RecordedWipeEnd LeftWhole(State& st, FolderUi& fui, const WipeRecord& record) {
+    ForgetQuietly(st);
+    FolderMessage(st, fui, record.deleting ? UnprovedDeletionMessage(record.root) : WipeNotStartedMessage);
+    return RecordedWipeEnd::Finished;
+}
+
 // A recorded deletion found at start: finished where the record points, and told.
 RecordedWipeEnd FinishDeletion(State& st, Ui& ui, FolderUi& fui, const WipeRecord& record, Place work) {
     const auto told = [&](const std::string& left) {
@@ -346,8 +409,9 @@ RecordedWipeEnd FinishDeletion(State& st, Ui& ui, FolderUi& fui, const WipeRecor
     };
     if (work == Place::Unknown) return told(record.work);
     if (work == Place::Elsewhere) {
-        const Place root = PlaceOf(record.root, record, false);
+        const Place root = PlaceOf(st, record.root, record, false);
         if (root == Place::Unknown) return told(record.root);
+        if (root == Place::Unproved) return LeftWhole(st, fui, record);
         if (root == Place::Elsewhere) {
             ForgetQuietly(st);
             return told("");
@@ -414,15 +478,16 @@ RecordedWipeEnd FinishRecordedWipe(State& st, Ui& ui, FolderUi& fui) {
         return RecordedWipeEnd::StillPending;
     };
     if (!FindRecordedDrive(*record)) {
-        if (record->deleting) return FinishDeletion(st, ui, fui, *record, Place::Unknown);
-        return waits(record->work);
+        FolderMessage(st, fui, DriveAwayMessage(record->root, record->deleting));
+        return RecordedWipeEnd::StillPending;
     }
-    const Place work = PlaceOf(record->work, *record, true);
+    const Place work = PlaceOf(st, record->work, *record, true);
     if (record->deleting) return FinishDeletion(st, ui, fui, *record, work);
     if (work == Place::Unknown) return waits(record->work);
     if (work == Place::Elsewhere) {
-        const Place root = PlaceOf(record->root, *record, false);
+        const Place root = PlaceOf(st, record->root, *record, false);
         if (root == Place::Unknown) return waits(record->root);
+        if (root == Place::Unproved) return LeftWhole(st, fui, *record);
         if (root == Place::Elsewhere) {
             // The wipe was done; only its record was left, told already or not.
             const bool told = WasTold(st);

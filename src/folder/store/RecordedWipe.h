@@ -39,8 +39,10 @@ enum class RecordedWipeEnd { NonePending, Finished, StillPending };
 // Finishes the recorded wipe, if any, and says in one box what was done and where anything left
 // now is. A record whose base still has its closing marker is dropped: that close never came to
 // its wipe, and the marker's repair runs. A wipe that cannot be finished keeps its record, and so
-// does one that cannot be read now, one whose drive is not there, and one whose work name or
-// folder is there but cannot be looked at or told to be the recorded one.
+// does one that cannot be read now, one whose drive is not there or cannot be told from another
+// file system at its place, and one whose work name or folder is there but cannot be looked at or
+// told to be the recorded one. A folder under its own name that has the record's numbers but that
+// nothing proves the recorded one is left whole, and the record dropped.
 RecordedWipeEnd FinishRecordedWipe(State& st, Ui& ui, FolderUi& fui);
 
 // The start-up's form of FinishRecordedWipe, before any window is shown.
@@ -57,6 +59,9 @@ std::vector<std::string> NotStoredLeft(const TreeWipeOutcome& outcome);
 std::string FinishedWipeMessage(const std::string& folder, const std::vector<std::string>& unwiped,
                                 const std::string& leftIn, const std::vector<std::string>& left);
 std::string UnreadableWipeRecordMessage(const std::string& path);
+// The record's drive is not mounted, or another file system is at its place.
+std::string DriveAwayMessage(const std::string& folder, bool deleting);
+std::string UnprovedDeletionMessage(const std::string& folder);
 std::string FinishedDeletionMessage(const std::string& folder, const std::string& left);
 extern const char* const WipePendingMessage;
 extern const char* const WipeNotStartedMessage;

@@ -1,6 +1,8 @@
 #include "folder/store/WipeRecord.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -67,16 +69,57 @@ std::string Below(const std::string& folder, const std::string& relative) {
     return relative.empty() ? folder : folder + "/" + relative;
 }
 
+bool IsZero(const timespec& t) {
+    return t.tv_sec == 0 && t.tv_nsec == 0;
+}
+
+// A birth time is written after a line's older fields, which older versions read alone, and only
+// where there is one.
+std::string BirthFields(const timespec& birth) {
+    if (IsZero(birth)) return {};
+    return ' ' + std::to_string(birth.tv_sec) + ' ' + std::to_string(birth.tv_nsec);
+}
+
+// The birth time after a line's older fields, if any; false for one cut in two.
+bool ReadBirth(std::istringstream& fields, timespec& birth) {
+    long long seconds = 0;
+    long nanoseconds = 0;
+    if (!(fields >> seconds)) return true;
+    if (!(fields >> nanoseconds) || nanoseconds < 0 || nanoseconds >= 1000000000) return false;
+    birth = {static_cast<time_t>(seconds), nanoseconds};
+    return true;
+}
+
+// "drive": the directory's inode, which older versions read alone, then what tells its file system.
+std::string DriveLine(const DriveIdentity& d) {
+    std::string line = "drive " + std::to_string(d.inode);
+    if (d.type == 0) return line + '\n';
+    return line + ' ' + std::to_string(d.birth.tv_sec) + ' ' + std::to_string(d.birth.tv_nsec) + ' ' +
+           std::to_string(d.type) + ' ' + std::to_string(d.fsid) + ' ' + Hex(d.uuid) + '\n';
+}
+
+bool ReadDrive(std::istringstream& fields, DriveIdentity& d) {
+    if (!(fields >> d.inode)) return false;
+    long long seconds = 0;
+    std::string uuid;
+    if (!(fields >> seconds)) return true;
+    if (!(fields >> d.birth.tv_nsec >> d.type >> d.fsid >> uuid) || !Unhex(uuid, d.uuid) || d.type == 0)
+        return false;
+    d.birth.tv_sec = static_cast<time_t>(seconds);
+    return true;
+}
+
 std::string Text(const WipeRecord& r) {
     std::ostringstream out;
     out << Heading << '\n'
         << "base " << Hex(r.base) << '\n'
         << "standard " << r.standard << '\n'
-        << "root " << Hex(r.root) << ' ' << r.device << ' ' << r.inode << '\n'
+        << "root " << Hex(r.root) << ' ' << r.device << ' ' << r.inode << BirthFields(r.birth) << '\n'
         << "work " << Hex(r.work) << '\n';
-    if (r.driveInode != 0) out << "drive " << r.driveInode << '\n';
+    if (r.drive) out << DriveLine(*r.drive);
     if (r.deleting) out << "deleting\n";
-    for (const WipeRecordDir& d : r.dirs) out << "dir " << Hex(d.relative) << ' ' << d.inode << '\n';
+    for (const WipeRecordDir& d : r.dirs)
+        out << "dir " << Hex(d.relative) << ' ' << d.inode << BirthFields(d.birth) << '\n';
     for (const WipeRecordFile& f : r.files) out << WipeRecordFileLine(f);
     out << "end\n";
     return out.str();
@@ -107,16 +150,18 @@ std::optional<WipeRecord> Parse(const std::string& text) {
         } else if (kind == "standard") {
             if (!(fields >> r.standard)) return std::nullopt;
         } else if (kind == "root") {
-            if (!(fields >> hex >> r.device >> r.inode) || !Unhex(hex, r.root)) return std::nullopt;
+            if (!(fields >> hex >> r.device >> r.inode) || !Unhex(hex, r.root) || !ReadBirth(fields, r.birth))
+                return std::nullopt;
         } else if (kind == "deleting") {
             r.deleting = true;
         } else if (kind == "drive") {
-            if (!(fields >> r.driveInode)) return std::nullopt;
+            if (!ReadDrive(fields, r.drive.emplace())) return std::nullopt;
         } else if (kind == "work") {
             if (!(fields >> hex) || !Unhex(hex, r.work)) return std::nullopt;
         } else if (kind == "dir") {
             WipeRecordDir d;
-            if (!(fields >> hex >> d.inode) || !Unhex(hex, d.relative)) return std::nullopt;
+            if (!(fields >> hex >> d.inode) || !Unhex(hex, d.relative) || !ReadBirth(fields, d.birth))
+                return std::nullopt;
             r.dirs.push_back(std::move(d));
         } else if (kind == "file") {
             std::optional<WipeRecordFile> f = ParseWipeRecordFileLine(line);
@@ -147,7 +192,7 @@ bool NamesOwnPaths(const State& st, const WipeRecord& r) {
 std::string WipeRecordFileLine(const WipeRecordFile& f) {
     return "file " + Hex(f.relative) + ' ' + std::to_string(f.device) + ' ' + std::to_string(f.inode) + ' ' +
            std::to_string(f.size) + ' ' + std::to_string(f.mtime.tv_sec) + ' ' +
-           std::to_string(f.mtime.tv_nsec) + '\n';
+           std::to_string(f.mtime.tv_nsec) + BirthFields(f.birth) + '\n';
 }
 
 std::optional<WipeRecordFile> ParseWipeRecordFileLine(const std::string& line) {
@@ -155,7 +200,7 @@ std::optional<WipeRecordFile> ParseWipeRecordFileLine(const std::string& line) {
     std::string kind, hex;
     WipeRecordFile f;
     if (!(fields >> kind >> hex >> f.device >> f.inode >> f.size >> f.mtime.tv_sec >> f.mtime.tv_nsec) ||
-        kind != "file" || !Unhex(hex, f.relative))
+        kind != "file" || !Unhex(hex, f.relative) || !ReadBirth(fields, f.birth))
         return std::nullopt;
     return f;
 }
@@ -171,20 +216,25 @@ WipeRecord MakeWipeRecord(const FolderTree& tree, const std::string& base, int s
     r.standard = standard;
     r.root = tree.Root();
     r.work = work;
-    struct stat drive {};
-    if (SysLstat(tree.drive.c_str(), &drive) != 0) ThrowErrno(errno, "lstat " + tree.drive);
-    r.driveInode = drive.st_ino;
+    errno = 0;
+    r.drive = DriveIdentityOf(tree.drive);
+    if (!r.drive) ThrowErrno(errno != 0 ? errno : ENOTDIR, "statx " + tree.drive);
     for (const std::string& dir : tree.dirs) {
-        struct stat info {};
-        if (SysLstat(dir.c_str(), &info) != 0) ThrowErrno(errno, "lstat " + dir);
+        struct statx info {};
+        if (SysStatx(AT_FDCWD, dir.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &info) != 0)
+            ThrowErrno(errno, "statx " + dir);
+        timespec birth{};
+        if ((info.stx_mask & STATX_BTIME) != 0)
+            birth = {static_cast<time_t>(info.stx_btime.tv_sec), static_cast<long>(info.stx_btime.tv_nsec)};
         if (dir == r.root) {
-            r.device = info.st_dev;
-            r.inode = info.st_ino;
+            r.device = makedev(info.stx_dev_major, info.stx_dev_minor);
+            r.inode = info.stx_ino;
+            r.birth = birth;
         }
-        r.dirs.push_back({Relative(r.root, dir), static_cast<std::uint64_t>(info.st_ino)});
+        r.dirs.push_back({Relative(r.root, dir), info.stx_ino, birth});
     }
     for (const FolderTreeFile& f : tree.files)
-        r.files.push_back({Relative(r.root, f.path), f.device, f.inode, f.size, f.mtime});
+        r.files.push_back({Relative(r.root, f.path), f.device, f.inode, f.size, f.mtime, f.birth});
     return r;
 }
 
@@ -211,6 +261,7 @@ FolderTree TreeUnderWorkName(const WipeRecord& record) {
         file.device = f.device;
         file.inode = f.inode;
         file.mtime = f.mtime;
+        file.birth = f.birth;
         file.overwriteBegun = record.overwriteBegun.count(i) != 0;
         tree.totalBytes += f.size;
         tree.files.push_back(std::move(file));

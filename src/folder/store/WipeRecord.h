@@ -1,8 +1,9 @@
 #pragma once
 // The record of a closed folder's plain tree while it is wiped. It is written durably in the data
 // folder before the tree is moved to a work name of ours and before its first byte is touched, and
-// lists every stored file with what identifies it (device, inode, size, modification time), so
-// that a start after a kill finishes the wipe on exactly those files and leaves everything else.
+// lists every stored file with what identifies it (device, inode, birth time, size, modification
+// time), and the drive by what belongs to its file system, so that a start after a kill finishes
+// the wipe on exactly those files, on that drive, and leaves everything else.
 // Files whose overwriting has begun are added to it as the wipe goes: their times are the wipe's.
 
 #include <cstdint>
@@ -13,15 +14,18 @@
 #include <vector>
 
 #include "folder/store/FolderTree.h"
+#include "platform/DriveIdentity.h"
 #include "platform/FileSystem.h"
 
 namespace dorvane {
 
 struct State;
 
+// Birth times are zero where the file system keeps none, and in the records of older versions.
 struct WipeRecordDir {
     std::string relative;  // below the folder; "" for the folder itself
     std::uint64_t inode = 0;
+    timespec birth{};
 };
 
 struct WipeRecordFile {
@@ -30,6 +34,7 @@ struct WipeRecordFile {
     std::uint64_t inode = 0;
     std::int64_t size = 0;
     timespec mtime{};
+    timespec birth{};
 };
 
 struct WipeRecord {
@@ -39,8 +44,11 @@ struct WipeRecord {
     std::string root;       // the folder's own path
     std::string work;       // the name of ours it is wiped under, beside it
     std::uint64_t device = 0;
-    std::uint64_t inode = 0;               // of the folder itself
-    std::uint64_t driveInode = 0;          // of the drive root; 0 when not known
+    std::uint64_t inode = 0;  // of the folder itself
+    timespec birth{};         // of the folder itself
+    // The drive the folder is on; nothing in the records of the oldest versions, the inode alone in
+    // those of later ones.
+    std::optional<DriveIdentity> drive;
     std::vector<WipeRecordDir> dirs;       // dirs[0] is the folder
     std::vector<WipeRecordFile> files;     // in the tree's order
     std::set<std::size_t> overwriteBegun;  // indexes into files

@@ -90,13 +90,13 @@ TEST_F(WipeRecordKeptTest, ARecordWhoseDriveIsAbsentWaitsForIt) {
     const std::string away = drive.substr(0, drive.size() - 1) + "-away";
     std::filesystem::rename(drive, away);
     RepairAfterInterruption(st, ui);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{StillThere(record.work)});
+    EXPECT_EQ(ui.messages, std::vector<std::string>{DriveAwayMessage(drive + "Docs", false)});
     EXPECT_TRUE(PathExists(WipeRecordPath(st)));
     // Another file system mounted at the drive's place is not the drive either.
     ::mkdir(drive.c_str(), 0700);
     ui.messages.clear();
     RepairAfterInterruption(st, ui);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{StillThere(record.work)});
+    EXPECT_EQ(ui.messages, std::vector<std::string>{DriveAwayMessage(drive + "Docs", false)});
     ::rmdir(drive.c_str());
     std::filesystem::rename(away, drive);
     ExpectFinishedNext();
