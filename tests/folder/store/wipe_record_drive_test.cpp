@@ -312,5 +312,54 @@ TEST_F(CloseTest, AnOlderRecordsFolderIsWipedOnlyWhenTheOpensNoteProvesIt) {
     }
 }
 
+// The start's look-ups failing one at a time (the drive's identity, the folder's, each file's): the
+// record is kept, or every stored file still in plain on the drive is named in the box. Never is a
+// tree said wiped, nor its record dropped, while stored bytes wait on the drive unsaid.
+TEST_F(CloseTest, AStartWhoseLookUpsFailOneByOneNeverLeavesStoredFilesUnsaid) {
+    std::map<std::string, std::string> tree;
+    int rows = 0, kept = 0;
+    for (long nth = 1; nth <= 400; ++nth) {
+        SCOPED_TRACE("look-up #" + std::to_string(nth));
+        std::filesystem::remove_all(drive);
+        ::mkdir(drive.c_str(), 0700);
+        std::filesystem::remove(Session(".old"));
+        Write(Session(".dat"), PreviousDataFile());
+        SettingsOf(st).ErasingStandard = 1;
+        MakeTree(3000, 83);
+        tree = FilesBelow(drive + "Docs");
+        ASSERT_EQ(RunKilledAtNamedStep("close.tree-moved", [&] { CloseNow(); }), ChildEnd::Killed);
+        FaultPlan plan;
+        plan.FailCall(FaultKind::Status, nth, EIO);
+        ui.messages.clear();
+        {
+            const ScopedFaultPlan installed(plan);
+            RepairAfterInterruption(st, ui);
+        }
+        if (!plan.Fired()) break;
+        ++rows;
+        const bool recorded = PathExists(WipeRecordPath(st));
+        kept += recorded ? 1 : 0;
+        std::string said;
+        for (const std::string& message : ui.messages) said += message;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(drive)) {
+            if (!entry.is_regular_file()) continue;
+            const std::string bytes = Read(entry.path().string());
+            bool stored = false;
+            for (const auto& [path, storedBytes] : tree) stored = stored || storedBytes == bytes;
+            if (!stored || recorded) continue;
+            const std::string path = entry.path().string();
+            const std::string top = path.substr(0, path.find('/', drive.size()));
+            EXPECT_NE(said.find(top), std::string::npos) << path << " left unsaid:\n" << said;
+        }
+        // The next start, with nothing failing, ends what is left.
+        RepairAfterInterruption(st, ui);
+        EXPECT_FALSE(PathExists(WipeRecordPath(st)));
+        EXPECT_EQ(WorkNameOn(drive), "");
+        EXPECT_EQ(Stored(Session(".dat")), tree);
+    }
+    EXPECT_GT(rows, 5);
+    std::cout << "[ look-up rows ] " << rows << " rows, record kept in " << kept << "\n";
+}
+
 }  // namespace
 }  // namespace dorvane::testing
