@@ -130,23 +130,42 @@ class TwoDrivesTest : public CloseTest {
     }
     bool Unmount() { return ::umount2(drive.c_str(), 0) == 0; }
 
-    // The first drive, the folder's tree on it, a close of it (or its deletion) killed at step.
-    void CloseKilledOnFirstDrive(Kind kind, const char* step) {
+    // Nothing mounted at the drive's place, no record of ours, no session: as before any row.
+    void Reset() {
+        while (::umount2(drive.c_str(), MNT_DETACH) == 0) {
+        }
+        ForgetWipeRecord(st);
+        std::filesystem::remove(Marker());
+        std::filesystem::remove_all(drive + "Docs");
+        std::filesystem::remove_all(home.Path("copy"));
+        for (const char* ext : {".dat", ".old", ".ol1", ".rot"}) std::filesystem::remove(Session(ext));
+        KeysOf(st).FolderFileBase = base;
+    }
+
+    // The first drive, with the folder's tree on it (and a copy of it aside).
+    void PrepareFirstDrive(Kind kind) {
         ASSERT_TRUE(MountFresh(kind)) << "no file system could be mounted";
-        deleting = IsDeletion(step);
         Write(Session(".dat"), PreviousDataFile());
         SettingsOf(st).ErasingStandard = 1;
         MakeTree(3000, 97);
         tree = FilesBelow(drive + "Docs");
         ::mkdir(home.Path("copy").c_str(), 0700);
         CopyLikeCpA(drive.substr(0, drive.size() - 1), home.Path("copy"));
-        const auto operation = [&] {
-            if (deleting)
-                WipeDeletedFolder(st, ui, fui, drive + "Docs");
-            else
-                CloseNow();
-        };
-        ASSERT_EQ(RunKilledAtNamedStep(step, operation), ChildEnd::Killed);
+    }
+
+    void CloseOrDelete() {
+        if (deleting)
+            WipeDeletedFolder(st, ui, fui, drive + "Docs");
+        else
+            CloseNow();
+    }
+
+    // The first drive, the folder's tree on it, a close of it (or its deletion) killed at step.
+    void CloseKilledOnFirstDrive(Kind kind, const char* step) {
+        deleting = IsDeletion(step);
+        PrepareFirstDrive(kind);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(RunKilledAtNamedStep(step, [&] { CloseOrDelete(); }), ChildEnd::Killed);
         ASSERT_TRUE(PathExists(WipeRecordPath(st)));
     }
 
@@ -210,13 +229,7 @@ TEST_F(TwoDrivesTest, AnotherFileSystemAtTheDrivesPlaceIsNeverTakenForIt) {
     for (const DriveRow& row : rows) {
         SCOPED_TRACE(Describe(row));
         // Each row on a drive of its own, the state's records fresh.
-        while (::umount2(drive.c_str(), MNT_DETACH) == 0) {
-        }
-        ForgetWipeRecord(st);
-        std::filesystem::remove_all(drive + "Docs");
-        std::filesystem::remove_all(home.Path("copy"));
-        std::filesystem::remove(Session(".dat"));
-        std::filesystem::remove(Session(".old"));
+        Reset();
         CloseKilledOnFirstDrive(row.kind, row.killedAt);
         if (HasFatalFailure()) return;
         const int first = images_;
@@ -241,6 +254,56 @@ TEST_F(TwoDrivesTest, AnotherFileSystemAtTheDrivesPlaceIsNeverTakenForIt) {
     }
     std::cout << "[ two drives ] files of the user's copies left: " << copyFilesLeft << " of " << copyFiles
               << "\n";
+}
+
+// A close or a deletion killed at each of its steps on one ext4 stick; then a second stick at the
+// same place with the user's copy of the folder: the start leaves the copy whole, whatever the kill
+// left; with the first stick back, the next start ends everything there.
+TEST_F(TwoDrivesTest, KilledAtEveryStepThenAnotherStickLeavesTheCopyWhole) {
+    for (const bool deletion : {false, true}) {
+        deleting = deletion;
+        Reset();
+        PrepareFirstDrive(Kind::Ext4);
+        if (HasFatalFailure()) return;
+        const int steps = static_cast<int>(KillPointsOf([&] { CloseOrDelete(); }).size());
+        ASSERT_GT(steps, 3);
+        KillTally tally{deletion ? "delete folder, two sticks" : "close, two sticks"};
+        int copiesTouched = 0;
+        for (int step = 1; step <= steps; ++step) {
+            SCOPED_TRACE(std::string(deletion ? "deletion" : "close") + " killed at step " +
+                         std::to_string(step));
+            Reset();
+            PrepareFirstDrive(Kind::Ext4);
+            if (HasFatalFailure()) return;
+            const int first = images_;
+            const ChildEnd end = RunKilledAtStep(step, [&] { CloseOrDelete(); });
+            const bool recorded = PathExists(WipeRecordPath(st));
+            tally.Count(end, recorded || PathExists(Marker()));
+            ASSERT_TRUE(Unmount());
+            SecondDriveWithCopy(Kind::Ext4);
+            if (HasFatalFailure()) return;
+            ui.messages.clear();
+            RepairAfterInterruption(st, ui);
+            EXPECT_EQ(FilesBelow(drive + "Docs"), tree) << "the user's copy is touched";
+            copiesTouched += FilesBelow(drive + "Docs") == tree ? 0 : 1;
+            EXPECT_EQ(PathExists(WipeRecordPath(st)), recorded);
+            if (recorded) {
+                EXPECT_EQ(ui.messages, std::vector<std::string>{DriveAwayMessage(drive + "Docs", deleting)});
+            }
+            ASSERT_TRUE(Unmount());
+            ASSERT_TRUE(MountImage(Image(first)));
+            ui.messages.clear();
+            RepairAfterInterruption(st, ui);
+            EXPECT_FALSE(PathExists(WipeRecordPath(st)));
+            EXPECT_EQ(WorkNameOn(drive), "");
+            if (deletion)
+                EXPECT_TRUE(!PathExists(drive + "Docs") || FilesBelow(drive + "Docs") == tree);
+            else
+                ExpectWholeInWhatIsOfferedNext(tree);
+        }
+        std::cout << "[ two sticks ] the user's copy touched in " << copiesTouched << " of " << steps
+                  << " rows\n";
+    }
 }
 
 // An older version's record (no drive identity) whose drive is not mounted: its tree waits on the
