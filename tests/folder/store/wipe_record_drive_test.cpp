@@ -344,6 +344,25 @@ TEST_F(CloseTest, AHandWrittenRecordNeverWipesAFolderNotProvedTheClosedOne) {
     RepairAfterInterruption(st, ui);
     EXPECT_EQ(FilesBelow(drive + "Photos"), photos) << "the user's folder is wiped";
     EXPECT_EQ(WorkNameOn(drive), "");
+    EXPECT_EQ(ui.messages, std::vector<std::string>{WipeNotStartedMessage});
+    EXPECT_FALSE(PathExists(WipeRecordPath(st)));
+}
+
+// An older version's record of a deletion killed before its folder moved: nothing proves the folder
+// under that name the one recorded (no note is made for a deletion), so it is left whole and said so.
+TEST_F(CloseTest, AnOlderDeletionRecordLeavesItsFolderWholeAndSaysSo) {
+    SettingsOf(st).ErasingStandard = 1;
+    MakeTree(3000, 79);
+    const auto tree = FilesBelow(drive + "Docs");
+    ASSERT_EQ(
+        RunKilledAtNamedStep("delete.recorded", [&] { WipeDeletedFolder(st, ui, fui, drive + "Docs"); }),
+        ChildEnd::Killed);
+    Write(WipeRecordPath(st), OlderVersionsForm(Read(WipeRecordPath(st))));
+    RepairAfterInterruption(st, ui);
+    EXPECT_EQ(FilesBelow(drive + "Docs"), tree);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{UnprovedDeletionMessage(drive + "Docs")});
+    EXPECT_FALSE(PathExists(WipeRecordPath(st)));
+    EXPECT_EQ(WorkNameOn(drive), "");
 }
 
 // An older version's record of a close killed before its tree moved: the open's note proves the
