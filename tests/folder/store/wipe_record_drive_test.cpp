@@ -99,6 +99,8 @@ class TwoDrivesTest : public CloseTest {
   protected:
     void SetUp() override {
         if (::geteuid() != 0) GTEST_SKIP() << "mounting a drive needs root";
+        if (!RunQuietly("command -v mkfs.ext4 && losetup -f"))
+            GTEST_SKIP() << "needs mkfs.ext4 and a loop device";
         CloseTest::SetUp();
         // tmpfs hands out inode numbers in batches per processor: one processor, one order.
         CPU_ZERO(&pinned_);
@@ -107,7 +109,7 @@ class TwoDrivesTest : public CloseTest {
         ::sched_setaffinity(0, sizeof(pinned_), &pinned_);
     }
     void TearDown() override {
-        if (::geteuid() != 0) return;
+        if (IsSkipped()) return;
         while (::umount2(drive.c_str(), MNT_DETACH) == 0) {
         }
         ::sched_setaffinity(0, sizeof(was_), &was_);
