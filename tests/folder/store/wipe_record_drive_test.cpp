@@ -7,6 +7,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -123,8 +124,15 @@ class TwoDrivesTest : public CloseTest {
         return RunQuietly("truncate -s 16M '" + image + "' && mkfs.ext4 -q -F '" + image + "'") &&
                MountImage(image);
     }
-    bool MountImage(const std::string& image) {
-        return RunQuietly("mount -o loop '" + image + "' '" + drive + "'");
+    // On the loop device of the drive's device number when one is given (the image mounted again
+    // where it was), else on any free one.
+    bool MountImage(const std::string& image, dev_t device = 0) {
+        const std::string loop = device == 0 ? "loop" : "loop=/dev/loop" + std::to_string(minor(device));
+        return RunQuietly("mount -o " + loop + " '" + image + "' '" + drive + "'");
+    }
+    dev_t DriveDevice() const {
+        struct stat info {};
+        return ::stat(drive.c_str(), &info) == 0 ? info.st_dev : 0;
     }
     std::string Image(int number) const { return home.Path("disk" + std::to_string(number) + ".img"); }
     static bool RunQuietly(const std::string& command) {
@@ -315,9 +323,12 @@ TEST_F(TwoDrivesTest, AnOlderRecordWhoseDriveIsNotMountedIsKept) {
     if (HasFatalFailure()) return;
     const std::string record = WipeRecordPath(st);
     Write(record, OlderVersionsForm(Read(record)));
+    const dev_t device = DriveDevice();
     ASSERT_TRUE(Unmount());
     ExpectKeptAndTold({});
-    ASSERT_TRUE(MountImage(Image(1)));
+    // Such a record follows no renumbered drive: the stick goes back on the device it was on.
+    ASSERT_TRUE(MountImage(Image(1), device));
+    ASSERT_EQ(DriveDevice(), device);
     ExpectFinishedOnFirstDrive();
 }
 
