@@ -39,6 +39,25 @@ int FileExists(const std::string& path) {
     }
 }
 
+bool FileExistsChecked(const std::string& path) {
+    if (path.empty()) return false;
+    const auto namesNothing = [](int error) { return error == ENOENT || error == ENOTDIR; };
+    struct stat info {};
+    if (SysLstat(path.c_str(), &info) != 0) {
+        if (namesNothing(errno)) return false;
+        ThrowErrno(errno, "lstat " + path);
+    }
+    if (!S_ISREG(info.st_mode)) return false;
+    try {
+        FileHandle::Open(path, FileHandle::Mode::Read).Close();
+    } catch (const RuntimeError& error) {
+        // Gone since it was looked at: absent now.
+        if (namesNothing(error.SystemError())) return false;
+        throw;
+    }
+    return true;
+}
+
 int FolderExists(const std::string& path) {
     if (path.empty() || SysMkdir(path.c_str(), 0700) != 0) return -1;
     return SysRmdir(path.c_str()) == 0 ? 0 : -1;

@@ -13,7 +13,12 @@ namespace dorvane {
 struct State;
 
 // -1 when path is a regular file that can be opened for reading (never through a symlink), else 0.
+// For a display or a choice only: a look-up that fails answers 0 as well.
 int FileExists(const std::string& path);
+// The same question for a road that deletes, replaces or repairs on the answer: false only when
+// nothing regular is there (ENOENT, ENOTDIR, or a symlink, a folder, a device in its place); a
+// look-up or an open that fails otherwise throws RuntimeError, since "absent" would be a guess.
+bool FileExistsChecked(const std::string& path);
 // Makes the directory and removes it again: 0 when both succeed (it did not exist), -1 on any
 // failure. Callers read -1 as "exists".
 int FolderExists(const std::string& path);

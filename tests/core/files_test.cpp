@@ -50,6 +50,51 @@ TEST_F(FilesTest, FileExistsOnlyForReadableRegularFiles) {
     for (const auto& c : cases) EXPECT_EQ(FileExists(c.path), c.expected) << c.path;
 }
 
+// On the roads that delete, replace or repair on the answer, only a name that names nothing is
+// "absent": any other failed look-up is told.
+TEST_F(FilesTest, FileExistsCheckedTellsAFailedLookUp) {
+    const std::string dir = Folder("d");
+    Write(dir + "/plain", "x");
+    ::symlink((dir + "/plain").c_str(), (dir + "/link").c_str());
+    Folder("d/sub");
+    const struct {
+        std::string path;
+        bool expected;
+    } answers[] = {
+        {dir + "/plain", true},
+        {dir + "/missing", false},
+        {dir + "/plain/below", false},
+        {dir + "/no/such", false},
+        {dir + "/sub", false},
+        {dir + "/link", false},
+        {"", false},
+    };
+    for (const auto& c : answers) EXPECT_EQ(FileExistsChecked(c.path), c.expected) << c.path;
+
+    const struct {
+        FaultKind kind;
+        int error;
+    } failures[] = {{FaultKind::Status, EIO},
+                    {FaultKind::Status, EACCES},
+                    {FaultKind::Open, EIO},
+                    {FaultKind::Open, EACCES},
+                    {FaultKind::Status, ENOENT}};
+    for (const auto& f : failures) {
+        SCOPED_TRACE(std::string(FaultKindName(f.kind)) + " " + std::to_string(f.error));
+        FaultPlan plan;
+        plan.FailCall(f.kind, 1, f.error);
+        const testing::ScopedFaultPlan installed(plan);
+        if (f.error == ENOENT) {
+            EXPECT_FALSE(FileExistsChecked(dir + "/plain"));
+        } else {
+            EXPECT_THROW(FileExistsChecked(dir + "/plain"), RuntimeError);
+        }
+        EXPECT_TRUE(plan.Fired());
+        // The plain answer stays a plain one for a display or a choice.
+        EXPECT_EQ(FileExists(dir + "/plain"), -1);
+    }
+}
+
 TEST_F(FilesTest, FolderExistsProbesByMakingAndRemoving) {
     const std::string dir = Folder("d");
     Folder("d/there");
