@@ -14,6 +14,7 @@
 #include "core/StateParts.h"
 #include "core/state/Paths.h"
 #include "platform/FileSystem.h"
+#include "platform/KillPoint.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SystemCalls.h"
@@ -133,7 +134,8 @@ bool IsRotationJournalName(const std::string& name) {
            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-RotationUndo UndoRotationOfDataFile(State& st, const std::string& folder, const std::string& dataName) {
+DataFileRotationUndo UndoRotationOfDataFile(State& st, const std::string& folder,
+                                            const std::string& dataName) {
     const std::vector<DirEntry> entries = ListDirectoryOrNothing(PathsOf(st).WinDir);
     for (const DirEntry& entry : entries) {
         if (!entry.isRegular || !IsRotationJournalName(entry.name)) continue;
@@ -142,7 +144,7 @@ RotationUndo UndoRotationOfDataFile(State& st, const std::string& folder, const 
         try {
             text = ReadTrustedRecord(st, path, JournalReadLimit);
         } catch (const RuntimeError&) {
-            return RotationUndo::Failed;  // perhaps the very one: nothing is put back without it
+            return {RotationUndo::Failed, {}};  // perhaps the very one: nothing is put back without it
         }
         if (!text) continue;
         const std::optional<Journal> journal = ReadJournal(*text);
@@ -157,13 +159,14 @@ RotationUndo UndoRotationOfDataFile(State& st, const std::string& folder, const 
             if (Holds(previous, moved->identity) && PathExists(data) && !Holds(data, moved->identity))
                 RenameReplacing(previous, data);
         } catch (const RuntimeError&) {
-            return RotationUndo::Failed;
+            return {RotationUndo::Failed, {}};
         }
-        if (!Undo(*journal)) return RotationUndo::Failed;
-        DropRotationJournal(path);
-        return RotationUndo::Undone;
+        KillPoint("close-repair.data-file-back");
+        if (!Undo(*journal)) return {RotationUndo::Failed, {}};
+        KillPoint("close-repair.rotation-undone");
+        return {RotationUndo::Undone, path};
     }
-    return RotationUndo::NoneFound;
+    return {RotationUndo::NoneFound, {}};
 }
 
 bool FinishInterruptedRotations(State& st, Ui& ui) {

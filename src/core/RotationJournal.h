@@ -31,11 +31,19 @@ bool IsRotationJournalName(const std::string& name);
 
 enum class RotationUndo { NoneFound, Undone, Failed };
 
+struct DataFileRotationUndo {
+    RotationUndo outcome = RotationUndo::NoneFound;
+    std::string journal;  // Undone: the journal, for the caller to drop
+};
+
 // The closing marker's repair: the rotation journaled in folder that moved dataName (a bare name)
-// away is taken back whole, the data file the close left unfinished under dataName replaced by
-// the one the rotation moved, and the journal dropped. Failed: a step could not be undone; what
-// was undone stays so, and the journal stays for a later start.
-RotationUndo UndoRotationOfDataFile(State& st, const std::string& folder, const std::string& dataName);
+// away is taken back whole, and the data file the close left unfinished under dataName replaced by
+// the one the rotation moved. The journal stays: while the marker is there, it is what tells a
+// later start that the newest old session is no longer the previous data file, so the caller drops
+// it only once the marker is gone. Taking back a rotation already taken back changes nothing.
+// Failed: a step could not be undone; what was undone stays so, and so does the journal.
+DataFileRotationUndo UndoRotationOfDataFile(State& st, const std::string& folder,
+                                            const std::string& dataName);
 
 // At start, for every journal of the data folder: a rotation whose last rename was made is
 // finished (its parked session let go); any other is undone, each file that moved going back to

@@ -23,6 +23,7 @@
 #include "fileenc/WipeFile.h"
 #include "platform/CopyBetween.h"
 #include "platform/FileSystem.h"
+#include "platform/KillPoint.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SystemCalls.h"
@@ -54,25 +55,42 @@ bool LocationHoldsBase(const std::string& stem) {
     return false;
 }
 
+struct PreviousBack {
+    bool done = false;
+    std::string journal;  // of the rotation taken back, dropped only once the marker is gone
+};
+
 // The previous data file back in place of the unfinished one, the rotation of the close undone
-// (its parked session back too); false when it cannot be done now.
-bool PutPreviousBack(State& st, Ui& ui, const std::string& base) {
+// (its parked session back too); not done when it cannot be done now.
+PreviousBack PutPreviousBack(State& st, Ui& ui, const std::string& base) {
     const std::string& location = SettingsOf(st).PrivateFolderLocation;
-    const RotationUndo undo = UndoRotationOfDataFile(st, location, base + ".dat");
-    if (undo == RotationUndo::Undone) return true;
-    if (undo == RotationUndo::Failed) return false;
-    // No journal: a close of an older version, whose previous session is the .old.
+    const DataFileRotationUndo undo = UndoRotationOfDataFile(st, location, base + ".dat");
+    if (undo.outcome == RotationUndo::Undone) return {true, undo.journal};
+    if (undo.outcome == RotationUndo::Failed) return {false, {}};
+    // No journal: a close of an older version, whose previous session is the .old. A look-up that
+    // fails is no proof that there is none.
     const std::string stem = JoinFolder(location, base);
-    if (FileExists(stem + ".old") == 0) return true;
     ui.SetBusy(true);
-    bool copied = true;
+    bool back = true;
     try {
-        CopySessionFile(stem + ".old", stem + ".dat");
+        if (FileExistsChecked(stem + ".old")) CopySessionFile(stem + ".old", stem + ".dat");
     } catch (const std::exception&) {
-        copied = false;
+        back = false;
     }
     ui.SetBusy(false);
-    return copied;
+    return {back, {}};
+}
+
+// Wiped, deleted and its folder flushed: false while it may still be there.
+bool DropMarkerDurably(State& st, Ui& ui, const std::string& marker) {
+    WipeFile(st, ui, marker, WipeOnly);
+    if (!KillFileSafe(st, ui, marker) || InterruptedCloseMarkerMayExist(st)) return false;
+    try {
+        FsyncDirectory(PathsOf(st).WinDir);
+    } catch (const RuntimeError&) {
+        return false;
+    }
+    return true;
 }
 
 // The folder name coded at the head of a data file, or "" when it cannot be read.
@@ -128,6 +146,8 @@ void RepairInterruptedClose(State& st, Ui& ui) {
         return waits();
     }
     if (!base) return;
+    bool stillOpen = false;
+    std::string journal;
     if (IsFolderBaseName(*base)) {
         KeysOf(st).FolderFileBase = *base;
         const std::string stem = JoinFolder(SettingsOf(st).PrivateFolderLocation, *base);
@@ -136,15 +156,25 @@ void RepairInterruptedClose(State& st, Ui& ui) {
         // half-written data file lies: the marker waits for a start that finds it.
         if (SettingsSetAsideNoted(st) && !LocationHoldsBase(stem)) return waits();
         // The half-written data file goes only when the previous session can take its place.
-        if (!PutPreviousBack(st, ui, *base)) return waits();
+        const PreviousBack back = PutPreviousBack(st, ui, *base);
+        if (!back.done) return waits();
+        journal = back.journal;
         const std::string name = CodedFolderName(st, datPath);
-        if (!name.empty() && IsDirectory(SettingsOf(st).PrivateFolderDrive + name)) {
-            ui.Beep();
-            ShowMessage(st, ui, StillOpenMessage);
-        }
+        stillOpen = !name.empty() && IsDirectory(SettingsOf(st).PrivateFolderDrive + name);
     }
-    WipeFile(st, ui, marker, WipeOnly);
-    KillFileSafe(st, ui, marker);
+    // The marker goes durably before the journal of the rotation taken back: a start killed between
+    // the two finds a journal whose rotation is undone already, never a marker without its journal,
+    // which would read as an older version's close and copy the older session over the data file.
+    if (DropMarkerDurably(st, ui, marker)) {
+        KillPoint("close-repair.unmarked");
+        DropRotationJournal(journal);
+    }
+    // Said once the files are as the repair leaves them: a start ended while the box waits has
+    // nothing left to do.
+    if (stillOpen) {
+        ui.Beep();
+        ShowMessage(st, ui, StillOpenMessage);
+    }
 }
 
 }  // namespace dorvane

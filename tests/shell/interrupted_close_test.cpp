@@ -169,6 +169,46 @@ TEST_F(InterruptedCloseTest, TheRepairTakesTheRotationBackUnderAnyFailingStep) {
     EXPECT_GT(testing::RunFaultTable(table), 5);
 }
 
+// A close of an older version left no rotation journal: the previous session is the .old. A look-up
+// of it that fails is no proof that there is none: the marker is dropped only with the previous
+// session back in place of the half-written data file.
+TEST_F(InterruptedCloseTest, WithoutAJournalAFailedLookUpOfThePreviousSessionKeepsTheMarker) {
+    const std::string previous = DataFile("notes", "the whole previous session");
+    const std::string half = DataFile("notes", "half written");
+    const auto prepare = [&] {
+        for (const auto& entry : std::filesystem::directory_iterator(location))
+            std::filesystem::remove(entry);
+        Write(Dat(), half);
+        Write(Old(), previous);
+        Write(Marker(), Base);
+        ui.messages.clear();
+    };
+    const auto check = [&](const testing::FaultRun& run) {
+        SCOPED_TRACE(run.row);
+        // Repaired, or left for the next start to repair: never the marker gone over the half.
+        if (!PathExists(Marker())) {
+            EXPECT_EQ(Read(Dat()), previous);
+        } else {
+            EXPECT_TRUE(Read(Dat()) == half || Read(Dat()) == previous);
+        }
+        EXPECT_EQ(Read(Old()), previous);
+        RepairAfterInterruption(st, ui);
+        EXPECT_EQ(Read(Dat()), previous);
+        EXPECT_FALSE(PathExists(Marker()));
+        EXPECT_EQ(ListDirectory(location).size(), 2u) << "nothing left beside the sessions";
+    };
+    const auto repair = [&] {
+        RepairAfterInterruption(st, ui);
+        return !PathExists(Marker());
+    };
+    testing::FaultCase table{prepare, repair, check};
+    table.newerKinds = {{FaultKind::Status, testing::AnyStep, {EIO, EACCES}},
+                        {FaultKind::Bookkeeping, testing::AnyStep}};
+    // check holds a success to the whole result.
+    table.successAllowedWhen = testing::AnyStep;
+    EXPECT_GT(testing::RunFaultTable(table), 3);
+}
+
 TEST_F(InterruptedCloseTest, ADataFileWithoutAPreviousSessionStays) {
     Write(Marker(), Base);
     Write(Dat(), DataFile("notes", "the only copy"));
