@@ -115,16 +115,16 @@ bool FindRecordedDrive(WipeRecord& record) {
     return true;
 }
 
-// The closing marker names the record's data file: that close never came to its wipe.
-bool MarkerNamesBase(const State& st, const std::string& base) {
-    const std::string marker = PathsOf(st).WinDir + "/Dorvane.tmp";
-    try {
-        if (!IsRegularFile(marker)) return false;
-        const FileHandle in = FileHandle::Open(marker, FileHandle::Mode::Read);
-        return in.ReadAt(0, base.size() + 1) == base;
-    } catch (const RuntimeError&) {
-        return false;
-    }
+std::string MarkerPath(const State& st) {
+    return PathsOf(st).WinDir + "/Dorvane.tmp";
+}
+
+// The closing marker names the record's data file: that close never came to its wipe. A marker
+// that is not the program's own is set aside and says nothing. Throws RuntimeError when it cannot
+// be read.
+bool MarkerNamesBase(State& st, const std::string& base) {
+    const std::optional<std::string> text = ReadTrustedRecord(st, MarkerPath(st), base.size() + 1);
+    return text && *text == base;
 }
 
 // A finished wipe whose record could not be removed is marked as told, in a line after the record's
@@ -466,9 +466,15 @@ RecordedWipeEnd FinishRecordedWipe(State& st, Ui& ui, FolderUi& fui) {
         return RecordedWipeEnd::StillPending;
     }
     if (!record) return RecordedWipeEnd::NonePending;
-    if (!record->deleting && MarkerNamesBase(st, record->base)) {
-        ForgetQuietly(st);
-        return RecordedWipeEnd::NonePending;
+    try {
+        if (!record->deleting && MarkerNamesBase(st, record->base)) {
+            ForgetQuietly(st);
+            return RecordedWipeEnd::NonePending;
+        }
+    } catch (const RuntimeError&) {
+        // Unread, the marker may say that the data file of the tree is not complete.
+        FolderMessage(st, fui, UnreadableWipeRecordMessage(MarkerPath(st)));
+        return RecordedWipeEnd::StillPending;
     }
     TreeWipeOutcome outcome;
     // The record stays, and the user is told what is still there, while it cannot be followed.
