@@ -216,7 +216,14 @@ void OpenPasswordMemo(State& st, Ui& ui, MemoHost& host) {
 
     ShowMemoWait(st, ui, "Reading Memo. Wait.....");
     const std::string& memoPath = PathsOf(st).PasswordMemoFile;
-    if (FileExists(memoPath) == 0) {
+    // A new memo is offered only where none is: a look-up that fails goes on to the read, which says
+    // what fails, and never to a new memo written over the user's.
+    bool noMemo = false;
+    try {
+        noMemo = !FileExistsChecked(memoPath);
+    } catch (const RuntimeError&) {
+    }
+    if (noMemo) {
         EndMemoWait(ui);
         if (ShowMessage(st, ui, CreateQuestion, YesActs) != AnswerYes) {
             ForgetMemoKey(st);

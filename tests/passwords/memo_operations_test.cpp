@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "MemoFixture.h"
 #include "core/Messages.h"
 #include "core/Packing.h"
@@ -7,6 +9,8 @@
 #include "passwords/MemoFile.h"
 #include "passwords/MemoOperations.h"
 #include "passwords/MemoWindowRules.h"
+#include "platform/FaultPlan.h"
+#include "support/FaultTable.h"
 
 namespace dorvane {
 namespace {
@@ -221,6 +225,40 @@ TEST_F(MemoOperationsTest, DamagedFileThatCannotBeSetAsideStaysWithItsMessage) {
     EXPECT_EQ(Read(MemoPath()), "Someone_V07.01_whatever");
     EXPECT_EQ(st.Memory.RememberedMemoPassword, "");
     EXPECT_FALSE(host.Saw("window"));
+}
+
+// A memo that cannot be looked at is no missing memo: no new one is offered over it. The read that
+// follows finds it, or says what fails.
+TEST_F(MemoOperationsTest, AMemoThatCannotBeOpenedIsNeverReplacedByANewOne) {
+    SaveMemo("right");
+    const std::string saved = Read(MemoPath());
+    for (const int error : {EIO, EACCES}) {
+        for (const long failedOpens : {1, 2}) {
+            SCOPED_TRACE(std::to_string(error) + " " + std::to_string(failedOpens));
+            FaultPlan plan;
+            for (long n = 1; n <= failedOpens; ++n) plan.FailCall(FaultKind::Open, n, error);
+            ui = {};
+            host.events.clear();
+            {
+                const testing::ScopedFaultPlan installed(plan);
+                Open({"right", "right"}, {AnswerYes, AnswerYes});
+            }
+            EXPECT_EQ(Read(MemoPath()), saved);
+            EXPECT_EQ(Read(BackupPath()), "the previous save");
+            for (const std::string& message : ui.messages)
+                EXPECT_EQ(message.find("CREATE A NEW PASSWORD MEMO"), std::string::npos) << message;
+            if (failedOpens == 1) {
+                EXPECT_TRUE(ui.messages.empty());
+                EXPECT_TRUE(host.Saw("window"));
+                EXPECT_EQ(st.Memo.MemoPasswords[0], "secret one");
+            } else {
+                EXPECT_EQ(ui.messages.size(), 1u);
+                EXPECT_FALSE(host.Saw("window"));
+            }
+            st.Memo.MemoOpen = 0;
+            st.Memory.RememberedMemoPassword.clear();
+        }
+    }
 }
 
 TEST_F(MemoOperationsTest, DamagedFileIsKeptAndNeverEndsTheProgram) {
