@@ -58,6 +58,14 @@ bool FileExistsChecked(const std::string& path) {
     return true;
 }
 
+bool FileSurelyAbsent(const std::string& path) {
+    try {
+        return !FileExistsChecked(path);
+    } catch (const RuntimeError&) {
+        return false;
+    }
+}
+
 int FolderExists(const std::string& path) {
     if (path.empty() || SysMkdir(path.c_str(), 0700) != 0) return -1;
     return SysRmdir(path.c_str()) == 0 ? 0 : -1;

@@ -19,6 +19,9 @@ int FileExists(const std::string& path);
 // nothing regular is there (ENOENT, ENOTDIR, or a symlink, a folder, a device in its place); a
 // look-up or an open that fails otherwise throws RuntimeError, since "absent" would be a guess.
 bool FileExistsChecked(const std::string& path);
+// Whether a look-up proves that no regular file is at path, for a road that would make a new file
+// there: a look-up that fails proves nothing, and the caller's read of the file then says what fails.
+bool FileSurelyAbsent(const std::string& path);
 // Makes the directory and removes it again: 0 when both succeed (it did not exist), -1 on any
 // failure. Callers read -1 as "exists".
 int FolderExists(const std::string& path);

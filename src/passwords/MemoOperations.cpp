@@ -216,14 +216,8 @@ void OpenPasswordMemo(State& st, Ui& ui, MemoHost& host) {
 
     ShowMemoWait(st, ui, "Reading Memo. Wait.....");
     const std::string& memoPath = PathsOf(st).PasswordMemoFile;
-    // A new memo is offered only where none is: a look-up that fails goes on to the read, which says
-    // what fails, and never to a new memo written over the user's.
-    bool noMemo = false;
-    try {
-        noMemo = !FileExistsChecked(memoPath);
-    } catch (const RuntimeError&) {
-    }
-    if (noMemo) {
+    // A new memo is offered only where none is, never over the user's.
+    if (FileSurelyAbsent(memoPath)) {
         EndMemoWait(ui);
         if (ShowMessage(st, ui, CreateQuestion, YesActs) != AnswerYes) {
             ForgetMemoKey(st);

@@ -265,7 +265,7 @@ void OpenPasswordManager(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
         // The file is read, or made, and the manager window shown, with the folder window away.
         const FolderWindowAside aside(fui);
         ui.LetEventsRun();
-        if (FileExists(PathsOf(st).PasswordManagerPath) != -1) {
+        if (FileSurelyAbsent(PathsOf(st).PasswordManagerPath)) {
             ui.SetBusy(false);
             const int answer = ShowMessage(st, ui, CreateQuestion, YesActs);
             if (answer != AnswerYes || !CreateManagerFile(st, ui, fui)) return;

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "ManagerFixture.h"
 #include "core/Messages.h"
 #include "core/StateParts.h"
@@ -18,6 +20,7 @@
 #include "crypto/Scramble.h"
 #include "folder/FolderDeletion.h"
 #include "folder/store/FolderList.h"
+#include "platform/FaultPlan.h"
 #include "support/FaultTable.h"
 
 namespace dorvane {
@@ -152,6 +155,40 @@ TEST_F(ManagerCommand, ReadsTheRowsUnderTheRightPasswordOnly) {
     ExpectSameRows(shown, rows);
     EXPECT_EQ(ui.waitTexts, std::vector<std::string>{"Reading Password Manager file. Wait....."});
     EXPECT_FALSE(ui.waitShown);
+}
+
+// A file that cannot be looked at is no missing file: whichever open fails, no new file is offered
+// over it, and the file stays as it was.
+TEST_F(ManagerCommand, AFileThatCannotBeOpenedIsNeverReplacedByANewOne) {
+    const std::string saved = ManagerSavedBytes(st, "G", Rows({{2, "pw", "Name"}}));
+    Write(ManagerPath(), saved);
+    const auto run = [&](FaultPlan& plan) {
+        ProcessOf(st).ManagerUnlocked = 0;
+        KeysOf(st).ManagerPassword.clear();
+        MemoryOf(st).RememberedManagerPassword.clear();
+        host.events.clear();
+        host.passwords = {"G", "G"};
+        ui = {};
+        ui.messageAnswers = {AnswerYes};
+        const testing::ScopedFaultPlan installed(plan);
+        Open();
+    };
+    FaultPlan counting;
+    run(counting);
+    EXPECT_TRUE(host.Saw("administrator"));
+    const long opens = counting.Calls(FaultKind::Open);
+    ASSERT_GT(opens, 0);
+    for (long n = 1; n <= opens; ++n) {
+        for (const int error : {EIO, EACCES}) {
+            SCOPED_TRACE("open #" + std::to_string(n) + " " + std::to_string(error));
+            FaultPlan plan;
+            plan.FailCall(FaultKind::Open, n, error);
+            run(plan);
+            EXPECT_EQ(Read(ManagerPath()), saved);
+            for (const std::string& message : ui.messages)
+                EXPECT_EQ(message.find("CREATE A NEW PASSWORD MANAGER"), std::string::npos) << message;
+        }
+    }
 }
 
 TEST_F(ManagerCommand, ADamagedOrNewerFileIsReportedAndKept) {
@@ -377,6 +414,7 @@ TEST_F(ManagerCommand, EraseAsksTwiceDeletesTheFileAndLocks) {
 }
 
 TEST_F(ManagerCommand, CreatingAFileLeavesNoneOrAWholeOneWhateverFails) {
+    const std::string createQuestion = "\n\nDO YOU WANT TO CREATE A NEW PASSWORD MANAGER FILE ?";
     testing::FaultCase table{
         [&] {
             if (PathExists(ManagerPath())) UnlinkFile(ManagerPath());
@@ -388,16 +426,19 @@ TEST_F(ManagerCommand, CreatingAFileLeavesNoneOrAWholeOneWhateverFails) {
         },
         [&] {
             Open();
-            return ui.messages.size() == 1;
+            return ui.messages == std::vector<std::string>{createQuestion};
         },
         [&](const FaultRun& run) {
             if (run.reported) {
                 EXPECT_EQ(Read(ManagerPath()), ManagerCreatedBytes(st, "global")) << run.row;
                 return;
             }
-            // "NOT UPDATED" only while no file was made.
+            // "NOT UPDATED" only while no file was made; a look-up that fails is told, and asks nothing.
             EXPECT_FALSE(PathExists(ManagerPath())) << run.row;
-            EXPECT_EQ(ui.messages.size(), 2u) << run.row;
+            if (!ui.messages.empty() && ui.messages[0] == createQuestion)
+                EXPECT_EQ(ui.messages.size(), 2u) << run.row;
+            else
+                EXPECT_EQ(ui.messages.size(), 1u) << run.row;
             for (const std::string& name : NamesIn(PathsOf(st).WinDir))
                 EXPECT_FALSE(IsWorkFileName(name)) << run.row;
         },
