@@ -342,7 +342,9 @@ bool ValidateSettings(State& st) {
 
 void ReadSettings(State& st, Ui& ui) {
     const std::string path = SettingsFilePath(st);
-    if (FileExists(path) == 0) {
+    // The defaults go only where no settings are: a look-up that fails is raised like a read that
+    // fails, never taken for a first start.
+    if (!FileExistsChecked(path)) {
         CreateDefaultSettings(st, ui);
         return;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
 #include "ShellFixture.h"
@@ -275,6 +276,28 @@ TEST_F(SettingsFileTest, OutOfRangeValuesAreRepaired) {
             Settings stored;
             ParseSettingsRecord(RecordOf(read, after), stored);
             EXPECT_EQ(BuildSettingsRecord(stored), BuildSettingsRecord(read.Settings)) << c.name;
+        }
+    }
+}
+
+// Settings that cannot be looked at are no missing settings: the defaults are never written over
+// them. The failure goes up, to the start's road for settings that cannot be read.
+TEST_F(SettingsFileTest, SettingsThatCannotBeOpenedAreNeverReplacedByTheDefaults) {
+    st.Settings.OldFilesCount = 3;
+    st.Settings.PrivateFolderLocation = "/srv/private";
+    SaveSettings(st, ui);
+    const std::string saved = Read(InWinDir("Dorvane.ini"));
+    for (const FaultKind kind : {FaultKind::Status, FaultKind::Open}) {
+        for (const int error : {EIO, EACCES}) {
+            SCOPED_TRACE(std::string(FaultKindName(kind)) + " " + std::to_string(error));
+            State read;
+            Prepare(read, "thishost");
+            FaultPlan plan;
+            plan.FailCall(kind, 1, error);
+            const testing::ScopedFaultPlan installed(plan);
+            EXPECT_THROW(ReadSettings(read, ui), RuntimeError);
+            EXPECT_TRUE(plan.Fired());
+            EXPECT_EQ(Read(InWinDir("Dorvane.ini")), saved);
         }
     }
 }
