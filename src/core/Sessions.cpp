@@ -90,7 +90,7 @@ SessionRotation RotateOldSessionsUndoably(State& st, Ui& ui, const std::string& 
     std::vector<RotationStep> steps;
     const auto plan = [&](int age, const std::string& to, bool parks) {
         const std::string from = stem + SessionExtension(age);
-        if (!FileExists(from)) return;
+        if (!FileExistsChecked(from)) return;
         const std::optional<FileIdentity> identity = IdentityOf(from);
         if (!identity) throw RuntimeError(ErrFileNotFound, from + " is gone");
         steps.push_back({base + SessionExtension(age), to.substr(to.rfind('/') + 1), *identity, parks});

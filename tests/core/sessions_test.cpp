@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <map>
 
 #include "CoreFixture.h"
@@ -11,7 +12,9 @@
 #include "core/state/Look.h"
 #include "core/state/Paths.h"
 #include "core/state/Settings.h"
+#include "platform/FaultPlan.h"
 #include "platform/RuntimeError.h"
+#include "support/FaultTable.h"
 
 namespace dorvane {
 namespace {
@@ -155,6 +158,46 @@ TEST_F(SessionsTest, RotationNeverReplacesWhatItCouldNotDelete) {
         EXPECT_EQ(NamesIn(folder).size(), before.size() + 1) << blocked;
         EXPECT_EQ(JournalsIn(PathsOf(st).WinDir), 0u) << blocked;
     }
+}
+
+// A session that cannot be looked at is no missing session: the rotation stops before it moves
+// anything, and says why.
+TEST_F(SessionsTest, ASessionThatCannotBeLookedAtStopsTheRotationWithItsOwnError) {
+    const std::string folder = Folder("loc");
+    const std::string stem = folder + "/" + Base;
+    SettingsOf(st).PrivateFolderLocation = folder;
+    SettingsOf(st).OldFilesCount = 1;
+    const std::map<std::string, std::string> before{{".dat", "current"}, {".old", "previous"}};
+    const auto prepare = [&] {
+        for (const std::string& name : NamesIn(folder)) UnlinkFile(folder + "/" + name);
+        for (const auto& [ext, content] : before) Write(stem + ext, content);
+    };
+    prepare();
+    FaultPlan counting;
+    {
+        const testing::ScopedFaultPlan installed(counting);
+        SessionRotation rotation = RotateOldSessionsUndoably(st, ui, Base);
+        CommitRotation(st, ui, rotation);
+    }
+    int stopped = 0;
+    for (long n = 1; n <= counting.Calls(FaultKind::Open); ++n) {
+        SCOPED_TRACE("open #" + std::to_string(n));
+        prepare();
+        FaultPlan plan;
+        plan.FailCall(FaultKind::Open, n, EIO);
+        const testing::ScopedFaultPlan installed(plan);
+        try {
+            SessionRotation rotation = RotateOldSessionsUndoably(st, ui, Base);
+            CommitRotation(st, ui, rotation);
+            EXPECT_EQ(Sessions(folder), (std::map<std::string, std::string>{{".old", "current"}}));
+        } catch (const RuntimeError& error) {
+            ++stopped;
+            EXPECT_EQ(error.SystemError(), EIO) << error.what();
+            EXPECT_EQ(Sessions(folder), before);
+            EXPECT_EQ(JournalsIn(PathsOf(st).WinDir), 0u);
+        }
+    }
+    EXPECT_GT(stopped, 0);
 }
 
 TEST_F(SessionsTest, AFailingHookPutsTheOlderSessionsBack) {
