@@ -152,7 +152,7 @@ void Deletion::DeleteAll() {
     files.push_back(JoinFolder(SettingsOf(st_).PrivateFolderLocation, base_ + ".bad"));
     files.push_back(JoinFolder(SettingsOf(st_).PrivateFolderLocation, base_ + ".rot"));
 
-    if (FileExists(files.front()) != 0) {
+    if (!FileSurelyAbsent(files.front())) {
         const std::optional<std::string> name = NameFromDataFile(files.front());
         if (!name) return End();
         const PlainFolderPlace place = PlainFolderPlaceOf(st_, *name);
@@ -188,7 +188,7 @@ void Deletion::DeleteAll() {
 void Deletion::DeleteFolder() {
     Begin();
     const std::string path = DataFileOf(st_, base_);
-    if (FileExists(path) != 0) {
+    if (!FileSurelyAbsent(path)) {
         const std::optional<std::string> name = NameFromDataFile(path);
         if (!name) return End();
         const PlainFolderPlace place = PlainFolderPlaceOf(st_, *name);

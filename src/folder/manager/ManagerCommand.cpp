@@ -199,7 +199,7 @@ void DeleteFolderAction(State& st, Ui& ui, FolderUi& fui) {
     fui.DisableFolderWindow();
     ProcessOf(st).OpenFolderFileBase.clear();
     const std::string path = DataFileOf(st, KeysOf(st).FolderFileBase);
-    if (FileExists(path) == -1) {
+    if (!FileSurelyAbsent(path)) {
         if (const std::optional<std::string> name = StoredFolderName(st, ui, fui, path)) {
             const std::string refusal = RefusalOf(st, PlainFolderPlaceOf(st, *name), *name);
             // The tree on the drive may hold the user's changes since it was opened: one click of

@@ -457,3 +457,32 @@ TEST_F(ManagerCommand, CreatingAFileLeavesNoneOrAWholeOneWhateverFails) {
 
 }  // namespace
 }  // namespace dorvane
+
+namespace dorvane {
+namespace {
+
+// A data file that cannot be looked at is no missing one: the row's Delete never asks for a folder
+// by name instead of reading the one its data file names.
+TEST_F(DeleteAction, ADataFileThatCannotBeLookedAtIsNoMissingOne) {
+    const std::string data = MakeDataFile("pw", "Holiday");
+    Write(Folder("drive/Holiday") + "/photo", "bytes");
+    for (const int error : {EIO, EACCES}) {
+        SCOPED_TRACE(error);
+        FaultPlan plan;
+        plan.FailCall(FaultKind::Open, 1, error);
+        ui = {};
+        ui.messageAnswers = {AnswerNo};
+        ui.enterAnswers = {"Holiday"};
+        {
+            const testing::ScopedFaultPlan installed(plan);
+            Delete("pw");
+        }
+        EXPECT_TRUE(plan.Fired());
+        EXPECT_TRUE(ui.enterPrompts.empty()) << "asked for a folder by name";
+        EXPECT_EQ(Read(drive + "Holiday/photo"), "bytes");
+        EXPECT_TRUE(PathExists(data));
+    }
+}
+
+}  // namespace
+}  // namespace dorvane
