@@ -24,6 +24,7 @@
 #include "folder/store/FolderFailureText.h"
 #include "folder/store/FolderList.h"
 #include "folder/store/FolderOpen.h"
+#include "folder/store/OpenedFolder.h"
 #include "passwords/MemoryRules.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -148,6 +149,13 @@ void ChangePasswordItem(State& st, Ui& ui, FolderUi& fui) {
         return;
     }
     const std::string folder = PlainFolderOfBase(st, oldBase);
+    // The opened folder is noted for the new base too before its data file is begun: a close cut
+    // short leaves that file half-written, and the next close of this folder replaces it without
+    // asking whether it is the folder opened. Unnoted, it is only asked about.
+    try {
+        if (IsFolderOpenedFrom(st, oldBase, folder)) NoteFolderOpened(st, newBase, folder);
+    } catch (const RuntimeError&) {
+    }
     if (CloseFolderToDataFile(st, ui, fui) != CloseOutcome::Closed) {
         if (KeepOpenWhileOnDisk(st, fui, oldBase, folder)) fui.EnableFolderWindow();
         return;

@@ -20,10 +20,12 @@
 #include "core/state/Settings.h"
 #include "crypto/CryptoErrors.h"
 #include "folder/FolderCommandSteps.h"
+#include "folder/store/FaultyFile.h"
 #include "folder/store/FolderClose.h"
 #include "folder/store/FolderDialogs.h"
 #include "folder/store/FolderWipe.h"
 #include "folder/store/FolderWorkStart.h"
+#include "folder/store/OpenedFolder.h"
 #include "folder/store/RecordedWipe.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -56,7 +58,6 @@ namespace {
 
 constexpr const char* ProgramTitle = "Dorvane";
 constexpr const char* FolderNotDeletedText = "\n\nERROR:  THE FOLDER HAS NOT BEEN DELETED:\n";
-constexpr const char* UnreadableFileText = "\n\nERROR:  THE PRIVATE FOLDER FILE CANNOT BE READ:\n";
 
 class Deletion {
   public:
@@ -102,7 +103,7 @@ std::optional<std::string> Deletion::NameFromDataFile(const std::string& path) {
     } catch (const DamagedDataError&) {
         Message(CorruptFolderFileMessage);
     } catch (const RuntimeError& error) {
-        Message(UnreadableFileText + std::string(error.what()));
+        Message(UnreadableDataFileText + std::string(error.what()));
     }
     return std::nullopt;
 }
@@ -209,14 +210,15 @@ void Deletion::DeleteFolder() {
 }  // namespace
 
 void RemovePlainFolder(State& st, Ui& ui, FolderUi& fui, const std::string& folder) {
-    if (SysRmdir(folder.c_str()) == 0) return;
     try {
-        // Wiped under a record, as a close's wipe is: a kill leaves no overwritten tree that no
-        // record names. A record still pending is finished first; while it cannot be, nothing goes.
-        if (SettingsOf(st).ErasingStandard == 0)
-            DeleteFolders(st, ui, fui, folder);
-        else if (NoWipePending(st, ui, fui))
-            WipeDeletedFolder(st, ui, fui, folder);
+        // The open's note goes first, durably: whatever a deletion cut short leaves is then asked
+        // about at its close, never stored in place of the whole data file.
+        ForgetNotesOfFolder(st, folder);
+        if (SysRmdir(folder.c_str()) == 0) return;
+        // Deleted under a record at every standard, as a close's wipe is: a kill leaves nothing
+        // that no record names. A record still pending is finished first; while it cannot be,
+        // nothing goes.
+        if (NoWipePending(st, ui, fui)) WipeDeletedFolder(st, ui, fui, folder);
     } catch (const RuntimeError& error) {
         // Nothing was touched; the folder is whole where it was.
         ui.SetBusy(false);

@@ -17,8 +17,9 @@ void DeleteAllCommand(State& st, Ui& ui, FolderUi& fui);
 // Delete folder: the plain folder only; its encrypted files stay.
 void DeleteFolderCommand(State& st, Ui& ui, FolderUi& fui);
 
-// Removes the folder: at once when it is empty, else its whole tree is wiped and removed. A failure
-// has been told by the tree wipe and leaves what could not go.
+// Removes the folder: at once when it is empty, else its whole tree is recorded, moved aside, wiped
+// (at the erasing standard in force) and removed; a kill leaves it to the next start. Its open's note
+// goes before anything of it does. What could not go, and why, is told.
 void RemovePlainFolder(State& st, Ui& ui, FolderUi& fui, const std::string& folder);
 
 // The texts of the two commands.

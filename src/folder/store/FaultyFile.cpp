@@ -15,6 +15,7 @@
 #include "core/state/Process.h"
 #include "core/state/Settings.h"
 #include "folder/store/FolderDialogs.h"
+#include "folder/store/FolderFailureText.h"
 #include "folder/store/FolderFileErrors.h"
 #include "passwords/MemoryRules.h"
 #include "passwords/PasswordRules.h"
@@ -30,6 +31,7 @@ const char* const FaultyFileMessage =
     "STOPPED)\n"
     "YOU MUST RECOVER A PRIVATE FOLDER OLD SESSION !";
 const char* const NoOldSessionMessage = "\n\nSORRY: OLD SESSION(S) NOT FOUND !";
+const char* const UnreadableDataFileText = "\n\nERROR:  THE PRIVATE FOLDER FILE CANNOT BE READ:\n";
 
 namespace {
 
@@ -86,8 +88,13 @@ void RecoverFaultyDataFile(State& st, Ui& ui, FolderUi& fui, FaultyFileUse use) 
     try {
         const FileHandle in = FileHandle::Open(datPath, FileHandle::Mode::Read);
         intact = FolderFileStructureIntact(st, in, ReadFolderFileLayout(CipherOf(st), in));
-    } catch (const RuntimeError&) {
+    } catch (const CryptoError&) {
         intact = false;
+    } catch (const RuntimeError& error) {
+        // A file that cannot be read now is neither refused nor taken for a faulty one: the
+        // password stays, and so does every session.
+        FolderMessage(st, fui, FailureText(error, UnreadableDataFileText));
+        return;
     }
     if (intact) {
         // Refused: the password and its keys are forgotten now, not at the next clear.

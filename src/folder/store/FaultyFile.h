@@ -30,6 +30,8 @@ void EndThenRecoverFaultyDataFile(State& st, Ui& ui, FolderUi& fui, FaultyFileUs
 
 extern const char* const WrongPasswordMessage;
 extern const char* const FaultyFileMessage;
+// The heading of a data file that cannot be read now, followed by what failed.
+extern const char* const UnreadableDataFileText;
 extern const char* const NoOldSessionMessage;
 
 }  // namespace dorvane

@@ -409,8 +409,12 @@ Close::Next Close::Write() {
     KillPoint("close.unmarked");
     const bool rotated = !rotation.renames.empty();
     CommitRotation(st_, ui_, rotation);
-    // Until it is wiped, the tree on the drive is the one this data file holds.
-    NoteFolderOpened(st_, base, folder_);
+    // Until it is wiped, the tree on the drive is the one this data file holds. Unnoted, it is only
+    // asked about at its next close.
+    try {
+        NoteFolderOpened(st_, base, folder_);
+    } catch (const RuntimeError&) {
+    }
     CloseBook(st_, ui_, fui_);
     return RecheckAndWipeTree(rotated, base);
 }
@@ -495,13 +499,24 @@ Close::Next Close::RecheckAndWipeTree(bool rotated, const std::string& base) {
         same = false;
     }
     if (!same) return Refuse(CloseTreeChangedMessage);
+    // The note goes before the first byte of the tree does: whatever a wipe cut short leaves is
+    // then asked about at its close, never stored in place of the data file.
+    try {
+        ForgetNotesOfFolder(st_, folder_);
+    } catch (const RuntimeError& error) {
+        return Refuse(WipeNotStartedMessage + ("\n\n" + std::string(error.what())));
+    }
     if (!WipeTree(SeenByRecheck(tree_))) {
+        try {
+            // Untouched and whole in its place: still the tree this data file holds.
+            NoteFolderOpened(st_, base, folder_);
+        } catch (const RuntimeError&) {
+        }
         ui_.SetBusy(false);
         outcome_ = CloseOutcome::NotClosed;
         return Next::EndSteps;
     }
     KillPoint("close.wiped");
-    ForgetFolderOpened(st_, base);
 
     // An old session that held only the empty form gives its place to a copy of this one.
     if (emptyBefore_ && rotated) {
@@ -526,6 +541,8 @@ Close::Next Close::WriteEmpty(const std::string& coded) {
     SessionRotation rotation;
     bool marked = false;
     try {
+        // The note goes first: a close cut short leaves a folder that is asked about.
+        ForgetNotesOfFolder(st_, folder_);
         if (heldContent) {
             const auto mark = [&] {
                 marked = true;
@@ -538,7 +555,6 @@ Close::Next Close::WriteEmpty(const std::string& coded) {
         if (marked) RemoveMarkerDurably(st_);
         marked = false;
         CommitRotation(st_, ui_, rotation);
-        ForgetFolderOpened(st_, base);
     } catch (const std::exception& error) {
         UndoAfterFailure(marked, location, rotation);
         Message(FailureText(error, NotClosedText));

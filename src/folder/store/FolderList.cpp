@@ -149,9 +149,9 @@ Listing::Next Listing::Body() {
     std::optional<FolderFileLayout> layout;
     try {
         layout = ReadFolderFileLayout(CipherOf(st_), in);
-    } catch (const RuntimeError&) {
+    } catch (const CryptoError&) {
         // A whole name with a trailer that does not fit goes to the recovery; a name that cannot
-        // be read is a damaged file.
+        // be read is a damaged file. A read that fails is neither: it is told as what it is.
         if (!HasReadableFolderName(CipherOf(st_), in)) throw DamagedFolderFile("folder name");
     }
     if (layout && layout->emptyForm) {

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -38,6 +37,7 @@
 #include "folder/store/OpeningRecord.h"
 #include "folder/store/StagedFileWriters.h"
 #include "folder/store/TimeLeftBox.h"
+#include "folder/store/WipeRecord.h"
 #include "platform/Attributes.h"
 #include "platform/FileSystem.h"
 #include "platform/KillPoint.h"
@@ -99,6 +99,11 @@ void Open::Run() {
     ListsOf(st_).CurrentFileAttributes = 0;
     if (!FolderDriveAccepted(st_, ui_, fui_)) return;
     if (!NoWipePending(st_, ui_, fui_)) return;
+    // What a failed open left is finished first: the record of this open would take its record's place.
+    if (!SweepInterruptedOpening(st_, ui_)) {
+        Message(WipePendingMessage);
+        return;
+    }
     const LongWork longWork(st_);
     ui_.SetBusy(true);
     fui_.DisableFolderWindow();
@@ -132,9 +137,9 @@ bool Open::Body() {
     std::optional<FolderFileLayout> layout;
     try {
         layout = ReadFolderFileLayout(CipherOf(st_), in);
-    } catch (const RuntimeError&) {
+    } catch (const CryptoError&) {
         // A whole name with a trailer that does not fit goes to the recovery; a name that cannot
-        // be read is a damaged file.
+        // be read is a damaged file. A read that fails is neither: it is told as what it is.
         if (!HasReadableFolderName(CipherOf(st_), in)) throw DamagedFolderFile("folder name");
     }
     if (layout) folder_ = drive + layout->name;
@@ -146,7 +151,12 @@ bool Open::Body() {
     }
     if (layout && layout->emptyForm) {
         if (SysMkdir(folder_.c_str(), 0777) != 0) ThrowErrno(errno, "mkdir " + folder_);
-        NoteFolderOpened(st_, KeysOf(st_).FolderFileBase, folder_);
+        try {
+            NoteFolderOpened(st_, KeysOf(st_).FolderFileBase, folder_);
+        } catch (const RuntimeError&) {
+            SysRmdir(folder_.c_str());  // just made, still empty
+            throw;
+        }
         fui_.SetStatusCaption("");
         ui_.SetBusy(false);
         ProcessOf(st_).OpenFolderFileBase = KeysOf(st_).FolderFileBase;
@@ -169,6 +179,9 @@ bool Open::Body() {
     staging_ = MakeStagingDirectory(st_, drive, layout->name);
     RecordOpening(st_, staging_);
     Build(in, *layout, *encoding);
+    // Noted before it takes its name (the note follows the directory): no kill leaves the whole
+    // folder in place without it. A note that cannot be written ends the open.
+    NoteFolderOpened(st_, KeysOf(st_).FolderFileBase, staging_);
     KillPoint("open.built");
     RenameDirectoryNoReplace(staging_, folder_);
     staging_.clear();
@@ -182,7 +195,6 @@ bool Open::Body() {
     } catch (const RuntimeError&) {
     }
     KillPoint("open.moved");
-    NoteFolderOpened(st_, KeysOf(st_).FolderFileBase, folder_);
 
     fui_.SetStatusCaption("");
     fui_.ShowProgressBar(false);
@@ -226,16 +238,29 @@ void Open::Build(const FileHandle& in, const FolderFileLayout& layout, FolderEnc
     reader.Finish();
 }
 
-// What a failed open wrote is wiped and removed; nothing is left at the folder's place.
+// What a failed open wrote is wiped and removed; nothing is left at the folder's place. What the
+// wipe cannot remove is recorded and moved aside, as a deleted folder is, or stays under the
+// open's own record: either way the next start finishes it.
 void Open::RemoveStaging() {
     if (staging_.empty()) return;
+    try {
+        ForgetNotesOfFolder(st_, staging_);
+    } catch (const RuntimeError&) {
+        // The note names a directory about to go: no folder made later is that one.
+    }
     try {
         DeleteFolders(st_, ui_, fui_, staging_);
     } catch (const RuntimeError&) {
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(staging_, ignored);
-    if (!PathExists(staging_)) ForgetOpening(st_);
+    struct stat info {};
+    if (SysLstat(staging_.c_str(), &info) == 0 && !PathExists(WipeRecordPath(st_))) {
+        try {
+            WipeDeletedFolder(st_, ui_, fui_, staging_);
+        } catch (const RuntimeError&) {
+            // Whole or part, it stays where the open's record names it.
+        }
+    }
+    if (SysLstat(staging_.c_str(), &info) != 0 && errno == ENOENT) ForgetOpening(st_);
     staging_.clear();
 }
 

@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <exception>
+#include <cerrno>
 #include <map>
 #include <optional>
 
@@ -25,15 +25,23 @@ std::string RecordPath(const State& st) {
     return PathsOf(st).WinDir + "/Dorvane.opened";
 }
 
-// base -> the folder's identity; nothing for a record that cannot be read.
-std::map<std::string, std::string> ReadNotes(const State& st) {
+// base -> the folder's identity. Read for a look only, a record that cannot be read notes nothing
+// (its folder is asked about at its close); read for a change, it throws RuntimeError, so that no
+// note is dropped unseen.
+std::map<std::string, std::string> ReadNotes(const State& st, bool forChange) {
     std::map<std::string, std::string> notes;
     std::string text;
     try {
         const std::string path = RecordPath(st);
-        if (!IsRegularFile(path)) return notes;
+        struct stat info {};
+        if (SysLstat(path.c_str(), &info) != 0) {
+            if (errno == ENOENT || !forChange) return notes;
+            ThrowErrno(errno, "lstat " + path);
+        }
+        if (!S_ISREG(info.st_mode)) return notes;
         text = FileHandle::Open(path, FileHandle::Mode::Read).ReadAt(0, RecordReadLimit);
     } catch (const RuntimeError&) {
+        if (forChange) throw;
         return notes;
     }
     RecordFieldReader reader(text, RecordKind);
@@ -42,9 +50,12 @@ std::map<std::string, std::string> ReadNotes(const State& st) {
     return notes;
 }
 
+// Replaced or removed, and the data folder synced: durable when it returns.
 void WriteNotes(const State& st, const std::map<std::string, std::string>& notes) {
     if (notes.empty()) {
-        SysRemoveRecord(RecordPath(st).c_str());
+        const std::string path = RecordPath(st);
+        if (SysRemoveRecord(path.c_str()) != 0 && errno != ENOENT) ThrowErrno(errno, "unlink " + path);
+        FsyncDirectory(PathsOf(st).WinDir);
         return;
     }
     std::string text = std::string(RecordKind) + "\n";
@@ -56,13 +67,17 @@ void WriteNotes(const State& st, const std::map<std::string, std::string>& notes
 }
 
 // Device and inode, and the birth time where the file system keeps one: an inode number is soon
-// given to a folder made anew once the opened one is gone.
+// given to a folder made anew once the opened one is gone. Nothing, with errno set, when folder is
+// no directory or cannot be looked at.
 std::optional<std::string> FolderIdentity(const std::string& folder) {
     struct statx info {};
     if (SysStatx(AT_FDCWD, folder.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME,
-                 &info) != 0 ||
-        !S_ISDIR(info.stx_mode))
+                 &info) != 0)
         return std::nullopt;
+    if (!S_ISDIR(info.stx_mode)) {
+        errno = ENOTDIR;
+        return std::nullopt;
+    }
     std::string identity = std::to_string(info.stx_dev_major) + ":" + std::to_string(info.stx_dev_minor) +
                            " " + std::to_string(info.stx_ino);
     if ((info.stx_mask & STATX_BTIME) != 0) {
@@ -77,29 +92,36 @@ std::optional<std::string> FolderIdentity(const std::string& folder) {
 }  // namespace
 
 void NoteFolderOpened(const State& st, const std::string& base, const std::string& folder) {
-    try {
-        const std::optional<std::string> identity = FolderIdentity(folder);
-        if (!identity) return;
-        std::map<std::string, std::string> notes = ReadNotes(st);
-        notes[base] = *identity;
-        WriteNotes(st, notes);
-    } catch (const std::exception&) {
-    }
+    const std::optional<std::string> identity = FolderIdentity(folder);
+    if (!identity) ThrowErrno(errno, "statx " + folder);
+    std::map<std::string, std::string> notes = ReadNotes(st, true);
+    notes[base] = *identity;
+    WriteNotes(st, notes);
 }
 
 bool IsFolderOpenedFrom(const State& st, const std::string& base, const std::string& folder) {
-    const std::map<std::string, std::string> notes = ReadNotes(st);
+    const std::map<std::string, std::string> notes = ReadNotes(st, false);
     const auto noted = notes.find(base);
     const std::optional<std::string> identity = FolderIdentity(folder);
     return noted != notes.end() && identity && noted->second == *identity;
 }
 
 void ForgetFolderOpened(const State& st, const std::string& base) {
-    try {
-        std::map<std::string, std::string> notes = ReadNotes(st);
-        if (notes.erase(base) != 0) WriteNotes(st, notes);
-    } catch (const std::exception&) {
+    std::map<std::string, std::string> notes = ReadNotes(st, true);
+    if (notes.erase(base) != 0) WriteNotes(st, notes);
+}
+
+void ForgetNotesOfFolder(const State& st, const std::string& folder) {
+    const std::optional<std::string> identity = FolderIdentity(folder);
+    if (!identity) {
+        // Nothing there, or no directory: no note can name it. One that cannot be looked at may be noted.
+        if (errno == ENOENT || errno == ENOTDIR) return;
+        ThrowErrno(errno, "statx " + folder);
     }
+    std::map<std::string, std::string> notes = ReadNotes(st, true);
+    const std::size_t erased =
+        std::erase_if(notes, [&](const auto& note) { return note.second == *identity; });
+    if (erased != 0) WriteNotes(st, notes);
 }
 
 }  // namespace dorvane

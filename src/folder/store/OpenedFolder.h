@@ -2,7 +2,9 @@
 // Which plain folder on the drive was opened from which data file: recorded in the data folder when
 // an open puts a folder in place, so that a close can tell the tree it stores from one that merely
 // has the folder's name (made by hand, or put back from elsewhere). Only a tree opened from the data
-// file may replace it without a word: another one may lack files the data file holds.
+// file may replace it without a word: another one may lack files the data file holds. A note goes,
+// durably, before the first byte of its folder does: whatever a wipe or deletion cut short leaves is
+// then asked about at its close, never stored in place of the whole data file.
 
 #include <string>
 
@@ -10,12 +12,15 @@ namespace dorvane {
 
 struct State;
 
-// Notes that folder (a directory) was just opened from the data file of base. Never throws: a
-// folder that cannot be noted is only asked about at its close.
+// Notes that folder (a directory) was opened from the data file of base; the note follows the
+// directory through a rename. Throws RuntimeError when it cannot be made durable.
 void NoteFolderOpened(const State& st, const std::string& base, const std::string& folder);
 // Whether folder is still the very directory noted for base.
 bool IsFolderOpenedFrom(const State& st, const std::string& base, const std::string& folder);
-// Drops the note of base once its folder is closed. Never throws.
+// Drops the note of base, durably. Throws RuntimeError.
 void ForgetFolderOpened(const State& st, const std::string& base);
+// Drops, durably, every note naming the directory at folder, whatever base it was noted for;
+// nothing when there is no directory there. Throws RuntimeError, the notes then as they were.
+void ForgetNotesOfFolder(const State& st, const std::string& folder);
 
 }  // namespace dorvane

@@ -23,6 +23,7 @@
 #include "folder/store/FolderScan.h"
 #include "folder/store/FolderUi.h"
 #include "folder/store/FolderWipe.h"
+#include "folder/store/OpenedFolder.h"
 #include "folder/store/WipeRecord.h"
 #include "platform/FileSystem.h"
 #include "platform/KillPoint.h"
@@ -151,35 +152,43 @@ void ForgetOpening(const State& st) {
     }
 }
 
-void SweepInterruptedOpening(State& st, Ui& ui) {
+bool SweepInterruptedOpening(State& st, Ui& ui) {
     const std::string record = RecordPath(st);
-    if (!PathExists(record)) return;
+    if (!PathExists(record)) return true;
     const std::optional<std::string> text = ReadTrustedRecord(st, record, 65536);
-    if (!text) return;
+    if (!text) return true;
     std::istringstream lines(*text);
     std::string staging;
     unsigned long long device = 0, inode = 0;
     struct stat info {};
     if (!std::getline(lines, staging) || staging.empty()) {
         ForgetOpening(st);
-        return;
+        return true;
     }
     if (!IsStagingFolderPath(st, staging)) {
         SetRecordAside(st, record, NamesForeignPath);
-        return;
+        return true;
     }
     if (!(lines >> device >> inode)) {
         // Made (perhaps) but not yet filled: rmdir refuses anything that is not an empty directory.
         if (SysLstat(staging.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) SysRmdir(staging.c_str());
         ForgetOpening(st);
-        return;
+        return true;
     }
     const std::map<Identity, timespec> made = MadeFiles(lines);
     if (SysLstat(staging.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
         static_cast<unsigned long long>(info.st_dev) == device &&
-        static_cast<unsigned long long>(info.st_ino) == inode && !WipeMadeFiles(st, ui, staging, made))
-        return;  // the next start tries again
+        static_cast<unsigned long long>(info.st_ino) == inode) {
+        try {
+            // Noted just before it would have taken the folder's name: the note goes with it.
+            ForgetNotesOfFolder(st, staging);
+        } catch (const RuntimeError&) {
+            return false;  // the next start tries again
+        }
+        if (!WipeMadeFiles(st, ui, staging, made)) return false;
+    }
     ForgetOpening(st);
+    return !PathExists(record);
 }
 
 OpeningFiles::OpeningFiles(const State& st, std::string staging)

@@ -28,7 +28,9 @@ void ForgetOpening(const State& st);
 // open recorded making and removes what is left empty; anything else found there stays, and the
 // user is told where. A directory recorded only by name is removed only while empty: nothing
 // plain went into it before its identity was recorded, and anything found there is not ours.
-void SweepInterruptedOpening(State& st, Ui& ui);
+// The open's note of the recorded directory goes with it. False while the record stays (for a later
+// try): no open may start then, since its record would take this one's place.
+bool SweepInterruptedOpening(State& st, Ui& ui);
 
 // Makes the files of an open in its staging directory, each recorded (device and inode) in the
 // record of RecordOpening before it is handed out. Files without a name are made ahead in batches,

@@ -384,6 +384,9 @@ void WipeDeletedFolder(State& st, Ui& ui, FolderUi& fui, const std::string& fold
     KillPoint("delete.moved");
     try {
         DeleteRecorded(st, ui, fui, work);
+        // Deleting without wiping says nothing of its own of what would not go.
+        if (record.standard == 0 && PathExists(work))
+            FolderMessage(st, fui, FinishedDeletionMessage(folder, work));
     } catch (const RuntimeError&) {
         // What could not go stays under the record, for the next start.
         ui.SetBusy(false);

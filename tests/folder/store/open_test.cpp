@@ -1,7 +1,9 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -17,7 +19,9 @@
 #include "folder/store/FolderClose.h"
 #include "folder/store/FolderOpen.h"
 #include "folder/store/FolderScan.h"
+#include "folder/store/OpenedFolder.h"
 #include "folder/store/OpeningRecord.h"
+#include "folder/store/RecordedWipe.h"
 #include "folder/store/WipeRecord.h"
 #include "platform/FaultPlan.h"
 #include "platform/KillPoint.h"
@@ -250,17 +254,25 @@ TEST_F(OpenTest, AnyFailingFileStepLeavesTheFolderAbsentOrWhole) {
         std::filesystem::remove_all(drive);
         ::mkdir(drive.c_str(), 0700);
         ProcessOf(st).OpenFolderFileBase.clear();
-        // A failed read of the trailer is a wrong password to the open, which forgets it.
+        std::filesystem::remove(PathsOf(st).WinDir + "/Dorvane.opened");
+        // A refused password is forgotten with its keys: each row starts from them typed.
         TypeFolderKeys();
     };
-    int failures = 0;
+    int failures = 0, unnoted = 0;
     const auto check = [&](const FaultRun& run) {
         SCOPED_TRACE(run.row);
         EXPECT_EQ(Read(DataFile()), data);
         if (run.reported) {
             EXPECT_EQ(EntriesBelow(drive + "Docs"), tree);
             EXPECT_EQ(DriveNames(), std::vector<std::string>{"Docs"});
-        } else {
+        }
+        // A whole folder in place is always noted as opened from its data file: its close then
+        // stores it without asking whether it is the one opened.
+        if (PathExists(drive + "Docs")) {
+            EXPECT_TRUE(IsFolderOpenedFrom(st, base, drive + "Docs")) << "a whole folder without its note";
+            unnoted += IsFolderOpenedFrom(st, base, drive + "Docs") ? 0 : 1;
+        }
+        if (!run.reported) {
             EXPECT_FALSE(ui.messages.empty());
             // (The drive check's own probe file may be left by a failing unlink.)
             EXPECT_FALSE(PathExists(drive + "Docs"));
@@ -282,6 +294,7 @@ TEST_F(OpenTest, AnyFailingFileStepLeavesTheFolderAbsentOrWhole) {
     // folder it cannot tell was opened.
     RunFaultTable({prepare, open, check, "open.moved", AnyStep});
     EXPECT_GT(failures, 0);
+    std::cout << "open fault table: " << unnoted << " whole folders left without their note\n";
 }
 
 // Killed anywhere, the data file is as it was and the folder is absent or whole; the next start
@@ -291,10 +304,12 @@ TEST_F(OpenTest, KilledAnywhereLeavesTheFolderAbsentOrWhole) {
     const auto tree = EntriesBelow(drive + "Docs");
     CloseByHand();
     const std::string data = Read(DataFile());
+    int unnoted = 0, stale = 0;
     const auto prepare = [&] {
         if (PathExists(drive + "Docs")) RemoveTree();
         std::filesystem::remove_all(drive);
         ::mkdir(drive.c_str(), 0700);
+        std::filesystem::remove(PathsOf(st).WinDir + "/Dorvane.opened");
     };
     const auto open = [&] { OpenNow(); };
     const auto check = [&](const std::string& row) {
@@ -309,14 +324,23 @@ TEST_F(OpenTest, KilledAnywhereLeavesTheFolderAbsentOrWhole) {
         EXPECT_FALSE(PathExists(PathsOf(st).WinDir + "/Dorvane.opening"));
         if (PathExists(drive + "Docs")) {
             EXPECT_EQ(EntriesBelow(drive + "Docs"), tree);
+            // Whole in place, it is the folder opened from the data file: noted, so that its
+            // close asks nothing.
+            EXPECT_TRUE(IsFolderOpenedFrom(st, base, drive + "Docs")) << "a whole folder without its note";
+            unnoted += IsFolderOpenedFrom(st, base, drive + "Docs") ? 0 : 1;
+        } else {
+            // No note outlives the folder it names.
+            EXPECT_FALSE(PathExists(PathsOf(st).WinDir + "/Dorvane.opened"));
+            stale += PathExists(PathsOf(st).WinDir + "/Dorvane.opened");
         }
     };
     prepare();
     const std::vector<std::string> points = KillPointsOf(open);
+    // The note of the folder is written while it is still the staging directory.
     ASSERT_EQ(points, (std::vector<std::string>{"replace.written", "replace.renamed", "replace.written",
-                                                "replace.renamed", "open.files-recorded", "open.built",
-                                                "open.moved", "replace.written", "replace.renamed"}));
-    const std::size_t moved = 7;  // the folder is in place from its seventh step on
+                                                "replace.renamed", "open.files-recorded", "replace.written",
+                                                "replace.renamed", "open.built", "open.moved"}));
+    const std::size_t moved = 9;  // the folder is in place from its ninth step on
     for (std::size_t n = 1; n <= points.size(); ++n) {
         prepare();
         const ChildEnd end = RunKilledAtStep(static_cast<int>(n), open);
@@ -330,6 +354,8 @@ TEST_F(OpenTest, KilledAnywhereLeavesTheFolderAbsentOrWhole) {
         const ChildEnd end = RunKilledAfter(moments.Next(), open);
         check("moment " + std::to_string(run) + " " + ToString(end));
     }
+    std::cout << "open killed: " << unnoted << " whole folders without their note, " << stale
+              << " notes outliving their folder\n";
 }
 
 // The open's first batch of unnamed files: the Open calls counted when it is recorded.
@@ -462,6 +488,114 @@ TEST_F(OpenTest, FilesOfABatchThatWasNotRecordedAreNeverNamed) {
         if (const std::optional<WipeRecordFile> file = ParseWipeRecordFileLine(line))
             recorded = recorded || (file->device == info.st_dev && file->inode == info.st_ino);
     EXPECT_TRUE(recorded);
+}
+
+// A read of the data file that fails while the open looks at it is told as a read error: the
+// password is neither refused nor forgotten, and no session is taken for a faulty one.
+TEST_F(OpenTest, AReadErrorIsToldAsOneNotAsAWrongPassword) {
+    MakeTree(300000, 53);
+    CloseByHand();
+    const std::string data = Read(DataFile());
+    FaultPlan counting;
+    {
+        ScopedFaultPlan scoped(counting);
+        OpenNow();
+    }
+    ASSERT_EQ(ProcessOf(st).OpenFolderFileBase, base);
+    const long reads = counting.Calls(FaultKind::Read);
+    int wrongPassword = 0, rows = 0;
+    for (long n = 1; n <= reads; ++n) {
+        SCOPED_TRACE("read #" + std::to_string(n));
+        if (PathExists(drive + "Docs")) RemoveTree();
+        ProcessOf(st).OpenFolderFileBase.clear();
+        TypeFolderKeys();
+        FaultPlan plan;
+        plan.FailCall(FaultKind::Read, n, EIO);
+        {
+            ScopedFaultPlan scoped(plan);
+            OpenNow();
+        }
+        if (!plan.Fired()) continue;
+        ++rows;
+        const bool refused =
+            std::find(ui.messages.begin(), ui.messages.end(), WrongPasswordMessage) != ui.messages.end();
+        wrongPassword += refused;
+        EXPECT_FALSE(refused);
+        EXPECT_EQ(std::count(ui.messages.begin(), ui.messages.end(), FaultyFileMessage), 0);
+        EXPECT_FALSE(KeysOf(st).NormalVerifier.empty()) << "the typed password was forgotten";
+        EXPECT_EQ(Read(DataFile()), data);
+        EXPECT_FALSE(PathExists(SettingsOf(st).PrivateFolderLocation + "/" + base + ".bad"));
+        if (ProcessOf(st).OpenFolderFileBase != base) {
+            EXPECT_EQ(ui.messages.size(), 1u);
+            EXPECT_FALSE(PathExists(drive + "Docs"));
+        }
+    }
+    EXPECT_GT(rows, 3);
+    std::cout << "open read errors: " << rows << " rows, " << wrongPassword << " told as a wrong password\n";
+}
+
+// The wipe of a failed open's staging directory that fails in turn leaves its plain files under a
+// record the next start finishes: they are never unlinked without being overwritten.
+long overwrites = 0;
+void CountOverwrites(const char* step) {
+    if (std::string_view(step) == "wipe.overwritten") ++overwrites;
+}
+
+TEST_F(OpenTest, AStagingWipeThatFailsIsLeftRecordedForTheNextStart) {
+    SettingsOf(st).ErasingStandard = 1;
+    MakeTree(300000, 59);
+    CloseByHand();
+    FaultPlan counting;
+    {
+        ScopedFaultPlan scoped(counting);
+        OpenNow();
+    }
+    ASSERT_EQ(ProcessOf(st).OpenFolderFileBase, base);
+    RemoveTree();
+    ProcessOf(st).OpenFolderFileBase.clear();
+    const long writes = counting.Calls(FaultKind::Write);
+    const long looks = counting.Calls(FaultKind::Status);
+    const long opens = counting.Calls(FaultKind::Open);
+    int unlinkedUnwiped = 0, rows = 0;
+    // The build's last writes fail, and with them every look and open of the wipe that follows.
+    for (long w = writes; w > writes - 3 && w > 0; --w) {
+        SCOPED_TRACE("write #" + std::to_string(w));
+        FaultPlan plan;
+        plan.FailCall(FaultKind::Write, w, ENOSPC);
+        for (long n = looks / 2; n <= looks + 400; ++n) plan.FailCall(FaultKind::Status, n, EIO);
+        for (long n = opens / 2; n <= opens + 400; ++n) plan.FailCall(FaultKind::Open, n, EIO);
+        overwrites = 0;
+        SetKillPointHook(CountOverwrites);
+        {
+            ScopedFaultPlan scoped(plan);
+            OpenNow();
+        }
+        SetKillPointHook(nullptr);
+        if (ProcessOf(st).OpenFolderFileBase == base) {
+            RemoveTree();
+            ProcessOf(st).OpenFolderFileBase.clear();
+            continue;
+        }
+        ++rows;
+        const bool recorded =
+            PathExists(PathsOf(st).WinDir + "/Dorvane.opening") || PathExists(WipeRecordPath(st));
+        const bool left = !StagingNames().empty() || DriveNames().size() > 0;
+        if (!recorded && overwrites == 0) {
+            ++unlinkedUnwiped;
+            ADD_FAILURE() << "the staging files went without a wipe or a record";
+        }
+        if (left) {
+            EXPECT_TRUE(recorded);
+        }
+        ui.messages.clear();
+        RepairAfterInterruption(st, ui);
+        EXPECT_EQ(DriveNames(), std::vector<std::string>{});
+        EXPECT_FALSE(PathExists(PathsOf(st).WinDir + "/Dorvane.opening"));
+        EXPECT_FALSE(PathExists(WipeRecordPath(st)));
+    }
+    EXPECT_GT(rows, 0);
+    std::cout << "staging wipe failing: " << rows << " rows, " << unlinkedUnwiped
+              << " unlinked without a wipe or a record\n";
 }
 
 }  // namespace
