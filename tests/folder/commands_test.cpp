@@ -20,6 +20,8 @@
 #include "folder/store/FolderClose.h"
 #include "folder/store/FolderOpen.h"
 #include "passwords/MemoryRules.h"
+#include "shell/Startup.h"
+#include "support/KillHelper.h"
 
 namespace dorvane::testing {
 namespace {
@@ -475,6 +477,32 @@ TEST_F(CommandTest, ChangePasswordsCopiesAndDeletionsUnderFailures) {
         EXPECT_EQ(ui.busyDepth, 0);
     };
     EXPECT_GT(ForEachFailingStep(prepare, run, check), 10);
+}
+
+// A password change killed while it writes the new password's data file: the next start leaves
+// that file as it is (there is no session to put back), and the next close of the folder under
+// the new password replaces it without asking whether the folder is the one opened: it is.
+TEST_F(CommandTest, AChangeOfPasswordKilledLeavesTheFolderNotedForTheNewPassword) {
+    MakeOpenFolder("Alpha one");
+    Click(MenuCloseFolder);
+    fui.passwords = {"Alpha one"};
+    Click(MenuOpenFolder);
+    ASSERT_EQ(ProcessOf(st).OpenFolderFileBase, BaseOf("Alpha one"));
+    const Tree before = TreeOf("Docs");
+    ClearShown();
+    fui.passwords = {"Beta two", "Beta two"};
+    fui.choices = {1};
+    ASSERT_EQ(RunKilledAtNamedStep("close.body-written", [&] { Click(MenuChangePassword); }),
+              ChildEnd::Killed);
+    ASSERT_TRUE(PathExists(FileOf("Beta two", ".dat")));
+    RepairAfterInterruption(st, ui);
+    ProcessOf(st).OpenFolderFileBase.clear();
+    ClearShown();
+    fui.passwords = {"Beta two"};
+    Click(MenuCloseFolder);
+    EXPECT_EQ(std::count(ui.messages.begin(), ui.messages.end(), CloseNotOpenedQuestion), 0);
+    EXPECT_FALSE(PathExists(drive + "Docs"));
+    EXPECT_EQ(StoredUnder("Beta two", FileOf("Beta two", ".dat")), before);
 }
 
 }  // namespace

@@ -264,5 +264,22 @@ TEST_F(CloseRemnantTest, ATreeNotOpenedFromTheDataFileReplacesItOnlyOnYes) {
     EXPECT_EQ(Stored(Session(".dat")).size(), 2u);
 }
 
+// Killed once its tree is moved to the work name, the close leaves no note of the folder behind
+// it: the start that finishes the wipe has nothing of the folder left to forget, and a folder made
+// later under the name is asked about at its close.
+TEST_F(CloseRemnantTest, NoNoteOutlivesAWipeFinishedByTheNextStart) {
+    for (const char* step : {"close.wipe-recorded", "close.tree-moved", "wipe.overwrite-begun"}) {
+        SCOPED_TRACE(step);
+        Write(Session(".dat"), previous);
+        if (!PathExists(drive + "Docs")) MakeTree(3000, 61);
+        NoteFolderOpened(st, base, drive + "Docs");
+        KeysOf(st).FolderFileBase = base;
+        ASSERT_EQ(RunKilledAtNamedStep(step, [&] { CloseNow(); }), ChildEnd::Killed);
+        RepairAfterInterruption(st, ui);
+        EXPECT_FALSE(PathExists(drive + "Docs"));
+        EXPECT_FALSE(PathExists(PathsOf(st).WinDir + "/Dorvane.opened"));
+    }
+}
+
 }  // namespace
 }  // namespace dorvane::testing
