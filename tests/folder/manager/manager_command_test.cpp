@@ -20,6 +20,7 @@
 #include "crypto/Scramble.h"
 #include "folder/FolderDeletion.h"
 #include "folder/store/FolderList.h"
+#include "folder/store/OpenedFolder.h"
 #include "platform/FaultPlan.h"
 #include "support/FaultTable.h"
 
@@ -322,6 +323,26 @@ TEST_F(DeleteAction, RemovesTheFolderTheDataFileNamesOnlyAfterYesAndKeepsTheData
     EXPECT_TRUE(PathExists(data));
     EXPECT_TRUE(KeysOf(st).FolderFileBase.empty());
     EXPECT_EQ(FolderOf(st).ManagerAction, ManagerActionNone);
+}
+
+// The open's note of the folder goes with it, at every erasing standard: a folder made later
+// under the name is asked about at its close.
+TEST_F(DeleteAction, TheOpensNoteGoesWithTheFolderAtEveryStandard) {
+    const std::string data = MakeDataFile("pw", "Holiday");
+    for (const int standard : {0, 1}) {
+        SCOPED_TRACE(standard);
+        SettingsOf(st).ErasingStandard = standard;
+        Write(Folder("drive/Holiday") + "/photo", "bytes");
+        Write(Folder("drive/Holiday/new") + "/added since the open", "the user's work");
+        NoteFolderOpened(st, BaseOf("pw"), drive + "Holiday");
+        ui = {};
+        ui.messageAnswers = {AnswerYes};
+        Delete("pw");
+        EXPECT_EQ(ui.messages, std::vector<std::string>{DeleteOpenFolderQuestion});
+        EXPECT_FALSE(PathExists(drive + "Holiday"));
+        EXPECT_FALSE(PathExists(PathsOf(st).WinDir + "/Dorvane.opened"));
+        EXPECT_TRUE(PathExists(data));
+    }
 }
 
 TEST_F(DeleteAction, RefusesWhatIsNoPlainFolderOfTheDrive) {
