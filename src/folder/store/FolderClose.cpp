@@ -140,6 +140,11 @@ class Close {
     }
     [[noreturn]] void Terminate(const std::string& path);
     bool WipeTree(std::vector<SeenFile> seen = {});
+    // WipeTree with the note of the folder gone, durably, before its first byte: whatever a wipe
+    // cut short leaves is then asked about at its close, never stored in place of the data file.
+    // A note that cannot be forgotten is told under heading, and nothing is wiped; a tree the wipe
+    // could not touch is noted again. False when nothing of the tree was touched.
+    bool ForgetNoteAndWipeTree(const std::string& heading, std::vector<SeenFile> seen = {});
     // After a failure: the marker goes durably, then the rotation is undone. With the marker still
     // there, start-up puts the newest old session back, so the rotation must then stay as it is.
     void UndoAfterFailure(bool marked, const std::string& location, const SessionRotation& rotation) {
@@ -195,6 +200,22 @@ bool Close::WipeTree(std::vector<SeenFile> seen) {
     if (!outcome.unwiped.empty()) Message(UnwipedFilesMessage(outcome.unwiped));
     if (!NotStoredLeft(outcome).empty()) Message(ChangedFilesMessage(outcome.leftIn));
     return true;
+}
+
+bool Close::ForgetNoteAndWipeTree(const std::string& heading, std::vector<SeenFile> seen) {
+    try {
+        ForgetNotesOfFolder(st_, folder_);
+    } catch (const RuntimeError& error) {
+        Refuse(heading + error.what());
+        return false;
+    }
+    if (WipeTree(std::move(seen))) return true;
+    try {
+        // Untouched and whole in its place: still the folder it was.
+        NoteFolderOpened(st_, KeysOf(st_).FolderFileBase, folder_);
+    } catch (const RuntimeError&) {
+    }
+    return false;
 }
 
 CloseOutcome Close::Run() {
@@ -274,7 +295,7 @@ Close::Next Close::Body() {
         ui_.LetEventsRun();
         if (answer_ == AnswerYes) {
             ui_.SetBusy(true);
-            const bool wiped = WipeTree();
+            const bool wiped = ForgetNoteAndWipeTree(NotClosedText);
             ui_.SetBusy(false);
             if (wiped) KeysOf(st_).FolderFileBase.clear();
         }
@@ -499,19 +520,7 @@ Close::Next Close::RecheckAndWipeTree(bool rotated, const std::string& base) {
         same = false;
     }
     if (!same) return Refuse(CloseTreeChangedMessage);
-    // The note goes before the first byte of the tree does: whatever a wipe cut short leaves is
-    // then asked about at its close, never stored in place of the data file.
-    try {
-        ForgetNotesOfFolder(st_, folder_);
-    } catch (const RuntimeError& error) {
-        return Refuse(WipeNotStartedMessage + ("\n\n" + std::string(error.what())));
-    }
-    if (!WipeTree(SeenByRecheck(tree_))) {
-        try {
-            // Untouched and whole in its place: still the tree this data file holds.
-            NoteFolderOpened(st_, base, folder_);
-        } catch (const RuntimeError&) {
-        }
+    if (!ForgetNoteAndWipeTree(WipeNotStartedMessage + std::string("\n\n"), SeenByRecheck(tree_))) {
         ui_.SetBusy(false);
         outcome_ = CloseOutcome::NotClosed;
         return Next::EndSteps;

@@ -267,18 +267,24 @@ TEST_F(CloseRemnantTest, ATreeNotOpenedFromTheDataFileReplacesItOnlyOnYes) {
 // Killed once its tree is moved to the work name, the close leaves no note of the folder behind
 // it: the start that finishes the wipe has nothing of the folder left to forget, and a folder made
 // later under the name is asked about at its close.
+// The read-only road, which wipes the tree without storing it, likewise.
 TEST_F(CloseRemnantTest, NoNoteOutlivesAWipeFinishedByTheNextStart) {
-    for (const char* step : {"close.wipe-recorded", "close.tree-moved", "wipe.overwrite-begun"}) {
-        SCOPED_TRACE(step);
-        Write(Session(".dat"), previous);
-        if (!PathExists(drive + "Docs")) MakeTree(3000, 61);
-        NoteFolderOpened(st, base, drive + "Docs");
-        KeysOf(st).FolderFileBase = base;
-        ASSERT_EQ(RunKilledAtNamedStep(step, [&] { CloseNow(); }), ChildEnd::Killed);
-        RepairAfterInterruption(st, ui);
-        EXPECT_FALSE(PathExists(drive + "Docs"));
-        EXPECT_FALSE(PathExists(PathsOf(st).WinDir + "/Dorvane.opened"));
+    for (const int readOnly : {0, 1}) {
+        for (const char* step : {"close.wipe-recorded", "close.tree-moved", "wipe.overwrite-begun"}) {
+            SCOPED_TRACE(std::string(step) + (readOnly == 1 ? ", read-only" : ""));
+            SettingsOf(st).ReadOnlyFolder = readOnly;
+            Write(Session(".dat"), previous);
+            if (!PathExists(drive + "Docs")) MakeTree(3000, 61);
+            NoteFolderOpened(st, base, drive + "Docs");
+            KeysOf(st).FolderFileBase = base;
+            ui.messageAnswers = {AnswerYes};
+            ASSERT_EQ(RunKilledAtNamedStep(step, [&] { CloseNow(); }), ChildEnd::Killed);
+            RepairAfterInterruption(st, ui);
+            EXPECT_FALSE(PathExists(drive + "Docs"));
+            EXPECT_FALSE(PathExists(PathsOf(st).WinDir + "/Dorvane.opened"));
+        }
     }
+    SettingsOf(st).ReadOnlyFolder = 0;
 }
 
 }  // namespace
