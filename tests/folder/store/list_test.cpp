@@ -1,8 +1,10 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 
 #include "FolderFixture.h"
 #include "core/Logs.h"
@@ -403,6 +405,43 @@ TEST_F(ListTest, KilledAnywhereLeavesTheDataFileAndNoMemberFileAfterTheNextStart
         const ChildEnd end = RunKilledAfter(moments.Next(), list);
         check("moment " + std::to_string(run) + " " + ToString(end));
     }
+}
+
+// A read of the data file that fails while the listing looks at it is told as a read error: the
+// password is neither refused nor forgotten, and no session is taken for a faulty one.
+TEST_F(ListTest, AReadErrorIsToldAsOneNotAsAWrongPassword) {
+    CloseTree(3000, 71);
+    const std::string data = Read(DataFile());
+    FaultPlan counting;
+    {
+        ScopedFaultPlan scoped(counting);
+        ListNow();
+    }
+    ASSERT_EQ(fui.listsShown, 1);
+    const long reads = counting.Calls(FaultKind::Read);
+    int wrongPassword = 0, rows = 0;
+    for (long n = 1; n <= reads; ++n) {
+        SCOPED_TRACE("read #" + std::to_string(n));
+        TypeFolderKeys();
+        FaultPlan plan;
+        plan.FailCall(FaultKind::Read, n, EIO);
+        {
+            ScopedFaultPlan scoped(plan);
+            ListNow();
+        }
+        if (!plan.Fired()) continue;
+        ++rows;
+        const bool refused =
+            std::find(ui.messages.begin(), ui.messages.end(), WrongPasswordMessage) != ui.messages.end();
+        wrongPassword += refused;
+        EXPECT_FALSE(refused);
+        EXPECT_EQ(std::count(ui.messages.begin(), ui.messages.end(), FaultyFileMessage), 0);
+        EXPECT_FALSE(KeysOf(st).NormalVerifier.empty()) << "the typed password was forgotten";
+        EXPECT_EQ(Read(DataFile()), data);
+        EXPECT_FALSE(PathExists(SettingsOf(st).PrivateFolderLocation + "/" + base + ".bad"));
+    }
+    EXPECT_GT(rows, 1);
+    std::cout << "list read errors: " << rows << " rows, " << wrongPassword << " told as a wrong password\n";
 }
 
 }  // namespace
