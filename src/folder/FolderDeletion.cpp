@@ -23,7 +23,6 @@
 #include "folder/store/FaultyFile.h"
 #include "folder/store/FolderClose.h"
 #include "folder/store/FolderDialogs.h"
-#include "folder/store/FolderWipe.h"
 #include "folder/store/FolderWorkStart.h"
 #include "folder/store/OpenedFolder.h"
 #include "folder/store/RecordedWipe.h"
