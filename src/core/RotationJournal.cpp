@@ -1,8 +1,10 @@
 #include "core/RotationJournal.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <optional>
 
@@ -56,8 +58,15 @@ std::optional<Journal> ReadJournal(const std::string& text) {
     return std::nullopt;
 }
 
+// Only a name proved to hold nothing is "not the file": any other failed look-up throws, so that no
+// step of a rotation is taken for done or undone on a guess and the journal stays for a later start.
 bool Holds(const std::string& path, const FileIdentity& identity) {
-    return IdentityOf(path) == identity;
+    struct stat info;
+    if (SysLstat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return false;
+        ThrowErrno(errno, "lstat " + path);
+    }
+    return FileIdentity{info.st_dev, info.st_ino} == identity;
 }
 
 // Every file back under the name it had; false when one cannot be (the journal then stays).
@@ -66,8 +75,8 @@ bool Undo(const Journal& journal) {
     for (auto it = journal.steps.rbegin(); it != journal.steps.rend(); ++it) {
         const std::string from = JoinFolder(journal.folder, it->from);
         const std::string to = JoinFolder(journal.folder, it->to);
-        if (!Holds(to, it->identity)) continue;
         try {
+            if (!Holds(to, it->identity)) continue;
             // Both names on the file: a rename by link and unlink was cut between the two.
             if (Holds(from, it->identity))
                 UnlinkFile(to);
@@ -87,10 +96,14 @@ bool Undo(const Journal& journal) {
 
 // The rotation is over: the parked session goes; false when it cannot now.
 bool Finish(State& st, Ui& ui, const Journal& journal) {
-    for (const RotationStep& step : journal.steps) {
-        const std::string parked = JoinFolder(journal.folder, step.to);
-        if (!step.parks || !Holds(parked, step.identity)) continue;
-        if (!KillFileSafe(st, ui, parked, FillerRecord::Recorded)) return false;
+    try {
+        for (const RotationStep& step : journal.steps) {
+            const std::string parked = JoinFolder(journal.folder, step.to);
+            if (!step.parks || !Holds(parked, step.identity)) continue;
+            if (!KillFileSafe(st, ui, parked, FillerRecord::Recorded)) return false;
+        }
+    } catch (const RuntimeError&) {
+        return false;
     }
     return true;
 }
@@ -202,8 +215,13 @@ bool FinishInterruptedRotations(State& st, Ui& ui) {
         // The renames are made in order, so the last one made means all were. A session parked
         // and nothing moved after it is no rotation yet.
         const RotationStep& last = journal->steps.back();
-        const bool over = !last.parks && Holds(JoinFolder(journal->folder, last.to), last.identity) &&
-                          !Holds(JoinFolder(journal->folder, last.from), last.identity);
+        bool over = false;
+        try {
+            over = !last.parks && Holds(JoinFolder(journal->folder, last.to), last.identity) &&
+                   !Holds(JoinFolder(journal->folder, last.from), last.identity);
+        } catch (const RuntimeError&) {
+            continue;  // which way the rotation went is not known now: the journal stays
+        }
         if (over ? Finish(st, ui, *journal) : Undo(*journal)) DropRotationJournal(path);
     }
     return waitsForSettings;

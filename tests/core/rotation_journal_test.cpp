@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "CoreFixture.h"
 #include "core/RotationJournal.h"
@@ -10,6 +12,7 @@
 #include "core/state/Paths.h"
 #include "core/state/Settings.h"
 #include "platform/WorkFiles.h"
+#include "support/FaultTable.h"
 
 namespace dorvane {
 namespace {
@@ -101,6 +104,46 @@ TEST_F(RotationJournalTest, ARotationWhoseDataFileMovedIsFinished) {
     FinishInterruptedRotations(st, ui);
     EXPECT_EQ(Files(), (std::map<std::string, std::string>{{std::string(Base) + ".old", "current"}}));
     EXPECT_EQ(Journals(), 0);
+}
+
+// A look-up that fails is no proof that a name is free or that a file has gone: whichever look-up
+// fails, the sessions are each under a name and the journal stays until they are back in place.
+TEST_F(RotationJournalTest, ALookUpThatFailsKeepsTheJournalUntilTheRotationIsUndone) {
+    const std::map<std::string, std::string> before = Files();
+    const auto contents = [&] {
+        std::vector<std::string> held;
+        for (const auto& [name, bytes] : Files()) held.push_back(bytes);
+        std::sort(held.begin(), held.end());
+        return held;
+    };
+    testing::FaultCase table{
+        [&] {
+            for (const std::string& name : NamesIn(PathsOf(st).WinDir))
+                if (IsRotationJournalName(name)) ::unlink((PathsOf(st).WinDir + "/" + name).c_str());
+            ::unlink(At(".rot").c_str());
+            Write(At(".dat"), "current");
+            Write(At(".old"), "older");
+            steps[0].identity = *IdentityOf(At(".old"));
+            steps[1].identity = *IdentityOf(At(".dat"));
+            WriteRotationJournal(PathsOf(st).WinDir, folder, steps);
+            ::rename(At(".old").c_str(), At(".rot").c_str());
+        },
+        [&] {
+            FinishInterruptedRotations(st, ui);
+            return Journals() == 0;
+        },
+        [&](const testing::FaultRun& run) {
+            EXPECT_EQ(contents(), (std::vector<std::string>{"current", "older"})) << run.row;
+            if (Journals() == 0) {
+                EXPECT_EQ(Files(), before) << run.row << ": the journal went too soon";
+            }
+            FinishInterruptedRotations(st, ui);
+            EXPECT_EQ(Files(), before) << run.row;
+            EXPECT_EQ(Journals(), 0) << run.row;
+        }};
+    table.newerKinds = {{FaultKind::Status, testing::AnyStep, {EIO, EACCES}}};
+    table.successAllowedWhen = testing::AnyStep;  // check holds every row to the whole result
+    EXPECT_GT(testing::RunFaultTable(table), 3);
 }
 
 }  // namespace
