@@ -380,6 +380,7 @@ TEST_F(CloseTest, AnOlderDeletionRecordLeavesItsFolderWholeAndSaysSo) {
 
 // An older version's record of a close killed before its tree moved: the open's note proves the
 // folder the closed one, and the start wipes it; without the note it is left whole and said open.
+// An older version kept the note through its close's wipe, where this one forgets it first.
 TEST_F(CloseTest, AnOlderRecordsFolderIsWipedOnlyWhenTheOpensNoteProvesIt) {
     for (const bool noted : {true, false}) {
         SCOPED_TRACE(noted ? "noted" : "not noted");
@@ -390,7 +391,10 @@ TEST_F(CloseTest, AnOlderRecordsFolderIsWipedOnlyWhenTheOpensNoteProvesIt) {
         const auto tree = FilesBelow(drive + "Docs");
         ASSERT_EQ(RunKilledAtNamedStep("close.wipe-recorded", [&] { CloseNow(); }), ChildEnd::Killed);
         Write(WipeRecordPath(st), OlderVersionsForm(Read(WipeRecordPath(st))));
-        if (!noted) ForgetFolderOpened(st, base);
+        if (noted)
+            NoteFolderOpened(st, base, drive + "Docs");
+        else
+            ForgetFolderOpened(st, base);
         ui.messages.clear();
         RepairAfterInterruption(st, ui);
         EXPECT_FALSE(PathExists(WipeRecordPath(st)));
