@@ -98,6 +98,13 @@ std::string FillerName(State& st, std::size_t length, int attempt) {
     return filler.substr(0, length);
 }
 
+// letter turned by variant places in FillerAlphabet (a letter outside it counts as its first).
+char TurnedFillerLetter(char letter, unsigned variant) {
+    const std::string_view alphabet = FillerAlphabet;
+    const std::size_t at = alphabet.find(letter);
+    return alphabet[((at == std::string_view::npos ? 0 : at) + variant) % alphabet.size()];
+}
+
 }  // namespace
 
 namespace {
@@ -204,10 +211,12 @@ bool KillFileSafeAt(State& st, Ui& ui, int folder, const std::string& path, Fill
     return KillFileIn(st, ui, folder, path, slash, recording);
 }
 
-bool KillFileUnderFillerAt(int folder, const char* name, std::string_view filler) {
+bool KillFileUnderFillerAt(int folder, const char* name, std::string_view filler, unsigned variant) {
     const std::size_t length = std::strlen(name);
     try {
         std::string stand(filler.substr(0, length));
+        if (variant != 0 && length != 0 && stand.size() == length)
+            stand.back() = TurnedFillerLetter(stand.back(), variant);
         for (int attempt = 0;; ++attempt) {
             if (stand.size() < length) stand = SecureRandomText(FillerAlphabet, length);
             if (RenameInFolder(folder, name, stand.c_str())) break;

@@ -51,8 +51,10 @@ bool KillFileSafeAt(State& st, Ui& ui, int folder, const std::string& path,
 // file the caller has just looked at, in a tree whose own record covers it: name, in the open
 // directory folder, takes the first characters of filler (a fresh name where that one is taken, or
 // where filler is too short), then goes. Answers whether it went; one that does not go keeps or gets
-// back its own name.
-bool KillFileUnderFillerAt(int folder, const char* name, std::string_view filler);
+// back its own name. Deletions that run side by side in one folder each pass their own variant
+// (below 62): the filler's last character then turns by that many letters, so that two files of
+// one name length never race for the same stand-in name.
+bool KillFileUnderFillerAt(int folder, const char* name, std::string_view filler, unsigned variant = 0);
 
 // Writes a probe file of our own in folder: one without a name where the file system has them,
 // else a new one recorded in the data folder while it exists, so that no kill leaves it behind

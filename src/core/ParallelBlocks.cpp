@@ -3,15 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
+#include <system_error>
 
 namespace dorvane {
-
-namespace {
-
-// Batches this small run on the calling thread alone.
-constexpr std::size_t InlineJobs = 2;
-
-}  // namespace
 
 unsigned ParallelBlocks::DefaultThreads() {
     if (const char* text = std::getenv("DORVANE_WORKERS")) {
@@ -24,7 +18,14 @@ unsigned ParallelBlocks::DefaultThreads() {
 
 ParallelBlocks::ParallelBlocks(unsigned threads) {
     if (threads == 0) threads = DefaultThreads();
-    for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
+    workers_.reserve(threads);
+    for (unsigned i = 0; i < threads; ++i) {
+        try {
+            workers_.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            break;  // the threads already started do the work; with none, Wait does it all
+        }
+    }
 }
 
 ParallelBlocks::~ParallelBlocks() {

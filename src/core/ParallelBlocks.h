@@ -19,7 +19,8 @@ namespace dorvane {
 
 class ParallelBlocks {
   public:
-    // threads = 0: DefaultThreads().
+    // threads = 0: DefaultThreads(). Where the system starts fewer threads (none, even), the
+    // ones started do the work, and Wait does what no thread takes.
     explicit ParallelBlocks(unsigned threads = 0);
     // Waits for a batch still running.
     ~ParallelBlocks();
@@ -40,6 +41,8 @@ class ParallelBlocks {
     // One per processor, at most 8; DORVANE_WORKERS (1 to 64) overrides it, so that runs with
     // different counts can be compared. The count never changes what a batch computes.
     static unsigned DefaultThreads();
+    // Batches of this many jobs or fewer wake no worker: Wait runs them on the calling thread.
+    static constexpr std::size_t InlineJobs = 2;
 
     void Run(std::size_t count, std::function<void(std::size_t)> job) {
         Start(count, std::move(job));

@@ -152,6 +152,19 @@ std::size_t WipeBatchSize() {
     return std::clamp<std::size_t>(soft / 4, 1, 256);
 }
 
+ParallelBlocks& BatchWipeTools::Flushers() {
+    if (!flushers_) flushers_.emplace(FlushThreads);
+    return *flushers_;
+}
+
+const std::string* BatchWipeTools::Patterns(std::size_t length) {
+    if (patterns_[0].size() < length) {
+        const char bytes[] = {'\x55', '\xAA', '\x00'};
+        for (int k = 0; k < 3; ++k) patterns_[k].assign(length, bytes[k]);
+    }
+    return patterns_;
+}
+
 namespace {
 
 bool SameTime(const timespec& a, const timespec& b) {
@@ -168,13 +181,14 @@ struct OpenWipe {
 class BatchWiper {
   public:
     BatchWiper(State& st, Ui& ui, const std::vector<WipeEntry>& entries, int passes,
-               const std::function<void(std::size_t, WipeOutcome)>& fileDone)
+               const std::function<void(std::size_t, WipeOutcome)>& fileDone, BatchWipeTools& tools)
         : st_(st),
           ui_(ui),
           entries_(entries),
           passes_(passes),
           fileDone_(fileDone),
-          outcomes_(entries.size(), WipeOutcome::Failed) {}
+          outcomes_(entries.size(), WipeOutcome::Failed),
+          tools_(tools) {}
 
     std::vector<WipeOutcome> Run() {
         const std::size_t batch = WipeBatchSize();
@@ -277,24 +291,28 @@ class BatchWiper {
     // so that the disk's waits and our own writing overlap.
     void WritePatternsInTurns(std::vector<OpenWipe> (&halves)[2]) {
         if (halves[0].empty() && halves[1].empty()) return;
-        if (!flushers_) flushers_.emplace(FlushThreads);
-        const std::string patterns[] = {std::string(WipeBlockSize, '\x55'),
-                                        std::string(WipeBlockSize, '\xAA'),
-                                        std::string(WipeBlockSize, '\x00')};
+        ParallelBlocks& flushers = tools_.Flushers();
+        // Files never grow between patterns: the longest one's length (up to a block) is enough.
+        std::int64_t longest = 0;
+        for (const std::vector<OpenWipe>& half : halves)
+            for (const OpenWipe& wipe : half) longest = std::max<std::int64_t>(longest, wipe.known.st_size);
+        const std::string* patterns =
+            tools_.Patterns(static_cast<std::size_t>(std::min(longest, WipeBlockSize)));
+        constexpr std::size_t PatternCount = 3;
         std::vector<char> failed[2];
         // After what the flushes write into: on the way out it waits for them first.
-        const BatchGuard guard(*flushers_);
+        const BatchGuard guard(flushers);
         // Step k writes pattern k / 2 of the cycle into half k % 2: the halves take turns.
-        const std::size_t steps = 2 * std::size(patterns) * static_cast<std::size_t>(passes_);
+        const std::size_t steps = 2 * PatternCount * static_cast<std::size_t>(passes_);
         std::size_t step = 0;
         const auto failedOf = [&](const std::vector<OpenWipe>& half) -> std::vector<char>& {
             return failed[&half == &halves[0] ? 0 : 1];
         };
         RunBatchesInTurns(
-            *flushers_, halves,
+            flushers, halves,
             [&](std::vector<OpenWipe>& half) {
                 if (step == steps) return false;
-                WritePattern(half, patterns[(step / 2) % std::size(patterns)]);
+                WritePattern(half, patterns[(step / 2) % PatternCount]);
                 ++step;
                 return true;
             },
@@ -338,7 +356,7 @@ class BatchWiper {
     // DropFailedFlushes.
     void StartFlush(std::vector<OpenWipe>& open, std::vector<char>& failed) {
         failed.assign(open.size(), 0);
-        flushers_->Start(open.size(), [&open, &failed](std::size_t k) {
+        tools_.Flushers().Start(open.size(), [&open, &failed](std::size_t k) {
             failed[k] = SysFdatasync(open[k].file.Fd()) != 0 ? 1 : 0;
         });
     }
@@ -359,7 +377,7 @@ class BatchWiper {
     int passes_;
     const std::function<void(std::size_t, WipeOutcome)>& fileDone_;
     std::vector<WipeOutcome> outcomes_;
-    std::optional<ParallelBlocks> flushers_;  // made at the first flush
+    BatchWipeTools& tools_;
 };
 
 }  // namespace
@@ -372,8 +390,10 @@ std::vector<WipeOutcome> WipeFiles(
 
 std::vector<WipeOutcome> WipeFiles(
     State& st, Ui& ui, const std::vector<WipeEntry>& entries, int passes,
-    const std::function<void(std::size_t index, WipeOutcome outcome)>& fileDone) {
-    return BatchWiper(st, ui, entries, passes, fileDone).Run();
+    const std::function<void(std::size_t index, WipeOutcome outcome)>& fileDone, BatchWipeTools* tools) {
+    if (tools != nullptr) return BatchWiper(st, ui, entries, passes, fileDone, *tools).Run();
+    BatchWipeTools own;
+    return BatchWiper(st, ui, entries, passes, fileDone, own).Run();
 }
 
 }  // namespace dorvane

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ParallelBlocks.h"
 #include "core/Ui.h"
 #include "platform/FileSystem.h"
 
@@ -67,6 +68,21 @@ enum class WipeOutcome {
     Failed,        // a write or flush failed: what was written stays written
 };
 
+// What batched wipes keep from one batch to the next: the flush threads and the three patterns,
+// each made at its first use and kept for as long as the owner's work lasts, so that a wipe of
+// many batches starts its threads once.
+class BatchWipeTools {
+  public:
+    ParallelBlocks& Flushers();
+    // The 0x55, 0xAA and 0x00 patterns, each at least length bytes long (length at most
+    // WipeBlockSize).
+    const std::string* Patterns(std::size_t length);
+
+  private:
+    std::optional<ParallelBlocks> flushers_;
+    std::string patterns_[3];
+};
+
 // The overwriting of WipeFile (WipeOnly) for many files: each pattern is written over a batch of
 // files, each file's writeback started as soon as its pattern is written, and then every file of
 // the batch is flushed (on a few threads at once) before the next pattern, so the disk's waits
@@ -78,10 +94,12 @@ enum class WipeOutcome {
 std::vector<WipeOutcome> WipeFiles(
     State& st, Ui& ui, const std::vector<WipeEntry>& entries,
     const std::function<void(std::size_t index, WipeOutcome outcome)>& fileDone = {});
-// The same with passes (0 to 3) in place of the erasing standard of the settings.
+// The same with passes (0 to 3) in place of the erasing standard of the settings; with tools, its
+// threads and patterns are the ones tools keeps (else made for this call alone).
 std::vector<WipeOutcome> WipeFiles(
     State& st, Ui& ui, const std::vector<WipeEntry>& entries, int passes,
-    const std::function<void(std::size_t index, WipeOutcome outcome)>& fileDone = {});
+    const std::function<void(std::size_t index, WipeOutcome outcome)>& fileDone = {},
+    BatchWipeTools* tools = nullptr);
 
 // Files a batch of WipeFiles holds open at once.
 std::size_t WipeBatchSize();

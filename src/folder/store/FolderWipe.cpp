@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
+#include <optional>
 #include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -313,13 +313,17 @@ class TreeWiper {
             }
         }
         KillPoint("wipe.overwrite-begun");
-        WipeFiles(st_, ui_, entries, standard_, [&](std::size_t k, WipeOutcome outcome) {
-            // Changed by someone else: theirs, left as it is. Any other end, a failed write
-            // included: what was written stays written and the stored file is deleted all the same.
-            fileState_[indexes[k]] = outcome == WipeOutcome::NotTheFile ? Leave : Wiped;
-            if (outcome == WipeOutcome::Overwritten) KillPoint("wipe.overwritten");
-            FileDone();
-        });
+        WipeFiles(
+            st_, ui_, entries, standard_,
+            [&](std::size_t k, WipeOutcome outcome) {
+                // Changed by someone else: theirs, left as it is. Any other end, a failed write
+                // included: what was written stays written and the stored file is deleted all the
+                // same.
+                fileState_[indexes[k]] = outcome == WipeOutcome::NotTheFile ? Leave : Wiped;
+                if (outcome == WipeOutcome::Overwritten) KillPoint("wipe.overwritten");
+                FileDone();
+            },
+            &wipeTools_);
     }
 
     void FileDone() {
@@ -379,6 +383,18 @@ class TreeWiper {
         return dir == index_.end() ? path : newPath_[dir->second] + path.substr(slash);
     }
 
+    // The deletion threads, started at the first deletion and kept until the wipe is over.
+    ParallelBlocks* Deleters() {
+        if (!deleters_) {
+            try {
+                deleters_.emplace(DeletionThreads);
+            } catch (const std::exception&) {
+                return nullptr;  // no thread: the calling thread deletes
+            }
+        }
+        return &*deleters_;
+    }
+
     // While the next batch is overwritten, the wiped files of [first, end) are deleted on the
     // deletion threads: the overwrite waits on flushes, the deletions on discards, and the waits
     // overlap. These deletions use the directories' old names, which stay until they have ended.
@@ -386,29 +402,25 @@ class TreeWiper {
         DeletionBehind& behind = behind_;
         behind.files.clear();
         behind.paths.clear();
-        behind.ends.clear();
         for (std::size_t f = first; f < end; ++f) {
             if (fileState_[f] != Wiped && fileState_[f] != LinkOnly) continue;
             behind.files.push_back(f);
             behind.paths.push_back(&tree_.files[f].path);
         }
         if (behind.files.empty()) return;
-        const std::string_view filler = PathsOf(st_).FillerText;
+        ParallelBlocks* deleters = Deleters();
+        // Without threads there is nothing to overlap: these files go with the rest.
+        if (deleters == nullptr) return;
         try {
-            behind.runner = std::jthread([this, &behind, filler] {
-                try {
-                    behind.ends = DeleteFilesInParallel(
-                        behind.paths,
-                        [this, &behind](std::size_t k, const struct stat& info) {
-                            return StillTheFile(tree_.files[behind.files[k]], SeenOf(info), false);
-                        },
-                        {}, filler);
-                } catch (const std::exception&) {
-                    behind.ends.clear();  // none known: each is deleted with the rest
-                }
-            });
-        } catch (const std::system_error&) {
-            // No thread: these files are deleted with the rest.
+            behind.deletion.emplace(
+                deleters,
+                [this, &behind](std::size_t k, const struct stat& info) {
+                    return StillTheFile(tree_.files[behind.files[k]], SeenOf(info), false);
+                },
+                std::string_view(PathsOf(st_).FillerText));
+            behind.deletion->Start(behind.paths, false);
+        } catch (const std::exception&) {
+            behind.deletion.reset();  // none started: each is deleted with the rest
         }
     }
 
@@ -416,12 +428,18 @@ class TreeWiper {
     // other is deleted with the rest, and told there if it will not go.
     void EndDeletingBehind() {
         DeletionBehind& behind = behind_;
-        if (!behind.runner.joinable()) return;
-        behind.runner.join();
-        if (behind.ends.size() != behind.files.size()) return;
+        if (!behind.deletion || !behind.deletion->Started()) return;
+        std::vector<FileDeletion> ends;
+        try {
+            ends = behind.deletion->Finish();
+        } catch (const std::exception&) {
+            ends.clear();  // none known: each is deleted with the rest
+        }
+        behind.deletion.reset();
+        if (ends.size() != behind.files.size()) return;
         for (std::size_t k = 0; k < behind.files.size(); ++k) {
             const std::size_t f = behind.files[k];
-            switch (behind.ends[k]) {
+            switch (ends[k]) {
                 case FileDeletion::Deleted:
                     fileState_[f] = Deleted;
                     KillPoint("wipe.file-deleted");
@@ -475,17 +493,17 @@ class TreeWiper {
         std::vector<const std::string*> paths;
         paths.reserve(files.size());
         for (const std::size_t f : files) paths.push_back(&tree_.files[f].path);
-        const std::vector<FileDeletion> ends = DeleteFilesInParallel(
-            paths,
+        ParallelDeletion deletion(
+            Deleters(),
             [&](std::size_t k, const struct stat& info) {
                 return StillTheFile(tree_.files[files[k]], SeenOf(info), standard_ == 0);
             },
-            [this](std::size_t, FileDeletion end) {
-                if (end == FileDeletion::Deleted || end == FileDeletion::Failed)
-                    KillPoint("wipe.file-deleted");
-                ui_.LetEventsRun();
-            },
             unlinkOnly ? std::nullopt : std::optional<std::string_view>(PathsOf(st_).FillerText));
+        deletion.Start(paths, true);
+        const std::vector<FileDeletion> ends = deletion.Finish([this](std::size_t, FileDeletion end) {
+            if (end == FileDeletion::Deleted || end == FileDeletion::Failed) KillPoint("wipe.file-deleted");
+            ui_.LetEventsRun();
+        });
         for (std::size_t k = 0; k < ends.size(); ++k)
             // A look that failed leaves the file where it was, perhaps overwritten: still owed, like
             // one that would not go.
@@ -564,13 +582,15 @@ class TreeWiper {
     bool gaveUp_ = false;
     WipeJournal* journal_;
     TreeWipeOutcome outcome_;
-    // A batch's deletion under way beside the next batch's overwrite. Last: its thread is joined
-    // before anything it reads goes.
+    // The threads of the whole wipe: the overwrite's flushes and the deletions.
+    BatchWipeTools wipeTools_;
+    std::optional<ParallelBlocks> deleters_;
+    // A batch's deletion under way beside the next batch's overwrite. Last: it ends before
+    // anything it reads goes, and before its threads.
     struct DeletionBehind {
         std::vector<std::size_t> files;
         std::vector<const std::string*> paths;
-        std::vector<FileDeletion> ends;
-        std::jthread runner;
+        std::optional<ParallelDeletion> deletion;
     } behind_;
 };
 

@@ -3,13 +3,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <system_error>
-#include <thread>
+#include <utility>
 
 #include "core/Files.h"
 #include "folder/store/OpenDirectory.h"
@@ -21,7 +21,7 @@ namespace {
 
 FileDeletion DeleteOne(OpenDirectory& directory, std::size_t index, const std::string& path,
                        const StillTheFileToDelete& stillTheFile,
-                       const std::optional<std::string_view>& filler) noexcept {
+                       const std::optional<std::string_view>& filler, unsigned variant) noexcept {
     try {
         const auto [at, name] = directory.Of(path);
         struct stat info {};
@@ -29,7 +29,8 @@ FileDeletion DeleteOne(OpenDirectory& directory, std::size_t index, const std::s
             return errno == ENOENT ? FileDeletion::Gone : FileDeletion::LookFailed;
         if (!stillTheFile(index, info)) return FileDeletion::NotTheFile;
         if (filler)
-            return KillFileUnderFillerAt(at, name, *filler) ? FileDeletion::Deleted : FileDeletion::Failed;
+            return KillFileUnderFillerAt(at, name, *filler, variant) ? FileDeletion::Deleted
+                                                                     : FileDeletion::Failed;
         return SysUnlinkAt(at, name, 0) == 0 || errno == ENOENT ? FileDeletion::Deleted
                                                                 : FileDeletion::Failed;
     } catch (const std::exception&) {
@@ -37,20 +38,28 @@ FileDeletion DeleteOne(OpenDirectory& directory, std::size_t index, const std::s
     }
 }
 
-// The files' ends as the workers hand them over, for the calling thread to report.
-class EndedFiles {
+}  // namespace
+
+// The files' ends as the workers hand them over, for the calling thread to report. The caller is
+// woken once a few have ended, not for each: a wake-up costs more than an unlink.
+class ParallelDeletion::EndedFiles {
   public:
     void Add(std::size_t index) {
+        bool wake = false;
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             ended_.push_back(index);
+            wake = ended_.size() == wanted_;
         }
-        added_.notify_one();
+        if (wake) added_.notify_one();
     }
-    // Waits for at least one more, and takes every one there is.
-    std::vector<std::size_t> Take() {
+    // Waits until a few more have ended (all that are left, when fewer are), and takes every one
+    // there is.
+    std::vector<std::size_t> Take(std::size_t left) {
+        constexpr std::size_t FilesAWake = 16;
         std::unique_lock<std::mutex> lock(mutex_);
-        added_.wait(lock, [this] { return !ended_.empty(); });
+        wanted_ = std::min(left, FilesAWake);
+        added_.wait(lock, [this] { return ended_.size() >= wanted_; });
         std::vector<std::size_t> taken;
         taken.swap(ended_);
         return taken;
@@ -60,56 +69,84 @@ class EndedFiles {
     std::mutex mutex_;
     std::condition_variable added_;
     std::vector<std::size_t> ended_;
+    std::size_t wanted_ = 1;
 };
 
-}  // namespace
+ParallelDeletion::ParallelDeletion(ParallelBlocks* pool, StillTheFileToDelete stillTheFile,
+                                   std::optional<std::string_view> filler)
+    : pool_(pool), stillTheFile_(std::move(stillTheFile)), filler_(filler) {}
+
+ParallelDeletion::~ParallelDeletion() {
+    stop_.store(true);
+    if (onPool_) pool_->Abandon();
+}
+
+void ParallelDeletion::Work(unsigned variant) {
+    OpenDirectory directory;  // each worker its own: files of one directory follow one another
+    const std::vector<const std::string*>& paths = *paths_;
+    while (!stop_.load(std::memory_order_relaxed)) {
+        const std::size_t i = next_.fetch_add(1);
+        if (i >= paths.size()) return;
+        ends_[i] = DeleteOne(directory, i, *paths[i], stillTheFile_, filler_, variant);
+        if (tellEach_) ended_->Add(i);
+    }
+}
+
+void ParallelDeletion::Start(const std::vector<const std::string*>& paths, bool tellEach) {
+    paths_ = &paths;
+    ends_.assign(paths.size(), FileDeletion::Failed);
+    next_.store(0);
+    stop_.store(false);
+    tellEach_ = tellEach;
+    if (tellEach_ && !ended_) ended_ = std::make_unique<EndedFiles>();
+    // A batch this small would wake no worker: Finish deletes it on the calling thread.
+    const std::size_t workers = pool_ == nullptr ? 0 : std::min<std::size_t>(pool_->Threads(), paths.size());
+    onPool_ = workers > ParallelBlocks::InlineJobs;
+    if (onPool_) pool_->Start(workers, [this](std::size_t k) { Work(static_cast<unsigned>(k)); });
+}
+
+std::vector<FileDeletion> ParallelDeletion::Finish(
+    const std::function<void(std::size_t, FileDeletion)>& fileDone) {
+    const std::vector<const std::string*>& paths = *paths_;
+    if (!onPool_) {
+        OpenDirectory directory;
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            ends_[i] = DeleteOne(directory, i, *paths[i], stillTheFile_, filler_, 0);
+            if (tellEach_ && fileDone) fileDone(i, ends_[i]);
+        }
+    } else {
+        try {
+            for (std::size_t reported = 0; tellEach_ && reported < paths.size();) {
+                for (const std::size_t i : ended_->Take(paths.size() - reported)) {
+                    if (fileDone) fileDone(i, ends_[i]);
+                    ++reported;
+                }
+            }
+        } catch (...) {
+            // No file is started once the caller has given up; those under way end first.
+            stop_.store(true);
+            pool_->Abandon();
+            onPool_ = false;
+            paths_ = nullptr;
+            throw;
+        }
+        pool_->Wait();
+        onPool_ = false;
+    }
+    paths_ = nullptr;
+    return std::move(ends_);
+}
 
 std::vector<FileDeletion> DeleteFilesInParallel(
     const std::vector<const std::string*>& paths, const StillTheFileToDelete& stillTheFile,
     const std::function<void(std::size_t, FileDeletion)>& fileDone, std::optional<std::string_view> filler,
     unsigned threads) {
-    std::vector<FileDeletion> ends(paths.size(), FileDeletion::Failed);
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> stop{false};
-    EndedFiles ended;
-    const auto work = [&] {
-        OpenDirectory directory;  // each worker its own: files of one directory follow one another
-        while (!stop.load(std::memory_order_relaxed)) {
-            const std::size_t i = next.fetch_add(1);
-            if (i >= paths.size()) return;
-            ends[i] = DeleteOne(directory, i, *paths[i], stillTheFile, filler);
-            ended.Add(i);
-        }
-    };
-    std::vector<std::jthread> workers;  // last: joined before what they use goes
-    for (unsigned t = 0; t < threads && t < paths.size(); ++t) {
-        try {
-            workers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // the threads already started do the work
-        }
-    }
-    if (workers.empty()) {
-        OpenDirectory directory;
-        for (std::size_t i = 0; i < paths.size(); ++i) {
-            ends[i] = DeleteOne(directory, i, *paths[i], stillTheFile, filler);
-            if (fileDone) fileDone(i, ends[i]);
-        }
-        return ends;
-    }
-    try {
-        for (std::size_t reported = 0; reported < paths.size();) {
-            for (const std::size_t i : ended.Take()) {
-                if (fileDone) fileDone(i, ends[i]);
-                ++reported;
-            }
-        }
-    } catch (...) {
-        // No file is started once the caller has given up; those under way end first.
-        stop.store(true);
-        throw;
-    }
-    return ends;
+    // Too few files to wake a worker: no thread is started for them.
+    std::optional<ParallelBlocks> pool;
+    if (std::min<std::size_t>(threads, paths.size()) > ParallelBlocks::InlineJobs) pool.emplace(threads);
+    ParallelDeletion deletion(pool ? &*pool : nullptr, stillTheFile, filler);  // ends before the pool
+    deletion.Start(paths, true);
+    return deletion.Finish(fileDone);
 }
 
 }  // namespace dorvane

@@ -6,12 +6,16 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/ParallelBlocks.h"
 
 namespace dorvane {
 
@@ -31,11 +35,51 @@ using StillTheFileToDelete = std::function<bool(std::size_t index, const struct 
 // time four took to delete 6000 small files; more gained little but cost processor time.
 inline constexpr unsigned DeletionThreads = 8;
 
-// Deletes every path (full paths, the caller's, kept until the call returns; no symlink is
-// followed) on up to threads threads and answers each file's end, by index. fileDone runs on the
-// calling thread, once per file as soon as it is over, in the order the files end. Where no thread
-// can be started, the calling thread deletes. With a filler, each file first takes a filler name
-// of its name's length (KillFileUnderFillerAt), so that its entry no longer shows the name.
+// One deletion of many files on the threads of a pool the caller keeps for as long as its work
+// lasts, so that no deletion starts threads of its own. Start hands the files to the pool and
+// returns at once; Finish waits until each is over. Each file is looked at just before its own
+// unlink and goes only while stillTheFile accepts it; no symlink is followed. With a filler,
+// each file first takes a filler name of its name's length (KillFileUnderFillerAt), each thread
+// its own variant of it, so that no two race for one name. One Start at a time per pool.
+class ParallelDeletion {
+  public:
+    // pool: nullptr has the calling thread do it all, in Finish.
+    ParallelDeletion(ParallelBlocks* pool, StillTheFileToDelete stillTheFile,
+                     std::optional<std::string_view> filler = std::nullopt);
+    // A deletion under way starts no further file and waits for those that have begun.
+    ~ParallelDeletion();
+    ParallelDeletion(const ParallelDeletion&) = delete;
+    ParallelDeletion& operator=(const ParallelDeletion&) = delete;
+
+    // paths: full paths, the caller's, kept until Finish returns. tellEach: Finish is to tell each
+    // file's end as soon as it is over.
+    void Start(const std::vector<const std::string*>& paths, bool tellEach);
+    // Waits for every file and answers each one's end, by index. With tellEach, fileDone runs on
+    // the calling thread once per file as soon as it is over, in the order the files end. Where no
+    // thread of the pool takes the work, the calling thread deletes, in order. Should fileDone
+    // throw, no file is started after and those under way end first.
+    std::vector<FileDeletion> Finish(const std::function<void(std::size_t, FileDeletion)>& fileDone = {});
+    bool Started() const { return paths_ != nullptr; }
+
+  private:
+    class EndedFiles;
+    void Work(unsigned variant);
+
+    ParallelBlocks* pool_;
+    StillTheFileToDelete stillTheFile_;
+    std::optional<std::string_view> filler_;
+    const std::vector<const std::string*>* paths_ = nullptr;
+    std::vector<FileDeletion> ends_;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<bool> stop_{false};
+    bool onPool_ = false;
+    bool tellEach_ = false;
+    std::unique_ptr<EndedFiles> ended_;
+};
+
+// Deletes every path on up to threads threads of a pool of its own, as a ParallelDeletion does,
+// and answers each file's end, by index; fileDone runs on the calling thread, once per file as
+// soon as it is over.
 std::vector<FileDeletion> DeleteFilesInParallel(
     const std::vector<const std::string*>& paths, const StillTheFileToDelete& stillTheFile,
     const std::function<void(std::size_t, FileDeletion)>& fileDone,

@@ -144,6 +144,28 @@ TEST_F(ParallelDeletionTest, UnderAFillerEveryFileGoesAndNoOtherFileIsReplaced) 
     EXPECT_EQ(TempHome::ReadFile(stranger), "not ours");
 }
 
+// Files of one name length in one directory, deleted side by side under one filler: each takes one
+// stand-in name and goes, none retries a name another thread holds.
+TEST_F(ParallelDeletionTest, UnderAFillerNoTwoThreadsRaceForOneName) {
+    std::vector<std::string> paths;
+    ::mkdir(home.Path("d").c_str(), 0700);
+    for (int i = 100; i < 900; ++i) {
+        paths.push_back(home.Path("d/f").append(std::to_string(i)));
+        TempHome::WriteFile(paths.back(), std::to_string(i));
+    }
+    FaultPlan counting;
+    std::vector<FileDeletion> ends;
+    {
+        const testing::ScopedFaultPlan installed(counting);
+        ends = DeleteFilesInParallel(
+            Of(paths), [](std::size_t, const struct stat& info) { return S_ISREG(info.st_mode); }, {},
+            std::string_view("Qx7Qx7Qx"));
+    }
+    EXPECT_EQ(ends, std::vector<FileDeletion>(paths.size(), FileDeletion::Deleted));
+    EXPECT_EQ(counting.Calls(FaultKind::Rename), static_cast<long>(paths.size()));
+    EXPECT_TRUE(std::filesystem::is_empty(home.Path("d")));
+}
+
 // A file renamed to its filler that then cannot be unlinked takes its own name back.
 TEST_F(ParallelDeletionTest, UnderAFillerAFileThatWillNotGoKeepsItsName) {
     const std::vector<std::string> paths = MakeFiles(3, 1);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "FolderFixture.h"
 #include "core/StateParts.h"
@@ -20,6 +21,7 @@
 #include "folder/store/FolderWipe.h"
 #include "folder/store/RecordedWipe.h"
 #include "folder/store/WipeRecord.h"
+#include "platform/KillPoint.h"
 #include "shell/Startup.h"
 #include "support/FaultTable.h"
 #include "support/KillHelper.h"
@@ -514,6 +516,37 @@ TEST_F(Wipe, ABatchDeletedBesideTheNextLeavesAReplacedFileAndRetriesAFailedOne) 
     EXPECT_EQ(FilesBelow(Aside()), (std::map<std::string, std::string>{{replaced.substr(1), "theirs"}}));
     EXPECT_EQ(DriveNames(), (std::vector<std::string>{"F (not stored)", "kept"}));
     EXPECT_FALSE(PathExists(WipeRecordPath(st)));
+}
+
+// The threads alive at each overwritten file of a wipe, by batch (each batch's first overwritten
+// file starts a new set).
+std::vector<std::set<std::string>> threadsByBatch;
+void NoteThreads(const char* step) {
+    const std::string name = step;
+    if (name == "wipe.overwrite-begun") threadsByBatch.emplace_back();
+    if (name != "wipe.overwritten" || threadsByBatch.empty()) return;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        threadsByBatch.back().insert(task.path().filename().string());
+}
+
+// A wipe of several batches starts its flush and deletion threads once and keeps them to its end:
+// the threads at work in the last batch are those of the batch before.
+TEST_F(Wipe, AWipeOfSeveralBatchesKeepsItsThreads) {
+    const BatchesOfTen batches;
+    ASSERT_EQ(WipeBatchSize(), 10u);
+    Make("F");
+    for (int i = 0; i < 35; ++i) Put("F/f" + std::to_string(i), RandomBytes(2000 + i, i));
+    const FolderTree tree = Scan();
+    SettingsOf(st).ErasingStandard = 1;
+    threadsByBatch.clear();
+    SetKillPointHook(NoteThreads);
+    WipeClosed(tree);
+    SetKillPointHook(nullptr);
+    ASSERT_EQ(threadsByBatch.size(), 4u);
+    EXPECT_FALSE(PathExists(drive + "F"));
+    // The first batch has no deletion behind it yet; from the second on, the same threads.
+    EXPECT_EQ(threadsByBatch[2], threadsByBatch[1]);
+    EXPECT_EQ(threadsByBatch[3], threadsByBatch[1]);
 }
 
 }  // namespace
