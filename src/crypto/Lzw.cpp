@@ -80,6 +80,9 @@ class LzwEncoder {
         const std::size_t codes = text.size() + 4 * (text.size() / 3838 + 1) + 8;
         out_.resize(codes * MaxWidth / 8 + 16);
         slots_.fill(EmptySlot);
+        // An entry's prefix, suffix and count are set when it is made; only the bytes' own counts
+        // are counted without being made.
+        std::fill(count_.begin(), count_.begin() + FirstEntry, 0);
     }
     LzwEncoder(const LzwEncoder&) = delete;
     LzwEncoder& operator=(const LzwEncoder&) = delete;
@@ -195,9 +198,10 @@ class LzwEncoder {
     std::string_view text_;
     std::string& out_;
     std::array<std::uint32_t, HashSize> slots_;
-    std::array<std::uint16_t, LastEntry + 1> prefix_{};
-    std::array<std::uint8_t, LastEntry + 1> suffix_{};
-    std::array<std::uint32_t, LastEntry + 1> count_{};
+    // Not cleared when made: the destructor overwrites them after every block anyway.
+    std::array<std::uint16_t, LastEntry + 1> prefix_;
+    std::array<std::uint8_t, LastEntry + 1> suffix_;
+    std::array<std::uint32_t, LastEntry + 1> count_;
 };
 
 class LzwDecoder {

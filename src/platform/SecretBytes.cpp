@@ -35,8 +35,10 @@ void SetSecretReleaseHook(SecretReleaseHook hook) noexcept {
 }
 
 void WipeString(std::string& text) noexcept {
+    // Growing to the capacity already writes zeros past the contents: only the contents are left.
+    const std::size_t used = text.size();
     text.resize(text.capacity());
-    Overwrite(text.data(), text.size());
+    Overwrite(text.data(), used);
     text.clear();
 }
 

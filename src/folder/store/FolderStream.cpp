@@ -11,6 +11,7 @@
 #include "folder/store/StoredPaths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SecretBytes.h"
+#include "platform/WipedBuffer.h"
 
 namespace dorvane {
 
@@ -43,11 +44,20 @@ FolderStreamSource::FolderStreamSource(FolderTree& tree, FolderEncoding encoding
     if (chunk_ <= 0) throw RuntimeError(ErrInvalidCall, "chunk size must be positive");
 }
 
+FolderStreamSource::~FolderStreamSource() {
+    for (std::string& element : pending_) WipeString(element);
+    WipeString(spare_);
+}
+
 bool FolderStreamSource::Next(std::string& element) {
     while (next_ == pending_.size()) {
         // A move hands element's old storage (a file's piece before) to the pending slot it
-        // came from: overwritten before it is freed.
-        for (std::string& taken : pending_) WipeString(taken);
+        // came from. The largest is kept for the next piece; the others are overwritten before
+        // they are freed.
+        for (std::string& taken : pending_) {
+            if (taken.capacity() > spare_.capacity()) taken.swap(spare_);
+            WipeString(taken);
+        }
         pending_.clear();
         next_ = 0;
         if (stage_ == 4) return false;
@@ -88,13 +98,17 @@ void FolderStreamSource::Produce() {
         const std::int64_t left = size_ - offset_;
         if (left > 0) {
             const std::int64_t piece = std::min<std::int64_t>(left, block ? chunk_ : CompressedPieceSize);
-            std::string bytes(static_cast<std::size_t>(piece), '\0');
-            if (file_->ReadAt(offset_, bytes.data(), bytes.size()) != bytes.size())
+            // Into the storage of a piece before, which the read overwrites; it stays spare_
+            // (wiped at the end) until it is pending, whatever fails on the way.
+            ReserveWiped(spare_, static_cast<std::size_t>(piece));
+            spare_.resize(static_cast<std::size_t>(piece));
+            if (file_->ReadAt(offset_, spare_.data(), spare_.size()) != spare_.size())
                 throw RuntimeError(ErrInputPastEnd,
                                    tree_.files[index_ - 1].path + " became shorter while it was read");
             offset_ += piece;
             if (!block) pending_.push_back(LongField(piece));
-            pending_.push_back(std::move(bytes));
+            pending_.push_back(std::move(spare_));
+            spare_.clear();
             return;
         }
         file_.reset();

@@ -31,6 +31,10 @@ inline constexpr std::size_t MaxStoredPathLength = 32767;
 class FolderStreamSource {
   public:
     FolderStreamSource(FolderTree& tree, FolderEncoding encoding, std::int64_t chunkSize);
+    // What still holds a file's bytes is overwritten.
+    ~FolderStreamSource();
+    FolderStreamSource(const FolderStreamSource&) = delete;
+    FolderStreamSource& operator=(const FolderStreamSource&) = delete;
     // The next element into element; false when the stream is over.
     bool Next(std::string& element);
 
@@ -44,6 +48,9 @@ class FolderStreamSource {
     int stage_ = 0;          // 0 head, 1 directories, 2 counts, 3 files, 4 over
     std::size_t index_ = 0;  // directory or file being produced
     std::vector<std::string> pending_;
+    // Storage of a piece handed back, which the next piece is read into: a file's bytes pass
+    // through two buffers in turn, overwritten by each read and once at the end.
+    std::string spare_;
     std::size_t next_ = 0;
     std::optional<FileHandle> file_;
     std::int64_t offset_ = 0;
