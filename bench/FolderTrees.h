@@ -5,6 +5,7 @@
 //   mixed   one file of 200 MB: runs of prose, incompressible bytes, zeros and repeated records
 //   source  about 9000 files shaped like a program's sources (many small, a few large) in about
 //           450 folders up to five levels deep
+//   both    small and source side by side in one folder (15000 files), for the opens of many files
 
 #include <sys/stat.h>
 
@@ -197,7 +198,7 @@ inline void GenerateSourceTree(const std::string& root, std::uint64_t& state) {
     }
 }
 
-// tree: small, mixed or source; folder is made. False for another tree name.
+// tree: small, mixed, source or both; folder is made. False for another tree name.
 inline bool GenerateTree(const std::string& tree, std::string folder) {
     if (folder.empty() || folder.back() != '/') folder += '/';
     MakeDirectory(folder);
@@ -208,6 +209,8 @@ inline bool GenerateTree(const std::string& tree, std::string folder) {
         GenerateMixedFile(folder, state);
     else if (tree == "source")
         GenerateSourceTree(folder, state);
+    else if (tree == "both")
+        return GenerateTree("small", folder + "small") && GenerateTree("source", folder + "source");
     else
         return false;
     return true;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Private Folder's close and open against the peers that do the same job with common tools,
-# on the three generated trees of bench/FolderTrees.h (small: 6000 files, 100 MB; mixed: one file
-# of 200 MB; source: about 9000 files), in the same drive folder:
+# on the generated trees of bench/FolderTrees.h (small: 6000 files, 100 MB; mixed: one file of
+# 200 MB; source: about 9000 files; both: small and source, 15000 files), in the same drive folder:
 #   erasing standard 0   tar floor:      tar -cf OUT -C DRIVE Folder && sync OUT && rm -rf Folder
 #                        its open:       tar -xf OUT -C DRIVE
 #   erasing standard 1   zstd-gpg+shred: tar -cf - -C DRIVE Folder | zstd -3 | gpg --symmetric
@@ -15,7 +15,11 @@
 # closes and opens once with each tool, in an order that turns round by round; every open is
 # checked against the generated tree with diff -r. DORVANE_BENCH_OLD names the folder_run of
 # another build ("old"), run in the same rounds, so that two builds are compared under the same
-# load; before the rounds each build opens a data file the other one wrote.
+# load; before the rounds each build opens a data file the other one wrote. For main against a
+# branch: git worktree add --detach /tmp/main-bench main, then in it cmake --preset bench and
+# cmake --build --preset bench --target folder_run, and run this script in the branch with
+# DORVANE_BENCH_OLD=/tmp/main-bench/build/bench/bench/folder_run. The tree "both" (small and
+# source in one folder, 15000 files) measures the opens of many files: DORVANE_BENCH_PLAN=both:0.
 # Prints per plan entry and step the medians of the per-round ratios peer time / Dorvane time
 # (wall, and processor time user + system of every process), the peak resident memory and the
 # load average of the rounds, with the spread (lowest-highest) of the per-round wall ratios; the
@@ -161,8 +165,10 @@ awk -v old="$OLD" '
       lo = hi = lv[1]; for (i = 2; i <= nl[e]; i++) { if (lv[i] < lo) lo = lv[i]; if (lv[i] > hi) hi = lv[i] }
       printf "\n== %s (tree:standard[:MB unwritten]): %.1f MB in %d files, %d rounds, load %.2f (%.2f-%.2f)\n", e, bytes[e] / 1e6,
              nfiles[e], rounds[e], median(lv, nl[e]), lo, hi
-      printf "%-6s %-8s %9s %11s %9s %10s %11s %10s %9s\n", "step", "tool", "wall s", "(spread)", "cpu s", "peer/wall",
+      printf "%-6s %-8s %9s %11s %9s %10s %11s %10s %9s", "step", "tool", "wall s", "(spread)", "cpu s", "peer/wall",
              "(spread)", "peer/cpu", "peak MB"
+      if (old != "") printf " %9s %8s", "old/wall", "old/cpu"
+      printf "\n"
       for (s = 1; s <= 2; s++) {
         step = s == 1 ? "close" : "open"
         n = split(old == "" ? "dorvane peer" : "dorvane old peer", tl, " ")
@@ -174,18 +180,23 @@ awk -v old="$OLD" '
                    ratio(cpu, e, tool, step, ""), "-", "", "-", kb[e, tool, step] / 1024
           } else {
             versus = ratio(t, e, tool, step, "peer"); versusSpread = sprintf("%.2f-%.2f", wlo, whi)
-            printf "%-6s %-8s %9.2f %11s %9.2f %10.2f %11s %10.2f %9.1f\n", step, tool, wall, wallSpread,
+            printf "%-6s %-8s %9.2f %11s %9.2f %10.2f %11s %10.2f %9.1f", step, tool, wall, wallSpread,
                    ratio(cpu, e, tool, step, ""), versus, versusSpread, ratio(cpu, e, tool, step, "peer"),
                    kb[e, tool, step] / 1024
+            # This build against the old one: old time / time of this build, wall and processor.
+            if (old != "" && tool == "dorvane")
+              printf " %9.2f %8.2f", ratio(t, e, tool, step, "old"), ratio(cpu, e, tool, step, "old")
+            printf "\n"
           }
         }
       }
     }
   }' "$WORK/sizes.txt" "$WORK/results.txt"
 echo
-echo "wall s, cpu s: medians over the rounds; peer/wall, peer/cpu: medians of the per-round ratios"
-echo "peer time / tool time (above 1: faster than the peer); (spread): the lowest and highest round;"
-echo "peak MB: the highest resident memory seen."
+echo "wall s, cpu s (user + system): medians over the rounds; peer/wall, peer/cpu: medians of the"
+echo "per-round ratios peer time / tool time (above 1: faster than the peer); (spread): the lowest and"
+echo "highest round; peak MB: the highest resident memory seen."
+[ -z "$OLD" ] || echo "old/wall, old/cpu: medians of the per-round ratios old time / this build's time (above 1: this build is faster)."
 kept=build/bench/compare_folder-$(date -u '+%Y%m%d-%H%M%S').txt
 { echo "# entry round tool step wall-s peak-KB user-s system-s load"; cat "$WORK/results.txt"; } > "$kept"
 echo "per-round results: $kept"
