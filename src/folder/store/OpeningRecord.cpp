@@ -196,7 +196,18 @@ OpeningFiles::OpeningFiles(const State& st, std::string staging)
 
 FileHandle OpeningFiles::Create(const std::string& target) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (unnamed_.empty() && unnamedWork_) MakeBatch();
+    // Once batches are large, the next one is made while the rest of this one is handed out, so
+    // that the other threads go on naming files while the maker waits for the record's flush.
+    for (;;) {
+        const std::size_t ahead = batch_ >= 64 ? batch_ / 2 : 0;
+        if (!unnamedWork_ || unnamed_.size() > ahead) break;
+        if (!making_) {
+            MakeBatch(lock);
+            continue;
+        }
+        if (!unnamed_.empty()) break;
+        made_.wait(lock);
+    }
     if (unnamed_.empty()) {
         FileHandle file = FileHandle::Open(target, FileHandle::Mode::CreateExclusive);
         try {
@@ -215,25 +226,39 @@ FileHandle OpeningFiles::Create(const std::string& target) {
     return file;
 }
 
-void OpeningFiles::MakeBatch() {
-    std::vector<const FileHandle*> made;
-    for (std::size_t k = 0; k < batch_; ++k) {
-        std::optional<FileHandle> file = FileHandle::OpenUnnamed(staging_);
-        if (!file) {
-            unnamedWork_ = false;
-            break;
-        }
-        unnamed_.push_back(std::move(*file));
-    }
-    for (const FileHandle& file : unnamed_) made.push_back(&file);
-    if (made.empty()) return;
+// Makes and records the next batch with the lock let go; the files join the ones handed out only
+// once recorded.
+void OpeningFiles::MakeBatch(std::unique_lock<std::mutex>& lock) {
+    making_ = true;
+    const std::size_t count = batch_;
+    lock.unlock();
+    std::vector<FileHandle> made;
+    bool noUnnamed = false;
     try {
-        Record(made);
-    } catch (const RuntimeError&) {
+        for (std::size_t k = 0; k < count; ++k) {
+            std::optional<FileHandle> file = FileHandle::OpenUnnamed(staging_);
+            if (!file) {
+                noUnnamed = true;
+                break;
+            }
+            made.push_back(std::move(*file));
+        }
+        std::vector<const FileHandle*> files;
+        for (const FileHandle& file : made) files.push_back(&file);
         // Unrecorded, none of them may ever get a name: closed, they vanish.
-        unnamed_.clear();
+        if (!files.empty()) Record(files);
+    } catch (...) {
+        lock.lock();
+        making_ = false;
+        made_.notify_all();
         throw;
     }
+    lock.lock();
+    making_ = false;
+    if (noUnnamed) unnamedWork_ = false;
+    for (FileHandle& file : made) unnamed_.push_back(std::move(file));
+    made_.notify_all();
+    if (made.empty()) return;
     // A folder of many files takes them in larger batches: the syncs stay few.
     batch_ = std::min<std::size_t>(batch_ * 2, 512);
     KillPoint("open.files-recorded");

@@ -5,6 +5,7 @@
 // the very directory recorded (same path, device and inode) is ever looked into, never one found
 // by its name.
 
+#include <condition_variable>
 #include <cstddef>
 #include <mutex>
 #include <string>
@@ -46,15 +47,17 @@ class OpeningFiles {
     FileHandle Create(const std::string& target);
 
   private:
-    void MakeBatch();
+    void MakeBatch(std::unique_lock<std::mutex>& lock);
     void Record(const std::vector<const FileHandle*>& files);
 
-    std::mutex mutex_;  // one maker at a time: the batch and the record are shared
+    std::mutex mutex_;              // the batch and the record are shared
+    std::condition_variable made_;  // a batch was made, or its making failed
     FileHandle record_;
     std::string staging_;
     std::vector<FileHandle> unnamed_;  // made and recorded, handed out from the back
     std::size_t batch_ = 8;
     bool unnamedWork_ = true;
+    bool making_ = false;  // one maker at a time
 };
 
 // The texts of the sweep.

@@ -6,8 +6,13 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
+#include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "FolderFixture.h"
 #include "core/StateParts.h"
@@ -596,6 +601,59 @@ TEST_F(OpenTest, AStagingWipeThatFailsIsLeftRecordedForTheNextStart) {
     EXPECT_GT(rows, 0);
     std::cout << "staging wipe failing: " << rows << " rows, " << unlinkedUnwiped
               << " unlinked without a wipe or a record\n";
+}
+
+// Files asked for by several threads at once, many batches' worth, the later batches made while
+// the files before are still handed out: each file is in the record when it is handed out, under
+// the name asked for, and no file is handed out twice.
+TEST_F(OpenTest, FilesAskedForOnSeveralThreadsAreEachRecordedBeforeTheyAreHandedOut) {
+    const std::string staging = drive + "staging";
+    Make("staging");
+    RecordPendingOpening(st, staging);
+    OpeningFiles files(st, staging);
+    constexpr int Threads = 4;
+    constexpr int EachMakes = 400;
+    const std::string recordPath = PathsOf(st).WinDir + "/Dorvane.opening";
+    // Whether the record held the file when it was handed out.
+    std::vector<std::vector<char>> recordedAtHand(Threads, std::vector<char>(EachMakes, 0));
+    std::vector<std::set<std::pair<dev_t, ino_t>>> made(Threads);
+    const auto recorded = [&recordPath](const struct stat& info) {
+        std::istringstream record(TempHome::ReadFile(recordPath));
+        std::string line;
+        while (std::getline(record, line))
+            if (const std::optional<WipeRecordFile> file = ParseWipeRecordFileLine(line))
+                if (file->device == info.st_dev && file->inode == info.st_ino) return true;
+        return false;
+    };
+    {
+        std::vector<std::jthread> makers;
+        for (int t = 0; t < Threads; ++t) {
+            makers.emplace_back([&, t] {
+                for (int i = 0; i < EachMakes; ++i) {
+                    const FileHandle file =
+                        files.Create(staging + "/t" + std::to_string(t) + "-" + std::to_string(i));
+                    struct stat info {};
+                    ::fstat(file.Fd(), &info);
+                    // Looked up for a few only: the record grows to hundreds of lines.
+                    if (i % 50 == 0) recordedAtHand[t][i] = recorded(info) ? 1 : 0;
+                    made[t].insert({info.st_dev, info.st_ino});
+                }
+            });
+        }
+    }
+    std::set<std::pair<dev_t, ino_t>> all;
+    for (int t = 0; t < Threads; ++t) {
+        all.insert(made[t].begin(), made[t].end());
+        for (int i = 0; i < EachMakes; i += 50) EXPECT_TRUE(recordedAtHand[t][i]) << t << " " << i;
+        for (int i = 0; i < EachMakes; ++i) {
+            struct stat info {};
+            const std::string path = staging + "/t" + std::to_string(t) + "-" + std::to_string(i);
+            ASSERT_EQ(::lstat(path.c_str(), &info), 0) << path;
+            EXPECT_EQ(info.st_nlink, 1u) << path;
+            EXPECT_TRUE(recorded(info)) << path;
+        }
+    }
+    EXPECT_EQ(all.size(), static_cast<std::size_t>(Threads * EachMakes));
 }
 
 }  // namespace
