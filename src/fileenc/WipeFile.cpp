@@ -248,7 +248,11 @@ class BatchWiper {
             // Without an expectation, anything but a regular file is refused below, as WipeFile does.
             if (entry.expected && (!S_ISREG(named.st_mode) || !Matches(named, *entry.expected)))
                 return WipeOutcome::NotTheFile;
-            if (!SetFileAttributes(entry.path, LookOf(st_).PlainFileAttributes)) {
+            // A regular file the look shows writable already is not looked at again to be made so.
+            const long attributes = LookOf(st_).PlainFileAttributes;
+            const bool writable =
+                S_ISREG(named.st_mode) && (named.st_mode & S_IWUSR) != 0 && (attributes & AttrReadOnly) == 0;
+            if (!writable && !SetFileAttributes(entry.path, attributes)) {
                 if (!PathExists(entry.path)) return WipeOutcome::Missing;
                 try {
                     FileHandle probe = FileHandle::Open(entry.path, FileHandle::Mode::Read);
