@@ -10,7 +10,6 @@
 #include <QScreen>
 
 #include "core/DialogRules.h"
-#include "core/forms/StandAbove.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
 #include "core/state/Color.h"
@@ -28,7 +27,7 @@ constexpr int MessageFormCode = 15;
 }  // namespace
 
 FormMessage::FormMessage(const Look& look, DialogExchange& cells, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), cells_(cells) {
+    : GuardedDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), cells_(cells) {
     setObjectName("FormMessage");
     setModal(true);
     setWindowTitle("Dorvane");
@@ -103,9 +102,7 @@ FormMessage::FormMessage(const Look& look, DialogExchange& cells, QWidget* paren
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
-    GuardActivation(this);
     SetFormTopmost(MessageFormCode, -1);
-    StandAboveProgramWindows(this);
 }
 
 void FormMessage::showEvent(QShowEvent* event) {
@@ -115,7 +112,7 @@ void FormMessage::showEvent(QShowEvent* event) {
 
 void FormMessage::done(int result) {
     SetFormTopmost(MessageFormCode, 0);
-    QDialog::done(result);
+    GuardedDialog::done(result);
 }
 
 void FormMessage::OnOkYesClicked() {

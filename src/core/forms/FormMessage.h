@@ -2,8 +2,7 @@
 // The program-wide modal message window: the text in the background colour's frame, and OK or Yes
 // and No. It reads MessageText, MessageButtons and MessageDefault and answers in MessageAnswer.
 
-#include <QDialog>
-
+#include "core/forms/GuardedDialog.h"
 #include "core/state/DialogExchange.h"
 #include "core/state/Look.h"
 
@@ -15,7 +14,7 @@ namespace dorvane {
 
 class HoverGroup;
 
-class FormMessage : public QDialog {
+class FormMessage : public GuardedDialog {
     Q_OBJECT
   public:
     FormMessage(const Look& look, DialogExchange& cells, QWidget* parent = nullptr);

@@ -1,5 +1,7 @@
 #include "core/forms/WindowFramework.h"
 
+#include "core/forms/PictureButton.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
@@ -193,6 +195,11 @@ class ActivationGuard : public QObject {
             button->removeEventFilter(this);
             button->installEventFilter(this);
             TakeClickFocus(button);
+        }
+        // A picture used as a button clicks on its own mouse events; it never takes the focus.
+        for (PictureButton* picture : box_->findChildren<PictureButton*>()) {
+            picture->removeEventFilter(this);
+            picture->installEventFilter(this);
         }
         clickFocusBack_.start();
     }

@@ -6,7 +6,6 @@
 #include <QScreen>
 
 #include "core/StateParts.h"
-#include "core/forms/StandAbove.h"
 #include "core/forms/WindowFramework.h"
 #include "core/state/Look.h"
 
@@ -24,10 +23,9 @@ constexpr long ButtonHeight = 495;
 
 ChoiceDialog::ChoiceDialog(const State& state, int formCode, const Layout& layout,
                            const std::array<const char*, 3>& captions, QWidget* parent)
-    : QDialog(parent), formCode_(formCode) {
+    : GuardedDialog(parent), formCode_(formCode) {
     setModal(true);
     setWindowTitle("Dorvane");
-    StandAboveProgramWindows(this);
     const Look& look = LookOf(state);
     setFixedSize(TwipsToPixels(layout.FormWidth), TwipsToPixels(FormHeight));
     PaintWindow(this, look.BackgroundColor);
@@ -66,7 +64,7 @@ void ChoiceDialog::ClearHoverBorders() {
 
 void ChoiceDialog::done(int result) {
     SetFormTopmost(formCode_, 0);
-    QDialog::done(result);
+    GuardedDialog::done(result);
 }
 
 }  // namespace dorvane

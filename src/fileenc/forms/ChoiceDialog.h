@@ -2,8 +2,8 @@
 // The layout both small choice dialogs of file encryption share: a framed rectangle with three
 // buttons, from top to bottom index 1, 2 and 0, and their hover highlighting.
 
-#include <QDialog>
 #include <array>
+#include "core/forms/GuardedDialog.h"
 
 class QFrame;
 class QPushButton;
@@ -14,7 +14,7 @@ struct State;
 
 class HoverGroup;
 
-class ChoiceDialog : public QDialog {
+class ChoiceDialog : public GuardedDialog {
     Q_OBJECT
   public:
     std::array<QPushButton*, 3> choiceButtons{};

@@ -9,7 +9,6 @@
 #include "core/StateParts.h"
 #include "core/forms/PictureButton.h"
 #include "core/forms/QuestionBox.h"
-#include "core/forms/StandAbove.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
 #include "core/state/DialogExchange.h"
@@ -28,10 +27,9 @@ constexpr long ButtonHeight = 380;
 
 }  // namespace
 
-DroppedFilesChoice::DroppedFilesChoice(State& state, QWidget* parent) : QDialog(parent), state_(state) {
+DroppedFilesChoice::DroppedFilesChoice(State& state, QWidget* parent) : GuardedDialog(parent), state_(state) {
     setObjectName("DroppedFilesChoice");
     setModal(true);
-    StandAboveProgramWindows(this);
     const Look& look = LookOf(state_);
     PaintWindow(this, look.BackgroundColor);
 
@@ -118,7 +116,7 @@ bool DroppedFilesChoice::eventFilter(QObject* watched, QEvent* event) {
 
 void DroppedFilesChoice::done(int result) {
     SetFormTopmost(FormCode, 0);
-    QDialog::done(result);
+    GuardedDialog::done(result);
 }
 
 void ShowDropChoiceDialog(State& state) {

@@ -2,8 +2,8 @@
 // What to do with dropped files: Back (1), Encode (2), Decode (3) or Erase (4), answered in
 // DropActionChoice; closed without a choice it answers 0. The dropped names are listed for reading.
 
-#include <QDialog>
 #include <array>
+#include "core/forms/GuardedDialog.h"
 
 class QAction;
 class QFrame;
@@ -18,7 +18,7 @@ struct State;
 class HoverGroup;
 class PictureButton;
 
-class DroppedFilesChoice : public QDialog {
+class DroppedFilesChoice : public GuardedDialog {
     Q_OBJECT
   public:
     explicit DroppedFilesChoice(State& state, QWidget* parent = nullptr);

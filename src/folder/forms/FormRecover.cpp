@@ -7,7 +7,6 @@
 #include "core/Files.h"
 #include "core/Messages.h"
 #include "core/StateParts.h"
-#include "core/forms/StandAbove.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
 #include "core/state/FolderState.h"
@@ -20,11 +19,11 @@
 
 namespace dorvane {
 
-FormRecover::FormRecover(State& state, Ui& ui, QWidget* parent) : QDialog(parent), state_(state), ui_(ui) {
+FormRecover::FormRecover(State& state, Ui& ui, QWidget* parent)
+    : GuardedDialog(parent), state_(state), ui_(ui) {
     setObjectName("FormRecover");
     setModal(true);
     setWindowTitle("Dorvane");
-    StandAboveProgramWindows(this);
     setFixedSize(TwipsToPixels(6390), TwipsToPixels(4560));
     const Look& look = LookOf(state_);
     PaintWindow(this, look.BackgroundColor);

@@ -3,8 +3,8 @@
 // their month-first date text. OK swaps the chosen one in as the data file (SessionRecovered -1),
 // Delete removes it (0), Cancel, the close box and Escape answer 0.
 
-#include <QDialog>
 #include <vector>
+#include "core/forms/GuardedDialog.h"
 
 #include "core/Messages.h"
 #include "core/Ui.h"
@@ -20,7 +20,7 @@ struct State;
 
 class HoverGroup;
 
-class FormRecover : public QDialog {
+class FormRecover : public GuardedDialog {
     Q_OBJECT
   public:
     FormRecover(State& state, Ui& ui, QWidget* parent = nullptr);

@@ -6,7 +6,6 @@
 
 #include "core/Messages.h"
 #include "core/StateParts.h"
-#include "core/forms/StandAbove.h"
 #include "core/forms/WindowFramework.h"
 #include "core/state/FolderState.h"
 #include "core/state/Look.h"
@@ -30,11 +29,10 @@ constexpr long ButtonTops[] = {1320, 2220, 3120};
 }  // namespace
 
 PasswordUseChoice::PasswordUseChoice(State& state, Ui& ui, QWidget* parent)
-    : QDialog(parent), state_(state), ui_(ui) {
+    : GuardedDialog(parent), state_(state), ui_(ui) {
     setObjectName("PasswordUseChoice");
     setModal(true);
     setWindowTitle("Dorvane");
-    StandAboveProgramWindows(this);
     const Look& look = LookOf(state_);
     const long width = ShapeWidth + 2000;
     const long height = ShapeHeight + 1500;
@@ -107,7 +105,7 @@ void PasswordUseChoice::OnAnswerClicked(int index) {
 
 void PasswordUseChoice::done(int result) {
     SetFormTopmost(FormCode, 0);
-    QDialog::done(result);
+    GuardedDialog::done(result);
 }
 
 void ShowPasswordUseChoice(State& state, Ui& ui) {

@@ -3,8 +3,8 @@
 // passwords are case-sensitive), changing the folder's password (1) or closing an existing normal
 // folder (2), answered in FolderPasswordChoice. Closed by the window manager or Escape it answers 0.
 
-#include <QDialog>
 #include <array>
+#include "core/forms/GuardedDialog.h"
 
 #include "core/Ui.h"
 
@@ -18,7 +18,7 @@ struct State;
 
 class HoverGroup;
 
-class PasswordUseChoice : public QDialog {
+class PasswordUseChoice : public GuardedDialog {
     Q_OBJECT
   public:
     PasswordUseChoice(State& state, Ui& ui, QWidget* parent = nullptr);

@@ -6,7 +6,6 @@
 #include <QScreen>
 
 #include "core/StateParts.h"
-#include "core/forms/StandAbove.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
 #include "core/state/DialogExchange.h"
@@ -31,11 +30,10 @@ constexpr long ButtonHeight = 495;
 
 TransferChoice::TransferChoice(State& state, Ui& ui, ClipboardAccess& clipboard, MemoryDisplay& display,
                                QWidget* parent)
-    : QDialog(parent), state_(state), ui_(ui), clipboard_(clipboard), display_(display) {
+    : GuardedDialog(parent), state_(state), ui_(ui), clipboard_(clipboard), display_(display) {
     setObjectName("TransferChoice");
     setModal(true);
     setWindowTitle("Dorvane");
-    StandAboveProgramWindows(this);
     const Look& look = LookOf(state_);
 
     setFixedSize(TwipsToPixels(FormWidth), TwipsToPixels(FormHeight));
@@ -80,7 +78,7 @@ void TransferChoice::OnTransferClicked(int index) {
 
 void TransferChoice::done(int result) {
     SetFormTopmost(TransferFormCode, 0);
-    QDialog::done(result);
+    GuardedDialog::done(result);
 }
 
 void ShowMemoryTransfer(State& state, Ui& ui, ClipboardAccess& clipboard, MemoryDisplay& display) {

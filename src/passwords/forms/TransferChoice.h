@@ -4,8 +4,8 @@
 // It reads MemoryTransferMode and MemoryTransferText and answers in MemoryTransferText; closed
 // without a button it changes nothing.
 
-#include <QDialog>
 #include <array>
+#include "core/forms/GuardedDialog.h"
 
 #include "core/MemoryDisplay.h"
 #include "core/Ui.h"
@@ -20,7 +20,7 @@ struct State;
 
 class HoverGroup;
 
-class TransferChoice : public QDialog {
+class TransferChoice : public GuardedDialog {
     Q_OBJECT
   public:
     TransferChoice(State& state, Ui& ui, ClipboardAccess& clipboard, MemoryDisplay& display,

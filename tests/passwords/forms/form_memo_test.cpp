@@ -21,6 +21,7 @@
 #include "passwords/forms/FormMemo.h"
 #include "passwords/forms/TransferChoice.h"
 #include "platform/FileSystem.h"
+#include "support/ModalWindows.h"
 #include "support/QuietWiring.h"
 #include "support/ScriptedUi.h"
 #include "support/SyntheticDrag.h"
@@ -52,7 +53,8 @@ class RecordingHost : public MemoHost, public MemoryDisplay {
 template <typename T>
 void WhenModal(const std::function<void(T&)>& act) {
     QTimer::singleShot(0, [act] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) act(*dialog);
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget()))
+            testing::OnceItCounts(dialog, [act](QWidget* shown) { act(*static_cast<T*>(shown)); });
     });
 }
 
