@@ -2,11 +2,13 @@
 
 #include <utility>
 
+#include "core/MemoryDisplay.h"
 #include "core/forms/ShowAgain.h"
 #include "folder/backup/BackupAction.h"
 #include "folder/forms/FormDrive.h"
 #include "folder/manager/ManagerCommand.h"
 #include "folder/tools/LogManagement.h"
+#include "passwords/MemoryRules.h"
 #include "passwords/forms/FormMemoryStatus.h"
 #include "passwords/forms/FormPassword.h"
 #include "shell/HelpTexts.h"
@@ -25,6 +27,10 @@ void WireWindows(ProgramWindows& windows, State& state, Ui& ui) {
         ShowHelpForm(st, u);
     };
     wiring.ShowPasswordDialog = [&wiring](State& st, Ui& u) { return ShowPasswordDialog(st, u, wiring); };
+    wiring.ForgetRefusedPassword = [&wiring](State& st, PasswordKindCode kind) {
+        ForgetRefusedPassword(st, kind);
+        wiring.Memory.SetIconMemory();
+    };
     wiring.ShowMemoryStatus = &ShowMemoryStatus;
     wiring.ShowDriveChooser = &ShowDriveChooser;
 

@@ -433,6 +433,7 @@ class Decoder {
     DecodeOutcome Run() {
         RunSteps();
         if (cancelled_) return DecodeOutcome::Cancelled;
+        if (passwordRefused_) return DecodeOutcome::PasswordRefused;
         return failed_ ? DecodeOutcome::Failed : DecodeOutcome::Decoded;
     }
 
@@ -457,6 +458,7 @@ class Decoder {
             Refuse(
                 "ERROR:\nthe file has been encoded by a different password\notherwise the file is not a true "
                 "Dorvane archive !");
+            passwordRefused_ = true;
             return;
         }
 
@@ -630,6 +632,7 @@ class Decoder {
     int listMode_;
     EventPacer pacer_;
     bool failed_ = false;
+    bool passwordRefused_ = false;
     bool cancelled_ = false;
 };
 

@@ -14,15 +14,19 @@ namespace dorvane {
 struct State;
 
 enum class DecodeOutcome {
-    Decoded,    // every member written or skipped by the user's No
-    Failed,     // stopped on an error or warning, already reported
+    Decoded,  // every member written or skipped by the user's No
+    Failed,   // stopped on an error or warning, already reported
+    // no key of the password reads the archive's trailer (another password, or no archive at all):
+    // reported, and nothing written
+    PasswordRefused,
     Cancelled,  // the user answered Cancel to an overwrite question: members after it were not decoded
 };
 
 // folder and outFolder get a missing trailing "/" (in the caller's variables). Sets ArchiveKind
 // from the winning trailer and SelectedFileCount to the archive's file count. An error or warning
 // that stops it is reported in a box titled "File Decoding" (or the same-file box) and answers
-// Failed; a Cancel of the overwrite question answers Cancelled.
+// Failed, or PasswordRefused where the password reads no trailer; a Cancel of the overwrite
+// question answers Cancelled.
 DecodeOutcome DecodeArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& folder, std::string& outFolder,
                             const std::string& archiveName, int listMode);
 

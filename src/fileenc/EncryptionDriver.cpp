@@ -30,8 +30,9 @@ constexpr int ListHost = 1;
 constexpr int DropHost = 2;
 
 // Decodes the archive the selection names into OutputFolder; after a failure or a Cancel the
-// selection is cleared, so nothing is offered for deletion.
-DecodeOutcome DecodeSelectedArchive(State& st, Ui& ui, ArchiveUi& aui, int host) {
+// selection is cleared, so nothing is offered for deletion. A refused password is forgotten there
+// and then, and the refusal is a failure like any other.
+DecodeOutcome DecodeSelectedArchive(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows, int host) {
     ListsOf(st).DecodedFileName = ListsOf(st).SelectedFiles[1];
     DecodeOutcome outcome;
     {
@@ -41,6 +42,10 @@ DecodeOutcome DecodeSelectedArchive(State& st, Ui& ui, ArchiveUi& aui, int host)
             DecodeArchive(st, ui, aui, folder, DialogOf(st).OutputFolder, ListsOf(st).DecodedFileName, host);
     }
     if (outcome != DecodeOutcome::Decoded) ListsOf(st).SelectedFileCount = 0;
+    if (outcome == DecodeOutcome::PasswordRefused) {
+        windows.ForgetRefusedPassword();
+        return DecodeOutcome::Failed;
+    }
     return outcome;
 }
 
@@ -149,7 +154,7 @@ void Decode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
         ListsOf(st).SelectedFileCount < 1 || ListsOf(st).SelectedFiles.size() < 2)
         return;
 
-    const DecodeOutcome outcome = DecodeSelectedArchive(st, ui, aui, ListHost);
+    const DecodeOutcome outcome = DecodeSelectedArchive(st, ui, aui, windows, ListHost);
     if (outcome == DecodeOutcome::Failed) {
         windows.FillList();
         return;
@@ -266,7 +271,7 @@ void DropDecode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
         ListsOf(st).SelectedFiles.size() < 2)
         return;
 
-    const DecodeOutcome outcome = DecodeSelectedArchive(st, ui, aui, DropHost);
+    const DecodeOutcome outcome = DecodeSelectedArchive(st, ui, aui, windows, DropHost);
     if (outcome == DecodeOutcome::Failed) {
         windows.FillDropList();
         return;

@@ -36,6 +36,9 @@ class EncryptionWindows : public FolderPicker, public PasswordDialogHost {
 
     // The archive kind dialog: answers in ArchiveKind (0 when closed without a button).
     virtual void ShowArchiveKindDialog() = 0;
+    // A password the decode refused is forgotten with its keys and its memory slot, and the memory
+    // picture shows the slot empty: the next password dialog offers it no more.
+    virtual void ForgetRefusedPassword() = 0;
     // The input-file dialog after a decode; it acts itself.
     virtual void ShowInputFileDialog() = 0;
     // The open (action 1) or save (action 2) dialog owned by the list: the chosen name without its

@@ -71,6 +71,7 @@ class ScriptedWindows : public EncryptionWindows {
             archiveKinds.pop_front();
         }
     }
+    void ForgetRefusedPassword() override { calls.push_back("forget password"); }
     void ShowInputFileDialog() override {
         calls.push_back("input file dialog");
         if (inputFileDialog) inputFileDialog();

@@ -219,19 +219,20 @@ TEST_F(ArchiveDecoderTest, MemberWithTheArchivesOwnNameStopsTheDecode) {
     EXPECT_EQ(target, arch + "/");
 }
 
+// A file the password reads no trailer of refuses the password: the caller forgets it.
 TEST_F(ArchiveDecoderTest, RefusesFilesThatAreNotArchivesOfThisPassword) {
     Write(arch + "/tiny", "short");  // shorter than both trailers
     EXPECT_EQ(Decode("tiny"), DecodeOutcome::Failed);
     Write(arch + "/plain.txt", TextBytes(5000, 1));
-    EXPECT_EQ(Decode("plain.txt"), DecodeOutcome::Failed);
+    EXPECT_EQ(Decode("plain.txt"), DecodeOutcome::PasswordRefused);
     Inputs({{"x", {"x", false, 1000000000}}});
     ASSERT_EQ(Encode(false, 2, "other"), ArchiveWriteResult::Written);
     // An archive that lost its last bytes has no trailer left to match.
     const std::string whole = Read(arch + "/other.drx");
     Write(arch + "/truncated.drx", whole.substr(0, whole.size() - 3));
-    EXPECT_EQ(Decode("truncated.drx"), DecodeOutcome::Failed);
+    EXPECT_EQ(Decode("truncated.drx"), DecodeOutcome::PasswordRefused);
     SetKeys("different", "different strong", "\x01nv", "\x02sv");
-    EXPECT_EQ(Decode("other.drx"), DecodeOutcome::Failed);
+    EXPECT_EQ(Decode("other.drx"), DecodeOutcome::PasswordRefused);
     const std::string password =
         "File Decoding|ERROR:\n"
         "the file has been encoded by a different password\n"

@@ -254,6 +254,29 @@ TEST_F(DecodeDriverTest, FailedDecodeListsAgain) {
     EXPECT_FALSE(Contains("input file dialog"));
 }
 
+// A password no key of which reads the archive is forgotten at the refusal, on the list's road and
+// on the dropped files' road; a damaged archive that the password does read is no refusal of it.
+TEST_F(DecodeDriverTest, ARefusedPasswordIsForgottenOnEveryRoad) {
+    std::string damaged = Read(arch + "/pack.drx");
+    damaged[10] = static_cast<char>(damaged[10] ^ 0x55);
+    Write(arch + "/damaged.drx", damaged);
+    Select({"damaged.drx"});
+    windows.folders = {out};
+    Run(1);
+    EXPECT_TRUE(Contains("refill list"));
+    EXPECT_FALSE(Contains("forget password")) << "the password read the trailer";
+
+    SetKeys("other", "other strong", "\x01nv", "\x02sv");
+    for (const bool dropped : {false, true}) {
+        Select({"pack.drx"});
+        windows.calls.clear();
+        windows.folders = {out};
+        Run(dropped ? 3 : 1);
+        EXPECT_TRUE(Contains("forget password")) << (dropped ? "dropped" : "list");
+        EXPECT_TRUE(Contains(dropped ? "refill drop list" : "refill list"));
+    }
+}
+
 TEST_F(DecodeDriverTest, CancelledOverwriteQuestionOffersNothing) {
     Write(out + "/a.txt", "already there");
     windows.folders = {out};

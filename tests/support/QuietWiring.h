@@ -23,6 +23,7 @@ inline void QuietRemainingEntries(Wiring& w) {
     quiet(w.ShowHelp, [](State&, Ui&) {});
     quiet(w.ShowEncryptionHelp, [](State&, Ui&) {});
     quiet(w.ShowPasswordDialog, [](State&, Ui&) { return false; });
+    quiet(w.ForgetRefusedPassword, [](State&, PasswordKindCode) {});
     quiet(w.ShowMemoryStatus, [](State&, Ui&) {});
     quiet(w.ShowDriveChooser, [](State&, Ui&) {});
     quiet(w.OpenPasswordMemo, [] {});

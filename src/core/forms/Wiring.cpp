@@ -8,7 +8,7 @@ namespace dorvane {
 
 namespace {
 
-constexpr std::size_t EntryCount = 23;
+constexpr std::size_t EntryCount = 24;
 
 // A new entry makes the wiring grow by one std::function: add it to the list below as well.
 static_assert(sizeof(Wiring) == sizeof(MemoryDisplay*) + EntryCount * sizeof(std::function<void()>),
@@ -21,6 +21,7 @@ std::vector<std::string> UnwiredEntries(const Wiring& w) {
         {"ShowHelp", static_cast<bool>(w.ShowHelp)},
         {"ShowEncryptionHelp", static_cast<bool>(w.ShowEncryptionHelp)},
         {"ShowPasswordDialog", static_cast<bool>(w.ShowPasswordDialog)},
+        {"ForgetRefusedPassword", static_cast<bool>(w.ForgetRefusedPassword)},
         {"ShowMemoryStatus", static_cast<bool>(w.ShowMemoryStatus)},
         {"ShowDriveChooser", static_cast<bool>(w.ShowDriveChooser)},
         {"OpenPasswordMemo", static_cast<bool>(w.OpenPasswordMemo)},

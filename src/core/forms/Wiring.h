@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Ui.h"
+#include "core/state/PasswordKind.h"
 
 namespace dorvane {
 
@@ -33,6 +34,9 @@ struct Wiring {
     std::function<void(State& state, Ui& ui)> ShowEncryptionHelp;
     // The password dialog, by the exchange protocol; true when a password was accepted.
     std::function<bool(State& state, Ui& ui)> ShowPasswordDialog;
+    // Forgets a password of that kind that was refused: its keys, its memory slot, and what the
+    // memory picture shows of it.
+    std::function<void(State& state, PasswordKindCode kind)> ForgetRefusedPassword;
     // The memory status window, modal.
     std::function<void(State& state, Ui& ui)> ShowMemoryStatus;
     // The Private Folder drive chooser, modal; the caller saves the settings after it.

@@ -92,6 +92,10 @@ bool EncryptionController::ShowPasswordDialog() {
     return wiring_.ShowPasswordDialog(state_, ui_);
 }
 
+void EncryptionController::ForgetRefusedPassword() {
+    wiring_.ForgetRefusedPassword(state_, PasswordKindFile);
+}
+
 void EncryptionController::ShowEncryptionForm() {
     if (!encryption_) {
         FormEncryption::Hooks hooks;

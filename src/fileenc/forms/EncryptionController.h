@@ -52,6 +52,7 @@ class EncryptionController : public QObject, public EncryptionWindows, public Ar
     void UnloadList() override;
     void FillList() override;
     void ShowArchiveKindDialog() override;
+    void ForgetRefusedPassword() override;
     void ShowInputFileDialog() override;
     std::string OpenFile(const std::string& title, const std::string& filterName,
                          const std::string& filterPattern, int action) override;

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "ProgramWindowsFixture.h"
+#include "core/StateParts.h"
 #include "core/forms/Wiring.h"
+#include "core/state/Memory.h"
+#include "core/state/PasswordKeySet.h"
 #include "passwords/KeyMaterial.h"
 #include "passwords/forms/FormMemo.h"
 #include "shell/forms/FormMain.h"
@@ -85,6 +88,26 @@ class WiringTest : public testing::ProgramWindowsTest<testing::ScriptedUi> {
         QCOMPARE(LockState(), unlocked);
         QTRY_VERIFY(!windows->memo.WindowOpen());
         QVERIFY(!windows->main.isVisible());
+    }
+
+    // A decode that refused the password forgets it through the program's wiring: the file slot
+    // and the keys go, the other slots stay, and the password dialog offers it no more.
+    void aPasswordTheDecodeRefusedIsForgotten() {
+        Memory& memory = MemoryOf(state);
+        memory.RememberedFilePassword = "wrong password";
+        memory.RememberedFolderPassword = "folder password";
+        memory.MemoryInUse = 1;
+        KeysOf(state).StrongKey = "a strong key";
+        KeysOf(state).EnteredPassword = "wrong password";
+        windows->encryption.ForgetRefusedPassword();
+        QVERIFY(memory.RememberedFilePassword.empty());
+        QCOMPARE(std::string(memory.RememberedFolderPassword.view()), std::string("folder password"));
+        QVERIFY(KeysOf(state).StrongKey.empty());
+        QVERIFY(KeysOf(state).EnteredPassword.empty());
+        QCOMPARE(memory.MemoryInUse, 1);
+        memory.RememberedFolderPassword.clear();
+        windows->encryption.ForgetRefusedPassword();
+        QCOMPARE(memory.MemoryInUse, 0);
     }
 
     void everyEntryIsWiredAndAnEmptyOneIsNamed() {
