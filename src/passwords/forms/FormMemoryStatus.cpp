@@ -89,6 +89,8 @@ FormMemoryStatus::FormMemoryStatus(State& state, Ui& ui, QWidget* parent)
     PlaceTwips(focusHolder, -1000, -1000, 255, 255);
     for (QPushButton* button : {cancelButton, focusHolder, maskButton, okButton, resetTimerButton})
         button->setAutoDefault(false);
+    // Enter is OK wherever the focus is: it writes back only what the user changed.
+    okButton->setDefault(true);
     PaintButtonColor(cancelButton, look.ButtonFaceColor);
     for (QPushButton* button : {maskButton, okButton, resetTimerButton})
         PaintButtonColor(button, look.ButtonFaceColor);

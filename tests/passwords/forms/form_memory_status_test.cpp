@@ -121,6 +121,27 @@ class FormMemoryStatusTest : public QObject {
         QCOMPARE(state.Memory.RememberedMemoPassword, std::string("the memo key"));
     }
 
+    // Enter is OK, from the window as it opens and from a box just edited: the edits are written back.
+    void enterIsOk() {
+        state.Settings.MaskPasswords = 0;
+        for (const bool edited : {false, true}) {
+            FormMemoryStatus form(state, ui);
+            form.show();
+            QVERIFY(form.okButton->isDefault());
+            QWidget* typedIn = form.focusWidget();
+            if (edited) {
+                form.slotBoxes[2]->setFocus();
+                QTest::keyClicks(form.slotBoxes[2], "?");
+                typedIn = form.slotBoxes[2];
+            }
+            QVERIFY(typedIn);
+            QTest::keyClick(typedIn, Qt::Key_Return);
+            QVERIFY(!form.isVisible());
+            QCOMPARE(form.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(state.Memory.RememberedFolderPassword, std::string("folder pw?"));
+    }
+
     void deletingKeyByKeyRestoresTheOriginalAndTypingPastTheRangeUndoesTheKey() {
         state.Settings.MaskPasswords = 0;
         FormMemoryStatus form(state, ui);
