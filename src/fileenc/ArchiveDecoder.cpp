@@ -13,6 +13,7 @@
 #include "core/ParallelBlocks.h"
 #include "core/StateParts.h"
 #include "core/Text.h"
+#include "core/VisibleName.h"
 #include "core/state/DialogExchange.h"
 #include "core/state/Lists.h"
 #include "core/state/Look.h"
@@ -485,7 +486,7 @@ class Decoder {
     }
 
     static std::string ErrorText(const std::exception& e, const std::string& path) {
-        return "Error: " + RuntimeErrorText(ErrorNumberOf(e)) + " !\n---> " + path;
+        return "Error: " + RuntimeErrorText(ErrorNumberOf(e)) + " !\n---> " + VisibleName(path);
     }
 
     void Refuse(const std::string& text) {
@@ -618,8 +619,9 @@ class Decoder {
             existing = GetFileTimes(target).write;
         } catch (const RuntimeError&) {
         }
-        return "Folder: " + outFolder_ + "\n\nReplace file:\n" + DescribeArchivedFile(head.Name, existing) +
-               "\n\nWith file:\n" + DescribeArchivedFile(head.Name, head.Write);
+        return "Folder: " + VisibleName(outFolder_) + "\n\nReplace file:\n" +
+               DescribeArchivedFile(head.Name, existing) + "\n\nWith file:\n" +
+               DescribeArchivedFile(head.Name, head.Write);
     }
 
     State& st_;
@@ -640,7 +642,7 @@ class Decoder {
 
 std::string DescribeArchivedFile(const std::string& name, long long fileTime) {
     const SystemTime t = FileTimeToSystemTime(fileTime);
-    std::string text = Trim(name);
+    std::string text = VisibleName(Trim(name));
     text += "    ";
     text += MonthName(t.month);
     text += ' ';

@@ -30,7 +30,7 @@ enum class DecodeOutcome {
 DecodeOutcome DecodeArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& folder, std::string& outFolder,
                             const std::string& archiveName, int listMode);
 
-// "name    Month d,  yyyy   h.mm" of a FILETIME, in UTC.
+// "name    Month d,  yyyy   h.mm" of a FILETIME, in UTC, the name as a question shows it.
 std::string DescribeArchivedFile(const std::string& name, long long fileTime);
 
 }  // namespace dorvane

@@ -9,6 +9,7 @@
 #include "core/PasswordDialog.h"
 #include "core/StateParts.h"
 #include "core/Text.h"
+#include "core/VisibleName.h"
 #include "core/state/DialogExchange.h"
 #include "core/state/Lists.h"
 #include "core/state/Look.h"
@@ -85,7 +86,8 @@ bool MayReplaceArchive(State& st, Ui& ui, const std::string& typed) {
     if (!existing) return true;
     for (const std::string& input : SelectedPaths(st))
         if (IdentityOf(input) == existing) return true;
-    return ShowMessage(st, ui, "\n\n" + final + " ALREADY EXISTS.\n\nDO YOU WANT TO REPLACE IT ?",
+    return ShowMessage(st, ui,
+                       "\n\n" + VisibleName(final) + " ALREADY EXISTS.\n\nDO YOU WANT TO REPLACE IT ?",
                        YesDestroys) == AnswerYes;
 }
 

@@ -9,6 +9,7 @@
 #include "core/Files.h"
 #include "core/Messages.h"
 #include "core/StateParts.h"
+#include "core/VisibleName.h"
 #include "core/WorkFileRecord.h"
 #include "core/state/Lists.h"
 #include "core/state/Look.h"
@@ -105,8 +106,9 @@ std::string OverwriteQuestion(const std::string& folder, const std::string& targ
         existing = GetFileTimes(target).write;
     } catch (const RuntimeError&) {
     }
-    return "Folder: " + folder + "\n\nReplace file:\n" + DescribeArchivedFile(head.name, existing) +
-           "\n\nWith file:\n" + DescribeArchivedFile(head.name, head.times.write);
+    return "Folder: " + VisibleName(folder) + "\n\nReplace file:\n" +
+           DescribeArchivedFile(head.name, existing) + "\n\nWith file:\n" +
+           DescribeArchivedFile(head.name, head.times.write);
 }
 
 void ExtractOne(State& st, Ui& ui, ArchiveUi& aui, int memberNumber, const std::string& folder) {

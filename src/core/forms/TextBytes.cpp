@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/VisibleName.h"
 #include "platform/Windows1252.h"
 
 namespace dorvane {
@@ -54,7 +55,24 @@ QChar ShownByte(unsigned char byte) {
 
 }  // namespace
 
-QString ShownTextToQString(std::string_view bytes) {
+namespace {
+
+// The text with every character that would hide or disguise a name written out; the line breaks
+// and tabs the program's own texts are laid out with stay.
+QString WithConcealingWrittenOut(const QString& text, bool keepLayout) {
+    QString shown;
+    shown.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        const bool layout = c == U'\n' || c == U'\r' || c == U'\t';
+        if (IsConcealingCharacter(c) && !(keepLayout && layout))
+            shown.append(QString::fromStdString(VisibleCodePoint(c)));
+        else
+            shown.append(QString::fromUcs4(&c, 1));
+    }
+    return shown;
+}
+
+QString BytesAsShown(std::string_view bytes) {
     QString text;
     text.reserve(static_cast<qsizetype>(bytes.size()));
     std::size_t start = 0;  // of the run of well-formed UTF-8 not yet appended
@@ -76,8 +94,18 @@ QString ShownTextToQString(std::string_view bytes) {
     return text;
 }
 
+}  // namespace
+
+QString ShownTextToQString(std::string_view bytes) {
+    return WithConcealingWrittenOut(BytesAsShown(bytes), true);
+}
+
+QString ShownNameToQString(std::string_view name) {
+    return WithConcealingWrittenOut(BytesAsShown(name), false);
+}
+
 QString WindowTitleText(std::string_view bytes) {
-    const QString title = ShownTextToQString(bytes);
+    const QString title = ShownNameToQString(bytes);
     return title.trimmed().isEmpty() ? QStringLiteral("Dorvane") : title;
 }
 

@@ -16,9 +16,14 @@ QString BytesToQString(std::string_view bytes);
 // a few signs. So every well-formed UTF-8 sequence reads as UTF-8, and any other byte (a sign of the
 // program's, or a name that is not UTF-8) as its Windows-1252 character: a name shows as on disk,
 // and a broken one still shows a character for each byte. Never for a text box whose contents go
-// back into bytes.
+// back into bytes. Characters that would hide or disguise a name (controls, bidirectional overrides,
+// zero-width characters) are written out as "<U+202E>", all but the line breaks and tabs the
+// program's own texts are laid out with.
 QString ShownTextToQString(std::string_view bytes);
-// A window's title, shown as above; the program's name where the window has none to show, which the
+// A name alone, or a text of one line (a list row, a title), shown as above with its line breaks
+// and tabs written out too: a row is one name.
+QString ShownNameToQString(std::string_view name);
+// A window's title, shown as a name; the program's name where the window has none to show, which the
 // window system would otherwise make up from the program file's name.
 QString WindowTitleText(std::string_view bytes);
 // The bytes of a text; false (and out untouched) when a character has no Windows-1252 byte.

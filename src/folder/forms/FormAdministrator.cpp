@@ -159,7 +159,7 @@ void FormAdministrator::ShowRow(int index, bool masked) {
     }
     const SecretBytes& password = rows.ManagerPasswords[at];
     passwordLabels[at]->setText(masked ? Masked(password.size()) : BytesToQString(password.view()));
-    folderNameLabels[at]->setText(ShownTextToQString(rows.ManagerFolderNames[at]));
+    folderNameLabels[at]->setText(ShownNameToQString(rows.ManagerFolderNames[at]));
 }
 
 void FormAdministrator::LoadWindow() {

@@ -137,7 +137,7 @@ FormList::FormList(State& state, Ui& ui, FolderPicker& picker, QWidget* parent)
 }
 
 long FormList::MeasureTwips(const std::string& text) const {
-    return std::lround(memberList->fontMetrics().horizontalAdvance(ShownTextToQString(text)) * 15.0);
+    return std::lround(memberList->fontMetrics().horizontalAdvance(ShownNameToQString(text)) * 15.0);
 }
 
 void FormList::SubSort(int column, int rowCount) {
@@ -154,11 +154,11 @@ void FormList::SubSort(int column, int rowCount) {
         memberList->setUpdatesEnabled(false);
         memberList->clear();
         for (std::size_t k = 0; k < layout.rows.size(); ++k) {
-            auto* item = new QListWidgetItem(ShownTextToQString(layout.rows[k]));
+            auto* item = new QListWidgetItem(ShownNameToQString(layout.rows[k]));
             const std::array<std::string, 3>& cells = layout.cells[k];
             item->setData(FileListCellsRole,
-                          QStringList{ShownTextToQString(cells[0]), ShownTextToQString(cells[1]),
-                                      ShownTextToQString(cells[2])});
+                          QStringList{ShownNameToQString(cells[0]), ShownNameToQString(cells[1]),
+                                      ShownNameToQString(cells[2])});
             memberList->addItem(item);
         }
         memberList->setUpdatesEnabled(true);

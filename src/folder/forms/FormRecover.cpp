@@ -69,7 +69,7 @@ FormRecover::FormRecover(State& state, Ui& ui, QWidget* parent)
     connect(deleteButton, &QPushButton::clicked, this, [this] { OnDeleteClicked(); });
 
     rows_ = LoadSessionRows(state_);
-    for (const SessionRow& row : rows_) sessionList->addItem(ShownTextToQString(SessionRowText(row)));
+    for (const SessionRow& row : rows_) sessionList->addItem(ShownNameToQString(SessionRowText(row)));
 }
 
 void FormRecover::EnableControls() {
@@ -98,7 +98,7 @@ int FormRecover::Ask(const std::string& text, QuestionKind kind) {
 void FormRecover::OnSessionClicked() {
     const int k = sessionList->currentRow();
     if (k < 0 || k >= static_cast<int>(rows_.size())) return;
-    chosenSessionLabel->setText(ShownTextToQString("-->  " + rows_[static_cast<std::size_t>(k)].file));
+    chosenSessionLabel->setText(ShownNameToQString("-->  " + rows_[static_cast<std::size_t>(k)].file));
     ui_.LetEventsRun();
 }
 

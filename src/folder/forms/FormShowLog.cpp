@@ -53,7 +53,7 @@ FormShowLog::FormShowLog(State& state, Ui& ui, std::vector<std::string> rows, QW
     PlaceTwips(logList, 240, 240, 8055, 5310);
     QStringList texts;
     texts.reserve(static_cast<qsizetype>(rows_.size()));
-    for (const std::string& row : rows_) texts << ShownTextToQString(row);
+    for (const std::string& row : rows_) texts << ShownNameToQString(row);
     logList->addItems(texts);
 
     copyButton = PictureCommand(this, DrawCopyPicture(PictureSize()));
