@@ -15,6 +15,7 @@
 #include "core/Messages.h"
 #include "core/StateParts.h"
 #include "core/Text.h"
+#include "core/forms/RefusedCharacter.h"
 #include "core/forms/SecretText.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
@@ -213,7 +214,7 @@ void FormMemo::BuildBoxes() {
     for (QLineEdit* box : {passwordBox, accountBox, descriptionBox, searchBox}) {
         box->setValidator(new Windows1252Validator(box));
         // A character without a byte in the program's code page is refused, never replaced.
-        connect(box, &QLineEdit::inputRejected, this, [] { FormBeep(); });
+        TellWhenACharacterIsRefused(box);
         PaintControlBack(box, LookOf(state_).ControlBackColor);
     }
     searchBox->installEventFilter(this);

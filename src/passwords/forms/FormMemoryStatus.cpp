@@ -10,6 +10,7 @@
 
 #include "core/Messages.h"
 #include "core/StateParts.h"
+#include "core/forms/RefusedCharacter.h"
 #include "core/forms/StandAbove.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
@@ -65,7 +66,7 @@ FormMemoryStatus::FormMemoryStatus(State& state, Ui& ui, QWidget* parent)
         box->setStyleSheet("lineedit-password-character: 42");  // "*"
         // A password is typed or pasted, never dropped: a dropped file would become its text.
         box->setAcceptDrops(false);
-        connect(box, &QLineEdit::inputRejected, this, [] { FormBeep(); });
+        TellWhenACharacterIsRefused(box);
         connect(box, &QLineEdit::textEdited, this, [this, i] { OnSlotEdited(i); });
         PlaceTwips(label, LabelLeft, RowTop + i * RowStep + 30, LabelWidth, 255);
         PaintText(label, look.BackgroundTextColor);

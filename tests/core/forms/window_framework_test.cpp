@@ -235,7 +235,8 @@ class WindowFrameworkTest : public QObject {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, shown);
         QCOMPARE(ShownTextToQString(bytes.toStdString()), shown);
-        QCOMPARE(WindowTitleText(bytes.toStdString()), shown);
+        // A title is one line: its line breaks are written out, as in a name.
+        QCOMPARE(WindowTitleText(bytes.toStdString()), QString(shown).replace("\n", "<U+000A>"));
     }
 
     // A window with no title of its own shows the program's name, never the program file's.

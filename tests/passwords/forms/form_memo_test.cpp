@@ -1,17 +1,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QtTest>
 #include <functional>
 
 #include "MemoWindowHome.h"
 #include "core/Messages.h"
 #include "core/State.h"
+#include "core/forms/RefusedCharacter.h"
 #include "core/forms/WindowFramework.h"
 #include "crypto/CryptoState.h"
 #include "crypto/FileHeader.h"
@@ -340,6 +343,41 @@ class FormMemoTest : public QObject {
         QCOMPARE(form.accountBox->text(), QString::fromUtf8("abc\u20AC"));
         QCOMPARE(beeps, 1);
         QCOMPARE(state.Memo.MemoAccounts[0], std::string("abc\x80"));
+    }
+
+    // A character the memo file cannot hold is refused as it comes, typed, committed by an input
+    // method or pasted, and the user is told in words beside the box, not by a beep alone: what
+    // the box shows is what is saved.
+    void aRefusedCharacterIsToldInWords_data() {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("typed") << "typed";
+        QTest::newRow("input method") << "input method";
+        QTest::newRow("pasted") << "pasted";
+    }
+    void aRefusedCharacterIsToldInWords() {
+        QFETCH(QString, road);
+        FormMemo form(state, ui, wiring, host, Session(1));
+        form.show();
+        form.accountBox->setFocus();
+        QTest::keyClicks(form.accountBox, "Bank");
+        const QString refused = QString::fromUtf8(" \u00F1 \u65E5");
+        if (road == "typed") {
+            for (const QChar c : refused)
+                QTest::sendKeyEvent(QTest::Click, form.accountBox, Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
+        } else if (road == "input method") {
+            QInputMethodEvent commit;
+            commit.setCommitString(refused);
+            QApplication::sendEvent(form.accountBox, &commit);
+        } else {
+            QApplication::clipboard()->setText(refused);
+            form.accountBox->paste();
+        }
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QString(RefusedCharacterNote));
+        QVERIFY(!form.accountBox->text().contains(QChar(0x65E5)));
+        QCOMPARE(beeps, 1);
+        QToolTip::hideText();
     }
 
     void pasteFromTheClipboardTakesTrimmedText() {
