@@ -348,6 +348,34 @@ class DesktopBoxesTest : public testing::ProgramWindowsTest<QtUi> {
         QTRY_COMPARE_WITH_TIMEOUT(Seen(form), was, WindowManagerMs);
     }
 
+    // The road on which a question once stood on top without the focus: the password manager
+    // opens a folder (its window goes, the Private Folder window is left minimised), the user
+    // brings that window back, and the next command asks. However the window manager's map and
+    // the program's request for the focus fall, the question has the keyboard every time.
+    void aQuestionOverTheRestoredFolderWindowHasTheKeyboardEveryTime() {
+        for (int attempt = 1; attempt <= 12; ++attempt) {
+            FormAdministrator manager(state, *ui, windows->wiring);
+            ShowAndWaitActive(&manager);
+            manager.hide();
+            FormFolders* form = OpenFolderWindow();
+            QVERIFY(form);
+            windows->folders.MinimiseFolderWindow();
+            QTRY_COMPARE_WITH_TIMEOUT(desktop->WmState(IdOf(form)), 3L, WindowManagerMs);
+            desktop->ActivateAsUser(IdOf(form));
+            QTRY_COMPARE_WITH_TIMEOUT(Seen(form), (SeenState{true, 1}), WindowManagerMs);
+            bool checked = false;
+            WhenBoxUp(form, [&](QWidget* box) {
+                CheckOnTopWithTheKeyboard(box);
+                checked = true;
+            });
+            DialogOf(state).MessageText = "\n\nWARNING:  A FOLDER IS OPEN ALREADY !";
+            DialogOf(state).MessageButtons = 1;
+            windows->folders.ShowMessageForm(DialogOf(state));
+            QVERIFY2(checked, qPrintable(QString("attempt %1").arg(attempt)));
+            windows->folders.Unload();
+        }
+    }
+
     // The main window steps aside for its dialogs too, and comes back on screen, also once the
     // user has brought it back from minimised.
     void theMainWindowComesBackAsItWas_data() {
