@@ -19,6 +19,7 @@
 #include "core/StateParts.h"
 #include "core/forms/PBarControl.h"
 #include "core/forms/PictureButton.h"
+#include "core/forms/PointerButtons.h"
 #include "core/forms/QtUi.h"
 #include "core/forms/ShowAgain.h"
 #include "core/forms/TextBytes.h"
@@ -466,7 +467,8 @@ void FormFolders::dropEvent(QDropEvent* event) {
 
 // Not taken, the drag brings no drop, and the window's widgets hear nothing more of it after its
 // first event; the window itself still hears it end with a leave, which comes with the pointer on
-// the window when the files were let go there. That is when the refusal is told.
+// the window and the button up when the files were let go there. That is when the refusal is told;
+// a drag called off with Escape leaves there too, with the button still held.
 void FormFolders::WatchDrags() {
     QWindow* handle = windowHandle();
     if (!handle || handle == watchedWindow_) return;
@@ -479,7 +481,8 @@ bool FormFolders::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::DragEnter) {
             draggingFiles_ = static_cast<QDragEnterEvent*>(event)->mimeData()->hasUrls();
         } else if (event->type() == QEvent::DragLeave) {
-            const bool letGoHere = draggingFiles_ && frameGeometry().contains(QCursor::pos());
+            const bool letGoHere =
+                draggingFiles_ && frameGeometry().contains(QCursor::pos()) && !PointerButtonHeld();
             draggingFiles_ = false;
             // Told once the drag is over, so the program the files came from is not kept waiting.
             if (letGoHere) QTimer::singleShot(0, this, [this] { Run([this] { RefuseDrop(); }); });

@@ -278,23 +278,35 @@ class FolderWindowsTest : public QObject {
 
     // A drag of files is never taken, from its first event on, whatever the source offers, so the
     // source keeps its files; files let go over the window (the drag leaves with the pointer still
-    // on it) are refused with the message, files carried on elsewhere are not.
+    // on it) are refused with the message, files carried on elsewhere are not, nor a drag called
+    // off with Escape over the window (it leaves with the button still held).
     void dropsAreNeverTakenAndRefusedWhereLetGo_data() {
         QTest::addColumn<int>("offered");
-        QTest::addColumn<bool>("letGoOnTheWindow");
-        QTest::newRow("copy or move, let go on the window") << int(Qt::CopyAction | Qt::MoveAction) << true;
-        QTest::newRow("move only, let go on the window") << int(Qt::MoveAction) << true;
-        QTest::newRow("copy or move, carried on elsewhere") << int(Qt::CopyAction | Qt::MoveAction) << false;
+        QTest::addColumn<bool>("overTheWindow");
+        QTest::addColumn<bool>("letGo");
+        QTest::newRow("copy or move, let go on the window")
+            << int(Qt::CopyAction | Qt::MoveAction) << true << true;
+        QTest::newRow("move only, let go on the window") << int(Qt::MoveAction) << true << true;
+        QTest::newRow("copy or move, carried on elsewhere")
+            << int(Qt::CopyAction | Qt::MoveAction) << false << true;
+        QTest::newRow("copy or move, called off with Escape on the window")
+            << int(Qt::CopyAction | Qt::MoveAction) << true << false;
     }
     void dropsAreNeverTakenAndRefusedWhereLetGo() {
         QFETCH(int, offered);
-        QFETCH(bool, letGoOnTheWindow);
+        QFETCH(bool, overTheWindow);
+        QFETCH(bool, letGo);
+        const bool letGoOnTheWindow = overTheWindow && letGo;
         Enter();
         const QRect frame = Window()->frameGeometry();
-        QCursor::setPos(letGoOnTheWindow ? frame.center() : frame.bottomRight() + QPoint(50, 50));
+        QCursor::setPos(overTheWindow ? frame.center() : frame.bottomRight() + QPoint(50, 50));
+        const QPoint held = Window()->mapFromGlobal(frame.center());
+        if (!letGo) QTest::mousePress(Window()->windowHandle(), Qt::LeftButton, {}, held);
         const QList<QUrl> urls{QUrl::fromLocalFile(QString::fromStdString(home->Path("x")))};
         const testing::DragAnswer answer =
             testing::DragFilesOnto(Window(), urls, static_cast<Qt::DropActions>(offered));
+        QCoreApplication::processEvents();
+        if (!letGo) QTest::mouseRelease(Window()->windowHandle(), Qt::LeftButton, {}, held);
         for (const testing::DragStep& step : {answer.enter, answer.move, answer.drop})
             QVERIFY(!step.accepted);
         if (letGoOnTheWindow) {
