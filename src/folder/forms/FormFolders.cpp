@@ -60,6 +60,11 @@ FormFolders::FormFolders(State& state, Ui& ui, const Wiring& wiring, Hooks hooks
     setWindowTitle("Private Folder");
     setAttribute(Qt::WA_DeleteOnClose);
     PaintWindow(this, LookOf(state_).BackgroundColor);
+    captionFollows_.setInterval(250);
+    connect(&captionFollows_, &QTimer::timeout, this, [this] {
+        if (!unloaded_) ShowCaption();
+    });
+    captionFollows_.start();
     BuildMenus();
     client_ = new QWidget(this);
     setCentralWidget(client_);
@@ -222,11 +227,17 @@ void FormFolders::LayOut() {
     move(TwipsToPixels(look.MainFormLeft), TwipsToPixels(look.MainFormTop));
 }
 
+FolderCaption FormFolders::ShowCaption() {
+    const FolderCaption caption = FolderWindowCaptionFor(isMinimized(), SettingsOf(state_).ReadOnlyFolder,
+                                                         ProcessOf(state_).OpenFolderFileBase);
+    setWindowTitle(WindowTitleText(caption.caption));
+    return caption;
+}
+
 void FormFolders::ApplyRules() {
     const Settings& settings = SettingsOf(state_);
     const std::string& open = ProcessOf(state_).OpenFolderFileBase;
-    const FolderCaption caption = FolderWindowCaptionFor(isMinimized(), settings.ReadOnlyFolder, open);
-    setWindowTitle(WindowTitleText(caption.caption));
+    const FolderCaption caption = ShowCaption();
     const QSize pictureSize(TwipsToPixels(ButtonWidth) - 6, TwipsToPixels(ButtonHeight) - 6);
     ToolbarButton(FolderPicture::NewFolder)
         ->setPixmap(caption.readOnlyPictures ? readOnlyNewFolderPicture

@@ -8,12 +8,14 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 #include <QWindow>
 #include <array>
 #include <functional>
 
 #include "core/Ui.h"
 #include "core/forms/Wiring.h"
+#include "folder/FolderWindowRules.h"
 #include "folder/forms/FolderPictures.h"
 
 class QAction;
@@ -124,6 +126,8 @@ class FormFolders : public QMainWindow {
     void Run(const std::function<void()>& command);
     void OnCloseRequested();
     void OnActivated();
+    // The caption as the folder's state now gives it.
+    FolderCaption ShowCaption();
     void WatchDrags();
     void RefuseDrop();
 
@@ -139,6 +143,9 @@ class FormFolders : public QMainWindow {
     QPointer<QWindow> watchedWindow_;
     bool unloadRequested_ = false;
     bool unloaded_ = false;
+    // A command may run for seconds after it has closed the folder or changed its password (a
+    // wipe, its last message): the caption follows the state meanwhile, not only at its end.
+    QTimer captionFollows_;
 };
 
 }  // namespace dorvane

@@ -318,6 +318,24 @@ class FolderWindowsTest : public QObject {
         QVERIFY(Window()->isVisible());
     }
 
+    // The caption follows the folder's state while a command still runs: a close or a password
+    // change that has finished with a message or a wipe still to come says so at once.
+    void theCaptionFollowsACloseBeforeTheCommandReturns() {
+        Enter();
+        state.Process.OpenFolderFileBase = "abcdefgh";
+        Window()->showMinimized();
+        QTRY_COMPARE(Window()->windowTitle(), QString("Private Folder: Open"));
+        QString whileRunning;
+        // A command that closes the folder, then holds a message up.
+        wiring->ShowHelp = [&](State& st, Ui&) {
+            st.Process.OpenFolderFileBase.clear();
+            QTest::qWait(1000);
+            whileRunning = Window()->windowTitle();
+        };
+        Window()->OnToolbarButtonClicked(8);
+        QCOMPARE(whileRunning, QString("Private Folder"));
+    }
+
     void helpShowsTheFolderHelpSet() {
         int shown = 0;
         wiring->ShowHelp = [&](State& st, Ui&) {
