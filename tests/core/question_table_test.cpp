@@ -38,8 +38,9 @@ const std::vector<Question> Questions = {
      "No"},  // the Yes/No/Cancel box
     {"fileenc/DroppedFileHandler.cpp", R"("\n\nARE YOU SURE TO ERASE SELECTED FILE" + plural + " ?")",
      "YesDestroys", "No"},
-    {"fileenc/EncryptionDriver.cpp", R"("\n\n" + final + " ALREADY EXISTS.\n\nDO YOU WANT TO REPLACE IT ?")",
-     "YesDestroys", "No"},
+    {"fileenc/EncryptionDriver.cpp",
+     R"("\n\n" + VisibleName(final) + " ALREADY EXISTS.\n\nDO YOU WANT TO REPLACE IT ?")", "YesDestroys",
+     "No"},
     {"fileenc/EncryptionDriver.cpp", R"(EncryptionDoneQuestion(ListsOf(st).SelectedFileCount))",
      "YesDestroys", "No"},
     {"fileenc/EncryptionDriver.cpp", R"(EncryptionDoneQuestion(ListsOf(st).SelectedFileCount))",
