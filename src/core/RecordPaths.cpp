@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/RecordFields.h"
-#include "core/Sessions.h"
 #include "core/StateParts.h"
 #include "core/state/Paths.h"
 #include "core/state/Settings.h"
@@ -89,6 +88,13 @@ bool IsRelativeBelow(std::string_view path) {
 bool IsEncryptedFilesLocation(const State& st, const std::string& folder) {
     const std::string location = WithoutTrailingSlash(SettingsOf(st).PrivateFolderLocation);
     return !location.empty() && IsCleanAbsolutePath(location) && WithoutTrailingSlash(folder) == location;
+}
+
+bool IsFolderFileBase(std::string_view text) {
+    if (text.size() != 10 || text.front() != '(' || text.back() != ')') return false;
+    for (std::size_t i = 1; i + 1 < text.size(); ++i)
+        if (text[i] < 'a' || text[i] > 'z') return false;
+    return true;
 }
 
 bool IsSessionFileName(const std::string& name) {

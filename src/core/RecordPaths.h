@@ -25,6 +25,8 @@ bool IsRelativeBelow(std::string_view path);
 
 // The configured encrypted-files location, whatever trailing "/" either has.
 bool IsEncryptedFilesLocation(const State& st, const std::string& folder);
+// Whether text is a base name a folder password can give: "(" + 8 letters a-z + ")".
+bool IsFolderFileBase(std::string_view text);
 // A data or session file of the location: "(" eight characters ")." three characters.
 bool IsSessionFileName(const std::string& name);
 // What a work-file record may name, by the last component of the path and its folder: a file

@@ -25,13 +25,6 @@
 
 namespace dorvane {
 
-bool IsFolderFileBase(std::string_view text) {
-    if (text.size() != 10 || text.front() != '(' || text.back() != ')') return false;
-    for (std::size_t i = 1; i + 1 < text.size(); ++i)
-        if (text[i] < 'a' || text[i] > 'z') return false;
-    return true;
-}
-
 namespace {
 
 // Session extensions from the newest to the oldest: ".dat" is age 0, ".old" age 1, ".ol9" age 10.

@@ -3,7 +3,6 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -12,9 +11,6 @@
 namespace dorvane {
 
 struct State;
-
-// Whether text is a base name a folder password can give: "(" + 8 letters a-z + ")".
-bool IsFolderFileBase(std::string_view text);
 
 // A rotation that can be taken back whole until the session it pushes out is let go: the renames
 // it made, and that session parked under base + ".rot" instead of deleted.

@@ -7,6 +7,7 @@
 #include "core/Files.h"
 #include "core/Logs.h"
 #include "core/Messages.h"
+#include "core/RecordPaths.h"
 #include "core/RecordsAside.h"
 #include "core/Sessions.h"
 #include "core/StateParts.h"

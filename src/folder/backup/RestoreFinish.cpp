@@ -6,8 +6,8 @@
 
 #include "core/Files.h"
 #include "core/Messages.h"
+#include "core/RecordPaths.h"
 #include "core/RecordsAside.h"
-#include "core/Sessions.h"
 #include "core/StateParts.h"
 #include "core/state/Settings.h"
 #include "platform/FileSystem.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/Packing.h"
-#include "core/Sessions.h"
+#include "core/RecordPaths.h"
 #include "core/StateParts.h"
 #include "core/state/CipherState.h"
 #include "core/state/Headers.h"

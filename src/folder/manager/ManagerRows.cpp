@@ -6,7 +6,7 @@
 #include "core/FatalError.h"
 #include "core/Files.h"
 #include "core/Messages.h"
-#include "core/Sessions.h"
+#include "core/RecordPaths.h"
 #include "core/StateParts.h"
 #include "core/Text.h"
 #include "core/state/CipherState.h"

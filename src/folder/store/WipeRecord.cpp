@@ -12,7 +12,6 @@
 
 #include "core/RecordPaths.h"
 #include "core/RecordsAside.h"
-#include "core/Sessions.h"
 #include "core/StateParts.h"
 #include "core/state/Paths.h"
 #include "platform/FileSystem.h"

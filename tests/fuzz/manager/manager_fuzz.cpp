@@ -3,7 +3,7 @@
 // every row it accepts is well formed, and the rows save and read back alike.
 #include <string>
 
-#include "core/Sessions.h"
+#include "core/RecordPaths.h"
 #include "core/State.h"
 #include "folder/manager/ManagerFile.h"
 #include "support/FuzzSupport.h"
