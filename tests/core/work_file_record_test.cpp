@@ -9,10 +9,10 @@
 #include "core/Files.h"
 #include "core/RecordFields.h"
 #include "core/RecordPaths.h"
-#include "core/Sessions.h"
 #include "core/StateParts.h"
 #include "core/WorkFileRecord.h"
 #include "core/state/Paths.h"
+#include "folder/store/Sessions.h"
 #include "shell/Startup.h"
 #include "support/KillHelper.h"
 

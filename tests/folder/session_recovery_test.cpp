@@ -6,7 +6,6 @@
 
 #include "../core/CoreFixture.h"
 #include "core/Logs.h"
-#include "core/Sessions.h"
 #include "core/StateParts.h"
 #include "core/state/DialogExchange.h"
 #include "core/state/FolderState.h"
@@ -16,6 +15,7 @@
 #include "core/state/Settings.h"
 #include "folder/FolderCommands.h"
 #include "folder/SessionRecovery.h"
+#include "folder/store/Sessions.h"
 #include "platform/Attributes.h"
 #include "shell/Startup.h"
 #include "support/FaultTable.h"

@@ -2,10 +2,10 @@
 
 #include <exception>
 
-#include "core/Sessions.h"
 #include "core/StateParts.h"
 #include "core/state/Paths.h"
 #include "core/state/Settings.h"
+#include "folder/store/Sessions.h"
 #include "platform/CopyBetween.h"
 #include "platform/KillPoint.h"
 #include "platform/Paths.h"

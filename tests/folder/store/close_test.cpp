@@ -15,7 +15,6 @@
 
 #include "CloseFixture.h"
 #include "core/RotationJournal.h"
-#include "core/Sessions.h"
 #include "core/StateParts.h"
 #include "core/Text.h"
 #include "core/state/DialogExchange.h"
@@ -34,6 +33,7 @@
 #include "folder/store/FolderWipe.h"
 #include "folder/store/OpenedFolder.h"
 #include "folder/store/RecordedWipe.h"
+#include "folder/store/Sessions.h"
 #include "folder/store/WipeRecord.h"
 #include "platform/FaultPlan.h"
 #include "platform/KillPoint.h"

@@ -3,15 +3,15 @@
 #include <cerrno>
 #include <map>
 
-#include "CoreFixture.h"
+#include "../../core/CoreFixture.h"
 #include "core/RotationJournal.h"
-#include "core/Sessions.h"
 #include "core/StateParts.h"
 #include "core/state/DialogExchange.h"
 #include "core/state/Lists.h"
 #include "core/state/Look.h"
 #include "core/state/Paths.h"
 #include "core/state/Settings.h"
+#include "folder/store/Sessions.h"
 #include "platform/FaultPlan.h"
 #include "platform/RuntimeError.h"
 #include "support/FaultTable.h"

@@ -1,4 +1,4 @@
-#include "core/Sessions.h"
+#include "folder/store/Sessions.h"
 
 #include <exception>
 #include <optional>
