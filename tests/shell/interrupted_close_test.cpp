@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "ShellFixture.h"
-#include "core/RotationJournal.h"
 #include "core/StateParts.h"
 #include "core/state/PasswordKeySet.h"
 #include "core/state/Paths.h"
 #include "core/state/Settings.h"
 #include "crypto/Lzw.h"
+#include "folder/store/RotationJournal.h"
 #include "platform/WorkFiles.h"
 #include "shell/InterruptedClose.h"
 #include "shell/Startup.h"

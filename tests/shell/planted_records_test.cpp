@@ -19,7 +19,6 @@
 
 #include "ShellFixture.h"
 #include "core/RecordFields.h"
-#include "core/RotationJournal.h"
 #include "core/StateParts.h"
 #include "core/WorkFileRecord.h"
 #include "core/state/Paths.h"
@@ -27,6 +26,7 @@
 #include "crypto/Sha256.h"
 #include "fileenc/ArchiveFormat.h"
 #include "fileenc/CarrierRecord.h"
+#include "folder/store/RotationJournal.h"
 #include "folder/store/WipeRecord.h"
 #include "folder/tools/MoveJournal.h"
 #include "platform/DataDirs.h"

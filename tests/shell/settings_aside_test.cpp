@@ -4,9 +4,9 @@
 
 #include "ShellFixture.h"
 #include "core/FatalError.h"
-#include "core/RotationJournal.h"
 #include "core/SettingsAside.h"
 #include "core/State.h"
+#include "folder/store/RotationJournal.h"
 #include "platform/WorkFiles.h"
 #include "shell/InterruptedClose.h"
 #include "shell/Startup.h"

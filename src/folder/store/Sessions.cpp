@@ -5,7 +5,6 @@
 
 #include "core/Files.h"
 #include "core/FindFile.h"
-#include "core/RotationJournal.h"
 #include "core/StateParts.h"
 #include "core/Text.h"
 #include "core/WaitWindow.h"
@@ -15,6 +14,7 @@
 #include "core/state/Look.h"
 #include "core/state/Paths.h"
 #include "core/state/Settings.h"
+#include "folder/store/RotationJournal.h"
 #include "platform/CopyBetween.h"
 #include "platform/DataDirs.h"
 #include "platform/FileSystem.h"

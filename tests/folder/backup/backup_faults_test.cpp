@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "core/RotationJournal.h"
 #include "core/StateParts.h"
 #include "core/WorkFileRecord.h"
 #include "core/state/PasswordKeySet.h"
@@ -12,6 +11,7 @@
 #include "core/state/Settings.h"
 #include "folder/backup/MakeBackup.h"
 #include "folder/backup/RestoreBackup.h"
+#include "folder/store/RotationJournal.h"
 #include "shell/Startup.h"
 #include "support/FaultTable.h"
 #include "support/KillHelper.h"

@@ -6,11 +6,11 @@
 #include <filesystem>
 
 #include "core/Packing.h"
-#include "core/RotationJournal.h"
 #include "core/StateParts.h"
 #include "core/WorkFileRecord.h"
 #include "core/state/Paths.h"
 #include "folder/backup/RestoreBackup.h"
+#include "folder/store/RotationJournal.h"
 #include "shell/Startup.h"
 #include "support/KillHelper.h"
 

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "FolderFixture.h"
-#include "core/RotationJournal.h"
 #include "core/StateParts.h"
 #include "core/state/FolderState.h"
 #include "core/state/PasswordKeySet.h"
@@ -19,6 +18,7 @@
 #include "folder/store/FolderScan.h"
 #include "folder/store/FolderWipe.h"
 #include "folder/store/OpenedFolder.h"
+#include "folder/store/RotationJournal.h"
 #include "folder/store/WipeRecord.h"
 #include "support/WindowlessFolderUi.h"
 

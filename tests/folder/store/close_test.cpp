@@ -14,7 +14,6 @@
 #include <stdexcept>
 
 #include "CloseFixture.h"
-#include "core/RotationJournal.h"
 #include "core/StateParts.h"
 #include "core/Text.h"
 #include "core/state/DialogExchange.h"
@@ -33,6 +32,7 @@
 #include "folder/store/FolderWipe.h"
 #include "folder/store/OpenedFolder.h"
 #include "folder/store/RecordedWipe.h"
+#include "folder/store/RotationJournal.h"
 #include "folder/store/Sessions.h"
 #include "folder/store/WipeRecord.h"
 #include "platform/FaultPlan.h"

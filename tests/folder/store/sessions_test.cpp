@@ -4,13 +4,13 @@
 #include <map>
 
 #include "../../core/CoreFixture.h"
-#include "core/RotationJournal.h"
 #include "core/StateParts.h"
 #include "core/state/DialogExchange.h"
 #include "core/state/Lists.h"
 #include "core/state/Look.h"
 #include "core/state/Paths.h"
 #include "core/state/Settings.h"
+#include "folder/store/RotationJournal.h"
 #include "folder/store/Sessions.h"
 #include "platform/FaultPlan.h"
 #include "platform/RuntimeError.h"

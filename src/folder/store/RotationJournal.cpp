@@ -1,4 +1,4 @@
-#include "core/RotationJournal.h"
+#include "folder/store/RotationJournal.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

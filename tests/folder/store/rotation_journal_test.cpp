@@ -6,11 +6,11 @@
 #include <map>
 #include <vector>
 
-#include "CoreFixture.h"
-#include "core/RotationJournal.h"
+#include "../../core/CoreFixture.h"
 #include "core/StateParts.h"
 #include "core/state/Paths.h"
 #include "core/state/Settings.h"
+#include "folder/store/RotationJournal.h"
 #include "platform/WorkFiles.h"
 #include "support/FaultTable.h"
 
