@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "FolderFixture.h"
+#include "KeyedFolderFixture.h"
 #include "core/StateParts.h"
 #include "core/state/FolderState.h"
 #include "core/state/PasswordKeySet.h"
@@ -71,17 +71,8 @@ inline bool AllStored(const std::map<std::string, std::string>& now,
     return true;
 }
 
-class CloseTest : public FolderTest {
+class CloseTest : public KeyedFolderTest {
   protected:
-    void SetUp() override {
-        FolderTest::SetUp();
-        KeysOf(st).FolderFileBase = base;
-        SettingsOf(st).ErasingStandard = 0;
-        SettingsOf(st).OldFilesCount = 2;
-    }
-    std::string Session(const std::string& ext) const {
-        return SettingsOf(st).PrivateFolderLocation + "/" + base + ext;
-    }
     std::string Marker() const { return PathsOf(st).WinDir + "/Dorvane.tmp"; }
     // The sessions before a close ("older" as .old) or after one rotation.
     bool SessionsAsBeforeOrRotatedOnce(const std::string& previous) const {
@@ -154,7 +145,6 @@ class CloseTest : public FolderTest {
             EXPECT_EQ(Stored(Session(".dat")), tree);
     }
 
-    const std::string base = "(abcdefgh)";
     AnsweringFolderUi fui{ui};
 };
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <iostream>
 
-#include "FolderFixture.h"
+#include "KeyedFolderFixture.h"
 #include "core/Logs.h"
 #include "core/Packing.h"
 #include "core/StateParts.h"
@@ -56,16 +56,8 @@ std::string TimeHalves(FileTime time) {
            LongToStr4(static_cast<std::int32_t>(value >> 32));
 }
 
-class ListTest : public FolderTest {
+class ListTest : public KeyedFolderTest {
   protected:
-    void SetUp() override {
-        FolderTest::SetUp();
-        KeysOf(st).FolderFileBase = base;
-        SettingsOf(st).ErasingStandard = 0;
-        SettingsOf(st).OldFilesCount = 2;
-    }
-    std::string DataFile() const { return SettingsOf(st).PrivateFolderLocation + "/" + base + ".dat"; }
-
     // A tree "Docs" of about total bytes (a read-only text, two random files, an empty file, one
     // file of exactly two chunks and one a byte longer), closed by the real close: its data file
     // is in place, the tree gone.
@@ -121,7 +113,6 @@ class ListTest : public FolderTest {
         return bytes;
     }
 
-    const std::string base = "(abcdefgh)";
     ListFolderUi fui{st, ui};
 };
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "FolderFixture.h"
+#include "KeyedFolderFixture.h"
 #include "core/StateParts.h"
 #include "core/state/PasswordKeySet.h"
 #include "core/state/Paths.h"
@@ -73,15 +73,8 @@ std::map<std::string, Entry> EntriesBelow(const std::string& folder) {
     return entries;
 }
 
-class OpenTest : public FolderTest {
+class OpenTest : public KeyedFolderTest {
   protected:
-    void SetUp() override {
-        FolderTest::SetUp();
-        KeysOf(st).FolderFileBase = base;
-        SettingsOf(st).ErasingStandard = 0;
-        SettingsOf(st).OldFilesCount = 2;
-    }
-    std::string DataFile() const { return SettingsOf(st).PrivateFolderLocation + "/" + base + ".dat"; }
     // A tree "Docs" of about total bytes: a read-only text, two random files, an empty directory.
     void MakeTree(std::size_t total, std::uint64_t seed) {
         Make("Docs");
@@ -120,7 +113,6 @@ class OpenTest : public FolderTest {
         return names;
     }
 
-    const std::string base = "(abcdefgh)";
     PlainFolderUi fui{ui};
 };
 
