@@ -34,6 +34,10 @@ namespace dorvane {
 
 namespace {
 
+// The record names every file the open made, a line each: it is read whole, as long as a folder's
+// files make it. A part of it would leave the files past that part in plain, taken for another's.
+constexpr std::size_t RecordReadLimit = std::size_t{1} << 31;
+
 std::string RecordPath(const State& st) {
     return PathsOf(st).WinDir + "/Dorvane.opening";
 }
@@ -155,7 +159,7 @@ void ForgetOpening(const State& st) {
 bool SweepInterruptedOpening(State& st, Ui& ui) {
     const std::string record = RecordPath(st);
     if (!PathExists(record)) return true;
-    const std::optional<std::string> text = ReadTrustedRecord(st, record, 65536);
+    const std::optional<std::string> text = ReadTrustedRecord(st, record, RecordReadLimit);
     if (!text) return true;
     std::istringstream lines(*text);
     std::string staging;

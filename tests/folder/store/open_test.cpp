@@ -595,6 +595,29 @@ TEST_F(OpenTest, AStagingWipeThatFailsIsLeftRecordedForTheNextStart) {
               << " unlinked without a wipe or a record\n";
 }
 
+// A folder of many files makes a record of many lines: the next start after a kill wipes every file
+// the record names, however long it has grown, and leaves nothing in plain.
+TEST_F(OpenTest, AKilledOpenOfManyFilesIsWipedWhole) {
+    MakeTree(3000, 61);
+    for (int d = 0; d < 4; ++d) {
+        Make("Docs/many" + std::to_string(d));
+        for (int f = 0; f < 600; ++f)
+            Put("Docs/many" + std::to_string(d) + "/file-" + std::to_string(f) + ".txt", std::to_string(f));
+    }
+    CloseByHand();
+    EXPECT_EQ(RunKilledAtNamedStep("open.built", [&] { OpenNow(); }), ChildEnd::Killed);
+    const std::vector<std::string> staged = StagingNames();
+    ASSERT_EQ(staged.size(), 1u);
+    const std::string record = PathsOf(st).WinDir + "/Dorvane.opening";
+    ASSERT_GT(FileLength(record), 2 * 65536) << "the record is not long enough to show the fault";
+    ui.messages.clear();
+    RepairAfterInterruption(st, ui);
+    EXPECT_EQ(DriveNames(), std::vector<std::string>{});
+    EXPECT_FALSE(PathExists(record));
+    for (const std::string& message : ui.messages)
+        EXPECT_EQ(message.find("FILES IT DID NOT WRITE"), std::string::npos) << message;
+}
+
 // Files asked for by several threads at once, many batches' worth, the later batches made while
 // the files before are still handed out: each file is in the record when it is handed out, under
 // the name asked for, and no file is handed out twice.
