@@ -94,6 +94,20 @@ class CloseTest : public KeyedFolderTest {
         ::chmod((drive + "Docs/a.txt").c_str(), 0400);
         NoteFolderOpened(st, base, drive + "Docs");
     }
+    // Before a close keeping count sessions: a drive holding only a new tree "Docs", and the sessions
+    // .dat = previous, .old = "older" and, unless one is kept, .ol1 = "oldest".
+    void SessionsBeforeAClose(int count, const std::string& previous, std::uint64_t seed) {
+        std::filesystem::remove_all(drive);
+        ::mkdir(drive.c_str(), 0700);
+        for (const auto& name : {".dat", ".old", ".ol1", ".ol2", ".rot"})
+            std::filesystem::remove(Session(name));
+        std::filesystem::remove(Marker());
+        SettingsOf(st).OldFilesCount = count;
+        Write(Session(".dat"), previous);
+        Write(Session(".old"), "older");
+        if (count != 1) Write(Session(".ol1"), "oldest");
+        MakeTree(3000, seed);
+    }
     // Where a close's wipe puts what it did not store.
     std::string Aside() const { return UnstoredFolderName(drive + "Docs", 1); }
     // The data file of a tree closed before: a file with other contents under the same name.

@@ -23,16 +23,7 @@ TEST_F(CloseTest, AKillBeforeTheDataFileIsDurableTakesTheRotationBack) {
             // Only the one-session setting parks a session in a rotation from .dat and .old.
             if (count != 1 && std::string(point) == "rotation.parked") continue;
             SCOPED_TRACE(std::to_string(count) + " " + point);
-            std::filesystem::remove_all(drive);
-            ::mkdir(drive.c_str(), 0700);
-            for (const auto& name : {".dat", ".old", ".ol1", ".ol2", ".rot"})
-                std::filesystem::remove(Session(name));
-            std::filesystem::remove(Marker());
-            SettingsOf(st).OldFilesCount = count;
-            Write(Session(".dat"), previous);
-            Write(Session(".old"), "older");
-            if (count != 1) Write(Session(".ol1"), "oldest");
-            MakeTree(3000, 71);
+            SessionsBeforeAClose(count, previous, 71);
             const auto tree = FilesBelow(drive + "Docs");
             KeysOf(st).FolderFileBase = base;
             ASSERT_EQ(RunKilledAtNamedStep(point, [&] { CloseNow(); }), ChildEnd::Killed);

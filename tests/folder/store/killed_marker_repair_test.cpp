@@ -33,16 +33,7 @@ class KilledMarkerRepairTest : public CloseTest {
     // The close killed at closePoint, with the sessions .dat = previous, .old = "older" and, for
     // two kept sessions, .ol1 = "oldest" before it.
     void KillClose(int count, const std::string& closePoint) {
-        std::filesystem::remove_all(drive);
-        ::mkdir(drive.c_str(), 0700);
-        for (const auto& name : {".dat", ".old", ".ol1", ".ol2", ".rot"})
-            std::filesystem::remove(Session(name));
-        std::filesystem::remove(Marker());
-        SettingsOf(st).OldFilesCount = count;
-        Write(Session(".dat"), previous);
-        Write(Session(".old"), "older");
-        if (count != 1) Write(Session(".ol1"), "oldest");
-        MakeTree(3000, 97);
+        SessionsBeforeAClose(count, previous, 97);
         tree = FilesBelow(drive + "Docs");
         KeysOf(st).FolderFileBase = base;
         ASSERT_EQ(RunKilledAtNamedStep(closePoint, [&] { CloseNow(); }), ChildEnd::Killed);

@@ -422,14 +422,7 @@ TEST_F(ListTest, AReadErrorIsToldAsOneNotAsAWrongPassword) {
         }
         if (!plan.Fired()) continue;
         ++rows;
-        const bool refused =
-            std::find(ui.messages.begin(), ui.messages.end(), WrongPasswordMessage) != ui.messages.end();
-        wrongPassword += refused;
-        EXPECT_FALSE(refused);
-        EXPECT_EQ(std::count(ui.messages.begin(), ui.messages.end(), FaultyFileMessage), 0);
-        EXPECT_FALSE(KeysOf(st).NormalVerifier.empty()) << "the typed password was forgotten";
-        EXPECT_EQ(Read(DataFile()), data);
-        EXPECT_FALSE(PathExists(SettingsOf(st).PrivateFolderLocation + "/" + base + ".bad"));
+        wrongPassword += ExpectToldAsAReadError(data);
     }
     EXPECT_GT(rows, 1);
     std::cout << "list read errors: " << rows << " rows, " << wrongPassword << " told as a wrong password\n";
