@@ -446,7 +446,7 @@ class Decoder {
             archive = FileHandle::Open(archivePath_, FileHandle::Mode::Read);
             probe = ProbeArchive(st_, archive);
         } catch (const std::exception& e) {
-            // Any error: told with its number; the window has no other handler.
+            // Every error, not only the program's own: this command tells each one with its number.
             Refuse(ErrorText(e, archivePath_));
             return;
         }
@@ -475,7 +475,7 @@ class Decoder {
             FailWrongFormat();
             return;
         } catch (const std::exception& e) {
-            // Any error: told with its number; the window has no other handler.
+            // Every error, not only the program's own: this command tells each one with its number.
             ui_.SetBusy(false);
             aui_.UnlockHost(listMode_);
             Refuse(ErrorText(e, failingPath_));

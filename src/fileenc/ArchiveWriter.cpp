@@ -364,8 +364,8 @@ class ArchiveWrite {
         try {
             Write();
         } catch (const std::exception& e) {
-            // Any error: what was written is undone and the error told with its number; the window
-            // has no other handler.
+            // Every error, not only the program's own: what was written is undone and the error told
+            // with its number.
             Undo(e);
             ui_.SetBusy(false);
             aui_.UnlockHost(listMode_);
@@ -394,7 +394,7 @@ class ArchiveWrite {
                 return ArchiveWriteResult::Refused;
             }
         } catch (const std::exception& e) {
-            // Any error: told with its number; the window has no other handler.
+            // Every error, not only the program's own: this command tells each one with its number.
             ui_.ShowInfoBox(EncryptionTitle, ErrorLine(ErrorNumberOf(e)) + "\n---> " + current_, true);
             return ArchiveWriteResult::Failed;
         }

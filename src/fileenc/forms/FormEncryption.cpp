@@ -51,7 +51,7 @@ FormEncryption::FormEncryption(State& state, Ui& ui, const Wiring& wiring, Hooks
         connect(fileMenuItems[static_cast<std::size_t>(i)], &QAction::triggered, this,
                 [this, i] { OnFileMenuItemClicked(i); });
     }
-    connect(fileMenu, &QMenu::aboutToShow, this, &FormEncryption::ResetBordersFormEncryption);
+    connect(fileMenu, &QMenu::aboutToShow, this, &FormEncryption::ClearHoverBorders);
     connect(fileMenu, &QMenu::aboutToShow, this, &FormEncryption::VerifyRecycledBin);
     helpItem = menuBar()->addAction("&?");
     connect(helpItem, &QAction::triggered, this, &FormEncryption::OnHelpClicked);
@@ -124,7 +124,7 @@ void FormEncryption::VerifyRecycledBin() {
     ShowRecyclePicture(look.Picture);
 }
 
-void FormEncryption::ResetBordersFormEncryption() {
+void FormEncryption::ClearHoverBorders() {
     for (int k = 1; k <= 6; ++k)
         PaintButtonColor(toolButtons[static_cast<std::size_t>(k)], LookOf(state_).ButtonFaceColor);
     if (recyclePicture_ == BinFullHover) {
@@ -155,7 +155,7 @@ bool FormEncryption::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FormEncryption::OnToolButtonClicked(int index) {
-    ResetBordersFormEncryption();
+    ClearHoverBorders();
     ui_.LetEventsRun();
     if (index == HelpButton) {
         OnHelpClicked();
@@ -192,15 +192,15 @@ void FormEncryption::OnFileMenuItemClicked(int item) {
     working_ = true;
     textPanel->hide();
     DialogOf(state_).BrowseFolder = SettingsOf(state_).PrivateFolderDrive;
-    ProcessOf(state_).ReturnToMain = 0;
-    if (hooks_.MakeEncryption) hooks_.MakeEncryption(item);
+    ProcessOf(state_).ReturnToMain = false;
+    hooks_.MakeEncryption(command);
     textPanel->show();
     working_ = false;
     close();
 }
 
 void FormEncryption::OnHelpClicked() {
-    ResetBordersFormEncryption();
+    ClearHoverBorders();
     ui_.LetEventsRun();
     hide();
     wiring_.ShowEncryptionHelp(state_, ui_);
@@ -214,7 +214,7 @@ void FormEncryption::SavePosition() {
 
 void FormEncryption::OnPositionTimer() {
     SavePosition();
-    if (!IsCursorOverForm(this)) ResetBordersFormEncryption();
+    if (!IsCursorOverForm(this)) ClearHoverBorders();
     VerifyRecycledBin();
 }
 
@@ -222,7 +222,7 @@ void FormEncryption::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::ActivationChange) return;
     if (isActiveWindow())
-        ResetBordersFormEncryption();
+        ClearHoverBorders();
     else
         SavePosition();
 }
@@ -235,7 +235,7 @@ void FormEncryption::closeEvent(QCloseEvent* event) {
     }
     positionTimer.stop();
     event->accept();
-    if (hooks_.Closed) hooks_.Closed();
+    hooks_.Closed();
 }
 
 void FormEncryption::dragEnterEvent(QDragEnterEvent* event) {

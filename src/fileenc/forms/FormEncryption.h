@@ -43,7 +43,7 @@ class FormEncryption : public QMainWindow {
     QPlainTextEdit* textPanel = nullptr;
     QTimer positionTimer;
 
-    void ResetBordersFormEncryption();
+    void ClearHoverBorders();
     void VerifyRecycledBin();
     // Size and places of everything, and the window at the main window's start position.
     void LayOut();

@@ -96,7 +96,7 @@ void FormFolders::BuildMenus() {
     connect(helpItem, &QAction::triggered, this, [this] { OnMenuBarClicked(4); });
     for (int i = 1; i <= 3; ++i)
         connect(topMenus[static_cast<std::size_t>(i)], &QMenu::aboutToShow, this,
-                [this] { ResetBordersFormFolders(); });
+                [this] { ClearHoverBorders(); });
 }
 
 void FormFolders::BuildUtilitiesMenu() {
@@ -270,7 +270,7 @@ void FormFolders::EnableFormFolder() {
     fileMenuItems[2]->setEnabled(!ProcessOf(state_).OpenFolderFileBase.empty());
 }
 
-void FormFolders::ResetBordersFormFolders() {
+void FormFolders::ClearHoverBorders() {
     Hover->ResetAll();
 }
 
@@ -289,7 +289,7 @@ void FormFolders::Run(const std::function<void()>& command) {
 
 void FormFolders::OnToolbarButtonClicked(int index) {
     if (working_) return;
-    ResetBordersFormFolders();
+    ClearHoverBorders();
     ui_.LetEventsRun();
     if (const int item = FolderFileItemForButton(index); item != 0) {
         OnFileMenuItemClicked(item);
@@ -309,7 +309,7 @@ void FormFolders::OnUtilityItemClicked(int index) {
 }
 
 void FormFolders::OnMenuBarClicked(int index) {
-    ResetBordersFormFolders();
+    ClearHoverBorders();
     ui_.LetEventsRun();
     if (index != 4) return;
     Run([this] {
@@ -425,7 +425,7 @@ void FormFolders::OnCloseRequested() {
 void FormFolders::closeEvent(QCloseEvent* event) {
     if (unloaded_) {
         event->accept();
-        if (hooks_.Closed) hooks_.Closed();
+        hooks_.Closed();
         return;
     }
     // Not while a command runs or the window is locked for long work; the program's own end
@@ -437,11 +437,11 @@ void FormFolders::closeEvent(QCloseEvent* event) {
     OnCloseRequested();
     unloaded_ = true;
     event->accept();
-    if (hooks_.Closed) hooks_.Closed();
+    hooks_.Closed();
 }
 
 void FormFolders::OnActivated() {
-    ResetBordersFormFolders();
+    ClearHoverBorders();
     // Coming back to this window counts as use of the program: the memory countdown starts here
     // as it does on the main window.
     UpdateMemoryIndicator(state_, ui_, wiring_.Memory);

@@ -75,7 +75,7 @@ class FormFolders : public QMainWindow {
     void ApplyRules();
     void DisableFormFolder();
     void EnableFormFolder();
-    void ResetBordersFormFolders();
+    void ClearHoverBorders();
 
     PictureButton* ToolbarButton(FolderPicture picture) const {
         return toolbarButtons[static_cast<std::size_t>(picture)];

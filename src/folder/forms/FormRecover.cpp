@@ -78,7 +78,7 @@ void FormRecover::EnableControls() {
         control->setEnabled(true);
 }
 
-void FormRecover::DeenableControls() {
+void FormRecover::DisableControls() {
     for (QWidget* control : std::initializer_list<QWidget*>{cancelButton, okButton, deleteButton, promptLabel,
                                                             chosenSessionLabel, sessionList})
         control->setEnabled(false);
@@ -89,7 +89,7 @@ void FormRecover::ClearHoverBorders() {
 }
 
 int FormRecover::Ask(const std::string& text, QuestionKind kind) {
-    DeenableControls();
+    DisableControls();
     const int answer = ShowMessage(state_, ui_, text, kind);
     EnableControls();
     return answer;
@@ -126,7 +126,7 @@ void FormRecover::OnOkClicked() {
         SwapInSession(location, base, session);
     } catch (const std::exception& error) {
         // Every file kept its name: the dialog stays for another choice or Cancel.
-        DeenableControls();
+        DisableControls();
         ShowMessage(state_, ui_, SessionSwapFailedMessage(error));
         EnableControls();
         return;

@@ -34,7 +34,7 @@ class FormRecover : public GuardedDialog {
     HoverGroup* Hover = nullptr;
 
     void EnableControls();
-    void DeenableControls();
+    void DisableControls();
     void ClearHoverBorders();
     void OnSessionClicked();
     void OnCancelClicked();

@@ -9,10 +9,10 @@
 
 #include "core/PasswordDialog.h"
 #include "core/Ui.h"
-#include "core/state/Look.h"
 
 namespace dorvane {
 
+struct Look;
 struct State;
 
 // What long work shows in the Private Folder window: the status line, the progress bar, the
@@ -132,10 +132,7 @@ class WindowlessFolderUi : public FolderUi {
 class StartupFolderUi : public WindowlessFolderUi {
   public:
     StartupFolderUi(const State& st, Ui& ui);
-    std::optional<WaitCentre> FolderWindowCentre() override {
-        return WaitCentre{look_.MainFormLeft + look_.MainFormWidth / 2,
-                          look_.MainFormTop + look_.MainFormHeight / 2};
-    }
+    std::optional<WaitCentre> FolderWindowCentre() override;
 
   private:
     const Look& look_;

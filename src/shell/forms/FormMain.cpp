@@ -201,7 +201,7 @@ void FormMain::OnCloseRequested() {
     hide();
 }
 
-void FormMain::ResetBordersFormMain() {
+void FormMain::ClearHoverBorders() {
     if (Hover) Hover->ResetAll();
 }
 
@@ -293,7 +293,7 @@ void FormMain::SavePosition() {
 
 void FormMain::OnPositionTimer() {
     SavePosition();
-    if (!IsCursorOverForm(this)) ResetBordersFormMain();
+    if (!IsCursorOverForm(this)) ClearHoverBorders();
 }
 
 void FormMain::changeEvent(QEvent* event) {

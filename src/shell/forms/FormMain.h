@@ -38,7 +38,7 @@ class FormMain : public QMainWindow {
     // Outside tray mode the program ends; in tray mode the window only goes away.
     void OnCloseRequested();
 
-    void ResetBordersFormMain();
+    void ClearHoverBorders();
     void SetIconMemory();
     // The memory picture button 5 shows (0..15).
     int MemoryPicture() const { return memoryPicture_; }

@@ -282,7 +282,7 @@ class FormMainTest : public QObject {
         QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
         QApplication::sendEvent(form->toolButtons[1], &enter);
         QCOMPARE(ButtonColor(form->toolButtons[1]), state.Look.HoverColor);
-        form->ResetBordersFormMain();
+        form->ClearHoverBorders();
         QCOMPARE(ButtonColor(form->toolButtons[1]), Rgb(212, 208, 200));
 
         form->move(40, 30);
