@@ -50,6 +50,16 @@ timespec BirthOf(const struct statx& info) {
     return {static_cast<time_t>(info.stx_btime.tv_sec), static_cast<long>(info.stx_btime.tv_nsec)};
 }
 
+// A made file's line has the form of the wipe record's file line, with no name and no size; the
+// file's birth time stands in the line's modification time.
+std::string MadeFileLine(const Identity& identity, timespec birth) {
+    WipeRecordFile line;
+    line.device = identity.first;
+    line.inode = identity.second;
+    line.mtime = birth;
+    return WipeRecordFileLine(line);
+}
+
 // The files the open recorded making, with their birth times, from the lines after the
 // directory's identity. A line a kill cut short has no end and names nothing.
 std::map<Identity, timespec> MadeFiles(std::istringstream& lines) {
@@ -57,8 +67,10 @@ std::map<Identity, timespec> MadeFiles(std::istringstream& lines) {
     std::string line;
     std::getline(lines, line);  // the end of the inode's line
     while (std::getline(lines, line) && !lines.eof())
-        if (const std::optional<WipeRecordFile> file = ParseWipeRecordFileLine(line))
-            made.emplace(Identity{file->device, file->inode}, file->mtime);
+        if (const std::optional<WipeRecordFile> file = ParseWipeRecordFileLine(line)) {
+            const timespec birth = file->mtime;  // see MadeFileLine
+            made.emplace(Identity{file->device, file->inode}, birth);
+        }
     return made;
 }
 
@@ -274,11 +286,8 @@ void OpeningFiles::Record(const std::vector<const FileHandle*>& files) {
         struct statx info {};
         if (SysStatx(file->Fd(), "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &info) != 0)
             ThrowErrno(errno, "statx");
-        WipeRecordFile identity;
-        identity.device = makedev(info.stx_dev_major, info.stx_dev_minor);
-        identity.inode = info.stx_ino;
-        identity.mtime = BirthOf(info);  // the line's time is the file's birth
-        lines += WipeRecordFileLine(identity);
+        const Identity identity{makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino};
+        lines += MadeFileLine(identity, BirthOf(info));
     }
     // One write and one flush for the whole batch, before any of its files holds a byte.
     record_.Append(lines);
