@@ -441,9 +441,9 @@ bool UpdatePasswordsMemo(State& st, Ui& ui, const SecretBytes& key, const MemoRe
     return true;
 }
 
-MemoWindowSession MemoSessionFor(const State& st, int memoCaller, const SecretBytes& key) {
+MemoWindowSession MemoSessionFor(const State& st, MemoOpener opener, const SecretBytes& key) {
     MemoWindowSession session;
-    session.MemoCaller = memoCaller;
+    session.Opener = opener;
     session.Key = key;
     CopyRecords(session.Stored, MemoOf(st));
     return session;
@@ -451,15 +451,15 @@ MemoWindowSession MemoSessionFor(const State& st, int memoCaller, const SecretBy
 
 MemoCloseResult MemoCloseRules(State& st, Ui& ui, MemoHost& host, MemoWindowSession& session,
                                const std::function<void()>& hideWindow) {
-    if (session.MemoCaller != 1) return MemoCloseResult::Closed;
-    if (session.AskOnClose == -1) {
+    if (session.Opener != MemoOpener::Menu) return MemoCloseResult::Closed;
+    if (session.AskOnClose) {
         if (!AnyRecordUsed(MemoOf(st))) {
             hideWindow();
             ShowMessage(st, ui, EmptyMemoWarning);
             ForgetMemoKey(st);
             // The backup keeps the previous save.
             KillFileSafe(st, ui, PathsOf(st).PasswordMemoFile);
-        } else if (session.MemoModified == -1) {
+        } else if (session.MemoModified) {
             hideWindow();
             // Only Yes to the second question drops the edits; a question closed without an answer
             // keeps them.
@@ -468,7 +468,7 @@ MemoCloseResult MemoCloseRules(State& st, Ui& ui, MemoHost& host, MemoWindowSess
             if (update) {
                 if (!UpdatePasswordsMemo(st, ui, session.Key, MemoOf(st))) return MemoCloseResult::KeepOpen;
                 CopyRecords(session.Stored, MemoOf(st));
-                session.MemoModified = 0;
+                session.MemoModified = false;
             } else {
                 // The memo on disk and its backup stay as last saved; the program forgets the memo,
                 // so the next opening asks for the password again.
@@ -492,7 +492,7 @@ void MemoCancel(State& st, Ui& ui, MemoWindowSession& session) {
         ForgetMemoKey(st);
         KillFileSafe(st, ui, PathsOf(st).PasswordMemoFile);
     }
-    session.AskOnClose = 0;
+    session.AskOnClose = false;
 }
 
 }  // namespace dorvane

@@ -11,6 +11,7 @@
 #include "core/PasswordDialog.h"
 #include "core/Ui.h"
 #include "core/state/MemoRecords.h"
+#include "passwords/MemoWindowRules.h"
 #include "platform/SecretBytes.h"
 
 namespace dorvane {
@@ -53,15 +54,16 @@ bool UpdatePasswordsMemo(State& st, Ui& ui, const SecretBytes& key, const MemoRe
 
 // What the memo window keeps between its set-up and its close.
 struct MemoWindowSession {
-    int MemoCaller = 1;  // 1 opened from the menu, 2 the password dialog's picker
+    MemoOpener Opener = MemoOpener::Menu;
     SecretBytes Key;     // the working key the memo was read (and is saved) under
     MemoRecords Stored;  // the records as last read or saved
-    int AskOnClose = -1;
-    int MemoModified = 0;
+    // The close asks about an empty or edited memo; not after Cancel, which settled that itself.
+    bool AskOnClose = true;
+    bool MemoModified = false;  // edited since last read or saved
 };
 
 // The session of a memo window opened now over the records in the state.
-MemoWindowSession MemoSessionFor(const State& st, int memoCaller, const SecretBytes& key);
+MemoWindowSession MemoSessionFor(const State& st, MemoOpener opener, const SecretBytes& key);
 
 enum class MemoCloseResult { Closed, KeepOpen };
 // The rules that run whenever the memo window closes. hideWindow hides it before a question.

@@ -92,14 +92,14 @@ SecretBytes RandomMemoPassword(int length) {
     return SecretBytes::Take(SecureRandomText(Alphanumerics, static_cast<std::size_t>(std::max(length, 0))));
 }
 
-void FillMemoHelp(Help& help, int memoCaller) {
+void FillMemoHelp(Help& help, MemoOpener opener) {
     help.HelpTopicCount = 4;
     help.HelpHeading = "*** PASSWORD MEMO HELP ***";
     for (int i = 1; i <= 4; ++i) {
         help.HelpTopicTitles[static_cast<std::size_t>(i)].clear();
         help.HelpTopicTexts[static_cast<std::size_t>(i)].clear();
     }
-    if (memoCaller != 1) {
+    if (opener != MemoOpener::Menu) {
         help.HelpTopicTitles[1] = "Copy button";
         help.HelpTopicTexts[1] = "Click this button to copy memo data to Dorvane password form";
         return;

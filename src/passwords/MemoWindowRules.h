@@ -12,6 +12,10 @@
 
 namespace dorvane {
 
+// Where the memo window was opened from: the menu (editable, saved on close) or the password
+// dialog's memo button (read-only, picks a password).
+enum class MemoOpener { Menu, Picker };
+
 // Longest random password the window makes.
 inline constexpr int MaxRandomPasswordLength = 256;
 
@@ -38,8 +42,7 @@ std::optional<int> RandomPasswordLength(std::string_view answer);
 // length letters and digits from the system's secure random source, each equally likely.
 SecretBytes RandomMemoPassword(int length);
 
-// The memo window's help set: the full set from the menu (caller 1), the picker's one topic
-// otherwise.
-void FillMemoHelp(Help& help, int memoCaller);
+// The memo window's help set: the full set from the menu, the picker's one topic otherwise.
+void FillMemoHelp(Help& help, MemoOpener opener);
 
 }  // namespace dorvane

@@ -535,7 +535,7 @@ TEST_F(MemoCloseTest, ModifiedMemoIsSavedUnlessTheUserDiscardsIt) {
     };
     for (const auto& c : cases) {
         SetUp();
-        session.MemoModified = -1;
+        session.MemoModified = true;
         st.Memo.MemoPasswords[1] = "added";
         EXPECT_EQ(Close(c.answers), MemoCloseResult::Closed) << c.name;
         EXPECT_EQ(ui.messages[0], "\n\nDO YOU WANT TO UPDATE PASSWORD MEMO ?") << c.name;
@@ -583,7 +583,7 @@ TEST_F(MemoCloseTest, BlankMemoIsNotSavedAndItsFileGoes) {
         st.Memo.MemoAccounts[i].clear();
         st.Memo.MemoDescriptions[i].clear();
     }
-    session.MemoModified = -1;
+    session.MemoModified = true;
     EXPECT_EQ(Close({}), MemoCloseResult::Closed);
     EXPECT_EQ(ui.messages,
               std::vector<std::string>{"\n\nWARNING: Dorvane DOESN'T SAVE AN EMPTY MEMO DATABASE !"});
@@ -597,7 +597,7 @@ TEST_F(MemoCloseTest, CancelDecidesOnTheRecordsAsLastRead) {
     // Everything blanked in the window, then Cancel: the stored memo holds records and stays.
     for (std::size_t i = 0; i < 64; ++i)
         st.Memo.MemoPasswords[i] = st.Memo.MemoAccounts[i] = st.Memo.MemoDescriptions[i] = "";
-    session.MemoModified = -1;
+    session.MemoModified = true;
     MemoCancel(st, ui, session);
     EXPECT_EQ(Close({}), MemoCloseResult::Closed);
     EXPECT_TRUE(ui.messages.empty());
@@ -616,7 +616,7 @@ TEST_F(MemoCloseTest, CancelDecidesOnTheRecordsAsLastRead) {
 }
 
 TEST_F(MemoCloseTest, FailedSaveKeepsTheWindowAndItsEdits) {
-    session.MemoModified = -1;
+    session.MemoModified = true;
     st.Memo.MemoPasswords[1] = "added";
     st.Paths.PasswordMemoFile = InWinDir("gone/Dorvane.mem");
     EXPECT_EQ(Close({AnswerYes}), MemoCloseResult::KeepOpen);
@@ -628,8 +628,8 @@ TEST_F(MemoCloseTest, FailedSaveKeepsTheWindowAndItsEdits) {
 }
 
 TEST_F(MemoCloseTest, PickerNeverSavesOrAsks) {
-    session.MemoCaller = 2;
-    session.MemoModified = -1;
+    session.Opener = MemoOpener::Picker;
+    session.MemoModified = true;
     for (std::size_t i = 0; i < 64; ++i)
         st.Memo.MemoPasswords[i] = st.Memo.MemoAccounts[i] = st.Memo.MemoDescriptions[i] = "";
     EXPECT_EQ(Close({}), MemoCloseResult::Closed);

@@ -70,11 +70,11 @@ class MemoWindowHost : public MemoHost {
     void DisableTrayMenus() override {}
     void EnableTrayMenus() override {}
     void ShowMemoWindow(const SecretBytes& key) override {
-        MemoWindowSession session = MemoSessionFor(st_, 1, key);
+        MemoWindowSession session = MemoSessionFor(st_, MemoOpener::Menu, key);
         if (MemoOf(st_).MemoPasswords[0].empty()) {
             MemoOf(st_).MemoPasswords[0] = record_;
             MemoOf(st_).MemoAccounts[0] = account_;
-            session.MemoModified = -1;
+            session.MemoModified = true;
         }
         MemoCloseRules(st_, ui_, *this, session, [] {});
     }

@@ -85,11 +85,11 @@ FormMemo::FormMemo(State& state, Ui& ui, const Wiring& wiring, MemoHost& host, M
     setWindowTitle("Password Memo");
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setModal(session_.MemoCaller == 2);
+    setModal(session_.Opener == MemoOpener::Picker);
     BuildControls();
 
     // Set up once: the window keeps its record and its edits when it is minimised and restored.
-    const bool picker = session_.MemoCaller == 2;
+    const bool picker = session_.Opener == MemoOpener::Picker;
     const Look& look = LookOf(state_);
     PaintWindow(this, look.BackgroundColor);
     PaintWindow(recordFrame, look.BackgroundColor);
@@ -320,7 +320,7 @@ void FormMemo::RecordDisplay() {
         const std::string_view shown = LTrim(*FieldOfBox(field));
         if (BoxBytes(boxes[field]) != shown) SetBoxText(boxes[field], shown);
     }
-    const int copyButtonCount = session_.MemoCaller == 2 ? 1 : 3;
+    const int copyButtonCount = session_.Opener == MemoOpener::Picker ? 1 : 3;
     for (int i = 0; i < copyButtonCount; ++i) {
         const bool on = !TrimView(*FieldOfBox(i)).empty();
         if (CopyButtonOn[static_cast<std::size_t>(i)] != (on ? 1 : 0)) SwitchCopyButton(i);
@@ -362,7 +362,7 @@ void FormMemo::ShowMask() {
 }
 
 void FormMemo::FocusHome() {
-    if (session_.MemoCaller == 1)
+    if (session_.Opener == MemoOpener::Menu)
         passwordBox->setFocus();
     else
         focusHolder->setFocus();
@@ -420,7 +420,7 @@ void FormMemo::OnCopyClicked(int index) {
     const SecretBytes field(TrimView(*FieldOfBox(index)));
     if (field.empty()) return;
     DialogExchange& cells = DialogOf(state_);
-    if (index == PasswordField && session_.MemoCaller == 2) {
+    if (index == PasswordField && session_.Opener == MemoOpener::Picker) {
         // The hand-off: the password dialog takes it from here.
         cells.MemoryTransferText = field;
         accept();
@@ -445,7 +445,7 @@ void FormMemo::OnCopyClicked(int index) {
     clipboard_.SetSecretText(field);
     HideForMessage();
     ShowMessage(state_, ui_, CopiedMessage);
-    if (session_.MemoCaller == 1) {
+    if (session_.Opener == MemoOpener::Menu) {
         showMinimized();
         ui_.LetEventsRun();
     } else {
@@ -463,7 +463,7 @@ void FormMemo::OnPasteClicked(int index) {
         ShowMemoryTransfer(state_, ui_, clipboard_, host_.Display());
         ShowAgain();
         if (!cells.MemoryTransferText.empty()) {
-            session_.MemoModified = -1;
+            session_.MemoModified = true;
             SetBoxText(passwordBox, cells.MemoryTransferText);
         }
         cells.MemoryTransferText.clear();
@@ -478,7 +478,7 @@ void FormMemo::OnPasteClicked(int index) {
     const SecretBytes text = ClipboardPasteText(*pasted);
     HideForMessage();
     if (!text.empty()) {
-        session_.MemoModified = -1;
+        session_.MemoModified = true;
         SetBoxText(index == AccountField ? accountBox : descriptionBox, text);
         ShowMessage(state_, ui_, PastedMessage);
     } else {
@@ -503,7 +503,7 @@ void FormMemo::OnRandomizeClicked() {
         return;
     }
     SetBoxText(passwordBox, RandomMemoPassword(*length));
-    session_.MemoModified = -1;
+    session_.MemoModified = true;
     ui_.LetEventsRun();
 }
 
@@ -514,7 +514,7 @@ void FormMemo::OnCopyAllClicked() {
     ui_.Beep();
     HideForMessage();
     ShowMessage(state_, ui_, CopiedMessage);
-    if (session_.MemoCaller == 1)
+    if (session_.Opener == MemoOpener::Menu)
         ShowAgain();
     else
         accept();
@@ -522,9 +522,9 @@ void FormMemo::OnCopyAllClicked() {
 }
 
 void FormMemo::OnHelpClicked() {
-    const bool fromMenu = session_.MemoCaller == 1;
+    const bool fromMenu = session_.Opener == MemoOpener::Menu;
     if (fromMenu) HideForMessage();
-    FillMemoHelp(HelpOf(state_), session_.MemoCaller);
+    FillMemoHelp(HelpOf(state_), session_.Opener);
     wiring_.ShowHelp(state_, ui_);
     if (fromMenu) ShowAgain();
 }
@@ -555,7 +555,7 @@ bool FormMemo::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     const bool recordBox = watched == passwordBox || watched == accountBox || watched == descriptionBox;
     if ((type == QEvent::KeyPress || type == QEvent::MouseButtonPress) && recordBox)
-        session_.MemoModified = -1;
+        session_.MemoModified = true;
     // What the user does to a box may replace its texts: they are held until it has.
     if ((recordBox || watched == searchBox) &&
         (type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::InputMethod ||

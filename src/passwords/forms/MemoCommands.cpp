@@ -64,7 +64,7 @@ void MemoWindows::PickFromMemo(FormPassword& form, State& state, Ui& ui) {
 void MemoWindows::ShowMemoWindow(const SecretBytes& key) {
     if (RaiseOpenWindow()) return;
     auto host = std::make_unique<QtMemoHost>(state_, ui_, *this);
-    auto* window = new FormMemo(state_, ui_, wiring_, *host, MemoSessionFor(state_, 1, key));
+    auto* window = new FormMemo(state_, ui_, wiring_, *host, MemoSessionFor(state_, MemoOpener::Menu, key));
     window->AdoptHost(std::move(host));
     QObject::connect(window, &QDialog::finished, window, &QObject::deleteLater);
     window_ = window;
@@ -101,7 +101,7 @@ void QtMemoHost::ShowMemoWindow(const SecretBytes& key) {
 
 void QtMemoHost::ShowMemoPicker() {
     FormMemo picker(state_, ui_, windows_.Wired(), *this,
-                    MemoSessionFor(state_, 2, KeysOf(state_).MemoPassword));
+                    MemoSessionFor(state_, MemoOpener::Picker, KeysOf(state_).MemoPassword));
     picker.exec();
 }
 

@@ -94,7 +94,7 @@ class FormMemoTest : public QObject {
         state.Memory.RememberedMemoPassword = key;
     }
 
-    MemoWindowSession Session(int caller) { return MemoSessionFor(state, caller, key); }
+    MemoWindowSession Session(MemoOpener opener) { return MemoSessionFor(state, opener, key); }
 
     MemoRecords SampleRecords() {
         MemoRecords r;
@@ -127,7 +127,7 @@ class FormMemoTest : public QObject {
 
     // A dropped file would become the password's text; the user name field, beside it, still takes it.
     void thePasswordFieldTakesNoDrop() {
-        FormMemo form(state, ui, wiring, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(MemoOpener::Menu));
         form.show();
         const QList<QUrl> file{QUrl::fromLocalFile("/tmp/dropped.txt")};
         QVERIFY(!testing::DragFilesOnto(form.passwordBox, file, Qt::CopyAction).enter.accepted);
@@ -137,7 +137,7 @@ class FormMemoTest : public QObject {
     }
 
     void setUpShowsTheFirstRecordAndLocksTheProgram() {
-        FormMemo form(state, ui, wiring, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(MemoOpener::Menu));
         form.show();
         QCOMPARE(form.windowTitle(), QString("Password Memo"));
         QCOMPARE(form.recordNumberLabel->text(), QString("1."));
@@ -165,13 +165,13 @@ class FormMemoTest : public QObject {
     }
 
     void editsSurviveMinimiseAndRestoreAndOkAsksToUpdate() {
-        auto* form = new FormMemo(state, ui, wiring, host, Session(1));
+        auto* form = new FormMemo(state, ui, wiring, host, Session(MemoOpener::Menu));
         form->show();
         form->recordScroll->setValue(2);
         form->accountBox->clear();
         QTest::keyClicks(form->accountBox, "  new account");
         QCOMPARE(form->accountBox->text(), QString("new account"));  // leading blanks vanish as typed
-        QCOMPARE(form->Session().MemoModified, -1);
+        QCOMPARE(form->Session().MemoModified, true);
 
         form->showMinimized();
         QCoreApplication::processEvents();
@@ -179,7 +179,7 @@ class FormMemoTest : public QObject {
         QCoreApplication::processEvents();
         QCOMPARE(form->recordScroll->value(), 2);
         QCOMPARE(form->accountBox->text(), QString("new account"));
-        QCOMPARE(form->Session().MemoModified, -1);
+        QCOMPARE(form->Session().MemoModified, true);
 
         ui.messageAnswers = {AnswerYes};
         QTest::mouseClick(form->okButton, Qt::LeftButton);
@@ -195,7 +195,7 @@ class FormMemoTest : public QObject {
     }
 
     void discardKeepsBothFiles() {
-        FormMemo form(state, ui, wiring, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(MemoOpener::Menu));
         form.show();
         QTest::keyClicks(form.passwordBox, "typed");
         ui.messageAnswers = {AnswerNo, AnswerYes};
@@ -209,7 +209,7 @@ class FormMemoTest : public QObject {
     }
 
     void browsingAloneAsksNothing() {
-        FormMemo form(state, ui, wiring, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(MemoOpener::Menu));
         form.show();
         form.recordScroll->setValue(9);
         QTest::keyClicks(form.searchBox, "three");
@@ -225,7 +225,7 @@ class FormMemoTest : public QObject {
     }
     void focusGoesHomeOnceAndComesBackToTheBoxThatHadIt() {
         QFETCH(int, box);
-        FormMemo form(state, ui, wiring, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(MemoOpener::Menu));
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.passwordBox));
@@ -247,14 +247,14 @@ class FormMemoTest : public QObject {
     }
 
     void pickerKeepsTheFocusOffItsBoxes() {
-        FormMemo form(state, ui, wiring, host, Session(2));
+        FormMemo form(state, ui, wiring, host, Session(MemoOpener::Picker));
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.focusHolder));
     }
 
     void fieldsStopAtTheLengthTheFileKeeps() {
-        FormMemo form(state, ui, wiring, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(MemoOpener::Menu));
         form.show();
         const QString typed = QString(255, QChar('a')) + "bcd";
         QTest::keyClicks(form.passwordBox, typed);
@@ -274,7 +274,7 @@ class FormMemoTest : public QObject {
     }
 
     void copyAllTextIsExactAndSecret() {
-        FormMemo form(state, ui, wiring, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(MemoOpener::Menu));
         form.show();
         form.copyAllItem->trigger();
         QCOMPARE(
@@ -312,7 +312,7 @@ class FormMemoTest : public QObject {
     void randomPasswordLengths() {
         QFETCH(QString, answer);
         QFETCH(int, length);
-        FormMemo form(state, ui, wiring, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(MemoOpener::Menu));
         form.show();
         ui.enterAnswers = {answer.toStdString()};
         QTest::mouseClick(form.randomizeButton, Qt::LeftButton);
@@ -324,18 +324,18 @@ class FormMemoTest : public QObject {
         if (length == 0) {
             QCOMPARE(ui.beeps, 1);
             QCOMPARE(form.passwordBox->text(), QString());
-            QCOMPARE(form.Session().MemoModified, 0);
+            QCOMPARE(form.Session().MemoModified, false);
             return;
         }
         QCOMPARE(ui.beeps, 0);
         QCOMPARE(form.passwordBox->text().size(), length);
         QVERIFY(QRegularExpression("^[A-Za-z0-9]+$").match(form.passwordBox->text()).hasMatch());
         QCOMPARE(state.Memo.MemoPasswords[0], form.passwordBox->text().toStdString());
-        QCOMPARE(form.Session().MemoModified, -1);
+        QCOMPARE(form.Session().MemoModified, true);
     }
 
     void characterWithoutAByteIsRefused() {
-        FormMemo form(state, ui, wiring, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(MemoOpener::Menu));
         form.show();
         // Cyrillic Zhe has no byte in the program's code page; the euro sign has one.
         for (const QChar c : QString::fromUtf8("ab\u0416c\u20AC"))
@@ -356,7 +356,7 @@ class FormMemoTest : public QObject {
     }
     void aRefusedCharacterIsToldInWords() {
         QFETCH(QString, road);
-        FormMemo form(state, ui, wiring, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(MemoOpener::Menu));
         form.show();
         form.accountBox->setFocus();
         QTest::keyClicks(form.accountBox, "Bank");
@@ -381,7 +381,7 @@ class FormMemoTest : public QObject {
     }
 
     void pasteFromTheClipboardTakesTrimmedText() {
-        FormMemo form(state, ui, wiring, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(MemoOpener::Menu));
         form.show();
         QApplication::clipboard()->setText("   pasted account   ");
         form.RecordDisplay();
@@ -389,7 +389,7 @@ class FormMemoTest : public QObject {
         QTest::mouseClick(form.pasteButtons[1], Qt::LeftButton);
         QCOMPARE(form.accountBox->text(), QString("pasted account"));
         QCOMPARE(state.Memo.MemoAccounts[0], std::string("pasted account"));
-        QCOMPARE(form.Session().MemoModified, -1);
+        QCOMPARE(form.Session().MemoModified, true);
         QCOMPARE(ui.messages, std::vector<std::string>{"\n\nPASTE FROM CLIPBOARD:  OK !"});
         QVERIFY(form.isVisible());
 
@@ -403,7 +403,7 @@ class FormMemoTest : public QObject {
     }
 
     void passwordCopiedToTheClipboardMinimisesTheWindow() {
-        FormMemo form(state, ui, wiring, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(MemoOpener::Menu));
         form.show();
         form.recordScroll->setValue(2);
         WhenModal<TransferChoice>([](TransferChoice& dialog) {
@@ -421,7 +421,7 @@ class FormMemoTest : public QObject {
     }
 
     void passwordCopiedToASlotClosesTheWindow() {
-        FormMemo form(state, ui, wiring, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(MemoOpener::Menu));
         form.show();
         form.recordScroll->setValue(2);
         WhenModal<TransferChoice>(
@@ -434,7 +434,7 @@ class FormMemoTest : public QObject {
     }
 
     void transferDialogClosedWithoutAButtonLeavesTheWindow() {
-        FormMemo form(state, ui, wiring, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(MemoOpener::Menu));
         form.show();
         form.recordScroll->setValue(2);
         WhenModal<TransferChoice>([](TransferChoice& dialog) { dialog.close(); });
@@ -447,7 +447,7 @@ class FormMemoTest : public QObject {
 
     void pasteFromMemoryFillsThePassword() {
         state.Memory.RememberedManagerPassword = "from memory";
-        FormMemo form(state, ui, wiring, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(MemoOpener::Menu));
         form.show();
         WhenModal<TransferChoice>([](TransferChoice& dialog) {
             QVERIFY(!dialog.transferButtons[0]->isEnabled());
@@ -459,11 +459,11 @@ class FormMemoTest : public QObject {
         QTest::mouseClick(form.pasteButtons[0], Qt::LeftButton);
         QCOMPARE(form.passwordBox->text(), QString("from memory"));
         QCOMPARE(state.Memo.MemoPasswords[0], std::string("from memory"));
-        QCOMPARE(form.Session().MemoModified, -1);
+        QCOMPARE(form.Session().MemoModified, true);
     }
 
     void pickerHandsThePasswordBackAndNeverSaves() {
-        FormMemo form(state, ui, wiring, host, Session(2));
+        FormMemo form(state, ui, wiring, host, Session(MemoOpener::Picker));
         QVERIFY(form.isModal());
         QVERIFY(!form.passwordBox->isEnabled());
         QVERIFY(form.okButton->isHidden());
@@ -485,7 +485,7 @@ class FormMemoTest : public QObject {
 
     void cancelOfABlankStoredMemoDeletesIt() {
         Store(MemoRecords{});
-        FormMemo form(state, ui, wiring, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(MemoOpener::Menu));
         form.show();
         QTest::keyClicks(form.passwordBox, "typed, then cancelled");
         QTest::mouseClick(form.cancelButton, Qt::LeftButton);
@@ -496,7 +496,7 @@ class FormMemoTest : public QObject {
     }
 
     void failedSaveKeepsTheWindowOpen() {
-        FormMemo form(state, ui, wiring, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(MemoOpener::Menu));
         form.show();
         QTest::keyClicks(form.passwordBox, "edit");
         state.Paths.PasswordMemoFile = home->Path("gone/Dorvane.mem");
@@ -522,7 +522,7 @@ class FormMemoTest : public QObject {
             QCOMPARE(s.Help.HelpTopicCount, 4);
             QCOMPARE(s.Help.HelpTopicTitles[4], std::string("Randomize"));
         };
-        FormMemo form(state, ui, wiring, host, Session(1));
+        FormMemo form(state, ui, wiring, host, Session(MemoOpener::Menu));
         form.show();
         QVERIFY(form.helpItem->isEnabled());
         form.helpItem->trigger();
