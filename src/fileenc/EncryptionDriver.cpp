@@ -359,23 +359,23 @@ void SelectEncryptionFolder(State& st, Ui& ui, EncryptionWindows& windows) {
     if (!DialogOf(st).WorkFolder.empty()) AddTrailingSlash(DialogOf(st).WorkFolder);
 }
 
-void MakeEncryption(State& st, Ui& ui, EncryptionWindows& windows, int indice) {
+void MakeEncryption(State& st, Ui& ui, EncryptionWindows& windows, EncryptionCommand command) {
     windows.HideEncryptionForm();
     DialogOf(st).AllowCdromDrive = 0;
-    switch (indice) {
-        case 1:
-        case 2:
-            AskSource(st, ui, windows, indice == 1);
+    switch (command) {
+        case EncryptionCommand::Encode:
+        case EncryptionCommand::Decode:
+            AskSource(st, ui, windows, command == EncryptionCommand::Encode);
             break;
-        case 3:
+        case EncryptionCommand::Erase:
             Erase(st, ui, windows);
             break;
-        case 5:
+        case EncryptionCommand::Exit:
             // The request and the window's time end here.
             ProcessOf(st).ReturnToMain = -1;
             if (LookOf(st).TrayModeActive == 0) windows.ShowMainWindow();
             break;
-        default:
+        case EncryptionCommand::WipeRecycleBin:
             break;
     }
     windows.ShowEncryptionForm();

@@ -1,6 +1,6 @@
 #pragma once
 // The driver of the file encryption window: a request from its button to the end. MakeEncryption
-// starts encoding (1), decoding (2) and erasing (3) or goes back to the main window (5);
+// starts encoding, decoding and erasing or goes back to the main window;
 // RunFileSelectionAction takes over when the user confirms (mode 1) or cancels (mode 2) the file selection
 // list, or confirms the dropped-file list (mode 3):
 // archive kind, output, writer or decoder, the success question and the deletion of the
@@ -16,7 +16,11 @@ namespace dorvane {
 
 struct State;
 
-void MakeEncryption(State& st, Ui& ui, EncryptionWindows& windows, int indice);
+// The file encryption window's File menu, in the menu's order.
+enum class EncryptionCommand { Encode, Decode, Erase, WipeRecycleBin, Exit };
+
+// Every command but WipeRecycleBin, which the window runs itself.
+void MakeEncryption(State& st, Ui& ui, EncryptionWindows& windows, EncryptionCommand command);
 void RunFileSelectionAction(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows, int mode);
 
 // The source folder of an encoding or decoding: the list is hidden, the user picks a folder (a

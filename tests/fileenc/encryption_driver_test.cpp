@@ -292,15 +292,15 @@ TEST_F(DecodeDriverTest, CancelledOverwriteQuestionOffersNothing) {
 TEST_F(EncryptionDriverTest, PasswordAndFolderChoiceStartOrEndTheRequest) {
     // Cancelled password: back to the main window through the closing window.
     windows.password = false;
-    MakeEncryption(st, ui, windows, 1);
-    EXPECT_EQ(ProcessOf(st).ReturnToMain, -1);
+    MakeEncryption(st, ui, windows, EncryptionCommand::Encode);
+    EXPECT_TRUE(ProcessOf(st).ReturnToMain);
     EXPECT_FALSE(Contains("pick"));
 
     // Accepted, a folder picked: the list takes over; the CD-ROM permission ends with the pick.
     windows.password = true;
     windows.calls.clear();
     windows.folders = {in};
-    MakeEncryption(st, ui, windows, 1);
+    MakeEncryption(st, ui, windows, EncryptionCommand::Encode);
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n\nFIRST STEP:  SELECT THE FILE(S) TO ENCODE"}));
     EXPECT_TRUE(Contains("fill list " + in + "/"));
     EXPECT_EQ(ProcessOf(st).ReturnToMain, 0);
@@ -309,7 +309,7 @@ TEST_F(EncryptionDriverTest, PasswordAndFolderChoiceStartOrEndTheRequest) {
 
     // Decoding asks no first step; its picker cancelled ends the request.
     ui.messages.clear();
-    MakeEncryption(st, ui, windows, 2);
+    MakeEncryption(st, ui, windows, EncryptionCommand::Decode);
     EXPECT_TRUE(ui.messages.empty());
     // A file password each time: a new one to encode, an existing one to decode, the memo button offered.
     EXPECT_EQ(windows.passwordDialogs,
@@ -328,11 +328,11 @@ TEST_F(EncryptionDriverTest, PasswordAndFolderChoiceStartOrEndTheRequest) {
 
     // Back, outside tray mode and in it.
     windows.calls.clear();
-    MakeEncryption(st, ui, windows, 5);
+    MakeEncryption(st, ui, windows, EncryptionCommand::Exit);
     EXPECT_TRUE(Contains("show main"));
     LookOf(st).TrayModeActive = -1;
     windows.calls.clear();
-    MakeEncryption(st, ui, windows, 5);
+    MakeEncryption(st, ui, windows, EncryptionCommand::Exit);
     EXPECT_FALSE(Contains("show main"));
 }
 
@@ -348,7 +348,7 @@ TEST_F(EncryptionDriverTest, EraseWipesTheConfirmedSelectionAndReportsWhatStays)
         ListsOf(st).SelectedFileCount = 2;
         DialogOf(st).WipeDialogAnswer = 1;
     };
-    MakeEncryption(st, ui, windows, 3);
+    MakeEncryption(st, ui, windows, EncryptionCommand::Erase);
     installed.reset();
     EXPECT_TRUE(plan.Fired());
     EXPECT_FALSE(PathExists(in + "/a.txt"));
@@ -369,7 +369,7 @@ TEST_F(EncryptionDriverTest, EraseWipesTheConfirmedSelectionAndReportsWhatStays)
         ListsOf(st).SelectedFiles[1] = "c.txt";
         ListsOf(st).SelectedFileCount = 1;
     };
-    MakeEncryption(st, ui, windows, 3);
+    MakeEncryption(st, ui, windows, EncryptionCommand::Erase);
     EXPECT_EQ(Read(in + "/c.txt"), "kept");
     EXPECT_TRUE(ui.messages.empty());
 }

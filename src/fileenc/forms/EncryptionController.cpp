@@ -99,7 +99,9 @@ void EncryptionController::ForgetRefusedPassword() {
 void EncryptionController::ShowEncryptionForm() {
     if (!encryption_) {
         FormEncryption::Hooks hooks;
-        hooks.MakeEncryption = [this](int indice) { MakeEncryption(state_, ui_, *this, indice); };
+        hooks.MakeEncryption = [this](EncryptionCommand command) {
+            MakeEncryption(state_, ui_, *this, command);
+        };
         hooks.Closed = [this] { EncryptionClosed(); };
         encryption_ = new FormEncryption(state_, ui_, wiring_, std::move(hooks));
     }

@@ -32,8 +32,18 @@ namespace {
 
 constexpr long ButtonWidth = 400;
 constexpr long ButtonHeight = 380;
+// The toolbar: Back, then the File menu's items but Exit in the menu's order, then Help.
+constexpr int BackButton = 1;
 constexpr int RecycleButton = 5;
 constexpr int HelpButton = 6;
+
+// The File menu's items are 1 to 5 in EncryptionCommand's order.
+EncryptionCommand MenuItemCommand(int item) {
+    return static_cast<EncryptionCommand>(item - 1);
+}
+std::size_t MenuItemOf(EncryptionCommand command) {
+    return static_cast<std::size_t>(command) + 1;
+}
 
 }  // namespace
 
@@ -49,7 +59,7 @@ FormEncryption::FormEncryption(State& state, Ui& ui, const Wiring& wiring, Hooks
     for (int i = 1; i <= 5; ++i) {
         fileMenuItems[static_cast<std::size_t>(i)] = fileMenu->addAction(items[i]);
         connect(fileMenuItems[static_cast<std::size_t>(i)], &QAction::triggered, this,
-                [this, i] { OnFileMenuItemClicked(i); });
+                [this, i] { OnFileMenuItemClicked(MenuItemCommand(i)); });
     }
     connect(fileMenu, &QMenu::aboutToShow, this, &FormEncryption::ClearHoverBorders);
     connect(fileMenu, &QMenu::aboutToShow, this, &FormEncryption::VerifyRecycledBin);
@@ -118,7 +128,7 @@ void FormEncryption::VerifyRecycledBin() {
     if (available && recyclePicture_ == BinFullHover) return;
     const RecycleButtonLook look =
         RecycleButtonFor(ProcessOf(state_).RecycleWipeOn, available ? QueryRecycleBin() : 0, false);
-    fileMenuItems[4]->setEnabled(look.MenuEnabled);
+    fileMenuItems[MenuItemOf(EncryptionCommand::WipeRecycleBin)]->setEnabled(look.MenuEnabled);
     toolButtons[RecycleButton]->setEnabled(look.ButtonEnabled);
     toolButtons[RecycleButton]->setToolTip(BytesToQString(look.ToolTip));
     ShowRecyclePicture(look.Picture);
@@ -161,15 +171,16 @@ void FormEncryption::OnToolButtonClicked(int index) {
         OnHelpClicked();
         return;
     }
-    // Back is the menu's Exit; the others follow the menu's order.
-    static constexpr int items[] = {0, 5, 1, 2, 3, 4};
-    if (index >= 1 && index <= 5) OnFileMenuItemClicked(items[index]);
+    if (index == BackButton)
+        OnFileMenuItemClicked(EncryptionCommand::Exit);
+    else if (index > BackButton && index <= RecycleButton)
+        OnFileMenuItemClicked(MenuItemCommand(index - BackButton));
 }
 
-void FormEncryption::OnFileMenuItemClicked(int item) {
+void FormEncryption::OnFileMenuItemClicked(EncryptionCommand command) {
     if (working_) return;
-    if (item == 4) {
-        if (ProcessOf(state_).RecycleWipeOn != -1) return;
+    if (command == EncryptionCommand::WipeRecycleBin) {
+        if (!ProcessOf(state_).RecycleWipeOn) return;
         working_ = true;
         positionTimer.stop();
         WipeRecycleBin(state_, ui_, [this] {

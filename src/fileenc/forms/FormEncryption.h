@@ -27,7 +27,7 @@ class FormEncryption : public QMainWindow {
     Q_OBJECT
   public:
     struct Hooks {
-        std::function<void(int indice)> MakeEncryption;
+        std::function<void(EncryptionCommand command)> MakeEncryption;
         // The window closed: the controller decides whether the request goes on in a list.
         std::function<void()> Closed;
     };
@@ -35,7 +35,7 @@ class FormEncryption : public QMainWindow {
     FormEncryption(State& state, Ui& ui, const Wiring& wiring, Hooks hooks, QWidget* parent = nullptr);
 
     QMenu* fileMenu = nullptr;
-    std::array<QAction*, 6> fileMenuItems{};  // 1..5
+    std::array<QAction*, 6> fileMenuItems{};  // 1..5, EncryptionCommand's order
     QAction* helpItem = nullptr;
     QFrame* toolBar = nullptr;
     std::array<PictureButton*, 7> toolButtons{};  // 1..6
@@ -51,7 +51,7 @@ class FormEncryption : public QMainWindow {
 
   public slots:
     void OnToolButtonClicked(int index);
-    void OnFileMenuItemClicked(int item);
+    void OnFileMenuItemClicked(EncryptionCommand command);
     void OnHelpClicked();
 
   protected:
