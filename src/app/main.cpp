@@ -72,7 +72,7 @@ int main(int argc, char* argv[]) {
         instanceSocketPath = QFile::encodeName(channel->SocketPath()).toStdString();
         std::atexit(RemoveInstanceSocket);
     }
-    if (state.Process.StartedWithFileArgs == -1) {
+    if (state.Process.StartedWithFileArgs) {
         // Neither the main window nor the tray: the files are handled and the program ends.
         RunTrapped(state, ui, [&windows] { windows.encryption.HandleDrop(1); });
         ExitIfStartedWithFiles(state, ui);

@@ -98,7 +98,7 @@ void EndProgram(Ui& ui, int exitCode) {
 }
 
 void ExitIfStartedWithFiles(State& st, Ui& ui) {
-    if (ProcessOf(st).StartedWithFileArgs == -1) EndProgram(ui);
+    if (ProcessOf(st).StartedWithFileArgs) EndProgram(ui);
 }
 
 }  // namespace dorvane

@@ -14,10 +14,10 @@ bool AnyRemembered(const Memory& m) {
 void UpdateMemoryIndicator(State& st, Ui& ui, MemoryDisplay& display) {
     Memory& m = MemoryOf(st);
     if (!AnyRemembered(m)) return;
-    if (m.MemoryInUse == 0 && SettingsOf(st).StayOnTray == 0) display.SetIconMemory();
-    m.MemoryInUse = 1;
-    if (m.MemoryTimerRunning != 0) return;
-    m.MemoryTimerRunning = -1;
+    if (!m.MemoryInUse && SettingsOf(st).StayOnTray == 0) display.SetIconMemory();
+    m.MemoryInUse = true;
+    if (m.MemoryTimerRunning) return;
+    m.MemoryTimerRunning = true;
     display.StartMemoryTimer();
     ui.LetEventsRun();
 }

@@ -73,7 +73,7 @@ ListOutcome ListFolderFiles(State& st, Ui& ui, ArchiveUi& aui, bool decoding) {
         if (!item.isRegular) continue;  // the folder's files, as the file list shows them
         ++entry;
         if (count >= LookOf(st).MaxFolderFiles) break;
-        if (ListsOf(st).ShowSystemFiles == 0 && HasSystemExtension(item.name)) continue;
+        if (!ListsOf(st).ShowSystemFiles && HasSystemExtension(item.name)) continue;
         aui.ShowScanning(entry);
         pacer.Turn();
         if (decoding) {

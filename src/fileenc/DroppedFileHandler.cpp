@@ -24,19 +24,19 @@ constexpr int ChoiceDecode = 3;
 constexpr int ChoiceErase = 4;
 
 void ShowEncryptionAsRequest(State& st, EncryptionWindows& windows) {
-    ProcessOf(st).EncryptionFormActive = -1;
+    ProcessOf(st).EncryptionFormActive = true;
     windows.SetTrayMenusEnabled(false);
     windows.ShowEncryptionForm();
 }
 
 bool AskDropPassword(State& st, Ui& ui, EncryptionWindows& windows, bool encoding) {
-    ListsOf(st).SingleSelection = encoding ? 0 : -1;
+    ListsOf(st).SingleSelection = !encoding;
     const std::string caption = std::string(encoding ? "Encode" : "Decode") + " selected file" +
                                 PluralS(ListsOf(st).SelectedFileCount);
     if (AskPassword(st, windows, PasswordKindFile, encoding ? 1 : 2, caption,
                     encoding ? "Enter a password" : "Password"))
         return true;
-    ProcessOf(st).ReturnToMain = -1;
+    ProcessOf(st).ReturnToMain = true;
     ui.LetEventsRun();
     return false;
 }
@@ -50,7 +50,7 @@ void Erase(State& st, Ui& ui, EncryptionWindows& windows, int source) {
     for (int i = 1; i <= ListsOf(st).SelectedFileCount; ++i)
         paths.push_back(
             JoinFolder(DialogOf(st).WorkFolder, ListsOf(st).SelectedFiles[static_cast<std::size_t>(i)]));
-    const int wasActive = ProcessOf(st).EncryptionFormActive;
+    const bool wasActive = ProcessOf(st).EncryptionFormActive;
     ShowEncryptionAsRequest(st, windows);
     windows.PlaceEncryptionForm();
     windows.SetEncryptionPanelVisible(false);
@@ -58,8 +58,8 @@ void Erase(State& st, Ui& ui, EncryptionWindows& windows, int source) {
     windows.SetEncryptionPanelVisible(true);
     windows.HideEncryptionForm();
     // Dropped on the main window: the file encryption window only stood by for the wipe.
-    if (source == 1 && wasActive == 0) {
-        ProcessOf(st).EncryptionFormActive = 0;
+    if (source == 1 && !wasActive) {
+        ProcessOf(st).EncryptionFormActive = false;
         windows.SetTrayMenusEnabled(true);
     }
 }
@@ -67,7 +67,7 @@ void Erase(State& st, Ui& ui, EncryptionWindows& windows, int source) {
 }  // namespace
 
 void ShowDropOrigin(State& st, EncryptionWindows& windows, int source) {
-    if (ProcessOf(st).StartedWithFileArgs == -1) return;
+    if (ProcessOf(st).StartedWithFileArgs) return;
     if (source == 1)
         windows.ShowMainWindow();
     else

@@ -63,7 +63,7 @@ std::vector<std::string> SelectedPaths(const State& st) {
 
 void EndRequest(State& st, EncryptionWindows& windows) {
     ListsOf(st).SelectedFileCount = 0;
-    ProcessOf(st).ReturnToMain = -1;
+    ProcessOf(st).ReturnToMain = true;
     windows.ShowEncryptionForm();
 }
 
@@ -174,7 +174,7 @@ void Decode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
 // The end of a dropped-file request that wrote or decoded.
 void EndDropRequest(State& st, Ui& ui, EncryptionWindows& windows) {
     ListsOf(st).SelectedFileCount = 0;
-    ProcessOf(st).ReturnToMain = -1;
+    ProcessOf(st).ReturnToMain = true;
     ShowDropOrigin(st, windows, DialogOf(st).DropSource);
     ui.LetEventsRun();
 }
@@ -247,8 +247,8 @@ void DropEncode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
     if (ShowMessage(st, ui, EncryptionDoneQuestion(ListsOf(st).SelectedFileCount), YesDestroys) ==
         AnswerYes) {
         const std::vector<std::string> paths = SelectedPaths(st);
-        const int wasActive = ProcessOf(st).EncryptionFormActive;
-        ProcessOf(st).EncryptionFormActive = -1;
+        const bool wasActive = ProcessOf(st).EncryptionFormActive;
+        ProcessOf(st).EncryptionFormActive = true;
         windows.SetTrayMenusEnabled(false);
         windows.ShowEncryptionForm();
         windows.PlaceEncryptionForm();
@@ -256,8 +256,8 @@ void DropEncode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
         WipeAndSettle(st, ui, paths, "Wiping. Wait.....", windows.EncryptionFormCentre());
         windows.SetEncryptionPanelVisible(true);
         windows.HideEncryptionForm();
-        if (DialogOf(st).DropSource == 1 && wasActive == 0) {
-            ProcessOf(st).EncryptionFormActive = 0;
+        if (DialogOf(st).DropSource == 1 && !wasActive) {
+            ProcessOf(st).EncryptionFormActive = false;
             windows.SetTrayMenusEnabled(true);
         }
         ui.LetEventsRun();
@@ -290,7 +290,7 @@ void DropDecode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
 void Erase(State& st, Ui& ui, EncryptionWindows& windows) {
     SelectEncryptionFolder(st, ui, windows);
     if (!DialogOf(st).WorkFolder.empty()) {
-        ProcessOf(st).ReturnToMain = 0;
+        ProcessOf(st).ReturnToMain = false;
         const auto size = static_cast<std::size_t>(LookOf(st).MaxFolderFiles) + 1;
         ListsOf(st).ListedFiles.assign(size, std::string());
         ListsOf(st).SelectedFiles.assign(size, std::string());
@@ -306,24 +306,24 @@ void Erase(State& st, Ui& ui, EncryptionWindows& windows) {
         }
         ListsOf(st).SelectedFileCount = 0;
     }
-    ProcessOf(st).ReturnToMain = -1;
+    ProcessOf(st).ReturnToMain = true;
     windows.SetEncryptionPanelVisible(true);
     windows.ShowEncryptionForm();
     ui.LetEventsRun();
 }
 
 void AskSource(State& st, Ui& ui, EncryptionWindows& windows, bool encoding) {
-    ListsOf(st).SingleSelection = encoding ? 0 : -1;
+    ListsOf(st).SingleSelection = !encoding;
     if (AskPassword(st, windows, PasswordKindFile, encoding ? 1 : 2, encoding ? "Encode" : "Decode",
                     encoding ? "Enter a password" : "Password")) {
         if (encoding) ShowMessage(st, ui, "\n\nFIRST STEP:  SELECT THE FILE(S) TO ENCODE");
         BrowseSourceFolder(st, ui, windows);
         if (!DialogOf(st).WorkFolder.empty()) {
-            ProcessOf(st).ReturnToMain = 0;
+            ProcessOf(st).ReturnToMain = false;
             return;
         }
     }
-    ProcessOf(st).ReturnToMain = -1;
+    ProcessOf(st).ReturnToMain = true;
     windows.ShowEncryptionForm();
     ui.LetEventsRun();
 }
@@ -348,7 +348,7 @@ void BrowseSourceFolder(State& st, Ui& ui, EncryptionWindows& windows) {
     }
     // Cancelled, or the list found the drive not ready.
     if (DialogOf(st).WorkFolder.empty()) {
-        ProcessOf(st).ReturnToMain = -1;
+        ProcessOf(st).ReturnToMain = true;
         windows.ShowEncryptionForm();
     }
 }
@@ -372,7 +372,7 @@ void MakeEncryption(State& st, Ui& ui, EncryptionWindows& windows, EncryptionCom
             break;
         case EncryptionCommand::Exit:
             // The request and the window's time end here.
-            ProcessOf(st).ReturnToMain = -1;
+            ProcessOf(st).ReturnToMain = true;
             if (LookOf(st).TrayModeActive == 0) windows.ShowMainWindow();
             break;
         case EncryptionCommand::WipeRecycleBin:

@@ -25,7 +25,7 @@ void RunFileSelectionAction(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows
 
 // The source folder of an encoding or decoding: the list is hidden, the user picks a folder (a
 // CD-ROM accepted for this pick only) and the list shows it; after a cancel the file encryption
-// window comes back with ReturnToMain -1. WorkFolder is the pick with its trailing "/", or "".
+// window comes back with ReturnToMain set. WorkFolder is the pick with its trailing "/", or "".
 void BrowseSourceFolder(State& st, Ui& ui, EncryptionWindows& windows);
 // The folder of an erasing: WorkFolder is the pick with its trailing "/", or "".
 void SelectEncryptionFolder(State& st, Ui& ui, EncryptionWindows& windows);

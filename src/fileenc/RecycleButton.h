@@ -8,7 +8,7 @@ namespace dorvane {
 
 struct State;
 
-// Sets RecycleWipeOn: -1 when the home Trash exists, else 0. The Trash is
+// Sets RecycleWipeOn: whether the home Trash exists. The Trash is
 // made on first use, so this is asked again whenever the button or the menu item is shown.
 void DetectRecycleBin(State& st);
 
@@ -19,8 +19,8 @@ struct RecycleButtonLook {
     bool ButtonEnabled = true;
 };
 
-// recycleWipeOn: -1 when the feature is available; itemCount as QueryRecycleBin gives it (1 when
-// the Trash cannot be read); hovered: the mouse is over the button.
-RecycleButtonLook RecycleButtonFor(int recycleWipeOn, long itemCount, bool hovered);
+// recycleWipeOn: the feature is available; itemCount as QueryRecycleBin gives it (1 when the Trash
+// cannot be read); hovered: the mouse is over the button.
+RecycleButtonLook RecycleButtonFor(bool recycleWipeOn, long itemCount, bool hovered);
 
 }  // namespace dorvane

@@ -42,7 +42,7 @@ double SizeTextValue(const std::string& text) {
 }
 
 void SortFileList(FileListCells& list, int column, int rowCount) {
-    const bool descending = list.SortDescending != 0;
+    const bool descending = list.SortDescending;
     std::vector<double> sizes;
     if (column == ColumnSize) {
         sizes.resize(static_cast<std::size_t>(rowCount) + 1);
@@ -96,7 +96,7 @@ void SortFileList(FileListCells& list, int column, int rowCount) {
             }
         }
     }
-    list.SortDescending = descending ? 0 : -1;
+    list.SortDescending = !descending;
 }
 
 std::string FileListDateDisplay(const std::string& dateText) {

@@ -14,8 +14,8 @@ namespace dorvane {
 
 enum FileListColumn : int { ColumnName = 0, ColumnSize = 1, ColumnDate = 2 };
 
-// Sorts rows 1 to rowCount of every cell array together by the column, ascending when
-// SortDescending is 0 and descending otherwise, then flips SortDescending. Equal keys may end in
+// Sorts rows 1 to rowCount of every cell array together by the column, descending when
+// SortDescending is set and ascending otherwise, then flips SortDescending. Equal keys may end in
 // any order. Names and dates compare byte by byte, sizes by their numeric value.
 void SortFileList(FileListCells& list, int column, int rowCount);
 

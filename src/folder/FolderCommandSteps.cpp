@@ -88,7 +88,7 @@ bool KeepOpenWhileOnDisk(State& st, FolderUi& fui, const std::string& base, cons
     }
     if (!process.OpenFolderFileBase.empty() || !process.LeftOpenFolderBase.empty()) return false;
     // A window already gone has run its leaving steps: the folder is then one left open.
-    if (process.FoldersFormActive != 0)
+    if (process.FoldersFormActive)
         process.OpenFolderFileBase = base;
     else
         process.LeftOpenFolderBase = base;

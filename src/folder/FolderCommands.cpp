@@ -62,7 +62,7 @@ void AfterClose(State& st, Ui& ui, FolderUi& fui) {
         fui.UnloadFolderWindow();
         return;
     }
-    if (ProcessOf(st).OpenedFromManager == 0 && SettingsOf(st).AutoShutdown == 1) EndProgram(ui);
+    if (!ProcessOf(st).OpenedFromManager && SettingsOf(st).AutoShutdown == 1) EndProgram(ui);
 }
 
 // The keys in memory close the open folder only when they were derived for it: a cancelled dialog
@@ -98,10 +98,10 @@ CloseOutcome CloseOpenFolder(State& st, Ui& ui, FolderUi& fui) {
 }
 
 void NewFolderItem(State& st, Ui& ui, FolderUi& fui) {
-    ProcessOf(st).OpenedFromManager = 0;
+    ProcessOf(st).OpenedFromManager = false;
     if (RefusedWhileOpen(st, ui, fui)) return;
     if (!AskPassword(st, fui, PasswordKindFolder, 1, "New folder", "Enter a password")) return;
-    ProcessOf(st).ManagerUnlocked = 0;
+    ProcessOf(st).ManagerUnlocked = false;
     NewFolder(st, ui, fui);
     KeysOf(st).FolderFileBase.clear();
 }
@@ -166,7 +166,7 @@ void ChangePasswordItem(State& st, Ui& ui, FolderUi& fui) {
 }
 
 void ListOrOpenItem(State& st, Ui& ui, FolderUi& fui, int index) {
-    ProcessOf(st).OpenedFromManager = 0;
+    ProcessOf(st).OpenedFromManager = false;
     if (RefusedWhileOpen(st, ui, fui)) return;
     const bool listing = index == MenuFileList;
     if (!AskPassword(st, fui, PasswordKindFolder, 2, listing ? "File list" : "Open folder", "Password"))
@@ -199,7 +199,7 @@ void CloseItem(State& st, Ui& ui, FolderUi& fui) {
 }
 
 void BackItem(State& st, Ui& ui, FolderUi& fui) {
-    ProcessOf(st).OpenedFromManager = 0;
+    ProcessOf(st).OpenedFromManager = false;
     if (!ProcessOf(st).OpenFolderFileBase.empty()) {
         if (FolderMessage(st, fui, ForgottenToCloseQuestion, YesActs) == AnswerYes) {
             // A folder that stays open (password not given again, close failed) is left with the

@@ -226,16 +226,16 @@ void RemovePlainFolder(State& st, Ui& ui, FolderUi& fui, const std::string& fold
 }
 
 void DeleteAllCommand(State& st, Ui& ui, FolderUi& fui) {
-    ProcessOf(st).OpenedFromManager = 0;
+    ProcessOf(st).OpenedFromManager = false;
     if (!AskPassword(st, fui, PasswordKindFolder, 1, "Delete all", "Password")) return;
-    ProcessOf(st).ManagerUnlocked = 0;
+    ProcessOf(st).ManagerUnlocked = false;
     fui.DisableFolderWindow();
     const LongWork work(st);
     Deletion(st, ui, fui).DeleteAll();
 }
 
 void DeleteFolderCommand(State& st, Ui& ui, FolderUi& fui) {
-    ProcessOf(st).OpenedFromManager = 0;
+    ProcessOf(st).OpenedFromManager = false;
     DialogOf(st).EncryptionAction = 2;
     const std::string open = ProcessOf(st).OpenFolderFileBase;
     if (!open.empty()) {
@@ -245,7 +245,7 @@ void DeleteFolderCommand(State& st, Ui& ui, FolderUi& fui) {
         KeysOf(st).FolderFileBase = open;
     } else {
         if (!AskPassword(st, fui, PasswordKindFolder, 2, "Delete folder", "Password")) return;
-        ProcessOf(st).ManagerUnlocked = 0;
+        ProcessOf(st).ManagerUnlocked = false;
         fui.DisableFolderWindow();
     }
     const LongWork work(st);

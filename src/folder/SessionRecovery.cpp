@@ -220,7 +220,7 @@ bool RunFolderUtility(State& st, Ui& ui, FolderUi& fui, int index) {
     }
     if (index != 3) return true;
 
-    ProcessOf(st).OpenedFromManager = 0;
+    ProcessOf(st).OpenedFromManager = false;
     if (!ProcessOf(st).OpenFolderFileBase.empty()) {
         FolderMessage(st, fui, CloseOpenFolderFirstMessage);
         return true;
@@ -228,7 +228,7 @@ bool RunFolderUtility(State& st, Ui& ui, FolderUi& fui, int index) {
     if (!AskPassword(st, fui, PasswordKindFolder, 2, "Private Folder old session recovery", "Password"))
         return true;
 
-    ProcessOf(st).ManagerUnlocked = 0;
+    ProcessOf(st).ManagerUnlocked = false;
     const std::string base = KeysOf(st).FolderFileBase;
     const std::string& location = SettingsOf(st).PrivateFolderLocation;
     ui.SetBusy(true);
@@ -246,7 +246,7 @@ bool RunFolderUtility(State& st, Ui& ui, FolderUi& fui, int index) {
         {
             const FolderWindowAside aside(fui);
             ui.LetEventsRun();
-            FolderOf(st).SessionRecovered = 0;
+            FolderOf(st).SessionRecovered = false;
             fui.ShowSessionPicker();
         }
         ui.LetEventsRun();

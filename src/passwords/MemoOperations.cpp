@@ -105,7 +105,7 @@ std::string ReadFailureMessage(const MemoReadResult& result) {
 
 void ForgetMemoKey(State& st) {
     MemoryOf(st).RememberedMemoPassword.clear();
-    MemoOf(st).MemoOpen = 0;
+    MemoOf(st).MemoOpen = false;
 }
 
 void TakeRecords(State& st, MemoReadResult& result) {
@@ -205,7 +205,7 @@ void OpenPasswordMemo(State& st, Ui& ui, MemoHost& host) {
 
     SecretBytes key;
     // Slot M holds the key of the memo while it counts as open; an empty slot asks again.
-    if (MemoOf(st).MemoOpen == -1 && !MemoryOf(st).RememberedMemoPassword.empty()) {
+    if (MemoOf(st).MemoOpen && !MemoryOf(st).RememberedMemoPassword.empty()) {
         key = MemoryOf(st).RememberedMemoPassword;
         KeysOf(st).MemoPassword = key;
     } else {
@@ -260,8 +260,8 @@ void OpenPasswordMemo(State& st, Ui& ui, MemoHost& host) {
     }
 
     MemoryOf(st).MemoryElapsed = 0;
-    MemoOf(st).MemoOpen = -1;
-    MemoryOf(st).MemoryTimerRunning = -1;
+    MemoOf(st).MemoOpen = true;
+    MemoryOf(st).MemoryTimerRunning = true;
     host.Display().StartMemoryTimer();
     DialogOf(st).MemoCaller = 1;
     SettleMemory(st, host);
@@ -279,7 +279,7 @@ SecretBytes OpenMemoFromPassword(State& st, Ui& ui, MemoHost& host) {
     };
 
     SecretBytes key;
-    if (MemoOf(st).MemoOpen == -1 && !MemoryOf(st).RememberedMemoPassword.empty()) {
+    if (MemoOf(st).MemoOpen && !MemoryOf(st).RememberedMemoPassword.empty()) {
         key = MemoryOf(st).RememberedMemoPassword;
         KeysOf(st).MemoPassword = key;
     } else {
@@ -320,7 +320,7 @@ SecretBytes OpenMemoFromPassword(State& st, Ui& ui, MemoHost& host) {
 
     host.LockPasswordDialog(false);
     MemoryOf(st).MemoryElapsed = 0;
-    MemoOf(st).MemoOpen = -1;
+    MemoOf(st).MemoOpen = true;
     DialogOf(st).MemoCaller = 2;
     DialogOf(st).MemoryTransferText.clear();
     SettleMemory(st, host);

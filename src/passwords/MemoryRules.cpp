@@ -29,7 +29,7 @@ void ForgetSecrets(State& st) {
         secret->clear();
     // The keys now close no folder: a folder open on disk asks for its password at its close.
     ClearKeyMaterial(KeysOf(st));
-    MemoOf(st).MemoOpen = 0;
+    MemoOf(st).MemoOpen = false;
     LockPasswordManager(st);
     if (!MemoOf(st).MemoWindowShown) ClearMemoRecords(MemoOf(st));
     WipeStaleStack();
@@ -41,7 +41,7 @@ void ForgetRefusedPassword(State& st, int kind) {
     if (kind == PasswordKindMemo) {
         keys.MemoPassword.clear();
         MemoryOf(st).RememberedMemoPassword.clear();
-        MemoOf(st).MemoOpen = 0;
+        MemoOf(st).MemoOpen = false;
     } else if (SecretBytes* slot = RememberedSlot(MemoryOf(st), kind)) {
         slot->clear();
     }
@@ -50,7 +50,7 @@ void ForgetRefusedPassword(State& st, int kind) {
 }
 
 void LockPasswordManager(State& st) {
-    ProcessOf(st).ManagerUnlocked = 0;
+    ProcessOf(st).ManagerUnlocked = false;
     KeysOf(st).ManagerPassword.clear();
     ManagerSlots& slots = ManagerOf(st);
     for (int i = 0; i < ManagerSlots::Count; ++i) {
@@ -65,8 +65,8 @@ void LockPasswordManager(State& st) {
 }
 
 void SyncMemoryFlags(State& st) {
-    if (MemoryOf(st).RememberedMemoPassword.empty()) MemoOf(st).MemoOpen = 0;
-    MemoryOf(st).MemoryInUse = AnyRemembered(MemoryOf(st)) ? 1 : 0;
+    if (MemoryOf(st).RememberedMemoPassword.empty()) MemoOf(st).MemoOpen = false;
+    MemoryOf(st).MemoryInUse = AnyRemembered(MemoryOf(st));
 }
 
 }  // namespace dorvane

@@ -21,7 +21,7 @@ void ForgetPasswords(State& st, MemoryDisplay& display) {
     // its key, and an open password manager window works on its own rows.
     ForgetSecrets(st);
     MemoryOf(st).MemoryElapsed = 0;
-    MemoryOf(st).MemoryTimerRunning = 0;
+    MemoryOf(st).MemoryTimerRunning = false;
     display.StopMemoryTimer();
     display.MemoryForgotten();
 }
@@ -63,8 +63,8 @@ void MemoryTimerTick(State& st, MemoryDisplay& display) {
     // under way reads the keys as it goes: the clear waits for the next minute after it.
     if (m.MemoryElapsed < SettingsOf(st).MemoryClearMinutes || LongWorkRunning(st)) return;
     ForgetPasswords(st, display);
-    if (m.MemoryInUse == 1) {
-        m.MemoryInUse = 0;
+    if (m.MemoryInUse) {
+        m.MemoryInUse = false;
         display.SetIconMemory();
     }
 }
@@ -77,7 +77,7 @@ bool ClearMemory(State& st, Ui& ui, MemoryDisplay& display) {
 
 void ClearMemoryFromTray(State& st, Ui& ui, MemoryDisplay& display) {
     ForgetPasswords(st, display);
-    MemoryOf(st).MemoryInUse = 0;
+    MemoryOf(st).MemoryInUse = false;
     display.SetIconMemory();
     ShowMessage(st, ui, MemoryClearedMessage);
 }

@@ -86,7 +86,7 @@ std::optional<int> MemoryClearMinutesFromEntry(std::string_view answer) {
 }
 
 bool ChangeMemoryClearTimer(State& st, Ui& ui) {
-    if (MemoryOf(st).MemoryTimerRunning == -1) {
+    if (MemoryOf(st).MemoryTimerRunning) {
         ShowMessage(st, ui, ClearMemoryFirstMessage);
         return false;
     }

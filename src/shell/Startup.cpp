@@ -158,7 +158,7 @@ bool VersionIsVeryOld(const std::string& dateText, const std::string& buildDate)
 void DetectPlatform(State& st) {
     LookOf(st).WindowsPlatform = 2;
     DetectRecycleBin(st);
-    ProcessOf(st).StartedWithFileArgs = 0;
+    ProcessOf(st).StartedWithFileArgs = false;
 }
 
 std::string InstanceLockPath(const State& st) {
@@ -253,7 +253,7 @@ void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const 
         DetectPlatform(st);
 
         if (TakeCommandLineFiles(st, commandLine.ProgramPath, commandLine.Files)) {
-            ProcessOf(st).StartedWithFileArgs = -1;
+            ProcessOf(st).StartedWithFileArgs = true;
             host.UnloadSplash();
             ui.LetEventsRun();
             return;

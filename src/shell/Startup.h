@@ -93,7 +93,7 @@ struct StartupCommandLine {
 // warning, a second instance (the lock is held, or another instance is registered, a start with
 // files among them) or too many program windows, and through FatalError on any error.
 // buildDate ("MM-DD-YYYY") is the day the running program was built. A start with files ends the
-// start-up after the platform step with StartedWithFileArgs -1 and the files in the drop list: it
+// start-up after the platform step with StartedWithFileArgs set and the files in the drop list: it
 // takes no instance lock and repairs and wipes nothing, so that it can run beside an instance.
 void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const std::string& buildDate,
                 const StartupCommandLine& commandLine = {});

@@ -72,7 +72,7 @@ void ToggleStayOnTray(State& st, Ui& ui, TrayModeHost& host) {
 }
 
 void DisableTrayMenus(const State& st, TrayMenuLock& lock) {
-    if (LookOf(st).TrayModeActive != -1 || ProcessOf(st).StartedWithFileArgs != 0) return;
+    if (LookOf(st).TrayModeActive != -1 || ProcessOf(st).StartedWithFileArgs) return;
     lock.SetTrayMenusEnabled(false);
 }
 

@@ -95,14 +95,14 @@ TEST_F(FatalErrorTest, TouchesNoFileBeforeTheDataDirectoryIsKnown) {
 
 TEST_F(FatalErrorTest, ARunStartedWithFilesLeavesTheClosingMarkerOfAnotherInstance) {
     Write(InWinDir("Dorvane.tmp"), "(abcdefgh)");
-    ProcessOf(st).StartedWithFileArgs = -1;
+    ProcessOf(st).StartedWithFileArgs = true;
     EXPECT_THROW(FatalError(st, ui, 99904), testing::ProcessEnded);
     EXPECT_EQ(Read(InWinDir("Dorvane.tmp")), "(abcdefgh)");
 }
 
 TEST_F(FatalErrorTest, ExitIfStartedWithFilesEndsOnlyACommandLineRun) {
     ExitIfStartedWithFiles(st, ui);  // returns
-    ProcessOf(st).StartedWithFileArgs = -1;
+    ProcessOf(st).StartedWithFileArgs = true;
     try {
         ExitIfStartedWithFiles(st, ui);
         ADD_FAILURE() << "returned";

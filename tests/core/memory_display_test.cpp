@@ -39,15 +39,15 @@ class MemoryDisplayTest : public ::testing::Test {
 TEST_F(MemoryDisplayTest, RememberingShowsThePictureAndStartsTheCountdownOnce) {
     UpdateMemoryIndicator(st, ui, display);
     EXPECT_TRUE(display.calls.empty()) << "nothing remembered, nothing changes";
-    EXPECT_EQ(st.Memory.MemoryInUse, 0);
+    EXPECT_FALSE(st.Memory.MemoryInUse);
 
     st.Memory.RememberedFilePassword = "secret";
     UpdateMemoryIndicator(st, ui, display);
     st.Memory.RememberedMemoPassword = "other";
     UpdateMemoryIndicator(st, ui, display);
     EXPECT_EQ(display.calls, (std::vector<std::string>{"icon F", "start"}));
-    EXPECT_EQ(st.Memory.MemoryInUse, 1);
-    EXPECT_EQ(st.Memory.MemoryTimerRunning, -1);
+    EXPECT_TRUE(st.Memory.MemoryInUse);
+    EXPECT_TRUE(st.Memory.MemoryTimerRunning);
 }
 
 TEST_F(MemoryDisplayTest, InTrayModeOnlyTheCountdownStarts) {

@@ -44,7 +44,7 @@ TEST_F(ArchiveListerTest, EncodeListingShowsFilesWithoutSystemExtensionsUnlessAs
     EXPECT_EQ(ListsOf(st).ListedFiles.size(), 16001u);
     EXPECT_EQ(ListsOf(st).SelectedFiles.size(), 16001u);
 
-    ListsOf(st).ShowSystemFiles = -1;
+    ListsOf(st).ShowSystemFiles = true;
     ListWorkFolderFiles(st, ui, scan);
     EXPECT_EQ(Listed(), (std::vector<std::string>{"Boot.SYS", "Photo.JPG", "ab", "config.ini",
                                                   "config.ini.bak", "x", "zzdll"}));

@@ -171,7 +171,7 @@ TEST_F(DroppedFilesTest, EraseTakesOnlyYes) {
     EXPECT_EQ(NamesIn(in), std::vector<std::string>{});
     EXPECT_EQ(ui.waitTexts, (std::vector<std::string>{"Wiping. Wait....."}));
     EXPECT_EQ(ui.percentages, (std::vector<long>{25, 51, 76, 80, 84, 88, 92, 96, 100}));
-    EXPECT_EQ(ProcessOf(st).EncryptionFormActive, 0) << "the window only stood by for the wipe";
+    EXPECT_FALSE(ProcessOf(st).EncryptionFormActive) << "the window only stood by for the wipe";
     EXPECT_EQ(windows.calls.back(), "show main");
     EXPECT_TRUE(Called("tray off"));
     EXPECT_TRUE(Called("tray on"));
@@ -189,7 +189,7 @@ TEST_F(DroppedFilesTest, EraseOfOneBlankEndedFileFromTheEncryptionWindow) {
     EXPECT_EQ(Read(in + "/x"), "a neighbour");
     EXPECT_EQ(windows.calls.front(), "hide encryption");
     EXPECT_EQ(windows.calls.back(), "show encryption");
-    EXPECT_EQ(ProcessOf(st).EncryptionFormActive, -1);
+    EXPECT_TRUE(ProcessOf(st).EncryptionFormActive);
 }
 
 TEST_F(DroppedFilesTest, BackClosedOrCancelledPasswordChangesNothing) {
@@ -205,7 +205,7 @@ TEST_F(DroppedFilesTest, BackClosedOrCancelledPasswordChangesNothing) {
     windows.dropChoices = {2};
     HandleDroppedFile(st, ui, windows, 1);
     EXPECT_EQ(DialogOf(st).DialogCaption, "Encode selected files");
-    EXPECT_EQ(ProcessOf(st).ReturnToMain, -1);
+    EXPECT_TRUE(ProcessOf(st).ReturnToMain);
     EXPECT_FALSE(Called("drop list"));
     EXPECT_EQ(windows.calls.back(), "show main");
     ExpectInputsKept();
@@ -252,7 +252,7 @@ TEST_F(DroppedFilesTest, EncodeThenDecodeThroughTheDroppedList) {
     EXPECT_EQ(Read(out + "/c.txt"), "third input");
     EXPECT_EQ(windows.preselects.back(), arch + "/");
     EXPECT_EQ(windows.calls.back(), "show encryption");
-    EXPECT_EQ(ProcessOf(st).EncryptionFormActive, -1);
+    EXPECT_TRUE(ProcessOf(st).EncryptionFormActive);
 }
 
 TEST_F(DroppedFilesTest, CancelledArchiveKindOrFileDialogClosesTheListAndKeepsTheFiles) {
@@ -269,7 +269,7 @@ TEST_F(DroppedFilesTest, CancelledArchiveKindOrFileDialogClosesTheListAndKeepsTh
 }
 
 TEST_F(DroppedFilesTest, CommandLineRunEndsWithoutShowingTheMainWindow) {
-    ProcessOf(st).StartedWithFileArgs = -1;
+    ProcessOf(st).StartedWithFileArgs = true;
     DropInputs();
     windows.dropChoices = {4};
     ui.messageAnswers = {AnswerYes};

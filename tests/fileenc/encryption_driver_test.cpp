@@ -74,7 +74,7 @@ TEST_F(EncryptionDriverTest, RegularArchiveThenYesWipesAndDeletesExactlyTheInput
     EXPECT_EQ(hosts.longWorkAtLock, (std::vector<int>{1}));
     EXPECT_EQ(ProcessOf(st).LongWorkRunning, 0);
     EXPECT_EQ(ListsOf(st).SelectedFileCount, 0);
-    EXPECT_EQ(ProcessOf(st).ReturnToMain, -1);
+    EXPECT_TRUE(ProcessOf(st).ReturnToMain);
     EXPECT_EQ(windows.calls.back(), "show encryption");
     EXPECT_EQ(ui.busyDepth, 0);
 }
@@ -102,7 +102,7 @@ TEST_F(EncryptionDriverTest, OneFileCarrierThenNoKeepsTheInputs) {
               (std::vector<std::string>{"\nFILE ENCRYPTION: OK !\n\nDO YOU WANT TO DELETE INPUT FILE ?"}));
     ExpectInputsKept();
     EXPECT_TRUE(ui.waitTexts.empty());
-    EXPECT_EQ(ProcessOf(st).ReturnToMain, -1);
+    EXPECT_TRUE(ProcessOf(st).ReturnToMain);
 }
 
 TEST_F(EncryptionDriverTest, ClosingTheSuccessQuestionDeletesNothing) {
@@ -230,7 +230,7 @@ TEST_F(DecodeDriverTest, DecodesIntoThePickedFolderThenAsksAboutTheInputFile) {
     EXPECT_EQ(Read(out + "/b.txt"), "second input");
     EXPECT_TRUE(Contains("input file dialog"));
     EXPECT_FALSE(PathExists(arch + "/pack.drx"));
-    EXPECT_EQ(ProcessOf(st).ReturnToMain, -1);
+    EXPECT_TRUE(ProcessOf(st).ReturnToMain);
     EXPECT_EQ(windows.calls.back(), "show encryption");
     EXPECT_EQ(ProcessOf(st).LongWorkRunning, 0);
 }
@@ -303,7 +303,7 @@ TEST_F(EncryptionDriverTest, PasswordAndFolderChoiceStartOrEndTheRequest) {
     MakeEncryption(st, ui, windows, EncryptionCommand::Encode);
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n\nFIRST STEP:  SELECT THE FILE(S) TO ENCODE"}));
     EXPECT_TRUE(Contains("fill list " + in + "/"));
-    EXPECT_EQ(ProcessOf(st).ReturnToMain, 0);
+    EXPECT_FALSE(ProcessOf(st).ReturnToMain);
     EXPECT_EQ(DialogOf(st).AllowCdromDrive, 0);
     EXPECT_EQ(DialogOf(st).PasswordPrompt, "Enter a password");
 
@@ -316,8 +316,8 @@ TEST_F(EncryptionDriverTest, PasswordAndFolderChoiceStartOrEndTheRequest) {
               (std::vector<std::string>{"1|1|Encode|Enter a password|-1", "1|1|Encode|Enter a password|-1",
                                         "1|2|Decode|Password|-1"}));
     EXPECT_EQ(DialogOf(st).WorkFolder, "");
-    EXPECT_EQ(ProcessOf(st).ReturnToMain, -1);
-    EXPECT_EQ(ListsOf(st).SingleSelection, -1);
+    EXPECT_TRUE(ProcessOf(st).ReturnToMain);
+    EXPECT_TRUE(ListsOf(st).SingleSelection);
 
     // Cancel in the list: the folder picker again.
     windows.calls.clear();
@@ -358,7 +358,7 @@ TEST_F(EncryptionDriverTest, EraseWipesTheConfirmedSelectionAndReportsWhatStays)
               (std::vector<std::string>{"\n---> " + in +
                                         "/bb.txt\nACCESS DENIED.\nREAD ONLY DEVICE OR FILE OPEN BY "
                                         "ANOTHER PROGRAM."}));
-    EXPECT_EQ(ProcessOf(st).ReturnToMain, -1);
+    EXPECT_TRUE(ProcessOf(st).ReturnToMain);
     EXPECT_EQ(ProcessOf(st).LongWorkRunning, 0);
 
     // A closed wipe list erases nothing.

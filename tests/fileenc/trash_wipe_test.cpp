@@ -150,7 +150,7 @@ namespace {
 
 TEST(RecycleButton, PictureTooltipAndMenuFollowTheTrash) {
     struct Case {
-        int wipeOn;
+        bool wipeOn;
         long count;
         bool hovered;
         int picture;
@@ -159,11 +159,11 @@ TEST(RecycleButton, PictureTooltipAndMenuFollowTheTrash) {
         bool button;
     };
     const Case cases[] = {
-        {-1, 0, false, 0, " The Recycle Bin is empty ", false, true},
-        {-1, 0, true, 0, " The Recycle Bin is empty ", false, true},
-        {-1, 3, false, 1, " Wipe files contained in the Recycle Bin ", true, true},
-        {-1, 3, true, 2, " Wipe files contained in the Recycle Bin ", true, true},
-        {0, 3, false, 3, " Recycle Bin wiping feature is disabled ", false, false},
+        {true, 0, false, 0, " The Recycle Bin is empty ", false, true},
+        {true, 0, true, 0, " The Recycle Bin is empty ", false, true},
+        {true, 3, false, 1, " Wipe files contained in the Recycle Bin ", true, true},
+        {true, 3, true, 2, " Wipe files contained in the Recycle Bin ", true, true},
+        {false, 3, false, 3, " Recycle Bin wiping feature is disabled ", false, false},
     };
     for (const Case& c : cases) {
         const RecycleButtonLook look = RecycleButtonFor(c.wipeOn, c.count, c.hovered);

@@ -94,7 +94,7 @@ class CommandUi : public WindowlessFolderUi {
             ProcessOf(st_).LeftOpenFolderBase = ProcessOf(st_).OpenFolderFileBase;
             ProcessOf(st_).OpenFolderFileBase.clear();
         }
-        ProcessOf(st_).FoldersFormActive = 0;
+        ProcessOf(st_).FoldersFormActive = false;
     }
     void SetFolderWindowCaption(const std::string& text) override { captions.push_back(text); }
     void SetStatusCaption(const std::string& text) override { statusTexts.push_back(text); }
@@ -110,7 +110,7 @@ class CommandTest : public FolderTest {
         CipherOf(st) = CipherOf(TablesState());
         // What the window's entry leaves.
         DialogOf(st).PasswordKind = 2;
-        ProcessOf(st).FoldersFormActive = -1;
+        ProcessOf(st).FoldersFormActive = true;
         SettingsOf(st).ErasingStandard = 0;
         SettingsOf(st).AutoShutdown = 0;
         SettingsOf(st).LogFileOn = 1;
@@ -183,7 +183,7 @@ class CommandTest : public FolderTest {
         fui.captions.clear();
         fui.statusTexts.clear();
         fui.unloads = fui.minimised = fui.disables = fui.enables = fui.mismatchChoices = 0;
-        ProcessOf(st).FoldersFormActive = -1;
+        ProcessOf(st).FoldersFormActive = true;
     }
 
     // Runs the operation once with no failure, then once per file call it made and each of

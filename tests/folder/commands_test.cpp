@@ -57,12 +57,12 @@ TEST_F(CommandTest, ItemsThatNeedNoOpenFolderAreRefusedWhileOneIsOpen) {
         SCOPED_TRACE(item);
         ClearShown();
         const int beeps = ui.beeps;
-        ProcessOf(st).OpenedFromManager = -1;
+        ProcessOf(st).OpenedFromManager = true;
         Click(item);
         EXPECT_EQ(ui.beeps, beeps + 1);
         EXPECT_EQ(ui.messages, std::vector<std::string>{CloseOpenFolderFirstMessage});
         EXPECT_TRUE(fui.passwordDialogs.empty());
-        EXPECT_EQ(ProcessOf(st).OpenedFromManager, 0);
+        EXPECT_FALSE(ProcessOf(st).OpenedFromManager);
     }
     EXPECT_EQ(ProcessOf(st).OpenFolderFileBase, BaseOf("Alpha one"));
 }
@@ -115,7 +115,7 @@ TEST_F(CommandTest, FileListShowsWhatTheDataFileHoldsAndLeavesItClosed) {
     Click(MenuCloseFolder);
     const std::string data = Read(FileOf("Alpha one", ".dat"));
     ClearShown();
-    ProcessOf(st).OpenedFromManager = -1;
+    ProcessOf(st).OpenedFromManager = true;
     fui.passwords.push_back("Alpha one");
     Click(MenuFileList);
     EXPECT_EQ(fui.passwordDialogs, std::vector<std::string>{"File list|Password|2"});
@@ -128,7 +128,7 @@ TEST_F(CommandTest, FileListShowsWhatTheDataFileHoldsAndLeavesItClosed) {
     EXPECT_EQ(Read(FileOf("Alpha one", ".dat")), data);
     EXPECT_FALSE(PathExists(drive + "Docs"));
     EXPECT_EQ(ProcessOf(st).OpenFolderFileBase, "");
-    EXPECT_EQ(ProcessOf(st).OpenedFromManager, 0);
+    EXPECT_FALSE(ProcessOf(st).OpenedFromManager);
     EXPECT_EQ(KeysOf(st).FolderFileBase, "");
 }
 
@@ -187,14 +187,14 @@ TEST_F(CommandTest, ACompletedCloseEndsTheProgramOnlyOutsideTrayModeAndNotForThe
         const char* what;
         int tray;
         int autoShutdown;
-        int fromManager;
+        bool fromManager;
         bool ends;
         int unloads;
     } cases[] = {
-        {"automatic shutdown", 0, 1, 0, true, 0},
-        {"tray mode", 1, 1, 0, false, 1},
-        {"opened from the manager", 0, 1, -1, false, 0},
-        {"automatic shutdown off", 0, 0, 0, false, 0},
+        {"automatic shutdown", 0, 1, false, true, 0},
+        {"tray mode", 1, 1, false, false, 1},
+        {"opened from the manager", 0, 1, true, false, 0},
+        {"automatic shutdown off", 0, 0, false, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -241,7 +241,7 @@ TEST_F(CommandTest, BackWithAFolderOpen) {
         const std::string base = ProcessOf(st).OpenFolderFileBase;
         LookOf(st).TrayModeActive = c.tray;
         SettingsOf(st).AutoShutdown = c.autoShutdown;
-        ProcessOf(st).OpenedFromManager = -1;  // Back closes as the window's own command
+        ProcessOf(st).OpenedFromManager = true;  // Back closes as the window's own command
         ui.messageAnswers.push_back(c.answer);
         bool ended = false;
         try {
@@ -402,7 +402,7 @@ TEST_F(CommandTest, ChangePasswordRefusals) {
 }
 
 TEST_F(CommandTest, ChangePasswordEndsAsACloseDoes) {
-    for (int fromManager : {0, -1}) {
+    for (const bool fromManager : {false, true}) {
         SCOPED_TRACE(fromManager);
         std::filesystem::remove_all(drive);
         ::mkdir(drive.c_str(), 0700);
@@ -419,7 +419,7 @@ TEST_F(CommandTest, ChangePasswordEndsAsACloseDoes) {
         } catch (const ProcessEnded&) {
             ended = true;
         }
-        EXPECT_EQ(ended, fromManager == 0);
+        EXPECT_EQ(ended, !fromManager);
         EXPECT_TRUE(PathExists(FileOf("Beta two", ".ol4")));
         SettingsOf(st).AutoShutdown = 0;
     }

@@ -50,7 +50,7 @@ std::vector<int> Order(const FileListCells& list) {
 // The sort as it always was: the pivot at hi, the direction flip, the right part waiting on an
 // explicit stack without bound and the left part sorted next.
 void ReferenceSort(FileListCells& list, int column, int rowCount) {
-    const bool descending = list.SortDescending != 0;
+    const bool descending = list.SortDescending;
     const auto outOfOrder = [&](int i, int j) {
         int c = 0;
         if (column == ColumnSize) {
@@ -94,7 +94,7 @@ void ReferenceSort(FileListCells& list, int column, int rowCount) {
             hi = i - 1;
         }
     }
-    list.SortDescending = descending ? 0 : -1;
+    list.SortDescending = !descending;
 }
 
 TEST(FileListSort, EachColumnInBothDirectionsFlippingEveryTime) {
@@ -112,11 +112,11 @@ TEST(FileListSort, EachColumnInBothDirectionsFlippingEveryTime) {
         {ColumnName, {2, 3, 1, 4}}, {ColumnName, {4, 1, 3, 2}}, {ColumnSize, {4, 3, 2, 1}},
         {ColumnSize, {1, 2, 3, 4}}, {ColumnDate, {3, 4, 1, 2}}, {ColumnDate, {2, 1, 4, 3}},
     };
-    int direction = 0;
+    bool direction = false;
     for (const Step& step : steps) {
         SortFileList(list, step.column, 4);
         EXPECT_EQ(Order(list), step.order) << step.column;
-        direction = direction == 0 ? -1 : 0;
+        direction = !direction;
         EXPECT_EQ(list.SortDescending, direction);
         for (int k = 1; k <= 4; ++k) {
             // The arrays moved together.

@@ -121,7 +121,7 @@ TEST_F(NewFolderTest, AFailureAtAnyStepLeavesBothOrNeither) {
         for (const auto& entry : std::filesystem::directory_iterator(SettingsOf(st).PrivateFolderLocation))
             if (entry.is_regular_file()) std::filesystem::remove(entry.path());
         ProcessOf(st).OpenFolderFileBase.clear();
-        ProcessOf(st).FoldersFormActive = -1;
+        ProcessOf(st).FoldersFormActive = true;
         SettingsOf(st).LogFileOn = 0;
         ClearShown();
     };

@@ -317,9 +317,9 @@ TEST_F(SessionRecoveryTest, MenuChecksTheLocationForEveryItem) {
 TEST_F(SessionRecoveryTest, RecoveryRefusesWithAFolderOpenAndEndsQuietlyOnCancel) {
     ScriptedFolderUi fui(st, ui);
     ProcessOf(st).OpenFolderFileBase = "(Other123)";
-    ProcessOf(st).OpenedFromManager = -1;
+    ProcessOf(st).OpenedFromManager = true;
     RunFolderUtility(st, ui, fui, 3);
-    EXPECT_EQ(ProcessOf(st).OpenedFromManager, 0);
+    EXPECT_FALSE(ProcessOf(st).OpenedFromManager);
     EXPECT_EQ(ui.messages, std::vector<std::string>{CloseOpenFolderFirstMessage});
     EXPECT_EQ(fui.calls, (std::vector<std::string>{"message"}));
 
@@ -339,19 +339,19 @@ TEST_F(SessionRecoveryTest, RecoveryLogsBeforeThePickerOrLogsTheFailedAttempt) {
     ScriptedFolderUi fui(st, ui);
     Write(InWinDir(std::string(Base) + ".log"), "");
     fui.password = Base;
-    FolderOf(st).SessionRecovered = -1;
+    FolderOf(st).SessionRecovered = true;
     bool loggedFirst = false;
     fui.picker = [&] {
         loggedFirst = Read(InWinDir(std::string(Base) + ".log")).rfind("RECOVERING AN OLD SESSION", 0) == 0;
-        EXPECT_EQ(FolderOf(st).SessionRecovered, 0);
+        EXPECT_FALSE(FolderOf(st).SessionRecovered);
         EXPECT_EQ(ListsOf(st).SessionFileCount, 2);
     };
     Write(At(".old"), "old");
     Write(At(".ol1"), "ol1");
-    ProcessOf(st).ManagerUnlocked = -1;
+    ProcessOf(st).ManagerUnlocked = true;
     RunFolderUtility(st, ui, fui, 3);
     EXPECT_TRUE(loggedFirst);
-    EXPECT_EQ(ProcessOf(st).ManagerUnlocked, 0);
+    EXPECT_FALSE(ProcessOf(st).ManagerUnlocked);
     EXPECT_EQ(fui.calls, (std::vector<std::string>{"password", "aside", "picker", "back"}));
     EXPECT_TRUE(ui.messages.empty());
 

@@ -56,7 +56,7 @@ TEST_F(MemoFaultTable, SaveKeepsTheMemoAndABackupReadableWhateverFails) {
         [&] {
             Plant("pw", "saved last", "saved before");
             // Opened as the user opens it, so that its save rotates the backup.
-            MemoOf(st).MemoOpen = 0;
+            MemoOf(st).MemoOpen = false;
             MemoryOf(st).RememberedMemoPassword.clear();
             DialogOf(st).MemoMenuSource = 1;
             host.passwords = {"pw"};
@@ -91,7 +91,7 @@ TEST_F(MemoFaultTable, ChangeOfPasswordLeavesTheMemoUnderTheOldOrTheNewPassword)
         [&] {
             Plant("old", "kept record", "older record");
             MemoryOf(st).RememberedMemoPassword = MemoKey("old");
-            MemoOf(st).MemoOpen = -1;
+            MemoOf(st).MemoOpen = true;
             host.passwords = {"old", "new"};
         },
         [&] {

@@ -63,9 +63,9 @@ TEST_F(MemoOperationsTest, OpenReadsTheRecordsAndShowsTheWindowUnderTheCountdown
     EXPECT_EQ(st.Memo.MemoAccounts[0], "me@home");
     EXPECT_EQ(st.Memo.MemoDescriptions[7], "the eighth");
     EXPECT_EQ(st.Memory.RememberedMemoPassword, MemoKey("right"));
-    EXPECT_EQ(st.Memo.MemoOpen, -1);
-    EXPECT_EQ(st.Memory.MemoryInUse, 1);
-    EXPECT_EQ(st.Memory.MemoryTimerRunning, -1);
+    EXPECT_TRUE(st.Memo.MemoOpen);
+    EXPECT_TRUE(st.Memory.MemoryInUse);
+    EXPECT_TRUE(st.Memory.MemoryTimerRunning);
     EXPECT_EQ(st.Memory.MemoryElapsed, 0);
     EXPECT_EQ(st.Dialog.MemoCaller, 1);
     EXPECT_EQ(st.Dialog.PasswordIsNew, 0);
@@ -85,7 +85,7 @@ TEST_F(MemoOperationsTest, OpenReadsTheRecordsAndShowsTheWindowUnderTheCountdown
 
 TEST_F(MemoOperationsTest, AnOpenFlagWithAnEmptySlotAsksAgain) {
     SaveMemo("right");
-    st.Memo.MemoOpen = -1;  // left behind while slot M went empty
+    st.Memo.MemoOpen = true;  // left behind while slot M went empty
     Open({"right"});
     EXPECT_TRUE(host.Saw("dialog Open Memo|Password|2"));
     EXPECT_TRUE(host.Saw("window"));
@@ -133,21 +133,21 @@ TEST_F(MemoOperationsTest, NewMemoIsCreatedOnlyWhenTheConfirmationMatches) {
     EXPECT_EQ(Read(MemoPath()), MemoCreatedBytes(st, MemoKey("first")));
     EXPECT_FALSE(PathExists(BackupPath()));
     EXPECT_TRUE(host.Saw("window"));
-    EXPECT_EQ(st.Memo.MemoOpen, -1);
+    EXPECT_TRUE(st.Memo.MemoOpen);
     EXPECT_EQ(st.Memory.RememberedMemoPassword, MemoKey("first"));
 }
 
 TEST_F(MemoOperationsTest, WrongPasswordIsLoggedAndForgotten) {
     SaveMemo("right");
     st.Memory.RememberedFilePassword = "file";
-    st.Memory.MemoryInUse = 1;
+    st.Memory.MemoryInUse = true;
     Open({"wrong"});
     EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nWRONG MEMO PASSWORD !"});
     EXPECT_EQ(ui.beeps, 1);
     EXPECT_EQ(Log(), "ATTEMPT OPENING PASSWORD MEMO    " + std::string(Tail) + "\r\n");
     EXPECT_EQ(st.Memory.RememberedMemoPassword, "");
-    EXPECT_EQ(st.Memo.MemoOpen, 0);
-    EXPECT_EQ(st.Memory.MemoryInUse, 1);  // the file password is still remembered
+    EXPECT_FALSE(st.Memo.MemoOpen);
+    EXPECT_TRUE(st.Memory.MemoryInUse);  // the file password is still remembered
     EXPECT_TRUE(host.Saw("show main"));
     EXPECT_FALSE(host.Saw("window"));
     EXPECT_FALSE(ui.waitShown);
@@ -155,10 +155,10 @@ TEST_F(MemoOperationsTest, WrongPasswordIsLoggedAndForgotten) {
 
     // The memo counted as open, but its file now has another password: asked again next time.
     SaveMemo("changed elsewhere");
-    st.Memo.MemoOpen = -1;
+    st.Memo.MemoOpen = true;
     st.Memory.RememberedMemoPassword = MemoKey("right");
     Open({});
-    EXPECT_EQ(st.Memo.MemoOpen, 0);
+    EXPECT_FALSE(st.Memo.MemoOpen);
     host.events.clear();
     Open({"changed elsewhere"});
     EXPECT_TRUE(host.Saw("window"));
@@ -197,7 +197,7 @@ TEST_F(MemoOperationsTest, CorruptOrEmptyFileIsSetAsideWithItsMessage) {
         EXPECT_EQ(Read(InWinDir("Dorvane.mem.bad")), c.bytes) << c.name;
         EXPECT_EQ(Read(BackupPath()), "backup") << c.name;
         EXPECT_EQ(st.Memory.RememberedMemoPassword, "") << c.name;
-        EXPECT_EQ(st.Memory.MemoryInUse, 1) << c.name;  // the folder password is still there
+        EXPECT_TRUE(st.Memory.MemoryInUse) << c.name;  // the folder password is still there
 
         // A second damaged memo keeps the first one's aside intact.
         Write(MemoPath(), c.bytes + "2");
@@ -255,7 +255,7 @@ TEST_F(MemoOperationsTest, AMemoThatCannotBeOpenedIsNeverReplacedByANewOne) {
                 EXPECT_EQ(ui.messages.size(), 1u);
                 EXPECT_FALSE(host.Saw("window"));
             }
-            st.Memo.MemoOpen = 0;
+            st.Memo.MemoOpen = false;
             st.Memory.RememberedMemoPassword.clear();
         }
     }
@@ -322,7 +322,7 @@ TEST_F(MemoOperationsTest, PickFromThePasswordDialogFillsTheSlotOfItsKind) {
     };
     for (const auto& k : kinds) {
         st.Memory = {};
-        st.Memo.MemoOpen = 0;
+        st.Memo.MemoOpen = false;
         st.Dialog.PasswordKind = k.kind;
         ui = {};
         ui.enterAnswers = {"right"};
@@ -346,7 +346,7 @@ TEST_F(MemoOperationsTest, PickFromThePasswordDialogFillsTheSlotOfItsKind) {
                   k.slot ? "secret one" : "")
             << k.kind;
         EXPECT_EQ(st.Memory.RememberedMemoPassword, MemoKey("right"));
-        EXPECT_EQ(st.Memo.MemoOpen, -1);
+        EXPECT_TRUE(st.Memo.MemoOpen);
         EXPECT_EQ(st.Dialog.MemoryTransferText, "");
         // The picker gone, its records go too.
         EXPECT_FALSE(AnyRecordUsed(st.Memo)) << k.kind;
@@ -398,7 +398,7 @@ TEST_F(MemoOperationsTest, ChangeOfPasswordRekeysTheMemoAndLeavesTheBackup) {
     SaveMemo("old");
     const std::string backup = Read(BackupPath());
     st.Memory.RememberedMemoPassword = MemoKey("old");
-    st.Memo.MemoOpen = -1;
+    st.Memo.MemoOpen = true;
     host.passwords = {"old", "new"};
     ChangeMemoPassword(st, ui, host);
 
@@ -412,7 +412,7 @@ TEST_F(MemoOperationsTest, ChangeOfPasswordRekeysTheMemoAndLeavesTheBackup) {
     EXPECT_EQ(read.Records.MemoPasswords[0], "secret one");
     EXPECT_EQ(read.Records.MemoDescriptions[7], "the eighth");
     EXPECT_EQ(ReadMemoFile(st, MemoPath(), MemoKey("old")).Status, MemoReadStatus::WrongPassword);
-    EXPECT_EQ(st.Memo.MemoOpen, 0);
+    EXPECT_FALSE(st.Memo.MemoOpen);
     EXPECT_EQ(st.Memory.RememberedMemoPassword, "");
     EXPECT_EQ(st.Keys.MemoPassword, "");
     EXPECT_EQ(host.events.front(), "hide main");
@@ -486,7 +486,7 @@ TEST_F(MemoOperationsTest, EraseNeedsTwoYesAnswers) {
     ui = {};
     ui.messageAnswers = {AnswerYes, AnswerYes};
     st.Memory.RememberedMemoPassword = MemoKey("right");
-    st.Memo.MemoOpen = -1;
+    st.Memo.MemoOpen = true;
     st.Memo.MemoPasswords[3] = "in memory";
     EraseMemo(st, ui, host);
     EXPECT_EQ(ui.messages,
@@ -495,7 +495,7 @@ TEST_F(MemoOperationsTest, EraseNeedsTwoYesAnswers) {
     EXPECT_FALSE(PathExists(MemoPath()));
     EXPECT_FALSE(PathExists(BackupPath()));
     EXPECT_EQ(st.Memory.RememberedMemoPassword, "");
-    EXPECT_EQ(st.Memo.MemoOpen, 0);
+    EXPECT_FALSE(st.Memo.MemoOpen);
     EXPECT_EQ(st.Memo.MemoPasswords[3], "");
 }
 
@@ -550,13 +550,13 @@ TEST_F(MemoCloseTest, ModifiedMemoIsSavedUnlessTheUserDiscardsIt) {
             const MemoReadResult read = ReadMemoFile(st, MemoPath(), MemoKey("right"));
             ASSERT_EQ(read.Status, MemoReadStatus::Ok);
             EXPECT_EQ(read.Records.MemoPasswords[1], "added") << c.name;
-            EXPECT_EQ(st.Memo.MemoOpen, -1) << c.name;
+            EXPECT_TRUE(st.Memo.MemoOpen) << c.name;
             EXPECT_EQ(st.Memo.MemoPasswords[1], "") << c.name;
         } else {
             // Both files as last saved; the memo forgotten.
             EXPECT_EQ(Read(MemoPath()), saved) << c.name;
             EXPECT_EQ(Read(BackupPath()), "the previous save") << c.name;
-            EXPECT_EQ(st.Memo.MemoOpen, 0) << c.name;
+            EXPECT_FALSE(st.Memo.MemoOpen) << c.name;
             EXPECT_EQ(st.Memory.RememberedMemoPassword, "") << c.name;
             EXPECT_EQ(st.Keys.MemoPassword, "") << c.name;
             EXPECT_EQ(st.Memo.MemoPasswords[1], "") << c.name;
@@ -573,7 +573,7 @@ TEST_F(MemoCloseTest, UnmodifiedMemoClosesWithoutAQuestion) {
     EXPECT_FALSE(st.Memo.MemoWindowShown);
     EXPECT_EQ(Read(MemoPath()), saved);
     EXPECT_EQ(Read(BackupPath()), "the previous save");
-    EXPECT_EQ(st.Memo.MemoOpen, -1);
+    EXPECT_TRUE(st.Memo.MemoOpen);
     EXPECT_TRUE(host.Saw("show main"));
 }
 
@@ -590,7 +590,7 @@ TEST_F(MemoCloseTest, BlankMemoIsNotSavedAndItsFileGoes) {
     EXPECT_FALSE(PathExists(MemoPath()));
     EXPECT_EQ(Read(BackupPath()), "the previous save");
     EXPECT_EQ(st.Memory.RememberedMemoPassword, "");
-    EXPECT_EQ(st.Memo.MemoOpen, 0);
+    EXPECT_FALSE(st.Memo.MemoOpen);
 }
 
 TEST_F(MemoCloseTest, CancelDecidesOnTheRecordsAsLastRead) {
@@ -602,7 +602,7 @@ TEST_F(MemoCloseTest, CancelDecidesOnTheRecordsAsLastRead) {
     EXPECT_EQ(Close({}), MemoCloseResult::Closed);
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(Read(MemoPath()), saved);
-    EXPECT_EQ(st.Memo.MemoOpen, -1);
+    EXPECT_TRUE(st.Memo.MemoOpen);
 
     // A memo stored without a used record is forgotten and its file deleted, without a word.
     session = {};
@@ -612,7 +612,7 @@ TEST_F(MemoCloseTest, CancelDecidesOnTheRecordsAsLastRead) {
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_FALSE(PathExists(MemoPath()));
     EXPECT_EQ(Read(BackupPath()), "the previous save");
-    EXPECT_EQ(st.Memo.MemoOpen, 0);
+    EXPECT_FALSE(st.Memo.MemoOpen);
 }
 
 TEST_F(MemoCloseTest, FailedSaveKeepsTheWindowAndItsEdits) {
@@ -689,7 +689,7 @@ TEST_F(MemoBackupRuleTest, OnlyAMemoReadOrSavedInThisSessionTakesTheBackupsPlace
          [this] {
              Open({"right"});
              UnlinkFile(MemoPath());
-             st.Memo.MemoOpen = 0;
+             st.Memo.MemoOpen = false;
              Open({"right", "right"}, {AnswerYes});
          },
          false},

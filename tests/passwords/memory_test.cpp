@@ -70,8 +70,8 @@ TEST_F(MemoryTransferTest, CopyToASlotRemembersThePasswordUnderTheCountdown) {
     Press(1, 1, "from the memo");
     EXPECT_EQ(st.Memory.RememberedFolderPassword, "from the memo");
     EXPECT_EQ(st.Dialog.MemoryTransferText, "");
-    EXPECT_EQ(st.Memory.MemoryInUse, 1);
-    EXPECT_EQ(st.Memory.MemoryTimerRunning, -1);
+    EXPECT_TRUE(st.Memory.MemoryInUse);
+    EXPECT_TRUE(st.Memory.MemoryTimerRunning);
     EXPECT_TRUE(host.Saw("timer on"));
     EXPECT_TRUE(ui.messages.empty());
 }
@@ -224,24 +224,24 @@ TEST(MemoryStatus, RefusedEditPutsBackTheSlotOrTheLastTextTaken) {
 
 TEST(MemoryRules, FlagsFollowTheSlots) {
     State st;
-    st.Memo.MemoOpen = -1;
-    st.Memory.MemoryInUse = 0;
+    st.Memo.MemoOpen = true;
+    st.Memory.MemoryInUse = false;
     st.Memory.RememberedFolderPassword = "p";
     SyncMemoryFlags(st);
-    EXPECT_EQ(st.Memo.MemoOpen, 0);
-    EXPECT_EQ(st.Memory.MemoryInUse, 1);
+    EXPECT_FALSE(st.Memo.MemoOpen);
+    EXPECT_TRUE(st.Memory.MemoryInUse);
 
     st.Memory.RememberedMemoPassword = "m";
-    st.Memo.MemoOpen = -1;
+    st.Memo.MemoOpen = true;
     st.Memory.RememberedFolderPassword.clear();
     SyncMemoryFlags(st);
-    EXPECT_EQ(st.Memo.MemoOpen, -1);
-    EXPECT_EQ(st.Memory.MemoryInUse, 1);
+    EXPECT_TRUE(st.Memo.MemoOpen);
+    EXPECT_TRUE(st.Memory.MemoryInUse);
 
     st.Memory.RememberedMemoPassword.clear();
     SyncMemoryFlags(st);
-    EXPECT_EQ(st.Memo.MemoOpen, 0);
-    EXPECT_EQ(st.Memory.MemoryInUse, 0);
+    EXPECT_FALSE(st.Memo.MemoOpen);
+    EXPECT_FALSE(st.Memory.MemoryInUse);
 }
 
 TEST(MemoryRules, ForgetSecretsEmptiesEverySecretItHolds) {

@@ -82,7 +82,7 @@ TEST_F(MemoryIndicatorTest, TheCountdownClearsAtTheLimitWithoutAWord) {
         display.calls.clear();
         st.Settings.MemoryClearMinutes = limit;
         RememberAll();
-        st.Memo.MemoOpen = -1;
+        st.Memo.MemoOpen = true;
         st.Keys.MemoPassword = "memo key";
         UpdateMemoryIndicator(st, ui, display);
         for (int minute = 1; minute < limit; ++minute) MemoryTimerTick(st, display);
@@ -90,9 +90,9 @@ TEST_F(MemoryIndicatorTest, TheCountdownClearsAtTheLimitWithoutAWord) {
         MemoryTimerTick(st, display);
         EXPECT_TRUE(AllForgotten()) << limit;
         EXPECT_EQ(st.Memory.MemoryElapsed, 0);
-        EXPECT_EQ(st.Memory.MemoryTimerRunning, 0);
-        EXPECT_EQ(st.Memory.MemoryInUse, 0);
-        EXPECT_EQ(st.Memo.MemoOpen, 0);
+        EXPECT_FALSE(st.Memory.MemoryTimerRunning);
+        EXPECT_FALSE(st.Memory.MemoryInUse);
+        EXPECT_FALSE(st.Memo.MemoOpen);
         EXPECT_EQ(st.Keys.MemoPassword, "");
         EXPECT_EQ(display.calls,
                   (std::vector<std::string>{"icon 1234", "start", "stop", "forgotten", "icon "}))
@@ -123,8 +123,8 @@ TEST_F(MemoryIndicatorTest, ClearForgetsAndSaysSoOnlyWhenSomethingIsRemembered) 
     EXPECT_EQ(st.Keys.MemoPassword, "");
     EXPECT_TRUE(AllForgotten());
     EXPECT_EQ(st.Memory.MemoryElapsed, 0);
-    EXPECT_EQ(st.Memory.MemoryInUse, 0);
-    EXPECT_EQ(st.Memory.MemoryTimerRunning, 0);
+    EXPECT_FALSE(st.Memory.MemoryInUse);
+    EXPECT_FALSE(st.Memory.MemoryTimerRunning);
     EXPECT_EQ(display.calls, (std::vector<std::string>{"icon 4", "start", "stop", "forgotten", "icon "}));
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n\nDorvane MEMORY HAS BEEN CLEARED !"}));
     EXPECT_EQ(ui.messageButtons, (std::vector<int>{1}));
@@ -135,13 +135,13 @@ TEST_F(MemoryIndicatorTest, EveryClearingLocksThePasswordManager) {
     for (const auto& [road, clear] : roads) {
         st = State();
         RememberAll();
-        st.Process.ManagerUnlocked = -1;
+        st.Process.ManagerUnlocked = true;
         st.Keys.ManagerPassword = "global";
         st.Manager.ManagerFileBases[2] = "(abcdefgh)";
         st.Manager.ManagerPasswords[2] = "folder pw";
         st.Manager.ManagerFolderNames[2] = "Name";
         clear();
-        EXPECT_EQ(st.Process.ManagerUnlocked, 0) << road;
+        EXPECT_FALSE(st.Process.ManagerUnlocked) << road;
         EXPECT_EQ(st.Keys.ManagerPassword, "") << road;
         EXPECT_EQ(st.Manager.ManagerFileBases[2], "") << road;
         EXPECT_EQ(st.Manager.ManagerPasswords[2], "") << road;

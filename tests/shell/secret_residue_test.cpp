@@ -118,7 +118,7 @@ class SecretResidueTest : public testing::FolderTest {
     // again; answers what went wrong.
     std::vector<std::string> MakeCloseAndOpenFolder(FolderWindowUi& folder, std::string_view contents) {
         DialogOf(st).PasswordKind = PasswordKindFolder;
-        ProcessOf(st).FoldersFormActive = -1;
+        ProcessOf(st).FoldersFormActive = true;
         ui.enterAnswers = {"Docs"};
         RunFolderFileCommand(st, ui, folder, MenuNewFolder);
         WriteUnbuffered(drive + "Docs/letter.txt", contents);
@@ -245,7 +245,7 @@ TEST_F(SecretResidueTest, AWrongFolderPasswordAndItsKeysAreForgottenWhenItIsRefu
 
         FolderWindowUi folder(st, ui, wrongPassword);
         DialogOf(st).PasswordKind = PasswordKindFolder;
-        ProcessOf(st).FoldersFormActive = -1;
+        ProcessOf(st).FoldersFormActive = true;
         RunFolderFileCommand(st, ui, folder, MenuOpenFolder);
         std::vector<std::string> problems;
         if (ui.messages.empty() || ui.messages.back().find("ENCODED DATA NOT FOUND") == std::string::npos)

@@ -124,7 +124,7 @@ TEST_F(SetupActionsTest, TimerEntryIsRefusedWhileTheCountdownRunsAndFreeAfterCle
     CountingDisplay display;
     MemoryOf(st).RememberedFilePassword = "secret";
     UpdateMemoryIndicator(st, ui, display);
-    ASSERT_EQ(MemoryOf(st).MemoryTimerRunning, -1);
+    ASSERT_TRUE(MemoryOf(st).MemoryTimerRunning);
 
     ui.enterAnswers = {"5"};
     EXPECT_FALSE(ChangeMemoryClearTimer(st, ui));
@@ -195,7 +195,7 @@ TEST_F(SetupActionsTest, ResetBelowTheMinutesAlreadyCountedClearsAtTheNextTick) 
     ASSERT_TRUE(ResetAdvancedSetup(st, ui));  // the limit drops to 30, below the 45 counted
     MemoryTimerTick(st, display);
     EXPECT_TRUE(MemoryOf(st).RememberedMemoPassword.empty());
-    EXPECT_EQ(MemoryOf(st).MemoryTimerRunning, 0);
+    EXPECT_FALSE(MemoryOf(st).MemoryTimerRunning);
     EXPECT_FALSE(display.running);
 }
 

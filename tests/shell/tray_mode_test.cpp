@@ -121,7 +121,7 @@ TEST_F(TrayModeTest, TrayMenusLockOnlyInTrayModeAndNotForACommandLineJob) {
     EnableTrayMenus(st, lock);
     EXPECT_EQ(lock.states, (std::vector<bool>{false, true}));
 
-    st.Process.StartedWithFileArgs = -1;
+    st.Process.StartedWithFileArgs = true;
     lock.states.clear();
     DisableTrayMenus(st, lock);
     EnableTrayMenus(st, lock);
@@ -162,7 +162,7 @@ TEST(TrayRules, ExitIsRefusedOnlyWhileLongWorkRuns) {
     EXPECT_TRUE(ExitAllowed(st));
     // The tray lock of an open window is no long work: Exit stays usable.
     st.Look.TrayModeActive = -1;
-    st.Process.EncryptionFormActive = -1;
+    st.Process.EncryptionFormActive = true;
     RecordingLock lock;
     DisableTrayMenus(st, lock);
     EXPECT_EQ(lock.states, std::vector<bool>{false});
@@ -186,16 +186,16 @@ TEST(TrayRules, TrayClearForgetsAndSpeaksWithoutTestingTheSlots) {
     display.running = true;
     State st;
     testing::ScriptedUi ui;
-    st.Memory.MemoryInUse = 1;
-    st.Memory.MemoryTimerRunning = -1;
+    st.Memory.MemoryInUse = true;
+    st.Memory.MemoryTimerRunning = true;
     st.Memory.MemoryElapsed = 7;
-    st.Memo.MemoOpen = -1;
+    st.Memo.MemoOpen = true;
     ClearMemoryFromTray(st, ui, display);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nDorvane MEMORY HAS BEEN CLEARED !"});
-    EXPECT_EQ(st.Memory.MemoryInUse, 0);
-    EXPECT_EQ(st.Memory.MemoryTimerRunning, 0);
+    EXPECT_FALSE(st.Memory.MemoryInUse);
+    EXPECT_FALSE(st.Memory.MemoryTimerRunning);
     EXPECT_EQ(st.Memory.MemoryElapsed, 0);
-    EXPECT_EQ(st.Memo.MemoOpen, 0);
+    EXPECT_FALSE(st.Memo.MemoOpen);
     EXPECT_FALSE(display.running);
     EXPECT_EQ(display.pictures, 1);
 }

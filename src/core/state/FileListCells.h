@@ -18,9 +18,9 @@ struct FileListCells {
     int FileListCount = 0;
     std::int64_t FileListTotalBytes = 0;
     std::string FileListFolderName;
-    // Direction of the next sort of any list: 0 ascending, -1 descending; flips after every sort
+    // Direction of the next sort of any list (ascending when not set); flips after every sort
     // and lasts for the whole run.
-    int SortDescending = 0;
+    bool SortDescending = false;
 };
 
 }  // namespace dorvane

@@ -9,10 +9,10 @@ struct FolderState {
     long FolderBufferSize = 0;
     // The mismatch choice: 0 cancel, 1 changing the folder password, 2 closing an existing folder.
     int FolderPasswordChoice = 0;
-    // The old-session picker: -1 after a session was swapped in, 0 after Cancel or a deletion.
-    int SessionRecovered = 0;
-    // -1 during the pause that ends a close (the window asked to close waits it out).
-    int FolderClosePause = 0;
+    // The old-session picker: set after a session was swapped in, not after Cancel or a deletion.
+    bool SessionRecovered = false;
+    // Set during the pause that ends a close (the window asked to close waits it out).
+    bool FolderClosePause = false;
     // What the password manager window was left with: 0 none, 1 delete the plain folder, 2 file
     // list, 3 open, 4 close.
     int ManagerAction = 0;

@@ -14,8 +14,8 @@ struct Lists {
     int ListedFileCount = 0;
     std::vector<std::string> SelectedFiles;
     int SelectedFileCount = 0;
-    int ShowSystemFiles = 0;
-    int SingleSelection = 0;
+    bool ShowSystemFiles = false;
+    bool SingleSelection = false;
     std::string DecodedFileName;
     std::vector<std::string> SessionFiles;
     long SessionFileCount = 0;

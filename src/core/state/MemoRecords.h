@@ -9,7 +9,7 @@ namespace dorvane {
 
 struct MemoRecords {
     static constexpr int Count = 64;
-    int MemoOpen = 0;
+    bool MemoOpen = false;
     // The memo file on disk was read or saved in this session: only such a memo may take the
     // backup's place (a memo created just now holds nothing the backup should give way to).
     bool MemoFileProven = false;

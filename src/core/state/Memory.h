@@ -11,8 +11,8 @@ struct Memory {
     SecretBytes RememberedFilePassword;     // F
     SecretBytes RememberedFolderPassword;   // P
     SecretBytes RememberedManagerPassword;  // G
-    int MemoryInUse = 0;
-    int MemoryTimerRunning = 0;
+    bool MemoryInUse = false;
+    bool MemoryTimerRunning = false;
     int MemoryElapsed = 0;
 };
 

@@ -7,17 +7,17 @@
 namespace dorvane {
 
 struct Process {
-    int StartedWithFileArgs = 0;
-    int EncryptionFormActive = 0;
-    int FoldersFormActive = 0;
-    int ReturnToMain = 0;
-    int RecycleWipeOn = 0;
+    bool StartedWithFileArgs = false;
+    bool EncryptionFormActive = false;
+    bool FoldersFormActive = false;
+    bool ReturnToMain = false;
+    bool RecycleWipeOn = false;
     std::string OpenFolderFileBase;
     std::string LeftOpenFolderBase;
-    int AutoOpenRequest = 0;
-    // -1 when the folder open on disk was opened or listed from the password manager.
-    int OpenedFromManager = 0;
-    int ManagerUnlocked = 0;
+    bool AutoOpenRequest = false;
+    // The folder open on disk was opened or listed from the password manager.
+    bool OpenedFromManager = false;
+    bool ManagerUnlocked = false;
     // Depth of work that must not be cut short (archiving, wiping, closing a folder); see LongWork.
     int LongWorkRunning = 0;
     // Files of the program's folders found not to be its own since the user was last told.

@@ -61,7 +61,7 @@ void EncryptionController::Open() {
 void EncryptionController::Unload() {
     ui_.SetProgressBar(nullptr);
     UnloadList();
-    ProcessOf(state_).ReturnToMain = -1;
+    ProcessOf(state_).ReturnToMain = true;
     if (encryption_) encryption_->close();
 }
 
@@ -77,8 +77,8 @@ void EncryptionController::EncryptionClosed() {
     encryption_.clear();
     // While a list carries the request on, the window comes back at its end: the request is not
     // over, and the tray and the Private Folder entries stay refused.
-    if (ProcessOf(state_).ReturnToMain != -1) return;
-    ProcessOf(state_).EncryptionFormActive = 0;
+    if (!ProcessOf(state_).ReturnToMain) return;
+    ProcessOf(state_).EncryptionFormActive = false;
     wiring_.SetTrayMenusEnabled(true);
     if (LookOf(state_).TrayModeActive == 0) wiring_.ShowMainWindow();
 }

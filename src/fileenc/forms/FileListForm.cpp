@@ -74,7 +74,7 @@ FileListForm::FileListForm(State& state, Ui& ui, QWidget* parent) : QDialog(pare
         Hover->AddButton(button);
     }
     Hover->AddResetArea(fileList);
-    ListsOf(state_).ShowSystemFiles = 0;
+    ListsOf(state_).ShowSystemFiles = false;
 }
 
 void FileListForm::ClearHoverBorders() {
@@ -149,8 +149,7 @@ void FileListForm::ShowListing() {
         ShowRows();
     }
     SetScanning(false);
-    systemFilesButton->setText(ListsOf(state_).ShowSystemFiles != 0 ? "Hide System Files"
-                                                                    : "Show System Files");
+    systemFilesButton->setText(ListsOf(state_).ShowSystemFiles ? "Hide System Files" : "Show System Files");
 }
 
 }  // namespace dorvane

@@ -51,7 +51,7 @@ void FileSelectionList::showEvent(QShowEvent* event) {
 }
 
 void FileSelectionList::ListWorkFolderFiles() {
-    const bool decoding = ListsOf(state_).SingleSelection == -1;
+    const bool decoding = ListsOf(state_).SingleSelection;
     fileList->setSelectionMode(decoding ? QAbstractItemView::SingleSelection
                                         : QAbstractItemView::MultiSelection);
     fileList->clear();
@@ -99,7 +99,7 @@ void FileSelectionList::DisplayCaption(int selected) {
 
 void FileSelectionList::SelectItem() {
     const std::vector<int> rows = SelectedRows();
-    if (ListsOf(state_).SingleSelection != -1 || rows.empty()) {
+    if (!ListsOf(state_).SingleSelection || rows.empty()) {
         DisplayCaption(static_cast<int>(rows.size()));
         return;
     }
@@ -119,7 +119,7 @@ void FileSelectionList::OnSystemFilesClicked() {
         cancelButton->setFocus();
         return;
     }
-    ListsOf(state_).ShowSystemFiles = ListsOf(state_).ShowSystemFiles == 0 ? -1 : 0;
+    ListsOf(state_).ShowSystemFiles = !ListsOf(state_).ShowSystemFiles;
     ListWorkFolderFiles();
     if (cancelButton->isVisible()) cancelButton->setFocus();
 }
@@ -175,7 +175,7 @@ void FileSelectionList::ShowListCommands() {
     for (QPushButton* button :
          {selectAllButton, deselectAllButton, systemFilesButton, okButton, cancelButton})
         button->show();
-    if (ListsOf(state_).SingleSelection == -1) {
+    if (ListsOf(state_).SingleSelection) {
         selectAllButton->hide();
         deselectAllButton->hide();
     }

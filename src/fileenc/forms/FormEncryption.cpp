@@ -123,7 +123,7 @@ void FormEncryption::ShowRecyclePicture(int picture) {
 
 void FormEncryption::VerifyRecycledBin() {
     DetectRecycleBin(state_);
-    const bool available = ProcessOf(state_).RecycleWipeOn == -1;
+    const bool available = ProcessOf(state_).RecycleWipeOn;
     // Under the mouse the button keeps its picture until the mouse leaves.
     if (available && recyclePicture_ == BinFullHover) return;
     const RecycleButtonLook look =
@@ -152,7 +152,7 @@ bool FormEncryption::eventFilter(QObject* watched, QEvent* event) {
                 continue;
             }
             PaintButtonColor(button, LookOf(state_).HoverColor);
-            if (k == RecycleButton && ProcessOf(state_).RecycleWipeOn == -1 && recyclePicture_ == BinFull) {
+            if (k == RecycleButton && ProcessOf(state_).RecycleWipeOn && recyclePicture_ == BinFull) {
                 ShowRecyclePicture(BinFullHover);
             }
         }

@@ -11,6 +11,7 @@
 
 #include "core/Ui.h"
 #include "core/forms/Wiring.h"
+#include "fileenc/EncryptionDriver.h"
 
 class QAction;
 class QFrame;

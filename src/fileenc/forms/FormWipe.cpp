@@ -106,7 +106,7 @@ void FormWipe::SelectItem() {
 }
 
 void FormWipe::OnSystemFilesClicked() {
-    ListsOf(state_).ShowSystemFiles = ListsOf(state_).ShowSystemFiles == 0 ? -1 : 0;
+    ListsOf(state_).ShowSystemFiles = !ListsOf(state_).ShowSystemFiles;
     DisplayFormWipe();
     if (cancelButton->isVisible()) cancelButton->setFocus();
 }

@@ -50,12 +50,12 @@ void FolderWindows::Open() {
     form_->activateWindow();
     ui_.LetEventsRun();
     // The tray's Open runs as the user's own Open would: on the window as it stands, shown.
-    if (ProcessOf(state_).AutoOpenRequest == 1) QTimer::singleShot(0, this, &FolderWindows::RunAutoOpen);
+    if (ProcessOf(state_).AutoOpenRequest) QTimer::singleShot(0, this, &FolderWindows::RunAutoOpen);
 }
 
 void FolderWindows::RunAutoOpen() {
-    if (!form_ || ProcessOf(state_).AutoOpenRequest != 1) return;
-    ProcessOf(state_).AutoOpenRequest = 0;
+    if (!form_ || !ProcessOf(state_).AutoOpenRequest) return;
+    ProcessOf(state_).AutoOpenRequest = false;
     form_->OnFileMenuItemClicked(6);
 }
 

@@ -399,8 +399,8 @@ void FormFolders::OnCloseRequested() {
     Hover->LeaveCheckTimer().stop();
     Process& process = ProcessOf(state_);
     const bool ending = QtUi::IsProcessEnding();
-    if (FolderOf(state_).FolderClosePause == -1) {
-        FolderOf(state_).FolderClosePause = 0;
+    if (FolderOf(state_).FolderClosePause) {
+        FolderOf(state_).FolderClosePause = false;
         if (!ending) ui_.Sleep(1800);
     }
     if (!process.OpenFolderFileBase.empty()) {
@@ -415,10 +415,10 @@ void FormFolders::OnCloseRequested() {
     // the main window.
     ui_.SetProgressBar(nullptr);
     wiring_.SetTrayMenusEnabled(true);
-    process.FoldersFormActive = 0;
+    process.FoldersFormActive = false;
     KeysOf(state_).FolderFileBase.clear();
     process.OpenFolderFileBase.clear();
-    process.ManagerUnlocked = 0;
+    process.ManagerUnlocked = false;
     if (LookOf(state_).TrayModeActive == 0 && !ending) wiring_.ShowMainWindow();
 }
 

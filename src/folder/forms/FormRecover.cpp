@@ -103,7 +103,7 @@ void FormRecover::OnSessionClicked() {
 }
 
 void FormRecover::OnCancelClicked() {
-    FolderOf(state_).SessionRecovered = 0;
+    FolderOf(state_).SessionRecovered = false;
     reject();
 }
 
@@ -131,7 +131,7 @@ void FormRecover::OnOkClicked() {
         EnableControls();
         return;
     }
-    FolderOf(state_).SessionRecovered = -1;
+    FolderOf(state_).SessionRecovered = true;
     accept();
 }
 
@@ -144,12 +144,12 @@ void FormRecover::OnDeleteClicked() {
     const std::string name = rows_[static_cast<std::size_t>(k)].file;
     if (Ask(DeleteSessionQuestion(name), YesDestroys) != AnswerYes) return;
     KillFileSafe(state_, ui_, JoinFolder(SettingsOf(state_).PrivateFolderLocation, name));
-    FolderOf(state_).SessionRecovered = 0;
+    FolderOf(state_).SessionRecovered = false;
     accept();
 }
 
 void ShowRecoverDialog(State& state, Ui& ui) {
-    FolderOf(state).SessionRecovered = 0;
+    FolderOf(state).SessionRecovered = false;
     FormRecover form(state, ui);
     form.exec();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The old-session picker: the sessions of the folder in SessionFiles, with date and size, sorted by
-// their month-first date text. OK swaps the chosen one in as the data file (SessionRecovered -1),
-// Delete removes it (0), Cancel, the close box and Escape answer 0.
+// their month-first date text. OK swaps the chosen one in as the data file (SessionRecovered set),
+// Delete removes it (not set), Cancel, the close box and Escape leave it not set.
 
 #include <vector>
 #include "core/forms/GuardedDialog.h"

@@ -73,7 +73,7 @@ SecretBytes AskGlobalPassword(State& st, Ui& ui, FolderUi& fui, const char* capt
 }
 
 void Lock(State& st) {
-    ProcessOf(st).ManagerUnlocked = 0;
+    ProcessOf(st).ManagerUnlocked = false;
     KeysOf(st).ManagerPassword.clear();
 }
 
@@ -248,14 +248,14 @@ void OpenPasswordManager(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
     ProcessOf(st).OpenFolderFileBase.clear();
     fui.SetFolderWindowCaption(PathsOf(st).PrivateFolderTitle);
 
-    if (ProcessOf(st).ManagerUnlocked != 0 && !KeysOf(st).ManagerPassword.empty()) {
+    if (ProcessOf(st).ManagerUnlocked && !KeysOf(st).ManagerPassword.empty()) {
         KeysOf(st).TypedPassword = KeysOf(st).ManagerPassword;
     } else {
         AskGlobalPassword(st, ui, fui, "Open password manager", "Global password");
     }
     MemoryOf(st).RememberedFolderPassword.clear();
     if (KeysOf(st).TypedPassword.empty()) return;
-    ProcessOf(st).ManagerUnlocked = -1;
+    ProcessOf(st).ManagerUnlocked = true;
     KeysOf(st).ManagerPassword = KeysOf(st).TypedPassword;
     // Slot G holds the global password now: the countdown that clears it runs.
     UpdateMemoryIndicator(st, ui, host.Display());
@@ -289,13 +289,13 @@ void RunManagerAction(State& st, Ui& ui, FolderUi& fui) {
             break;
         case ManagerActionList:
             ProcessOf(st).OpenFolderFileBase.clear();
-            ProcessOf(st).OpenedFromManager = -1;
+            ProcessOf(st).OpenedFromManager = true;
             ListFile(st, ui, fui);
             KeysOf(st).FolderFileBase.clear();
             break;
         case ManagerActionOpen:
             ProcessOf(st).OpenFolderFileBase.clear();
-            ProcessOf(st).OpenedFromManager = -1;
+            ProcessOf(st).OpenedFromManager = true;
             OpenFolderFromDataFile(st, ui, fui);
             KeysOf(st).FolderFileBase.clear();
             break;

@@ -102,7 +102,7 @@ ManagerSession ManagerSessionFor(const State& st) {
 }
 
 void EndManagerSession(State& st, ManagerSession& session) {
-    if (ProcessOf(st).ManagerUnlocked != 0) {
+    if (ProcessOf(st).ManagerUnlocked) {
         ManagerOf(st) = session.Slots;
         if (!session.Password.empty()) KeysOf(st).ManagerPassword = session.Password;
     }
@@ -153,7 +153,7 @@ bool AddManagerRow(State& st, Ui& ui, ManagerWindowHost& host, ManagerSession& s
                 RememberedPassword::NotOffered);
     const SecretBytes entered = KeysOf(st).EnteredPassword;
     if (entered.empty()) {
-        ProcessOf(st).ReturnToMain = -1;
+        ProcessOf(st).ReturnToMain = true;
         return false;
     }
     // The dialog has put the password into slot P: the countdown that clears it starts.
@@ -171,7 +171,7 @@ bool AddManagerRow(State& st, Ui& ui, ManagerWindowHost& host, ManagerSession& s
     const std::string path = DataFileOf(st, base);
     if (!IsFolderFileBase(base) || FileExists(path) != -1) {
         Say(st, ui, host, NoDataFileMessage);
-        ProcessOf(st).ReturnToMain = -1;
+        ProcessOf(st).ReturnToMain = true;
         return false;
     }
     std::string name;
@@ -197,7 +197,7 @@ bool AddManagerRow(State& st, Ui& ui, ManagerWindowHost& host, ManagerSession& s
     UpdateGlobalPassword(st, ui, host, session);
     ui.LetEventsRun();
     session.ItemAdded = -1;
-    ProcessOf(st).ReturnToMain = -1;
+    ProcessOf(st).ReturnToMain = true;
     return true;
 }
 
@@ -239,7 +239,7 @@ void UpdateGlobalPassword(State& st, Ui& ui, ManagerWindowHost& host, ManagerSes
         ShowMessage(st, ui, EmptyManagerWarning);
         host.ShowWindow();
         KillFileSafe(st, ui, PathsOf(st).PasswordManagerPath);
-        ProcessOf(st).ManagerUnlocked = 0;
+        ProcessOf(st).ManagerUnlocked = false;
         MemoryOf(st).RememberedManagerPassword.clear();
         return;
     }
@@ -292,7 +292,7 @@ void EmptyRowMessage(State& st, Ui& ui, ManagerWindowHost& host, int index) {
 
 bool ManagerRowAction(State& st, Ui& ui, ManagerWindowHost& host, ManagerSession& session, int index,
                       int action) {
-    ProcessOf(st).ReturnToMain = -1;
+    ProcessOf(st).ReturnToMain = true;
     const std::string base = session.Slots.ManagerFileBases[static_cast<std::size_t>(index)];
     if (base.empty()) {
         EmptyRowMessage(st, ui, host, index);

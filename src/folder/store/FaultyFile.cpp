@@ -108,7 +108,7 @@ void RecoverFaultyDataFile(State& st, Ui& ui, FolderUi& fui, FaultyFileUse use) 
 
     WriteLogLine(st, ui, "FAULTY FOLDER FILE FOUND", base);
     ShowMessage(st, ui, FaultyFileMessage);
-    ProcessOf(st).ManagerUnlocked = 0;
+    ProcessOf(st).ManagerUnlocked = false;
     ui.SetBusy(true);
     ui.LetEventsRun();
     ListFolderFiles(st, ui, location, base + ".ol?");
@@ -131,9 +131,9 @@ void RecoverFaultyDataFile(State& st, Ui& ui, FolderUi& fui, FaultyFileUse use) 
         // The window stays away until the automatic recovery has been told.
         const FolderWindowAside aside(fui);
         ui.LetEventsRun();
-        FolderOf(st).SessionRecovered = 0;
+        FolderOf(st).SessionRecovered = false;
         fui.ShowSessionPicker();
-        if (FolderOf(st).SessionRecovered == 0) {
+        if (!FolderOf(st).SessionRecovered) {
             ui.SetBusy(true);
             for (const char* ext : OldExtensions) {
                 const std::string candidate = JoinFolder(location, base + ext);

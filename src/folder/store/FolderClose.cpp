@@ -257,9 +257,9 @@ CloseOutcome Close::Run() {
     ui_.SetBusy(false);
     fui_.EnableFolderWindow();
     ui_.LetEventsRun();
-    FolderOf(st_).FolderClosePause = -1;
+    FolderOf(st_).FolderClosePause = true;
     ui_.Sleep(1600);
-    FolderOf(st_).FolderClosePause = 0;
+    FolderOf(st_).FolderClosePause = false;
     return outcome_;
 }
 

@@ -101,7 +101,7 @@ FormMemoryStatus::FormMemoryStatus(State& state, Ui& ui, QWidget* parent)
     connect(resetTimerButton, &QPushButton::clicked, this, &FormMemoryStatus::OnResetTimerClicked);
 
     ShowTimeBar();
-    if (MemoryOf(state_).MemoryTimerRunning == 0) {
+    if (!MemoryOf(state_).MemoryTimerRunning) {
         for (QWidget* widget :
              std::initializer_list<QWidget*>{timerLabel, timeBarBackground, timeBarFill, resetTimerButton})
             widget->hide();
@@ -138,7 +138,7 @@ void FormMemoryStatus::ShowTimeBar() {
         TimeBarWidth(SettingsOf(state_).MemoryClearMinutes, copies_.ElapsedReset ? 0 : copies_.ElapsedCopy);
     PlaceTwips(timeBarFill, BoxLeft, top, left, 180);
     PaintControlBack(timeBarFill, TimeBarColor);
-    timeBarFill->setVisible(left > 0 && MemoryOf(state_).MemoryTimerRunning != 0);
+    timeBarFill->setVisible(left > 0 && MemoryOf(state_).MemoryTimerRunning);
     PlaceTwips(resetTimerButton, BoxLeft + TimeBarFullWidth + 120, TimerTop - 45, 375, 300);
     if (copies_.ElapsedCopy == 0 || copies_.ElapsedReset) resetTimerButton->hide();
 }

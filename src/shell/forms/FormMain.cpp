@@ -209,7 +209,7 @@ void FormMain::SetIconMemory() {
     memoryPicture_ = std::max(0, MemoryPictureIndex(MemoryIndicatorKey(MemoryOf(state_))));
     toolButtons[MemoryButton]->setPixmap(memoryPictures[memoryPicture_]);
     toolButtons[MemoryButton]->repaint();
-    MemoryClear->setEnabled(MemoryOf(state_).MemoryInUse != 0);
+    MemoryClear->setEnabled(MemoryOf(state_).MemoryInUse);
 }
 
 void FormMain::OnToolButtonClicked(int index) {
@@ -242,22 +242,22 @@ void FormMain::OnToolButtonClicked(int index) {
 
 void FormMain::OnFileEncryptionClicked() {
     // Not while the Private Folder window is up; its own closing clears the flag.
-    if (ProcessOf(state_).FoldersFormActive != 0) return;
+    if (ProcessOf(state_).FoldersFormActive) return;
     wiring_.SetTrayMenusEnabled(false);
     hide();
-    ProcessOf(state_).ReturnToMain = -1;
+    ProcessOf(state_).ReturnToMain = true;
     DialogOf(state_).BrowseFolder = SettingsOf(state_).PrivateFolderDrive;
-    ProcessOf(state_).EncryptionFormActive = -1;
+    ProcessOf(state_).EncryptionFormActive = true;
     wiring_.OpenEncryption();
 }
 
 void FormMain::OnPrivateFolderClicked() {
     // Not while the file encryption window is up; its own closing clears the flag.
-    if (ProcessOf(state_).EncryptionFormActive != 0) return;
+    if (ProcessOf(state_).EncryptionFormActive) return;
     wiring_.SetTrayMenusEnabled(false);
     hide();
     DialogOf(state_).PasswordKind = PasswordKindFolder;
-    ProcessOf(state_).FoldersFormActive = -1;
+    ProcessOf(state_).FoldersFormActive = true;
     wiring_.OpenFolders();
 }
 

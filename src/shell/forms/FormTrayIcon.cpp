@@ -77,8 +77,8 @@ void FormTrayIcon::BuildMenu() {
     connect(changeMemoPasswordItem, &QAction::triggered, this, &FormTrayIcon::OnChangeMemoPasswordClicked);
     connect(eraseMemoItem, &QAction::triggered, this, &FormTrayIcon::OnEraseMemoClicked);
     connect(fileEncryptionItem, &QAction::triggered, this, &FormTrayIcon::OnFileEncryptionClicked);
-    connect(openFolderItem, &QAction::triggered, this, [this] { OnPrivateFolderClicked(1); });
-    connect(folderMenuItem, &QAction::triggered, this, [this] { OnPrivateFolderClicked(0); });
+    connect(openFolderItem, &QAction::triggered, this, [this] { OnPrivateFolderClicked(true); });
+    connect(folderMenuItem, &QAction::triggered, this, [this] { OnPrivateFolderClicked(false); });
     connect(clearMemoryItem, &QAction::triggered, this, &FormTrayIcon::OnClearMemoryClicked);
     connect(memoryStatusItem, &QAction::triggered, this, &FormTrayIcon::OnMemoryStatusClicked);
     connect(aboutItem, &QAction::triggered, this, &FormTrayIcon::OnAboutClicked);
@@ -104,7 +104,7 @@ void FormTrayIcon::UnloadWindow() {
 void FormTrayIcon::OnActivated() {
     UpdateMemoryIndicator(state_, ui_, memory_);
     Setup->RefreshChecks();
-    clearMemoryItem->setEnabled(MemoryOf(state_).MemoryInUse != 0);
+    clearMemoryItem->setEnabled(MemoryOf(state_).MemoryInUse);
     ApplyEnabled();
 }
 
@@ -143,20 +143,20 @@ void FormTrayIcon::OnEraseMemoClicked() {
 
 void FormTrayIcon::OnFileEncryptionClicked() {
     if (RefusedWhileFolderOpen(state_, ui_)) return;
-    if (ProcessOf(state_).FoldersFormActive != 0) return;
+    if (ProcessOf(state_).FoldersFormActive) return;
     DisableTrayMenus(state_, *this);
-    ProcessOf(state_).ReturnToMain = -1;
+    ProcessOf(state_).ReturnToMain = true;
     DialogOf(state_).BrowseFolder = SettingsOf(state_).PrivateFolderDrive;
-    ProcessOf(state_).EncryptionFormActive = -1;
+    ProcessOf(state_).EncryptionFormActive = true;
     wiring_.OpenEncryption();
 }
 
-void FormTrayIcon::OnPrivateFolderClicked(int autoOpen) {
+void FormTrayIcon::OnPrivateFolderClicked(bool autoOpen) {
     if (RefusedWhileFolderOpen(state_, ui_)) return;
-    if (ProcessOf(state_).EncryptionFormActive != 0) return;
+    if (ProcessOf(state_).EncryptionFormActive) return;
     DisableTrayMenus(state_, *this);
     DialogOf(state_).PasswordKind = PasswordKindFolder;
-    ProcessOf(state_).FoldersFormActive = -1;
+    ProcessOf(state_).FoldersFormActive = true;
     ProcessOf(state_).AutoOpenRequest = autoOpen;
     ui_.LetEventsRun();
     wiring_.OpenFolders();
@@ -200,8 +200,8 @@ void FormTrayIcon::OnExitClicked() {
 }
 
 void FormTrayIcon::Terminate() {
-    if (ProcessOf(state_).EncryptionFormActive == -1) wiring_.UnloadEncryption();
-    if (ProcessOf(state_).FoldersFormActive == -1) {
+    if (ProcessOf(state_).EncryptionFormActive) wiring_.UnloadEncryption();
+    if (ProcessOf(state_).FoldersFormActive) {
         ProcessOf(state_).OpenFolderFileBase.clear();
         wiring_.UnloadFolders();
     }

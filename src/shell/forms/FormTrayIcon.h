@@ -69,7 +69,7 @@ class FormTrayIcon : public QWidget, public TrayMenuLock {
     void OnChangeMemoPasswordClicked();
     void OnEraseMemoClicked();
     void OnFileEncryptionClicked();
-    void OnPrivateFolderClicked(int autoOpen);
+    void OnPrivateFolderClicked(bool autoOpen);
     void OnClearMemoryClicked();
     void OnMemoryStatusClicked();
     void OnAboutClicked();

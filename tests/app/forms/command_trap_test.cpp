@@ -210,8 +210,8 @@ class CommandTrapTest : public testing::ProgramWindowsTest<FaultingUi> {
         Check(
             "file encryption",
             [this] {
-                ProcessOf(state).ReturnToMain = -1;
-                ProcessOf(state).EncryptionFormActive = -1;
+                ProcessOf(state).ReturnToMain = true;
+                ProcessOf(state).EncryptionFormActive = true;
                 windows->wiring.OpenEncryption();
                 QVERIFY(windows->encryption.Encryption());
             },
@@ -223,7 +223,7 @@ class CommandTrapTest : public testing::ProgramWindowsTest<FaultingUi> {
             "private folder",
             [this] {
                 DialogOf(state).PasswordKind = 2;
-                ProcessOf(state).FoldersFormActive = -1;
+                ProcessOf(state).FoldersFormActive = true;
                 windows->wiring.OpenFolders();
                 QVERIFY(windows->folders.Window());
             },

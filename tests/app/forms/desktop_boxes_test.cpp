@@ -216,7 +216,7 @@ class DesktopBoxesTest : public testing::ProgramWindowsTest<QtUi> {
     }
 
     FormFolders* OpenFolderWindow() {
-        ProcessOf(state).FoldersFormActive = -1;
+        ProcessOf(state).FoldersFormActive = true;
         windows->folders.Open();
         FormFolders* form = windows->folders.Window();
         if (form) ShowAndWaitActive(form);
@@ -422,7 +422,7 @@ class DesktopBoxesTest : public testing::ProgramWindowsTest<QtUi> {
         } else if (window == "session picker") {
             shown = std::make_unique<FormRecover>(state, *ui);
         } else {
-            ListsOf(state).SingleSelection = -1;
+            ListsOf(state).SingleSelection = true;
             DialogOf(state).WorkFolder = home->home.Dir() + "/";
             auto list = std::make_unique<FileSelectionList>(state, *ui, windows->encryption, [](int) {});
             list->show();

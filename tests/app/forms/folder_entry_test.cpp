@@ -67,10 +67,10 @@ class FolderEntryTest : public testing::ProgramWindowsTest<testing::ScriptedUi> 
               t->memoryMenu->menuAction(), t->setupMenu->menuAction()})
             QVERIFY2(!item->isEnabled(), qPrintable(item->text()));
         QVERIFY(t->exitItem->isEnabled());
-        QCOMPARE(ProcessOf(state).FoldersFormActive, -1);
+        QVERIFY(ProcessOf(state).FoldersFormActive);
 
         window->close();
-        QCOMPARE(ProcessOf(state).FoldersFormActive, 0);
+        QVERIFY(!ProcessOf(state).FoldersFormActive);
         QVERIFY(t->privateFolderMenu->menuAction()->isEnabled());
         QVERIFY(!windows->main.isVisible());
         QTRY_VERIFY(!windows->folders.Window());

@@ -96,7 +96,7 @@ class ShownNamesTest : public testing::ProgramWindowsTest<QtUi> {
         QFETCH(QString, title);
         QString shown;
         if (window == "Private Folder window") {
-            ProcessOf(state).FoldersFormActive = -1;
+            ProcessOf(state).FoldersFormActive = true;
             windows->folders.Open();
             windows->folders.SetFolderWindowCaption(NameOnDisk);
             shown = windows->folders.Window()->windowTitle();
@@ -154,7 +154,7 @@ class ShownNamesTest : public testing::ProgramWindowsTest<QtUi> {
                 QFile made(QFile::decodeName(QByteArray::fromStdString(folder + "/" + file)));
                 QVERIFY(made.open(QIODevice::WriteOnly));
             }
-            ListsOf(state).SingleSelection = -1;
+            ListsOf(state).SingleSelection = true;
             DialogOf(state).WorkFolder = folder + "/";
             FileSelectionList list(state, *ui, windows->encryption, [](int) {});
             list.show();
@@ -177,7 +177,7 @@ class ShownNamesTest : public testing::ProgramWindowsTest<QtUi> {
                 QVERIFY2(text.contains("\n\n" + shown + " ALREADY EXISTS."), qPrintable(text));
             }
         } else {
-            ProcessOf(state).FoldersFormActive = -1;
+            ProcessOf(state).FoldersFormActive = true;
             windows->folders.Open();
             windows->folders.SetFolderWindowCaption(onDisk);
             QCOMPARE(windows->folders.Window()->windowTitle(), shown);

@@ -96,7 +96,7 @@ class WiringTest : public testing::ProgramWindowsTest<testing::ScriptedUi> {
         Memory& memory = MemoryOf(state);
         memory.RememberedFilePassword = "wrong password";
         memory.RememberedFolderPassword = "folder password";
-        memory.MemoryInUse = 1;
+        memory.MemoryInUse = true;
         KeysOf(state).StrongKey = "a strong key";
         KeysOf(state).EnteredPassword = "wrong password";
         windows->encryption.ForgetRefusedPassword();
@@ -104,10 +104,10 @@ class WiringTest : public testing::ProgramWindowsTest<testing::ScriptedUi> {
         QCOMPARE(std::string(memory.RememberedFolderPassword.view()), std::string("folder password"));
         QVERIFY(KeysOf(state).StrongKey.empty());
         QVERIFY(KeysOf(state).EnteredPassword.empty());
-        QCOMPARE(memory.MemoryInUse, 1);
+        QVERIFY(memory.MemoryInUse);
         memory.RememberedFolderPassword.clear();
         windows->encryption.ForgetRefusedPassword();
-        QCOMPARE(memory.MemoryInUse, 0);
+        QVERIFY(!memory.MemoryInUse);
     }
 
     void everyEntryIsWiredAndAnEmptyOneIsNamed() {

@@ -55,7 +55,8 @@ class RecordingUi : public testing::ScriptedUi {
     std::function<void()> whileUp;  // runs while a message or an entry is up
     void ShowMessageForm(DialogExchange& cells) override {
         if (events && state)
-            events->push_back("message, window active " + std::to_string(state->Process.FoldersFormActive));
+            events->push_back(std::string("message, window active ") +
+                              (state->Process.FoldersFormActive ? "yes" : "no"));
         if (whileUp) whileUp();
         ScriptedUi::ShowMessageForm(cells);
     }
@@ -86,8 +87,8 @@ class FolderWindowsTest : public QObject {
         return false;
     }
     // As the main window's opener does it.
-    void Enter(int autoOpen = 0) {
-        state.Process.FoldersFormActive = -1;
+    void Enter(bool autoOpen = false) {
+        state.Process.FoldersFormActive = true;
         state.Dialog.PasswordKind = 2;
         state.Process.AutoOpenRequest = autoOpen;
         windows->Open();
@@ -178,11 +179,11 @@ class FolderWindowsTest : public QObject {
         windows->FileCommand = [&](State&, Ui&, FolderUi&, int index) {
             commands.emplace_back(index, Window() && Window()->isVisible());
         };
-        Enter(1);
+        Enter(true);
         QCOMPARE(commands.size(), std::size_t{0});
         QTRY_COMPARE(commands.size(), std::size_t{1});
         QCOMPARE(commands[0], std::make_pair(6, true));
-        QCOMPARE(state.Process.AutoOpenRequest, 0);
+        QVERIFY(!state.Process.AutoOpenRequest);
         // A later layout does not run it again.
         Window()->showMinimized();
         Window()->showNormal();
@@ -198,11 +199,11 @@ class FolderWindowsTest : public QObject {
             QVERIFY(Window());
             fui.ComeBack();
         };
-        Enter(1);
+        Enter(true);
         QTRY_VERIFY(!Window());
         QTest::qWait(50);
         QVERIFY(!AnyFolderWindowVisible());
-        QCOMPARE(state.Process.FoldersFormActive, 0);
+        QVERIFY(!state.Process.FoldersFormActive);
     }
 
     void nestedCommandsAndTheCloseBoxWhileBusyAreIgnored() {
@@ -232,7 +233,7 @@ class FolderWindowsTest : public QObject {
         QVERIFY(!w->close());
         QVERIFY(w->isVisible());
         w->EnableFormFolder();
-        QCOMPARE(state.Process.FoldersFormActive, -1);
+        QVERIFY(state.Process.FoldersFormActive);
         w->OnToolbarButtonClicked(1);
         QCOMPARE(commands, (std::vector<int>{6, 8}));
     }
@@ -241,15 +242,15 @@ class FolderWindowsTest : public QObject {
         Enter();
         state.Process.OpenFolderFileBase = Base;
         state.Keys.FolderFileBase = Base;
-        state.Process.ManagerUnlocked = -1;
+        state.Process.ManagerUnlocked = true;
         QVERIFY(Window()->close());
         QCOMPARE(ui.messages, std::vector<std::string>{FolderLeftOpenWarning});
-        QCOMPARE(events, (std::vector<std::string>{"message, window active -1", "tray on", "main shown"}));
-        QCOMPARE(state.Process.FoldersFormActive, 0);
+        QCOMPARE(events, (std::vector<std::string>{"message, window active yes", "tray on", "main shown"}));
+        QVERIFY(!state.Process.FoldersFormActive);
         QCOMPARE(state.Process.LeftOpenFolderBase, std::string(Base));
         QVERIFY(state.Process.OpenFolderFileBase.empty());
         QVERIFY(state.Keys.FolderFileBase.empty());
-        QCOMPARE(state.Process.ManagerUnlocked, 0);
+        QVERIFY(!state.Process.ManagerUnlocked);
         QTRY_VERIFY(!Window());
 
         // Entering again: the folder is open again, and Change password is enabled.
@@ -261,11 +262,11 @@ class FolderWindowsTest : public QObject {
         events.clear();
         state.Look.TrayModeActive = -1;
         state.Process.OpenFolderFileBase.clear();
-        state.Folder.FolderClosePause = -1;
+        state.Folder.FolderClosePause = true;
         QVERIFY(Window()->close());
         QCOMPARE(events, std::vector<std::string>{"tray on"});
         QCOMPARE(ui.sleeps, std::vector<int>{1800});
-        QCOMPARE(state.Folder.FolderClosePause, 0);
+        QVERIFY(!state.Folder.FolderClosePause);
     }
 
     void activationCountsAsUseOfTheMemory() {
@@ -273,7 +274,7 @@ class FolderWindowsTest : public QObject {
         Enter();
         Window()->activateWindow();
         QTRY_COMPARE(memory->started, 1);
-        QCOMPARE(state.Memory.MemoryTimerRunning, -1);
+        QVERIFY(state.Memory.MemoryTimerRunning);
     }
 
     // A drag of files is never taken, from its first event on, whatever the source offers, so the
@@ -467,10 +468,10 @@ class FolderWindowsTest : public QObject {
         };
 
         list();
-        state.Folder.SessionRecovered = -1;
+        state.Folder.SessionRecovered = true;
         WhenModalNamed("FormRecover", [](QWidget* dialog) { dialog->close(); });
         ShowRecoverDialog(state, ui);
-        QCOMPARE(state.Folder.SessionRecovered, 0);
+        QVERIFY(!state.Folder.SessionRecovered);
 
         // OK with no row chosen beeps and stays; then a row, Yes: the names are swapped.
         list();
@@ -492,7 +493,7 @@ class FolderWindowsTest : public QObject {
             recover->OnOkClicked();
         });
         ShowRecoverDialog(state, ui);
-        QCOMPARE(state.Folder.SessionRecovered, -1);
+        QVERIFY(state.Folder.SessionRecovered);
         QCOMPARE(ui.messages.back(), std::string(RecoverQuestionWithData));
         QCOMPARE(testing::TempHome::ReadFile(At(".dat")), std::string("\x01\x02"
                                                                       "ab"
@@ -510,9 +511,9 @@ class FolderWindowsTest : public QObject {
                     recover->sessionList->setCurrentRow(row);
             recover->OnDeleteClicked();
         });
-        state.Folder.SessionRecovered = -1;
+        state.Folder.SessionRecovered = true;
         ShowRecoverDialog(state, ui);
-        QCOMPARE(state.Folder.SessionRecovered, 0);
+        QVERIFY(!state.Folder.SessionRecovered);
         QCOMPARE(ui.messages.back(), DeleteSessionQuestion(std::string(Base) + ".old"));
         QVERIFY(!PathExists(At(".old")));
         QVERIFY(PathExists(At(".dat")) && PathExists(At(".ol1")));

@@ -75,7 +75,7 @@ class FormAdministratorTest : public QObject {
     }
     // The manager as "&Open" leaves it before the window: unlocked, its file holding the rows.
     void Unlock() {
-        state.Process.ManagerUnlocked = -1;
+        state.Process.ManagerUnlocked = true;
         state.Keys.ManagerPassword = "G";
         fileBytes = ManagerSavedBytes(state, "G", state.Manager);
         testing::TempHome::WriteFile(state.Paths.PasswordManagerPath, fileBytes);
@@ -262,7 +262,7 @@ class FormAdministratorTest : public QObject {
         QCOMPARE(state.Folder.ManagerAction, action);
         QCOMPARE(state.Keys.FolderFileBase, BaseOf("second pw"));
         QCOMPARE(std::string(state.Memory.RememberedFolderPassword.view()), std::string("second pw"));
-        QCOMPARE(state.Process.ReturnToMain, -1);
+        QVERIFY(state.Process.ReturnToMain);
         QCOMPARE(FileNow(), fileBytes);
     }
 
@@ -303,7 +303,7 @@ class FormAdministratorTest : public QObject {
         Click(form.addButtons[0]);
         state.Settings.MemoryClearMinutes = 1;
         MemoryTimerTick(state, display);
-        QCOMPARE(state.Process.ManagerUnlocked, 0);
+        QVERIFY(!state.Process.ManagerUnlocked);
         QVERIFY(state.Keys.ManagerPassword.empty());
 
         Click(form.backButton);
@@ -312,7 +312,7 @@ class FormAdministratorTest : public QObject {
         QCOMPARE(read.Status, ManagerReadStatus::Ok);
         QCOMPARE(read.Slots.ManagerFolderNames[0], std::string("Newest"));
         QCOMPARE(read.Slots.ManagerFolderNames[4], std::string("Fifth"));
-        QCOMPARE(state.Process.ManagerUnlocked, 0);
+        QVERIFY(!state.Process.ManagerUnlocked);
         QVERIFY(state.Keys.ManagerPassword.empty());
         for (const std::string& base : state.Manager.ManagerFileBases) QVERIFY(base.empty());
     }

@@ -96,7 +96,7 @@ TEST_F(ManagerCommand, EightHundredPixelsAndAnOpenFolderLeftOnDiskGoOn) {
     EXPECT_TRUE(ProcessOf(st).OpenFolderFileBase.empty());
     // Cancel reads nothing, but the folder-password memory is already cleared.
     EXPECT_TRUE(MemoryOf(st).RememberedFolderPassword.empty());
-    EXPECT_EQ(ProcessOf(st).ManagerUnlocked, 0);
+    EXPECT_FALSE(ProcessOf(st).ManagerUnlocked);
     EXPECT_FALSE(PathExists(ManagerPath()));
 }
 
@@ -114,7 +114,7 @@ TEST_F(ManagerCommand, NewFileUnderAConfirmedGlobalPassword) {
     EXPECT_EQ(DialogOf(st).PasswordIsNew, 0);
     EXPECT_EQ(Read(ManagerPath()), ManagerCreatedBytes(st, "global"));
     EXPECT_TRUE(host.Saw("administrator"));
-    EXPECT_EQ(ProcessOf(st).ManagerUnlocked, -1);
+    EXPECT_TRUE(ProcessOf(st).ManagerUnlocked);
     EXPECT_EQ(DialogOf(st).PasswordKind, PasswordKindFolder);
     EXPECT_TRUE(host.Saw("timer on"));
 
@@ -133,7 +133,7 @@ TEST_F(ManagerCommand, AConfirmationThatDiffersCreatesNothingAndLocks) {
     EXPECT_FALSE(PathExists(ManagerPath()));
     EXPECT_FALSE(host.Saw("administrator"));
     EXPECT_EQ(ui.messages.back(), "\n\nPASSWORD ERROR !");
-    EXPECT_EQ(ProcessOf(st).ManagerUnlocked, 0);
+    EXPECT_FALSE(ProcessOf(st).ManagerUnlocked);
     EXPECT_TRUE(KeysOf(st).ManagerPassword.empty());
     EXPECT_TRUE(MemoryOf(st).RememberedManagerPassword.empty());
 }
@@ -145,7 +145,7 @@ TEST_F(ManagerCommand, ReadsTheRowsUnderTheRightPasswordOnly) {
     host.passwords = {"wrong"};
     Open();
     EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nWRONG GLOBAL PASSWORD !"});
-    EXPECT_EQ(ProcessOf(st).ManagerUnlocked, 0);
+    EXPECT_FALSE(ProcessOf(st).ManagerUnlocked);
     EXPECT_FALSE(host.Saw("administrator"));
     EXPECT_EQ(ui.beeps, 1);
 
@@ -164,7 +164,7 @@ TEST_F(ManagerCommand, AFileThatCannotBeOpenedIsNeverReplacedByANewOne) {
     const std::string saved = ManagerSavedBytes(st, "G", Rows({{2, "pw", "Name"}}));
     Write(ManagerPath(), saved);
     const auto run = [&](FaultPlan& plan) {
-        ProcessOf(st).ManagerUnlocked = 0;
+        ProcessOf(st).ManagerUnlocked = false;
         KeysOf(st).ManagerPassword.clear();
         MemoryOf(st).RememberedManagerPassword.clear();
         host.events.clear();
@@ -211,7 +211,7 @@ TEST_F(ManagerCommand, ADamagedOrNewerFileIsReportedAndKept) {
         ASSERT_NO_THROW(Open()) << c.what;
         EXPECT_EQ(ui.messages, std::vector<std::string>{c.message}) << c.what;
         EXPECT_EQ(Read(ManagerPath()), c.bytes) << c.what;
-        EXPECT_EQ(ProcessOf(st).ManagerUnlocked, 0) << c.what;
+        EXPECT_FALSE(ProcessOf(st).ManagerUnlocked) << c.what;
         EXPECT_FALSE(host.Saw("administrator")) << c.what;
     }
 }
@@ -223,7 +223,7 @@ TEST_F(ManagerCommand, AnEmptyDigestDeletesTheFileSilently) {
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(ui.beeps, 1);
     EXPECT_FALSE(PathExists(ManagerPath()));
-    EXPECT_EQ(ProcessOf(st).ManagerUnlocked, -1);
+    EXPECT_TRUE(ProcessOf(st).ManagerUnlocked);
 }
 
 TEST_F(ManagerCommand, AnOlderFormIsRewrittenInTheCurrentFormOnceUnlocked) {
@@ -282,7 +282,7 @@ TEST_F(ManagerCommand, ListActionListsTheRowsDataFile) {
     ProcessOf(st).OpenFolderFileBase.clear();
     host.passwords = {"G"};
     Open();
-    EXPECT_EQ(ProcessOf(st).OpenedFromManager, -1);
+    EXPECT_TRUE(ProcessOf(st).OpenedFromManager);
     EXPECT_TRUE(KeysOf(st).FolderFileBase.empty());
     // The hand-made body is no stored tree: the listing says so and leaves the data file alone.
     EXPECT_EQ(ui.messages, std::vector<std::string>{ListCorruptFileMessage});
@@ -417,20 +417,20 @@ TEST_F(ManagerCommand, EraseAsksTwiceDeletesTheFileAndLocks) {
 
     Write(ManagerPath(), ManagerSavedBytes(st, "G", Rows({{0, "pw", "Name"}})));
     ManagerOf(st) = Rows({{0, "pw", "Name"}});
-    ProcessOf(st).ManagerUnlocked = -1;
+    ProcessOf(st).ManagerUnlocked = true;
     MemoryOf(st).RememberedManagerPassword = "G";
     ui = {};
     ui.messageAnswers = {AnswerYes, AnswerNo};
     ErasePasswordManager(st, ui, host);
     EXPECT_TRUE(PathExists(ManagerPath()));
-    EXPECT_EQ(ProcessOf(st).ManagerUnlocked, -1);
+    EXPECT_TRUE(ProcessOf(st).ManagerUnlocked);
 
     ui = {};
     ui.messageAnswers = {AnswerYes, AnswerYes};
     ErasePasswordManager(st, ui, host);
     EXPECT_FALSE(PathExists(ManagerPath()));
     ExpectSameRows(ManagerOf(st), ManagerSlots{});
-    EXPECT_EQ(ProcessOf(st).ManagerUnlocked, 0);
+    EXPECT_FALSE(ProcessOf(st).ManagerUnlocked);
     EXPECT_TRUE(MemoryOf(st).RememberedManagerPassword.empty());
 }
 
@@ -439,7 +439,7 @@ TEST_F(ManagerCommand, CreatingAFileLeavesNoneOrAWholeOneWhateverFails) {
     testing::FaultCase table{
         [&] {
             if (PathExists(ManagerPath())) UnlinkFile(ManagerPath());
-            ProcessOf(st).ManagerUnlocked = 0;
+            ProcessOf(st).ManagerUnlocked = false;
             KeysOf(st).ManagerPassword.clear();
             ui = {};
             ui.messageAnswers = {AnswerYes};

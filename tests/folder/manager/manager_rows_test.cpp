@@ -28,7 +28,7 @@ class ManagerRows : public ManagerTest {
   protected:
     // A manager unlocked under G over rows, its file holding them.
     ManagerSession Unlocked(const ManagerSlots& rows, bool withFile = true) {
-        ProcessOf(st).ManagerUnlocked = -1;
+        ProcessOf(st).ManagerUnlocked = true;
         KeysOf(st).ManagerPassword = "G";
         ManagerOf(st) = rows;
         if (withFile) Write(ManagerPath(), ManagerSavedBytes(st, "G", rows));
@@ -109,7 +109,7 @@ TEST_F(ManagerRows, AddFillsTheRowFromAReadOnlyDataFileAndTheNextSaveWritesIt) {
     EXPECT_EQ(session.Slots.ManagerPasswords[4].view(), "folder pw");
     EXPECT_EQ(session.Slots.ManagerFolderNames[4], "Holiday");
     EXPECT_EQ(session.ItemAdded, -1);
-    EXPECT_EQ(ProcessOf(st).ReturnToMain, -1);
+    EXPECT_TRUE(ProcessOf(st).ReturnToMain);
     // Slot P holds the password now, and the countdown runs.
     EXPECT_EQ(MemoryOf(st).RememberedFolderPassword.view(), "folder pw");
     EXPECT_TRUE(host.Saw("timer on"));
@@ -184,7 +184,7 @@ TEST_F(ManagerRows, LeavingWithNoRowDeletesTheFileAndLocks) {
     ManagerBack(st, ui, host, session);
     EXPECT_EQ(ui.messages.back(), "\n\nWARNING: Dorvane DOESN'T SAVE AN EMPTY PASSWORD MEMO FILE !");
     EXPECT_FALSE(PathExists(ManagerPath()));
-    EXPECT_EQ(ProcessOf(st).ManagerUnlocked, 0);
+    EXPECT_FALSE(ProcessOf(st).ManagerUnlocked);
     EXPECT_TRUE(MemoryOf(st).RememberedManagerPassword.empty());
 }
 
@@ -230,7 +230,7 @@ TEST_F(ManagerRows, RowActionsDeriveTheRowsKeysOrSayWhyNot) {
         } else {
             EXPECT_EQ(ui.messages, std::vector<std::string>{c.message}) << c.what;
         }
-        EXPECT_EQ(ProcessOf(st).ReturnToMain, -1) << c.what;
+        EXPECT_TRUE(ProcessOf(st).ReturnToMain) << c.what;
         EXPECT_EQ(FolderOf(st).ManagerAction, c.closes ? ManagerActionOpen : ManagerActionNone) << c.what;
         if (c.closes) {
             const KeyMaterial keys = *DeriveKeyMaterial(CipherOf(st), "pw ok", PasswordKindFolder);
@@ -257,7 +257,7 @@ TEST_F(ManagerRows, ClearedMemoryLeavesTheWindowsCopyAndTakesNothingBack) {
     ASSERT_TRUE(AddManagerRow(st, ui, host, session, 0));
 
     LockPasswordManager(st);
-    EXPECT_EQ(ProcessOf(st).ManagerUnlocked, 0);
+    EXPECT_FALSE(ProcessOf(st).ManagerUnlocked);
     EXPECT_TRUE(KeysOf(st).ManagerPassword.empty());
     ExpectSameRows(ManagerOf(st), ManagerSlots{});
 
@@ -265,7 +265,7 @@ TEST_F(ManagerRows, ClearedMemoryLeavesTheWindowsCopyAndTakesNothingBack) {
     ManagerBack(st, ui, host, session);
     ExpectSameRows(OnDisk(), session.Slots);
     EndManagerSession(st, session);
-    EXPECT_EQ(ProcessOf(st).ManagerUnlocked, 0);
+    EXPECT_FALSE(ProcessOf(st).ManagerUnlocked);
     EXPECT_TRUE(KeysOf(st).ManagerPassword.empty());
     ExpectSameRows(ManagerOf(st), ManagerSlots{});
 }

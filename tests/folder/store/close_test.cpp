@@ -66,7 +66,7 @@ TEST_F(CloseTest, EachSizeClassIsStoredWholeAndTheTreeRemoved) {
         EXPECT_FALSE(PathExists(Marker()));
         EXPECT_FALSE(PathExists(Session(".rot")));
         EXPECT_TRUE(KeysOf(st).FolderFileBase.empty());
-        EXPECT_EQ(FolderOf(st).FolderClosePause, 0);
+        EXPECT_FALSE(FolderOf(st).FolderClosePause);
         EXPECT_EQ(ui.sleeps.back(), 1600);
         EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
         KeysOf(st).FolderFileBase = base;

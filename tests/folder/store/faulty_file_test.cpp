@@ -53,7 +53,7 @@ class PickerUi : public WindowlessFolderUi {
         FolderOf(st_).SessionRecovered = answer;
     }
     void ShowMemorySlots() override { ++memoryShown; }
-    int answer = 0;
+    bool answer = false;
     int memoryShown = 0;
     int pickerShown = 0;
 
@@ -82,7 +82,7 @@ TEST_F(FaultyFileTest, AWrongPasswordIsForgottenWhenItIsRefused) {
         KeysOf(st).FolderFileBase = "(abcdefgh)";
         MemoryOf(st).RememberedFolderPassword = "typed password";
         MemoryOf(st).RememberedFilePassword = fileSlotHeld ? "file password" : "";
-        MemoryOf(st).MemoryInUse = 1;
+        MemoryOf(st).MemoryInUse = true;
         PickerUi fui(st, ui);
         ui.messages.clear();
         RecoverFaultyDataFile(st, ui, fui, FaultyFileUse::Opening);
@@ -95,14 +95,14 @@ TEST_F(FaultyFileTest, AWrongPasswordIsForgottenWhenItIsRefused) {
         EXPECT_TRUE(MemoryOf(st).RememberedFolderPassword.empty());
         EXPECT_EQ(std::string(SlotBox(2, MemoryOf(st).RememberedFolderPassword, 0).Text.view()), "EMPTY");
         EXPECT_EQ(MemoryOf(st).RememberedFilePassword.empty(), !fileSlotHeld);
-        EXPECT_EQ(MemoryOf(st).MemoryInUse, fileSlotHeld ? 1 : 0);
+        EXPECT_EQ(MemoryOf(st).MemoryInUse, fileSlotHeld);
         EXPECT_EQ(fui.memoryShown, 1);
     }
 }
 
 TEST_F(FaultyFileTest, WithoutOldSessionsOrWithOneRestoredNothingIsCopied) {
     KeysOf(st).FolderFileBase = "(abcdefgh)";
-    ProcessOf(st).ManagerUnlocked = -1;
+    ProcessOf(st).ManagerUnlocked = true;
     const std::string dat = InWinDir("(abcdefgh).dat");
     const std::string cut = "\x05\xF0 a file cut short";
     Write(dat, cut);
@@ -110,13 +110,13 @@ TEST_F(FaultyFileTest, WithoutOldSessionsOrWithOneRestoredNothingIsCopied) {
     RecoverFaultyDataFile(st, ui, fui, FaultyFileUse::Opening);
     EXPECT_EQ(ui.messages, (std::vector<std::string>{FaultyFileMessage, NoOldSessionMessage}));
     EXPECT_EQ(fui.pickerShown, 0);
-    EXPECT_EQ(ProcessOf(st).ManagerUnlocked, 0);
+    EXPECT_FALSE(ProcessOf(st).ManagerUnlocked);
     EXPECT_EQ(Read(dat), cut);
 
     // The user restores a session in the picker: no automatic copy, no further message.
     Write(InWinDir("(abcdefgh).old"), "an old session");
     ui.messages.clear();
-    fui.answer = -1;
+    fui.answer = true;
     RecoverFaultyDataFile(st, ui, fui, FaultyFileUse::Opening);
     EXPECT_EQ(fui.pickerShown, 1);
     EXPECT_EQ(ui.messages, std::vector<std::string>{FaultyFileMessage});

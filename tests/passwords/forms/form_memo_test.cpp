@@ -88,7 +88,7 @@ class FormMemoTest : public QObject {
         state.Memo.MemoPasswords = read.Records.MemoPasswords;
         state.Memo.MemoDescriptions = read.Records.MemoDescriptions;
         state.Memo.MemoAccounts = read.Records.MemoAccounts;
-        state.Memo.MemoOpen = -1;
+        state.Memo.MemoOpen = true;
         // As the opening that read it leaves it: this memo may become the backup.
         state.Memo.MemoFileProven = true;
         state.Memory.RememberedMemoPassword = key;
@@ -204,7 +204,7 @@ class FormMemoTest : public QObject {
                                                         "\n\nDO YOU REALLY WANT TO DISCARD NEW DATA ?"}));
         QCOMPARE(testing::TempHome::ReadFile(state.Paths.PasswordMemoFile), savedBytes);
         QCOMPARE(testing::TempHome::ReadFile(state.Paths.PasswordMemoBackup), std::string("the save before"));
-        QCOMPARE(state.Memo.MemoOpen, 0);
+        QVERIFY(!state.Memo.MemoOpen);
         QCOMPARE(state.Memory.RememberedMemoPassword, std::string());
     }
 
@@ -492,7 +492,7 @@ class FormMemoTest : public QObject {
         QVERIFY(ui.messages.empty());
         QVERIFY(!PathExists(state.Paths.PasswordMemoFile));
         QCOMPARE(testing::TempHome::ReadFile(state.Paths.PasswordMemoBackup), std::string("the save before"));
-        QCOMPARE(state.Memo.MemoOpen, 0);
+        QVERIFY(!state.Memo.MemoOpen);
     }
 
     void failedSaveKeepsTheWindowOpen() {

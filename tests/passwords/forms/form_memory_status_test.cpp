@@ -25,8 +25,8 @@ class FormMemoryStatusTest : public QObject {
         state.Settings.MaskPasswords = 1;
         state.Memory.RememberedMemoPassword = "the memo key";
         state.Memory.RememberedFolderPassword = "folder pw";
-        state.Memory.MemoryInUse = 1;
-        state.Memory.MemoryTimerRunning = -1;
+        state.Memory.MemoryInUse = true;
+        state.Memory.MemoryTimerRunning = true;
         state.Memory.MemoryElapsed = 10;
     }
 

@@ -98,7 +98,7 @@ class MemoPickTest : public QObject {
         QCOMPARE(boxes, QString("picked folder pw|picked folder pw"));
         QCOMPARE(state.Memory.RememberedFolderPassword, std::string("picked folder pw"));
         QCOMPARE(state.Memory.RememberedMemoPassword, MemoKeyPrefix("memo pw"));
-        QCOMPARE(state.Memo.MemoOpen, -1);
+        QVERIFY(state.Memo.MemoOpen);
         QCOMPARE(state.Dialog.MemoryTransferText, std::string());
     }
 

@@ -98,25 +98,25 @@ class FormMainTest : public QObject {
         wiring->OpenEncryption = [&] { ++opened; };
         wiring->SetTrayMenusEnabled = [&](bool enabled) { trayMenus.push_back(enabled); };
         state.Settings.PrivateFolderDrive = "/media/disk/";
-        state.Process.FoldersFormActive = -1;
+        state.Process.FoldersFormActive = true;
         form->show();
         form->fileEncryptionItem->trigger();
         QCOMPARE(opened, 0);
         QVERIFY(form->isVisible());
 
-        state.Process.FoldersFormActive = 0;
+        state.Process.FoldersFormActive = false;
         form->OnToolButtonClicked(3);
         QCOMPARE(opened, 1);
         QVERIFY(!form->isVisible());
         QCOMPARE(trayMenus, std::vector<bool>{false});
-        QCOMPARE(state.Process.EncryptionFormActive, -1);
-        QCOMPARE(state.Process.ReturnToMain, -1);
+        QVERIFY(state.Process.EncryptionFormActive);
+        QVERIFY(state.Process.ReturnToMain);
         QCOMPARE(state.Dialog.BrowseFolder, std::string("/media/disk/"));
         form->fileEncryptionItem->trigger();
         QCOMPARE(opened, 2);
         wiring->OpenEncryption = nullptr;
         wiring->SetTrayMenusEnabled = nullptr;
-        state.Process.EncryptionFormActive = 0;
+        state.Process.EncryptionFormActive = false;
     }
 
     void folderEntriesOpenTheWindowUnlessTheEncryptionWindowIsUp() {
@@ -124,24 +124,24 @@ class FormMainTest : public QObject {
         std::vector<bool> trayMenus;
         wiring->OpenFolders = [&] { ++opened; };
         wiring->SetTrayMenusEnabled = [&](bool enabled) { trayMenus.push_back(enabled); };
-        state.Process.EncryptionFormActive = -1;
+        state.Process.EncryptionFormActive = true;
         form->show();
         form->privateFolderItem->trigger();
         QCOMPARE(opened, 0);
         QVERIFY(form->isVisible());
-        QCOMPARE(state.Process.FoldersFormActive, 0);
+        QVERIFY(!state.Process.FoldersFormActive);
 
-        state.Process.EncryptionFormActive = 0;
+        state.Process.EncryptionFormActive = false;
         form->OnToolButtonClicked(4);
         QCOMPARE(opened, 1);
         QVERIFY(!form->isVisible());
         QCOMPARE(trayMenus, std::vector<bool>{false});
-        QCOMPARE(state.Process.FoldersFormActive, -1);
+        QVERIFY(state.Process.FoldersFormActive);
         QCOMPARE(state.Dialog.PasswordKind, 2);
-        QCOMPARE(state.Process.AutoOpenRequest, 0);
+        QVERIFY(!state.Process.AutoOpenRequest);
         wiring->OpenFolders = nullptr;
         wiring->SetTrayMenusEnabled = nullptr;
-        state.Process.FoldersFormActive = 0;
+        state.Process.FoldersFormActive = false;
     }
 
     void memoAndMemoryEntriesShowTheirWindows() {
@@ -172,7 +172,7 @@ class FormMainTest : public QObject {
         QCOMPARE(seen, QString("FormPassword|Open Memo|"));
         QVERIFY(form->isVisible());
         QCOMPARE(state.Dialog.MemoMenuSource, 1);
-        QCOMPARE(state.Memo.MemoOpen, 0);
+        QVERIFY(!state.Memo.MemoOpen);
     }
 
     void layoutAndColoursFollowTheState() {

@@ -156,7 +156,7 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
 
         Tray().fileEncryptionItem->trigger();
         QCOMPARE(opened, 1);
-        QCOMPARE(ProcessOf(state).EncryptionFormActive, -1);
+        QVERIFY(ProcessOf(state).EncryptionFormActive);
         QCOMPARE(DialogOf(state).BrowseFolder, SettingsOf(state).PrivateFolderDrive);
         for (QAction* item : five) QVERIFY2(!item->isEnabled(), qPrintable(item->text()));
         QVERIFY(Tray().exitItem->isEnabled());
@@ -172,22 +172,22 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
         wiring->OpenFolders = [&] { ++folders; };
         ProcessOf(state).OpenFolderFileBase = "(abcdefgh)";
         Tray().OnFileEncryptionClicked();
-        Tray().OnPrivateFolderClicked(1);
-        Tray().OnPrivateFolderClicked(0);
+        Tray().OnPrivateFolderClicked(true);
+        Tray().OnPrivateFolderClicked(false);
         QCOMPARE(encryption + folders, 0);
         QCOMPARE(ui->infoBoxes,
                  std::vector<std::string>(3, "Private Folder Warning|A folder is open already !"));
 
         // While the file encryption window is up, the Private Folder entries do nothing at all.
         ProcessOf(state).OpenFolderFileBase.clear();
-        ProcessOf(state).EncryptionFormActive = -1;
-        Tray().OnPrivateFolderClicked(1);
+        ProcessOf(state).EncryptionFormActive = true;
+        Tray().OnPrivateFolderClicked(true);
         QCOMPARE(folders, 0);
-        ProcessOf(state).EncryptionFormActive = 0;
-        Tray().OnPrivateFolderClicked(1);
+        ProcessOf(state).EncryptionFormActive = false;
+        Tray().OnPrivateFolderClicked(true);
         QCOMPARE(folders, 1);
-        QCOMPARE(ProcessOf(state).AutoOpenRequest, 1);
-        QCOMPARE(ProcessOf(state).FoldersFormActive, -1);
+        QVERIFY(ProcessOf(state).AutoOpenRequest);
+        QVERIFY(ProcessOf(state).FoldersFormActive);
         QCOMPARE(DialogOf(state).PasswordKind, 2);
         // ... and the other way round.
         Tray().OnFileEncryptionClicked();
@@ -221,7 +221,7 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
         int foldersUnloaded = 0;
         wiring->UnloadFolders = [&] { ++foldersUnloaded; };
         ProcessOf(state).OpenFolderFileBase = "(abcdefgh)";
-        ProcessOf(state).FoldersFormActive = -1;
+        ProcessOf(state).FoldersFormActive = true;
         QVERIFY(testing::EndsProgram([&] { Tray().exitItem->trigger(); }));
         QCOMPARE(ui->messages,
                  std::vector<std::string>{"\nWARNING:  YOU HAVE LEFT THE FOLDER OPEN !\n\n"
