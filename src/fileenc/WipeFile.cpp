@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <exception>
 #include <iterator>
-#include <optional>
 
 #include "core/Messages.h"
 #include "core/ParallelBlocks.h"

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
-#include <optional>
 
 #include "core/Files.h"
 #include "core/FolderNameRule.h"

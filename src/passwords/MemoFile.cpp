@@ -1,6 +1,5 @@
 #include "passwords/MemoFile.h"
 
-#include <array>
 #include <exception>
 
 #include "core/Files.h"
