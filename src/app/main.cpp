@@ -79,7 +79,7 @@ int main(int argc, char* argv[]) {
     }
 
     main.LoadWindow();
-    if (state.Look.TrayModeActive == 0) main.show();
+    if (!state.Look.TrayModeActive) main.show();
     const int result = app.exec();
     ForgetSecretsNow();
     return result;

@@ -270,8 +270,8 @@ void ProbeWriteFile(const std::string& folder) {
 
 std::string CheckDriveOfType(State& st, Ui& ui, const std::string& root, DriveType type) {
     if (type == DriveCdRom) {
-        if (DialogOf(st).AllowCdromDrive != 0) {
-            DialogOf(st).AllowCdromDrive = 0;
+        if (DialogOf(st).AllowCdromDrive) {
+            DialogOf(st).AllowCdromDrive = false;
             return root;
         }
         ShowMessage(st, ui, CdromMessage);

@@ -337,10 +337,10 @@ std::string EncryptionDoneQuestion(int selectedCount) {
 
 void BrowseSourceFolder(State& st, Ui& ui, EncryptionWindows& windows) {
     windows.HideList();
-    DialogOf(st).AllowCdromDrive = -1;
+    DialogOf(st).AllowCdromDrive = true;
     DialogOf(st).OutputFolder = BrowseForFolder(st, ui, windows, FolderTitle);
     // Only this pick may be on a CD-ROM, whether it was used or not.
-    DialogOf(st).AllowCdromDrive = 0;
+    DialogOf(st).AllowCdromDrive = false;
     DialogOf(st).WorkFolder = DialogOf(st).OutputFolder;
     if (!DialogOf(st).WorkFolder.empty()) {
         AddTrailingSlash(DialogOf(st).WorkFolder);
@@ -361,7 +361,7 @@ void SelectEncryptionFolder(State& st, Ui& ui, EncryptionWindows& windows) {
 
 void MakeEncryption(State& st, Ui& ui, EncryptionWindows& windows, EncryptionCommand command) {
     windows.HideEncryptionForm();
-    DialogOf(st).AllowCdromDrive = 0;
+    DialogOf(st).AllowCdromDrive = false;
     switch (command) {
         case EncryptionCommand::Encode:
         case EncryptionCommand::Decode:
@@ -373,7 +373,7 @@ void MakeEncryption(State& st, Ui& ui, EncryptionWindows& windows, EncryptionCom
         case EncryptionCommand::Exit:
             // The request and the window's time end here.
             ProcessOf(st).ReturnToMain = true;
-            if (LookOf(st).TrayModeActive == 0) windows.ShowMainWindow();
+            if (!LookOf(st).TrayModeActive) windows.ShowMainWindow();
             break;
         case EncryptionCommand::WipeRecycleBin:
             break;

@@ -58,7 +58,7 @@ bool RefusedWhileOpen(State& st, Ui& ui, FolderUi& fui) {
 // After a completed close of items 2 and 7: the window goes in tray mode; otherwise the program
 // ends when automatic shutdown is on, unless the folder came from the password manager.
 void AfterClose(State& st, Ui& ui, FolderUi& fui) {
-    if (LookOf(st).TrayModeActive != 0) {
+    if (LookOf(st).TrayModeActive) {
         fui.UnloadFolderWindow();
         return;
     }
@@ -205,7 +205,7 @@ void BackItem(State& st, Ui& ui, FolderUi& fui) {
             // A folder that stays open (password not given again, close failed) is left with the
             // window's leaving warning.
             if (KeysForOpenFolder(st, fui) && CloseOpenFolder(st, ui, fui) == CloseOutcome::Closed &&
-                LookOf(st).TrayModeActive == 0 && SettingsOf(st).AutoShutdown == 1)
+                !LookOf(st).TrayModeActive && SettingsOf(st).AutoShutdown == 1)
                 EndProgram(ui);
         } else {
             ProcessOf(st).LeftOpenFolderBase = ProcessOf(st).OpenFolderFileBase;

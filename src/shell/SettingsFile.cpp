@@ -145,7 +145,7 @@ constexpr long LongMin = INT32_MIN, LongMax = INT32_MAX;
 
 // Tray mode follows the setting; the tray window takes its checks from the settings itself.
 void DecideTrayMode(State& st) {
-    LookOf(st).TrayModeActive = SettingsOf(st).StayOnTray == 1 ? -1 : 0;
+    LookOf(st).TrayModeActive = SettingsOf(st).StayOnTray == 1;
 }
 
 void ReadLegacySettings(State& st, Ui& ui, const std::string& path) {
@@ -193,7 +193,7 @@ void CreateDefaultSettings(State& st, Ui& ui) {
     s.BackgroundBlue = LookOf(st).DefaultBackgroundBlue;
     s.PrivateFolderLocation = PathsOf(st).WinDir;
     SaveSettings(st, ui);
-    LookOf(st).TrayModeActive = 0;
+    LookOf(st).TrayModeActive = false;
 }
 
 // Refuses a count that reaches beyond the file.

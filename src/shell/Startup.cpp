@@ -275,8 +275,8 @@ void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const 
         RepairAfterInterruption(
             st, ui, host.OtherInstancesRunning() ? OtherInstances::Running : OtherInstances::None);
 
-        if (LookOf(st).TrayModeActive != 0) RepointAutostart();
-        if (LookOf(st).TrayModeActive != 0 && !host.ShowTray()) LookOf(st).TrayModeActive = 0;
+        if (LookOf(st).TrayModeActive) RepointAutostart();
+        if (LookOf(st).TrayModeActive && !host.ShowTray()) LookOf(st).TrayModeActive = false;
     } catch (const RefusedPath& refused) {
         EndForRefusedPath(st, ui, refused);
     } catch (const RuntimeError& e) {

@@ -45,9 +45,9 @@ void RemoveAutostart() {
 }
 
 void ToggleStayOnTray(State& st, Ui& ui, TrayModeHost& host) {
-    if (LookOf(st).TrayModeActive != 0 || SettingsOf(st).StayOnTray != 0) {
+    if (LookOf(st).TrayModeActive || SettingsOf(st).StayOnTray != 0) {
         RemoveAutostart();
-        LookOf(st).TrayModeActive = 0;
+        LookOf(st).TrayModeActive = false;
         SettingsOf(st).StayOnTray = 0;
         SaveSettings(st, ui);
         host.UnloadTrayWindow();
@@ -60,24 +60,24 @@ void ToggleStayOnTray(State& st, Ui& ui, TrayModeHost& host) {
         return;
     }
     AddAutostart();
-    LookOf(st).TrayModeActive = -1;
+    LookOf(st).TrayModeActive = true;
     SettingsOf(st).StayOnTray = 1;
     SaveSettings(st, ui);
     if (host.ShowTrayWindow()) {
         host.HideMainWindow();
     } else {
         // Nothing to live in: the setting stands for the next log-on, this session goes on here.
-        LookOf(st).TrayModeActive = 0;
+        LookOf(st).TrayModeActive = false;
     }
 }
 
 void DisableTrayMenus(const State& st, TrayMenuLock& lock) {
-    if (LookOf(st).TrayModeActive != -1 || ProcessOf(st).StartedWithFileArgs) return;
+    if (!LookOf(st).TrayModeActive || ProcessOf(st).StartedWithFileArgs) return;
     lock.SetTrayMenusEnabled(false);
 }
 
 void EnableTrayMenus(const State& st, TrayMenuLock& lock) {
-    if (LookOf(st).TrayModeActive != -1) return;
+    if (!LookOf(st).TrayModeActive) return;
     lock.SetTrayMenusEnabled(true);
 }
 

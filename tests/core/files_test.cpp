@@ -194,9 +194,9 @@ TEST_F(FilesTest, CheckDriveByTypeRefusesCdromsUnlessAllowedOnceAndWarnsAboutRam
     const std::string root = Folder("root") + "/";
 
     EXPECT_EQ(CheckDriveOfType(st, ui, root, DriveCdRom), "");
-    DialogOf(st).AllowCdromDrive = -1;
+    DialogOf(st).AllowCdromDrive = true;
     EXPECT_EQ(CheckDriveOfType(st, ui, root, DriveCdRom), root);
-    EXPECT_EQ(DialogOf(st).AllowCdromDrive, 0);
+    EXPECT_FALSE(DialogOf(st).AllowCdromDrive);
     EXPECT_EQ(CheckDriveOfType(st, ui, root, DriveCdRom), "");
     EXPECT_EQ(CheckDriveOfType(st, ui, root, DriveRamDisk), root);
 

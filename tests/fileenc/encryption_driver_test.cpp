@@ -304,7 +304,7 @@ TEST_F(EncryptionDriverTest, PasswordAndFolderChoiceStartOrEndTheRequest) {
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n\nFIRST STEP:  SELECT THE FILE(S) TO ENCODE"}));
     EXPECT_TRUE(Contains("fill list " + in + "/"));
     EXPECT_FALSE(ProcessOf(st).ReturnToMain);
-    EXPECT_EQ(DialogOf(st).AllowCdromDrive, 0);
+    EXPECT_FALSE(DialogOf(st).AllowCdromDrive);
     EXPECT_EQ(DialogOf(st).PasswordPrompt, "Enter a password");
 
     // Decoding asks no first step; its picker cancelled ends the request.
@@ -330,7 +330,7 @@ TEST_F(EncryptionDriverTest, PasswordAndFolderChoiceStartOrEndTheRequest) {
     windows.calls.clear();
     MakeEncryption(st, ui, windows, EncryptionCommand::Exit);
     EXPECT_TRUE(Contains("show main"));
-    LookOf(st).TrayModeActive = -1;
+    LookOf(st).TrayModeActive = true;
     windows.calls.clear();
     MakeEncryption(st, ui, windows, EncryptionCommand::Exit);
     EXPECT_FALSE(Contains("show main"));

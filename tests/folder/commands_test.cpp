@@ -185,16 +185,16 @@ TEST_F(CommandTest, ACancelledPasswordDialogChangesNothing) {
 TEST_F(CommandTest, ACompletedCloseEndsTheProgramOnlyOutsideTrayModeAndNotForTheManagersFolder) {
     const struct {
         const char* what;
-        int tray;
+        bool tray;
         int autoShutdown;
         bool fromManager;
         bool ends;
         int unloads;
     } cases[] = {
-        {"automatic shutdown", 0, 1, false, true, 0},
-        {"tray mode", 1, 1, false, false, 1},
-        {"opened from the manager", 0, 1, true, false, 0},
-        {"automatic shutdown off", 0, 0, false, false, 0},
+        {"automatic shutdown", false, 1, false, true, 0},
+        {"tray mode", true, 1, false, false, 1},
+        {"opened from the manager", false, 1, true, false, 0},
+        {"automatic shutdown off", false, 0, false, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -222,14 +222,16 @@ TEST_F(CommandTest, BackWithAFolderOpen) {
     const struct {
         const char* what;
         int answer;
-        int tray;
+        bool tray;
         int autoShutdown;
         bool closed;
         bool ends;
     } cases[] = {
-        {"Yes, automatic shutdown", 1, 0, 1, true, true},      {"Yes, tray mode", 1, 1, 1, true, false},
-        {"Yes, automatic shutdown off", 1, 0, 0, true, false}, {"No", 2, 0, 1, false, false},
-        {"closed without an answer", 0, 0, 1, false, false},
+        {"Yes, automatic shutdown", 1, false, 1, true, true},
+        {"Yes, tray mode", 1, true, 1, true, false},
+        {"Yes, automatic shutdown off", 1, false, 0, true, false},
+        {"No", 2, false, 1, false, false},
+        {"closed without an answer", 0, false, 1, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -100,7 +100,7 @@ TEST_F(SettingsFileTest, FirstStartCreatesTheDefaultsAndTheNextReadsThemUnchange
     EXPECT_EQ(read.PersonalSeed, "000000000000");
     EXPECT_EQ(read.PrivateFolderDrive, home.Path("user") + "/");
     EXPECT_EQ(read.PrivateFolderLocation, st.Paths.WinDir);
-    EXPECT_EQ(st.Look.TrayModeActive, 0);
+    EXPECT_FALSE(st.Look.TrayModeActive);
 
     State next;
     Prepare(next, "thishost");
@@ -132,7 +132,7 @@ TEST_F(SettingsFileTest, EveryFieldReadsBack) {
     Prepare(next, "thishost");
     ReadSettings(next, ui);
     EXPECT_EQ(BuildSettingsRecord(next.Settings), BuildSettingsRecord(s));
-    EXPECT_EQ(next.Look.TrayModeActive, -1);
+    EXPECT_TRUE(next.Look.TrayModeActive);
 }
 
 TEST_F(SettingsFileTest, AFileFromAnotherComputerIsReadAndKeyedAnew) {

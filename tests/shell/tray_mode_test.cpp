@@ -62,7 +62,7 @@ TEST_F(TrayModeTest, SwitchingOnWritesTheAutostartEntryAndOffRemovesIt) {
     ASSERT_EQ(entry, home.Path("config") + "/autostart/dorvane.desktop");
 
     ToggleStayOnTray(st, ui, host);
-    EXPECT_EQ(st.Look.TrayModeActive, -1);
+    EXPECT_TRUE(st.Look.TrayModeActive);
     EXPECT_EQ(st.Settings.StayOnTray, 1);
     EXPECT_EQ(SavedStayOnTray(), 1);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"show tray", "hide main"}));
@@ -71,7 +71,7 @@ TEST_F(TrayModeTest, SwitchingOnWritesTheAutostartEntryAndOffRemovesIt) {
     EXPECT_FALSE(ProgramFilePath().empty());
 
     ToggleStayOnTray(st, ui, host);
-    EXPECT_EQ(st.Look.TrayModeActive, 0);
+    EXPECT_FALSE(st.Look.TrayModeActive);
     EXPECT_EQ(SavedStayOnTray(), 0);
     EXPECT_FALSE(PathExists(entry));
     EXPECT_TRUE(host.mainShown);
@@ -82,7 +82,7 @@ TEST_F(TrayModeTest, SwitchingOnWritesTheAutostartEntryAndOffRemovesIt) {
     ToggleStayOnTray(st, ui, host);
     EXPECT_FALSE(PathExists(entry));
     EXPECT_EQ(SavedStayOnTray(), 0);
-    EXPECT_EQ(st.Look.TrayModeActive, 0);
+    EXPECT_FALSE(st.Look.TrayModeActive);
 }
 
 TEST_F(TrayModeTest, WithoutANotificationAreaSwitchingOnIsRefusedAndChangesNothing) {
@@ -92,7 +92,7 @@ TEST_F(TrayModeTest, WithoutANotificationAreaSwitchingOnIsRefusedAndChangesNothi
     ToggleStayOnTray(st, ui, host);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nSORRY: THIS DESKTOP HAS NO SYSTEM TRAY !"});
     EXPECT_EQ(st.Settings.StayOnTray, 0);
-    EXPECT_EQ(st.Look.TrayModeActive, 0);
+    EXPECT_FALSE(st.Look.TrayModeActive);
     EXPECT_EQ(Read(InWinDir("Dorvane.ini")), settingsBefore);
     EXPECT_FALSE(PathExists(AutostartFilePath()));
     EXPECT_TRUE(host.calls.empty());
@@ -111,12 +111,12 @@ TEST_F(TrayModeTest, WithoutANotificationAreaSwitchingOnIsRefusedAndChangesNothi
 
 TEST_F(TrayModeTest, TrayMenusLockOnlyInTrayModeAndNotForACommandLineJob) {
     RecordingLock lock;
-    st.Look.TrayModeActive = 0;
+    st.Look.TrayModeActive = false;
     DisableTrayMenus(st, lock);
     EnableTrayMenus(st, lock);
     EXPECT_TRUE(lock.states.empty());
 
-    st.Look.TrayModeActive = -1;
+    st.Look.TrayModeActive = true;
     DisableTrayMenus(st, lock);
     EnableTrayMenus(st, lock);
     EXPECT_EQ(lock.states, (std::vector<bool>{false, true}));
@@ -161,7 +161,7 @@ TEST(TrayRules, ExitIsRefusedOnlyWhileLongWorkRuns) {
     }
     EXPECT_TRUE(ExitAllowed(st));
     // The tray lock of an open window is no long work: Exit stays usable.
-    st.Look.TrayModeActive = -1;
+    st.Look.TrayModeActive = true;
     st.Process.EncryptionFormActive = true;
     RecordingLock lock;
     DisableTrayMenus(st, lock);

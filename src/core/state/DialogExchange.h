@@ -41,7 +41,7 @@ struct DialogExchange {
     std::string BrowseFolder;
     std::string OutputFolder;
     std::string WorkFolder;
-    int AllowCdromDrive = 0;
+    bool AllowCdromDrive = false;
     int TitleWindowCount = 0;
 };
 

@@ -7,7 +7,7 @@ namespace dorvane {
 
 // Colours, sizes and fixed values set once at start-up, and the state derived from the settings.
 struct Look {
-    int TrayModeActive = 0;
+    bool TrayModeActive = false;
     Color BackgroundColor = Rgb(167, 187, 184);
     Color BackgroundTextColor = Rgb(0, 0, 0);
     int DefaultBackgroundRed = 167;

@@ -80,7 +80,7 @@ void EncryptionController::EncryptionClosed() {
     if (!ProcessOf(state_).ReturnToMain) return;
     ProcessOf(state_).EncryptionFormActive = false;
     wiring_.SetTrayMenusEnabled(true);
-    if (LookOf(state_).TrayModeActive == 0) wiring_.ShowMainWindow();
+    if (!LookOf(state_).TrayModeActive) wiring_.ShowMainWindow();
 }
 
 std::string EncryptionController::PickFolder(const std::string& title, const std::string& preselect) {

@@ -419,7 +419,7 @@ void FormFolders::OnCloseRequested() {
     KeysOf(state_).FolderFileBase.clear();
     process.OpenFolderFileBase.clear();
     process.ManagerUnlocked = false;
-    if (LookOf(state_).TrayModeActive == 0 && !ending) wiring_.ShowMainWindow();
+    if (!LookOf(state_).TrayModeActive && !ending) wiring_.ShowMainWindow();
 }
 
 void FormFolders::closeEvent(QCloseEvent* event) {

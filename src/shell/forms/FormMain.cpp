@@ -197,7 +197,7 @@ void FormMain::OnActivated() {
 }
 
 void FormMain::OnCloseRequested() {
-    if (LookOf(state_).TrayModeActive == 0) EndProgram(ui_, 0);
+    if (!LookOf(state_).TrayModeActive) EndProgram(ui_, 0);
     hide();
 }
 

@@ -81,7 +81,7 @@ bool TrayController::StartInTray(int waitMilliseconds, int pollMilliseconds) {
         return true;
     }
     // The setting stays for the next start; this session goes on in the main window.
-    LookOf(state_).TrayModeActive = 0;
+    LookOf(state_).TrayModeActive = false;
     waitLeft_ = waitMilliseconds;
     poll_.setInterval(pollMilliseconds);
     poll_.start();
@@ -90,7 +90,7 @@ bool TrayController::StartInTray(int waitMilliseconds, int pollMilliseconds) {
 
 void TrayController::PollForTray() {
     waitLeft_ -= poll_.interval();
-    if (SettingsOf(state_).StayOnTray == 0 || LookOf(state_).TrayModeActive != 0) {
+    if (SettingsOf(state_).StayOnTray == 0 || LookOf(state_).TrayModeActive) {
         poll_.stop();  // tray mode was switched off, or on, meanwhile
         return;
     }
@@ -98,11 +98,11 @@ void TrayController::PollForTray() {
     const bool idle = main_.isVisible() && !QApplication::activeModalWidget() && !LongWorkRunning(state_);
     if (idle && TrayAvailable()) {
         poll_.stop();
-        LookOf(state_).TrayModeActive = -1;
+        LookOf(state_).TrayModeActive = true;
         if (ShowTrayWindow())
             HideMainWindow();
         else
-            LookOf(state_).TrayModeActive = 0;
+            LookOf(state_).TrayModeActive = false;
         return;
     }
     if (waitLeft_ <= 0) poll_.stop();

@@ -40,7 +40,7 @@ class FolderEntryTest : public testing::ProgramWindowsTest<testing::ScriptedUi> 
 
     void trayOpenLocksFiveItemsAndExitBeepsDuringAClose() {
         SettingsOf(state).StayOnTray = 1;
-        LookOf(state).TrayModeActive = -1;
+        LookOf(state).TrayModeActive = true;
         windows->tray.StartInTray(0, 10);
         FormTrayIcon* t = windows->tray.Tray();
         QVERIFY(t);

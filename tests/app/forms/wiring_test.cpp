@@ -61,7 +61,7 @@ class WiringTest : public testing::ProgramWindowsTest<testing::ScriptedUi> {
 
     void theTrayMenuStaysLockedWhileTheMemoWindowIsUp() {
         SettingsOf(state).StayOnTray = 1;
-        LookOf(state).TrayModeActive = -1;
+        LookOf(state).TrayModeActive = true;
         windows->tray.StartInTray(0, 10);
         QVERIFY(windows->tray.Tray());
         emit windows->tray.Tray()->trayMenu->aboutToShow();

@@ -260,7 +260,7 @@ class FolderWindowsTest : public QObject {
 
         // In tray mode the main window stays hidden; after a close the leaving waits out the pause.
         events.clear();
-        state.Look.TrayModeActive = -1;
+        state.Look.TrayModeActive = true;
         state.Process.OpenFolderFileBase.clear();
         state.Folder.FolderClosePause = true;
         QVERIFY(Window()->close());

@@ -271,7 +271,7 @@ class FormMainTest : public QObject {
     }
 
     void inTrayModeClosingOnlyHidesTheWindow() {
-        state.Look.TrayModeActive = -1;
+        state.Look.TrayModeActive = true;
         form->show();
         QVERIFY(!Ends([&] { form->OnExitClicked(); }));
         QVERIFY(!form->isVisible());

@@ -33,7 +33,7 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
     // Starts in tray mode as the start-up does when the setting is on.
     void StartInTray() {
         SettingsOf(state).StayOnTray = 1;
-        LookOf(state).TrayModeActive = -1;
+        LookOf(state).TrayModeActive = true;
         tray->StartInTray(0, 10);
         QVERIFY(tray->Tray());
     }
@@ -236,10 +236,10 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
     void withoutANotificationAreaTheMainWindowComesAtOnce() {
         trayRecord->available = false;
         SettingsOf(state).StayOnTray = 1;
-        LookOf(state).TrayModeActive = -1;
+        LookOf(state).TrayModeActive = true;
         // At once: tray mode is off before any event runs, so the start-up shows the main window.
         QVERIFY(!tray->StartInTray(200, 20));
-        QCOMPARE(LookOf(state).TrayModeActive, 0);
+        QVERIFY(!LookOf(state).TrayModeActive);
         QCOMPARE(SettingsOf(state).StayOnTray, 1);
         QVERIFY(!tray->Tray());
         form->show();
@@ -251,7 +251,7 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
     void aTrayThatAppearsDuringTheWaitIsTaken() {
         trayRecord->available = false;
         SettingsOf(state).StayOnTray = 1;
-        LookOf(state).TrayModeActive = -1;
+        LookOf(state).TrayModeActive = true;
         QVERIFY(!tray->StartInTray(5000, 20));
         form->show();
         QTest::qWait(60);
@@ -259,19 +259,19 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
         QTRY_VERIFY_WITH_TIMEOUT(tray->Tray() != nullptr, 2000);
         QVERIFY(trayRecord->shown);
         QVERIFY(!form->isVisible());
-        QCOMPARE(LookOf(state).TrayModeActive, -1);
+        QVERIFY(LookOf(state).TrayModeActive);
     }
 
     void aTrayThatAppearsWhileTheUserIsBusyIsLeftAlone() {
         trayRecord->available = false;
         SettingsOf(state).StayOnTray = 1;
-        LookOf(state).TrayModeActive = -1;
+        LookOf(state).TrayModeActive = true;
         QVERIFY(!tray->StartInTray(200, 20));
         form->hide();  // the main window hides itself around its dialogs
         trayRecord->available = true;
         QTest::qWait(300);
         QVERIFY(!tray->Tray());
-        QCOMPARE(LookOf(state).TrayModeActive, 0);
+        QVERIFY(!LookOf(state).TrayModeActive);
     }
 
     void stayOnTrayWithoutANotificationAreaIsRefused() {
@@ -282,7 +282,7 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
         form->Setup->stayOnTrayItem->trigger();
         QCOMPARE(ui->messages, std::vector<std::string>{"\n\nSORRY: THIS DESKTOP HAS NO SYSTEM TRAY !"});
         QCOMPARE(SettingsOf(state).StayOnTray, 0);
-        QCOMPARE(LookOf(state).TrayModeActive, 0);
+        QVERIFY(!LookOf(state).TrayModeActive);
         QCOMPARE(testing::TempHome::ReadFile(PathsOf(state).WinDir + "/Dorvane.ini"), settingsBefore);
         QVERIFY(!PathExists(AutostartFilePath()));
         QVERIFY(trayRecord->events.empty());

@@ -236,7 +236,7 @@ class SetupMenuTest : public testing::ShellWindowsTest {
         const std::string entry = AutostartFilePath();
         Setup().stayOnTrayItem->trigger();
         QVERIFY(tray->Tray());
-        QCOMPARE(LookOf(state).TrayModeActive, -1);
+        QVERIFY(LookOf(state).TrayModeActive);
         QCOMPARE(home->Saved().StayOnTray, 1);
         QVERIFY(!form->isVisible());
         QVERIFY(trayRecord->shown);
@@ -245,7 +245,7 @@ class SetupMenuTest : public testing::ShellWindowsTest {
 
         // Back from the tray's own menu.
         tray->Tray()->Setup->stayOnTrayItem->trigger();
-        QCOMPARE(LookOf(state).TrayModeActive, 0);
+        QVERIFY(!LookOf(state).TrayModeActive);
         QCOMPARE(home->Saved().StayOnTray, 0);
         QVERIFY(!PathExists(entry));
         QVERIFY(form->isVisible());

@@ -107,7 +107,7 @@ class StartupWindowsTest : public QObject {
         QCOMPARE(ui.sleeps, std::vector<int>{1000});
         QVERIFY(QFile::exists(QString::fromStdString(state.Paths.WinDir + "/Dorvane.ini")));
         QCOMPARE(state.Look.ButtonFaceColor, SystemButtonFaceColor());
-        QCOMPARE(state.Look.TrayModeActive, 0);
+        QVERIFY(!state.Look.TrayModeActive);
     }
 };
 
