@@ -65,10 +65,12 @@ void CheckOne(std::string_view input) {
     Require(NamesIn(st.Paths.TempDir).empty(), "the decoder left a work file");
     for (const std::string& entry : TreeBelow(out))
         Require(entry.find('/') == std::string::npos, "a member was written outside the output folder");
-    if (decoded == DecodeOutcome::Failed)
+    const bool refused = decoded == DecodeOutcome::Failed || decoded == DecodeOutcome::PasswordRefused;
+    if (refused)
         Require(!ui.infoBoxes.empty() || !ui.messages.empty(), "a failed decode told the user nothing");
-    if (probe.Standard == StandardNone)
-        Require(decoded == DecodeOutcome::Failed, "a file of no archive was decoded");
+    if (decoded == DecodeOutcome::PasswordRefused)
+        Require(TreeBelow(out).empty(), "a decode the password could not read wrote a member");
+    if (probe.Standard == StandardNone) Require(refused, "a file of no archive was decoded");
 
     st.Lists.DecodedFileName = name;
     const CleanUpResult cleaned = CleanUpCarrier(st, ui);
