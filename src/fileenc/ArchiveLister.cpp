@@ -44,10 +44,10 @@ void NameCutShortArchives(State& st, Ui& ui, const std::vector<std::string>& nam
 }
 
 ListOutcome ListWorkFolderFiles(State& st, Ui& ui, ArchiveUi& aui) {
-    return ListFolderFiles(st, ui, aui, DialogOf(st).EncryptionAction == 2);
+    return ListFolderFiles(st, ui, aui, ListsOf(st).EncryptionMode);
 }
 
-ListOutcome ListFolderFiles(State& st, Ui& ui, ArchiveUi& aui, bool decoding) {
+ListOutcome ListFolderFiles(State& st, Ui& ui, ArchiveUi& aui, FileEncryptionMode mode) {
     Lists& lists = ListsOf(st);
     const auto size = static_cast<std::size_t>(LookOf(st).MaxFolderFiles) + 1;
     lists.ListedFiles.assign(size, std::string());
@@ -76,7 +76,7 @@ ListOutcome ListFolderFiles(State& st, Ui& ui, ArchiveUi& aui, bool decoding) {
         if (!ListsOf(st).ShowSystemFiles && HasSystemExtension(item.name)) continue;
         aui.ShowScanning(entry);
         pacer.Turn();
-        if (decoding) {
+        if (mode == FileEncryptionMode::Decode) {
             try {
                 if (ProbeArchiveFile(st, JoinFolder(DialogOf(st).WorkFolder, item.name)).Standard ==
                     StandardNone) {

@@ -1,12 +1,13 @@
 #pragma once
 // The folder scan behind the file selection list: every file of WorkFolder for encoding (files with
 // a system extension left out unless ShowSystemFiles is set), only the archives made with the
-// password in memory for decoding (EncryptionAction 2). The window shows the result.
+// password in memory for decoding (EncryptionMode Decode). The window shows the result.
 
 #include <string>
 #include <vector>
 
 #include "core/Ui.h"
+#include "core/state/FileEncryptionMode.h"
 #include "fileenc/ArchiveUi.h"
 
 namespace dorvane {
@@ -31,7 +32,7 @@ void NameCutShortArchives(State& st, Ui& ui, const std::vector<std::string>& nam
 // one box after the listing.
 ListOutcome ListWorkFolderFiles(State& st, Ui& ui, ArchiveUi& aui);
 // The same with the mode given: the wipe list always lists as for encoding, whatever a decode
-// left in EncryptionAction.
-ListOutcome ListFolderFiles(State& st, Ui& ui, ArchiveUi& aui, bool decoding);
+// left in EncryptionMode.
+ListOutcome ListFolderFiles(State& st, Ui& ui, ArchiveUi& aui, FileEncryptionMode mode);
 
 }  // namespace dorvane

@@ -31,6 +31,7 @@ void ShowEncryptionAsRequest(State& st, EncryptionWindows& windows) {
 
 bool AskDropPassword(State& st, Ui& ui, EncryptionWindows& windows, bool encoding) {
     ListsOf(st).SingleSelection = !encoding;
+    ListsOf(st).EncryptionMode = encoding ? FileEncryptionMode::Encode : FileEncryptionMode::Decode;
     const std::string caption = std::string(encoding ? "Encode" : "Decode") + " selected file" +
                                 PluralS(ListsOf(st).SelectedFileCount);
     if (AskPassword(st, windows, PasswordKindFile, encoding ? 1 : 2, caption,

@@ -314,6 +314,7 @@ void Erase(State& st, Ui& ui, EncryptionWindows& windows) {
 
 void AskSource(State& st, Ui& ui, EncryptionWindows& windows, bool encoding) {
     ListsOf(st).SingleSelection = !encoding;
+    ListsOf(st).EncryptionMode = encoding ? FileEncryptionMode::Encode : FileEncryptionMode::Decode;
     if (AskPassword(st, windows, PasswordKindFile, encoding ? 1 : 2, encoding ? "Encode" : "Decode",
                     encoding ? "Enter a password" : "Password")) {
         if (encoding) ShowMessage(st, ui, "\n\nFIRST STEP:  SELECT THE FILE(S) TO ENCODE");
@@ -393,13 +394,13 @@ void RunFileSelectionAction(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows
     // Never a writer or the decoder on "": that would read the program's working directory.
     if (DialogOf(st).WorkFolder.empty()) return;
     if (mode == 3) {
-        if (DialogOf(st).EncryptionAction == 2)
+        if (ListsOf(st).EncryptionMode == FileEncryptionMode::Decode)
             DropDecode(st, ui, aui, windows);
         else
             DropEncode(st, ui, aui, windows);
         return;
     }
-    if (DialogOf(st).EncryptionAction == 2)
+    if (ListsOf(st).EncryptionMode == FileEncryptionMode::Decode)
         Decode(st, ui, aui, windows);
     else
         Encode(st, ui, aui, windows);

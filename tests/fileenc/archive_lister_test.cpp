@@ -34,7 +34,7 @@ TEST_F(ArchiveListerTest, EncodeListingShowsFilesWithoutSystemExtensionsUnlessAs
         Write(in + "/" + name, "data");
     ::mkdir((in + "/folder").c_str(), 0700);
     ::symlink((in + "/ab").c_str(), (in + "/link").c_str());
-    DialogOf(st).EncryptionAction = 1;
+    ListsOf(st).EncryptionMode = FileEncryptionMode::Encode;
 
     EXPECT_EQ(ListWorkFolderFiles(st, ui, scan), ListOutcome::Listed);
     // Names as the file system gives them, in bytewise order; "ab" is tested as "zab".
@@ -60,7 +60,7 @@ TEST_F(ArchiveListerTest, DecodeListingShowsOnlyArchivesOfThisPassword) {
     Write(in + "/carrier", "own");
     ASSERT_EQ(Encode(true, 2, "carrier"), ArchiveWriteResult::Written);
     Write(in + "/short", "s");
-    DialogOf(st).EncryptionAction = 2;
+    ListsOf(st).EncryptionMode = FileEncryptionMode::Decode;
     ListWorkFolderFiles(st, ui, scan);
     EXPECT_EQ(Listed(), (std::vector<std::string>{"carrier", "normal.drx", "strong.drx"}));
 
@@ -94,7 +94,7 @@ TEST_F(ArchiveListerTest, ArchivesOfThisPasswordCutShortAreNamedNotDropped) {
     SetKeys("Pw!7Zq", "\x91\x05\xC3\x7Fstrong-key-\xFE\x10\x22 material", "\x08\xA1normal-verifier\x7F",
             "\x33\xEEstrong verifier of the test\x01\x02");
 
-    DialogOf(st).EncryptionAction = 2;
+    ListsOf(st).EncryptionMode = FileEncryptionMode::Decode;
     ui.messages.clear();
     ASSERT_EQ(ListWorkFolderFiles(st, ui, scan), ListOutcome::Listed);
     EXPECT_EQ(Listed(), (std::vector<std::string>{"normal.drx", "strong.drx"}));

@@ -37,7 +37,7 @@ class EncryptionDriverTest : public testing::ArchiveTest {
         Input("a.txt", "first input");
         Input("b.txt", "second input");
         Select({"a.txt", "b.txt"});
-        DialogOf(st).EncryptionAction = 1;
+        ListsOf(st).EncryptionMode = FileEncryptionMode::Encode;
     }
 
     void Run(int mode) { RunFileSelectionAction(st, ui, hosts, windows, mode); }
@@ -214,7 +214,7 @@ class DecodeDriverTest : public EncryptionDriverTest {
     void SetUp() override {
         EncryptionDriverTest::SetUp();
         ASSERT_EQ(Encode(false, 2, "pack"), ArchiveWriteResult::Written);
-        DialogOf(st).EncryptionAction = 2;
+        ListsOf(st).EncryptionMode = FileEncryptionMode::Decode;
         DialogOf(st).WorkFolder = arch + "/";
         DialogOf(st).BrowseFolder = "";  // a cancelled picker before left nothing here
         Select({"pack.drx"});

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/state/FileEncryptionMode.h"
+
 namespace dorvane {
 
 // File lists shared by the encryption windows and the Private Folder.
@@ -17,6 +19,8 @@ struct Lists {
     bool ShowSystemFiles = false;
     bool SingleSelection = false;
     std::string DecodedFileName;
+    // Set by the file encryption request before its password question; read by its lists.
+    FileEncryptionMode EncryptionMode = FileEncryptionMode::Encode;
     std::vector<std::string> SessionFiles;
     long SessionFileCount = 0;
     long CurrentFileAttributes = 0;

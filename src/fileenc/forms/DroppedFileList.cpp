@@ -41,7 +41,7 @@ DroppedFileList::DroppedFileList(State& state, Ui& ui, std::function<void()> run
     progressBar = new PBarControl(LookOf(state_), this);
     progressBar->setObjectName("progressBar");
     progressBar->hide();
-    const bool encoding = DialogOf(state_).EncryptionAction == 1;
+    const bool encoding = ListsOf(state_).EncryptionMode == FileEncryptionMode::Encode;
     fileList->setSelectionMode(encoding ? QAbstractItemView::MultiSelection
                                         : QAbstractItemView::SingleSelection);
     fileList->setEnabled(!encoding);
@@ -60,7 +60,8 @@ void DroppedFileList::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // Encoding has no selection step: the job starts once the window is up, never inside its
     // loading.
-    if (!started_ && DialogOf(state_).EncryptionAction == 1 && ListsOf(state_).ListedFileCount > 0) {
+    if (!started_ && ListsOf(state_).EncryptionMode == FileEncryptionMode::Encode &&
+        ListsOf(state_).ListedFileCount > 0) {
         started_ = true;
         QTimer::singleShot(0, this, &DroppedFileList::OnOkClicked);
     }
@@ -68,7 +69,7 @@ void DroppedFileList::showEvent(QShowEvent* event) {
 
 void DroppedFileList::DisplayDroppedFileList() {
     Lists& lists = ListsOf(state_);
-    const bool decoding = DialogOf(state_).EncryptionAction == 2;
+    const bool decoding = ListsOf(state_).EncryptionMode == FileEncryptionMode::Decode;
     selectedName_.clear();
     fileList->clear();
     SetScanning(true);
@@ -111,7 +112,7 @@ void DroppedFileList::DisplayDroppedFileList() {
 void DroppedFileList::SelectItem() {
     const std::vector<int> rows = SelectedRows();
     const Lists& lists = ListsOf(state_);
-    if (DialogOf(state_).EncryptionAction != 2) {
+    if (ListsOf(state_).EncryptionMode != FileEncryptionMode::Decode) {
         setWindowTitle(
             WindowTitleText(WipeListCaption(lists.ListedFileCount, static_cast<long>(rows.size()))));
         return;
@@ -137,7 +138,7 @@ void DroppedFileList::OnOkClicked() {
         ui_.Beep();
         return;
     }
-    if (DialogOf(state_).EncryptionAction == 2) {
+    if (ListsOf(state_).EncryptionMode == FileEncryptionMode::Decode) {
         if (SelectedRows().size() != 1) {
             DisableDroppedFileList();
             ShowMessage(state_, ui_, "\n\nNO FILE SELECTED !");
@@ -183,7 +184,7 @@ void DroppedFileList::ShowProgress() {
 void DroppedFileList::HideProgress() {
     progressBar->hide();
     for (QPushButton* button : {okButton, cancelButton}) button->show();
-    fileList->setEnabled(DialogOf(state_).EncryptionAction == 2);
+    fileList->setEnabled(ListsOf(state_).EncryptionMode == FileEncryptionMode::Decode);
     ui_.LetEventsRun();
 }
 
@@ -198,7 +199,7 @@ void DroppedFileList::EnableDroppedFileList() {
     for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(captionLabel),
                        static_cast<QWidget*>(cancelButton), static_cast<QWidget*>(okButton)})
         w->setEnabled(true);
-    fileList->setEnabled(DialogOf(state_).EncryptionAction == 2);
+    fileList->setEnabled(ListsOf(state_).EncryptionMode == FileEncryptionMode::Decode);
 }
 
 void DroppedFileList::Unload() {

@@ -68,7 +68,7 @@ void FormWipe::DisplayFormWipe() {
     SetScanning(true);
     ui_.LetEventsRun();
     ScanStatus status(statusLabel);
-    if (ListFolderFiles(state_, ui_, status, false) == ListOutcome::DriveNotReady) {
+    if (ListFolderFiles(state_, ui_, status, FileEncryptionMode::Encode) == ListOutcome::DriveNotReady) {
         hide();
         DialogOf(state_).WorkFolder.clear();
         ShowMessage(state_, ui_, "\n\nDRIVE NOT READY");

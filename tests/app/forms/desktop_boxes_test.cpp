@@ -176,7 +176,7 @@ class DesktopBoxesTest : public testing::ProgramWindowsTest<QtUi> {
         if (name == "file selection list") {
             host = std::make_unique<FileSelectionList>(state, *ui, windows->encryption, [](int) {});
         } else if (name == "dropped file list") {
-            DialogOf(state).EncryptionAction = 2;
+            ListsOf(state).EncryptionMode = FileEncryptionMode::Decode;
             host = std::make_unique<DroppedFileList>(
                 state, *ui, [] {}, [] {});
         } else if (name == "dropped-files choice") {

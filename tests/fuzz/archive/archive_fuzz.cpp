@@ -50,14 +50,14 @@ void CheckOne(std::string_view input) {
     st.Dialog.WorkFolder = arch + "/";
     // The list's cells are sized to this many names at every listing; the folder holds one.
     st.Look.MaxFolderFiles = 4;
-    Require(ListFolderFiles(st, ui, aui, true) == ListOutcome::Listed,
+    Require(ListFolderFiles(st, ui, aui, FileEncryptionMode::Decode) == ListOutcome::Listed,
             "the archive folder could not be listed");
     Require((st.Lists.ListedFileCount == 1) == (probe.Standard != StandardNone),
             "the decoding list disagrees with the probe");
 
     std::string folder = arch;
     std::string outFolder = out;
-    st.Dialog.EncryptionAction = 2;
+    st.Lists.EncryptionMode = FileEncryptionMode::Decode;
     const DecodeOutcome decoded = DecodeArchive(st, ui, aui, folder, outFolder, name, 1);
     scratch.RequireNothingOutside();
     Require(ReadFile(path) == input, "the decoder changed the archive");
