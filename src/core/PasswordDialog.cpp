@@ -6,16 +6,15 @@
 
 namespace dorvane {
 
-bool AskPassword(State& st, PasswordDialogHost& host, PasswordKindCode kind, int action,
-                 const std::string& caption, const std::string& prompt, RememberedPassword remembered) {
+bool AskPassword(State& st, PasswordDialogHost& host, const PasswordRequest& request) {
     DialogExchange& cells = DialogOf(st);
-    const bool offered = remembered == RememberedPassword::Offered;
-    cells.PasswordKind = kind;
-    cells.EncryptionAction = action;
-    cells.DialogCaption = caption;
-    cells.PasswordPrompt = prompt;
+    const bool offered = request.remembered == RememberedPassword::Offered;
+    cells.PasswordKind = request.kind;
+    cells.PasswordAsked = request.ask;
+    cells.DialogCaption = request.caption;
+    cells.PasswordPrompt = request.prompt;
     // The memo's own password cannot be picked from the memo it opens.
-    cells.MemoPickAllowed = kind == PasswordKindMemo ? 0 : -1;
+    cells.MemoPickAllowed = request.kind == PasswordKindMemo ? 0 : -1;
     if (!offered) cells.PasswordIsNew = -1;
     const bool accepted = host.ShowPasswordDialog();
     if (!offered) cells.PasswordIsNew = 0;

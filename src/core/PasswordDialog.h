@@ -23,12 +23,18 @@ class PasswordDialogHost {
 // or to be stored goes without it (PasswordIsNew).
 enum class RememberedPassword { Offered, NotOffered };
 
-// Puts the settings into the exchange cells and shows host's password dialog: kind is whose
-// password it is, action 1 asks twice (a new password), 2 once. The memo button is offered unless
-// the password is the memo's own. True when a password was accepted and gave a key set; a
-// cancelled dialog leaves StrongKey empty.
-bool AskPassword(State& st, PasswordDialogHost& host, PasswordKindCode kind, int action,
-                 const std::string& caption, const std::string& prompt,
-                 RememberedPassword remembered = RememberedPassword::Offered);
+// What a caller asks the password dialog for: whose password, new or existing, and its texts.
+struct PasswordRequest {
+    PasswordKindCode kind;
+    PasswordAsk ask;
+    std::string caption;
+    std::string prompt;
+    RememberedPassword remembered = RememberedPassword::Offered;
+};
+
+// Puts the request into the exchange cells and shows host's password dialog. The memo button is
+// offered unless the password is the memo's own. True when a password was accepted and gave a key
+// set; a cancelled dialog leaves StrongKey empty.
+bool AskPassword(State& st, PasswordDialogHost& host, const PasswordRequest& request);
 
 }  // namespace dorvane

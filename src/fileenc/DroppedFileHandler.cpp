@@ -34,8 +34,9 @@ bool AskDropPassword(State& st, Ui& ui, EncryptionWindows& windows, bool encodin
     ListsOf(st).EncryptionMode = encoding ? FileEncryptionMode::Encode : FileEncryptionMode::Decode;
     const std::string caption = std::string(encoding ? "Encode" : "Decode") + " selected file" +
                                 PluralS(ListsOf(st).SelectedFileCount);
-    if (AskPassword(st, windows, PasswordKindFile, encoding ? 1 : 2, caption,
-                    encoding ? "Enter a password" : "Password"))
+    const PasswordAsk ask = encoding ? PasswordAsk::New : PasswordAsk::Existing;
+    if (AskPassword(st, windows,
+                    {PasswordKindFile, ask, caption, encoding ? "Enter a password" : "Password"}))
         return true;
     ProcessOf(st).ReturnToMain = true;
     ui.LetEventsRun();

@@ -315,8 +315,10 @@ void Erase(State& st, Ui& ui, EncryptionWindows& windows) {
 void AskSource(State& st, Ui& ui, EncryptionWindows& windows, bool encoding) {
     ListsOf(st).SingleSelection = !encoding;
     ListsOf(st).EncryptionMode = encoding ? FileEncryptionMode::Encode : FileEncryptionMode::Decode;
-    if (AskPassword(st, windows, PasswordKindFile, encoding ? 1 : 2, encoding ? "Encode" : "Decode",
-                    encoding ? "Enter a password" : "Password")) {
+    const PasswordAsk ask = encoding ? PasswordAsk::New : PasswordAsk::Existing;
+    if (AskPassword(st, windows,
+                    {PasswordKindFile, ask, encoding ? "Encode" : "Decode",
+                     encoding ? "Enter a password" : "Password"})) {
         if (encoding) ShowMessage(st, ui, "\n\nFIRST STEP:  SELECT THE FILE(S) TO ENCODE");
         BrowseSourceFolder(st, ui, windows);
         if (!DialogOf(st).WorkFolder.empty()) {

@@ -72,7 +72,9 @@ void AfterClose(State& st, Ui& ui, FolderUi& fui) {
 bool KeysForOpenFolder(State& st, FolderUi& fui) {
     const std::string& open = ProcessOf(st).OpenFolderFileBase;
     if (!KeysOf(st).StrongKey.empty() && KeysOf(st).KeysFolderBase == open) return true;
-    if (!AskPassword(st, fui, PasswordKindFolder, 2, "Close folder", "Please, re-enter password"))
+    if (!AskPassword(
+            st, fui,
+            {PasswordKindFolder, PasswordAsk::Existing, "Close folder", "Please, re-enter password"}))
         return false;
     if (KeysOf(st).KeysFolderBase == open) return true;
     ForgetRefusedPassword(st, PasswordKindFolder);
@@ -100,7 +102,8 @@ CloseOutcome CloseOpenFolder(State& st, Ui& ui, FolderUi& fui) {
 void NewFolderItem(State& st, Ui& ui, FolderUi& fui) {
     ProcessOf(st).OpenedFromManager = false;
     if (RefusedWhileOpen(st, ui, fui)) return;
-    if (!AskPassword(st, fui, PasswordKindFolder, 1, "New folder", "Enter a password")) return;
+    if (!AskPassword(st, fui, {PasswordKindFolder, PasswordAsk::New, "New folder", "Enter a password"}))
+        return;
     ProcessOf(st).ManagerUnlocked = false;
     NewFolder(st, ui, fui);
     KeysOf(st).FolderFileBase.clear();
@@ -142,7 +145,8 @@ void ChangePasswordItem(State& st, Ui& ui, FolderUi& fui) {
     }
     const std::string oldBase = ProcessOf(st).OpenFolderFileBase;
     MemoryOf(st).RememberedFolderPassword.clear();
-    if (!AskPassword(st, fui, PasswordKindFolder, 1, "Change password", "New password")) return;
+    if (!AskPassword(st, fui, {PasswordKindFolder, PasswordAsk::New, "Change password", "New password"}))
+        return;
     const std::string newBase = KeysOf(st).FolderFileBase;
     if (PathExists(DataFileOf(st, newBase))) {
         FolderMessage(st, fui, SimilarFileMessage);
@@ -169,7 +173,9 @@ void ListOrOpenItem(State& st, Ui& ui, FolderUi& fui, int index) {
     ProcessOf(st).OpenedFromManager = false;
     if (RefusedWhileOpen(st, ui, fui)) return;
     const bool listing = index == MenuFileList;
-    if (!AskPassword(st, fui, PasswordKindFolder, 2, listing ? "File list" : "Open folder", "Password"))
+    if (!AskPassword(
+            st, fui,
+            {PasswordKindFolder, PasswordAsk::Existing, listing ? "File list" : "Open folder", "Password"}))
         return;
     if (FileExists(DataFileOf(st, KeysOf(st).FolderFileBase)) != 0) {
         if (listing)
@@ -186,13 +192,12 @@ void ListOrOpenItem(State& st, Ui& ui, FolderUi& fui, int index) {
 }
 
 void CloseItem(State& st, Ui& ui, FolderUi& fui) {
-    DialogOf(st).EncryptionAction = 1;
     CloseOutcome outcome;
     if (!ProcessOf(st).OpenFolderFileBase.empty()) {
         if (!KeysForOpenFolder(st, fui)) return;
         outcome = CloseOpenFolder(st, ui, fui);
     } else {
-        if (!AskPassword(st, fui, PasswordKindFolder, 1, "Close folder", "Password")) return;
+        if (!AskPassword(st, fui, {PasswordKindFolder, PasswordAsk::New, "Close folder", "Password"})) return;
         outcome = CloseFolderToDataFile(st, ui, fui);
     }
     if (outcome == CloseOutcome::Closed) AfterClose(st, ui, fui);

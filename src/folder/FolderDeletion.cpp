@@ -227,7 +227,7 @@ void RemovePlainFolder(State& st, Ui& ui, FolderUi& fui, const std::string& fold
 
 void DeleteAllCommand(State& st, Ui& ui, FolderUi& fui) {
     ProcessOf(st).OpenedFromManager = false;
-    if (!AskPassword(st, fui, PasswordKindFolder, 1, "Delete all", "Password")) return;
+    if (!AskPassword(st, fui, {PasswordKindFolder, PasswordAsk::New, "Delete all", "Password"})) return;
     ProcessOf(st).ManagerUnlocked = false;
     fui.DisableFolderWindow();
     const LongWork work(st);
@@ -236,7 +236,6 @@ void DeleteAllCommand(State& st, Ui& ui, FolderUi& fui) {
 
 void DeleteFolderCommand(State& st, Ui& ui, FolderUi& fui) {
     ProcessOf(st).OpenedFromManager = false;
-    DialogOf(st).EncryptionAction = 2;
     const std::string open = ProcessOf(st).OpenFolderFileBase;
     if (!open.empty()) {
         // The open folder holds the user's changes since it was opened: one click must not wipe them.
@@ -244,7 +243,8 @@ void DeleteFolderCommand(State& st, Ui& ui, FolderUi& fui) {
         fui.DisableFolderWindow();
         KeysOf(st).FolderFileBase = open;
     } else {
-        if (!AskPassword(st, fui, PasswordKindFolder, 2, "Delete folder", "Password")) return;
+        if (!AskPassword(st, fui, {PasswordKindFolder, PasswordAsk::Existing, "Delete folder", "Password"}))
+            return;
         ProcessOf(st).ManagerUnlocked = false;
         fui.DisableFolderWindow();
     }

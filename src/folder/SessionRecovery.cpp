@@ -225,7 +225,9 @@ bool RunFolderUtility(State& st, Ui& ui, FolderUi& fui, int index) {
         FolderMessage(st, fui, CloseOpenFolderFirstMessage);
         return true;
     }
-    if (!AskPassword(st, fui, PasswordKindFolder, 2, "Private Folder old session recovery", "Password"))
+    if (!AskPassword(
+            st, fui,
+            {PasswordKindFolder, PasswordAsk::Existing, "Private Folder old session recovery", "Password"}))
         return true;
 
     ProcessOf(st).ManagerUnlocked = false;

@@ -72,8 +72,9 @@ MemoDialogTexts MemoDialogTextsOf(MemoDialogUse use) {
 SecretBytes AskMemoPassword(State& st, MemoHost& host, MemoDialogUse use) {
     KeysOf(st).MemoPassword.clear();
     const MemoDialogTexts texts = MemoDialogTextsOf(use);
-    AskPassword(st, host, PasswordKindMemo, use == MemoDialogUse::New ? 1 : 2, texts.caption, texts.prompt,
-                RememberedPassword::NotOffered);
+    const PasswordAsk ask = use == MemoDialogUse::New ? PasswordAsk::New : PasswordAsk::Existing;
+    AskPassword(st, host,
+                {PasswordKindMemo, ask, texts.caption, texts.prompt, RememberedPassword::NotOffered});
     return KeysOf(st).MemoPassword;
 }
 

@@ -90,7 +90,7 @@ PasswordOkResult PasswordOk(State& st, Ui& ui, std::u32string_view text1, std::u
         return Refuse(st, ui, EmptyPasswordMessage, true);
     }
     if (IsHiddenTrigger(trimmed)) return {PasswordOkVerdict::HiddenMessage, false, HiddenText()};
-    if (cells.EncryptionAction == 1 && text1 != text2) {
+    if (cells.PasswordAsked == PasswordAsk::New && text1 != text2) {
         KeysOf(st).FolderFileBase.clear();
         return Refuse(st, ui, MismatchMessage, true);
     }

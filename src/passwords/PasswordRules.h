@@ -39,7 +39,7 @@ struct PasswordOkResult {
 };
 
 // The OK button, on the boxes' texts as typed (Unicode code points; a character without a
-// Windows-1252 byte is refused by the character rule). Reads EncryptionAction and PasswordKind.
+// Windows-1252 byte is refused by the character rule). Reads PasswordAsked and PasswordKind.
 // The rules in order: blank-only, the hidden message, a mismatch of the untrimmed boxes (new
 // passwords only), more than 32 characters, a code outside 32-223, a password that gives no usable
 // Strong verifier. A refusal beeps where the rule says so and shows its message through ui; only

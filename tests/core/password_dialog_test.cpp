@@ -20,9 +20,10 @@ class RecordingHost : public PasswordDialogHost {
 
     bool ShowPasswordDialog() override {
         const DialogExchange& d = st_.Dialog;
-        seen.push_back(std::to_string(d.PasswordKind) + "|" + std::to_string(d.EncryptionAction) + "|" +
-                       d.DialogCaption + "|" + d.PasswordPrompt + "|" + std::to_string(d.MemoPickAllowed) +
-                       "|" + std::to_string(d.PasswordIsNew));
+        seen.push_back(std::to_string(d.PasswordKind) + "|" +
+                       (d.PasswordAsked == PasswordAsk::New ? "1" : "2") + "|" + d.DialogCaption + "|" +
+                       d.PasswordPrompt + "|" + std::to_string(d.MemoPickAllowed) + "|" +
+                       std::to_string(d.PasswordIsNew));
         st_.Keys.StrongKey = strongKey;
         return accepts;
     }
@@ -37,22 +38,22 @@ TEST(PasswordDialog, EachKindReachesTheDialogWithItsButtons) {
     using enum RememberedPassword;
     struct Case {
         PasswordKindCode kind;
-        int action;
+        PasswordAsk ask;
         RememberedPassword remembered;
         std::string seen;
     };
     const Case cases[] = {
-        {PasswordKindFile, 1, Offered, "1|1|Caption|Prompt|-1|0"},
-        {PasswordKindFolder, 2, Offered, "2|2|Caption|Prompt|-1|0"},
-        {PasswordKindFolder, 2, NotOffered, "2|2|Caption|Prompt|-1|-1"},
-        {PasswordKindManager, 2, NotOffered, "3|2|Caption|Prompt|-1|-1"},
-        {PasswordKindMemo, 1, NotOffered, "4|1|Caption|Prompt|0|-1"},
+        {PasswordKindFile, PasswordAsk::New, Offered, "1|1|Caption|Prompt|-1|0"},
+        {PasswordKindFolder, PasswordAsk::Existing, Offered, "2|2|Caption|Prompt|-1|0"},
+        {PasswordKindFolder, PasswordAsk::Existing, NotOffered, "2|2|Caption|Prompt|-1|-1"},
+        {PasswordKindManager, PasswordAsk::Existing, NotOffered, "3|2|Caption|Prompt|-1|-1"},
+        {PasswordKindMemo, PasswordAsk::New, NotOffered, "4|1|Caption|Prompt|0|-1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seen);
         State st;
         RecordingHost host(st);
-        EXPECT_TRUE(AskPassword(st, host, c.kind, c.action, "Caption", "Prompt", c.remembered));
+        EXPECT_TRUE(AskPassword(st, host, {c.kind, c.ask, "Caption", "Prompt", c.remembered}));
         EXPECT_EQ(host.seen, std::vector<std::string>{c.seen});
         EXPECT_EQ(st.Dialog.PasswordIsNew, 0);
     }
@@ -73,7 +74,9 @@ TEST(PasswordDialog, OnlyAnAcceptedPasswordWithKeysCounts) {
         RecordingHost host(st);
         host.accepts = c.accepts;
         host.strongKey = c.strongKey;
-        EXPECT_EQ(AskPassword(st, host, PasswordKindFolder, 2, "Open folder", "Password"), c.asked);
+        EXPECT_EQ(
+            AskPassword(st, host, {PasswordKindFolder, PasswordAsk::Existing, "Open folder", "Password"}),
+            c.asked);
     }
 }
 

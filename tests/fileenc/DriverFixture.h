@@ -45,9 +45,9 @@ class ScriptedWindows : public EncryptionWindows {
     bool ShowPasswordDialog() override {
         calls.push_back("password");
         const DialogExchange& d = DialogOf(st_);
-        passwordDialogs.push_back(std::to_string(d.PasswordKind) + "|" + std::to_string(d.EncryptionAction) +
-                                  "|" + d.DialogCaption + "|" + d.PasswordPrompt + "|" +
-                                  std::to_string(d.MemoPickAllowed));
+        passwordDialogs.push_back(std::to_string(d.PasswordKind) + "|" +
+                                  (d.PasswordAsked == PasswordAsk::New ? "1" : "2") + "|" + d.DialogCaption +
+                                  "|" + d.PasswordPrompt + "|" + std::to_string(d.MemoPickAllowed));
         if (password) KeysOf(st_).StrongKey = "a strong key";
         return password;
     }

@@ -53,7 +53,7 @@ class CommandUi : public WindowlessFolderUi {
 
     bool ShowPasswordDialog() override {
         passwordDialogs.push_back(DialogOf(st_).DialogCaption + "|" + DialogOf(st_).PasswordPrompt + "|" +
-                                  std::to_string(DialogOf(st_).EncryptionAction));
+                                  (DialogOf(st_).PasswordAsked == PasswordAsk::New ? "1" : "2"));
         std::optional<std::string> typed;
         if (!passwords.empty()) {
             typed = passwords.front();

@@ -332,7 +332,7 @@ TEST_F(SessionRecoveryTest, RecoveryRefusesWithAFolderOpenAndEndsQuietlyOnCancel
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_FALSE(PathExists(InWinDir(std::string(Base) + ".log")));
     EXPECT_EQ(DialogOf(st).DialogCaption, "Private Folder old session recovery");
-    EXPECT_EQ(DialogOf(st).EncryptionAction, 2);
+    EXPECT_EQ(DialogOf(st).PasswordAsked, PasswordAsk::Existing);
 }
 
 TEST_F(SessionRecoveryTest, RecoveryLogsBeforeThePickerOrLogsTheFailedAttempt) {

@@ -51,7 +51,7 @@ class ScriptedMemoHost : public MemoHost, public MemoryDisplay {
     bool ShowPasswordDialog() override {
         const DialogExchange& d = DialogOf(st_);
         events.push_back("dialog " + d.DialogCaption + "|" + d.PasswordPrompt + "|" +
-                         std::to_string(d.EncryptionAction));
+                         (d.PasswordAsked == PasswordAsk::New ? "1" : "2"));
         std::string typed;
         if (!passwords.empty()) {
             typed = passwords.front();

@@ -29,7 +29,7 @@ class PasswordOkTest : public ::testing::Test {
         st.Cipher = testing::FreshCipherCells();
         // An earlier accepted folder password and remembered passwords of every kind.
         st.Dialog.PasswordKind = PasswordKindFolder;
-        st.Dialog.EncryptionAction = 2;
+        st.Dialog.PasswordAsked = PasswordAsk::Existing;
         ASSERT_EQ(Ok(U"earlier").Verdict, PasswordOkVerdict::Accepted);
         st.Keys.MemoPassword = "memo";
         st.Memory = {};
@@ -45,13 +45,13 @@ class PasswordOkTest : public ::testing::Test {
         return PasswordOk(st, ui, text1, text2);
     }
 
-    // OK on the state of SetUp, for a kind and action.
-    PasswordOkResult OkFromTheStart(int kind, int action, std::u32string_view text1,
+    // OK on the state of SetUp, for a kind and a new or existing password.
+    PasswordOkResult OkFromTheStart(int kind, PasswordAsk ask, std::u32string_view text1,
                                     std::u32string_view text2) {
         st = before;
         ui = {};
         st.Dialog.PasswordKind = kind;
-        st.Dialog.EncryptionAction = action;
+        st.Dialog.PasswordAsked = ask;
         return Ok(text1, text2);
     }
 
@@ -63,7 +63,7 @@ class PasswordOkTest : public ::testing::Test {
 TEST_F(PasswordOkTest, EachRefusalShowsItsMessageAndChangesNothingElse) {
     const struct {
         const char* name;
-        int action;
+        PasswordAsk ask;
         std::u32string text1;
         std::u32string text2;
         std::string_view message;
@@ -71,23 +71,27 @@ TEST_F(PasswordOkTest, EachRefusalShowsItsMessageAndChangesNothingElse) {
         bool clearBoxes;
         bool emptiesFolderBase;
     } cases[] = {
-        {"empty", 2, U"", U"", EmptyPasswordMessage, true, false, true},
-        {"blanks only", 1, U"    ", U"    ", EmptyPasswordMessage, true, false, true},
-        {"trailing blank in one box", 1, U"word ", U"word", MismatchMessage, true, false, true},
-        {"case differs", 1, U"Word", U"word", MismatchMessage, true, false, true},
-        {"mismatch before length", 1, std::u32string(40, U'x'), U"x", MismatchMessage, true, false, true},
-        {"33 characters", 2, std::u32string(33, U'x'), U"", TooLongMessage, false, true, false},
-        {"33 characters confirmed", 1, std::u32string(33, U'x'), std::u32string(33, U'x'), TooLongMessage,
-         false, true, false},
-        {"code 31", 2, U"ab\x1F", U"", BadCharacterMessage, true, false, false},
-        {"code 224", 2, U"ab\u00E0", U"", BadCharacterMessage, true, false, false},
-        {"tab inside", 2, U"a\tb", U"", BadCharacterMessage, true, false, false},
-        {"no Windows-1252 byte", 2, U"ab\u0100", U"", BadCharacterMessage, true, false, false},
+        {"empty", PasswordAsk::Existing, U"", U"", EmptyPasswordMessage, true, false, true},
+        {"blanks only", PasswordAsk::New, U"    ", U"    ", EmptyPasswordMessage, true, false, true},
+        {"trailing blank in one box", PasswordAsk::New, U"word ", U"word", MismatchMessage, true, false,
+         true},
+        {"case differs", PasswordAsk::New, U"Word", U"word", MismatchMessage, true, false, true},
+        {"mismatch before length", PasswordAsk::New, std::u32string(40, U'x'), U"x", MismatchMessage, true,
+         false, true},
+        {"33 characters", PasswordAsk::Existing, std::u32string(33, U'x'), U"", TooLongMessage, false, true,
+         false},
+        {"33 characters confirmed", PasswordAsk::New, std::u32string(33, U'x'), std::u32string(33, U'x'),
+         TooLongMessage, false, true, false},
+        {"code 31", PasswordAsk::Existing, U"ab\x1F", U"", BadCharacterMessage, true, false, false},
+        {"code 224", PasswordAsk::Existing, U"ab\u00E0", U"", BadCharacterMessage, true, false, false},
+        {"tab inside", PasswordAsk::Existing, U"a\tb", U"", BadCharacterMessage, true, false, false},
+        {"no Windows-1252 byte", PasswordAsk::Existing, U"ab\u0100", U"", BadCharacterMessage, true, false,
+         false},
     };
     for (int kind : {PasswordKindFile, PasswordKindFolder, PasswordKindMemo}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " kind " + std::to_string(kind));
-            const PasswordOkResult result = OkFromTheStart(kind, c.action, c.text1, c.text2);
+            const PasswordOkResult result = OkFromTheStart(kind, c.ask, c.text1, c.text2);
             EXPECT_EQ(result.Verdict, PasswordOkVerdict::Refused);
             EXPECT_EQ(result.ClearBoxes, c.clearBoxes);
             ASSERT_EQ(ui.messages.size(), 1u);
@@ -106,23 +110,24 @@ TEST_F(PasswordOkTest, EachRefusalShowsItsMessageAndChangesNothingElse) {
 TEST_F(PasswordOkTest, AcceptsTheTrimmedPasswordAtTheLimits) {
     const struct {
         const char* name;
-        int action;
+        PasswordAsk ask;
         std::u32string text1;
         std::u32string text2;
         std::string password;
     } cases[] = {
-        {"32 characters", 2, std::u32string(32, U'x'), U"", std::string(32, 'x')},
-        {"32 between blanks", 2, U"  " + std::u32string(32, U'y') + U"  ", U"", std::string(32, 'y')},
-        {"blanks trimmed, same boxes", 1, U"  two words ", U"  two words ", "two words"},
-        {"code 32 and 223", 2, U"a \u00DF", U"", "a \xDF"},
-        {"euro sign is code 128", 1, U"\u20AC5", U"\u20AC5",
+        {"32 characters", PasswordAsk::Existing, std::u32string(32, U'x'), U"", std::string(32, 'x')},
+        {"32 between blanks", PasswordAsk::Existing, U"  " + std::u32string(32, U'y') + U"  ", U"",
+         std::string(32, 'y')},
+        {"blanks trimmed, same boxes", PasswordAsk::New, U"  two words ", U"  two words ", "two words"},
+        {"code 32 and 223", PasswordAsk::Existing, U"a \u00DF", U"", "a \xDF"},
+        {"euro sign is code 128", PasswordAsk::New, U"\u20AC5", U"\u20AC5",
          "\x80"
          "5"},
     };
     for (int kind : {PasswordKindFile, PasswordKindFolder, PasswordKindManager, PasswordKindMemo}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " kind " + std::to_string(kind));
-            const PasswordOkResult result = OkFromTheStart(kind, c.action, c.text1, c.text2);
+            const PasswordOkResult result = OkFromTheStart(kind, c.ask, c.text1, c.text2);
             EXPECT_EQ(result.Verdict, PasswordOkVerdict::Accepted);
             EXPECT_TRUE(ui.messages.empty());
             EXPECT_EQ(ui.beeps, 0);
@@ -145,7 +150,7 @@ TEST_F(PasswordOkTest, HiddenMessageAcceptsNothing) {
     for (const std::u32string& typed :
          {std::u32string(U"Dorvane~crew"), std::u32string(U"  Dorvane~crew ")}) {
         st = before;
-        st.Dialog.EncryptionAction = 1;  // comes before the confirmation is compared
+        st.Dialog.PasswordAsked = PasswordAsk::New;  // comes before the confirmation is compared
         const PasswordOkResult result = Ok(typed, U"");
         EXPECT_EQ(result.Verdict, PasswordOkVerdict::HiddenMessage);
         EXPECT_EQ(result.HiddenText, "Made with care by the Dorvane crew.");
@@ -156,7 +161,7 @@ TEST_F(PasswordOkTest, HiddenMessageAcceptsNothing) {
         EXPECT_EQ(Tie(st.Memory), Tie(before.Memory));
     }
     // A near miss is an ordinary password.
-    st.Dialog.EncryptionAction = 2;
+    st.Dialog.PasswordAsked = PasswordAsk::Existing;
     EXPECT_EQ(Ok(U"Dorvane~crew!").Verdict, PasswordOkVerdict::Accepted);
 }
 

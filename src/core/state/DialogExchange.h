@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/state/PasswordKind.h"
 #include "platform/SecretBytes.h"
 
 namespace dorvane {
@@ -25,8 +26,8 @@ struct DialogExchange {
     long WaitScaleDen = 1;
     std::string DialogCaption;
     std::string PasswordPrompt;
-    int PasswordKind = 0;      // whose password the dialog asks for (PasswordKindCode)
-    int EncryptionAction = 0;  // 1 new password, 2 existing password
+    int PasswordKind = 0;  // whose password the dialog asks for (PasswordKindCode)
+    PasswordAsk PasswordAsked = PasswordAsk::Existing;
     int PasswordIsNew = 0;
     int MemoPickAllowed = 0;
     int MemoMenuSource = 0;

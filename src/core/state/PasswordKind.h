@@ -1,5 +1,6 @@
 #pragma once
-// Whose password the password dialog asks for: the value of the PasswordKind exchange cell.
+// Whose password the password dialog asks for (the PasswordKind exchange cell), and whether it is
+// a new one (the PasswordAsked cell).
 
 namespace dorvane {
 
@@ -10,5 +11,8 @@ enum PasswordKindCode : int {
     PasswordKindManager = 3,
     PasswordKindMemo = 4,
 };
+
+// A new password is typed twice and must match; an existing one is typed once.
+enum class PasswordAsk { New, Existing };
 
 }  // namespace dorvane

@@ -40,7 +40,7 @@ BackupOutcome BackupOrRestore(State& st, Ui& ui, FolderUi& fui, FolderPicker& pi
         return BackupOutcome::Stopped;
     }
     const char* caption = index == 1 ? "Make Private Folder Backup" : "Restore Private Folder Backup";
-    if (!AskPassword(st, fui, PasswordKindFolder, 2, caption, "Password") ||
+    if (!AskPassword(st, fui, {PasswordKindFolder, PasswordAsk::Existing, caption, "Password"}) ||
         KeysOf(st).FolderFileBase.empty())
         return BackupOutcome::Stopped;
 

@@ -65,8 +65,9 @@ SecretBytes AskGlobalPassword(State& st, Ui& ui, FolderUi& fui, const char* capt
                               bool confirmation = false) {
     ui.LetEventsRun();
     KeysOf(st).TypedPassword.clear();
-    AskPassword(st, fui, PasswordKindManager, 2, caption, prompt,
-                confirmation ? RememberedPassword::NotOffered : RememberedPassword::Offered);
+    AskPassword(st, fui,
+                {PasswordKindManager, PasswordAsk::Existing, caption, prompt,
+                 confirmation ? RememberedPassword::NotOffered : RememberedPassword::Offered});
     // The cell goes back to what the opener of the folder window put there.
     DialogOf(st).PasswordKind = PasswordKindFolder;
     return KeysOf(st).TypedPassword;

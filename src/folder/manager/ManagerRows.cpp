@@ -149,8 +149,9 @@ bool AddManagerRow(State& st, Ui& ui, ManagerWindowHost& host, ManagerSession& s
     }
 
     KeysOf(st).EnteredPassword.clear();
-    AskPassword(st, host, PasswordKindFolder, 2, "Folder n\xB0" + RowNumberText(index), AddPrompt,
-                RememberedPassword::NotOffered);
+    AskPassword(st, host,
+                {PasswordKindFolder, PasswordAsk::Existing, "Folder n\xB0" + RowNumberText(index), AddPrompt,
+                 RememberedPassword::NotOffered});
     const SecretBytes entered = KeysOf(st).EnteredPassword;
     if (entered.empty()) {
         ProcessOf(st).ReturnToMain = true;

@@ -362,7 +362,9 @@ std::optional<Close::Next> Close::AskForNewDataFile(const std::string& openName)
         return Next::EndSteps;
     }
     const SecretBytes kept = keys.StrongVerifier;
-    if (!AskPassword(st_, fui_, PasswordKindFolder, 2, "Close folder", "Please, re-enter password")) {
+    if (!AskPassword(
+            st_, fui_,
+            {PasswordKindFolder, PasswordAsk::Existing, "Close folder", "Please, re-enter password"})) {
         keys.FolderFileBase.clear();
         outcome_ = CloseOutcome::NotClosed;
         return Next::EndSteps;

@@ -126,12 +126,13 @@ std::string LogClipboardText(std::string_view base, const std::vector<std::strin
 
 void ManageLogFile(State& st, Ui& ui, FolderUi& fui, int index) {
     PasswordKeySet& keys = KeysOf(st);
-    DialogOf(st).EncryptionAction = 2;
     if (!ProcessOf(st).OpenFolderFileBase.empty()) {
         fui.DisableFolderWindow();
         keys.FolderFileBase = ProcessOf(st).OpenFolderFileBase;
     } else {
-        if (!AskPassword(st, fui, PasswordKindFolder, 2, "Log File Management", "Password")) return;
+        if (!AskPassword(st, fui,
+                         {PasswordKindFolder, PasswordAsk::Existing, "Log File Management", "Password"}))
+            return;
         if (!FileExists(JoinFolder(SettingsOf(st).PrivateFolderLocation, keys.FolderFileBase + ".dat"))) {
             LogAttempt(st, ui, ManagingLogAttempt);
             ui.Beep();

@@ -104,7 +104,7 @@ FormPassword::FormPassword(State& state, Ui& ui, const Wiring& wiring, QWidget* 
     for (QLineEdit* box : {passwordBox, confirmBox}) box->setAcceptDrops(false);
 
     setFixedSize(TwipsToPixels(FormWidth), TwipsToPixels(FormHeight));
-    const bool newPassword = cells.EncryptionAction == 1;
+    const bool newPassword = cells.PasswordAsked == PasswordAsk::New;
     const long passwordTop = newPassword ? 480 : 840;
     const long confirmTop = 1320;
     PlaceTwips(promptLabel, BoxLeft, newPassword ? 240 : 600, BoxWidth - CounterWidth, LabelHeight);
@@ -249,7 +249,8 @@ void FormPassword::OnPasswordChanged() {
 }
 
 void FormPassword::OnConfirmChanged() {
-    if (DialogOf(state_).EncryptionAction == 1) CountAndWarn(confirmCountLabel, confirmBox, passwordBox);
+    if (DialogOf(state_).PasswordAsked == PasswordAsk::New)
+        CountAndWarn(confirmCountLabel, confirmBox, passwordBox);
 }
 
 void FormPassword::OnOkClicked() {

@@ -1,6 +1,6 @@
 #pragma once
 // The modal password dialog every feature uses. The caller fills DialogCaption, PasswordPrompt,
-// EncryptionAction, PasswordKind, PasswordIsNew and MemoPickAllowed, shows it through
+// PasswordAsked, PasswordKind, PasswordIsNew and MemoPickAllowed, shows it through
 // ShowPasswordDialog and reads the key set: an empty EnteredPassword (and StrongKey) means Cancel.
 // Closing the window by any road but a successful OK is Cancel.
 

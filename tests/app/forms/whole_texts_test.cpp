@@ -187,23 +187,23 @@ class WholeTextsTest : public QObject {
 
     void passwordDialogs_data() {
         QTest::addColumn<QString>("prompt");
-        QTest::addColumn<int>("action");
+        QTest::addColumn<bool>("newPassword");
         QTest::addColumn<int>("kind");
-        QTest::newRow("encode, memory offered") << "Enter a password" << 1 << int(PasswordKindFile);
+        QTest::newRow("encode, memory offered") << "Enter a password" << true << int(PasswordKindFile);
         QTest::newRow("manager's add prompt")
-            << "Enter password of Private Folder to add" << 2 << int(PasswordKindFolder);
-        QTest::newRow("global password") << "Global password" << 2 << int(PasswordKindManager);
+            << "Enter password of Private Folder to add" << false << int(PasswordKindFolder);
+        QTest::newRow("global password") << "Global password" << false << int(PasswordKindManager);
     }
     void passwordDialogs() {
         QFETCH(QString, prompt);
-        QFETCH(int, action);
+        QFETCH(bool, newPassword);
         QFETCH(int, kind);
         state.Memory.RememberedFilePassword = "remembered";
         state.Memory.RememberedFolderPassword = "remembered";
         state.Memory.RememberedManagerPassword = "remembered";
         state.Dialog.DialogCaption = "Folder n\xB0 1";
         state.Dialog.PasswordPrompt = prompt.toStdString();
-        state.Dialog.EncryptionAction = action;
+        state.Dialog.PasswordAsked = newPassword ? PasswordAsk::New : PasswordAsk::Existing;
         state.Dialog.PasswordKind = kind;
         state.Dialog.PasswordIsNew = 0;
         FormPassword form(state, ui, *wiring);

@@ -145,7 +145,7 @@ TEST_F(LogManagementTest, ShowWithAFolderOpenAsksNothingAndAppendsTheShowingLine
     EXPECT_EQ(fui.shown, (std::vector<std::string>{LogLine("OPENING FOLDER"), LogLine("SHOWING LOG FILE")}));
     EXPECT_EQ(fui.viewerBase, Base);
     EXPECT_EQ(KeysOf(st).FolderFileBase, "");
-    EXPECT_EQ(DialogOf(st).EncryptionAction, 2);
+    EXPECT_EQ(DialogOf(st).PasswordAsked, PasswordAsk::Existing);
     EXPECT_TRUE(ui.messages.empty());
 }
 

@@ -67,7 +67,7 @@ class FormPasswTest : public QObject {
         testing::QuietRemainingEntries(*wiring);
         state.Dialog.DialogCaption = "Encode";
         state.Dialog.PasswordPrompt = "Enter a password";
-        state.Dialog.EncryptionAction = 1;
+        state.Dialog.PasswordAsked = PasswordAsk::New;
         state.Dialog.PasswordKind = PasswordKindFile;
         SetEarlierUse();
     }
@@ -140,7 +140,7 @@ class FormPasswTest : public QObject {
     }
 
     void refusalKeepsTheDialogOpenUntilAGoodPassword() {
-        state.Dialog.EncryptionAction = 2;
+        state.Dialog.PasswordAsked = PasswordAsk::Existing;
         const std::optional<bool> accepted = RunDialog(state, ui, *wiring, [&](FormPassword& form) {
             const QString tooLong(33, QChar('x'));
             QTest::keyClicks(form.passwordBox, tooLong);
@@ -202,19 +202,19 @@ class FormPasswTest : public QObject {
 
     void layoutFollowsTheAction() {
         const struct {
-            int action;
+            PasswordAsk ask;
             long labelTop;
             long boxTop;
-        } cases[] = {{1, 240, 480}, {2, 600, 840}};
+        } cases[] = {{PasswordAsk::New, 240, 480}, {PasswordAsk::Existing, 600, 840}};
         for (const auto& c : cases) {
-            state.Dialog.EncryptionAction = c.action;
+            state.Dialog.PasswordAsked = c.ask;
             FormPassword form(state, ui, *wiring);
             form.show();
             QCOMPARE(form.promptLabel->y(), TwipsToPixels(c.labelTop));
             QCOMPARE(form.passwordBox->y(), TwipsToPixels(c.boxTop));
             QCOMPARE(form.promptLabel->text(), QString("Enter a password"));
-            QCOMPARE(form.confirmBox->isHidden(), c.action != 1);
-            QCOMPARE(form.confirmLabel->isHidden(), c.action != 1);
+            QCOMPARE(form.confirmBox->isHidden(), c.ask != PasswordAsk::New);
+            QCOMPARE(form.confirmLabel->isHidden(), c.ask != PasswordAsk::New);
             QVERIFY(form.passwordCountLabel->y() + form.passwordCountLabel->height() <=
                     form.passwordBox->y());
             QVERIFY(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));

@@ -68,7 +68,7 @@ class MemoPickTest : public QObject {
     void pickedPasswordFillsBothBoxesAndTheFolderSlot() {
         state.Dialog.DialogCaption = "Open folder";
         state.Dialog.PasswordPrompt = "Password";
-        state.Dialog.EncryptionAction = 1;
+        state.Dialog.PasswordAsked = PasswordAsk::New;
         state.Dialog.PasswordKind = PasswordKindFolder;
         state.Dialog.MemoPickAllowed = -1;
         ui.enterAnswers = {"memo pw"};
@@ -107,7 +107,7 @@ class MemoPickTest : public QObject {
         QVERIFY(memo->WindowOpen());
         state.Dialog.DialogCaption = "Open folder";
         state.Dialog.PasswordPrompt = "Password";
-        state.Dialog.EncryptionAction = 1;
+        state.Dialog.PasswordAsked = PasswordAsk::New;
         state.Dialog.PasswordKind = PasswordKindFolder;
         state.Dialog.MemoPickAllowed = -1;
         ui.enterAnswers = {"memo pw"};
