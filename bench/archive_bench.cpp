@@ -124,9 +124,8 @@ void Decode(benchmark::State& state, const std::string& kind) {
         state.PauseTiming();
         EmptyFolder(out);
         state.ResumeTiming();
-        std::string folder = st.Dialog.DialogFolder;
-        std::string outFolder = out;
-        if (DecodeArchive(st, ui, aui, folder, outFolder, kind + ".drx", 1) == DecodeOutcome::Failed)
+        DecodeRequest request{st.Dialog.DialogFolder, out, kind + ".drx", 1};
+        if (DecodeArchive(st, ui, aui, request) == DecodeOutcome::Failed)
             state.SkipWithError("decode failed");
     }
     SetCounters(state, TheCorpus().bytesPerKind, FileLength(archive), ui.settleMs);

@@ -51,9 +51,8 @@ int Decode(const std::string& archive, const std::string& out) {
     State st = bench::EngineState(Folder(out), Parent(archive), Parent(archive) + "tmp/");
     bench::BenchUi ui;
     bench::BenchArchiveUi aui;
-    std::string folder = Parent(archive);
-    std::string outFolder = Folder(out);
-    return DecodeArchive(st, ui, aui, folder, outFolder, Base(archive), 1) == DecodeOutcome::Failed ? 1 : 0;
+    DecodeRequest request{Parent(archive), Folder(out), Base(archive), 1};
+    return DecodeArchive(st, ui, aui, request) == DecodeOutcome::Failed ? 1 : 0;
 }
 
 int Generate(const std::string& kind, const std::string& folder, std::int64_t megabytes, long files) {

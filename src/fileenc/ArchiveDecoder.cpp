@@ -420,15 +420,15 @@ class MemberStream {
 
 class Decoder {
   public:
-    Decoder(State& st, Ui& ui, ArchiveUi& aui, const std::string& folder, const std::string& outFolder,
-            const std::string& archiveName, int listMode)
+    // request's folders end in "/".
+    Decoder(State& st, Ui& ui, ArchiveUi& aui, const DecodeRequest& request)
         : st_(st),
           ui_(ui),
           aui_(aui),
-          outFolder_(outFolder),
-          archiveName_(archiveName),
-          archivePath_(folder + archiveName),
-          listMode_(listMode),
+          outFolder_(request.outFolder),
+          archiveName_(request.archiveName),
+          archivePath_(request.folder + request.archiveName),
+          listMode_(request.listMode),
           pacer_(ui) {}
 
     DecodeOutcome Run() {
@@ -656,14 +656,13 @@ std::string DescribeArchivedFile(const std::string& name, long long fileTime) {
     return text;
 }
 
-DecodeOutcome DecodeArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& folder, std::string& outFolder,
-                            const std::string& archiveName, int listMode) {
-    aui.SetHostTopmost(listMode, true);
-    AddTrailingSlash(folder);
-    AddTrailingSlash(outFolder);
+DecodeOutcome DecodeArchive(State& st, Ui& ui, ArchiveUi& aui, DecodeRequest& request) {
+    aui.SetHostTopmost(request.listMode, true);
+    AddTrailingSlash(request.folder);
+    AddTrailingSlash(request.outFolder);
     if (!PathsOf(st).TempFileName2.empty())
         KillFileSafe(st, ui, PathsOf(st).TempDir + PathsOf(st).TempFileName2);
-    return Decoder(st, ui, aui, folder, outFolder, archiveName, listMode).Run();
+    return Decoder(st, ui, aui, request).Run();
 }
 
 }  // namespace dorvane

@@ -22,13 +22,21 @@ enum class DecodeOutcome {
     Cancelled,  // the user answered Cancel to an overwrite question: members after it were not decoded
 };
 
-// folder and outFolder get a missing trailing "/" (in the caller's variables). Sets ArchiveKind
-// from the winning trailer and SelectedFileCount to the archive's file count. An error or warning
-// that stops it is reported in a box titled "File Decoding" (or the same-file box) and answers
-// Failed, or PasswordRefused where the password reads no trailer; a Cancel of the overwrite
-// question answers Cancelled.
-DecodeOutcome DecodeArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& folder, std::string& outFolder,
-                            const std::string& archiveName, int listMode);
+// One archive to decode: the folder that holds it, the folder its members go to (both get a missing
+// trailing "/" in the request), its name, and the window that hosts the work (listMode, as
+// ArchiveUi takes it).
+struct DecodeRequest {
+    std::string folder;
+    std::string outFolder;
+    std::string archiveName;
+    int listMode = 1;
+};
+
+// Sets ArchiveKind from the winning trailer and SelectedFileCount to the archive's file count. An
+// error or warning that stops it is reported in a box titled "File Decoding" (or the same-file
+// box) and answers Failed, or PasswordRefused where the password reads no trailer; a Cancel of the
+// overwrite question answers Cancelled.
+DecodeOutcome DecodeArchive(State& st, Ui& ui, ArchiveUi& aui, DecodeRequest& request);
 
 // "name    Month d,  yyyy   h.mm" of a FILETIME, in UTC, the name as a question shows it.
 std::string DescribeArchivedFile(const std::string& name, long long fileTime);

@@ -38,9 +38,9 @@ DecodeOutcome DecodeSelectedArchive(State& st, Ui& ui, ArchiveUi& aui, Encryptio
     DecodeOutcome outcome;
     {
         const LongWork work(st);
-        std::string folder = DialogOf(st).WorkFolder;
-        outcome =
-            DecodeArchive(st, ui, aui, folder, DialogOf(st).OutputFolder, ListsOf(st).DecodedFileName, host);
+        DecodeRequest request{DialogOf(st).WorkFolder, DialogOf(st).OutputFolder, ListsOf(st).DecodedFileName,
+                              host};
+        outcome = DecodeArchive(st, ui, aui, request);
     }
     if (outcome != DecodeOutcome::Decoded) ListsOf(st).SelectedFileCount = 0;
     if (outcome == DecodeOutcome::PasswordRefused) {

@@ -173,9 +173,9 @@ class ArchiveTest : public CoreTest {
     }
 
     DecodeOutcome Decode(const std::string& archiveName, std::string outFolder = "") {
-        std::string folder = arch;
         if (outFolder.empty()) outFolder = out;
-        return DecodeArchive(st, ui, aui, folder, outFolder, archiveName, 1);
+        DecodeRequest request{arch, outFolder, archiveName, 1};
+        return DecodeArchive(st, ui, aui, request);
     }
 
     std::vector<std::string> InfoBoxes() const { return ui.infoBoxes; }

@@ -213,10 +213,9 @@ TEST_F(ArchiveFaultTable, DecodingOverAnExistingFileKeepsTheOldFileOrPutsTheWhol
             aui.answers = {OverwriteAnswer::Yes};
         },
         [&] {
-            std::string folder = arch;
-            std::string outFolder = out;
+            DecodeRequest request{arch, out, "x.drx", 1};
             ListsOf(st).SelectedFileCount = 0;
-            return DecodeArchive(st, ui, aui, folder, outFolder, "x.drx", 1) == DecodeOutcome::Decoded;
+            return DecodeArchive(st, ui, aui, request) == DecodeOutcome::Decoded;
         },
         [&](const FaultRun& run) {
             EXPECT_TRUE(NamesIn(PathsOf(st).TempDir).empty()) << run.row;

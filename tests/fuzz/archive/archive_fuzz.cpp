@@ -55,10 +55,9 @@ void CheckOne(std::string_view input) {
     Require((st.Lists.ListedFileCount == 1) == (probe.Standard != StandardNone),
             "the decoding list disagrees with the probe");
 
-    std::string folder = arch;
-    std::string outFolder = out;
+    DecodeRequest request{arch, out, name, 1};
     st.Lists.EncryptionMode = FileEncryptionMode::Decode;
-    const DecodeOutcome decoded = DecodeArchive(st, ui, aui, folder, outFolder, name, 1);
+    const DecodeOutcome decoded = DecodeArchive(st, ui, aui, request);
     scratch.RequireNothingOutside();
     Require(ReadFile(path) == input, "the decoder changed the archive");
     Require(NamesIn(arch) == std::vector<std::string>{name}, "the decoder wrote beside the archive");
