@@ -11,6 +11,7 @@
 #include "core/StateParts.h"
 #include "core/state/Paths.h"
 #include "platform/FileSystem.h"
+#include "platform/RecordTrust.h"
 #include "platform/RuntimeError.h"
 #include "platform/SystemCalls.h"
 
@@ -19,7 +20,8 @@ namespace dorvane {
 namespace {
 
 constexpr const char* RecordKind = "DORVANE OPENED FOLDERS 1";
-constexpr std::size_t RecordReadLimit = 1 << 16;
+// Read whole: a part would drop the notes past it at the next change.
+constexpr std::size_t RecordReadLimit = 1 << 24;
 
 std::string RecordPath(const State& st) {
     return PathsOf(st).WinDir + "/Dorvane.opened";
@@ -38,7 +40,9 @@ std::map<std::string, std::string> ReadNotes(const State& st, bool forChange) {
             if (errno == ENOENT || !forChange) return notes;
             ThrowErrno(errno, "lstat " + path);
         }
-        if (!S_ISREG(info.st_mode)) return notes;
+        // A note file that is not ours (another owner, a second name, writable by others) notes
+        // nothing: its folder is asked about at its close, and a change replaces it with ours.
+        if (DistrustOf(info) != Distrust::None) return notes;
         text = FileHandle::Open(path, FileHandle::Mode::Read).ReadAt(0, RecordReadLimit);
     } catch (const RuntimeError&) {
         if (forChange) throw;

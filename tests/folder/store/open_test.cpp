@@ -611,6 +611,22 @@ TEST_F(OpenTest, AKilledOpenOfManyFilesIsWipedWhole) {
         EXPECT_EQ(message.find("FILES IT DID NOT WRITE"), std::string::npos) << message;
 }
 
+// The notes are a record like the others: one under a second name is not ours and notes nothing, and
+// the next note replaces it with ours, leaving the other name as it was.
+TEST_F(OpenTest, ANoteFileThatIsNotOursNotesNothing) {
+    const std::string folder = Make("Docs");
+    NoteFolderOpened(st, base, folder);
+    ASSERT_TRUE(IsFolderOpenedFrom(st, base, folder));
+    const std::string notes = PathsOf(st).WinDir + "/Dorvane.opened";
+    const std::string other = home.Path("other-name");
+    ASSERT_EQ(::link(notes.c_str(), other.c_str()), 0);
+    const std::string planted = Read(notes);
+    EXPECT_FALSE(IsFolderOpenedFrom(st, base, folder));
+    NoteFolderOpened(st, base, folder);
+    EXPECT_TRUE(IsFolderOpenedFrom(st, base, folder));
+    EXPECT_EQ(Read(other), planted);
+}
+
 // Files asked for by several threads at once, many batches' worth, the later batches made while
 // the files before are still handed out: each file is in the record when it is handed out, under
 // the name asked for, and no file is handed out twice.
