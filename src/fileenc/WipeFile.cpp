@@ -15,6 +15,7 @@
 #include "core/Text.h"
 #include "core/state/Look.h"
 #include "core/state/Settings.h"
+#include "fileenc/BatchFlush.h"
 #include "platform/Attributes.h"
 #include "platform/FileSystem.h"
 #include "platform/Runtime.h"
@@ -302,14 +303,14 @@ class BatchWiper {
         const std::string* patterns =
             tools_.Patterns(static_cast<std::size_t>(std::min(longest, WipeBlockSize)));
         constexpr std::size_t PatternCount = 3;
-        std::vector<char> failed[2];
+        BatchFlush flushes[2];
         // After what the flushes write into: on the way out it waits for them first.
         const BatchGuard guard(flushers);
         // Step k writes pattern k / 2 of the cycle into half k % 2: the halves take turns.
         const std::size_t steps = 2 * PatternCount * static_cast<std::size_t>(passes_);
         std::size_t step = 0;
-        const auto failedOf = [&](const std::vector<OpenWipe>& half) -> std::vector<char>& {
-            return failed[&half == &halves[0] ? 0 : 1];
+        const auto flushOf = [&](const std::vector<OpenWipe>& half) -> BatchFlush& {
+            return flushes[&half == &halves[0] ? 0 : 1];
         };
         RunBatchesInTurns(
             flushers, halves,
@@ -319,8 +320,8 @@ class BatchWiper {
                 ++step;
                 return true;
             },
-            [&](std::vector<OpenWipe>& half) { StartFlush(half, failedOf(half)); },
-            [&](std::vector<OpenWipe>& half) { DropFailedFlushes(half, failedOf(half)); });
+            [&](std::vector<OpenWipe>& half) { StartFlush(half, flushOf(half)); },
+            [&](std::vector<OpenWipe>& half) { DropFailedFlushes(half, flushOf(half)); });
     }
 
     // The pattern over every file of open, each checked first and its writeback started at once,
@@ -353,21 +354,20 @@ class BatchWiper {
         }
     }
 
-    // Each file is flushed alone, so that none waits for the dirty pages of other programs, as a
-    // sync of the whole file system would. The flushes run on a few threads at once: each makes the
-    // disk empty its cache, and flushes that wait together share one. open is left alone until
-    // DropFailedFlushes.
-    void StartFlush(std::vector<OpenWipe>& open, std::vector<char>& failed) {
-        failed.assign(open.size(), 0);
-        tools_.Flushers().Start(open.size(), [&open, &failed](std::size_t k) {
-            failed[k] = SysFdatasync(open[k].file.Fd()) != 0 ? 1 : 0;
-        });
+    // Only the batch's own files are flushed, never the whole file system, so that none waits for
+    // the dirty pages of other programs. open is left alone until DropFailedFlushes.
+    void StartFlush(const std::vector<OpenWipe>& open, BatchFlush& flush) {
+        std::vector<FlushedFile> files;
+        files.reserve(open.size());
+        for (const OpenWipe& wipe : open) files.push_back({wipe.file.Fd(), wipe.known.st_dev});
+        flush.Start(tools_.Flushers(), std::move(files));
     }
 
     // Once the flush StartFlush began has ended: a file whose flush failed is dropped.
-    void DropFailedFlushes(std::vector<OpenWipe>& open, const std::vector<char>& failed) {
-        for (std::size_t k = 0, was = 0; was < failed.size(); ++was) {
-            if (failed[was])
+    void DropFailedFlushes(std::vector<OpenWipe>& open, const BatchFlush& flush) {
+        const std::size_t flushed = open.size();
+        for (std::size_t k = 0, was = 0; was < flushed; ++was) {
+            if (flush.Failed(was))
                 Drop(open, k, WipeOutcome::Failed);
             else
                 ++k;

@@ -85,8 +85,9 @@ class BatchWipeTools {
 
 // The overwriting of WipeFile (WipeOnly) for many files: each pattern is written over a batch of
 // files, each file's writeback started as soon as its pattern is written, and then every file of
-// the batch is flushed (on a few threads at once) before the next pattern, so the disk's waits
-// overlap and nothing but the batch's own files is flushed. Before
+// the batch is put on its disk (BatchFlush: written out on a few threads at once, then one cache
+// flush per disk) before the next pattern, so the disk's waits overlap and nothing but the batch's
+// own files is flushed. Before
 // every pattern each file must still be the one the path names, with the size it had and the
 // modification time of its last pattern (or the one expected). A batch holds at most a quarter
 // of the descriptors the process may open (and 256). A failure ends only that file. fileDone runs
