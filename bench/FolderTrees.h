@@ -1,8 +1,9 @@
 #pragma once
-// The three trees the folder comparison closes and opens, generated from a fixed seed so that
+// The trees the folder comparison closes and opens, generated from a fixed seed so that
 // every run and every machine measures the same bytes (nothing is taken from the machine itself):
 //   small   6000 files of prose, 100 MB (10^6 bytes) in all, 100 files a folder in two levels
 //   mixed   one file of 200 MB: runs of prose, incompressible bytes, zeros and repeated records
+//   large   one file of 1 GB made as mixed is
 //   source  about 9000 files shaped like a program's sources (many small, a few large) in about
 //           450 folders up to five levels deep
 //   both    small and source side by side in one folder (15000 files), for the opens of many files
@@ -52,11 +53,10 @@ inline void GenerateSmallTree(const std::string& root, std::uint64_t& state) {
     }
 }
 
-// One 200 MB file in runs of 64 KB to 4 MB: prose, incompressible bytes, zeros, and repeated
-// records with changing numbers (a table, a log), in an order the seed gives.
-inline void GenerateMixedFile(const std::string& root, std::uint64_t& state) {
-    constexpr std::int64_t total = 200'000'000;
-    FileHandle file = FileHandle::Open(root + "mixed.bin", FileHandle::Mode::CreateOrTruncate);
+// One file of total bytes in runs of 64 KB to 4 MB: prose, incompressible bytes, zeros, and
+// repeated records with changing numbers (a table, a log), in an order the seed gives.
+inline void GenerateMixedFile(const std::string& path, std::int64_t total, std::uint64_t& state) {
+    FileHandle file = FileHandle::Open(path, FileHandle::Mode::CreateOrTruncate);
     std::string run;
     for (std::int64_t done = 0; done < total;) {
         const std::uint64_t r = Next(state);
@@ -198,7 +198,7 @@ inline void GenerateSourceTree(const std::string& root, std::uint64_t& state) {
     }
 }
 
-// tree: small, mixed, source or both; folder is made. False for another tree name.
+// tree: small, mixed, large, source or both; folder is made. False for another tree name.
 inline bool GenerateTree(const std::string& tree, std::string folder) {
     if (folder.empty() || folder.back() != '/') folder += '/';
     MakeDirectory(folder);
@@ -206,7 +206,9 @@ inline bool GenerateTree(const std::string& tree, std::string folder) {
     if (tree == "small")
         GenerateSmallTree(folder, state);
     else if (tree == "mixed")
-        GenerateMixedFile(folder, state);
+        GenerateMixedFile(folder + "mixed.bin", 200'000'000, state);
+    else if (tree == "large")
+        GenerateMixedFile(folder + "large.bin", 1'000'000'000, state);
     else if (tree == "source")
         GenerateSourceTree(folder, state);
     else if (tree == "both")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Private Folder's close and open against the peers that do the same job with common tools,
 # on the generated trees of bench/FolderTrees.h (small: 6000 files, 100 MB; mixed: one file of
-# 200 MB; source: about 9000 files; both: small and source, 15000 files), in the same drive folder:
+# 200 MB; large: one file of 1 GB; source: about 9000 files; both: small and source, 15000 files),
+# in the same drive folder:
 #   erasing standard 0   tar floor:      tar -cf OUT -C DRIVE Folder && sync OUT && rm -rf Folder
 #                        its open:       tar -xf OUT -C DRIVE
 #   erasing standard 1   zstd-gpg+shred: tar -cf - -C DRIVE Folder | zstd -3 | gpg --symmetric

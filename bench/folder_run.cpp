@@ -1,6 +1,6 @@
 // The Private Folder's close and open as one command each, so that compare_folder.sh can time them
 // the way it times other tools (wall time and peak memory of the whole process):
-//   folder_run generate small|mixed|source|both FOLDER
+//   folder_run generate small|mixed|large|source|both FOLDER
 //                                   one of the trees of FolderTrees.h, the same bytes every time
 //   folder_run close DRIVE NAME LOCATION
 //                                   closes DRIVE/NAME into its data file in LOCATION (a first close
@@ -125,8 +125,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr,
-                 "usage: folder_run generate small|mixed|source|both FOLDER | close DRIVE NAME LOCATION | "
-                 "open DRIVE LOCATION\n");
+    std::fprintf(
+        stderr,
+        "usage: folder_run generate small|mixed|large|source|both FOLDER | close DRIVE NAME LOCATION | "
+        "open DRIVE LOCATION\n");
     return 2;
 }
