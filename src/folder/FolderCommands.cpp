@@ -169,10 +169,10 @@ void ChangePasswordItem(State& st, Ui& ui, FolderUi& fui) {
     AfterClose(st, ui, fui);
 }
 
-void ListOrOpenItem(State& st, Ui& ui, FolderUi& fui, int index) {
+void ListOrOpenItem(State& st, Ui& ui, FolderUi& fui, FolderFileCommand command) {
     ProcessOf(st).OpenedFromManager = false;
     if (RefusedWhileOpen(st, ui, fui)) return;
-    const bool listing = index == MenuFileList;
+    const bool listing = command == FolderFileCommand::FileList;
     if (!AskPassword(
             st, fui,
             {PasswordKindFolder, PasswordAsk::Existing, listing ? "File list" : "Open folder", "Password"}))
@@ -222,31 +222,29 @@ void BackItem(State& st, Ui& ui, FolderUi& fui) {
 
 }  // namespace
 
-void RunFolderFileCommand(State& st, Ui& ui, FolderUi& fui, int index) {
-    if (index != MenuBack && !LocationExists(SettingsOf(st).PrivateFolderLocation)) {
+void RunFolderFileCommand(State& st, Ui& ui, FolderUi& fui, FolderFileCommand command) {
+    if (command != FolderFileCommand::Back && !LocationExists(SettingsOf(st).PrivateFolderLocation)) {
         FolderMessage(st, fui, LocationMissingMessage);
         return;
     }
     ListsOf(st).CurrentFileAttributes = 0;
     DialogOf(st).BrowseFolder = SettingsOf(st).PrivateFolderDrive;
-    switch (index) {
-        case MenuNewFolder:
+    switch (command) {
+        case FolderFileCommand::NewFolder:
             return NewFolderItem(st, ui, fui);
-        case MenuChangePassword:
+        case FolderFileCommand::ChangePassword:
             return ChangePasswordItem(st, ui, fui);
-        case MenuDeleteAll:
+        case FolderFileCommand::DeleteAll:
             return DeleteAllCommand(st, ui, fui);
-        case MenuDeleteFolder:
+        case FolderFileCommand::DeleteFolder:
             return DeleteFolderCommand(st, ui, fui);
-        case MenuFileList:
-        case MenuOpenFolder:
-            return ListOrOpenItem(st, ui, fui, index);
-        case MenuCloseFolder:
+        case FolderFileCommand::FileList:
+        case FolderFileCommand::OpenFolder:
+            return ListOrOpenItem(st, ui, fui, command);
+        case FolderFileCommand::CloseFolder:
             return CloseItem(st, ui, fui);
-        case MenuBack:
+        case FolderFileCommand::Back:
             return BackItem(st, ui, fui);
-        default:
-            return;
     }
 }
 

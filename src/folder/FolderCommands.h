@@ -13,19 +13,19 @@ namespace dorvane {
 
 struct State;
 
-enum FolderMenuItem : int {
-    MenuNewFolder = 1,
-    MenuChangePassword = 2,
-    MenuDeleteAll = 3,
-    MenuDeleteFolder = 4,
-    MenuFileList = 5,
-    MenuOpenFolder = 6,
-    MenuCloseFolder = 7,
-    MenuBack = 8,
+// The File menu's items, numbered in the menu's order (Back is its "E&xit").
+enum class FolderFileCommand {
+    NewFolder = 1,
+    ChangePassword = 2,
+    DeleteAll = 3,
+    DeleteFolder = 4,
+    FileList = 5,
+    OpenFolder = 6,
+    CloseFolder = 7,
+    Back = 8,
 };
 
-// Runs item index (1 to 8); any other index does nothing after the entry checks.
-void RunFolderFileCommand(State& st, Ui& ui, FolderUi& fui, int index);
+void RunFolderFileCommand(State& st, Ui& ui, FolderUi& fui, FolderFileCommand command);
 
 // The end of a password change, once the folder is written under newBase: the new base's empty
 // session slots take streamed, durable copies of its data file (as many as OldFilesCount keeps),

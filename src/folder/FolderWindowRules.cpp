@@ -50,9 +50,12 @@ FolderWindowEnabling FolderWindowEnablingFor(int readOnlyFolder, int logFileOn,
     return e;
 }
 
-int FolderFileItemForButton(int index) {
-    static constexpr int items[] = {0, 8, 1, 4, 5, 6, 7, 0, 0};
-    return index >= 1 && index <= 8 ? items[index] : 0;
+std::optional<FolderFileCommand> FolderFileCommandForButton(int button) {
+    using enum FolderFileCommand;
+    static constexpr std::optional<FolderFileCommand> commands[] = {std::nullopt, Back,         NewFolder,
+                                                                    DeleteFolder, FileList,     OpenFolder,
+                                                                    CloseFolder,  std::nullopt, std::nullopt};
+    return button >= 1 && button <= 8 ? commands[button] : std::nullopt;
 }
 
 std::array<std::string, 4> TimeLeftBoxLabels(const std::string& text) {

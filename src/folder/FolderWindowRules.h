@@ -4,7 +4,10 @@
 // Plain functions, so that the window only applies them.
 
 #include <array>
+#include <optional>
 #include <string>
+
+#include "folder/FolderCommands.h"
 
 namespace dorvane {
 
@@ -36,9 +39,10 @@ FolderWindowEnabling FolderWindowEnablingFor(int readOnlyFolder, int logFileOn,
 // Tooltips of the toolbar buttons 1 to 8 (entry 0 unused).
 extern const std::array<const char*, 9> FolderButtonTips;
 
-// The File menu item a toolbar button runs (Back is Exit); 0 for the buttons that run something
-// else (7 the password manager, 8 the help) and for any other index.
-int FolderFileItemForButton(int index);
+// The File menu command the toolbar button at position 1 to 8 runs (Back is the menu's Exit);
+// none for the buttons that run something else (7 the password manager, 8 the help) and for any
+// other position.
+std::optional<FolderFileCommand> FolderFileCommandForButton(int button);
 
 // The four labels of the time-left box, from the text the storage operation gives: its first row
 // is the rate caption and the rate, its second "Time left : " and the time. Each row is split

@@ -213,12 +213,12 @@ void SwapInSession(const std::string& location, const std::string& base, const s
     FlushFolder(location);
 }
 
-bool RunFolderUtility(State& st, Ui& ui, FolderUi& fui, int index) {
+bool RunFolderUtility(State& st, Ui& ui, FolderUi& fui, FolderUtility utility) {
     if (!LocationExists(SettingsOf(st).PrivateFolderLocation)) {
         FolderMessage(st, fui, LocationMissingMessage);
         return false;
     }
-    if (index != 3) return true;
+    if (utility != FolderUtility::OldSessionRecovery) return true;
 
     ProcessOf(st).OpenedFromManager = false;
     if (!ProcessOf(st).OpenFolderFileBase.empty()) {

@@ -55,11 +55,18 @@ bool SessionHoldsEmptyFolder(const std::string& path);
 // name back and RuntimeError is thrown.
 void SwapInSession(const std::string& location, const std::string& base, const std::string& session);
 
-// The Utilities menu (1 Backup, 2 Log file, 3 Old session recovery): every item first checks the
-// encrypted-files location (false when it is missing, after saying so with the File menu's
-// message); item 3 then refuses while a folder is open, asks the folder password and shows the
-// session picker over the base's old sessions.
-bool RunFolderUtility(State& st, Ui& ui, FolderUi& fui, int index);
+// The Utilities menu's items, numbered in the menu's order.
+enum class FolderUtility {
+    Backup = 1,
+    LogFile = 2,
+    OldSessionRecovery = 3,
+};
+
+// Every item first checks the encrypted-files location (false when it is missing, after saying so
+// with the File menu's message); Backup and Log file open their submenus on true. Old session
+// recovery then refuses while a folder is open, asks the folder password and shows the session
+// picker over the base's old sessions.
+bool RunFolderUtility(State& st, Ui& ui, FolderUi& fui, FolderUtility utility);
 
 extern const char* const SessionsNotFoundMessage;
 extern const char* const RecoverQuestionWithData;

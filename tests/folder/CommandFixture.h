@@ -118,7 +118,7 @@ class CommandTest : public FolderTest {
         KeysOf(st) = PasswordKeySet{};
     }
 
-    void Click(int item) { RunFolderFileCommand(st, ui, fui, item); }
+    void Click(FolderFileCommand command) { RunFolderFileCommand(st, ui, fui, command); }
 
     std::string BaseOf(const std::string& password) const {
         return DeriveKeyMaterial(CipherOf(st), password, PasswordKindFolder)->FolderFileBase;
@@ -132,7 +132,7 @@ class CommandTest : public FolderTest {
     void MakeOpenFolder(const std::string& password, const std::string& name = "Docs") {
         fui.passwords.push_back(password);
         ui.enterAnswers.push_back(name);
-        Click(MenuNewFolder);
+        Click(FolderFileCommand::NewFolder);
         ASSERT_EQ(ProcessOf(st).OpenFolderFileBase, BaseOf(password));
         ASSERT_TRUE(IsDirectory(drive + name));
         Make(name + "/sub");

@@ -28,15 +28,18 @@ namespace {
 
 TEST_F(CommandTest, AMissingLocationStopsEveryItemButBack) {
     SettingsOf(st).PrivateFolderLocation = home.Path("gone");
-    for (int item = MenuNewFolder; item <= MenuCloseFolder; ++item) {
-        SCOPED_TRACE(item);
+    for (FolderFileCommand item :
+         {FolderFileCommand::NewFolder, FolderFileCommand::ChangePassword, FolderFileCommand::DeleteAll,
+          FolderFileCommand::DeleteFolder, FolderFileCommand::FileList, FolderFileCommand::OpenFolder,
+          FolderFileCommand::CloseFolder}) {
+        SCOPED_TRACE(static_cast<int>(item));
         ClearShown();
         Click(item);
         EXPECT_EQ(ui.messages, std::vector<std::string>{LocationMissingMessage});
         EXPECT_TRUE(fui.passwordDialogs.empty());
     }
     ClearShown();
-    Click(MenuBack);
+    Click(FolderFileCommand::Back);
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(fui.unloads, 1);
 
@@ -47,14 +50,15 @@ TEST_F(CommandTest, AMissingLocationStopsEveryItemButBack) {
     Write(home.Path("plain-file"), "x");
     EXPECT_FALSE(LocationExists(home.Path("plain-file")));
     ClearShown();
-    Click(MenuOpenFolder);
+    Click(FolderFileCommand::OpenFolder);
     EXPECT_EQ(fui.passwordDialogs, std::vector<std::string>{"Open folder|Password|2"});
 }
 
 TEST_F(CommandTest, ItemsThatNeedNoOpenFolderAreRefusedWhileOneIsOpen) {
     MakeOpenFolder("Alpha one");
-    for (int item : {MenuNewFolder, MenuFileList, MenuOpenFolder}) {
-        SCOPED_TRACE(item);
+    for (FolderFileCommand item :
+         {FolderFileCommand::NewFolder, FolderFileCommand::FileList, FolderFileCommand::OpenFolder}) {
+        SCOPED_TRACE(static_cast<int>(item));
         ClearShown();
         const int beeps = ui.beeps;
         ProcessOf(st).OpenedFromManager = true;
@@ -70,7 +74,7 @@ TEST_F(CommandTest, ItemsThatNeedNoOpenFolderAreRefusedWhileOneIsOpen) {
 TEST_F(CommandTest, CloseThenOpenGivesTheSameTreeBack) {
     MakeOpenFolder("Alpha one");
     const Tree before = TreeOf("Docs");
-    Click(MenuCloseFolder);
+    Click(FolderFileCommand::CloseFolder);
     EXPECT_TRUE(fui.passwordDialogs.empty()) << "the keys of the folder's own password are still there";
     EXPECT_FALSE(PathExists(drive + "Docs"));
     EXPECT_EQ(StoredUnder("Alpha one", FileOf("Alpha one", ".dat")), before);
@@ -80,7 +84,7 @@ TEST_F(CommandTest, CloseThenOpenGivesTheSameTreeBack) {
 
     ClearShown();
     fui.passwords.push_back("Alpha one");
-    Click(MenuOpenFolder);
+    Click(FolderFileCommand::OpenFolder);
     EXPECT_EQ(fui.passwordDialogs, std::vector<std::string>{"Open folder|Password|2"});
     EXPECT_EQ(TreeOf("Docs"), before);
     EXPECT_EQ(ProcessOf(st).OpenFolderFileBase, BaseOf("Alpha one"));
@@ -93,7 +97,7 @@ TEST_F(CommandTest, AFolderNameBeyondAsciiComesBackAsItWasMade) {
     const std::string name = "Notes \xC3\xA9";
     ui.enterAnswers.push_back("nOTES \xC3\xA9");
     fui.passwords.push_back("Alpha one");
-    Click(MenuNewFolder);
+    Click(FolderFileCommand::NewFolder);
     ASSERT_TRUE(IsDirectory(drive + name));
     EXPECT_EQ(Read(FileOf("Alpha one", ".dat")), CodeDirName(name));
     EXPECT_EQ(ui.messages,
@@ -102,22 +106,22 @@ TEST_F(CommandTest, AFolderNameBeyondAsciiComesBackAsItWasMade) {
     Put(name + "/caf\xC3\xA9.txt", "beans");
     const Tree before = TreeOf(name);
     ClearShown();
-    Click(MenuCloseFolder);
+    Click(FolderFileCommand::CloseFolder);
     EXPECT_FALSE(PathExists(drive + name));
     fui.passwords.push_back("Alpha one");
-    Click(MenuOpenFolder);
+    Click(FolderFileCommand::OpenFolder);
     EXPECT_TRUE(IsDirectory(drive + name));
     EXPECT_EQ(TreeOf(name), before);
 }
 
 TEST_F(CommandTest, FileListShowsWhatTheDataFileHoldsAndLeavesItClosed) {
     MakeOpenFolder("Alpha one");
-    Click(MenuCloseFolder);
+    Click(FolderFileCommand::CloseFolder);
     const std::string data = Read(FileOf("Alpha one", ".dat"));
     ClearShown();
     ProcessOf(st).OpenedFromManager = true;
     fui.passwords.push_back("Alpha one");
-    Click(MenuFileList);
+    Click(FolderFileCommand::FileList);
     EXPECT_EQ(fui.passwordDialogs, std::vector<std::string>{"File list|Password|2"});
     EXPECT_EQ(fui.listedCounts, std::vector<int>{2});
     for (const char* stored : {"Docs/a.txt", "Docs/sub/b.bin"})
@@ -138,7 +142,7 @@ TEST_F(CommandTest, AClosePasswordWithNoFolderOpenClosesTheFolderLeftOpen) {
     ProcessOf(st).LeftOpenFolderBase = ProcessOf(st).OpenFolderFileBase;
     ProcessOf(st).OpenFolderFileBase.clear();
     fui.passwords = {"Alpha one"};
-    Click(MenuCloseFolder);
+    Click(FolderFileCommand::CloseFolder);
     EXPECT_EQ(fui.passwordDialogs, std::vector<std::string>{"Close folder|Password|1"});
     EXPECT_FALSE(PathExists(drive + "Docs"));
     EXPECT_EQ(StoredUnder("Alpha one", FileOf("Alpha one", ".dat")), before);
@@ -147,8 +151,9 @@ TEST_F(CommandTest, AClosePasswordWithNoFolderOpenClosesTheFolderLeftOpen) {
 TEST_F(CommandTest, ListAndOpenWithAPasswordOfNoDataFileLogAnAttempt) {
     MakeOpenFolder("Alpha one");  // a log to write the attempt into
     ProcessOf(st).OpenFolderFileBase.clear();
-    for (const auto& [item, attempt] : {std::pair{MenuFileList, 1}, std::pair{MenuOpenFolder, 2}}) {
-        SCOPED_TRACE(item);
+    for (const auto& [item, attempt] :
+         {std::pair{FolderFileCommand::FileList, 1}, std::pair{FolderFileCommand::OpenFolder, 2}}) {
+        SCOPED_TRACE(static_cast<int>(item));
         ClearShown();
         const std::string logBefore = Read(LogOf("Alpha one"));
         fui.passwords.push_back("Nothing here");
@@ -160,15 +165,17 @@ TEST_F(CommandTest, ListAndOpenWithAPasswordOfNoDataFileLogAnAttempt) {
 }
 
 TEST_F(CommandTest, ACancelledPasswordDialogChangesNothing) {
-    for (int item : {MenuNewFolder, MenuChangePassword, MenuDeleteAll, MenuDeleteFolder, MenuFileList,
-                     MenuOpenFolder, MenuCloseFolder}) {
-        SCOPED_TRACE(item);
+    for (FolderFileCommand item :
+         {FolderFileCommand::NewFolder, FolderFileCommand::ChangePassword, FolderFileCommand::DeleteAll,
+          FolderFileCommand::DeleteFolder, FolderFileCommand::FileList, FolderFileCommand::OpenFolder,
+          FolderFileCommand::CloseFolder}) {
+        SCOPED_TRACE(static_cast<int>(item));
         std::filesystem::remove_all(drive);
         ::mkdir(drive.c_str(), 0700);
         for (const auto& entry : std::filesystem::directory_iterator(PathsOf(st).WinDir))
             if (entry.is_regular_file()) std::filesystem::remove(entry.path());
         ProcessOf(st).OpenFolderFileBase.clear();
-        if (item == MenuChangePassword) MakeOpenFolder("Alpha one");
+        if (item == FolderFileCommand::ChangePassword) MakeOpenFolder("Alpha one");
         const std::vector<std::string> location = NamesIn(SettingsOf(st).PrivateFolderLocation);
         const std::vector<std::string> root = NamesIn(drive);
         ClearShown();
@@ -207,7 +214,7 @@ TEST_F(CommandTest, ACompletedCloseEndsTheProgramOnlyOutsideTrayModeAndNotForThe
         ProcessOf(st).OpenedFromManager = c.fromManager;
         bool ended = false;
         try {
-            Click(MenuCloseFolder);
+            Click(FolderFileCommand::CloseFolder);
         } catch (const ProcessEnded&) {
             ended = true;
         }
@@ -247,7 +254,7 @@ TEST_F(CommandTest, BackWithAFolderOpen) {
         ui.messageAnswers.push_back(c.answer);
         bool ended = false;
         try {
-            Click(MenuBack);
+            Click(FolderFileCommand::Back);
         } catch (const ProcessEnded&) {
             ended = true;
         }
@@ -273,7 +280,7 @@ TEST_F(CommandTest, CloseAsksAgainWhenTheKeysInMemoryAreNotTheOpenFolders) {
         {"change password cancelled, folder password typed again",
          [&] {
              fui.passwords.push_back(std::nullopt);
-             Click(MenuChangePassword);
+             Click(FolderFileCommand::ChangePassword);
          },
          "Alpha one",
          true,
@@ -282,7 +289,7 @@ TEST_F(CommandTest, CloseAsksAgainWhenTheKeysInMemoryAreNotTheOpenFolders) {
          [&] {
              fui.passwords.push_back("Beta two");
              fui.choices.push_back(0);
-             Click(MenuChangePassword);
+             Click(FolderFileCommand::ChangePassword);
          },
          "Alpha one",
          true,
@@ -312,9 +319,9 @@ TEST_F(CommandTest, CloseAsksAgainWhenTheKeysInMemoryAreNotTheOpenFolders) {
         ProcessOf(st).OpenFolderFileBase.clear();
         MakeOpenFolder("Alpha one");
         // A closed and opened folder: its data file holds the tree, not the empty form.
-        Click(MenuCloseFolder);
+        Click(FolderFileCommand::CloseFolder);
         fui.passwords.push_back("Alpha one");
-        Click(MenuOpenFolder);
+        Click(FolderFileCommand::OpenFolder);
         Put("Docs/new.txt", "written since it was opened");
         const Tree before = TreeOf("Docs");
         const std::string dataBefore = Read(FileOf("Alpha one", ".dat"));
@@ -322,7 +329,7 @@ TEST_F(CommandTest, CloseAsksAgainWhenTheKeysInMemoryAreNotTheOpenFolders) {
         ASSERT_EQ(ProcessOf(st).OpenFolderFileBase, BaseOf("Alpha one"));
         ClearShown();
         fui.passwords.push_back(c.retyped);
-        Click(MenuCloseFolder);
+        Click(FolderFileCommand::CloseFolder);
         EXPECT_EQ(fui.passwordDialogs, std::vector<std::string>{"Close folder|Please, re-enter password|2"});
         EXPECT_EQ(ui.messages, c.messages);
         if (c.closed) {
@@ -340,14 +347,14 @@ TEST_F(CommandTest, CloseAsksAgainWhenTheKeysInMemoryAreNotTheOpenFolders) {
 TEST_F(CommandTest, AFailedCloseKeepsTheFolderRecordedAsOpen) {
     MakeOpenFolder("Alpha one");
     const std::string base = ProcessOf(st).OpenFolderFileBase;
-    for (int item : {MenuCloseFolder, MenuBack}) {
-        SCOPED_TRACE(item);
+    for (FolderFileCommand item : {FolderFileCommand::CloseFolder, FolderFileCommand::Back}) {
+        SCOPED_TRACE(static_cast<int>(item));
         Write(InWinDir("Dorvane.tmp"), "(zzzzzzzz)");  // another close's marker: this one must wait
         ClearShown();
         ui.messageAnswers.push_back(1);  // Back: close it now
         Click(item);
         EXPECT_TRUE(PathExists(drive + "Docs/a.txt"));
-        if (item == MenuCloseFolder) {
+        if (item == FolderFileCommand::CloseFolder) {
             EXPECT_EQ(ProcessOf(st).OpenFolderFileBase, base);
             EXPECT_TRUE(fui.captions.empty());
         } else {
@@ -366,7 +373,7 @@ TEST_F(CommandTest, ChangePasswordWritesTheFolderUnderTheNewPasswordAndDropsTheO
     MemoryOf(st).RememberedFolderPassword = "Alpha one";
     fui.passwords = {"Beta two", "Beta two"};
     fui.choices = {1};
-    Click(MenuChangePassword);
+    Click(FolderFileCommand::ChangePassword);
 
     EXPECT_EQ(fui.passwordDialogs, (std::vector<std::string>{"Change password|New password|1",
                                                              "Close folder|Please, re-enter password|2"}));
@@ -384,7 +391,7 @@ TEST_F(CommandTest, ChangePasswordWritesTheFolderUnderTheNewPasswordAndDropsTheO
 }
 
 TEST_F(CommandTest, ChangePasswordRefusals) {
-    Click(MenuChangePassword);
+    Click(FolderFileCommand::ChangePassword);
     EXPECT_EQ(ui.messages, std::vector<std::string>{OpenFolderFirstMessage});
     EXPECT_TRUE(fui.passwordDialogs.empty());
 
@@ -395,7 +402,7 @@ TEST_F(CommandTest, ChangePasswordRefusals) {
     const std::vector<std::string> files = NamesIn(SettingsOf(st).PrivateFolderLocation);
     ClearShown();
     fui.passwords = {"Beta two"};
-    Click(MenuChangePassword);
+    Click(FolderFileCommand::ChangePassword);
     EXPECT_EQ(ui.messages, std::vector<std::string>{SimilarFileMessage});
     EXPECT_EQ(Read(FileOf("Beta two", ".dat")), "another folder's data file");
     EXPECT_EQ(NamesIn(SettingsOf(st).PrivateFolderLocation), files);
@@ -417,7 +424,7 @@ TEST_F(CommandTest, ChangePasswordEndsAsACloseDoes) {
         fui.choices = {1};
         bool ended = false;
         try {
-            Click(MenuChangePassword);
+            Click(FolderFileCommand::ChangePassword);
         } catch (const ProcessEnded&) {
             ended = true;
         }
@@ -486,22 +493,22 @@ TEST_F(CommandTest, ChangePasswordsCopiesAndDeletionsUnderFailures) {
 // the new password replaces it without asking whether the folder is the one opened: it is.
 TEST_F(CommandTest, AChangeOfPasswordKilledLeavesTheFolderNotedForTheNewPassword) {
     MakeOpenFolder("Alpha one");
-    Click(MenuCloseFolder);
+    Click(FolderFileCommand::CloseFolder);
     fui.passwords = {"Alpha one"};
-    Click(MenuOpenFolder);
+    Click(FolderFileCommand::OpenFolder);
     ASSERT_EQ(ProcessOf(st).OpenFolderFileBase, BaseOf("Alpha one"));
     const Tree before = TreeOf("Docs");
     ClearShown();
     fui.passwords = {"Beta two", "Beta two"};
     fui.choices = {1};
-    ASSERT_EQ(RunKilledAtNamedStep("close.body-written", [&] { Click(MenuChangePassword); }),
+    ASSERT_EQ(RunKilledAtNamedStep("close.body-written", [&] { Click(FolderFileCommand::ChangePassword); }),
               ChildEnd::Killed);
     ASSERT_TRUE(PathExists(FileOf("Beta two", ".dat")));
     RepairAfterInterruption(st, ui);
     ProcessOf(st).OpenFolderFileBase.clear();
     ClearShown();
     fui.passwords = {"Beta two"};
-    Click(MenuCloseFolder);
+    Click(FolderFileCommand::CloseFolder);
     EXPECT_EQ(std::count(ui.messages.begin(), ui.messages.end(), CloseNotOpenedQuestion), 0);
     EXPECT_FALSE(PathExists(drive + "Docs"));
     EXPECT_EQ(StoredUnder("Beta two", FileOf("Beta two", ".dat")), before);

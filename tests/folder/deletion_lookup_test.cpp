@@ -16,10 +16,10 @@ namespace {
 
 TEST_F(CommandTest, ADataFileThatCannotBeLookedAtIsNoMissingOne) {
     MakeOpenFolder("Alpha one");
-    Click(MenuCloseFolder);
+    Click(FolderFileCommand::CloseFolder);
     ASSERT_FALSE(PathExists(drive + "Docs"));
     const std::string data = Read(FileOf("Alpha one", ".dat"));
-    for (const int item : {MenuDeleteAll, MenuDeleteFolder}) {
+    for (const FolderFileCommand item : {FolderFileCommand::DeleteAll, FolderFileCommand::DeleteFolder}) {
         const auto run = [&](FaultPlan& plan) {
             ClearShown();
             fui.passwords = {"Alpha one"};
@@ -37,7 +37,7 @@ TEST_F(CommandTest, ADataFileThatCannotBeLookedAtIsNoMissingOne) {
         EXPECT_TRUE(ui.enterPrompts.empty());
         for (long n = 1; n <= counting.Calls(FaultKind::Open); ++n) {
             for (const int error : {EIO, EACCES}) {
-                SCOPED_TRACE(std::to_string(item) + ": open #" + std::to_string(n) + " " +
+                SCOPED_TRACE(std::to_string(static_cast<int>(item)) + ": open #" + std::to_string(n) + " " +
                              std::to_string(error));
                 FaultPlan plan;
                 plan.FailCall(FaultKind::Open, n, error);

@@ -26,12 +26,12 @@ class DeletionTest : public CommandTest {
     // parked session; open again on disk when open is set.
     void MakeClosedFolder(bool open) {
         MakeOpenFolder("Alpha one");
-        Click(MenuCloseFolder);
+        Click(FolderFileCommand::CloseFolder);
         ASSERT_FALSE(PathExists(drive + "Docs"));
         for (const char* ext : {".old", ".ol1", ".ol9", ".bad", ".rot"}) Write(FileOf("Alpha one", ext), ext);
         if (open) {
             fui.passwords.push_back("Alpha one");
-            Click(MenuOpenFolder);
+            Click(FolderFileCommand::OpenFolder);
             ASSERT_TRUE(PathExists(drive + "Docs/a.txt"));
         }
         ClearShown();
@@ -64,7 +64,7 @@ TEST_F(DeletionTest, DeleteAllAsksBeforeRemovingAnythingAndNoKeepsEverything) {
             const std::string log = Read(LogOf("Alpha one"));
             fui.passwords = {"Alpha one"};
             ui.messageAnswers.push_back(answer);
-            Click(MenuDeleteAll);
+            Click(FolderFileCommand::DeleteAll);
             EXPECT_EQ(fui.passwordDialogs, std::vector<std::string>{"Delete all|Password|1"});
             EXPECT_EQ(ui.messages, std::vector<std::string>{EraseAllQuestion});
             EXPECT_EQ(fui.disables, 1);
@@ -134,7 +134,7 @@ TEST_F(DeletionTest, DeleteAllWithoutADataFileAsksForTheFolderAndForTheOldSessio
         fui.passwords = {"Alpha one"};
         ui.enterAnswers.push_back(c.typed);
         ui.messageAnswers = c.answers;
-        Click(MenuDeleteAll);
+        Click(FolderFileCommand::DeleteAll);
         EXPECT_EQ(ui.enterPrompts, std::vector<std::string>{DeleteNameLabel});
         EXPECT_EQ(ui.messages, c.messages);
         EXPECT_EQ(PathExists(drive + "Docs"), !c.folderGone);
@@ -162,7 +162,7 @@ TEST_F(DeletionTest, DeleteFolderOfTheOpenFolderAsksFirstAndKeepsTheEncryptedFil
         const std::string log = Read(LogOf("Alpha one"));
         ClearKeyMaterial(KeysOf(st));  // no password is needed for the open folder
         ui.messageAnswers.push_back(answer);
-        Click(MenuDeleteFolder);
+        Click(FolderFileCommand::DeleteFolder);
         EXPECT_TRUE(fui.passwordDialogs.empty());
         EXPECT_EQ(ui.messages, std::vector<std::string>{DeleteOpenFolderQuestion});
         EXPECT_EQ(FilesOfAlpha(), files);
@@ -185,7 +185,7 @@ TEST_F(DeletionTest, DeleteFolderWithAPasswordWhoseFolderIsNotOnTheDrive) {
     const auto files = FilesOfAlpha();
     const std::string log = Read(LogOf("Alpha one"));
     fui.passwords = {"Alpha one"};
-    Click(MenuDeleteFolder);
+    Click(FolderFileCommand::DeleteFolder);
     EXPECT_EQ(fui.passwordDialogs, std::vector<std::string>{"Delete folder|Password|2"});
     EXPECT_EQ(ui.messages,
               std::vector<std::string>{"\n\n<Docs> FOLDER DOESN'T EXIST ON " + drive + " DISK DRIVE !"});
@@ -194,8 +194,8 @@ TEST_F(DeletionTest, DeleteFolderWithAPasswordWhoseFolderIsNotOnTheDrive) {
 }
 
 TEST_F(DeletionTest, ADataFileUnderThreeBytesIsDeletedAndTheProgramEnds) {
-    for (int item : {MenuDeleteAll, MenuDeleteFolder}) {
-        SCOPED_TRACE(item);
+    for (FolderFileCommand item : {FolderFileCommand::DeleteAll, FolderFileCommand::DeleteFolder}) {
+        SCOPED_TRACE(static_cast<int>(item));
         Reset();
         Write(FileOf("Alpha one", ".dat"), "ab");
         Make("Ab");
@@ -255,9 +255,9 @@ TEST_F(DeletionTest, UnsafeFolderNamesRemoveNothing) {
     }
     const std::string location = SettingsOf(st).PrivateFolderLocation;
     for (const Row& row : rows) {
-        for (const int item : {MenuDeleteAll, MenuDeleteFolder}) {
+        for (const FolderFileCommand item : {FolderFileCommand::DeleteAll, FolderFileCommand::DeleteFolder}) {
             SCOPED_TRACE(std::string(row.what) +
-                         (item == MenuDeleteAll ? ", delete all" : ", delete folder"));
+                         (item == FolderFileCommand::DeleteAll ? ", delete all" : ", delete folder"));
             ::umount(mountPoint.c_str());
             SettingsOf(st).PrivateFolderLocation = location;
             Reset();

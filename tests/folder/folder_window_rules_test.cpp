@@ -48,8 +48,12 @@ TEST(FolderWindowRules, ReadOnlyDisablesTheWritingCommandsButNotChangePassword) 
 }
 
 TEST(FolderWindowRules, ToolbarRunsTheMatchingFileItems) {
-    const int items[] = {0, 8, 1, 4, 5, 6, 7, 0, 0, 0};
-    for (int index = 0; index <= 9; ++index) EXPECT_EQ(FolderFileItemForButton(index), items[index]) << index;
+    using enum FolderFileCommand;
+    const std::optional<FolderFileCommand> commands[] = {std::nullopt, Back,        NewFolder,   DeleteFolder,
+                                                         FileList,     OpenFolder,  CloseFolder, std::nullopt,
+                                                         std::nullopt, std::nullopt};
+    for (int button = 0; button <= 9; ++button)
+        EXPECT_EQ(FolderFileCommandForButton(button), commands[button]) << button;
     EXPECT_STREQ(FolderButtonTips[1], " Back ");
     EXPECT_STREQ(FolderButtonTips[7], " Open password manager ");
 }

@@ -20,7 +20,7 @@ class NewFolderTest : public CommandTest {
     void Create(const std::string& typed) {
         fui.passwords = {"Alpha one"};
         ui.enterAnswers.push_back(typed);
-        Click(MenuNewFolder);
+        Click(FolderFileCommand::NewFolder);
     }
     std::string DataFile() const { return FileOf("Alpha one", ".dat"); }
 };

@@ -303,14 +303,16 @@ TEST_F(SessionRecoveryTest, EmptySessionIsTheCodedNameAlone) {
 TEST_F(SessionRecoveryTest, MenuChecksTheLocationForEveryItem) {
     ScriptedFolderUi fui(st, ui);
     SettingsOf(st).PrivateFolderLocation = location + "/gone";
-    for (int index : {1, 2, 3}) EXPECT_FALSE(RunFolderUtility(st, ui, fui, index));
+    for (FolderUtility utility :
+         {FolderUtility::Backup, FolderUtility::LogFile, FolderUtility::OldSessionRecovery})
+        EXPECT_FALSE(RunFolderUtility(st, ui, fui, utility));
     EXPECT_EQ(ui.messages, std::vector<std::string>(3, LocationMissingMessage));
     EXPECT_EQ(fui.calls, (std::vector<std::string>{"message", "message", "message"}));
 
     // A symlink to the location is the location.
     ::symlink(location.c_str(), (location + "-link").c_str());
     SettingsOf(st).PrivateFolderLocation = location + "-link";
-    EXPECT_TRUE(RunFolderUtility(st, ui, fui, 1));
+    EXPECT_TRUE(RunFolderUtility(st, ui, fui, FolderUtility::Backup));
     EXPECT_EQ(ui.messages.size(), 3u);
 }
 
@@ -318,7 +320,7 @@ TEST_F(SessionRecoveryTest, RecoveryRefusesWithAFolderOpenAndEndsQuietlyOnCancel
     ScriptedFolderUi fui(st, ui);
     ProcessOf(st).OpenFolderFileBase = "(Other123)";
     ProcessOf(st).OpenedFromManager = true;
-    RunFolderUtility(st, ui, fui, 3);
+    RunFolderUtility(st, ui, fui, FolderUtility::OldSessionRecovery);
     EXPECT_FALSE(ProcessOf(st).OpenedFromManager);
     EXPECT_EQ(ui.messages, std::vector<std::string>{CloseOpenFolderFirstMessage});
     EXPECT_EQ(fui.calls, (std::vector<std::string>{"message"}));
@@ -327,7 +329,7 @@ TEST_F(SessionRecoveryTest, RecoveryRefusesWithAFolderOpenAndEndsQuietlyOnCancel
     ui.messages.clear();
     fui.calls.clear();
     Write(At(".old"), "old");
-    RunFolderUtility(st, ui, fui, 3);
+    RunFolderUtility(st, ui, fui, FolderUtility::OldSessionRecovery);
     EXPECT_EQ(fui.calls, (std::vector<std::string>{"password"}));
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_FALSE(PathExists(InWinDir(std::string(Base) + ".log")));
@@ -349,7 +351,7 @@ TEST_F(SessionRecoveryTest, RecoveryLogsBeforeThePickerOrLogsTheFailedAttempt) {
     Write(At(".old"), "old");
     Write(At(".ol1"), "ol1");
     ProcessOf(st).ManagerUnlocked = true;
-    RunFolderUtility(st, ui, fui, 3);
+    RunFolderUtility(st, ui, fui, FolderUtility::OldSessionRecovery);
     EXPECT_TRUE(loggedFirst);
     EXPECT_FALSE(ProcessOf(st).ManagerUnlocked);
     EXPECT_EQ(fui.calls, (std::vector<std::string>{"password", "aside", "picker", "back"}));
@@ -358,7 +360,7 @@ TEST_F(SessionRecoveryTest, RecoveryLogsBeforeThePickerOrLogsTheFailedAttempt) {
     // A password with no old session: attempt 6 in every folder log and the message.
     fui.calls.clear();
     fui.password = "(Zzzz9999)";
-    RunFolderUtility(st, ui, fui, 3);
+    RunFolderUtility(st, ui, fui, FolderUtility::OldSessionRecovery);
     EXPECT_EQ(ui.messages, std::vector<std::string>{SessionsNotFoundMessage});
     EXPECT_NE(Read(InWinDir(std::string(Base) + ".log")).find(AttemptText(6)), std::string::npos);
     EXPECT_EQ(fui.calls, (std::vector<std::string>{"password"}));
@@ -369,7 +371,7 @@ TEST_F(SessionRecoveryTest, RecoveryFinishesALeftoverSwapBeforeListing) {
     fui.password = Base;
     Write(At(".dat"), "current");
     Write(At(".tmp"), "cut short");
-    RunFolderUtility(st, ui, fui, 3);
+    RunFolderUtility(st, ui, fui, FolderUtility::OldSessionRecovery);
     EXPECT_EQ(Files(), (std::map<std::string, std::string>{{".dat", "current"}, {".old", "cut short"}}));
     EXPECT_EQ(ListsOf(st).SessionFileCount, 1);
 }

@@ -120,10 +120,10 @@ class SecretResidueTest : public testing::FolderTest {
         DialogOf(st).PasswordKind = PasswordKindFolder;
         ProcessOf(st).FoldersFormActive = true;
         ui.enterAnswers = {"Docs"};
-        RunFolderFileCommand(st, ui, folder, MenuNewFolder);
+        RunFolderFileCommand(st, ui, folder, FolderFileCommand::NewFolder);
         WriteUnbuffered(drive + "Docs/letter.txt", contents);
-        RunFolderFileCommand(st, ui, folder, MenuCloseFolder);
-        RunFolderFileCommand(st, ui, folder, MenuOpenFolder);
+        RunFolderFileCommand(st, ui, folder, FolderFileCommand::CloseFolder);
+        RunFolderFileCommand(st, ui, folder, FolderFileCommand::OpenFolder);
         if (!IsRegularFile(drive + "Docs/letter.txt")) return {"the folder did not open"};
         return {};
     }
@@ -246,7 +246,7 @@ TEST_F(SecretResidueTest, AWrongFolderPasswordAndItsKeysAreForgottenWhenItIsRefu
         FolderWindowUi folder(st, ui, wrongPassword);
         DialogOf(st).PasswordKind = PasswordKindFolder;
         ProcessOf(st).FoldersFormActive = true;
-        RunFolderFileCommand(st, ui, folder, MenuOpenFolder);
+        RunFolderFileCommand(st, ui, folder, FolderFileCommand::OpenFolder);
         std::vector<std::string> problems;
         if (ui.messages.empty() || ui.messages.back().find("ENCODED DATA NOT FOUND") == std::string::npos)
             problems.push_back("the wrong password was not refused");

@@ -39,8 +39,8 @@ FormFolders* FolderWindows::Window() const {
 void FolderWindows::Open() {
     if (!form_) {
         FormFolders::Hooks hooks;
-        hooks.FileCommand = [this](int index) { FileCommand(state_, ui_, *this, index); };
-        hooks.Utilities = [this](int index) { return Utilities(state_, ui_, *this, index); };
+        hooks.FileCommand = [this](FolderFileCommand command) { FileCommand(state_, ui_, *this, command); };
+        hooks.Utilities = [this](FolderUtility utility) { return Utilities(state_, ui_, *this, utility); };
         hooks.Closed = [this] { form_ = nullptr; };
         form_ = new FormFolders(state_, ui_, wiring_, std::move(hooks));
     }
@@ -56,7 +56,7 @@ void FolderWindows::Open() {
 void FolderWindows::RunAutoOpen() {
     if (!form_ || !ProcessOf(state_).AutoOpenRequest) return;
     ProcessOf(state_).AutoOpenRequest = false;
-    form_->OnFileMenuItemClicked(6);
+    form_->OnFileMenuItemClicked(FolderFileCommand::OpenFolder);
 }
 
 void FolderWindows::Unload() {

@@ -9,6 +9,8 @@
 
 #include "core/Ui.h"
 #include "core/forms/Wiring.h"
+#include "folder/FolderCommands.h"
+#include "folder/SessionRecovery.h"
 #include "folder/store/FolderUi.h"
 
 namespace dorvane {
@@ -20,7 +22,8 @@ class FormFolders;
 class FolderWindows : public QObject, public FolderUi {
     Q_OBJECT
   public:
-    using Command = std::function<void(State& state, Ui& ui, FolderUi& fui, int index)>;
+    using Command = std::function<void(State& state, Ui& ui, FolderUi& fui, FolderFileCommand command)>;
+    using Utility = std::function<bool(State& state, Ui& ui, FolderUi& fui, FolderUtility utility)>;
 
     FolderWindows(State& state, Ui& ui, const Wiring& wiring, QObject* parent = nullptr);
     ~FolderWindows() override;
@@ -33,7 +36,7 @@ class FolderWindows : public QObject, public FolderUi {
 
     // The File menu's commands and the Utilities menu; tests replace them.
     Command FileCommand;
-    std::function<bool(State& state, Ui& ui, FolderUi& fui, int index)> Utilities;
+    Utility Utilities;
 
     // FolderUi. The window is hidden while one of its dialogs is up, and while the engine has it
     // step aside; it comes back when the last of them ends.

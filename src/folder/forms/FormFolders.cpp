@@ -82,7 +82,8 @@ void FormFolders::BuildMenus() {
                                "&Open folder", "&Close folder",  "E&xit"};
     for (int i = 1; i <= 8; ++i) {
         QAction* item = topMenus[1]->addAction(fileItems[i]);
-        connect(item, &QAction::triggered, this, [this, i] { OnFileMenuItemClicked(i); });
+        const auto command = static_cast<FolderFileCommand>(i);
+        connect(item, &QAction::triggered, this, [this, command] { OnFileMenuItemClicked(command); });
         fileMenuItems[static_cast<std::size_t>(i)] = item;
     }
     topMenus[2] = bar->addMenu("&Password manager");
@@ -93,7 +94,7 @@ void FormFolders::BuildMenus() {
     connect(RemoveSettings, &QAction::triggered, this, [this] { Run(wiring_.ErasePasswordManager); });
     BuildUtilitiesMenu();
     helpItem = bar->addAction("&?");
-    connect(helpItem, &QAction::triggered, this, [this] { OnMenuBarClicked(4); });
+    connect(helpItem, &QAction::triggered, this, &FormFolders::OnHelpClicked);
     for (int i = 1; i <= 3; ++i)
         connect(topMenus[static_cast<std::size_t>(i)], &QMenu::aboutToShow, this,
                 [this] { ClearHoverBorders(); });
@@ -103,9 +104,10 @@ void FormFolders::BuildUtilitiesMenu() {
     topMenus[3] = menuBar()->addMenu("&Utilities");
     QMenu* backup = topMenus[3]->addMenu("&Backup");
     QMenu* log = topMenus[3]->addMenu("&Log file");
-    utilityItems[1] = backup->menuAction();
-    utilityItems[2] = log->menuAction();
-    utilityItems[3] = topMenus[3]->addAction("&Old session recovery");
+    utilityItems[static_cast<std::size_t>(FolderUtility::Backup)] = backup->menuAction();
+    utilityItems[static_cast<std::size_t>(FolderUtility::LogFile)] = log->menuAction();
+    utilityItems[static_cast<std::size_t>(FolderUtility::OldSessionRecovery)] =
+        topMenus[3]->addAction("&Old session recovery");
     const char* backupItems[] = {nullptr, "&Make backup", "&Restore backup"};
     const char* logItems[] = {nullptr, "&Delete", "&Show"};
     for (int i = 1; i <= 2; ++i) {
@@ -117,17 +119,18 @@ void FormFolders::BuildUtilitiesMenu() {
                 [this, i] { Run([this, i] { wiring_.FolderLogFile(i); }); });
     }
     // Opening a submenu already checks the location: a missing one is said before any choice.
-    for (const int index : {1, 2}) {
-        QMenu* submenu = index == 1 ? backup : log;
-        connect(submenu, &QMenu::aboutToShow, this, [this, index] {
+    for (const FolderUtility utility : {FolderUtility::Backup, FolderUtility::LogFile}) {
+        QMenu* submenu = utility == FolderUtility::Backup ? backup : log;
+        connect(submenu, &QMenu::aboutToShow, this, [this, utility] {
             if (LocationExists(SettingsOf(state_).PrivateFolderLocation)) return;
-            QTimer::singleShot(0, this, [this, index] {
+            QTimer::singleShot(0, this, [this, utility] {
                 while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-                OnUtilityItemClicked(index);
+                OnUtilityItemClicked(utility);
             });
         });
     }
-    connect(utilityItems[3], &QAction::triggered, this, [this] { OnUtilityItemClicked(3); });
+    connect(UtilityItem(FolderUtility::OldSessionRecovery), &QAction::triggered, this,
+            [this] { OnUtilityItemClicked(FolderUtility::OldSessionRecovery); });
 }
 
 void FormFolders::BuildToolbar() {
@@ -142,10 +145,11 @@ void FormFolders::BuildToolbar() {
     for (int i = 1; i <= 8; ++i) {
         auto* button = new PictureButton(toolbar);
         button->setObjectName(QString("toolbarButton%1").arg(i));
-        button->setPixmap(DrawFolderPicture(static_cast<FolderPicture>(i), pictureSize));
+        const auto picture = static_cast<FolderPicture>(i);
+        button->setPixmap(DrawFolderPicture(picture, pictureSize));
         PaintButtonColor(button, look.ButtonFaceColor);
         button->setMouseTracking(true);
-        connect(button, &PictureButton::clicked, this, [this, i] { OnToolbarButtonClicked(i); });
+        connect(button, &PictureButton::clicked, this, [this, picture] { OnToolbarButtonClicked(picture); });
         Hover->AddButton(button);
         toolbarButtons[static_cast<std::size_t>(i)] = button;
     }
@@ -247,13 +251,13 @@ void FormFolders::ApplyRules() {
                                              : DrawFolderPicture(FolderPicture::CloseFolder, pictureSize));
 
     const FolderWindowEnabling e = FolderWindowEnablingFor(settings.ReadOnlyFolder, settings.LogFileOn, open);
-    fileMenuItems[1]->setEnabled(e.newFolder);
-    fileMenuItems[2]->setEnabled(e.changePassword);
-    fileMenuItems[3]->setEnabled(e.deleteAll);
-    fileMenuItems[7]->setEnabled(e.closeFolder);
-    utilityItems[1]->setEnabled(e.backup);
-    utilityItems[2]->setEnabled(e.logFile);
-    utilityItems[3]->setEnabled(e.oldSessionRecovery);
+    FileMenuItem(FolderFileCommand::NewFolder)->setEnabled(e.newFolder);
+    FileMenuItem(FolderFileCommand::ChangePassword)->setEnabled(e.changePassword);
+    FileMenuItem(FolderFileCommand::DeleteAll)->setEnabled(e.deleteAll);
+    FileMenuItem(FolderFileCommand::CloseFolder)->setEnabled(e.closeFolder);
+    UtilityItem(FolderUtility::Backup)->setEnabled(e.backup);
+    UtilityItem(FolderUtility::LogFile)->setEnabled(e.logFile);
+    UtilityItem(FolderUtility::OldSessionRecovery)->setEnabled(e.oldSessionRecovery);
     ToolbarButton(FolderPicture::NewFolder)->setEnabled(e.newFolder);
     ToolbarButton(FolderPicture::CloseFolder)->setEnabled(e.closeFolder);
 }
@@ -261,13 +265,15 @@ void FormFolders::ApplyRules() {
 void FormFolders::DisableFormFolder() {
     setEnabled(false);
     for (int i = 1; i <= 8; ++i) toolbarButtons[static_cast<std::size_t>(i)]->hide();
-    fileMenuItems[2]->setEnabled(!ProcessOf(state_).OpenFolderFileBase.empty());
+    FileMenuItem(FolderFileCommand::ChangePassword)
+        ->setEnabled(!ProcessOf(state_).OpenFolderFileBase.empty());
 }
 
 void FormFolders::EnableFormFolder() {
     setEnabled(true);
     for (int i = 1; i <= 8; ++i) toolbarButtons[static_cast<std::size_t>(i)]->show();
-    fileMenuItems[2]->setEnabled(!ProcessOf(state_).OpenFolderFileBase.empty());
+    FileMenuItem(FolderFileCommand::ChangePassword)
+        ->setEnabled(!ProcessOf(state_).OpenFolderFileBase.empty());
 }
 
 void FormFolders::ClearHoverBorders() {
@@ -287,31 +293,30 @@ void FormFolders::Run(const std::function<void()>& command) {
     if (!unloaded_) ApplyRules();
 }
 
-void FormFolders::OnToolbarButtonClicked(int index) {
+void FormFolders::OnToolbarButtonClicked(FolderPicture button) {
     if (working_) return;
     ClearHoverBorders();
     ui_.LetEventsRun();
-    if (const int item = FolderFileItemForButton(index); item != 0) {
-        OnFileMenuItemClicked(item);
-    } else if (index == 7) {
+    if (const auto command = FolderFileCommandForButton(static_cast<int>(button))) {
+        OnFileMenuItemClicked(*command);
+    } else if (button == FolderPicture::PasswordManager) {
         Run(wiring_.OpenPasswordManager);
-    } else if (index == 8) {
-        OnMenuBarClicked(4);
+    } else if (button == FolderPicture::Help) {
+        OnHelpClicked();
     }
 }
 
-void FormFolders::OnFileMenuItemClicked(int index) {
-    Run([this, index] { hooks_.FileCommand(index); });
+void FormFolders::OnFileMenuItemClicked(FolderFileCommand command) {
+    Run([this, command] { hooks_.FileCommand(command); });
 }
 
-void FormFolders::OnUtilityItemClicked(int index) {
-    Run([this, index] { hooks_.Utilities(index); });
+void FormFolders::OnUtilityItemClicked(FolderUtility utility) {
+    Run([this, utility] { hooks_.Utilities(utility); });
 }
 
-void FormFolders::OnMenuBarClicked(int index) {
+void FormFolders::OnHelpClicked() {
     ClearHoverBorders();
     ui_.LetEventsRun();
-    if (index != 4) return;
     Run([this] {
         FillFolderHelp(state_);
         ui_.LetEventsRun();

@@ -15,7 +15,9 @@
 
 #include "core/Ui.h"
 #include "core/forms/Wiring.h"
+#include "folder/FolderCommands.h"
 #include "folder/FolderWindowRules.h"
+#include "folder/SessionRecovery.h"
 #include "folder/forms/FolderPictures.h"
 
 class QAction;
@@ -35,11 +37,10 @@ class FormFolders : public QMainWindow {
     Q_OBJECT
   public:
     struct Hooks {
-        // The File menu's item 1 to 8 (Back is 8).
-        std::function<void(int index)> FileCommand;
-        // The Utilities menu: 1 and 2 check before their submenus open (false: they stay shut),
-        // 3 runs the old-session recovery.
-        std::function<bool(int index)> Utilities;
+        std::function<void(FolderFileCommand command)> FileCommand;
+        // The Utilities menu: Backup and Log file check before their submenus open (false: they
+        // stay shut), Old session recovery runs.
+        std::function<bool(FolderUtility utility)> Utilities;
         // The window has gone (after its leaving steps).
         std::function<void()> Closed;
     };
@@ -48,10 +49,10 @@ class FormFolders : public QMainWindow {
 
     std::array<QMenu*, 5> topMenus{};         // 1 File, 2 Password manager, 3 Utilities
     QAction* helpItem = nullptr;              // the "&?" item
-    std::array<QAction*, 9> fileMenuItems{};  // 1..8
+    std::array<QAction*, 9> fileMenuItems{};  // 1..8, FolderFileCommand's numbers
     QAction* OpenManager = nullptr;
     QAction* RemoveSettings = nullptr;
-    std::array<QAction*, 4> utilityItems{};       // 1 Backup, 2 Log file, 3 Old session recovery
+    std::array<QAction*, 4> utilityItems{};       // 1..3, FolderUtility's numbers
     std::array<QAction*, 3> BackupAction{};       // 1..2
     std::array<QAction*, 3> LogFileManagement{};  // 1..2
     QFrame* toolbar = nullptr;
@@ -80,10 +81,16 @@ class FormFolders : public QMainWindow {
     PictureButton* ToolbarButton(FolderPicture picture) const {
         return toolbarButtons[static_cast<std::size_t>(picture)];
     }
-    void OnToolbarButtonClicked(int index);
-    void OnFileMenuItemClicked(int index);
-    void OnUtilityItemClicked(int index);
-    void OnMenuBarClicked(int index);
+    QAction* FileMenuItem(FolderFileCommand command) const {
+        return fileMenuItems[static_cast<std::size_t>(command)];
+    }
+    QAction* UtilityItem(FolderUtility utility) const {
+        return utilityItems[static_cast<std::size_t>(utility)];
+    }
+    void OnToolbarButtonClicked(FolderPicture button);
+    void OnFileMenuItemClicked(FolderFileCommand command);
+    void OnUtilityItemClicked(FolderUtility utility);
+    void OnHelpClicked();
 
     // The progress bar laid out and shown (and handed to the Ui), or hidden.
     void ShowProgressBar(bool shown);

@@ -227,7 +227,7 @@ class CommandTrapTest : public testing::ProgramWindowsTest<FaultingUi> {
                 windows->wiring.OpenFolders();
                 QVERIFY(windows->folders.Window());
             },
-            [this] { windows->folders.Window()->fileMenuItems[6]->trigger(); });
+            [this] { windows->folders.Window()->FileMenuItem(FolderFileCommand::OpenFolder)->trigger(); });
     }
 
     void cleanup() { DropWindows(); }

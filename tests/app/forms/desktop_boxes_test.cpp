@@ -252,7 +252,7 @@ class DesktopBoxesTest : public testing::ProgramWindowsTest<QtUi> {
                 help.show();
                 QTRY_VERIFY_WITH_TIMEOUT(!help.isVisible(), WindowManagerMs);
             };
-            form->OnToolbarButtonClicked(8);
+            form->OnToolbarButtonClicked(FolderPicture::Help);
         }
     }
 

@@ -46,8 +46,8 @@ class FolderEntryTest : public testing::ProgramWindowsTest<testing::ScriptedUi> 
         QVERIFY(t);
         int opens = 0;
         bool exitRefused = false;
-        windows->folders.FileCommand = [&](State& st, Ui&, FolderUi&, int index) {
-            if (index != 6) return;
+        windows->folders.FileCommand = [&](State& st, Ui&, FolderUi&, FolderFileCommand command) {
+            if (command != FolderFileCommand::OpenFolder) return;
             ++opens;
             // A close under way: the tray's Exit is refused with a beep, the window stays.
             const LongWork work(st);

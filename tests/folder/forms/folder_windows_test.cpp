@@ -38,6 +38,11 @@ using testing::WhenModalNamed;
 namespace {
 
 constexpr const char* Base = "(Abcd1234)";
+// The File items that write, off in a read-only folder; and every Utilities item.
+constexpr FolderFileCommand Writing[] = {FolderFileCommand::NewFolder, FolderFileCommand::DeleteAll,
+                                         FolderFileCommand::CloseFolder};
+constexpr FolderUtility Utilities[] = {FolderUtility::Backup, FolderUtility::LogFile,
+                                       FolderUtility::OldSessionRecovery};
 
 class CountingDisplay : public MemoryDisplay {
   public:
@@ -131,10 +136,12 @@ class FolderWindowsTest : public QObject {
         QCOMPARE(w->windowTitle(), QString("Read-only Private Folder: Open"));
         QCOMPARE(state.Process.OpenFolderFileBase, std::string(Base));
         QVERIFY(state.Process.LeftOpenFolderBase.empty());
-        for (int i : {1, 3, 7}) QVERIFY(!w->fileMenuItems[i]->isEnabled());
-        QVERIFY(w->fileMenuItems[2]->isEnabled());
-        for (int i : {4, 5, 6, 8}) QVERIFY(w->fileMenuItems[i]->isEnabled());
-        for (int i : {1, 2, 3}) QVERIFY(!w->utilityItems[i]->isEnabled());
+        for (FolderFileCommand c : Writing) QVERIFY(!w->FileMenuItem(c)->isEnabled());
+        QVERIFY(w->FileMenuItem(FolderFileCommand::ChangePassword)->isEnabled());
+        for (FolderFileCommand c : {FolderFileCommand::DeleteFolder, FolderFileCommand::FileList,
+                                    FolderFileCommand::OpenFolder, FolderFileCommand::Back})
+            QVERIFY(w->FileMenuItem(c)->isEnabled());
+        for (FolderUtility u : Utilities) QVERIFY(!w->UtilityItem(u)->isEnabled());
         QVERIFY(!w->ToolbarButton(FolderPicture::NewFolder)->isEnabled());
         QVERIFY(!w->ToolbarButton(FolderPicture::CloseFolder)->isEnabled());
         QCOMPARE(w->ToolbarButton(FolderPicture::NewFolder)->pixmap().toImage(),
@@ -163,9 +170,9 @@ class FolderWindowsTest : public QObject {
         state.Process.OpenFolderFileBase.clear();
         w->ApplyRules();
         QCOMPARE(w->windowTitle(), QString("Private Folder"));
-        QVERIFY(!w->fileMenuItems[2]->isEnabled());
-        for (int i : {1, 3, 7}) QVERIFY(w->fileMenuItems[i]->isEnabled());
-        for (int i : {1, 2, 3}) QVERIFY(w->utilityItems[i]->isEnabled());
+        QVERIFY(!w->FileMenuItem(FolderFileCommand::ChangePassword)->isEnabled());
+        for (FolderFileCommand c : Writing) QVERIFY(w->FileMenuItem(c)->isEnabled());
+        for (FolderUtility u : Utilities) QVERIFY(w->UtilityItem(u)->isEnabled());
         QVERIFY(w->ToolbarButton(FolderPicture::NewFolder)->pixmap().toImage() !=
                 w->readOnlyNewFolderPicture.toImage());
         // A resize by the user is undone by the fixed size.
@@ -175,14 +182,14 @@ class FolderWindowsTest : public QObject {
     }
 
     void trayOpenRunsOnceAfterTheWindowIsShown() {
-        std::vector<std::pair<int, bool>> commands;
-        windows->FileCommand = [&](State&, Ui&, FolderUi&, int index) {
-            commands.emplace_back(index, Window() && Window()->isVisible());
+        std::vector<std::pair<FolderFileCommand, bool>> commands;
+        windows->FileCommand = [&](State&, Ui&, FolderUi&, FolderFileCommand command) {
+            commands.emplace_back(command, Window() && Window()->isVisible());
         };
         Enter(true);
         QCOMPARE(commands.size(), std::size_t{0});
         QTRY_COMPARE(commands.size(), std::size_t{1});
-        QCOMPARE(commands[0], std::make_pair(6, true));
+        QVERIFY(commands[0] == std::make_pair(FolderFileCommand::OpenFolder, true));
         QVERIFY(!state.Process.AutoOpenRequest);
         // A later layout does not run it again.
         Window()->showMinimized();
@@ -192,7 +199,7 @@ class FolderWindowsTest : public QObject {
     }
 
     void anOpenThatUnloadsTheWindowShowsNothingMore() {
-        windows->FileCommand = [&](State&, Ui&, FolderUi& fui, int) {
+        windows->FileCommand = [&](State&, Ui&, FolderUi& fui, FolderFileCommand) {
             fui.StepAside();
             fui.UnloadFolderWindow();
             // Still running: the window goes once the command returns.
@@ -207,16 +214,16 @@ class FolderWindowsTest : public QObject {
     }
 
     void nestedCommandsAndTheCloseBoxWhileBusyAreIgnored() {
-        std::vector<int> commands;
+        std::vector<FolderFileCommand> commands;
         Enter();
         FormFolders* w = Window();
-        windows->FileCommand = [&](State&, Ui&, FolderUi& fui, int index) {
-            commands.push_back(index);
-            if (index != 6) return;
-            w->OnFileMenuItemClicked(1);
-            w->OnToolbarButtonClicked(5);
-            w->fileMenuItems[7]->trigger();
-            w->OnUtilityItemClicked(3);
+        windows->FileCommand = [&](State&, Ui&, FolderUi& fui, FolderFileCommand command) {
+            commands.push_back(command);
+            if (command != FolderFileCommand::OpenFolder) return;
+            w->OnFileMenuItemClicked(FolderFileCommand::NewFolder);
+            w->OnToolbarButtonClicked(FolderPicture::OpenFolder);
+            w->FileMenuItem(FolderFileCommand::CloseFolder)->trigger();
+            w->OnUtilityItemClicked(FolderUtility::OldSessionRecovery);
             // Closing while the command runs and the window is locked.
             fui.DisableFolderWindow();
             QVERIFY(!w->ToolbarButton(FolderPicture::Back)->isVisible());
@@ -224,8 +231,8 @@ class FolderWindowsTest : public QObject {
             QVERIFY(w->isVisible());
             fui.EnableFolderWindow();
         };
-        w->OnToolbarButtonClicked(5);
-        QCOMPARE(commands, std::vector<int>{6});
+        w->OnToolbarButtonClicked(FolderPicture::OpenFolder);
+        QVERIFY(commands == std::vector<FolderFileCommand>{FolderFileCommand::OpenFolder});
         QVERIFY(w->ToolbarButton(FolderPicture::Back)->isVisible());
 
         // Locked by long work with no command of its own running: the close box is refused too.
@@ -234,8 +241,9 @@ class FolderWindowsTest : public QObject {
         QVERIFY(w->isVisible());
         w->EnableFormFolder();
         QVERIFY(state.Process.FoldersFormActive);
-        w->OnToolbarButtonClicked(1);
-        QCOMPARE(commands, (std::vector<int>{6, 8}));
+        w->OnToolbarButtonClicked(FolderPicture::Back);
+        QVERIFY((commands ==
+                 std::vector<FolderFileCommand>{FolderFileCommand::OpenFolder, FolderFileCommand::Back}));
     }
 
     void leavingWithAFolderOpenWarnsBeforeTheTrayIsReleased() {
@@ -256,7 +264,7 @@ class FolderWindowsTest : public QObject {
         // Entering again: the folder is open again, and Change password is enabled.
         Enter();
         QCOMPARE(Window()->windowTitle(), QString("Private Folder: Open"));
-        QVERIFY(Window()->fileMenuItems[2]->isEnabled());
+        QVERIFY(Window()->FileMenuItem(FolderFileCommand::ChangePassword)->isEnabled());
 
         // In tray mode the main window stays hidden; after a close the leaving waits out the pause.
         events.clear();
@@ -333,7 +341,7 @@ class FolderWindowsTest : public QObject {
             QTest::qWait(1000);
             whileRunning = Window()->windowTitle();
         };
-        Window()->OnToolbarButtonClicked(8);
+        Window()->OnToolbarButtonClicked(FolderPicture::Help);
         QCOMPARE(whileRunning, QString("Private Folder"));
     }
 
@@ -345,7 +353,7 @@ class FolderWindowsTest : public QObject {
             QVERIFY(!Window()->isVisible());
         };
         Enter();
-        Window()->OnToolbarButtonClicked(8);
+        Window()->OnToolbarButtonClicked(FolderPicture::Help);
         QCOMPARE(shown, 1);
         QVERIFY(Window()->isVisible());
     }
