@@ -46,7 +46,6 @@ constexpr long ButtonTop = 130;
 constexpr long ButtonWidth = 400;
 constexpr long ButtonHeight = 380;
 constexpr int ButtonCount = 6;
-constexpr int MemoryButton = 5;
 
 }  // namespace
 
@@ -126,16 +125,20 @@ void FormMain::BuildControls() {
     for (int i = 1; i <= ButtonCount; ++i) {
         toolButtons[i] = new PictureButton(toolBar);
         toolButtons[i]->setObjectName(QString("toolButton_%1").arg(i));
-        connect(toolButtons[i], &PictureButton::clicked, this, [this, i] { OnToolButtonClicked(i); });
+        const auto button = static_cast<MainToolButton>(i);
+        connect(toolButtons[i], &PictureButton::clicked, this,
+                [this, button] { OnToolButtonClicked(button); });
     }
-    toolButtons[1]->setPixmap(DrawButtonPicture(ButtonPicture::Quit, pictureSize));
-    toolButtons[2]->setPixmap(DrawButtonPicture(ButtonPicture::Memo, pictureSize));
-    toolButtons[3]->setPixmap(DrawButtonPicture(ButtonPicture::FileEncryption, pictureSize));
-    toolButtons[4]->setPixmap(DrawButtonPicture(ButtonPicture::PrivateFolder, pictureSize));
-    toolButtons[6]->setPixmap(DrawButtonPicture(ButtonPicture::Help, pictureSize));
+    ToolButton(MainToolButton::Quit)->setPixmap(DrawButtonPicture(ButtonPicture::Quit, pictureSize));
+    ToolButton(MainToolButton::Memo)->setPixmap(DrawButtonPicture(ButtonPicture::Memo, pictureSize));
+    ToolButton(MainToolButton::FileEncryption)
+        ->setPixmap(DrawButtonPicture(ButtonPicture::FileEncryption, pictureSize));
+    ToolButton(MainToolButton::PrivateFolder)
+        ->setPixmap(DrawButtonPicture(ButtonPicture::PrivateFolder, pictureSize));
+    ToolButton(MainToolButton::Help)->setPixmap(DrawButtonPicture(ButtonPicture::Help, pictureSize));
     for (int k = 0; k < static_cast<int>(memoryPictures.size()); ++k)
         memoryPictures[k] = DrawMemoryPicture(k, pictureSize);
-    toolButtons[MemoryButton]->setPixmap(memoryPictures[0]);
+    ToolButton(MainToolButton::Memory)->setPixmap(memoryPictures[0]);
 
     textPanel = new QPlainTextEdit(Client);
     textPanel->setReadOnly(true);
@@ -207,35 +210,33 @@ void FormMain::ClearHoverBorders() {
 
 void FormMain::SetIconMemory() {
     memoryPicture_ = std::max(0, MemoryPictureIndex(MemoryIndicatorKey(MemoryOf(state_))));
-    toolButtons[MemoryButton]->setPixmap(memoryPictures[memoryPicture_]);
-    toolButtons[MemoryButton]->repaint();
+    ToolButton(MainToolButton::Memory)->setPixmap(memoryPictures[memoryPicture_]);
+    ToolButton(MainToolButton::Memory)->repaint();
     MemoryClear->setEnabled(MemoryOf(state_).MemoryInUse);
 }
 
-void FormMain::OnToolButtonClicked(int index) {
-    switch (index) {
-        case 1: {
+void FormMain::OnToolButtonClicked(MainToolButton button) {
+    switch (button) {
+        case MainToolButton::Quit: {
             hide();
             if (ShowMessage(state_, ui_, QuitQuestion, YesActs) == AnswerYes) OnCloseRequested();
             ShowAgain(this);
             break;
         }
-        case 2:
+        case MainToolButton::Memo:
             OnOpenMemoClicked();
             break;
-        case 3:
+        case MainToolButton::FileEncryption:
             OnFileEncryptionClicked();
             break;
-        case MemoryButton:
-            OnClearMemoryClicked();
-            break;
-        case 6:
-            OnHelpClicked();
-            break;
-        case 4:
+        case MainToolButton::PrivateFolder:
             OnPrivateFolderClicked();
             break;
-        default:
+        case MainToolButton::Memory:
+            OnClearMemoryClicked();
+            break;
+        case MainToolButton::Help:
+            OnHelpClicked();
             break;
     }
 }

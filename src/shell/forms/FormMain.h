@@ -23,6 +23,9 @@ class MemoryClock;
 class PictureButton;
 class SetupMenu;
 
+// The picture buttons of the bar, numbered from the left.
+enum class MainToolButton { Quit = 1, Memo, FileEncryption, PrivateFolder, Memory, Help };
+
 class FormMain : public QMainWindow {
     Q_OBJECT
   public:
@@ -40,8 +43,11 @@ class FormMain : public QMainWindow {
 
     void ClearHoverBorders();
     void SetIconMemory();
-    // The memory picture button 5 shows (0..15).
+    // The memory picture the Memory button shows (0..15).
     int MemoryPicture() const { return memoryPicture_; }
+    PictureButton* ToolButton(MainToolButton button) const {
+        return toolButtons[static_cast<std::size_t>(button)];
+    }
 
     // Top-level menu entries 1..8 (index 0 unused).
     std::array<QAction*, 9> menuBarItems{};
@@ -62,7 +68,7 @@ class FormMain : public QMainWindow {
     QAction* helpItem = nullptr;
 
     QFrame* toolBar = nullptr;
-    std::array<PictureButton*, 7> toolButtons{};  // 1..6
+    std::array<PictureButton*, 7> toolButtons{};  // 1..6, MainToolButton's numbers
     std::array<QPixmap, 16> memoryPictures{};
     QPlainTextEdit* textPanel = nullptr;
     QWidget* Client = nullptr;
@@ -74,7 +80,7 @@ class FormMain : public QMainWindow {
     void Activated();
 
   public slots:
-    void OnToolButtonClicked(int index);
+    void OnToolButtonClicked(MainToolButton button);
     void OnOpenMemoClicked();
     void OnClearMemoryClicked();
     void OnExitClicked();

@@ -191,7 +191,7 @@ class CommandTrapTest : public testing::ProgramWindowsTest<FaultingUi> {
     void anErrorInAMainWindowCommandEndsOnTheFatalRoad() {
         Check(
             "main window", [this] { windows->main.show(); },
-            [this] { emit windows->main.toolButtons[1]->clicked(); });
+            [this] { emit windows->main.ToolButton(MainToolButton::Quit)->clicked(); });
     }
 
     void anErrorInAPasswordMemoCommandEndsOnTheFatalRoad() {

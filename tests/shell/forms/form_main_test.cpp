@@ -105,7 +105,7 @@ class FormMainTest : public QObject {
         QVERIFY(form->isVisible());
 
         state.Process.FoldersFormActive = false;
-        form->OnToolButtonClicked(3);
+        form->OnToolButtonClicked(MainToolButton::FileEncryption);
         QCOMPARE(opened, 1);
         QVERIFY(!form->isVisible());
         QCOMPARE(trayMenus, std::vector<bool>{false});
@@ -132,7 +132,7 @@ class FormMainTest : public QObject {
         QVERIFY(!state.Process.FoldersFormActive);
 
         state.Process.EncryptionFormActive = false;
-        form->OnToolButtonClicked(4);
+        form->OnToolButtonClicked(MainToolButton::PrivateFolder);
         QCOMPARE(opened, 1);
         QVERIFY(!form->isVisible());
         QCOMPARE(trayMenus, std::vector<bool>{false});
@@ -168,7 +168,7 @@ class FormMainTest : public QObject {
         QVERIFY(form->isVisible());
 
         QTimer::singleShot(0, look);
-        form->OnToolButtonClicked(2);
+        form->OnToolButtonClicked(MainToolButton::Memo);
         QCOMPARE(seen, QString("FormPassword|Open Memo|"));
         QVERIFY(form->isVisible());
         QCOMPARE(state.Dialog.MemoMenuSource, 1);
@@ -205,7 +205,7 @@ class FormMainTest : public QObject {
             state.Memory.RememberedManagerPassword = held & 8 ? "g" : "";
             form->OnActivated();
             QCOMPARE(form->MemoryPicture(), pictureOf[held]);
-            QCOMPARE(form->toolButtons[5]->pixmap().cacheKey(),
+            QCOMPARE(form->ToolButton(MainToolButton::Memory)->pixmap().cacheKey(),
                      form->memoryPictures[pictureOf[held]].cacheKey());
             QCOMPARE(form->MemoryClear->isEnabled(), held != 0);
         }
@@ -241,13 +241,13 @@ class FormMainTest : public QObject {
     }
 
     void clearButtonSpeaksOnlyWhenSomethingIsRemembered() {
-        form->OnToolButtonClicked(5);
+        form->OnToolButtonClicked(MainToolButton::Memory);
         QVERIFY(ui->messages.empty());
 
         state.Memory.RememberedFolderPassword = "p";
         form->OnActivated();
         QCOMPARE(form->MemoryPicture(), 3);
-        form->OnToolButtonClicked(5);
+        form->OnToolButtonClicked(MainToolButton::Memory);
         QCOMPARE(ui->messages, std::vector<std::string>{Cleared});
         QVERIFY(state.Memory.RememberedFolderPassword.empty());
         QCOMPARE(form->MemoryPicture(), 0);
@@ -257,16 +257,16 @@ class FormMainTest : public QObject {
     void quittingAsksAndOnlyYesEnds() {
         form->show();
         ui->messageAnswers = {2};
-        QVERIFY(!Ends([&] { form->OnToolButtonClicked(1); }));
+        QVERIFY(!Ends([&] { form->OnToolButtonClicked(MainToolButton::Quit); }));
         QVERIFY(form->isVisible());
-        QVERIFY(!Ends([&] { form->OnToolButtonClicked(1); }));  // closed without an answer
+        QVERIFY(!Ends([&] { form->OnToolButtonClicked(MainToolButton::Quit); }));  // closed without an answer
         QVERIFY(form->isVisible());
         QCOMPARE(ui->messages.size(), std::size_t{2});
         QCOMPARE(ui->messages.front(), std::string("\n\nARE YOU SURE YOU WANT TO QUIT ?"));
         QCOMPARE(ui->messageButtons.front(), 2);
 
         ui->messageAnswers = {1};
-        QVERIFY(Ends([&] { form->OnToolButtonClicked(1); }));
+        QVERIFY(Ends([&] { form->OnToolButtonClicked(MainToolButton::Quit); }));
         QVERIFY(Ends([&] { form->OnExitClicked(); }));
     }
 
@@ -280,10 +280,10 @@ class FormMainTest : public QObject {
     void hoverAndPosition() {
         form->show();
         QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-        QApplication::sendEvent(form->toolButtons[1], &enter);
-        QCOMPARE(ButtonColor(form->toolButtons[1]), state.Look.HoverColor);
+        QApplication::sendEvent(form->ToolButton(MainToolButton::Quit), &enter);
+        QCOMPARE(ButtonColor(form->ToolButton(MainToolButton::Quit)), state.Look.HoverColor);
         form->ClearHoverBorders();
-        QCOMPARE(ButtonColor(form->toolButtons[1]), Rgb(212, 208, 200));
+        QCOMPARE(ButtonColor(form->ToolButton(MainToolButton::Quit)), Rgb(212, 208, 200));
 
         form->move(40, 30);
         form->OnPositionTimer();
