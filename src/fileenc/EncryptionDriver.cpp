@@ -384,18 +384,18 @@ void MakeEncryption(State& st, Ui& ui, EncryptionWindows& windows, EncryptionCom
     windows.ShowEncryptionForm();
 }
 
-void RunFileSelectionAction(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows, int mode) {
+void RunFileSelectionAction(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows,
+                            FileSelectionAction action) {
     ListsOf(st).CurrentFileAttributes = 0;
-    if (mode == 2) {
+    if (action == FileSelectionAction::ListCancelled) {
         ListsOf(st).SelectedFileCount = 0;
         windows.UnloadList();
         BrowseSourceFolder(st, ui, windows);
         return;
     }
-    if (mode != 1 && mode != 3) return;
     // Never a writer or the decoder on "": that would read the program's working directory.
     if (DialogOf(st).WorkFolder.empty()) return;
-    if (mode == 3) {
+    if (action == FileSelectionAction::DroppedListConfirmed) {
         if (ListsOf(st).EncryptionMode == FileEncryptionMode::Decode)
             DropDecode(st, ui, aui, windows);
         else

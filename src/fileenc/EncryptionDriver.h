@@ -1,10 +1,9 @@
 #pragma once
 // The driver of the file encryption window: a request from its button to the end. MakeEncryption
 // starts encoding, decoding and erasing or goes back to the main window;
-// RunFileSelectionAction takes over when the user confirms (mode 1) or cancels (mode 2) the file selection
-// list, or confirms the dropped-file list (mode 3):
-// archive kind, output, writer or decoder, the success question and the deletion of the
-// inputs.
+// RunFileSelectionAction takes over when the user confirms or cancels the file selection list, or
+// confirms the dropped-file list: archive kind, output, writer or decoder, the success question and
+// the deletion of the inputs.
 
 #include <string>
 
@@ -21,7 +20,11 @@ enum class EncryptionCommand { Encode, Decode, Erase, WipeRecycleBin, Exit };
 
 // Every command but WipeRecycleBin, which the window runs itself.
 void MakeEncryption(State& st, Ui& ui, EncryptionWindows& windows, EncryptionCommand command);
-void RunFileSelectionAction(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows, int mode);
+// What the user did to the list that hands the request on.
+enum class FileSelectionAction { ListConfirmed, ListCancelled, DroppedListConfirmed };
+
+void RunFileSelectionAction(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows,
+                            FileSelectionAction action);
 
 // The source folder of an encoding or decoding: the list is hidden, the user picks a folder (a
 // CD-ROM accepted for this pick only) and the list shows it; after a cancel the file encryption

@@ -54,7 +54,9 @@ class DroppedFilesTest : public testing::ArchiveTest {
     }
     // The list runs the driver's dropped-file mode, as its OK does.
     void ListRunsDriver() {
-        windows.dropList = [this] { RunFileSelectionAction(st, ui, aui, windows, 3); };
+        windows.dropList = [this] {
+            RunFileSelectionAction(st, ui, aui, windows, FileSelectionAction::DroppedListConfirmed);
+        };
     }
 
     ScriptedWindows windows{st};
@@ -239,7 +241,7 @@ TEST_F(DroppedFilesTest, EncodeThenDecodeThroughTheDroppedList) {
         EXPECT_EQ(cutShort, std::vector<std::string>{"pack cut.drx"});
         ListsOf(st).SelectedFiles[1] = "pack.drx";
         ListsOf(st).SelectedFileCount = 1;
-        RunFileSelectionAction(st, ui, aui, windows, 3);
+        RunFileSelectionAction(st, ui, aui, windows, FileSelectionAction::DroppedListConfirmed);
     };
     windows.inputFileDialog = [this] { RunInputFileAction(st, ui, LeaveInputFile); };
     HandleDroppedFile(st, ui, windows, 2);

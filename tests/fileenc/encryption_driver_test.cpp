@@ -40,7 +40,7 @@ class EncryptionDriverTest : public testing::ArchiveTest {
         ListsOf(st).EncryptionMode = FileEncryptionMode::Encode;
     }
 
-    void Run(int mode) { RunFileSelectionAction(st, ui, hosts, windows, mode); }
+    void Run(FileSelectionAction action) { RunFileSelectionAction(st, ui, hosts, windows, action); }
 
     bool Contains(const std::string& call) const {
         return std::find(windows.calls.begin(), windows.calls.end(), call) != windows.calls.end();
@@ -60,7 +60,7 @@ TEST_F(EncryptionDriverTest, RegularArchiveThenYesWipesAndDeletesExactlyTheInput
     windows.archiveKinds = {2};
     windows.files = {{"out", arch + "/"}};
     ui.messageAnswers = {AnswerYes};
-    Run(1);
+    Run(FileSelectionAction::ListConfirmed);
 
     ASSERT_TRUE(IsRegularFile(arch + "/out.drx"));
     EXPECT_EQ(ui.messages,
@@ -83,7 +83,7 @@ TEST_F(EncryptionDriverTest, EnterAtTheDeleteQuestionKeepsTheInputs) {
     windows.archiveKinds = {2};
     windows.files = {{"out", arch + "/"}};
     ui.messageAnswers = {testing::AnswerByEnter};
-    Run(1);
+    Run(FileSelectionAction::ListConfirmed);
 
     ASSERT_TRUE(IsRegularFile(arch + "/out.drx"));
     EXPECT_EQ(ui.messageDefaults, (std::vector<int>{AnswerNo}));
@@ -96,7 +96,7 @@ TEST_F(EncryptionDriverTest, OneFileCarrierThenNoKeepsTheInputs) {
     windows.archiveKinds = {1};
     windows.files = {{"picture.jpg", arch + "/"}};
     ui.messageAnswers = {AnswerNo};
-    Run(1);
+    Run(FileSelectionAction::ListConfirmed);
     EXPECT_GT(Read(arch + "/picture.jpg").size(), 13u);
     EXPECT_EQ(ui.messages,
               (std::vector<std::string>{"\nFILE ENCRYPTION: OK !\n\nDO YOU WANT TO DELETE INPUT FILE ?"}));
@@ -108,7 +108,7 @@ TEST_F(EncryptionDriverTest, OneFileCarrierThenNoKeepsTheInputs) {
 TEST_F(EncryptionDriverTest, ClosingTheSuccessQuestionDeletesNothing) {
     windows.archiveKinds = {2};
     windows.files = {{"out", arch + "/"}};
-    Run(1);  // no answer: the box was closed otherwise
+    Run(FileSelectionAction::ListConfirmed);  // no answer: the box was closed otherwise
     ASSERT_EQ(ui.messages.size(), 1u);
     ExpectInputsKept();
 }
@@ -143,7 +143,7 @@ TEST_F(EncryptionDriverTest, RefusalsReturnToTheListAndWriteNothing) {
         windows.calls.clear();
         if (c.kind != 0) windows.archiveKinds = {c.kind};
         if (!c.name.empty()) windows.files = {{c.name, c.folder}};
-        Run(1);
+        Run(FileSelectionAction::ListConfirmed);
         EXPECT_EQ(ui.infoBoxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box})
             << c.label;
         EXPECT_TRUE(ui.messages.empty()) << c.label;
@@ -160,7 +160,7 @@ TEST_F(EncryptionDriverTest, RefusalsReturnToTheListAndWriteNothing) {
 TEST_F(EncryptionDriverTest, MissingCarrierEndsTheProgram) {
     windows.archiveKinds = {1};
     windows.files = {{"gone.jpg", arch + "/"}};
-    EXPECT_THROW(Run(1), ProcessEnded);
+    EXPECT_THROW(Run(FileSelectionAction::ListConfirmed), ProcessEnded);
     EXPECT_EQ(ui.infoBoxes, (std::vector<std::string>{"File Encryption|Error: file not found!"}));
     ExpectInputsKept();
 }
@@ -170,7 +170,7 @@ TEST_F(EncryptionDriverTest, FailedWriterAsksNothingAndDeletesNothing) {
     windows.archiveKinds = {2};
     windows.files = {{"out", arch + "/"}};
     ui.messageAnswers = {AnswerYes};
-    Run(1);
+    Run(FileSelectionAction::ListConfirmed);
     ASSERT_EQ(ui.infoBoxes.size(), 1u);
     EXPECT_EQ(ui.infoBoxes[0].rfind("File Encryption|Error: ", 0), 0u) << ui.infoBoxes[0];
     EXPECT_TRUE(ui.messages.empty());
@@ -187,7 +187,7 @@ TEST_F(EncryptionDriverTest, AddedExtensionOverAnExistingFileIsAskedFirst) {
         windows.archiveKinds = {2};
         windows.files = {{"old", arch + "/"}};
         ui.messageAnswers = {answer, AnswerNo};
-        Run(1);
+        Run(FileSelectionAction::ListConfirmed);
         ASSERT_FALSE(ui.messages.empty());
         EXPECT_EQ(ui.messages[0], "\n\nold.drx ALREADY EXISTS.\n\nDO YOU WANT TO REPLACE IT ?");
         if (answer == AnswerNo) {
@@ -204,7 +204,7 @@ TEST_F(EncryptionDriverTest, AddedExtensionOverAnExistingFileIsAskedFirst) {
     windows.archiveKinds = {2};
     windows.files = {{"old.drx", arch + "/"}};
     ui.messageAnswers = {AnswerNo};
-    Run(1);
+    Run(FileSelectionAction::ListConfirmed);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].rfind("\nFILES ENCRYPTION", 0), 0u);
 }
@@ -224,7 +224,7 @@ class DecodeDriverTest : public EncryptionDriverTest {
 TEST_F(DecodeDriverTest, DecodesIntoThePickedFolderThenAsksAboutTheInputFile) {
     windows.folders = {out};
     windows.inputFileDialog = [this] { RunInputFileAction(st, ui, DeleteInputFile); };
-    Run(1);
+    Run(FileSelectionAction::ListConfirmed);
     EXPECT_EQ(windows.preselects, (std::vector<std::string>{arch + "/"})) << "the listed folder";
     EXPECT_EQ(Read(out + "/a.txt"), "first input");
     EXPECT_EQ(Read(out + "/b.txt"), "second input");
@@ -236,11 +236,11 @@ TEST_F(DecodeDriverTest, DecodesIntoThePickedFolderThenAsksAboutTheInputFile) {
 }
 
 TEST_F(DecodeDriverTest, CancelledOutputPickerKeepsTheListAndItsFolder) {
-    Run(1);
+    Run(FileSelectionAction::ListConfirmed);
     EXPECT_EQ(windows.calls, (std::vector<std::string>{"pick", "show list"}));
     EXPECT_EQ(DialogOf(st).WorkFolder, arch + "/");
     windows.folders = {out};
-    Run(1);
+    Run(FileSelectionAction::ListConfirmed);
     EXPECT_EQ(Read(out + "/a.txt"), "first input")
         << "read from the listed folder, not the working directory";
 }
@@ -248,7 +248,7 @@ TEST_F(DecodeDriverTest, CancelledOutputPickerKeepsTheListAndItsFolder) {
 TEST_F(DecodeDriverTest, FailedDecodeListsAgain) {
     SetKeys("other", "other strong", "\x01nv", "\x02sv");
     windows.folders = {out};
-    Run(1);
+    Run(FileSelectionAction::ListConfirmed);
     EXPECT_TRUE(Contains("refill list"));
     EXPECT_EQ(ListsOf(st).SelectedFileCount, 0);
     EXPECT_FALSE(Contains("input file dialog"));
@@ -262,7 +262,7 @@ TEST_F(DecodeDriverTest, ARefusedPasswordIsForgottenOnEveryRoad) {
     Write(arch + "/damaged.drx", damaged);
     Select({"damaged.drx"});
     windows.folders = {out};
-    Run(1);
+    Run(FileSelectionAction::ListConfirmed);
     EXPECT_TRUE(Contains("refill list"));
     EXPECT_FALSE(Contains("forget password")) << "the password read the trailer";
 
@@ -271,7 +271,7 @@ TEST_F(DecodeDriverTest, ARefusedPasswordIsForgottenOnEveryRoad) {
         Select({"pack.drx"});
         windows.calls.clear();
         windows.folders = {out};
-        Run(dropped ? 3 : 1);
+        Run(dropped ? FileSelectionAction::DroppedListConfirmed : FileSelectionAction::ListConfirmed);
         EXPECT_TRUE(Contains("forget password")) << (dropped ? "dropped" : "list");
         EXPECT_TRUE(Contains(dropped ? "refill drop list" : "refill list"));
     }
@@ -281,7 +281,7 @@ TEST_F(DecodeDriverTest, CancelledOverwriteQuestionOffersNothing) {
     Write(out + "/a.txt", "already there");
     windows.folders = {out};
     hosts.answers = {OverwriteAnswer::Cancel};
-    Run(1);
+    Run(FileSelectionAction::ListConfirmed);
     EXPECT_FALSE(Contains("input file dialog"));
     EXPECT_FALSE(Contains("unload list"));
     EXPECT_EQ(Read(out + "/a.txt"), "already there");
@@ -322,7 +322,7 @@ TEST_F(EncryptionDriverTest, PasswordAndFolderChoiceStartOrEndTheRequest) {
     // Cancel in the list: the folder picker again.
     windows.calls.clear();
     windows.folders = {arch};
-    Run(2);
+    Run(FileSelectionAction::ListCancelled);
     EXPECT_EQ(windows.calls,
               (std::vector<std::string>{"unload list", "hide list", "pick", "fill list " + arch + "/"}));
 

@@ -136,8 +136,8 @@ void EncryptionController::ShowMainWindow() {
 
 FileSelectionList* EncryptionController::EnsureList() {
     if (!list_) {
-        list_ = new FileSelectionList(state_, ui_, *this, [this](int mode) {
-            RunFileSelectionAction(state_, ui_, *this, *this, mode);
+        list_ = new FileSelectionList(state_, ui_, *this, [this](FileSelectionAction action) {
+            RunFileSelectionAction(state_, ui_, *this, *this, action);
         });
         list_->setAttribute(Qt::WA_DeleteOnClose);
     }
@@ -218,7 +218,10 @@ void EncryptionController::ShowDropList() {
     // Not QDialog::exec: the list hides itself while the driver asks, and a hidden dialog would end
     // its exec. The list stays up until it is closed.
     auto* form = new DroppedFileList(
-        state_, ui_, [this] { RunFileSelectionAction(state_, ui_, *this, *this, 3); },
+        state_, ui_,
+        [this] {
+            RunFileSelectionAction(state_, ui_, *this, *this, FileSelectionAction::DroppedListConfirmed);
+        },
         [this] { ShowDropOrigin(state_, *this, DialogOf(state_).DropSource); });
     dropList_ = form;
     form->setWindowModality(Qt::ApplicationModal);

@@ -29,7 +29,8 @@ constexpr int FileSelectionListCode = 5;
 }  // namespace
 
 FileSelectionList::FileSelectionList(State& state, Ui& ui, ArchiveUi& hosts,
-                                     std::function<void(int mode)> runAction, QWidget* parent)
+                                     std::function<void(FileSelectionAction action)> runAction,
+                                     QWidget* parent)
     : FileListForm(state, ui, parent), hosts_(hosts), runAction_(std::move(runAction)) {
     setObjectName("FileSelectionList");
     setModal(false);
@@ -134,7 +135,7 @@ void FileSelectionList::OnOkClicked() {
         return;
     }
     hide();
-    runAction_(1);
+    runAction_(FileSelectionAction::ListConfirmed);
 }
 
 void FileSelectionList::OnCancelClicked() {
@@ -145,7 +146,7 @@ void FileSelectionList::OnCancelClicked() {
     fileList->clear();
     ui_.LetEventsRun();
     hide();
-    runAction_(2);
+    runAction_(FileSelectionAction::ListCancelled);
 }
 
 void FileSelectionList::ShowListProgress() {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "fileenc/ArchiveUi.h"
+#include "fileenc/EncryptionDriver.h"
 #include "fileenc/forms/FileListForm.h"
 
 namespace dorvane {
@@ -18,9 +19,9 @@ class FileSelectionList : public FileListForm {
     Q_OBJECT
   public:
     // hosts: the archive host whose ShowScanning reaches this window; runAction: the driver with
-    // mode 1 (OK) or 2 (Cancel), after this window hid itself.
-    FileSelectionList(State& state, Ui& ui, ArchiveUi& hosts, std::function<void(int mode)> runAction,
-                      QWidget* parent = nullptr);
+    // the list confirmed (OK) or cancelled, after this window hid itself.
+    FileSelectionList(State& state, Ui& ui, ArchiveUi& hosts,
+                      std::function<void(FileSelectionAction action)> runAction, QWidget* parent = nullptr);
 
     PBarControl* progressBar = nullptr;
 
@@ -51,7 +52,7 @@ class FileSelectionList : public FileListForm {
 
   private:
     ArchiveUi& hosts_;
-    std::function<void(int)> runAction_;
+    std::function<void(FileSelectionAction)> runAction_;
     bool unloading_ = false;
 };
 

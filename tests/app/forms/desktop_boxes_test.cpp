@@ -174,7 +174,8 @@ class DesktopBoxesTest : public testing::ProgramWindowsTest<QtUi> {
     std::unique_ptr<QWidget> MakeHost(const QString& name) {
         std::unique_ptr<QWidget> host;
         if (name == "file selection list") {
-            host = std::make_unique<FileSelectionList>(state, *ui, windows->encryption, [](int) {});
+            host = std::make_unique<FileSelectionList>(state, *ui, windows->encryption,
+                                                       [](FileSelectionAction) {});
         } else if (name == "dropped file list") {
             ListsOf(state).EncryptionMode = FileEncryptionMode::Decode;
             host = std::make_unique<DroppedFileList>(
@@ -424,7 +425,8 @@ class DesktopBoxesTest : public testing::ProgramWindowsTest<QtUi> {
         } else {
             ListsOf(state).SingleSelection = true;
             DialogOf(state).WorkFolder = home->home.Dir() + "/";
-            auto list = std::make_unique<FileSelectionList>(state, *ui, windows->encryption, [](int) {});
+            auto list = std::make_unique<FileSelectionList>(state, *ui, windows->encryption,
+                                                            [](FileSelectionAction) {});
             list->show();
             list->ListWorkFolderFiles();
             shown = std::move(list);

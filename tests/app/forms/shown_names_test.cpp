@@ -156,7 +156,7 @@ class ShownNamesTest : public testing::ProgramWindowsTest<QtUi> {
             }
             ListsOf(state).SingleSelection = true;
             DialogOf(state).WorkFolder = folder + "/";
-            FileSelectionList list(state, *ui, windows->encryption, [](int) {});
+            FileSelectionList list(state, *ui, windows->encryption, [](FileSelectionAction) {});
             list.show();
             list.ListWorkFolderFiles();
             QTRY_COMPARE(list.fileList->count(), 2);
