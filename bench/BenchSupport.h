@@ -110,12 +110,12 @@ class BenchArchiveUi : public ArchiveUi {
         return OverwriteAnswer::Yes;
     }
     // No host window.
-    void LockHost(int) override {}
-    void UnlockHost(int) override {}
-    void UnloadHost(int) override {}
-    void HideHost(int) override {}
-    void ShowHost(int) override {}
-    void SetHostTopmost(int, bool) override {}
+    void LockHost(ArchiveHost) override {}
+    void UnlockHost(ArchiveHost) override {}
+    void UnloadHost(ArchiveHost) override {}
+    void HideHost(ArchiveHost) override {}
+    void ShowHost(ArchiveHost) override {}
+    void SetHostTopmost(ArchiveHost, bool) override {}
     void ShowScanning(long) override {}
 };
 

@@ -103,7 +103,8 @@ void Encode(benchmark::State& state, const std::string& kind) {
         if (PathExists(archive)) UnlinkFile(archive);
         state.ResumeTiming();
         std::string name = kind;
-        if (WriteRegularStrong(st, ui, aui, name, 1) != ArchiveWriteResult::Written)
+        if (WriteRegularStrong(st, ui, aui, name, ArchiveHost::FileSelectionList) !=
+            ArchiveWriteResult::Written)
             state.SkipWithError("encode failed");
     }
     SetCounters(state, TheCorpus().bytesPerKind, FileLength(archive), ui.settleMs);
@@ -116,7 +117,7 @@ void Decode(benchmark::State& state, const std::string& kind) {
     const std::string archive = st.Dialog.DialogFolder + kind + ".drx";
     if (!PathExists(archive)) {
         std::string name = kind;
-        WriteRegularStrong(st, ui, aui, name, 1);
+        WriteRegularStrong(st, ui, aui, name, ArchiveHost::FileSelectionList);
     }
     const std::string out = TheCorpus().dir + "/decoded-" + kind;
     ::mkdir(out.c_str(), 0700);
@@ -124,7 +125,7 @@ void Decode(benchmark::State& state, const std::string& kind) {
         state.PauseTiming();
         EmptyFolder(out);
         state.ResumeTiming();
-        DecodeRequest request{st.Dialog.DialogFolder, out, kind + ".drx", 1};
+        DecodeRequest request{st.Dialog.DialogFolder, out, kind + ".drx", ArchiveHost::FileSelectionList};
         if (DecodeArchive(st, ui, aui, request) == DecodeOutcome::Failed)
             state.SkipWithError("decode failed");
     }

@@ -43,7 +43,10 @@ int Encode(const std::string& folder, const std::string& archive) {
     bench::BenchUi ui;
     bench::BenchArchiveUi aui;
     std::string name = Base(archive);
-    return WriteRegularStrong(st, ui, aui, name, 1) == ArchiveWriteResult::Written ? 0 : 1;
+    return WriteRegularStrong(st, ui, aui, name, ArchiveHost::FileSelectionList) ==
+                   ArchiveWriteResult::Written
+               ? 0
+               : 1;
 }
 
 int Decode(const std::string& archive, const std::string& out) {
@@ -51,7 +54,7 @@ int Decode(const std::string& archive, const std::string& out) {
     State st = bench::EngineState(Folder(out), Parent(archive), Parent(archive) + "tmp/");
     bench::BenchUi ui;
     bench::BenchArchiveUi aui;
-    DecodeRequest request{Parent(archive), Folder(out), Base(archive), 1};
+    DecodeRequest request{Parent(archive), Folder(out), Base(archive), ArchiveHost::FileSelectionList};
     return DecodeArchive(st, ui, aui, request) == DecodeOutcome::Failed ? 1 : 0;
 }
 

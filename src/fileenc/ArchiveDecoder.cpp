@@ -428,7 +428,7 @@ class Decoder {
           outFolder_(request.outFolder),
           archiveName_(request.archiveName),
           archivePath_(request.folder + request.archiveName),
-          listMode_(request.listMode),
+          host_(request.host),
           pacer_(ui) {}
 
     DecodeOutcome Run() {
@@ -464,7 +464,7 @@ class Decoder {
         }
 
         ui_.SetBusy(true);
-        aui_.LockHost(listMode_);
+        aui_.LockHost(host_);
         ui_.LetEventsRun();
         try {
             Decode(archive, probe);
@@ -477,12 +477,12 @@ class Decoder {
         } catch (const std::exception& e) {
             // Every error, not only the program's own: this command tells each one with its number.
             ui_.SetBusy(false);
-            aui_.UnlockHost(listMode_);
+            aui_.UnlockHost(host_);
             Refuse(ErrorText(e, failingPath_));
             return;
         }
         ui_.SetBusy(false);
-        aui_.UnlockHost(listMode_);
+        aui_.UnlockHost(host_);
     }
 
     static std::string ErrorText(const std::exception& e, const std::string& path) {
@@ -490,15 +490,15 @@ class Decoder {
     }
 
     void Refuse(const std::string& text) {
-        aui_.HideHost(listMode_);
+        aui_.HideHost(host_);
         ui_.ShowWarningBox(DecodingTitle, text);
         failed_ = true;
-        aui_.ShowHost(listMode_);
+        aui_.ShowHost(host_);
     }
 
     void FailWrongFormat() {
         ui_.SetBusy(false);
-        aui_.UnlockHost(listMode_);
+        aui_.UnlockHost(host_);
         ui_.Beep();
         Refuse(WrongFormatText);
     }
@@ -531,19 +531,19 @@ class Decoder {
             // when nothing is there, there is nothing to confirm either.
             const std::optional<FileIdentity> present = IdentityOf(target);
             if (present == archiveIdentity) {
-                aui_.SetHostTopmost(listMode_, false);
+                aui_.SetHostTopmost(host_, false);
                 ui_.Beep();
                 ui_.ShowInfoBox("---> " + archiveName_,
                                 "Error: Input File = Output File. Change output path !", true);
-                aui_.SetHostTopmost(listMode_, true);
+                aui_.SetHostTopmost(host_, true);
                 failed_ = true;
                 return;
             }
             if (present && FileExists(target)) {
-                aui_.SetHostTopmost(listMode_, false);
+                aui_.SetHostTopmost(host_, false);
                 const OverwriteAnswer answer =
                     aui_.AskYesNoCancel("Confirm File Overwrite", OverwriteText(target, head));
-                aui_.SetHostTopmost(listMode_, true);
+                aui_.SetHostTopmost(host_, true);
                 if (answer == OverwriteAnswer::Cancel) {
                     cancelled_ = true;
                     return;
@@ -631,7 +631,7 @@ class Decoder {
     std::string archiveName_;
     std::string archivePath_;
     std::string failingPath_;
-    int listMode_;
+    ArchiveHost host_;
     EventPacer pacer_;
     bool failed_ = false;
     bool passwordRefused_ = false;
@@ -657,7 +657,7 @@ std::string DescribeArchivedFile(const std::string& name, long long fileTime) {
 }
 
 DecodeOutcome DecodeArchive(State& st, Ui& ui, ArchiveUi& aui, DecodeRequest& request) {
-    aui.SetHostTopmost(request.listMode, true);
+    aui.SetHostTopmost(request.host, true);
     AddTrailingSlash(request.folder);
     AddTrailingSlash(request.outFolder);
     if (!PathsOf(st).TempFileName2.empty())

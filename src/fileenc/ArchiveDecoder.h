@@ -23,13 +23,12 @@ enum class DecodeOutcome {
 };
 
 // One archive to decode: the folder that holds it, the folder its members go to (both get a missing
-// trailing "/" in the request), its name, and the window that hosts the work (listMode, as
-// ArchiveUi takes it).
+// trailing "/" in the request), its name, and the window that hosts the work.
 struct DecodeRequest {
     std::string folder;
     std::string outFolder;
     std::string archiveName;
-    int listMode = 1;
+    ArchiveHost host = ArchiveHost::FileSelectionList;
 };
 
 // Sets ArchiveKind from the winning trailer and SelectedFileCount to the archive's file count. An

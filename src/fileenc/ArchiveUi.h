@@ -1,14 +1,16 @@
 #pragma once
 // What the archive engine needs of the user beyond the shared Ui: the Yes/No/Cancel question of
-// the decoder, and the selection window that hosts a writer or the decoder (listMode 1: the file
-// selection list, any other value: the dropped-file list). A caller with no such window answers
-// the host calls by doing nothing.
+// the decoder, and the selection window that hosts a writer or the decoder. A caller with no such
+// window answers the host calls by doing nothing.
 
 #include <string>
 
 namespace dorvane {
 
 enum class OverwriteAnswer { Yes, No, Cancel };
+
+// The window the user chose the files in, which hosts the work on them.
+enum class ArchiveHost { FileSelectionList, DroppedFileList };
 
 class ArchiveUi {
   public:
@@ -19,15 +21,15 @@ class ArchiveUi {
     virtual OverwriteAnswer AskYesNoCancel(const std::string& title, const std::string& text) = 0;
 
     // The host's list and commands locked and its progress bar shown, for the length of the work.
-    virtual void LockHost(int listMode) = 0;
+    virtual void LockHost(ArchiveHost host) = 0;
     // The progress bar hidden, the commands shown and the list enabled again.
-    virtual void UnlockHost(int listMode) = 0;
+    virtual void UnlockHost(ArchiveHost host) = 0;
     // A writer closes its host when it is done.
-    virtual void UnloadHost(int listMode) = 0;
+    virtual void UnloadHost(ArchiveHost host) = 0;
     // The host is hidden while the decoder's message boxes are up.
-    virtual void HideHost(int listMode) = 0;
-    virtual void ShowHost(int listMode) = 0;
-    virtual void SetHostTopmost(int listMode, bool on) = 0;
+    virtual void HideHost(ArchiveHost host) = 0;
+    virtual void ShowHost(ArchiveHost host) = 0;
+    virtual void SetHostTopmost(ArchiveHost host, bool on) = 0;
     // The folder scan of the lister is looking at entry number entry (zero-based).
     virtual void ShowScanning(long entry) = 0;
 };

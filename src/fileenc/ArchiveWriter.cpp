@@ -67,9 +67,9 @@ std::string ErrorLine(long number) {
 // the order of the files.
 class StreamWriter {
   public:
-    StreamWriter(State& st, Ui& ui, const WriterKind& kind, int listMode, BodyBuilder& body,
+    StreamWriter(State& st, Ui& ui, const WriterKind& kind, ArchiveHost host, BodyBuilder& body,
                  std::string& current)
-        : st_(st), ui_(ui), kind_(kind), listMode_(listMode), body_(body), current_(current), pacer_(ui) {}
+        : st_(st), ui_(ui), kind_(kind), host_(host), body_(body), current_(current), pacer_(ui) {}
 
     void Write(const std::vector<InputFile>& inputs) {
         std::string head(ArchivePayloadHeader);
@@ -179,8 +179,8 @@ class StreamWriter {
         AppendLong(record, static_cast<std::int32_t>(open_.blocks));
         part.fullBlocks = fullBlocks;
         // The Normal regular writer has always painted the block row in the selection list only.
-        part.paintBlocks =
-            fullBlocks > 20 && (kind_.Carrier || kind_.Standard == StandardStrong || listMode_ == 1);
+        part.paintBlocks = fullBlocks > 20 && (kind_.Carrier || kind_.Standard == StandardStrong ||
+                                               host_ == ArchiveHost::FileSelectionList);
         open_.part = part;
         open_.part.record.clear();
         return part;
@@ -221,7 +221,7 @@ class StreamWriter {
     State& st_;
     Ui& ui_;
     WriterKind kind_;
-    int listMode_;
+    ArchiveHost host_;
     BodyBuilder& body_;
     std::string& current_;
     EventPacer pacer_;
@@ -346,8 +346,9 @@ void TakeArchiveName(const FileHandle& output, const std::string& outPath, const
 // undone by the next start or by Undo when it fails.
 class ArchiveWrite {
   public:
-    ArchiveWrite(State& st, Ui& ui, ArchiveUi& aui, std::string& name, int listMode, const WriterKind& kind)
-        : st_(st), ui_(ui), aui_(aui), name_(name), listMode_(listMode), kind_(kind) {}
+    ArchiveWrite(State& st, Ui& ui, ArchiveUi& aui, std::string& name, ArchiveHost host,
+                 const WriterKind& kind)
+        : st_(st), ui_(ui), aui_(aui), name_(name), host_(host), kind_(kind) {}
 
     ArchiveWriteResult Run() {
         if (!PathsOf(st_).TempFileName2.empty())
@@ -358,7 +359,7 @@ class ArchiveWrite {
         if (const auto refused = RefusedInputs()) return *refused;
 
         ui_.SetBusy(true);
-        aui_.LockHost(listMode_);
+        aui_.LockHost(host_);
         ui_.LetEventsRun();
         outFolder_ = DirectoryOfFile(outPath_);
         try {
@@ -368,14 +369,14 @@ class ArchiveWrite {
             // with its number.
             Undo(e);
             ui_.SetBusy(false);
-            aui_.UnlockHost(listMode_);
+            aui_.UnlockHost(host_);
             ui_.ShowInfoBox(EncryptionTitle, ErrorLine(ErrorNumberOf(e)) + "\n---> " + current_, true);
             return ArchiveWriteResult::Failed;
         }
         if (replaced_) WipeReplacedArchive(st_, ui_, *replaced_);
         ui_.SetBusy(false);
-        aui_.UnlockHost(listMode_);
-        aui_.UnloadHost(listMode_);
+        aui_.UnlockHost(host_);
+        aui_.UnloadHost(host_);
         return ArchiveWriteResult::Written;
     }
 
@@ -418,7 +419,7 @@ class ArchiveWrite {
         FileHandle work = CreateAnonymousWorkFile(PathsOf(st_).TempDir);
         BodyBuilder body(chunkKey, work);
         {
-            StreamWriter writer(st_, ui_, kind_, listMode_, body, current_);
+            StreamWriter writer(st_, ui_, kind_, host_, body, current_);
             writer.Write(inputs_);
         }
         body.Finish();
@@ -551,7 +552,7 @@ class ArchiveWrite {
     Ui& ui_;
     ArchiveUi& aui_;
     std::string& name_;
-    const int listMode_;
+    const ArchiveHost host_;
     const WriterKind& kind_;
     std::string outPath_;
     std::string outFolder_;
@@ -572,9 +573,9 @@ class ArchiveWrite {
     std::optional<std::int64_t> appendAt_;
 };
 
-ArchiveWriteResult WriteArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& name, int listMode,
+ArchiveWriteResult WriteArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& name, ArchiveHost host,
                                 const WriterKind& kind) {
-    return ArchiveWrite(st, ui, aui, name, listMode, kind).Run();
+    return ArchiveWrite(st, ui, aui, name, host, kind).Run();
 }
 
 }  // namespace
@@ -584,24 +585,26 @@ std::string WithArchiveExtension(const std::string& name) {
     return name;
 }
 
-ArchiveWriteResult WriteRegularStrong(State& st, Ui& ui, ArchiveUi& aui, std::string& outName, int listMode) {
-    return WriteArchive(st, ui, aui, outName, listMode, {false, StandardStrong});
+ArchiveWriteResult WriteRegularStrong(State& st, Ui& ui, ArchiveUi& aui, std::string& outName,
+                                      ArchiveHost host) {
+    return WriteArchive(st, ui, aui, outName, host, {false, StandardStrong});
 }
 
-ArchiveWriteResult WriteRegularNormal(State& st, Ui& ui, ArchiveUi& aui, std::string& outName, int listMode) {
-    return WriteArchive(st, ui, aui, outName, listMode, {false, StandardNormal});
+ArchiveWriteResult WriteRegularNormal(State& st, Ui& ui, ArchiveUi& aui, std::string& outName,
+                                      ArchiveHost host) {
+    return WriteArchive(st, ui, aui, outName, host, {false, StandardNormal});
 }
 
 ArchiveWriteResult WriteCarrierStrong(State& st, Ui& ui, ArchiveUi& aui, const std::string& carrierName,
-                                      int listMode) {
+                                      ArchiveHost host) {
     std::string name = carrierName;
-    return WriteArchive(st, ui, aui, name, listMode, {true, StandardStrong});
+    return WriteArchive(st, ui, aui, name, host, {true, StandardStrong});
 }
 
 ArchiveWriteResult WriteCarrierNormal(State& st, Ui& ui, ArchiveUi& aui, const std::string& carrierName,
-                                      int listMode) {
+                                      ArchiveHost host) {
     std::string name = carrierName;
-    return WriteArchive(st, ui, aui, name, listMode, {true, StandardNormal});
+    return WriteArchive(st, ui, aui, name, host, {true, StandardNormal});
 }
 
 }  // namespace dorvane

@@ -2,7 +2,8 @@
 // The four archive writers: a regular archive file or a carrier (an existing file that keeps its
 // own bytes, mode and times and gets the archive appended), in the Normal or the Strong standard.
 // Inputs: SelectedFiles(1 .. SelectedFileCount) relative to WorkFolder, the output or carrier name
-// in DialogFolder, and the file key set. Only ciphertext ever reaches a work file.
+// in DialogFolder, the file key set, and the window that hosts the work (host). Only ciphertext
+// ever reaches a work file.
 
 #include <string>
 
@@ -20,12 +21,14 @@ enum class ArchiveWriteResult {
 };
 
 // outName gets ".drx" appended unless it already ends in it (any letter case).
-ArchiveWriteResult WriteRegularStrong(State& st, Ui& ui, ArchiveUi& aui, std::string& outName, int listMode);
-ArchiveWriteResult WriteRegularNormal(State& st, Ui& ui, ArchiveUi& aui, std::string& outName, int listMode);
+ArchiveWriteResult WriteRegularStrong(State& st, Ui& ui, ArchiveUi& aui, std::string& outName,
+                                      ArchiveHost host);
+ArchiveWriteResult WriteRegularNormal(State& st, Ui& ui, ArchiveUi& aui, std::string& outName,
+                                      ArchiveHost host);
 ArchiveWriteResult WriteCarrierStrong(State& st, Ui& ui, ArchiveUi& aui, const std::string& carrierName,
-                                      int listMode);
+                                      ArchiveHost host);
 ArchiveWriteResult WriteCarrierNormal(State& st, Ui& ui, ArchiveUi& aui, const std::string& carrierName,
-                                      int listMode);
+                                      ArchiveHost host);
 
 // name with ".drx" appended when it has fewer than 5 characters or does not end in ".drx".
 std::string WithArchiveExtension(const std::string& name);

@@ -27,13 +27,12 @@ namespace dorvane {
 namespace {
 
 constexpr const char* FolderTitle = "Please select a folder.";
-constexpr int ListHost = 1;
-constexpr int DropHost = 2;
 
 // Decodes the archive the selection names into OutputFolder; after a failure or a Cancel the
 // selection is cleared, so nothing is offered for deletion. A refused password is forgotten there
 // and then, and the refusal is a failure like any other.
-DecodeOutcome DecodeSelectedArchive(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows, int host) {
+DecodeOutcome DecodeSelectedArchive(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows,
+                                    ArchiveHost host) {
     ListsOf(st).DecodedFileName = ListsOf(st).SelectedFiles[1];
     DecodeOutcome outcome;
     {
@@ -106,13 +105,13 @@ void Encode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
             return;
         }
         if (name.size() > 3 && UCase(name.substr(name.size() - 3)) == "ZIP") {
-            aui.SetHostTopmost(ListHost, false);
+            aui.SetHostTopmost(ArchiveHost::FileSelectionList, false);
             ui.ShowInfoBox("", "Sorry: ZIP file inoculation is not allowed !", true);
-            aui.SetHostTopmost(ListHost, true);
+            aui.SetHostTopmost(ArchiveHost::FileSelectionList, true);
             return;
         }
         if (FileExists(JoinFolder(DialogOf(st).DialogFolder, name)) == 0) {
-            aui.SetHostTopmost(ListHost, false);
+            aui.SetHostTopmost(ArchiveHost::FileSelectionList, false);
             ui.ShowInfoBox("File Encryption", "Error: file not found!", true);
             ui.EndProcess(0);
         }
@@ -129,11 +128,11 @@ void Encode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
         const LongWork work(st);
         const bool normal = SettingsOf(st).EncryptionStandard == 1;
         if (kind == 1)
-            result = normal ? WriteCarrierNormal(st, ui, aui, name, ListHost)
-                            : WriteCarrierStrong(st, ui, aui, name, ListHost);
+            result = normal ? WriteCarrierNormal(st, ui, aui, name, ArchiveHost::FileSelectionList)
+                            : WriteCarrierStrong(st, ui, aui, name, ArchiveHost::FileSelectionList);
         else
-            result = normal ? WriteRegularNormal(st, ui, aui, name, ListHost)
-                            : WriteRegularStrong(st, ui, aui, name, ListHost);
+            result = normal ? WriteRegularNormal(st, ui, aui, name, ArchiveHost::FileSelectionList)
+                            : WriteRegularStrong(st, ui, aui, name, ArchiveHost::FileSelectionList);
     }
     ui.LetEventsRun();
     // A refusal or a failure has shown its box: the list comes back with its selection.
@@ -156,7 +155,7 @@ void Decode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
         ListsOf(st).SelectedFileCount < 1 || ListsOf(st).SelectedFiles.size() < 2)
         return;
 
-    const DecodeOutcome outcome = DecodeSelectedArchive(st, ui, aui, windows, ListHost);
+    const DecodeOutcome outcome = DecodeSelectedArchive(st, ui, aui, windows, ArchiveHost::FileSelectionList);
     if (outcome == DecodeOutcome::Failed) {
         windows.FillList();
         return;
@@ -184,9 +183,9 @@ void DropRefusal(Ui& ui, ArchiveUi& aui, EncryptionWindows& windows, const std::
                  const std::string& text) {
     windows.HideDropList();
     ui.LetEventsRun();
-    aui.SetHostTopmost(DropHost, false);
+    aui.SetHostTopmost(ArchiveHost::DroppedFileList, false);
     ui.ShowInfoBox(title, text, true);
-    aui.SetHostTopmost(DropHost, true);
+    aui.SetHostTopmost(ArchiveHost::DroppedFileList, true);
     windows.ShowDropListAgain();
 }
 
@@ -211,7 +210,7 @@ void DropEncode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
             return;
         }
         if (FileExists(JoinFolder(DialogOf(st).DialogFolder, name)) == 0) {
-            aui.SetHostTopmost(DropHost, false);
+            aui.SetHostTopmost(ArchiveHost::DroppedFileList, false);
             ui.ShowInfoBox("File Encryption", "Error: file not found!", true);
             ui.EndProcess(0);
         }
@@ -232,11 +231,11 @@ void DropEncode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
         const LongWork work(st);
         const bool normal = SettingsOf(st).EncryptionStandard == 1;
         if (kind == 1)
-            result = normal ? WriteCarrierNormal(st, ui, aui, name, DropHost)
-                            : WriteCarrierStrong(st, ui, aui, name, DropHost);
+            result = normal ? WriteCarrierNormal(st, ui, aui, name, ArchiveHost::DroppedFileList)
+                            : WriteCarrierStrong(st, ui, aui, name, ArchiveHost::DroppedFileList);
         else
-            result = normal ? WriteRegularNormal(st, ui, aui, name, DropHost)
-                            : WriteRegularStrong(st, ui, aui, name, DropHost);
+            result = normal ? WriteRegularNormal(st, ui, aui, name, ArchiveHost::DroppedFileList)
+                            : WriteRegularStrong(st, ui, aui, name, ArchiveHost::DroppedFileList);
     }
     ui.LetEventsRun();
     if (result != ArchiveWriteResult::Written) {
@@ -273,7 +272,7 @@ void DropDecode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
         ListsOf(st).SelectedFiles.size() < 2)
         return;
 
-    const DecodeOutcome outcome = DecodeSelectedArchive(st, ui, aui, windows, DropHost);
+    const DecodeOutcome outcome = DecodeSelectedArchive(st, ui, aui, windows, ArchiveHost::DroppedFileList);
     if (outcome == DecodeOutcome::Failed) {
         windows.FillDropList();
         return;

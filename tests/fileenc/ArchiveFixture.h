@@ -166,15 +166,15 @@ class ArchiveTest : public CoreTest {
             if (IsRegularFile(path)) SetTimes(path, mtime - 1000, mtime);
         std::string outName = name;
         if (carrier)
-            return standard == 1 ? WriteCarrierNormal(st, ui, aui, outName, 1)
-                                 : WriteCarrierStrong(st, ui, aui, outName, 1);
-        return standard == 1 ? WriteRegularNormal(st, ui, aui, outName, 1)
-                             : WriteRegularStrong(st, ui, aui, outName, 1);
+            return standard == 1 ? WriteCarrierNormal(st, ui, aui, outName, ArchiveHost::FileSelectionList)
+                                 : WriteCarrierStrong(st, ui, aui, outName, ArchiveHost::FileSelectionList);
+        return standard == 1 ? WriteRegularNormal(st, ui, aui, outName, ArchiveHost::FileSelectionList)
+                             : WriteRegularStrong(st, ui, aui, outName, ArchiveHost::FileSelectionList);
     }
 
     DecodeOutcome Decode(const std::string& archiveName, std::string outFolder = "") {
         if (outFolder.empty()) outFolder = out;
-        DecodeRequest request{arch, outFolder, archiveName, 1};
+        DecodeRequest request{arch, outFolder, archiveName, ArchiveHost::FileSelectionList};
         return DecodeArchive(st, ui, aui, request);
     }
 

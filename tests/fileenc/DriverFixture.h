@@ -122,9 +122,9 @@ class LongWorkArchiveUi : public ScriptedArchiveUi {
   public:
     explicit LongWorkArchiveUi(State& st) : st_(st) {}
     std::vector<int> longWorkAtLock;
-    void LockHost(int listMode) override {
+    void LockHost(ArchiveHost host) override {
         longWorkAtLock.push_back(ProcessOf(st_).LongWorkRunning);
-        ScriptedArchiveUi::LockHost(listMode);
+        ScriptedArchiveUi::LockHost(host);
     }
 
   private:

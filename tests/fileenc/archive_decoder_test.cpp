@@ -207,7 +207,7 @@ TEST_F(ArchiveDecoderTest, MemberWithTheArchivesOwnNameStopsTheDecode) {
     Write(arch + "/c.jpg", "the carrier's own bytes");
     ASSERT_EQ(Encode(true, 2, "c.jpg"), ArchiveWriteResult::Written);
     const std::string carrierBytes = Read(arch + "/c.jpg");
-    DecodeRequest request{arch, arch, "c.jpg", 1};
+    DecodeRequest request{arch, arch, "c.jpg", ArchiveHost::FileSelectionList};
     EXPECT_EQ(DecodeArchive(st, ui, aui, request), DecodeOutcome::Failed);
     EXPECT_EQ(ui.infoBoxes,
               (std::vector<std::string>{"---> c.jpg|Error: Input File = Output File. Change output path !"}));

@@ -122,8 +122,8 @@ TEST_F(ArchiveWriterTest, RegularArchiveIsTheTailFirstBodyAndTheTrailer) {
             << standard;
     }
     EXPECT_EQ(ListsOf(st).CurrentFileAttributes, 32) << "the last file's attributes";
-    EXPECT_EQ(aui.hostCalls,
-              (std::vector<std::string>{"lock 1", "unlock 1", "unload 1", "lock 1", "unlock 1", "unload 1"}));
+    EXPECT_EQ(aui.hostCalls, (std::vector<std::string>{"lock list", "unlock list", "unload list", "lock list",
+                                                       "unlock list", "unload list"}));
     EXPECT_EQ(ui.busyDepth, 0);
 }
 
@@ -218,7 +218,8 @@ TEST_F(ArchiveWriterTest, RegularOutputGetsTheExtensionUnlessItHasIt) {
     for (const auto& c : cases) {
         EXPECT_EQ(WithArchiveExtension(c.given), c.written);
         std::string name = c.given;
-        ASSERT_EQ(WriteRegularStrong(st, ui, aui, name, 1), ArchiveWriteResult::Written);
+        ASSERT_EQ(WriteRegularStrong(st, ui, aui, name, ArchiveHost::FileSelectionList),
+                  ArchiveWriteResult::Written);
         EXPECT_EQ(name, c.written) << "the caller's name is updated";
         EXPECT_TRUE(IsRegularFile(arch + "/" + c.written)) << c.written;
     }
@@ -326,7 +327,8 @@ TEST_F(ArchiveWriterTest, FullDiskLeavesTheCarrierAsItWasAndNoRegularOutput) {
     EXPECT_EQ(ui.infoBoxes[1], "File Encryption|Error: Disk full !\n---> " + arch + "/big.drx");
     EXPECT_TRUE(ListDirectory(PathsOf(st).TempDir).empty());
     EXPECT_EQ(ui.busyDepth, 0);
-    EXPECT_EQ(aui.hostCalls, (std::vector<std::string>{"lock 1", "unlock 1", "lock 1", "unlock 1"}));
+    EXPECT_EQ(aui.hostCalls,
+              (std::vector<std::string>{"lock list", "unlock list", "lock list", "unlock list"}));
 }
 
 TEST_F(ArchiveWriterTest, CarrierTooLargeForTheStartFieldIsRefusedUntouched) {
@@ -377,7 +379,8 @@ TEST_F(ArchiveWriterTest, WorkFilesNeverShowInTheWorkDirectory) {
     TempDirWatchingUi watching;
     watching.tempDir = PathsOf(st).TempDir;
     std::string name = "watched";
-    ASSERT_EQ(WriteRegularNormal(st, watching, aui, name, 1), ArchiveWriteResult::Written);
+    ASSERT_EQ(WriteRegularNormal(st, watching, aui, name, ArchiveHost::FileSelectionList),
+              ArchiveWriteResult::Written);
     EXPECT_GT(watching.eventTurns, 2);
     EXPECT_TRUE(watching.seen.empty()) << watching.seen.front();
     EXPECT_TRUE(ListDirectory(PathsOf(st).TempDir).empty());
@@ -427,24 +430,25 @@ TEST_F(ArchiveWriterTest, ProgressRowsFollowFilesAndBlocks) {
     Input("big", RandomBytes(22 * 16000 + 5, 10));  // 22 full blocks and a remainder
     Input("small", "s");
     Select({"big", "small"});
-    for (int listMode : {1, 2}) {
+    for (ArchiveHost host : {ArchiveHost::FileSelectionList, ArchiveHost::DroppedFileList}) {
         ui.barValues.clear();
-        std::string name = "p" + std::to_string(listMode);
-        ASSERT_EQ(WriteRegularNormal(st, ui, aui, name, listMode), ArchiveWriteResult::Written);
+        const bool inList = host == ArchiveHost::FileSelectionList;
+        std::string name = inList ? "p1" : "p2";
+        ASSERT_EQ(WriteRegularNormal(st, ui, aui, name, host), ArchiveWriteResult::Written);
         std::vector<long> expected = {1};
         // The Normal regular writer paints the block row only for the selection list.
-        if (listMode == 1)
+        if (inList)
             for (long j = 1; j <= 22; ++j) expected.push_back(j);
         expected.push_back(2);
         ASSERT_GE(ui.barValues.size(), expected.size());
         EXPECT_EQ(std::vector<long>(ui.barValues.begin(),
                                     ui.barValues.begin() + static_cast<long>(expected.size())),
                   expected)
-            << listMode;
+            << name;
         // The second half counts the chunks written to the output, up to twice their number.
         const long chunks = static_cast<long>(
             (FileLength(arch + "/" + name) - KeysOf(st).NormalVerifier.size() - 11) / 16000);
-        EXPECT_EQ(ui.barValues.back(), 2 * chunks) << listMode;
+        EXPECT_EQ(ui.barValues.back(), 2 * chunks) << name;
     }
 }
 

@@ -225,7 +225,7 @@ TEST_F(DroppedFilesTest, EncodeThenDecodeThroughTheDroppedList) {
     EXPECT_EQ(DialogOf(st).DropSource, 1);
     EXPECT_EQ(NamesIn(in), std::vector<std::string>{}) << "Yes erased the inputs";
     EXPECT_EQ(windows.calls.back(), "show main");
-    EXPECT_EQ(std::count(aui.hostCalls.begin(), aui.hostCalls.end(), "lock 2"), 1);
+    EXPECT_EQ(std::count(aui.hostCalls.begin(), aui.hostCalls.end(), "lock drop list"), 1);
 
     windows.calls.clear();
     Write(arch + "/other.bin", "not an archive");

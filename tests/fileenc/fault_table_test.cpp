@@ -213,7 +213,7 @@ TEST_F(ArchiveFaultTable, DecodingOverAnExistingFileKeepsTheOldFileOrPutsTheWhol
             aui.answers = {OverwriteAnswer::Yes};
         },
         [&] {
-            DecodeRequest request{arch, out, "x.drx", 1};
+            DecodeRequest request{arch, out, "x.drx", ArchiveHost::FileSelectionList};
             ListsOf(st).SelectedFileCount = 0;
             return DecodeArchive(st, ui, aui, request) == DecodeOutcome::Decoded;
         },

@@ -24,13 +24,18 @@ class ScriptedArchiveUi : public ArchiveUi {
         answers.pop_front();
         return answer;
     }
-    void LockHost(int listMode) override { hostCalls.push_back("lock " + std::to_string(listMode)); }
-    void UnlockHost(int listMode) override { hostCalls.push_back("unlock " + std::to_string(listMode)); }
-    void UnloadHost(int listMode) override { hostCalls.push_back("unload " + std::to_string(listMode)); }
-    void HideHost(int) override {}
-    void ShowHost(int) override {}
-    void SetHostTopmost(int, bool) override {}
+    void LockHost(ArchiveHost host) override { hostCalls.push_back("lock " + Named(host)); }
+    void UnlockHost(ArchiveHost host) override { hostCalls.push_back("unlock " + Named(host)); }
+    void UnloadHost(ArchiveHost host) override { hostCalls.push_back("unload " + Named(host)); }
+    void HideHost(ArchiveHost) override {}
+    void ShowHost(ArchiveHost) override {}
+    void SetHostTopmost(ArchiveHost, bool) override {}
     void ShowScanning(long) override {}
+
+  private:
+    static std::string Named(ArchiveHost host) {
+        return host == ArchiveHost::FileSelectionList ? "list" : "drop list";
+    }
 };
 
 }  // namespace dorvane::testing

@@ -265,8 +265,8 @@ OverwriteAnswer EncryptionController::AskYesNoCancel(const std::string& title, c
     return OverwriteAnswer::Cancel;
 }
 
-void EncryptionController::LockHost(int listMode) {
-    if (listMode != 1) {
+void EncryptionController::LockHost(ArchiveHost host) {
+    if (host == ArchiveHost::DroppedFileList) {
         if (!dropList_) return;
         dropList_->ShowProgress();
         ui_.SetProgressBar(dropList_->progressBar->Painter());
@@ -280,8 +280,8 @@ void EncryptionController::LockHost(int listMode) {
     ui_.SetProgressBar(list_->progressBar->Painter());
 }
 
-void EncryptionController::UnlockHost(int listMode) {
-    if (listMode != 1) {
+void EncryptionController::UnlockHost(ArchiveHost host) {
+    if (host == ArchiveHost::DroppedFileList) {
         ui_.SetProgressBar(nullptr);
         if (dropList_) dropList_->HideProgress();
         return;
@@ -294,22 +294,22 @@ void EncryptionController::UnlockHost(int listMode) {
     list_->systemFilesButton->setEnabled(true);
 }
 
-void EncryptionController::UnloadHost(int listMode) {
-    if (listMode == 1)
+void EncryptionController::UnloadHost(ArchiveHost host) {
+    if (host == ArchiveHost::FileSelectionList)
         UnloadList();
     else
         UnloadDropList();
 }
 
-void EncryptionController::HideHost(int listMode) {
-    if (listMode == 1)
+void EncryptionController::HideHost(ArchiveHost host) {
+    if (host == ArchiveHost::FileSelectionList)
         HideList();
     else
         HideDropList();
 }
 
-void EncryptionController::ShowHost(int listMode) {
-    if (listMode == 1)
+void EncryptionController::ShowHost(ArchiveHost host) {
+    if (host == ArchiveHost::FileSelectionList)
         ShowList();
     else
         ShowDropListAgain();
@@ -319,8 +319,9 @@ void EncryptionController::ShowScanning(long entry) {
     if (list_) list_->ShowScanning(entry);
 }
 
-void EncryptionController::SetHostTopmost(int listMode, bool on) {
-    SetFormTopmost(listMode == 1 ? FileSelectionListCode : DroppedFileListCode, on ? -1 : 0);
+void EncryptionController::SetHostTopmost(ArchiveHost host, bool on) {
+    SetFormTopmost(host == ArchiveHost::FileSelectionList ? FileSelectionListCode : DroppedFileListCode,
+                   on ? -1 : 0);
 }
 
 }  // namespace dorvane

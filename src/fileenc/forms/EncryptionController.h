@@ -68,12 +68,12 @@ class EncryptionController : public QObject, public EncryptionWindows, public Ar
 
     // ArchiveUi
     OverwriteAnswer AskYesNoCancel(const std::string& title, const std::string& text) override;
-    void LockHost(int listMode) override;
-    void UnlockHost(int listMode) override;
-    void UnloadHost(int listMode) override;
-    void HideHost(int listMode) override;
-    void ShowHost(int listMode) override;
-    void SetHostTopmost(int listMode, bool on) override;
+    void LockHost(ArchiveHost host) override;
+    void UnlockHost(ArchiveHost host) override;
+    void UnloadHost(ArchiveHost host) override;
+    void HideHost(ArchiveHost host) override;
+    void ShowHost(ArchiveHost host) override;
+    void SetHostTopmost(ArchiveHost host, bool on) override;
     void ShowScanning(long entry) override;
 
   private:

@@ -30,12 +30,12 @@ class ScanStatus : public ArchiveUi {
     }
     void ShowScanning(long entry) override { label_->setText(BytesToQString(ScanningText(entry))); }
     // The wipe only scans folders: there is no list host to lock, hide or close.
-    void LockHost(int) override {}
-    void UnlockHost(int) override {}
-    void UnloadHost(int) override {}
-    void HideHost(int) override {}
-    void ShowHost(int) override {}
-    void SetHostTopmost(int, bool) override {}
+    void LockHost(ArchiveHost) override {}
+    void UnlockHost(ArchiveHost) override {}
+    void UnloadHost(ArchiveHost) override {}
+    void HideHost(ArchiveHost) override {}
+    void ShowHost(ArchiveHost) override {}
+    void SetHostTopmost(ArchiveHost, bool) override {}
 
   private:
     QLabel* label_;

@@ -54,12 +54,12 @@ class FormList : public QDialog, public ArchiveUi {
     OverwriteAnswer AskYesNoCancel(const std::string& title, const std::string& text) override;
     // The extraction locks and unlocks this window on its own (DisableFormList, EnableFormList):
     // the archive host calls change nothing here.
-    void LockHost(int) override {}
-    void UnlockHost(int) override {}
-    void UnloadHost(int) override {}
-    void HideHost(int) override {}
-    void ShowHost(int) override {}
-    void SetHostTopmost(int, bool) override {}
+    void LockHost(ArchiveHost) override {}
+    void UnlockHost(ArchiveHost) override {}
+    void UnloadHost(ArchiveHost) override {}
+    void HideHost(ArchiveHost) override {}
+    void ShowHost(ArchiveHost) override {}
+    void SetHostTopmost(ArchiveHost, bool) override {}
     void ShowScanning(long) override {}
 
   public slots:

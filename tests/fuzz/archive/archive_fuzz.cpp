@@ -55,7 +55,7 @@ void CheckOne(std::string_view input) {
     Require((st.Lists.ListedFileCount == 1) == (probe.Standard != StandardNone),
             "the decoding list disagrees with the probe");
 
-    DecodeRequest request{arch, out, name, 1};
+    DecodeRequest request{arch, out, name, ArchiveHost::FileSelectionList};
     st.Lists.EncryptionMode = FileEncryptionMode::Decode;
     const DecodeOutcome decoded = DecodeArchive(st, ui, aui, request);
     scratch.RequireNothingOutside();

@@ -171,12 +171,14 @@ void ArchiveSeeds(const State& prepared) {
     st.Lists.SelectedFileCount = 3;
     for (int standard = 1; standard <= 2; ++standard) {
         std::string name = "regular" + std::to_string(standard);
-        const ArchiveWriteResult regular = standard == 1 ? WriteRegularNormal(st, ui, aui, name, 1)
-                                                         : WriteRegularStrong(st, ui, aui, name, 1);
+        const ArchiveWriteResult regular =
+            standard == 1 ? WriteRegularNormal(st, ui, aui, name, ArchiveHost::FileSelectionList)
+                          : WriteRegularStrong(st, ui, aui, name, ArchiveHost::FileSelectionList);
         const std::string carrier = "carrier" + std::to_string(standard);
         WriteFile(arch + "/" + carrier, "the carrier's own bytes");
-        const ArchiveWriteResult carried = standard == 1 ? WriteCarrierNormal(st, ui, aui, carrier, 1)
-                                                         : WriteCarrierStrong(st, ui, aui, carrier, 1);
+        const ArchiveWriteResult carried =
+            standard == 1 ? WriteCarrierNormal(st, ui, aui, carrier, ArchiveHost::FileSelectionList)
+                          : WriteCarrierStrong(st, ui, aui, carrier, ArchiveHost::FileSelectionList);
         if (regular != ArchiveWriteResult::Written || carried != ArchiveWriteResult::Written)
             Fail("an archive seed was not written");
     }
