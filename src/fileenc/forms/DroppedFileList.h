@@ -17,8 +17,8 @@ class PBarControl;
 class DroppedFileList : public FileListForm {
     Q_OBJECT
   public:
-    // runAction: the driver's mode 3, after this window hid itself; cancelled: the drop's origin
-    // made visible again.
+    // runAction: the driver with the dropped-file list confirmed, after this window hid itself;
+    // cancelled: the drop's origin made visible again.
     DroppedFileList(State& state, Ui& ui, std::function<void()> runAction, std::function<void()> cancelled,
                     QWidget* parent = nullptr);
 
