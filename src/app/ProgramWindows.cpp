@@ -52,8 +52,12 @@ void WireWindows(ProgramWindows& windows, State& state, Ui& ui) {
         OpenPasswordManager(state, ui, folders, manager);
     };
     wiring.ErasePasswordManager = [&state, &ui, &folders] { ErasePasswordManager(state, ui, folders); };
-    wiring.FolderBackup = [&state, &ui, &folders](int index) { BackupOrRestore(state, ui, folders, index); };
-    wiring.FolderLogFile = [&state, &ui, &folders](int index) { ManageLogFile(state, ui, folders, index); };
+    wiring.FolderBackup = [&state, &ui, &folders](FolderBackupCommand command) {
+        BackupOrRestore(state, ui, folders, command);
+    };
+    wiring.FolderLogFile = [&state, &ui, &folders](FolderLogFileCommand command) {
+        ManageLogFile(state, ui, folders, command);
+    };
 
     FormMain& main = windows.main;
     wiring.HideMainWindow = [&main] { main.hide(); };

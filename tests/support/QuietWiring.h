@@ -37,8 +37,8 @@ inline void QuietRemainingEntries(Wiring& w) {
     quiet(w.HandleDroppedFiles, [](int) {});
     quiet(w.OpenPasswordManager, [] {});
     quiet(w.ErasePasswordManager, [] {});
-    quiet(w.FolderBackup, [](int) {});
-    quiet(w.FolderLogFile, [](int) {});
+    quiet(w.FolderBackup, [](FolderBackupCommand) {});
+    quiet(w.FolderLogFile, [](FolderLogFileCommand) {});
     quiet(w.HideMainWindow, [] {});
     quiet(w.ShowMainWindow, [] {});
     quiet(w.StartInTray, [] { return false; });

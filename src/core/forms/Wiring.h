@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FolderSubmenus.h"
 #include "core/Ui.h"
 #include "core/state/PasswordKind.h"
 
@@ -58,12 +59,12 @@ struct Wiring {
     // Takes the files already in the drop list: dropped on the main window or named on the
     // command line (source 1), or dropped on the file encryption window (2).
     std::function<void(int source)> HandleDroppedFiles;
-    // The Private Folder window's password manager items (Open, Erase) and its Backup (1 make,
-    // 2 restore) and Log file (1 delete, 2 show) submenus.
+    // The Private Folder window's password manager items (Open, Erase) and its Backup and Log file
+    // submenus.
     std::function<void()> OpenPasswordManager;
     std::function<void()> ErasePasswordManager;
-    std::function<void(int index)> FolderBackup;
-    std::function<void(int index)> FolderLogFile;
+    std::function<void(FolderBackupCommand command)> FolderBackup;
+    std::function<void(FolderLogFileCommand command)> FolderLogFile;
 
     // The main window, hidden and shown around windows that stand in for it.
     std::function<void()> HideMainWindow;

@@ -26,20 +26,20 @@ class WindowPicker : public FolderPicker {
 
 }  // namespace
 
-void BackupOrRestore(State& st, Ui& ui, FolderUi& fui, int index) {
+void BackupOrRestore(State& st, Ui& ui, FolderUi& fui, FolderBackupCommand command) {
     WindowPicker picker(fui);
     SystemBackupMedia media;
-    BackupOrRestore(st, ui, fui, picker, media, index);
+    BackupOrRestore(st, ui, fui, picker, media, command);
 }
 
 BackupOutcome BackupOrRestore(State& st, Ui& ui, FolderUi& fui, FolderPicker& picker, BackupMedia& media,
-                              int index) {
-    if (index != 1 && index != 2) return BackupOutcome::Stopped;
+                              FolderBackupCommand command) {
+    const bool make = command == FolderBackupCommand::Make;
     if (!ProcessOf(st).OpenFolderFileBase.empty()) {
         FolderMessage(st, fui, "\n\nYOU MUST CLOSE OR DELETE THE OPEN FOLDER BEFORE !");
         return BackupOutcome::Stopped;
     }
-    const char* caption = index == 1 ? "Make Private Folder Backup" : "Restore Private Folder Backup";
+    const char* caption = make ? "Make Private Folder Backup" : "Restore Private Folder Backup";
     if (!AskPassword(st, fui, {PasswordKindFolder, PasswordAsk::Existing, caption, "Password"}) ||
         KeysOf(st).FolderFileBase.empty())
         return BackupOutcome::Stopped;
@@ -51,7 +51,7 @@ BackupOutcome BackupOrRestore(State& st, Ui& ui, FolderUi& fui, FolderPicker& pi
     } enable{fui};
     const LongWork work(st);
     BackupJob job(st, ui, picker, media);
-    return index == 1 ? MakeBackup(job) : RestoreBackup(job);
+    return make ? MakeBackup(job) : RestoreBackup(job);
 }
 
 }  // namespace dorvane

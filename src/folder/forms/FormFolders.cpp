@@ -111,12 +111,15 @@ void FormFolders::BuildUtilitiesMenu() {
     const char* backupItems[] = {nullptr, "&Make backup", "&Restore backup"};
     const char* logItems[] = {nullptr, "&Delete", "&Show"};
     for (int i = 1; i <= 2; ++i) {
+        const auto backupCommand = static_cast<FolderBackupCommand>(i);
         BackupAction[static_cast<std::size_t>(i)] = backup->addAction(backupItems[i]);
-        connect(BackupAction[static_cast<std::size_t>(i)], &QAction::triggered, this,
-                [this, i] { Run([this, i] { wiring_.FolderBackup(i); }); });
+        connect(BackupItem(backupCommand), &QAction::triggered, this, [this, backupCommand] {
+            Run([this, backupCommand] { wiring_.FolderBackup(backupCommand); });
+        });
+        const auto logCommand = static_cast<FolderLogFileCommand>(i);
         LogFileManagement[static_cast<std::size_t>(i)] = log->addAction(logItems[i]);
-        connect(LogFileManagement[static_cast<std::size_t>(i)], &QAction::triggered, this,
-                [this, i] { Run([this, i] { wiring_.FolderLogFile(i); }); });
+        connect(LogFileItem(logCommand), &QAction::triggered, this,
+                [this, logCommand] { Run([this, logCommand] { wiring_.FolderLogFile(logCommand); }); });
     }
     // Opening a submenu already checks the location: a missing one is said before any choice.
     for (const FolderUtility utility : {FolderUtility::Backup, FolderUtility::LogFile}) {

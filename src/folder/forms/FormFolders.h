@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 
+#include "core/FolderSubmenus.h"
 #include "core/Ui.h"
 #include "core/forms/Wiring.h"
 #include "folder/FolderCommands.h"
@@ -53,8 +54,8 @@ class FormFolders : public QMainWindow {
     QAction* OpenManager = nullptr;
     QAction* RemoveSettings = nullptr;
     std::array<QAction*, 4> utilityItems{};       // 1..3, FolderUtility's numbers
-    std::array<QAction*, 3> BackupAction{};       // 1..2
-    std::array<QAction*, 3> LogFileManagement{};  // 1..2
+    std::array<QAction*, 3> BackupAction{};       // 1..2, FolderBackupCommand's numbers
+    std::array<QAction*, 3> LogFileManagement{};  // 1..2, FolderLogFileCommand's numbers
     QFrame* toolbar = nullptr;
     std::array<PictureButton*, 9> toolbarButtons{};  // 1..8, in FolderPicture's order
     QPixmap readOnlyNewFolderPicture;
@@ -86,6 +87,12 @@ class FormFolders : public QMainWindow {
     }
     QAction* UtilityItem(FolderUtility utility) const {
         return utilityItems[static_cast<std::size_t>(utility)];
+    }
+    QAction* BackupItem(FolderBackupCommand command) const {
+        return BackupAction[static_cast<std::size_t>(command)];
+    }
+    QAction* LogFileItem(FolderLogFileCommand command) const {
+        return LogFileManagement[static_cast<std::size_t>(command)];
     }
     void OnToolbarButtonClicked(FolderPicture button);
     void OnFileMenuItemClicked(FolderFileCommand command);

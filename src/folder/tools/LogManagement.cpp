@@ -124,7 +124,7 @@ std::string LogClipboardText(std::string_view base, const std::vector<std::strin
     return text;
 }
 
-void ManageLogFile(State& st, Ui& ui, FolderUi& fui, int index) {
+void ManageLogFile(State& st, Ui& ui, FolderUi& fui, FolderLogFileCommand command) {
     PasswordKeySet& keys = KeysOf(st);
     if (!ProcessOf(st).OpenFolderFileBase.empty()) {
         fui.DisableFolderWindow();
@@ -154,10 +154,11 @@ void ManageLogFile(State& st, Ui& ui, FolderUi& fui, int index) {
     } commandEnd{st, fui};
 
     const std::string base = keys.FolderFileBase;
-    if (index == LogFileDelete) {
-        DeleteLog(st, ui, fui, FolderLogPath(PathsOf(st), base));
-    } else if (index == LogFileShow) {
-        ShowLog(st, ui, fui, base);
+    switch (command) {
+        case FolderLogFileCommand::Delete:
+            return DeleteLog(st, ui, fui, FolderLogPath(PathsOf(st), base));
+        case FolderLogFileCommand::Show:
+            return ShowLog(st, ui, fui, base);
     }
 }
 

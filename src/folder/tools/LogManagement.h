@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/FolderSubmenus.h"
 #include "core/Ui.h"
 #include "core/state/Paths.h"
 #include "folder/store/FolderUi.h"
@@ -15,12 +16,10 @@ namespace dorvane {
 
 struct State;
 
-enum LogFileCommand : int { LogFileDelete = 1, LogFileShow = 2 };
-
-// index 1 deletes the log after a confirmation, 2 shows it. The window stays disabled from the
+// Delete removes the log after a confirmation, Show shows it. The window stays disabled from the
 // password check (or from the start, with a folder open) to the end; FolderFileBase is emptied
 // when a delete or a show ends.
-void ManageLogFile(State& st, Ui& ui, FolderUi& fui, int index);
+void ManageLogFile(State& st, Ui& ui, FolderUi& fui, FolderLogFileCommand command);
 
 // The log's path in the data directory: WinDir/base.log.
 std::string FolderLogPath(const Paths& paths, const std::string& base);

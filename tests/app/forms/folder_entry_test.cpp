@@ -96,10 +96,11 @@ class FolderEntryTest : public testing::ProgramWindowsTest<testing::ScriptedUi> 
             {[w] { w->OpenManager->trigger(); }, "Open password manager"},
             {[w] { emit w->ToolbarButton(FolderPicture::PasswordManager)->clicked(); },
              "Open password manager"},
-            {[w] { w->BackupAction[1]->trigger(); }, "Make Private Folder Backup"},
-            {[w] { w->BackupAction[2]->trigger(); }, "Restore Private Folder Backup"},
-            {[w] { w->LogFileManagement[1]->trigger(); }, "Log File Management"},
-            {[w] { w->LogFileManagement[2]->trigger(); }, "Log File Management"},
+            {[w] { w->BackupItem(FolderBackupCommand::Make)->trigger(); }, "Make Private Folder Backup"},
+            {[w] { w->BackupItem(FolderBackupCommand::Restore)->trigger(); },
+             "Restore Private Folder Backup"},
+            {[w] { w->LogFileItem(FolderLogFileCommand::Delete)->trigger(); }, "Log File Management"},
+            {[w] { w->LogFileItem(FolderLogFileCommand::Show)->trigger(); }, "Log File Management"},
         };
         for (const Case& c : cases) {
             asked.clear();

@@ -168,7 +168,9 @@ class BackupTest : public CoreTest {
         return media.disks[static_cast<std::size_t>(disk - 1)] + "/" + FloppyPieceName(Base, number);
     }
 
-    BackupOutcome Click(int index) { return BackupOrRestore(st, user, fui, picker, media, index); }
+    BackupOutcome Click(FolderBackupCommand command) {
+        return BackupOrRestore(st, user, fui, picker, media, command);
+    }
     // The files of the location with their bytes.
     std::map<std::string, std::string> LocationFiles() {
         std::map<std::string, std::string> files;

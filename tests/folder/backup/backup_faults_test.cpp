@@ -116,7 +116,7 @@ TEST_F(BackupFaultTest, AFloppyRestoreLeavesTheSessionsAsBeforeOrWithTheWholeSet
     MakeDisks(2);
     data = RandomBytes(1457661, 22);
     PutSessions(data);
-    ASSERT_EQ(Click(1), BackupOutcome::Done);
+    ASSERT_EQ(Click(FolderBackupCommand::Make), BackupOutcome::Done);
     RunFaultTable({
         [&] {
             ResetLocation();
@@ -211,14 +211,15 @@ class RestoreKillTest : public BackupFaultTest {
 // Killed after the data file was set aside, the restore is finished by the next start, which says so.
 TEST_F(RestoreKillTest, KilledAtEachStepTheNextStartLeavesTheDataFileOrTheRestoredOneWhole) {
     ResetLocation();
-    const std::vector<std::string> steps = KillPointsOf([&] { Click(2); });
+    const std::vector<std::string> steps = KillPointsOf([&] { Click(FolderBackupCommand::Restore); });
     ASSERT_EQ(steps, (std::vector<std::string>{"workfile.recorded", "workfile.created", "restore.assembled",
                                                "rotation.recorded", "rotation.moved", "rotation.moved",
                                                "rotation.moved", "restore.rotated", "restore.in-place",
                                                "rotation.let-go"}));
     for (const std::string& step : steps) {
         ResetLocation();
-        ASSERT_EQ(RunKilledAtNamedStep(step, [&] { Click(2); }), ChildEnd::Killed) << step;
+        ASSERT_EQ(RunKilledAtNamedStep(step, [&] { Click(FolderBackupCommand::Restore); }), ChildEnd::Killed)
+            << step;
         const std::vector<std::string> told = ExpectWholeAfterNextStart(step);
         if (step == "restore.rotated") {
             EXPECT_TRUE(LocationFiles() == Restored()) << step;
@@ -230,18 +231,18 @@ TEST_F(RestoreKillTest, KilledAtEachStepTheNextStartLeavesTheDataFileOrTheRestor
     }
     // The next restore completes as ever.
     ResetLocation();
-    ASSERT_EQ(Click(2), BackupOutcome::Done);
+    ASSERT_EQ(Click(FolderBackupCommand::Restore), BackupOutcome::Done);
     EXPECT_TRUE(Read(InLocation(".dat")) == data);
     EXPECT_FALSE(PathExists(RestoringPath(st, Base)));
 }
 
 TEST_F(RestoreKillTest, KilledAtRandomMomentsTheNextStartLeavesAWholeDataFileAndNothingOfOurs) {
     ResetLocation();
-    KillMoments moments(2020, TimeOfRun([&] { Click(2); }));
+    KillMoments moments(2020, TimeOfRun([&] { Click(FolderBackupCommand::Restore); }));
     KillTally tally{"disk restore"};
     for (int run = 0; run < KillRunCount(25); ++run) {
         ResetLocation();
-        const ChildEnd end = RunKilledAfter(moments.Next(), [&] { Click(2); });
+        const ChildEnd end = RunKilledAfter(moments.Next(), [&] { Click(FolderBackupCommand::Restore); });
         ASSERT_NE(end, ChildEnd::Threw);
         const auto files = LocationFiles();
         tally.Count(end, files != Current() && files != Restored());
@@ -268,7 +269,7 @@ TEST_F(RestoreKillTest, ARotationKilledBetweenItsRenamesIsUndoneOrFinishedByTheN
             for (const auto& [name, content] : before) Write(location + "/" + name, content);
         };
         prepare();
-        const std::vector<std::string> steps = KillPointsOf([&] { Click(2); });
+        const std::vector<std::string> steps = KillPointsOf([&] { Click(FolderBackupCommand::Restore); });
         ASSERT_EQ(std::count(steps.begin(), steps.end(), "rotation.moved"), static_cast<long>(sessions - 1))
             << oldFilesCount;
         ASSERT_EQ(std::count(steps.begin(), steps.end(), "rotation.parked"), 1) << oldFilesCount;
@@ -276,7 +277,9 @@ TEST_F(RestoreKillTest, ARotationKilledBetweenItsRenamesIsUndoneOrFinishedByTheN
             const std::string what =
                 std::to_string(oldFilesCount) + " " + steps[step - 1] + " #" + std::to_string(step);
             prepare();
-            ASSERT_EQ(RunKilledAtStep(static_cast<int>(step), [&] { Click(2); }), ChildEnd::Killed) << what;
+            ASSERT_EQ(RunKilledAtStep(static_cast<int>(step), [&] { Click(FolderBackupCommand::Restore); }),
+                      ChildEnd::Killed)
+                << what;
             ScriptedUi next;
             RepairAfterInterruption(st, next);
             const std::map<std::string, std::string> files = LocationFiles();
@@ -284,7 +287,7 @@ TEST_F(RestoreKillTest, ARotationKilledBetweenItsRenamesIsUndoneOrFinishedByTheN
             ExpectNoRecordsLeft(what);
         }
         prepare();
-        ASSERT_EQ(Click(2), BackupOutcome::Done);
+        ASSERT_EQ(Click(FolderBackupCommand::Restore), BackupOutcome::Done);
         EXPECT_TRUE(LocationFiles() == after);
     }
 }

@@ -22,7 +22,7 @@ class DiskBackupTest : public BackupTest {
 };
 
 TEST_F(DiskBackupTest, RoundTripRestoresTheDataFileByteForByteAndKeepsTheReplacedOneAsAnOldSession) {
-    ASSERT_EQ(Click(1), BackupOutcome::Done);
+    ASSERT_EQ(Click(FolderBackupCommand::Make), BackupOutcome::Done);
     EXPECT_EQ(Read(target + "/(abcdefgh).H.bak"), data);
     EXPECT_EQ(NamesIn(target), std::vector<std::string>{"(abcdefgh).H.bak"});
     EXPECT_EQ(fui.caption, "Make Private Folder Backup");
@@ -36,7 +36,7 @@ TEST_F(DiskBackupTest, RoundTripRestoresTheDataFileByteForByteAndKeepsTheReplace
         if (text.find("DELETE BACKUP FILE") != std::string::npos) return AnswerNo;
         return std::nullopt;
     };
-    ASSERT_EQ(Click(2), BackupOutcome::Done);
+    ASSERT_EQ(Click(FolderBackupCommand::Restore), BackupOutcome::Done);
     EXPECT_EQ(fui.caption, "Restore Private Folder Backup");
     EXPECT_EQ(picker.titles.back(), "Please select folder containing backup data to restore.");
     EXPECT_EQ(user.messages,
@@ -49,21 +49,21 @@ TEST_F(DiskBackupTest, RoundTripRestoresTheDataFileByteForByteAndKeepsTheReplace
     EXPECT_EQ(Read(target + "/(abcdefgh).H.bak"), data) << "kept on No";
 
     user.react = nullptr;
-    ASSERT_EQ(Click(2), BackupOutcome::Done);
+    ASSERT_EQ(Click(FolderBackupCommand::Restore), BackupOutcome::Done);
     EXPECT_TRUE(NamesIn(target).empty()) << "deleted on Yes";
 }
 
 TEST_F(DiskBackupTest, ARestoreBringsBackAFolderWhoseDataFileIsGone) {
-    ASSERT_EQ(Click(1), BackupOutcome::Done);
+    ASSERT_EQ(Click(FolderBackupCommand::Make), BackupOutcome::Done);
     for (const std::string& name : NamesIn(location)) ::unlink((location + "/" + name).c_str());
-    ASSERT_EQ(Click(2), BackupOutcome::Done);
+    ASSERT_EQ(Click(FolderBackupCommand::Restore), BackupOutcome::Done);
     EXPECT_EQ(NamesIn(location), std::vector<std::string>{"(abcdefgh).dat"});
     EXPECT_TRUE(Read(InLocation(".dat")) == data);
 }
 
 TEST_F(DiskBackupTest, ANewBackupReplacesThePreviousOneWhole) {
     Write(target + "/(abcdefgh).H.bak", "the previous backup");
-    ASSERT_EQ(Click(1), BackupOutcome::Done);
+    ASSERT_EQ(Click(FolderBackupCommand::Make), BackupOutcome::Done);
     EXPECT_EQ(Read(target + "/(abcdefgh).H.bak"), data);
     EXPECT_EQ(NamesIn(target), std::vector<std::string>{"(abcdefgh).H.bak"});
 }
@@ -73,7 +73,7 @@ TEST_F(DiskBackupTest, RemovableMediaAboveFloppySizeAndNetworkDrivesTakeTheDiskR
         media.type = type;
         media.floppy = floppy;
         ::unlink((target + "/(abcdefgh).H.bak").c_str());
-        ASSERT_EQ(Click(1), BackupOutcome::Done) << type;
+        ASSERT_EQ(Click(FolderBackupCommand::Make), BackupOutcome::Done) << type;
         EXPECT_EQ(Read(target + "/(abcdefgh).H.bak"), data) << type;
     }
 }
@@ -83,7 +83,7 @@ TEST_F(DiskBackupTest, ARestoreFromAFloppyHoldingADiskBackupTakesTheDiskRoad) {
     Write(media.disks[0] + "/(abcdefgh).H.bak", "from the floppy");
     media.type = DriveRemovable;
     media.floppy = true;
-    ASSERT_EQ(Click(2), BackupOutcome::Done);
+    ASSERT_EQ(Click(FolderBackupCommand::Restore), BackupOutcome::Done);
     EXPECT_EQ(Read(InLocation(".dat")), "from the floppy");
     EXPECT_EQ(Read(InLocation(".old")), data);
 }
@@ -91,11 +91,12 @@ TEST_F(DiskBackupTest, ARestoreFromAFloppyHoldingADiskBackupTakesTheDiskRoad) {
 TEST_F(DiskBackupTest, OtherDrivesAreRefusedAndNothingIsWritten) {
     for (const DriveType type : {DriveCdRom, DriveRamDisk, DriveUnknown}) {
         media.type = type;
-        for (const int index : {1, 2}) {
+        for (const FolderBackupCommand command : {FolderBackupCommand::Make, FolderBackupCommand::Restore}) {
+            const bool make = command == FolderBackupCommand::Make;
             user.messages.clear();
-            EXPECT_EQ(Click(index), BackupOutcome::Stopped) << type << " " << index;
+            EXPECT_EQ(Click(command), BackupOutcome::Stopped) << type << (make ? " make" : " restore");
             EXPECT_EQ(user.messages, std::vector<std::string>{"\n\nABORT: DRIVE NOT VALID"})
-                << type << " " << index;
+                << type << (make ? " make" : " restore");
         }
     }
     EXPECT_TRUE(NamesIn(target).empty());
@@ -105,12 +106,12 @@ TEST_F(DiskBackupTest, OtherDrivesAreRefusedAndNothingIsWritten) {
 
 TEST_F(DiskBackupTest, MissingInputsAreToldAndChangeNothing) {
     // No backup to restore.
-    ASSERT_EQ(Click(2), BackupOutcome::Stopped);
+    ASSERT_EQ(Click(FolderBackupCommand::Restore), BackupOutcome::Stopped);
     EXPECT_EQ(user.messages, std::vector<std::string>{"\n\nINPUT FILE NOT FOUND !"});
     // No data file for the password.
     ::unlink(InLocation(".dat").c_str());
     user.messages.clear();
-    ASSERT_EQ(Click(1), BackupOutcome::Stopped);
+    ASSERT_EQ(Click(FolderBackupCommand::Make), BackupOutcome::Stopped);
     EXPECT_EQ(user.messages, std::vector<std::string>{"\n\nERROR:  FOLDER DOESN'T EXIST !"});
     EXPECT_EQ(user.beeps, 1);
     EXPECT_TRUE(picker.titles.size() == 1) << "the folder is asked for only when there is a data file";
@@ -119,7 +120,7 @@ TEST_F(DiskBackupTest, MissingInputsAreToldAndChangeNothing) {
     Write(InLocation(".dat"), data);
     Write(target + "/(abcdefgh).H.bak", "");
     user.messages.clear();
-    ASSERT_EQ(Click(2), BackupOutcome::Failed);
+    ASSERT_EQ(Click(FolderBackupCommand::Restore), BackupOutcome::Failed);
     EXPECT_EQ(user.messages, std::vector<std::string>{"\n\nINPUT/OUTPUT ERROR (DISK FAULT) !"});
     EXPECT_EQ(Read(InLocation(".dat")), data);
     EXPECT_EQ(NamesIn(location).size(), 3u);
@@ -127,7 +128,7 @@ TEST_F(DiskBackupTest, MissingInputsAreToldAndChangeNothing) {
 
 TEST_F(DiskBackupTest, AnEmptyDataFileIsDeletedWithABeepAndNoBackupIsMade) {
     Write(InLocation(".dat"), "");
-    EXPECT_EQ(Click(1), BackupOutcome::Stopped);
+    EXPECT_EQ(Click(FolderBackupCommand::Make), BackupOutcome::Stopped);
     EXPECT_FALSE(PathExists(InLocation(".dat")));
     EXPECT_EQ(user.beeps, 1);
     EXPECT_TRUE(NamesIn(target).empty());
@@ -136,7 +137,7 @@ TEST_F(DiskBackupTest, AnEmptyDataFileIsDeletedWithABeepAndNoBackupIsMade) {
 TEST_F(DiskBackupTest, TheWindowAndThePasswordDialog) {
     // An open folder comes first.
     ProcessOf(st).OpenFolderFileBase = "(zzzzzzzz)";
-    EXPECT_EQ(Click(1), BackupOutcome::Stopped);
+    EXPECT_EQ(Click(FolderBackupCommand::Make), BackupOutcome::Stopped);
     EXPECT_EQ(user.messages,
               std::vector<std::string>{"\n\nYOU MUST CLOSE OR DELETE THE OPEN FOLDER BEFORE !"});
     EXPECT_EQ(fui.calls, (std::vector<std::string>{"message"}));
@@ -145,7 +146,7 @@ TEST_F(DiskBackupTest, TheWindowAndThePasswordDialog) {
     // A cancelled password ends it.
     fui.calls.clear();
     fui.accept = false;
-    EXPECT_EQ(Click(1), BackupOutcome::Stopped);
+    EXPECT_EQ(Click(FolderBackupCommand::Make), BackupOutcome::Stopped);
     EXPECT_EQ(fui.calls, (std::vector<std::string>{"password"}));
     EXPECT_TRUE(picker.titles.empty());
 
@@ -154,7 +155,7 @@ TEST_F(DiskBackupTest, TheWindowAndThePasswordDialog) {
     fui.accept = true;
     int longWork = 0;
     picker.onPick = [&] { longWork = ProcessOf(st).LongWorkRunning; };
-    EXPECT_EQ(Click(1), BackupOutcome::Done);
+    EXPECT_EQ(Click(FolderBackupCommand::Make), BackupOutcome::Done);
     EXPECT_EQ(fui.calls, (std::vector<std::string>{"password", "disable", "enable"}));
     EXPECT_EQ(DialogOf(st).PasswordPrompt, "Password");
     EXPECT_EQ(DialogOf(st).MemoPickAllowed, -1);
@@ -168,13 +169,13 @@ TEST_F(DiskBackupTest, TheFolderLogTellsBackupsRestoresAndFailedAttempts) {
     SettingsOf(st).LogFileOn = 1;
     const std::string log = InWinDir(std::string(Base) + ".log");
     Write(log, "");
-    ASSERT_EQ(Click(1), BackupOutcome::Done);
-    ASSERT_EQ(Click(2), BackupOutcome::Done);
+    ASSERT_EQ(Click(FolderBackupCommand::Make), BackupOutcome::Done);
+    ASSERT_EQ(Click(FolderBackupCommand::Restore), BackupOutcome::Done);
     ::unlink(InLocation(".dat").c_str());
     ::unlink(InLocation(".old").c_str());
     ::unlink((target + "/(abcdefgh).H.bak").c_str());
-    ASSERT_EQ(Click(1), BackupOutcome::Stopped);  // no data file
-    ASSERT_EQ(Click(2), BackupOutcome::Stopped);  // no backup
+    ASSERT_EQ(Click(FolderBackupCommand::Make), BackupOutcome::Stopped);     // no data file
+    ASSERT_EQ(Click(FolderBackupCommand::Restore), BackupOutcome::Stopped);  // no backup
     const std::string text = Read(log);
     std::vector<std::string> messages;
     for (std::size_t at = 0; at < text.size();) {

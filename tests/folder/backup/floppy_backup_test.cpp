@@ -64,7 +64,7 @@ TEST_F(FloppyTest, EachSizeTakesTheRightDisksAndComesBackByteForByte) {
         user.messages.clear();
         user.waitTexts.clear();
 
-        ASSERT_EQ(Click(1), BackupOutcome::Done) << what;
+        ASSERT_EQ(Click(FolderBackupCommand::Make), BackupOutcome::Done) << what;
         std::vector<std::string> expected{c.question};
         for (int d = 1; d <= count; ++d) expected.push_back("\n\nINSERT DISK NUMBER " + std::to_string(d));
         expected.push_back("\n\nBACKUP:     OK !");
@@ -93,7 +93,7 @@ TEST_F(FloppyTest, EachSizeTakesTheRightDisksAndComesBackByteForByte) {
         media.inserted = -1;
         user.messages.clear();
         user.waitTexts.clear();
-        ASSERT_EQ(Click(2), BackupOutcome::Done) << what;
+        ASSERT_EQ(Click(FolderBackupCommand::Restore), BackupOutcome::Done) << what;
         EXPECT_TRUE(Read(InLocation(".dat")) == data) << what;
         EXPECT_EQ(Read(InLocation(".old")), "newer than the backup") << what;
         EXPECT_EQ(NamesIn(location).size(), 4u) << what;
@@ -111,9 +111,9 @@ TEST_F(FloppyTest, TheSetsFolderIsFoundAgainOnEveryDiskAndMadeWhereItIsMissing) 
     picker.folder = media.disks[0] + "/set";
     const std::string data = RandomBytes(1457661, 5);
     PutSessions(data);
-    ASSERT_EQ(Click(1), BackupOutcome::Done);
+    ASSERT_EQ(Click(FolderBackupCommand::Make), BackupOutcome::Done);
     EXPECT_EQ(FileLength(media.disks[1] + "/set/" + FloppyPieceName(Base, 2)), 1);
-    ASSERT_EQ(Click(2), BackupOutcome::Done);
+    ASSERT_EQ(Click(FolderBackupCommand::Restore), BackupOutcome::Done);
     EXPECT_TRUE(Read(InLocation(".dat")) == data);
 }
 
@@ -132,7 +132,9 @@ TEST_F(FloppyTest, TheDiskWrittenLastStillInTheDriveBringsChangeDisk) {
             }
             return std::nullopt;
         };
-        EXPECT_EQ(Click(1), answer == AnswerYes ? BackupOutcome::Done : BackupOutcome::Stopped) << what;
+        EXPECT_EQ(Click(FolderBackupCommand::Make),
+                  answer == AnswerYes ? BackupOutcome::Done : BackupOutcome::Stopped)
+            << what;
         ASSERT_GE(user.messages.size(), 4u);
         EXPECT_EQ(user.messages[2], "\n\nINSERT DISK NUMBER 2") << what;
         EXPECT_EQ(user.messages[3], "\nCHANGE DISK !\n\nDO YOU WANT TO PROCEED ?") << what;
@@ -154,7 +156,7 @@ TEST_F(FloppyTest, AnEmptyDriveBringsDriveNotReadyUntilADiskIsIn) {
         if (text == "\n\nDRIVE NOT READY" && ++notReady == 2) media.inserted = 0;
         return std::nullopt;
     };
-    ASSERT_EQ(Click(1), BackupOutcome::Done);
+    ASSERT_EQ(Click(FolderBackupCommand::Make), BackupOutcome::Done);
     EXPECT_EQ(notReady, 2);
     EXPECT_EQ(Read(DiskFile(1, 1)), "one small folder" + LongToStr4(1));
 
@@ -169,7 +171,7 @@ TEST_F(FloppyTest, AnEmptyDriveBringsDriveNotReadyUntilADiskIsIn) {
         if (text == "\n\nDRIVE NOT READY") return AnswerNone;
         return std::nullopt;
     };
-    EXPECT_EQ(Click(1), BackupOutcome::Stopped);
+    EXPECT_EQ(Click(FolderBackupCommand::Make), BackupOutcome::Stopped);
     EXPECT_TRUE(NamesIn(media.disks[0]).empty());
 }
 
@@ -221,7 +223,7 @@ TEST_F(FloppyTest, FreeSpaceDecidesBetweenWritingFormattingAndRefusing) {
             if (text == utility && c.formatEmpties) ::unlink(used.c_str());
             return std::nullopt;
         };
-        EXPECT_EQ(Click(1), c.outcome) << c.name;
+        EXPECT_EQ(Click(FolderBackupCommand::Make), c.outcome) << c.name;
         ASSERT_GE(user.messages.size(), 2u) << c.name;
         EXPECT_EQ(std::vector<std::string>(user.messages.begin() + 2, user.messages.end()), c.after)
             << c.name;
@@ -237,7 +239,7 @@ class FloppyRestoreTest : public FloppyTest {
         FreshDisks("set", 2);
         data = RandomBytes(1457661, 9);
         PutSessions(data);
-        ASSERT_EQ(Click(1), BackupOutcome::Done);
+        ASSERT_EQ(Click(FolderBackupCommand::Make), BackupOutcome::Done);
         disk1 = Read(DiskFile(1, 1));
         disk2 = Read(DiskFile(2, 2));
         PutSessions("the current data file");
@@ -287,7 +289,7 @@ TEST_F(FloppyRestoreTest, ARestoreAnsweredNoOrFailingChangesNothing) {
                 return AnswerNo;
             return std::nullopt;
         };
-        EXPECT_EQ(Click(2), c.outcome) << c.name;
+        EXPECT_EQ(Click(FolderBackupCommand::Restore), c.outcome) << c.name;
         ExpectNothingChanged(c.name);
         if (c.outcome == BackupOutcome::Failed) {
             EXPECT_EQ(user.messages.back(), ioError) << c.name;
@@ -298,7 +300,7 @@ TEST_F(FloppyRestoreTest, ARestoreAnsweredNoOrFailingChangesNothing) {
 TEST_F(FloppyRestoreTest, ARestoreACrashCutShortIsClearedByTheNext) {
     Write(RestoringPath(st, Base), "half a restore");
     user.react = [&](const std::string&) -> std::optional<int> { return AnswerNo; };
-    EXPECT_EQ(Click(2), BackupOutcome::Stopped);
+    EXPECT_EQ(Click(FolderBackupCommand::Restore), BackupOutcome::Stopped);
     ExpectNothingChanged("answered No");
 }
 
@@ -367,20 +369,22 @@ class FloppyKillTest : public FloppyRestoreTest {
 
 TEST_F(FloppyKillTest, ABackupKilledAnywhereLeavesWholePiecesOrNothingOfOurs) {
     PrepareBackup();
-    const std::vector<std::string> steps = KillPointsOf([&] { Click(1); });
+    const std::vector<std::string> steps = KillPointsOf([&] { Click(FolderBackupCommand::Make); });
     ASSERT_FALSE(steps.empty());
     for (std::size_t step = 1; step <= steps.size(); ++step) {
         const std::string what = steps[step - 1] + " #" + std::to_string(step);
         PrepareBackup();
-        ASSERT_EQ(RunKilledAtStep(static_cast<int>(step), [&] { Click(1); }), ChildEnd::Killed) << what;
+        ASSERT_EQ(RunKilledAtStep(static_cast<int>(step), [&] { Click(FolderBackupCommand::Make); }),
+                  ChildEnd::Killed)
+            << what;
         ExpectBackupWholeOrAbsent(what);
     }
     PrepareBackup();
-    KillMoments moments(31, TimeOfRun([&] { Click(1); }));
+    KillMoments moments(31, TimeOfRun([&] { Click(FolderBackupCommand::Make); }));
     KillTally tally{"floppy backup"};
     for (int run = 0; run < KillRunCount(15); ++run) {
         PrepareBackup();
-        const ChildEnd end = RunKilledAfter(moments.Next(), [&] { Click(1); });
+        const ChildEnd end = RunKilledAfter(moments.Next(), [&] { Click(FolderBackupCommand::Make); });
         ASSERT_NE(end, ChildEnd::Threw);
         bool unfinished = false;
         for (const std::string& name : DiskNames())
@@ -427,20 +431,22 @@ TEST_F(FloppyKillTest, ABackupKilledAnywhereLeavesNoFolderItMadeWithoutItsPiece)
         ExpectNoRecordsLeft(what);
     };
     prepare();
-    const std::vector<std::string> steps = KillPointsOf([&] { Click(1); });
+    const std::vector<std::string> steps = KillPointsOf([&] { Click(FolderBackupCommand::Make); });
     ASSERT_EQ(std::count(steps.begin(), steps.end(), "workfolder.made"), 2);
     for (std::size_t step = 1; step <= steps.size(); ++step) {
         const std::string what = steps[step - 1] + " #" + std::to_string(step);
         prepare();
-        ASSERT_EQ(RunKilledAtStep(static_cast<int>(step), [&] { Click(1); }), ChildEnd::Killed) << what;
+        ASSERT_EQ(RunKilledAtStep(static_cast<int>(step), [&] { Click(FolderBackupCommand::Make); }),
+                  ChildEnd::Killed)
+            << what;
         check(what);
     }
     prepare();
-    KillMoments moments(41, TimeOfRun([&] { Click(1); }));
+    KillMoments moments(41, TimeOfRun([&] { Click(FolderBackupCommand::Make); }));
     KillTally tally{"floppy backup into a subfolder"};
     for (int run = 0; run < KillRunCount(15); ++run) {
         prepare();
-        const ChildEnd end = RunKilledAfter(moments.Next(), [&] { Click(1); });
+        const ChildEnd end = RunKilledAfter(moments.Next(), [&] { Click(FolderBackupCommand::Make); });
         ASSERT_NE(end, ChildEnd::Threw);
         const std::vector<std::string> left = below();
         tally.Count(end, !left.empty() && !PathExists(piece2));
@@ -450,20 +456,22 @@ TEST_F(FloppyKillTest, ABackupKilledAnywhereLeavesNoFolderItMadeWithoutItsPiece)
 
 TEST_F(FloppyKillTest, ARestoreKilledAnywhereLeavesTheSessionsAsBeforeOrTheWholeSetInPlace) {
     PrepareRestore();
-    const std::vector<std::string> steps = KillPointsOf([&] { Click(2); });
+    const std::vector<std::string> steps = KillPointsOf([&] { Click(FolderBackupCommand::Restore); });
     ASSERT_FALSE(steps.empty());
     for (std::size_t step = 1; step <= steps.size(); ++step) {
         const std::string what = steps[step - 1] + " #" + std::to_string(step);
         PrepareRestore();
-        ASSERT_EQ(RunKilledAtStep(static_cast<int>(step), [&] { Click(2); }), ChildEnd::Killed) << what;
+        ASSERT_EQ(RunKilledAtStep(static_cast<int>(step), [&] { Click(FolderBackupCommand::Restore); }),
+                  ChildEnd::Killed)
+            << what;
         ExpectSessionsAsBeforeOrRestored(what);
     }
     PrepareRestore();
-    KillMoments moments(37, TimeOfRun([&] { Click(2); }));
+    KillMoments moments(37, TimeOfRun([&] { Click(FolderBackupCommand::Restore); }));
     KillTally tally{"floppy restore"};
     for (int run = 0; run < KillRunCount(15); ++run) {
         PrepareRestore();
-        const ChildEnd end = RunKilledAfter(moments.Next(), [&] { Click(2); });
+        const ChildEnd end = RunKilledAfter(moments.Next(), [&] { Click(FolderBackupCommand::Restore); });
         ASSERT_NE(end, ChildEnd::Threw);
         tally.Count(end, LocationFiles() != before || !PathExists(InLocation(".dat")));
         ExpectSessionsAsBeforeOrRestored("run " + std::to_string(run));

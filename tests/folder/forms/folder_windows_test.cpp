@@ -156,7 +156,7 @@ class FolderWindowsTest : public QObject {
         // command behind each refuses what it cannot do.
         QVERIFY(w->OpenManager->isEnabled());
         QVERIFY(w->ToolbarButton(FolderPicture::PasswordManager)->isEnabled());
-        QVERIFY(w->BackupAction[1]->isEnabled());
+        QVERIFY(w->BackupItem(FolderBackupCommand::Make)->isEnabled());
 
         w->showMinimized();
         QApplication::processEvents();

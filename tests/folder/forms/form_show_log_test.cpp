@@ -109,7 +109,7 @@ class FormShowLogTest : public QObject {
             form->OnCloseClicked();
         });
         ViewerFolderUi fui(state, *ui);
-        ManageLogFile(state, *ui, fui, LogFileShow);
+        ManageLogFile(state, *ui, fui, FolderLogFileCommand::Show);
         QCOMPARE(caption, QString("--->  (abcdefgh).log"));
         // The message in its column of 33, then the date and time of the fixed clock.
         const QString line =

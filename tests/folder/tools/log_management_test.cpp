@@ -139,7 +139,7 @@ TEST(LogClipboard, HeadingEmptyLineAndRowsEndedByCrLf) {
 TEST_F(LogManagementTest, ShowWithAFolderOpenAsksNothingAndAppendsTheShowingLine) {
     ProcessOf(st).OpenFolderFileBase = Base;
     Write(LogOf(Base), LogLine("OPENING FOLDER") + "\r\n");
-    ManageLogFile(st, ui, fui, LogFileShow);
+    ManageLogFile(st, ui, fui, FolderLogFileCommand::Show);
 
     EXPECT_EQ(fui.events, (std::vector<std::string>{"disable", "viewer", "enable"}));
     EXPECT_EQ(fui.shown, (std::vector<std::string>{LogLine("OPENING FOLDER"), LogLine("SHOWING LOG FILE")}));
@@ -152,7 +152,7 @@ TEST_F(LogManagementTest, ShowWithAFolderOpenAsksNothingAndAppendsTheShowingLine
 TEST_F(LogManagementTest, ShowByPasswordLogsManagingThenShowing) {
     PutDataFile();
     Write(LogOf(Base), LogLine("CLOSING FOLDER") + "\r\n");
-    ManageLogFile(st, ui, fui, LogFileShow);
+    ManageLogFile(st, ui, fui, FolderLogFileCommand::Show);
 
     EXPECT_EQ(fui.caption, "Log File Management");
     EXPECT_EQ(fui.prompt, "Password");
@@ -166,7 +166,7 @@ TEST_F(LogManagementTest, ShowByPasswordLogsManagingThenShowing) {
 TEST_F(LogManagementTest, WrongPasswordLogsTheAttemptEverywhereAndTouchesNoLog) {
     Write(LogOf(Base), "");
     Write(LogOf(OtherBase), "");
-    ManageLogFile(st, ui, fui, LogFileDelete);
+    ManageLogFile(st, ui, fui, FolderLogFileCommand::Delete);
 
     EXPECT_EQ(ui.beeps, 1);
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n\nERROR:  FOLDER DOESN'T EXIST !"}));
@@ -181,7 +181,7 @@ TEST_F(LogManagementTest, CancelledPasswordWritesAndShowsNothing) {
     PutDataFile();
     Write(LogOf(Base), "kept\r\n");
     fui.typesPassword = false;
-    ManageLogFile(st, ui, fui, LogFileShow);
+    ManageLogFile(st, ui, fui, FolderLogFileCommand::Show);
 
     EXPECT_EQ(fui.events, (std::vector<std::string>{"password"}));
     EXPECT_EQ(Read(LogOf(Base)), "kept\r\n");
@@ -193,7 +193,7 @@ TEST_F(LogManagementTest, ShowWithoutALogBeepsAndWarns) {
     // Logging switched off after the submenu was offered: nothing is appended, so no log exists.
     SettingsOf(st).LogFileOn = 0;
     ProcessOf(st).OpenFolderFileBase = Base;
-    ManageLogFile(st, ui, fui, LogFileShow);
+    ManageLogFile(st, ui, fui, FolderLogFileCommand::Show);
 
     EXPECT_EQ(ui.beeps, 1);
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n\nWARNING:  LOG FILE DOESN'T EXIST !"}));
@@ -207,7 +207,7 @@ TEST_F(LogManagementTest, ShowNeverFollowsALogThatIsASymlink) {
     ProcessOf(st).OpenFolderFileBase = Base;
     Write(home.Path("elsewhere.txt"), "not a log\r\n");
     ASSERT_EQ(::symlink(home.Path("elsewhere.txt").c_str(), LogOf(Base).c_str()), 0);
-    ManageLogFile(st, ui, fui, LogFileShow);
+    ManageLogFile(st, ui, fui, FolderLogFileCommand::Show);
 
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n\nWARNING:  LOG FILE DOESN'T EXIST !"}));
     EXPECT_EQ(Count(fui.events, "viewer"), 0);
@@ -218,11 +218,11 @@ TEST_F(LogManagementTest, DeleteAsksAndOnlyYesDeletes) {
     Write(LogOf(Base), "line\r\n");
     for (const int answer : {AnswerNo, AnswerNone}) {
         ui.messageAnswers = {answer};
-        ManageLogFile(st, ui, fui, LogFileDelete);
+        ManageLogFile(st, ui, fui, FolderLogFileCommand::Delete);
         EXPECT_EQ(Read(LogOf(Base)), "line\r\n") << answer;
     }
     ui.messageAnswers = {AnswerYes};
-    ManageLogFile(st, ui, fui, LogFileDelete);
+    ManageLogFile(st, ui, fui, FolderLogFileCommand::Delete);
     EXPECT_FALSE(PathExists(LogOf(Base)));
     EXPECT_EQ(ui.messages, std::vector<std::string>(3, "\n\nARE YOU SURE YOU WANT TO DELETE LOG FILE ?"));
     EXPECT_EQ(ui.messageButtons, std::vector<int>(3, ButtonsYesNo));
@@ -231,7 +231,7 @@ TEST_F(LogManagementTest, DeleteAsksAndOnlyYesDeletes) {
     EXPECT_EQ(Count(fui.events, "message"), 3);
 
     // The next show finds only its own line.
-    ManageLogFile(st, ui, fui, LogFileShow);
+    ManageLogFile(st, ui, fui, FolderLogFileCommand::Show);
     EXPECT_EQ(fui.shown, (std::vector<std::string>{LogLine("SHOWING LOG FILE")}));
 }
 
@@ -247,7 +247,7 @@ TEST_F(LogManagementTest, ADeletionKilledAnywhereLeavesNothingOfTheLogAfterTheNe
     };
     const auto deleteLog = [&] {
         ui.messageAnswers = {AnswerYes};
-        ManageLogFile(st, ui, fui, LogFileDelete);
+        ManageLogFile(st, ui, fui, FolderLogFileCommand::Delete);
     };
     Write(LogOf(Base), "line\r\n");
     Write(LogOf(OtherBase), "other\r\n");
@@ -276,7 +276,7 @@ TEST_F(LogManagementTest, ADeletionKilledAnywhereLeavesNothingOfTheLogAfterTheNe
 TEST_F(LogManagementTest, DeletingAMissingLogBeepsAndWarns) {
     ProcessOf(st).OpenFolderFileBase = Base;
     ui.messageAnswers = {AnswerYes};
-    ManageLogFile(st, ui, fui, LogFileDelete);
+    ManageLogFile(st, ui, fui, FolderLogFileCommand::Delete);
     EXPECT_EQ(ui.beeps, 1);
     EXPECT_EQ(ui.messages.back(), "\n\nWARNING:  LOG FILE DOESN'T EXIST !");
     EXPECT_EQ(KeysOf(st).FolderFileBase, "");

@@ -107,7 +107,7 @@ void CheckOne(std::string_view input) {
     ui.drive = &drive;
     PasswordFolderUi fui(st, ui);
 
-    const BackupOutcome outcome = BackupOrRestore(st, ui, fui, picker, drive, 2);
+    const BackupOutcome outcome = BackupOrRestore(st, ui, fui, picker, drive, FolderBackupCommand::Restore);
     scratch.RequireNothingOutside();
     Require(ReadFile(piece) == input, "the restore changed the disk");
     Require(NamesIn(drive.disk) == std::vector<std::string>{FloppyPieceName(base, 1)},
