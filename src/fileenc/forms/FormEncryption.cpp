@@ -32,11 +32,6 @@ namespace {
 
 constexpr long ButtonWidth = 400;
 constexpr long ButtonHeight = 380;
-// The toolbar: Back, then the File menu's items but Exit in the menu's order, then Help.
-constexpr int BackButton = 1;
-constexpr int RecycleButton = 5;
-constexpr int HelpButton = 6;
-
 // The File menu's items are 1 to 5 in EncryptionCommand's order.
 EncryptionCommand MenuItemCommand(int item) {
     return static_cast<EncryptionCommand>(item - 1);
@@ -78,12 +73,20 @@ FormEncryption::FormEncryption(State& state, Ui& ui, const Wiring& wiring, Hooks
         PaintButtonColor(button, LookOf(state_).ButtonFaceColor);
         button->installEventFilter(this);
         button->setMouseTracking(true);
-        connect(button, &PictureButton::clicked, this, [this, i] { OnToolButtonClicked(i); });
+        const auto which = static_cast<EncryptionToolButton>(i);
+        connect(button, &PictureButton::clicked, this, [this, which] { OnToolButtonClicked(which); });
         toolButtons[static_cast<std::size_t>(i)] = button;
     }
-    for (const int i : {1, 2, 3, 4, 6})
-        toolButtons[static_cast<std::size_t>(i)]->setPixmap(
-            DrawEncryptionPicture(static_cast<EncryptionPicture>(i), pictureSize));
+    ToolButton(EncryptionToolButton::Back)
+        ->setPixmap(DrawEncryptionPicture(EncryptionPicture::Back, pictureSize));
+    ToolButton(EncryptionToolButton::Encode)
+        ->setPixmap(DrawEncryptionPicture(EncryptionPicture::Encode, pictureSize));
+    ToolButton(EncryptionToolButton::Decode)
+        ->setPixmap(DrawEncryptionPicture(EncryptionPicture::Decode, pictureSize));
+    ToolButton(EncryptionToolButton::Erase)
+        ->setPixmap(DrawEncryptionPicture(EncryptionPicture::Erase, pictureSize));
+    ToolButton(EncryptionToolButton::Help)
+        ->setPixmap(DrawEncryptionPicture(EncryptionPicture::Help, pictureSize));
     for (int k = 0; k < 4; ++k) binPictures[static_cast<std::size_t>(k)] = DrawBinPicture(k, pictureSize);
 
     textPanel = new QPlainTextEdit(client);
@@ -118,7 +121,8 @@ void FormEncryption::LayOut() {
 void FormEncryption::ShowRecyclePicture(int picture) {
     if (recyclePicture_ == picture) return;
     recyclePicture_ = picture;
-    toolButtons[RecycleButton]->setPixmap(binPictures[static_cast<std::size_t>(picture)]);
+    ToolButton(EncryptionToolButton::WipeRecycleBin)
+        ->setPixmap(binPictures[static_cast<std::size_t>(picture)]);
 }
 
 void FormEncryption::VerifyRecycledBin() {
@@ -129,8 +133,8 @@ void FormEncryption::VerifyRecycledBin() {
     const RecycleButtonLook look =
         RecycleButtonFor(ProcessOf(state_).RecycleWipeOn, available ? QueryRecycleBin() : 0, false);
     fileMenuItems[MenuItemOf(EncryptionCommand::WipeRecycleBin)]->setEnabled(look.MenuEnabled);
-    toolButtons[RecycleButton]->setEnabled(look.ButtonEnabled);
-    toolButtons[RecycleButton]->setToolTip(BytesToQString(look.ToolTip));
+    ToolButton(EncryptionToolButton::WipeRecycleBin)->setEnabled(look.ButtonEnabled);
+    ToolButton(EncryptionToolButton::WipeRecycleBin)->setToolTip(BytesToQString(look.ToolTip));
     ShowRecyclePicture(look.Picture);
 }
 
@@ -152,11 +156,12 @@ bool FormEncryption::eventFilter(QObject* watched, QEvent* event) {
                 continue;
             }
             PaintButtonColor(button, LookOf(state_).HoverColor);
-            if (k == RecycleButton && ProcessOf(state_).RecycleWipeOn && recyclePicture_ == BinFull) {
+            if (button == ToolButton(EncryptionToolButton::WipeRecycleBin) &&
+                ProcessOf(state_).RecycleWipeOn && recyclePicture_ == BinFull) {
                 ShowRecyclePicture(BinFullHover);
             }
         }
-        if (watched != toolButtons[RecycleButton] && recyclePicture_ == BinFullHover) {
+        if (watched != ToolButton(EncryptionToolButton::WipeRecycleBin) && recyclePicture_ == BinFullHover) {
             recyclePicture_ = -1;
             VerifyRecycledBin();
         }
@@ -164,17 +169,23 @@ bool FormEncryption::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void FormEncryption::OnToolButtonClicked(int index) {
+void FormEncryption::OnToolButtonClicked(EncryptionToolButton button) {
     ClearHoverBorders();
     ui_.LetEventsRun();
-    if (index == HelpButton) {
-        OnHelpClicked();
-        return;
+    switch (button) {
+        case EncryptionToolButton::Back:
+            return OnFileMenuItemClicked(EncryptionCommand::Exit);
+        case EncryptionToolButton::Encode:
+            return OnFileMenuItemClicked(EncryptionCommand::Encode);
+        case EncryptionToolButton::Decode:
+            return OnFileMenuItemClicked(EncryptionCommand::Decode);
+        case EncryptionToolButton::Erase:
+            return OnFileMenuItemClicked(EncryptionCommand::Erase);
+        case EncryptionToolButton::WipeRecycleBin:
+            return OnFileMenuItemClicked(EncryptionCommand::WipeRecycleBin);
+        case EncryptionToolButton::Help:
+            return OnHelpClicked();
     }
-    if (index == BackButton)
-        OnFileMenuItemClicked(EncryptionCommand::Exit);
-    else if (index > BackButton && index <= RecycleButton)
-        OnFileMenuItemClicked(MenuItemCommand(index - BackButton));
 }
 
 void FormEncryption::OnFileMenuItemClicked(EncryptionCommand command) {

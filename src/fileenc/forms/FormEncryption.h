@@ -24,6 +24,10 @@ struct State;
 
 class PictureButton;
 
+// The picture buttons of the bar, numbered from the left: Back, then the File menu's items but
+// Exit in the menu's order, then Help.
+enum class EncryptionToolButton { Back = 1, Encode, Decode, Erase, WipeRecycleBin, Help };
+
 class FormEncryption : public QMainWindow {
     Q_OBJECT
   public:
@@ -39,7 +43,7 @@ class FormEncryption : public QMainWindow {
     std::array<QAction*, 6> fileMenuItems{};  // 1..5, EncryptionCommand's order
     QAction* helpItem = nullptr;
     QFrame* toolBar = nullptr;
-    std::array<PictureButton*, 7> toolButtons{};  // 1..6
+    std::array<PictureButton*, 7> toolButtons{};  // 1..6, EncryptionToolButton's numbers
     std::array<QPixmap, 4> binPictures;           // recycle-bin images
     QPlainTextEdit* textPanel = nullptr;
     QTimer positionTimer;
@@ -49,9 +53,12 @@ class FormEncryption : public QMainWindow {
     // Size and places of everything, and the window at the main window's start position.
     void LayOut();
     int RecyclePicture() const { return recyclePicture_; }
+    PictureButton* ToolButton(EncryptionToolButton button) const {
+        return toolButtons[static_cast<std::size_t>(button)];
+    }
 
   public slots:
-    void OnToolButtonClicked(int index);
+    void OnToolButtonClicked(EncryptionToolButton button);
     void OnFileMenuItemClicked(EncryptionCommand command);
     void OnHelpClicked();
 
