@@ -36,9 +36,6 @@ constexpr long ButtonHeight = 380;
 EncryptionCommand MenuItemCommand(int item) {
     return static_cast<EncryptionCommand>(item - 1);
 }
-std::size_t MenuItemOf(EncryptionCommand command) {
-    return static_cast<std::size_t>(command) + 1;
-}
 
 }  // namespace
 
@@ -132,7 +129,7 @@ void FormEncryption::VerifyRecycledBin() {
     if (available && recyclePicture_ == BinFullHover) return;
     const RecycleButtonLook look =
         RecycleButtonFor(ProcessOf(state_).RecycleWipeOn, available ? QueryRecycleBin() : 0, false);
-    fileMenuItems[MenuItemOf(EncryptionCommand::WipeRecycleBin)]->setEnabled(look.MenuEnabled);
+    FileMenuItem(EncryptionCommand::WipeRecycleBin)->setEnabled(look.MenuEnabled);
     ToolButton(EncryptionToolButton::WipeRecycleBin)->setEnabled(look.ButtonEnabled);
     ToolButton(EncryptionToolButton::WipeRecycleBin)->setToolTip(BytesToQString(look.ToolTip));
     ShowRecyclePicture(look.Picture);

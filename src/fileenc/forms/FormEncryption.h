@@ -53,6 +53,9 @@ class FormEncryption : public QMainWindow {
     // Size and places of everything, and the window at the main window's start position.
     void LayOut();
     int RecyclePicture() const { return recyclePicture_; }
+    QAction* FileMenuItem(EncryptionCommand command) const {
+        return fileMenuItems[static_cast<std::size_t>(command) + 1];
+    }
     PictureButton* ToolButton(EncryptionToolButton button) const {
         return toolButtons[static_cast<std::size_t>(button)];
     }

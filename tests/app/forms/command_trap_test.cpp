@@ -215,7 +215,7 @@ class CommandTrapTest : public testing::ProgramWindowsTest<FaultingUi> {
                 windows->wiring.OpenEncryption();
                 QVERIFY(windows->encryption.Encryption());
             },
-            [this] { windows->encryption.Encryption()->fileMenuItems[1]->trigger(); });
+            [this] { windows->encryption.Encryption()->FileMenuItem(EncryptionCommand::Encode)->trigger(); });
     }
 
     void anErrorInAPrivateFolderCommandEndsOnTheFatalRoad() {
