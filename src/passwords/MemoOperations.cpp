@@ -264,7 +264,6 @@ void OpenPasswordMemo(State& st, Ui& ui, MemoHost& host) {
     MemoOf(st).MemoOpen = true;
     MemoryOf(st).MemoryTimerRunning = true;
     host.Display().StartMemoryTimer();
-    DialogOf(st).MemoCaller = 1;
     SettleMemory(st, host);
     MemoOf(st).MemoWindowShown = true;
     host.ShowMemoWindow(key);
@@ -322,7 +321,6 @@ SecretBytes OpenMemoFromPassword(State& st, Ui& ui, MemoHost& host) {
     host.LockPasswordDialog(false);
     MemoryOf(st).MemoryElapsed = 0;
     MemoOf(st).MemoOpen = true;
-    DialogOf(st).MemoCaller = 2;
     DialogOf(st).MemoryTransferText.clear();
     SettleMemory(st, host);
     MemoOf(st).MemoWindowShown = true;

@@ -135,7 +135,6 @@ void MakeTempFileNames(State& st) {
     tail += letter(time.at(4), 102);
     tail += letter(time.at(time.size() - 2), 107);
     tail += letter(time.at(time.size() - 1), 107);
-    PathsOf(st).TempFileName1 = "~" + letters + "1" + tail + ".tmp";
     PathsOf(st).TempFileName2 = "~" + letters + "2" + tail + ".tmp";
 }
 
@@ -156,7 +155,6 @@ bool VersionIsVeryOld(const std::string& dateText, const std::string& buildDate)
 }
 
 void DetectPlatform(State& st) {
-    LookOf(st).WindowsPlatform = 2;
     DetectRecycleBin(st);
     ProcessOf(st).StartedWithFileArgs = false;
 }

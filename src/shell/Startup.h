@@ -55,7 +55,7 @@ long VersionDayCount(const std::string& dateText);
 // "MM-DD-YYYY").
 bool VersionIsVeryOld(const std::string& dateText, const std::string& buildDate);
 
-// The platform family and the recycle folder (the home Trash, when it exists).
+// The recycle folder (the home Trash, when it exists), and no files from the command line yet.
 void DetectPlatform(State& st);
 
 std::string InstanceLockPath(const State& st);

@@ -67,7 +67,6 @@ TEST_F(MemoOperationsTest, OpenReadsTheRecordsAndShowsTheWindowUnderTheCountdown
     EXPECT_TRUE(st.Memory.MemoryInUse);
     EXPECT_TRUE(st.Memory.MemoryTimerRunning);
     EXPECT_EQ(st.Memory.MemoryElapsed, 0);
-    EXPECT_EQ(st.Dialog.MemoCaller, 1);
     EXPECT_EQ(st.Dialog.PasswordIsNew, 0);
     EXPECT_EQ(ui.waitTexts, std::vector<std::string>{"Reading Memo. Wait....."});
     EXPECT_FALSE(ui.waitShown);
@@ -328,7 +327,6 @@ TEST_F(MemoOperationsTest, PickFromThePasswordDialogFillsTheSlotOfItsKind) {
         ui.enterAnswers = {"right"};
         host.events.clear();
         host.inPicker = [&] {
-            EXPECT_EQ(st.Dialog.MemoCaller, 2);
             EXPECT_TRUE(st.Memo.MemoWindowShown);
             EXPECT_EQ(st.Memo.MemoPasswords[0], "secret one");
             st.Dialog.MemoryTransferText = "secret one";

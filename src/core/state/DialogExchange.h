@@ -31,7 +31,6 @@ struct DialogExchange {
     int PasswordIsNew = 0;
     int MemoPickAllowed = 0;
     int MemoMenuSource = 0;
-    int MemoCaller = 0;
     int MemoryTransferMode = 0;
     SecretBytes MemoryTransferText;
     int ArchiveKind = 0;

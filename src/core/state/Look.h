@@ -13,7 +13,6 @@ struct Look {
     int DefaultBackgroundRed = 167;
     int DefaultBackgroundGreen = 187;
     int DefaultBackgroundBlue = 184;
-    int WindowsPlatform = 2;
     Color ButtonFaceColor = Rgb(240, 240, 240);
     Color HoverColor = Rgb(255, 255, 255);
     Color DialogHoverColor = Rgb(255, 255, 248);

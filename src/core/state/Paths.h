@@ -16,7 +16,6 @@ struct Paths {
     std::string PasswordMemoFile;
     std::string PasswordMemoBackup;
     std::string PasswordManagerPath;
-    std::string TempFileName1;
     std::string TempFileName2;
     std::string FillerText;
     std::string SystemExtensionsText =
