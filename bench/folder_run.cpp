@@ -41,7 +41,7 @@ class RunUi : public bench::BenchUi {
     std::vector<std::string> messages;
     void ShowMessageForm(DialogExchange& cells) override {
         messages.push_back(cells.MessageText);
-        if (cells.MessageText == CloseNotOpenedQuestion) cells.MessageAnswer = 1;
+        if (cells.MessageText == CloseNotOpenedQuestion) cells.MessageAnswer = Answer::Yes;
     }
 };
 

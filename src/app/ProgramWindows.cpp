@@ -43,7 +43,7 @@ void WireWindows(ProgramWindows& windows, State& state, Ui& ui) {
     EncryptionController& encryption = windows.encryption;
     wiring.OpenEncryption = [&encryption] { encryption.Open(); };
     wiring.UnloadEncryption = [&encryption] { encryption.Unload(); };
-    wiring.HandleDroppedFiles = [&encryption](int source) { encryption.HandleDrop(source); };
+    wiring.HandleDroppedFiles = [&encryption](DropOrigin source) { encryption.HandleDrop(source); };
 
     FolderWindows& folders = windows.folders;
     wiring.OpenFolders = [&folders] { folders.Open(); };

@@ -74,7 +74,7 @@ int main(int argc, char* argv[]) {
     }
     if (state.Process.StartedWithFileArgs) {
         // Neither the main window nor the tray: the files are handled and the program ends.
-        RunTrapped(state, ui, [&windows] { windows.encryption.HandleDrop(1); });
+        RunTrapped(state, ui, [&windows] { windows.encryption.HandleDrop(DropOrigin::MainWindow); });
         ExitIfStartedWithFiles(state, ui);
     }
 

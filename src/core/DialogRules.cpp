@@ -22,8 +22,8 @@ constexpr long MessageTextGap = 40;
 
 }  // namespace
 
-int ClosedMessageAnswer(int messageButtons) {
-    return messageButtons == 1 ? 1 : 2;
+Answer ClosedMessageAnswer(MessageButtonSet messageButtons) {
+    return messageButtons == MessageButtonSet::Ok ? Answer::Ok : Answer::No;
 }
 
 TwipsSize MessageWindowSize(const std::string& text, const std::function<long(std::string_view)>& lineWidth,

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/state/DialogKinds.h"
+
 namespace dorvane {
 
 struct State;
@@ -18,7 +20,7 @@ struct TwipsSize {
 
 // Message window. The answer a message gives when it is closed by the window manager or Escape:
 // OK for an OK-only message, and No otherwise, never an earlier answer.
-int ClosedMessageAnswer(int messageButtons);
+Answer ClosedMessageAnswer(MessageButtonSet messageButtons);
 // Window size for a text: the widest line (the last one included) + 800 twips wide, and 1850
 // twips high, or higher when the lines would reach the buttons. lineWidth measures one line in
 // twips in the window's font.

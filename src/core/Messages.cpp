@@ -5,28 +5,19 @@
 
 namespace dorvane {
 
-namespace {
-
-bool IsQuestion(int buttons) {
-    return buttons == ButtonsYesNo || buttons == YesDestroys || buttons == YesActs ||
-           buttons == NoDiscardsWork;
+Answer DefaultAnswer(MessageKind kind) {
+    return kind == MessageKind::Ok || kind == MessageKind::NoDiscardsWork ? Answer::Yes : Answer::No;
 }
 
-}  // namespace
-
-int DefaultAnswer(int buttons) {
-    return IsQuestion(buttons) && buttons != NoDiscardsWork ? AnswerNo : AnswerYes;
-}
-
-void SetMessageCells(DialogExchange& cells, const std::string& text, int buttons) {
+void SetMessageCells(DialogExchange& cells, const std::string& text, MessageKind kind) {
     cells.MessageText = text;
-    cells.MessageButtons = IsQuestion(buttons) ? ButtonsYesNo : buttons;
-    cells.MessageDefault = DefaultAnswer(buttons);
-    cells.MessageAnswer = AnswerNone;
+    cells.MessageButtons = kind == MessageKind::Ok ? MessageButtonSet::Ok : MessageButtonSet::YesNo;
+    cells.MessageDefault = DefaultAnswer(kind);
+    cells.MessageAnswer = Answer::None;
 }
 
-int ShowMessage(State& st, Ui& ui, const std::string& text, int buttons) {
-    SetMessageCells(DialogOf(st), text, buttons);
+Answer ShowMessage(State& st, Ui& ui, const std::string& text, MessageKind kind) {
+    SetMessageCells(DialogOf(st), text, kind);
     ui.ShowMessageForm(DialogOf(st));
     return DialogOf(st).MessageAnswer;
 }

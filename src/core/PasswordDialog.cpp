@@ -14,10 +14,10 @@ bool AskPassword(State& st, PasswordDialogHost& host, const PasswordRequest& req
     cells.DialogCaption = request.caption;
     cells.PasswordPrompt = request.prompt;
     // The memo's own password cannot be picked from the memo it opens.
-    cells.MemoPickAllowed = request.kind == PasswordKindMemo ? 0 : -1;
-    if (!offered) cells.PasswordIsNew = -1;
+    cells.MemoPickAllowed = request.kind != PasswordKindMemo;
+    if (!offered) cells.PasswordIsNew = true;
     const bool accepted = host.ShowPasswordDialog();
-    if (!offered) cells.PasswordIsNew = 0;
+    if (!offered) cells.PasswordIsNew = false;
     return accepted && !KeysOf(st).StrongKey.empty();
 }
 

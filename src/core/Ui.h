@@ -26,8 +26,8 @@ class Ui {
   public:
     virtual ~Ui() = default;
 
-    // Message dialog: reads MessageText and MessageButtons, answers in MessageAnswer
-    // (1 OK or Yes, 2 No; left as the caller reset it when the window is closed otherwise).
+    // Message dialog: reads MessageText and MessageButtons, answers in MessageAnswer (OK or Yes,
+    // No; left as the caller reset it when the window is closed otherwise).
     virtual void ShowMessageForm(DialogExchange& cells) = 0;
     // The platform's message box with the information icon (or the critical icon).
     virtual void ShowInfoBox(const std::string& title, const std::string& text, bool critical = false) = 0;

@@ -9,7 +9,7 @@ WaitCentre MainWindowCentre(const Look& look) {
     return {look.MainFormLeft + look.MainFormWidth / 2, look.MainFormTop + look.MainFormHeight / 2};
 }
 
-void ShowWaitWindow(Ui& ui, DialogExchange& cells, const std::string& text, WaitStyleCode style,
+void ShowWaitWindow(Ui& ui, DialogExchange& cells, const std::string& text, WaitWindowStyle style,
                     WaitCentre centre) {
     cells.WaitText = text;
     cells.WaitStyle = style;

@@ -5,17 +5,12 @@
 #include <string>
 
 #include "core/Ui.h"
+#include "core/state/DialogKinds.h"
 
 namespace dorvane {
 
 struct DialogExchange;
 struct Look;
-
-// The two looks of the wait window (WaitStyle).
-enum WaitStyleCode : int {
-    WaitStrip = 1,  // a white strip with the text and a percentage
-    WaitBox = 2,    // a captioned box with the text
-};
 
 // The centre of the main window's start position. The start-up centres the main window on the
 // screen, so this is the screen's centre wherever the window has been moved since.
@@ -23,7 +18,7 @@ WaitCentre MainWindowCentre(const Look& look);
 
 // Shows the wait window with text in style, centred on centre, and gives the events a turn so it
 // paints before the work starts.
-void ShowWaitWindow(Ui& ui, DialogExchange& cells, const std::string& text, WaitStyleCode style,
+void ShowWaitWindow(Ui& ui, DialogExchange& cells, const std::string& text, WaitWindowStyle style,
                     WaitCentre centre);
 
 }  // namespace dorvane

@@ -21,7 +21,7 @@ bool ReadTrailer(const FileHandle& file, std::int64_t fileLength, std::string_vi
     const std::string_view marker = std::string_view(trailer).substr(6 + verifier.size(), 5);
     reading.FileCount = ReadInt(trailer.data());
     reading.Start = ReadLong(trailer.data() + 2 + verifier.size());
-    reading.Kind = marker == RegularArchiveMarker ? ArchiveKindRegular : ArchiveKindCarrier;
+    reading.Kind = marker == RegularArchiveMarker ? ArchiveType::Regular : ArchiveType::Carrier;
     reading.TrailerLength = static_cast<int>(trailerLength);
     return true;
 }
@@ -99,7 +99,7 @@ ArchiveProbe ProbeArchive(const State& st, const FileHandle& file) {
     probe.TooShort = strongShort && normalShort;
     // Without a key nothing could be deciphered: such a reading is no match.
     if (probe.Key.empty()) probe.Standard = StandardNone;
-    if (probe.Standard == StandardNone) probe.Kind = ArchiveKindNone;
+    if (probe.Standard == StandardNone) probe.Kind = ArchiveType::None;
     return probe;
 }
 

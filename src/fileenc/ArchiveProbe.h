@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/state/DialogKinds.h"
 #include "platform/FileSystem.h"
 #include "platform/SecretBytes.h"
 
@@ -13,14 +14,13 @@ namespace dorvane {
 struct State;
 
 enum ArchiveStandardCode : int { StandardNone = 0, StandardNormal = 1, StandardStrong = 2 };
-enum ArchiveKindCode : int { ArchiveKindNone = 0, ArchiveKindCarrier = 1, ArchiveKindRegular = 2 };
 
 struct ArchiveProbe {
     // Both trailers are longer than the file.
     bool TooShort = false;
     // The winning reading: Strong first, a matching Normal reading replaces it.
     int Standard = StandardNone;
-    int Kind = ArchiveKindNone;  // 2 when its marker is "DORVA", 1 otherwise
+    ArchiveType Kind = ArchiveType::None;  // Regular when its marker is "DORVA", Carrier otherwise
     int FileCount = 0;
     std::int32_t Start = 0;
     std::int64_t FileLength = 0;

@@ -19,10 +19,6 @@ namespace dorvane {
 
 namespace {
 
-constexpr int ChoiceEncode = 2;
-constexpr int ChoiceDecode = 3;
-constexpr int ChoiceErase = 4;
-
 void ShowEncryptionAsRequest(State& st, EncryptionWindows& windows) {
     ProcessOf(st).EncryptionFormActive = true;
     windows.SetTrayMenusEnabled(false);
@@ -43,10 +39,10 @@ bool AskDropPassword(State& st, Ui& ui, EncryptionWindows& windows, bool encodin
     return false;
 }
 
-void Erase(State& st, Ui& ui, EncryptionWindows& windows, int source) {
+void Erase(State& st, Ui& ui, EncryptionWindows& windows, DropOrigin source) {
     const std::string plural = UCase(PluralS(ListsOf(st).SelectedFileCount));
-    if (ShowMessage(st, ui, "\n\nARE YOU SURE TO ERASE SELECTED FILE" + plural + " ?", YesDestroys) !=
-        AnswerYes)
+    if (ShowMessage(st, ui, "\n\nARE YOU SURE TO ERASE SELECTED FILE" + plural + " ?",
+                    MessageKind::YesDestroys) != Answer::Yes)
         return;
     std::vector<std::string> paths;
     for (int i = 1; i <= ListsOf(st).SelectedFileCount; ++i)
@@ -60,7 +56,7 @@ void Erase(State& st, Ui& ui, EncryptionWindows& windows, int source) {
     windows.SetEncryptionPanelVisible(true);
     windows.HideEncryptionForm();
     // Dropped on the main window: the file encryption window only stood by for the wipe.
-    if (source == 1 && !wasActive) {
+    if (source == DropOrigin::MainWindow && !wasActive) {
         ProcessOf(st).EncryptionFormActive = false;
         windows.SetTrayMenusEnabled(true);
     }
@@ -68,15 +64,15 @@ void Erase(State& st, Ui& ui, EncryptionWindows& windows, int source) {
 
 }  // namespace
 
-void ShowDropOrigin(State& st, EncryptionWindows& windows, int source) {
+void ShowDropOrigin(State& st, EncryptionWindows& windows, DropOrigin source) {
     if (ProcessOf(st).StartedWithFileArgs) return;
-    if (source == 1)
+    if (source == DropOrigin::MainWindow)
         windows.ShowMainWindow();
     else
         ShowEncryptionAsRequest(st, windows);
 }
 
-void HandleDroppedFile(State& st, Ui& ui, EncryptionWindows& windows, int source) {
+void HandleDroppedFile(State& st, Ui& ui, EncryptionWindows& windows, DropOrigin source) {
     std::string refusedName;
     const DropCheck check = CheckDroppedFiles(st, &refusedName);
     switch (check) {
@@ -100,19 +96,19 @@ void HandleDroppedFile(State& st, Ui& ui, EncryptionWindows& windows, int source
             break;
     }
 
-    if (source == 1)
+    if (source == DropOrigin::MainWindow)
         windows.HideMainWindow();
     else
         windows.HideEncryptionForm();
     ui.LetEventsRun();
-    DialogOf(st).DropActionChoice = 0;
+    DialogOf(st).DropActionChoice = DropAction::Closed;
     windows.ShowDropChoice();
     ui.LetEventsRun();
 
     switch (DialogOf(st).DropActionChoice) {
-        case ChoiceEncode:
-        case ChoiceDecode: {
-            const bool encoding = DialogOf(st).DropActionChoice == ChoiceEncode;
+        case DropAction::Encode:
+        case DropAction::Decode: {
+            const bool encoding = DialogOf(st).DropActionChoice == DropAction::Encode;
             if (!AskDropPassword(st, ui, windows, encoding)) break;
             DialogOf(st).DropSource = source;
             windows.ShowDropList();
@@ -123,7 +119,7 @@ void HandleDroppedFile(State& st, Ui& ui, EncryptionWindows& windows, int source
             }
             break;
         }
-        case ChoiceErase:
+        case DropAction::Erase:
             Erase(st, ui, windows, source);
             break;
         default:

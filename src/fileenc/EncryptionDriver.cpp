@@ -87,18 +87,18 @@ bool MayReplaceArchive(State& st, Ui& ui, const std::string& typed) {
         if (IdentityOf(input) == existing) return true;
     return ShowMessage(st, ui,
                        "\n\n" + VisibleName(final) + " ALREADY EXISTS.\n\nDO YOU WANT TO REPLACE IT ?",
-                       YesDestroys) == AnswerYes;
+                       MessageKind::YesDestroys) == Answer::Yes;
 }
 
 void Encode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
-    DialogOf(st).ArchiveKind = 0;
+    DialogOf(st).ArchiveKind = ArchiveType::None;
     windows.ShowArchiveKindDialog();
     windows.ShowList();
-    const int kind = DialogOf(st).ArchiveKind;
-    if (kind != 1 && kind != 2) return;
+    const ArchiveType kind = DialogOf(st).ArchiveKind;
+    if (kind == ArchiveType::None) return;
 
     std::string name;
-    if (kind == 1) {
+    if (kind == ArchiveType::Carrier) {
         name = windows.OpenFile("LAST STEP:  NOW SELECT THE FILE TO INOCULATE", "All files", "*.*", 1);
         if (name.empty() || DialogOf(st).DialogFolder.empty()) {
             windows.ShowList();
@@ -127,7 +127,7 @@ void Encode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
     {
         const LongWork work(st);
         const bool normal = SettingsOf(st).EncryptionStandard == 1;
-        if (kind == 1)
+        if (kind == ArchiveType::Carrier)
             result = normal ? WriteCarrierNormal(st, ui, aui, name, ArchiveHost::FileSelectionList)
                             : WriteCarrierStrong(st, ui, aui, name, ArchiveHost::FileSelectionList);
         else
@@ -141,7 +141,8 @@ void Encode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
         return;
     }
 
-    if (ShowMessage(st, ui, EncryptionDoneQuestion(ListsOf(st).SelectedFileCount), YesDestroys) == AnswerYes)
+    if (ShowMessage(st, ui, EncryptionDoneQuestion(ListsOf(st).SelectedFileCount),
+                    MessageKind::YesDestroys) == Answer::Yes)
         DeleteInputs(st, ui, windows);
     EndRequest(st, windows);
 }
@@ -190,16 +191,16 @@ void DropRefusal(Ui& ui, ArchiveUi& aui, EncryptionWindows& windows, const std::
 }
 
 void DropEncode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
-    DialogOf(st).ArchiveKind = 0;
+    DialogOf(st).ArchiveKind = ArchiveType::None;
     windows.ShowArchiveKindDialog();
     windows.ShowDropListAgain();
-    const int kind = DialogOf(st).ArchiveKind;
-    if (kind != 1 && kind != 2) {
+    const ArchiveType kind = DialogOf(st).ArchiveKind;
+    if (kind == ArchiveType::None) {
         windows.UnloadDropList();
         return;
     }
     std::string name;
-    if (kind == 1) {
+    if (kind == ArchiveType::Carrier) {
         name = windows.OpenFile("LAST STEP:  NOW SELECT THE FILE TO INOCULATE", "All files", "*.*", 1);
         if (name.empty() || DialogOf(st).DialogFolder.empty()) {
             windows.UnloadDropList();
@@ -230,7 +231,7 @@ void DropEncode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
     {
         const LongWork work(st);
         const bool normal = SettingsOf(st).EncryptionStandard == 1;
-        if (kind == 1)
+        if (kind == ArchiveType::Carrier)
             result = normal ? WriteCarrierNormal(st, ui, aui, name, ArchiveHost::DroppedFileList)
                             : WriteCarrierStrong(st, ui, aui, name, ArchiveHost::DroppedFileList);
         else
@@ -243,8 +244,8 @@ void DropEncode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
         return;
     }
     windows.UnloadDropList();
-    if (ShowMessage(st, ui, EncryptionDoneQuestion(ListsOf(st).SelectedFileCount), YesDestroys) ==
-        AnswerYes) {
+    if (ShowMessage(st, ui, EncryptionDoneQuestion(ListsOf(st).SelectedFileCount),
+                    MessageKind::YesDestroys) == Answer::Yes) {
         const std::vector<std::string> paths = SelectedPaths(st);
         const bool wasActive = ProcessOf(st).EncryptionFormActive;
         ProcessOf(st).EncryptionFormActive = true;
@@ -255,7 +256,7 @@ void DropEncode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
         WipeAndSettle(st, ui, paths, "Wiping. Wait.....", windows.EncryptionFormCentre());
         windows.SetEncryptionPanelVisible(true);
         windows.HideEncryptionForm();
-        if (DialogOf(st).DropSource == 1 && !wasActive) {
+        if (DialogOf(st).DropSource == DropOrigin::MainWindow && !wasActive) {
             ProcessOf(st).EncryptionFormActive = false;
             windows.SetTrayMenusEnabled(true);
         }
@@ -297,10 +298,10 @@ void Erase(State& st, Ui& ui, EncryptionWindows& windows) {
         windows.ShowEncryptionForm();
         windows.PlaceEncryptionForm();
         windows.SetEncryptionPanelVisible(false);
-        DialogOf(st).WipeDialogAnswer = 0;
+        DialogOf(st).WipeDialogAnswer = WipeListAnswer::None;
         windows.ShowWipeList();
         ui.LetEventsRun();
-        if (DialogOf(st).WipeDialogAnswer == 1) {
+        if (DialogOf(st).WipeDialogAnswer == WipeListAnswer::Confirmed) {
             WipeAndSettle(st, ui, SelectedPaths(st), "Wiping. Wait.....", windows.EncryptionFormCentre());
         }
         ListsOf(st).SelectedFileCount = 0;

@@ -34,7 +34,7 @@ class EncryptionWindows : public FolderPicker, public PasswordDialogHost {
     // Fills the shown list again from WorkFolder (after a failed decode).
     virtual void FillList() = 0;
 
-    // The archive kind dialog: answers in ArchiveKind (0 when closed without a button).
+    // The archive kind dialog: answers in ArchiveKind (None when closed without a button).
     virtual void ShowArchiveKindDialog() = 0;
     // A password the decode refused is forgotten with its keys and its memory slot, and the memory
     // picture shows the slot empty: the next password dialog offers it no more.
@@ -51,7 +51,7 @@ class EncryptionWindows : public FolderPicker, public PasswordDialogHost {
     // Dropped files. The main window hidden; the tray menu's items locked (false) or unlocked.
     virtual void HideMainWindow() = 0;
     virtual void SetTrayMenusEnabled(bool enabled) = 0;
-    // What to do with the dropped files, modal: answers in DropActionChoice (0 when closed).
+    // What to do with the dropped files, modal: answers in DropActionChoice (Closed when closed).
     virtual void ShowDropChoice() = 0;
     // The dropped-file list, modal: returns when it closes. Encoding starts on its own once it is
     // shown.

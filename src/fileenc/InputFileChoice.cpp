@@ -16,7 +16,7 @@ void RunInputFileAction(State& st, Ui& ui, int action) {
     if (DialogOf(st).WorkFolder.empty() || ListsOf(st).DecodedFileName.empty()) return;
     const LongWork work(st);
     if (action == CleanUpInputFile) {
-        if (DialogOf(st).ArchiveKind != 1) return;
+        if (DialogOf(st).ArchiveKind != ArchiveType::Carrier) return;
         const CleanUpResult result = CleanUpCarrier(st, ui);
         // Lest the user believe the hidden data gone.
         if (result != CleanUpResult::CleanedUp)

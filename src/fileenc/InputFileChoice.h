@@ -11,7 +11,7 @@ struct State;
 
 enum InputFileAction : int { CleanUpInputFile = 0, DeleteInputFile = 1, LeaveInputFile = 2 };
 
-// Acts on WorkFolder & DecodedFileName. A clean-up is done only for a carrier (ArchiveKind 1).
+// Acts on WorkFolder & DecodedFileName. A clean-up is done only for a carrier.
 void RunInputFileAction(State& st, Ui& ui, int action);
 
 }  // namespace dorvane

@@ -96,7 +96,9 @@ void EmptyTrash(const std::string& trash) {
 
 void WipeRecycleBin(State& st, Ui& ui, const std::function<WaitCentre()>& beforeWiping) {
     if (QueryRecycleBin() == 0) return;
-    if (ShowMessage(st, ui, "\n\nARE YOU SURE TO WIPE THE RECYCLE BIN ?", YesDestroys) != AnswerYes) return;
+    if (ShowMessage(st, ui, "\n\nARE YOU SURE TO WIPE THE RECYCLE BIN ?", MessageKind::YesDestroys) !=
+        Answer::Yes)
+        return;
     const LongWork work(st);
     ui.SetBusy(true);
     ui.LetEventsRun();

@@ -39,7 +39,7 @@ void WipeAndSettle(State& st, Ui& ui, const std::vector<std::string>& paths, con
                    WaitCentre centre, bool deleteEach) {
     const LongWork work(st);
     DialogExchange& cells = DialogOf(st);
-    ShowWaitWindow(ui, cells, waitText, WaitStrip, centre);
+    ShowWaitWindow(ui, cells, waitText, WaitWindowStyle::Strip, centre);
     cells.WaitScaleDen = static_cast<long>(paths.size());
     ui.SetBusy(true);
     cells.WaitScaleNum = 1;

@@ -206,7 +206,7 @@ void CloseItem(State& st, Ui& ui, FolderUi& fui) {
 void BackItem(State& st, Ui& ui, FolderUi& fui) {
     ProcessOf(st).OpenedFromManager = false;
     if (!ProcessOf(st).OpenFolderFileBase.empty()) {
-        if (FolderMessage(st, fui, ForgottenToCloseQuestion, YesActs) == AnswerYes) {
+        if (FolderMessage(st, fui, ForgottenToCloseQuestion, MessageKind::YesActs) == Answer::Yes) {
             // A folder that stays open (password not given again, close failed) is left with the
             // window's leaving warning.
             if (KeysForOpenFolder(st, fui) && CloseOpenFolder(st, ui, fui) == CloseOutcome::Closed &&

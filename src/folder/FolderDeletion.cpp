@@ -74,8 +74,8 @@ class Deletion {
     // The message of a place that must not be removed; false when the folder may go (or is absent).
     bool Refused(PlainFolderPlace place, const std::string& name);
     void Message(const std::string& text) { FolderMessage(st_, fui_, text); }
-    bool Asked(const std::string& question, QuestionKind kind) {
-        return FolderMessage(st_, fui_, question, kind) == AnswerYes;
+    bool Asked(const std::string& question, MessageKind kind) {
+        return FolderMessage(st_, fui_, question, kind) == Answer::Yes;
     }
     void Begin() {
         base_ = KeysOf(st_).FolderFileBase;
@@ -141,7 +141,8 @@ bool Deletion::NameEntry() {
             break;
     }
     folder_ = SettingsOf(st_).PrivateFolderDrive + name;
-    if (Asked(EncryptedFilesNotFoundQuestion, YesDestroys)) RemovePlainFolder(st_, ui_, fui_, folder_);
+    if (Asked(EncryptedFilesNotFoundQuestion, MessageKind::YesDestroys))
+        RemovePlainFolder(st_, ui_, fui_, folder_);
     return true;
 }
 
@@ -159,7 +160,7 @@ void Deletion::DeleteAll() {
         if (Refused(place, *name)) return End();
         folder_ = SettingsOf(st_).PrivateFolderDrive + *name;
         // Nothing goes before the user has agreed to lose it all.
-        if (!Asked(EraseAllQuestion, YesDestroys)) return End();
+        if (!Asked(EraseAllQuestion, MessageKind::YesDestroys)) return End();
         if (place == PlainFolderPlace::Removable) RemovePlainFolder(st_, ui_, fui_, folder_);
         ui_.SetBusy(true);
         fui_.ShowStatusCaption(true);
@@ -177,7 +178,7 @@ void Deletion::DeleteAll() {
     // Old sessions hold the folder's data as much as the data file did: they go only when asked.
     bool anyLeft = false;
     for (const std::string& file : files) anyLeft = anyLeft || PathExists(file);
-    if (anyLeft && Asked(EraseAllQuestion, YesDestroys)) {
+    if (anyLeft && Asked(EraseAllQuestion, MessageKind::YesDestroys)) {
         ui_.SetBusy(true);
         for (const std::string& file : files) KillFileSafe(st_, ui_, file, FillerRecord::Recorded);
         ui_.SetBusy(false);
@@ -239,7 +240,7 @@ void DeleteFolderCommand(State& st, Ui& ui, FolderUi& fui) {
     const std::string open = ProcessOf(st).OpenFolderFileBase;
     if (!open.empty()) {
         // The open folder holds the user's changes since it was opened: one click must not wipe them.
-        if (FolderMessage(st, fui, DeleteOpenFolderQuestion, YesDestroys) != AnswerYes) return;
+        if (FolderMessage(st, fui, DeleteOpenFolderQuestion, MessageKind::YesDestroys) != Answer::Yes) return;
         fui.DisableFolderWindow();
         KeysOf(st).FolderFileBase = open;
     } else {

@@ -80,7 +80,7 @@ SecretBytes AskMemoPassword(State& st, MemoHost& host, MemoDialogUse use) {
 
 void ShowMemoWait(State& st, Ui& ui, const char* text) {
     ui.SetBusy(true);
-    ShowWaitWindow(ui, DialogOf(st), text, WaitBox, MainWindowCentre(LookOf(st)));
+    ShowWaitWindow(ui, DialogOf(st), text, WaitWindowStyle::Box, MainWindowCentre(LookOf(st)));
 }
 
 void EndMemoWait(Ui& ui) {
@@ -197,7 +197,7 @@ void SettleMemory(State& st, MemoHost& host) {
 
 void OpenPasswordMemo(State& st, Ui& ui, MemoHost& host) {
     ClearMemoRecords(MemoOf(st));
-    const bool fromMainMenu = DialogOf(st).MemoMenuSource == 1;
+    const bool fromMainMenu = DialogOf(st).MemoMenuSource == MemoMenu::MainWindow;
     if (fromMainMenu) host.HideMainWindow();
     auto end = [&] {
         if (fromMainMenu) host.ShowMainWindow();
@@ -220,7 +220,7 @@ void OpenPasswordMemo(State& st, Ui& ui, MemoHost& host) {
     // A new memo is offered only where none is, never over the user's.
     if (FileSurelyAbsent(memoPath)) {
         EndMemoWait(ui);
-        if (ShowMessage(st, ui, CreateQuestion, YesActs) != AnswerYes) {
+        if (ShowMessage(st, ui, CreateQuestion, MessageKind::YesActs) != Answer::Yes) {
             ForgetMemoKey(st);
             return end();
         }
@@ -286,7 +286,7 @@ SecretBytes OpenMemoFromPassword(State& st, Ui& ui, MemoHost& host) {
         DialogExchange& cells = DialogOf(st);
         cells.EnterInitialText.clear();
         cells.EnterPrompt = MemoPasswordPrompt;
-        cells.EnterMode = 0;
+        cells.EnterMode = EntryMode::Masked;
         ui.LetEventsRun();
         ui.ShowEnterForm(cells);
         // Moved out, so that the cell is empty the moment it is read.
@@ -302,7 +302,7 @@ SecretBytes OpenMemoFromPassword(State& st, Ui& ui, MemoHost& host) {
         }
         key = MemoKeyPrefix(typed);
         KeysOf(st).MemoPassword = key;
-        DialogOf(st).PasswordIsNew = 0;
+        DialogOf(st).PasswordIsNew = false;
         MemoryOf(st).RememberedMemoPassword = key;
     }
 
@@ -344,7 +344,7 @@ void ChangeMemoPassword(State& st, Ui& ui, MemoHost& host) {
         ShowMessage(st, ui, NoMemoMessage);
         return;
     }
-    const bool fromMainMenu = DialogOf(st).MemoMenuSource == 1;
+    const bool fromMainMenu = DialogOf(st).MemoMenuSource == MemoMenu::MainWindow;
     if (fromMainMenu) host.HideMainWindow();
     SecretBytes oldKey;
     SecretBytes newKey;
@@ -410,8 +410,8 @@ void EraseMemo(State& st, Ui& ui, MemoHost& host) {
         SettleMemory(st, host);
         return;
     }
-    if (ShowMessage(st, ui, EraseQuestion, YesDestroys) != AnswerYes) return;
-    if (ShowMessage(st, ui, EraseConfirmQuestion, YesDestroys) != AnswerYes) return;
+    if (ShowMessage(st, ui, EraseQuestion, MessageKind::YesDestroys) != Answer::Yes) return;
+    if (ShowMessage(st, ui, EraseConfirmQuestion, MessageKind::YesDestroys) != Answer::Yes) return;
     ForgetMemoKey(st);
     const bool memoGone = KillFileSafe(st, ui, PathsOf(st).PasswordMemoFile);
     const bool backupGone = KillFileSafe(st, ui, PathsOf(st).PasswordMemoBackup);
@@ -462,8 +462,9 @@ MemoCloseResult MemoCloseRules(State& st, Ui& ui, MemoHost& host, MemoWindowSess
             hideWindow();
             // Only Yes to the second question drops the edits; a question closed without an answer
             // keeps them.
-            const bool update = ShowMessage(st, ui, UpdateQuestion, NoDiscardsWork) == AnswerYes ||
-                                ShowMessage(st, ui, DiscardQuestion, YesDestroys) != AnswerYes;
+            const bool update =
+                ShowMessage(st, ui, UpdateQuestion, MessageKind::NoDiscardsWork) == Answer::Yes ||
+                ShowMessage(st, ui, DiscardQuestion, MessageKind::YesDestroys) != Answer::Yes;
             if (update) {
                 if (!UpdatePasswordsMemo(st, ui, session.Key, MemoOf(st))) return MemoCloseResult::KeepOpen;
                 CopyRecords(session.Stored, MemoOf(st));
@@ -480,7 +481,7 @@ MemoCloseResult MemoCloseRules(State& st, Ui& ui, MemoHost& host, MemoWindowSess
     }
     // Nothing reads the records once the window is gone: the next opening reads the file again.
     ForgetShownRecords(st);
-    if (DialogOf(st).MemoMenuSource == 1) host.ShowMainWindow();
+    if (DialogOf(st).MemoMenuSource == MemoMenu::MainWindow) host.ShowMainWindow();
     host.EnableTrayMenus();
     SettleMemory(st, host);
     return MemoCloseResult::Closed;

@@ -38,7 +38,7 @@ class MemoHost : public PasswordDialogHost {
     virtual MemoryDisplay& Display() = 0;
 };
 
-// Menu "Open memo": MemoMenuSource says which menu (1 main window, 2 tray).
+// Menu "Open memo": MemoMenuSource says which menu.
 void OpenPasswordMemo(State& st, Ui& ui, MemoHost& host);
 // The password dialog's memo button: answers the password picked in the memo ("" for none), which
 // also goes into the memory slot of the dialog's PasswordKind (1 F, 2 P, 3 G; no slot for 4).

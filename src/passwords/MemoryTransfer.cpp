@@ -40,14 +40,14 @@ void ShowHidden(State& st, Ui& ui, const std::function<void(bool)>& setDialogVis
 
 }  // namespace
 
-std::string MemoryTransferCaption(int mode, int item) {
+std::string MemoryTransferCaption(TransferMode mode, int item) {
     if (item < 0 || item >= TransferButtonCount) return {};
-    return mode == TransferPaste ? PasteCaptions[static_cast<std::size_t>(item)]
-                                 : CopyCaptions[static_cast<std::size_t>(item)];
+    return mode == TransferMode::Paste ? PasteCaptions[static_cast<std::size_t>(item)]
+                                       : CopyCaptions[static_cast<std::size_t>(item)];
 }
 
 bool MemoryTransferEnabled(const State& st, const ClipboardAccess& clipboard, int item) {
-    if (DialogOf(st).MemoryTransferMode != TransferPaste || item == TransferCancelItem) return true;
+    if (DialogOf(st).MemoryTransferMode != TransferMode::Paste || item == TransferCancelItem) return true;
     if (item == TransferClipboardItem) return clipboard.HasText();
     return !SharedSlot(MemoryOf(st), item + 1).empty();
 }
@@ -59,7 +59,7 @@ void MemoryTransferPress(State& st, Ui& ui, ClipboardAccess& clipboard, MemoryDi
         text.clear();
         return;
     }
-    if (DialogOf(st).MemoryTransferMode != TransferPaste) {
+    if (DialogOf(st).MemoryTransferMode != TransferMode::Paste) {
         if (item == TransferClipboardItem) {
             clipboard.SetSecretText(text);
             ShowHidden(st, ui, setDialogVisible, CopiedMessage);

@@ -1,7 +1,7 @@
 #pragma once
 // The memory transfer dialog's rules: the memo window hands it a password to copy into a memory
-// slot or onto the clipboard (mode 1), or asks it for a password from a slot or the clipboard
-// (mode 2). The answer comes back in MemoryTransferText.
+// slot or onto the clipboard (Copy), or asks it for a password from a slot or the clipboard
+// (Paste). The answer comes back in MemoryTransferText.
 
 #include <functional>
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "core/MemoryDisplay.h"
 #include "core/Ui.h"
+#include "core/state/DialogKinds.h"
 #include "passwords/Clipboard.h"
 
 namespace dorvane {
@@ -18,14 +19,13 @@ struct State;
 inline constexpr std::string_view MemoClipboardDone =
     "*** DORVANE INTERNAL MESSAGE: DATA TO CLIPBOARD OK ***";
 
-enum MemoryTransferModeCode : int { TransferCopy = 1, TransferPaste = 2 };
 // The five buttons: slots F, P, G, the clipboard, and CANCEL.
 inline constexpr int TransferButtonCount = 5;
 inline constexpr int TransferClipboardItem = 3;
 inline constexpr int TransferCancelItem = 4;
 
 // The caption of button item (0 to 4) in mode.
-std::string MemoryTransferCaption(int mode, int item);
+std::string MemoryTransferCaption(TransferMode mode, int item);
 // Whether button item can be pressed: every one in copy mode; in paste mode a slot's button while
 // the slot holds a password, the clipboard's while it holds text, and CANCEL.
 bool MemoryTransferEnabled(const State& st, const ClipboardAccess& clipboard, int item);

@@ -63,7 +63,7 @@ std::string HiddenText() {
 
 PasswordOkResult Refuse(State& st, Ui& ui, std::string_view message, bool beep, bool clearBoxes = false) {
     if (beep) ui.Beep();
-    ShowMessage(st, ui, std::string(message), ButtonsOk);
+    ShowMessage(st, ui, std::string(message), MessageKind::Ok);
     return {PasswordOkVerdict::Refused, clearBoxes, {}};
 }
 

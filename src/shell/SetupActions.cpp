@@ -18,7 +18,6 @@ namespace {
 constexpr const char* ClearMemoryFirstMessage = "\n\nYOU MUST CLEAR MEMORY BEFORE!";
 constexpr const char* MemoryTimerPrompt = "Automatic memory clearing timer (minutes)";
 constexpr const char* ResetQuestion = "\nARE YOU SURE YOU WANT TO RESET\n\nADVANCED SETUP DEFAULTS ?";
-constexpr int PlainEntry = 1;
 constexpr int FewestMinutes = 1;
 constexpr int MostMinutes = 10080;
 
@@ -93,7 +92,7 @@ bool ChangeMemoryClearTimer(State& st, Ui& ui) {
     DialogExchange& cells = DialogOf(st);
     cells.EnterInitialText = NumberText(SettingsOf(st).MemoryClearMinutes);
     cells.EnterPrompt = MemoryTimerPrompt;
-    cells.EnterMode = PlainEntry;
+    cells.EnterMode = EntryMode::Plain;
     cells.EnterText.clear();
     ui.ShowEnterForm(cells);
     const std::optional<int> minutes = MemoryClearMinutesFromEntry(cells.EnterText);
@@ -105,7 +104,7 @@ bool ChangeMemoryClearTimer(State& st, Ui& ui) {
 }
 
 bool ResetAdvancedSetup(State& st, Ui& ui) {
-    if (ShowMessage(st, ui, ResetQuestion, YesDestroys) != AnswerYes) return false;
+    if (ShowMessage(st, ui, ResetQuestion, MessageKind::YesDestroys) != Answer::Yes) return false;
     Settings& s = SettingsOf(st);
     const Settings defaults;
     s.AutoShutdown = defaults.AutoShutdown;

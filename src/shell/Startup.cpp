@@ -244,7 +244,7 @@ void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const 
 
         if (VersionIsVeryOld(DateText(), buildDate)) {
             host.HideSplash();
-            if (ShowMessage(st, ui, VeryOldMessage, YesActs) != AnswerYes) ui.EndProcess(0);
+            if (ShowMessage(st, ui, VeryOldMessage, MessageKind::YesActs) != Answer::Yes) ui.EndProcess(0);
             host.ShowSplash();
         }
 

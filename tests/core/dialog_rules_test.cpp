@@ -14,10 +14,10 @@ long HundredPerChar(std::string_view line) {
 }
 
 TEST(MessageRules, ClosedWithoutButtonsNeverConsents) {
-    EXPECT_EQ(ClosedMessageAnswer(1), 1);
-    EXPECT_EQ(ClosedMessageAnswer(2), 2);
-    EXPECT_EQ(ClosedMessageAnswer(0), 2);
-    EXPECT_EQ(ClosedMessageAnswer(7), 2);
+    EXPECT_EQ(ClosedMessageAnswer(MessageButtonSet::Ok), Answer::Ok);
+    EXPECT_EQ(ClosedMessageAnswer(MessageButtonSet::YesNo), Answer::No);
+    EXPECT_EQ(ClosedMessageAnswer(static_cast<MessageButtonSet>(0)), Answer::No);
+    EXPECT_EQ(ClosedMessageAnswer(static_cast<MessageButtonSet>(7)), Answer::No);
 }
 
 TEST(MessageRules, WidthFollowsTheWidestLineIncludingTheLast) {

@@ -52,7 +52,7 @@ TEST_F(FatalErrorTest, LogsTellsSetsTheSettingsAsideAndEnds) {
         }
         EXPECT_EQ(Read(InWinDir("Dorvane.log")), "earlier\r\n" + c.logged + Tail) << c.code;
         EXPECT_EQ(caseUi.messages, (std::vector<std::string>{c.message})) << c.code;
-        EXPECT_EQ(caseUi.messageButtons, (std::vector<int>{ButtonsOk}));
+        EXPECT_EQ(caseUi.messageButtons, (std::vector<MessageButtonSet>{MessageButtonSet::Ok}));
         EXPECT_EQ(PathExists(InWinDir("Dorvane.ini")), c.settingsAside.empty()) << c.code;
         // The marker of a close under way is left for the next start's repair.
         EXPECT_EQ(Read(InWinDir("Dorvane.tmp")), "(abcdefgh)") << c.code;

@@ -202,7 +202,8 @@ TEST_F(FilesTest, CheckDriveByTypeRefusesCdromsUnlessAllowedOnceAndWarnsAboutRam
 
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n\nERROR:  CDROM DRIVE !", "\n\nERROR:  CDROM DRIVE !",
                                                      "\n\nWARNING:  RAM DISK !"}));
-    EXPECT_EQ(ui.messageButtons, (std::vector<int>{ButtonsOk, ButtonsOk, ButtonsOk}));
+    EXPECT_EQ(ui.messageButtons, (std::vector<MessageButtonSet>{MessageButtonSet::Ok, MessageButtonSet::Ok,
+                                                                MessageButtonSet::Ok}));
 }
 
 TEST_F(FilesTest, CheckDriveProbesWithAFileOfItsOwnAndRemovesIt) {

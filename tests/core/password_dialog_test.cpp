@@ -22,8 +22,8 @@ class RecordingHost : public PasswordDialogHost {
         const DialogExchange& d = st_.Dialog;
         seen.push_back(std::to_string(d.PasswordKind) + "|" +
                        (d.PasswordAsked == PasswordAsk::New ? "1" : "2") + "|" + d.DialogCaption + "|" +
-                       d.PasswordPrompt + "|" + std::to_string(d.MemoPickAllowed) + "|" +
-                       std::to_string(d.PasswordIsNew));
+                       d.PasswordPrompt + "|" + (d.MemoPickAllowed ? "-1" : "0") + "|" +
+                       (d.PasswordIsNew ? "-1" : "0"));
         st_.Keys.StrongKey = strongKey;
         return accepts;
     }
@@ -55,7 +55,7 @@ TEST(PasswordDialog, EachKindReachesTheDialogWithItsButtons) {
         RecordingHost host(st);
         EXPECT_TRUE(AskPassword(st, host, {c.kind, c.ask, "Caption", "Prompt", c.remembered}));
         EXPECT_EQ(host.seen, std::vector<std::string>{c.seen});
-        EXPECT_EQ(st.Dialog.PasswordIsNew, 0);
+        EXPECT_EQ(st.Dialog.PasswordIsNew, false);
     }
 }
 

@@ -1,7 +1,7 @@
 // Every Yes/No question the program asks, with what its Yes does and the answer Enter gives. The
 // table is compared with the call sites found in src/, so a question added, or one whose text or
 // kind changed, fails here until its row says what Enter does to it. A new question passes the
-// QuestionKind that fits (core/Messages.h) and gets the row the failure prints.
+// MessageKind that fits (core/Messages.h) and gets the row the failure prints.
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ namespace {
 struct Question {
     std::string file;      // below src/
     std::string text;      // the text argument as the source spells it, blanks collapsed
-    std::string kind;      // what Yes does: the QuestionKind named at the call
+    std::string kind;      // what Yes does: the MessageKind named at the call
     std::string enterKey;  // the answer Enter gives
 
     bool operator<(const Question& o) const {
@@ -203,8 +203,8 @@ std::vector<Question> QuestionsInSource() {
         std::stringstream bytes;
         bytes << in.rdbuf();
         const std::string source = WithoutLineComments(bytes.str());
-        for (const char* kind : {"YesDestroys", "YesActs", "NoDiscardsWork", "ButtonsYesNo"}) {
-            for (std::size_t at : WordsAt(source, kind)) {
+        for (const std::string kind : {"YesDestroys", "YesActs", "NoDiscardsWork", "YesNo"}) {
+            for (std::size_t at : WordsAt(source, "MessageKind::" + kind)) {
                 // Back over the blanks and the comma to the text argument.
                 while (at > 0 && std::isspace(static_cast<unsigned char>(source[at - 1]))) --at;
                 if (at > 0 && source[at - 1] == ',') --at;
@@ -229,11 +229,11 @@ std::string Row(const Question& q) {
     return "    {\"" + q.file + "\", R\"(" + q.text + ")\", \"" + q.kind + "\", \"...\"},";
 }
 
-int KindValue(const std::string& kind) {
-    if (kind == "YesDestroys") return YesDestroys;
-    if (kind == "YesActs") return YesActs;
-    if (kind == "NoDiscardsWork") return NoDiscardsWork;
-    return 0;
+MessageKind KindValue(const std::string& kind) {
+    if (kind == "YesDestroys") return MessageKind::YesDestroys;
+    if (kind == "YesActs") return MessageKind::YesActs;
+    if (kind == "NoDiscardsWork") return MessageKind::NoDiscardsWork;
+    return MessageKind::YesNo;
 }
 
 TEST(QuestionTable, EveryQuestionOfTheProgramIsInTheTable) {
@@ -255,12 +255,12 @@ TEST(QuestionTable, EveryQuestionOfTheProgramIsInTheTable) {
 TEST(QuestionTable, EnterGivesTheAnswerThatKeepsTheUsersFiles) {
     for (const Question& q : Questions) {
         SCOPED_TRACE(q.file + ": " + q.text);
-        const int kind = KindValue(q.kind);
-        ASSERT_NE(kind, 0) << "a bare ButtonsYesNo: the question must say what its Yes does";
-        EXPECT_EQ(DefaultAnswer(kind) == AnswerYes ? "Yes" : "No", q.enterKey);
+        const MessageKind kind = KindValue(q.kind);
+        ASSERT_NE(kind, MessageKind::YesNo) << "a bare YesNo: the question must say what its Yes does";
+        EXPECT_EQ(DefaultAnswer(kind) == Answer::Yes ? "Yes" : "No", q.enterKey);
     }
-    EXPECT_EQ(DefaultAnswer(ButtonsOk), AnswerOk);
-    EXPECT_EQ(DefaultAnswer(ButtonsYesNo), AnswerNo);
+    EXPECT_EQ(DefaultAnswer(MessageKind::Ok), Answer::Ok);
+    EXPECT_EQ(DefaultAnswer(MessageKind::YesNo), Answer::No);
 }
 
 }  // namespace

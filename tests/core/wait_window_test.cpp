@@ -17,7 +17,7 @@ class WaitRecordingUi : public testing::ScriptedUi {
   public:
     std::vector<std::string> shown;  // "text|style|x|y|turns before"
     void ShowWaitForm(const DialogExchange& cells) override {
-        shown.push_back(cells.WaitText + "|" + std::to_string(cells.WaitStyle) + "|" +
+        shown.push_back(cells.WaitText + "|" + std::to_string(static_cast<int>(cells.WaitStyle)) + "|" +
                         std::to_string(cells.WaitCentreX) + "|" + std::to_string(cells.WaitCentreY) + "|" +
                         std::to_string(eventTurns));
         ScriptedUi::ShowWaitForm(cells);
@@ -33,13 +33,13 @@ TEST(WaitWindow, ShowsTheTextOnItsCentreThenLetsItPaint) {
     look.MainFormTop = 300;
     look.MainFormHeight = 5001;
     struct Case {
-        WaitStyleCode style;
+        WaitWindowStyle style;
         WaitCentre centre;
         std::string shown;
     };
     const Case cases[] = {
-        {WaitStrip, WaitCentre{400, 300}, "Wiping. Wait.....|1|400|300|0"},
-        {WaitBox, MainWindowCentre(look), "Wiping. Wait.....|2|5335|2800|0"},
+        {WaitWindowStyle::Strip, WaitCentre{400, 300}, "Wiping. Wait.....|1|400|300|0"},
+        {WaitWindowStyle::Box, MainWindowCentre(look), "Wiping. Wait.....|2|5335|2800|0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);

@@ -23,7 +23,7 @@ class ScriptedWindows : public EncryptionWindows {
 
     bool password = true;
     std::deque<std::string> folders;                        // folder picks; "" cancels
-    std::deque<int> archiveKinds;                           // left unanswered: closed (0)
+    std::deque<ArchiveType> archiveKinds;                   // left unanswered: closed (None)
     std::deque<std::pair<std::string, std::string>> files;  // name and folder; none: cancelled
     std::function<void()> wipeList;                         // what the wipe list does
     std::function<void()> inputFileDialog;
@@ -47,7 +47,7 @@ class ScriptedWindows : public EncryptionWindows {
         const DialogExchange& d = DialogOf(st_);
         passwordDialogs.push_back(std::to_string(d.PasswordKind) + "|" +
                                   (d.PasswordAsked == PasswordAsk::New ? "1" : "2") + "|" + d.DialogCaption +
-                                  "|" + d.PasswordPrompt + "|" + std::to_string(d.MemoPickAllowed));
+                                  "|" + d.PasswordPrompt + "|" + (d.MemoPickAllowed ? "-1" : "0"));
         if (password) KeysOf(st_).StrongKey = "a strong key";
         return password;
     }
@@ -65,7 +65,7 @@ class ScriptedWindows : public EncryptionWindows {
     void UnloadList() override { calls.push_back("unload list"); }
     void FillList() override { calls.push_back("refill list"); }
     void ShowArchiveKindDialog() override {
-        calls.push_back("kind " + std::to_string(DialogOf(st_).ArchiveKind));
+        calls.push_back("kind " + std::to_string(static_cast<int>(DialogOf(st_).ArchiveKind)));
         if (!archiveKinds.empty()) {
             DialogOf(st_).ArchiveKind = archiveKinds.front();
             archiveKinds.pop_front();
@@ -110,8 +110,8 @@ class ScriptedWindows : public EncryptionWindows {
     void UnloadDropList() override { calls.push_back("unload drop list"); }
     void FillDropList() override { calls.push_back("refill drop list"); }
 
-    std::deque<int> dropChoices;     // left unanswered: closed (0)
-    std::function<void()> dropList;  // what the dropped-file list does while it is up
+    std::deque<DropAction> dropChoices;  // left unanswered: Closed
+    std::function<void()> dropList;      // what the dropped-file list does while it is up
 
   private:
     State& st_;

@@ -89,7 +89,8 @@ TEST_F(ArchiveDecoderTest, RoundTripsInBothStandardsAndBothKinds) {
             const std::string target = Folder("out" + std::to_string(round));
             EXPECT_EQ(Decode(name, target), DecodeOutcome::Decoded) << name;
             ExpectRestored(files, target);
-            EXPECT_EQ(DialogOf(st).ArchiveKind, carrier ? 1 : 2) << name;
+            EXPECT_EQ(DialogOf(st).ArchiveKind, carrier ? ArchiveType::Carrier : ArchiveType::Regular)
+                << name;
             EXPECT_EQ(ListsOf(st).SelectedFileCount, 5) << name;
         }
     }
@@ -240,7 +241,7 @@ TEST_F(ArchiveDecoderTest, RefusesFilesThatAreNotArchivesOfThisPassword) {
                                                       password, password}));
     // Each of them with the exclamation icon.
     EXPECT_EQ(ui.warningBoxes, ui.infoBoxes);
-    EXPECT_EQ(DialogOf(st).ArchiveKind, 0);
+    EXPECT_EQ(DialogOf(st).ArchiveKind, ArchiveType::None);
     ExpectNothingLeft();
 }
 

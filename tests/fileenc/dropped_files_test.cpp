@@ -129,7 +129,7 @@ TEST_F(DroppedFilesTest, Captions) {
 TEST_F(DroppedFilesTest, RefusedDropsTouchNothing) {
     std::filesystem::create_directories(in + "/sub");
     Drop({in + "/a.txt", in + "/sub"});
-    HandleDroppedFile(st, ui, windows, 1);
+    HandleDroppedFile(st, ui, windows, DropOrigin::MainWindow);
     EXPECT_EQ(
         ui.messages,
         (std::vector<std::string>{"\nPATH/FILE ACCESS ERROR !\n\nTIP:  YOU CANNOT DRAGnDROP FOLDERS !"}));
@@ -139,13 +139,13 @@ TEST_F(DroppedFilesTest, RefusedDropsTouchNothing) {
     // A link to a readable file is refused for being a link, and named.
     ASSERT_EQ(::symlink((in + "/a.txt").c_str(), (in + "/to a").c_str()), 0);
     Drop({in + "/b.txt", in + "/to a"});
-    HandleDroppedFile(st, ui, windows, 2);
+    HandleDroppedFile(st, ui, windows, DropOrigin::EncryptionWindow);
     EXPECT_EQ(ui.messages.back(), "\nLINKS ARE NOT TAKEN !\n\n\"to a\" IS A LINK");
     EXPECT_EQ(ui.beeps, 2);
 
     Write(out + "/a.txt", "another folder");
     Drop({in + "/a.txt", out + "/a.txt"});
-    HandleDroppedFile(st, ui, windows, 2);
+    HandleDroppedFile(st, ui, windows, DropOrigin::EncryptionWindow);
     EXPECT_EQ(ui.beeps, 3);
     EXPECT_EQ(ui.messages.size(), 2u) << "a beep only";
     EXPECT_FALSE(Called("choose"));
@@ -155,21 +155,21 @@ TEST_F(DroppedFilesTest, RefusedDropsTouchNothing) {
 
 TEST_F(DroppedFilesTest, EraseTakesOnlyYes) {
     DropInputs();
-    windows.dropChoices = {4};
-    HandleDroppedFile(st, ui, windows, 1);  // the question closed with Escape
+    windows.dropChoices = {DropAction::Erase};
+    HandleDroppedFile(st, ui, windows, DropOrigin::MainWindow);  // the question closed with Escape
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n\nARE YOU SURE TO ERASE SELECTED FILES ?"}));
     ExpectInputsKept();
     EXPECT_EQ(windows.calls, (std::vector<std::string>{"hide main", "choose", "show main"}));
 
-    windows.dropChoices = {4};
-    ui.messageAnswers = {AnswerNo};
-    HandleDroppedFile(st, ui, windows, 1);
+    windows.dropChoices = {DropAction::Erase};
+    ui.messageAnswers = {Answer::No};
+    HandleDroppedFile(st, ui, windows, DropOrigin::MainWindow);
     ExpectInputsKept();
 
     windows.calls.clear();
-    windows.dropChoices = {4};
-    ui.messageAnswers = {AnswerYes};
-    HandleDroppedFile(st, ui, windows, 1);
+    windows.dropChoices = {DropAction::Erase};
+    ui.messageAnswers = {Answer::Yes};
+    HandleDroppedFile(st, ui, windows, DropOrigin::MainWindow);
     EXPECT_EQ(NamesIn(in), std::vector<std::string>{});
     EXPECT_EQ(ui.waitTexts, (std::vector<std::string>{"Wiping. Wait....."}));
     EXPECT_EQ(ui.percentages, (std::vector<long>{25, 51, 76, 80, 84, 88, 92, 96, 100}));
@@ -183,9 +183,9 @@ TEST_F(DroppedFilesTest, EraseOfOneBlankEndedFileFromTheEncryptionWindow) {
     Input("x", "a neighbour");
     Input("x ", "the dropped one");
     Drop({in + "/x "});
-    windows.dropChoices = {4};
-    ui.messageAnswers = {AnswerYes};
-    HandleDroppedFile(st, ui, windows, 2);
+    windows.dropChoices = {DropAction::Erase};
+    ui.messageAnswers = {Answer::Yes};
+    HandleDroppedFile(st, ui, windows, DropOrigin::EncryptionWindow);
     EXPECT_EQ(ui.messages.front(), "\n\nARE YOU SURE TO ERASE SELECTED FILE ?");
     EXPECT_FALSE(PathExists(in + "/x "));
     EXPECT_EQ(Read(in + "/x"), "a neighbour");
@@ -196,16 +196,16 @@ TEST_F(DroppedFilesTest, EraseOfOneBlankEndedFileFromTheEncryptionWindow) {
 
 TEST_F(DroppedFilesTest, BackClosedOrCancelledPasswordChangesNothing) {
     DropInputs();
-    for (const int choice : {0, 1}) {
+    for (const DropAction choice : {DropAction::Closed, DropAction::Back}) {
         windows.calls.clear();
-        if (choice) windows.dropChoices = {choice};
-        HandleDroppedFile(st, ui, windows, 1);
+        if (choice != DropAction::Closed) windows.dropChoices = {choice};
+        HandleDroppedFile(st, ui, windows, DropOrigin::MainWindow);
         EXPECT_EQ(windows.calls, (std::vector<std::string>{"hide main", "choose", "show main"}));
     }
     windows.calls.clear();
     windows.password = false;
-    windows.dropChoices = {2};
-    HandleDroppedFile(st, ui, windows, 1);
+    windows.dropChoices = {DropAction::Encode};
+    HandleDroppedFile(st, ui, windows, DropOrigin::MainWindow);
     EXPECT_EQ(DialogOf(st).DialogCaption, "Encode selected files");
     EXPECT_TRUE(ProcessOf(st).ReturnToMain);
     EXPECT_FALSE(Called("drop list"));
@@ -216,13 +216,13 @@ TEST_F(DroppedFilesTest, BackClosedOrCancelledPasswordChangesNothing) {
 TEST_F(DroppedFilesTest, EncodeThenDecodeThroughTheDroppedList) {
     DropInputs();
     ListRunsDriver();
-    windows.dropChoices = {2};
-    windows.archiveKinds = {2};
+    windows.dropChoices = {DropAction::Encode};
+    windows.archiveKinds = {ArchiveType::Regular};
     windows.files = {{"pack", arch + "/"}};
-    ui.messageAnswers = {AnswerYes};
-    HandleDroppedFile(st, ui, windows, 1);
+    ui.messageAnswers = {Answer::Yes};
+    HandleDroppedFile(st, ui, windows, DropOrigin::MainWindow);
     ASSERT_TRUE(IsRegularFile(arch + "/pack.drx"));
-    EXPECT_EQ(DialogOf(st).DropSource, 1);
+    EXPECT_EQ(DialogOf(st).DropSource, DropOrigin::MainWindow);
     EXPECT_EQ(NamesIn(in), std::vector<std::string>{}) << "Yes erased the inputs";
     EXPECT_EQ(windows.calls.back(), "show main");
     EXPECT_EQ(std::count(aui.hostCalls.begin(), aui.hostCalls.end(), "lock drop list"), 1);
@@ -232,7 +232,7 @@ TEST_F(DroppedFilesTest, EncodeThenDecodeThroughTheDroppedList) {
     const std::string whole = Read(arch + "/pack.drx");
     Write(arch + "/pack cut.drx", whole.substr(0, whole.size() - 12));
     Drop({arch + "/other.bin", arch + "/pack.drx", arch + "/pack cut.drx"});
-    windows.dropChoices = {3};
+    windows.dropChoices = {DropAction::Decode};
     windows.folders = {out};
     windows.dropList = [this] {
         // The list shows the whole archive alone and names the one cut short; OK takes the first.
@@ -244,7 +244,7 @@ TEST_F(DroppedFilesTest, EncodeThenDecodeThroughTheDroppedList) {
         RunFileSelectionAction(st, ui, aui, windows, FileSelectionAction::DroppedListConfirmed);
     };
     windows.inputFileDialog = [this] { RunInputFileAction(st, ui, LeaveInputFile); };
-    HandleDroppedFile(st, ui, windows, 2);
+    HandleDroppedFile(st, ui, windows, DropOrigin::EncryptionWindow);
     EXPECT_EQ(DialogOf(st).DialogCaption, "Decode selected files");
     EXPECT_EQ(windows.passwordDialogs,
               (std::vector<std::string>{"1|1|Encode selected files|Enter a password|-1",
@@ -260,10 +260,10 @@ TEST_F(DroppedFilesTest, EncodeThenDecodeThroughTheDroppedList) {
 TEST_F(DroppedFilesTest, CancelledArchiveKindOrFileDialogClosesTheListAndKeepsTheFiles) {
     DropInputs();
     ListRunsDriver();
-    windows.dropChoices = {2, 2};
-    windows.archiveKinds = {0, 2};
-    HandleDroppedFile(st, ui, windows, 1);
-    HandleDroppedFile(st, ui, windows, 1);
+    windows.dropChoices = {DropAction::Encode, DropAction::Encode};
+    windows.archiveKinds = {ArchiveType::None, ArchiveType::Regular};
+    HandleDroppedFile(st, ui, windows, DropOrigin::MainWindow);
+    HandleDroppedFile(st, ui, windows, DropOrigin::MainWindow);
     EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), "unload drop list"), 2);
     EXPECT_EQ(NamesIn(arch), std::vector<std::string>{});
     ExpectInputsKept();
@@ -273,20 +273,20 @@ TEST_F(DroppedFilesTest, CancelledArchiveKindOrFileDialogClosesTheListAndKeepsTh
 TEST_F(DroppedFilesTest, CommandLineRunEndsWithoutShowingTheMainWindow) {
     ProcessOf(st).StartedWithFileArgs = true;
     DropInputs();
-    windows.dropChoices = {4};
-    ui.messageAnswers = {AnswerYes};
-    EXPECT_THROW(HandleDroppedFile(st, ui, windows, 1), ProcessEnded);
+    windows.dropChoices = {DropAction::Erase};
+    ui.messageAnswers = {Answer::Yes};
+    EXPECT_THROW(HandleDroppedFile(st, ui, windows, DropOrigin::MainWindow), ProcessEnded);
     EXPECT_EQ(NamesIn(in), std::vector<std::string>{});
 
     Input("a.txt", "first input");
     Drop({in + "/a.txt"});
     ListRunsDriver();
     windows.calls.clear();
-    windows.dropChoices = {2};
-    windows.archiveKinds = {2};
+    windows.dropChoices = {DropAction::Encode};
+    windows.archiveKinds = {ArchiveType::Regular};
     windows.files = {{"one", arch + "/"}};
-    ui.messageAnswers = {AnswerNo};
-    EXPECT_THROW(HandleDroppedFile(st, ui, windows, 1), ProcessEnded);
+    ui.messageAnswers = {Answer::No};
+    EXPECT_THROW(HandleDroppedFile(st, ui, windows, DropOrigin::MainWindow), ProcessEnded);
     EXPECT_TRUE(IsRegularFile(arch + "/one.drx"));
     EXPECT_EQ(Read(in + "/a.txt"), "first input");
     EXPECT_FALSE(Called("show main"));

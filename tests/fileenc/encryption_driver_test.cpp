@@ -57,15 +57,15 @@ class EncryptionDriverTest : public testing::ArchiveTest {
 
 TEST_F(EncryptionDriverTest, RegularArchiveThenYesWipesAndDeletesExactlyTheInputs) {
     Input("a.txt ", "a neighbour that was not selected");
-    windows.archiveKinds = {2};
+    windows.archiveKinds = {ArchiveType::Regular};
     windows.files = {{"out", arch + "/"}};
-    ui.messageAnswers = {AnswerYes};
+    ui.messageAnswers = {Answer::Yes};
     Run(FileSelectionAction::ListConfirmed);
 
     ASSERT_TRUE(IsRegularFile(arch + "/out.drx"));
     EXPECT_EQ(ui.messages,
               (std::vector<std::string>{"\nFILES ENCRYPTION: OK !\n\nDO YOU WANT TO DELETE INPUT FILES ?"}));
-    EXPECT_EQ(ui.messageButtons, (std::vector<int>{2}));
+    EXPECT_EQ(ui.messageButtons, (std::vector<MessageButtonSet>{MessageButtonSet::YesNo}));
     EXPECT_EQ(NamesIn(in), (std::vector<std::string>{"a.txt "}));
     EXPECT_EQ(ui.waitTexts, (std::vector<std::string>{"Wiping. Wait....."}));
     // 76 % after each of the two files, then the settle steps at 350 ms.
@@ -80,22 +80,22 @@ TEST_F(EncryptionDriverTest, RegularArchiveThenYesWipesAndDeletesExactlyTheInput
 }
 
 TEST_F(EncryptionDriverTest, EnterAtTheDeleteQuestionKeepsTheInputs) {
-    windows.archiveKinds = {2};
+    windows.archiveKinds = {ArchiveType::Regular};
     windows.files = {{"out", arch + "/"}};
     ui.messageAnswers = {testing::AnswerByEnter};
     Run(FileSelectionAction::ListConfirmed);
 
     ASSERT_TRUE(IsRegularFile(arch + "/out.drx"));
-    EXPECT_EQ(ui.messageDefaults, (std::vector<int>{AnswerNo}));
+    EXPECT_EQ(ui.messageDefaults, (std::vector<Answer>{Answer::No}));
     ExpectInputsKept();
 }
 
 TEST_F(EncryptionDriverTest, OneFileCarrierThenNoKeepsTheInputs) {
     Select({"a.txt"});
     Write(arch + "/picture.jpg", "carrier bytes");
-    windows.archiveKinds = {1};
+    windows.archiveKinds = {ArchiveType::Carrier};
     windows.files = {{"picture.jpg", arch + "/"}};
-    ui.messageAnswers = {AnswerNo};
+    ui.messageAnswers = {Answer::No};
     Run(FileSelectionAction::ListConfirmed);
     EXPECT_GT(Read(arch + "/picture.jpg").size(), 13u);
     EXPECT_EQ(ui.messages,
@@ -106,7 +106,7 @@ TEST_F(EncryptionDriverTest, OneFileCarrierThenNoKeepsTheInputs) {
 }
 
 TEST_F(EncryptionDriverTest, ClosingTheSuccessQuestionDeletesNothing) {
-    windows.archiveKinds = {2};
+    windows.archiveKinds = {ArchiveType::Regular};
     windows.files = {{"out", arch + "/"}};
     Run(FileSelectionAction::ListConfirmed);  // no answer: the box was closed otherwise
     ASSERT_EQ(ui.messages.size(), 1u);
@@ -120,28 +120,31 @@ TEST_F(EncryptionDriverTest, RefusalsReturnToTheListAndWriteNothing) {
     Write(arch + "/ARCHIVE.ZIP", "zip bytes");
     struct Case {
         const char* label;
-        int kind;
+        ArchiveType kind;
         std::string name;
         std::string folder;
         std::string box;
     };
     const std::vector<Case> cases = {
-        {"kind dialog closed", 0, "", "", ""},
-        {"open dialog cancelled", 1, "", "", ""},
-        {"save dialog cancelled", 2, "", "", ""},
-        {"zip carrier", 1, "data.zip", arch + "/", "|Sorry: ZIP file inoculation is not allowed !"},
-        {"zip carrier without a dot", 1, "ARCHIVE.ZIP", arch + "/",
+        {"kind dialog closed", ArchiveType::None, "", "", ""},
+        {"open dialog cancelled", ArchiveType::Carrier, "", "", ""},
+        {"save dialog cancelled", ArchiveType::Regular, "", "", ""},
+        {"zip carrier", ArchiveType::Carrier, "data.zip", arch + "/",
          "|Sorry: ZIP file inoculation is not allowed !"},
-        {"input as carrier", 1, "a.txt", in + "/", "---> a.txt|Error: Input File = Output File !"},
-        {"input as archive", 2, "c.drx", in + "/", "---> c.drx|Error: Input File = Output File !"},
-        {"input once the extension is added", 2, "c", in + "/",
+        {"zip carrier without a dot", ArchiveType::Carrier, "ARCHIVE.ZIP", arch + "/",
+         "|Sorry: ZIP file inoculation is not allowed !"},
+        {"input as carrier", ArchiveType::Carrier, "a.txt", in + "/",
+         "---> a.txt|Error: Input File = Output File !"},
+        {"input as archive", ArchiveType::Regular, "c.drx", in + "/",
+         "---> c.drx|Error: Input File = Output File !"},
+        {"input once the extension is added", ArchiveType::Regular, "c", in + "/",
          "---> c.drx|Error: Input File = Output File !"},
     };
     for (const Case& c : cases) {
         ui.infoBoxes.clear();
         ui.messages.clear();
         windows.calls.clear();
-        if (c.kind != 0) windows.archiveKinds = {c.kind};
+        if (c.kind != ArchiveType::None) windows.archiveKinds = {c.kind};
         if (!c.name.empty()) windows.files = {{c.name, c.folder}};
         Run(FileSelectionAction::ListConfirmed);
         EXPECT_EQ(ui.infoBoxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box})
@@ -158,7 +161,7 @@ TEST_F(EncryptionDriverTest, RefusalsReturnToTheListAndWriteNothing) {
 }
 
 TEST_F(EncryptionDriverTest, MissingCarrierEndsTheProgram) {
-    windows.archiveKinds = {1};
+    windows.archiveKinds = {ArchiveType::Carrier};
     windows.files = {{"gone.jpg", arch + "/"}};
     EXPECT_THROW(Run(FileSelectionAction::ListConfirmed), ProcessEnded);
     EXPECT_EQ(ui.infoBoxes, (std::vector<std::string>{"File Encryption|Error: file not found!"}));
@@ -167,9 +170,9 @@ TEST_F(EncryptionDriverTest, MissingCarrierEndsTheProgram) {
 
 TEST_F(EncryptionDriverTest, FailedWriterAsksNothingAndDeletesNothing) {
     Select({"a.txt", "vanished.txt"});
-    windows.archiveKinds = {2};
+    windows.archiveKinds = {ArchiveType::Regular};
     windows.files = {{"out", arch + "/"}};
-    ui.messageAnswers = {AnswerYes};
+    ui.messageAnswers = {Answer::Yes};
     Run(FileSelectionAction::ListConfirmed);
     ASSERT_EQ(ui.infoBoxes.size(), 1u);
     EXPECT_EQ(ui.infoBoxes[0].rfind("File Encryption|Error: ", 0), 0u) << ui.infoBoxes[0];
@@ -182,15 +185,15 @@ TEST_F(EncryptionDriverTest, FailedWriterAsksNothingAndDeletesNothing) {
 
 TEST_F(EncryptionDriverTest, AddedExtensionOverAnExistingFileIsAskedFirst) {
     Write(arch + "/old.drx", "an archive of the user's");
-    for (const int answer : {AnswerNo, AnswerYes}) {
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
         ui.messages.clear();
-        windows.archiveKinds = {2};
+        windows.archiveKinds = {ArchiveType::Regular};
         windows.files = {{"old", arch + "/"}};
-        ui.messageAnswers = {answer, AnswerNo};
+        ui.messageAnswers = {answer, Answer::No};
         Run(FileSelectionAction::ListConfirmed);
         ASSERT_FALSE(ui.messages.empty());
         EXPECT_EQ(ui.messages[0], "\n\nold.drx ALREADY EXISTS.\n\nDO YOU WANT TO REPLACE IT ?");
-        if (answer == AnswerNo) {
+        if (answer == Answer::No) {
             EXPECT_EQ(Read(arch + "/old.drx"), "an archive of the user's");
             EXPECT_EQ(ui.messages.size(), 1u);
         } else {
@@ -201,9 +204,9 @@ TEST_F(EncryptionDriverTest, AddedExtensionOverAnExistingFileIsAskedFirst) {
     // The name as typed was asked about by the save dialog itself.
     Select({"a.txt", "b.txt"});
     ui.messages.clear();
-    windows.archiveKinds = {2};
+    windows.archiveKinds = {ArchiveType::Regular};
     windows.files = {{"old.drx", arch + "/"}};
-    ui.messageAnswers = {AnswerNo};
+    ui.messageAnswers = {Answer::No};
     Run(FileSelectionAction::ListConfirmed);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].rfind("\nFILES ENCRYPTION", 0), 0u);
@@ -346,7 +349,7 @@ TEST_F(EncryptionDriverTest, EraseWipesTheConfirmedSelectionAndReportsWhatStays)
         ListsOf(st).SelectedFiles[1] = "a.txt";
         ListsOf(st).SelectedFiles[2] = "bb.txt";
         ListsOf(st).SelectedFileCount = 2;
-        DialogOf(st).WipeDialogAnswer = 1;
+        DialogOf(st).WipeDialogAnswer = WipeListAnswer::Confirmed;
     };
     MakeEncryption(st, ui, windows, EncryptionCommand::Erase);
     installed.reset();
@@ -406,14 +409,14 @@ TEST_F(EncryptionDriverTest, InputFileActionsReportWhatTheyCouldNotDo) {
     Write(arch + "/plain.jpg", "no archive inside");
     DialogOf(st).WorkFolder = arch + "/";
     ListsOf(st).DecodedFileName = "plain.jpg";
-    DialogOf(st).ArchiveKind = 1;
+    DialogOf(st).ArchiveKind = ArchiveType::Carrier;
     RunInputFileAction(st, ui, CleanUpInputFile);
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n\nCLEAN UP FAILED:\nTHE INPUT FILE IS UNCHANGED !"}));
     EXPECT_EQ(Read(arch + "/plain.jpg"), "no archive inside");
 
     // A regular archive has nothing to clean up; leaving it does nothing.
     ui.messages.clear();
-    DialogOf(st).ArchiveKind = 2;
+    DialogOf(st).ArchiveKind = ArchiveType::Regular;
     RunInputFileAction(st, ui, CleanUpInputFile);
     RunInputFileAction(st, ui, LeaveInputFile);
     EXPECT_TRUE(ui.messages.empty());

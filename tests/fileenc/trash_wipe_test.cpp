@@ -59,7 +59,7 @@ TEST_F(TrashWipeTest, WipesTheFilesDirectlyInsideThenEmptiesTheTrash) {
     EXPECT_EQ(TrashFilesToWipe(trash),
               (std::vector<std::string>{trash + "/files/B upper", trash + "/files/report.doc"}));
 
-    ui.messageAnswers = {AnswerYes};
+    ui.messageAnswers = {Answer::Yes};
     int prepared = 0;
     WipeRecycleBin(st, ui, [&] {
         ++prepared;
@@ -85,8 +85,8 @@ TEST_F(TrashWipeTest, AsksNothingForAnEmptyTrashAndTouchesNothingWithoutYes) {
     EXPECT_TRUE(ui.messages.empty());
 
     Trashed("kept.txt", "kept");
-    for (const int answer : {AnswerNo, AnswerNone}) {
-        if (answer != AnswerNone) ui.messageAnswers = {answer};
+    for (const Answer answer : {Answer::No, Answer::None}) {
+        if (answer != Answer::None) ui.messageAnswers = {answer};
         WipeRecycleBin(st, ui, [] { return WaitCentre{}; });
         EXPECT_EQ(Read(trash + "/files/kept.txt"), "kept");
     }
@@ -97,7 +97,7 @@ TEST_F(TrashWipeTest, AsksNothingForAnEmptyTrashAndTouchesNothingWithoutYes) {
 TEST_F(TrashWipeTest, OnlyFoldersAndLinksInTheBinAreStillEmptiedWithoutAWipe) {
     setenv("XDG_DATA_HOME", data.c_str(), 1);
     ::mkdir((trash + "/files/only a folder").c_str(), 0700);
-    ui.messageAnswers = {AnswerYes};
+    ui.messageAnswers = {Answer::Yes};
     int prepared = 0;
     WipeRecycleBin(st, ui, [&] {
         ++prepared;

@@ -165,7 +165,7 @@ TEST_F(WipeFileTest, NeverActsThroughASymlinkAndReportsAccessDenied) {
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n---> " + dir + "/link" +
                                                      "\nACCESS DENIED.\nREAD ONLY DEVICE OR FILE OPEN BY "
                                                      "ANOTHER PROGRAM."}));
-    EXPECT_EQ(ui.messageButtons, (std::vector<int>{ButtonsOk}));
+    EXPECT_EQ(ui.messageButtons, (std::vector<MessageButtonSet>{MessageButtonSet::Ok}));
 
     WipeFile(st, ui, dir + "/missing", WipeAndDelete);  // silently nothing
     EXPECT_EQ(ui.messages.size(), 1u);

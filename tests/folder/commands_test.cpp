@@ -228,17 +228,17 @@ TEST_F(CommandTest, ACompletedCloseEndsTheProgramOnlyOutsideTrayModeAndNotForThe
 TEST_F(CommandTest, BackWithAFolderOpen) {
     const struct {
         const char* what;
-        int answer;
+        Answer answer;
         bool tray;
         int autoShutdown;
         bool closed;
         bool ends;
     } cases[] = {
-        {"Yes, automatic shutdown", 1, false, 1, true, true},
-        {"Yes, tray mode", 1, true, 1, true, false},
-        {"Yes, automatic shutdown off", 1, false, 0, true, false},
-        {"No", 2, false, 1, false, false},
-        {"closed without an answer", 0, false, 1, false, false},
+        {"Yes, automatic shutdown", Answer::Yes, false, 1, true, true},
+        {"Yes, tray mode", Answer::Yes, true, 1, true, false},
+        {"Yes, automatic shutdown off", Answer::Yes, false, 0, true, false},
+        {"No", Answer::No, false, 1, false, false},
+        {"closed without an answer", Answer::None, false, 1, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -351,7 +351,7 @@ TEST_F(CommandTest, AFailedCloseKeepsTheFolderRecordedAsOpen) {
         SCOPED_TRACE(static_cast<int>(item));
         Write(InWinDir("Dorvane.tmp"), "(zzzzzzzz)");  // another close's marker: this one must wait
         ClearShown();
-        ui.messageAnswers.push_back(1);  // Back: close it now
+        ui.messageAnswers.push_back(Answer::Yes);  // Back: close it now
         Click(item);
         EXPECT_TRUE(PathExists(drive + "Docs/a.txt"));
         if (item == FolderFileCommand::CloseFolder) {

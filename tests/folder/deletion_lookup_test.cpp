@@ -23,7 +23,7 @@ TEST_F(CommandTest, ADataFileThatCannotBeLookedAtIsNoMissingOne) {
         const auto run = [&](FaultPlan& plan) {
             ClearShown();
             fui.passwords = {"Alpha one"};
-            ui.messageAnswers = {AnswerNo};
+            ui.messageAnswers = {Answer::No};
             ui.enterAnswers = {"Docs"};
             const ScopedFaultPlan installed(plan);
             try {

@@ -55,8 +55,8 @@ class DeletionTest : public CommandTest {
 
 TEST_F(DeletionTest, DeleteAllAsksBeforeRemovingAnythingAndNoKeepsEverything) {
     for (const bool open : {false, true}) {
-        for (const int answer : {1, 2}) {
-            SCOPED_TRACE(std::string(open ? "open" : "closed") + (answer == 1 ? ", Yes" : ", No"));
+        for (const Answer answer : {Answer::Yes, Answer::No}) {
+            SCOPED_TRACE(std::string(open ? "open" : "closed") + (answer == Answer::Yes ? ", Yes" : ", No"));
             Reset();
             MakeClosedFolder(open);
             const auto files = FilesOfAlpha();
@@ -69,7 +69,7 @@ TEST_F(DeletionTest, DeleteAllAsksBeforeRemovingAnythingAndNoKeepsEverything) {
             EXPECT_EQ(ui.messages, std::vector<std::string>{EraseAllQuestion});
             EXPECT_EQ(fui.disables, 1);
             EXPECT_EQ(fui.enables, 1);
-            if (answer == 1) {
+            if (answer == Answer::Yes) {
                 EXPECT_TRUE(FilesOfAlpha().empty());
                 EXPECT_FALSE(PathExists(LogOf("Alpha one")));
                 EXPECT_FALSE(PathExists(drive + "Docs"));
@@ -91,23 +91,29 @@ TEST_F(DeletionTest, DeleteAllWithoutADataFileAsksForTheFolderAndForTheOldSessio
     const struct {
         const char* what;
         std::string typed;
-        std::deque<int> answers;
+        std::deque<Answer> answers;
         bool folderGone;
         bool sessionsGone;
         std::vector<std::string> messages;
         bool attemptLogged;
     } cases[] = {
-        {"both Yes", "docs", {1, 1}, true, true, {EncryptedFilesNotFoundQuestion, EraseAllQuestion}, false},
+        {"both Yes",
+         "docs",
+         {Answer::Yes, Answer::Yes},
+         true,
+         true,
+         {EncryptedFilesNotFoundQuestion, EraseAllQuestion},
+         false},
         {"folder Yes, sessions No",
          "Docs",
-         {1, 2},
+         {Answer::Yes, Answer::No},
          true,
          false,
          {EncryptedFilesNotFoundQuestion, EraseAllQuestion},
          false},
         {"folder No, sessions Yes",
          "Docs",
-         {2, 1},
+         {Answer::No, Answer::Yes},
          false,
          true,
          {EncryptedFilesNotFoundQuestion, EraseAllQuestion},
@@ -153,8 +159,8 @@ TEST_F(DeletionTest, DeleteAllWithoutADataFileAsksForTheFolderAndForTheOldSessio
 }
 
 TEST_F(DeletionTest, DeleteFolderOfTheOpenFolderAsksFirstAndKeepsTheEncryptedFiles) {
-    for (const int answer : {2, 1}) {
-        SCOPED_TRACE(answer);
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        SCOPED_TRACE(static_cast<int>(answer));
         Reset();
         MakeClosedFolder(true);
         const auto files = FilesOfAlpha();
@@ -166,7 +172,7 @@ TEST_F(DeletionTest, DeleteFolderOfTheOpenFolderAsksFirstAndKeepsTheEncryptedFil
         EXPECT_TRUE(fui.passwordDialogs.empty());
         EXPECT_EQ(ui.messages, std::vector<std::string>{DeleteOpenFolderQuestion});
         EXPECT_EQ(FilesOfAlpha(), files);
-        if (answer == 1) {
+        if (answer == Answer::Yes) {
             EXPECT_FALSE(PathExists(drive + "Docs"));
             EXPECT_EQ(ProcessOf(st).OpenFolderFileBase, "");
             EXPECT_EQ(fui.captions, std::vector<std::string>{"Private Folder"});
@@ -269,7 +275,7 @@ TEST_F(DeletionTest, UnsafeFolderNamesRemoveNothing) {
             for (const auto& entry : std::filesystem::recursive_directory_iterator(drive))
                 everything.push_back(entry.path().string());
             fui.passwords = {"Alpha one"};
-            ui.messageAnswers = {1, 1, 1};
+            ui.messageAnswers = {Answer::Yes, Answer::Yes, Answer::Yes};
             Click(item);
             EXPECT_EQ(ui.messages, std::vector<std::string>{row.message});
             EXPECT_EQ(FilesOfAlpha(), files);

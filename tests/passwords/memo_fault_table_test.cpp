@@ -58,7 +58,7 @@ TEST_F(MemoFaultTable, SaveKeepsTheMemoAndABackupReadableWhateverFails) {
             // Opened as the user opens it, so that its save rotates the backup.
             MemoOf(st).MemoOpen = false;
             MemoryOf(st).RememberedMemoPassword.clear();
-            DialogOf(st).MemoMenuSource = 1;
+            DialogOf(st).MemoMenuSource = MemoMenu::MainWindow;
             host.passwords = {"pw"};
             OpenPasswordMemo(st, ui, host);
             ASSERT_EQ(MemoOf(st).MemoPasswords[0], "saved last");
@@ -118,7 +118,7 @@ TEST_F(MemoFaultTable, EraseSaysSoWhenAMemoFileIsStillThere) {
     testing::RunFaultTable({
         [&] {
             Plant("pw", "saved last", "saved before");
-            ui.messageAnswers = {AnswerYes, AnswerYes};
+            ui.messageAnswers = {Answer::Yes, Answer::Yes};
         },
         [&] {
             EraseMemo(st, ui, host);

@@ -23,7 +23,7 @@ class MemoOperationsTest : public testing::MemoTest {
   protected:
     void SetUp() override {
         MemoTest::SetUp();
-        st.Dialog.MemoMenuSource = 1;
+        st.Dialog.MemoMenuSource = MemoMenu::MainWindow;
         st.Settings.LogFileOn = 1;
         Write(InWinDir("(abcdefgh).log"), "");
         Write(InWinDir("Dorvane.ini"), "settings");
@@ -41,7 +41,7 @@ class MemoOperationsTest : public testing::MemoTest {
 
     std::string Log() { return Read(InWinDir("(abcdefgh).log")); }
 
-    void Open(std::initializer_list<std::string> typed, std::initializer_list<int> answers = {}) {
+    void Open(std::initializer_list<std::string> typed, std::initializer_list<Answer> answers = {}) {
         host.passwords.assign(typed.begin(), typed.end());
         ui.messageAnswers.assign(answers.begin(), answers.end());
         OpenPasswordMemo(st, ui, host);
@@ -67,7 +67,7 @@ TEST_F(MemoOperationsTest, OpenReadsTheRecordsAndShowsTheWindowUnderTheCountdown
     EXPECT_TRUE(st.Memory.MemoryInUse);
     EXPECT_TRUE(st.Memory.MemoryTimerRunning);
     EXPECT_EQ(st.Memory.MemoryElapsed, 0);
-    EXPECT_EQ(st.Dialog.PasswordIsNew, 0);
+    EXPECT_EQ(st.Dialog.PasswordIsNew, false);
     EXPECT_EQ(ui.waitTexts, std::vector<std::string>{"Reading Memo. Wait....."});
     EXPECT_FALSE(ui.waitShown);
     EXPECT_EQ(ui.busyDepth, 0);
@@ -103,9 +103,9 @@ TEST_F(MemoOperationsTest, CancelOrNoNewMemoRestoresTheMainWindowAndForgets) {
 
     UnlinkFile(MemoPath());
     host.events.clear();
-    Open({"new one"}, {AnswerNo});
+    Open({"new one"}, {Answer::No});
     EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nDO YOU WANT TO CREATE A NEW PASSWORD MEMO ?"});
-    EXPECT_EQ(ui.messageButtons, std::vector<int>{ButtonsYesNo});
+    EXPECT_EQ(ui.messageButtons, std::vector<MessageButtonSet>{MessageButtonSet::YesNo});
     EXPECT_TRUE(host.Saw("show main"));
     EXPECT_EQ(st.Memory.RememberedMemoPassword, "");
     EXPECT_FALSE(PathExists(MemoPath()));
@@ -116,7 +116,7 @@ TEST_F(MemoOperationsTest, CancelOrNoNewMemoRestoresTheMainWindowAndForgets) {
 }
 
 TEST_F(MemoOperationsTest, NewMemoIsCreatedOnlyWhenTheConfirmationMatches) {
-    Open({"first", "other"}, {AnswerYes});
+    Open({"first", "other"}, {Answer::Yes});
     EXPECT_TRUE(host.Saw("dialog New Memo|Confirm password|2"));
     EXPECT_EQ(ui.messages.back(), "\n\nWRONG MEMO PASSWORD !");
     EXPECT_EQ(ui.beeps, 1);
@@ -124,11 +124,11 @@ TEST_F(MemoOperationsTest, NewMemoIsCreatedOnlyWhenTheConfirmationMatches) {
     EXPECT_EQ(st.Memory.RememberedMemoPassword, "");
     EXPECT_FALSE(host.Saw("window"));
 
-    Open({"first", ""}, {AnswerYes});
+    Open({"first", ""}, {Answer::Yes});
     EXPECT_FALSE(PathExists(MemoPath()));
     EXPECT_EQ(st.Memory.RememberedMemoPassword, "");
 
-    Open({"first", "first"}, {AnswerYes});
+    Open({"first", "first"}, {Answer::Yes});
     EXPECT_EQ(Read(MemoPath()), MemoCreatedBytes(st, MemoKey("first")));
     EXPECT_FALSE(PathExists(BackupPath()));
     EXPECT_TRUE(host.Saw("window"));
@@ -240,7 +240,7 @@ TEST_F(MemoOperationsTest, AMemoThatCannotBeOpenedIsNeverReplacedByANewOne) {
             host.events.clear();
             {
                 const testing::ScopedFaultPlan installed(plan);
-                Open({"right", "right"}, {AnswerYes, AnswerYes});
+                Open({"right", "right"}, {Answer::Yes, Answer::Yes});
             }
             EXPECT_EQ(Read(MemoPath()), saved);
             EXPECT_EQ(Read(BackupPath()), "the previous save");
@@ -474,7 +474,7 @@ TEST_F(MemoOperationsTest, EraseNeedsTwoYesAnswers) {
 
     SaveMemo("right");
     for (const auto& answers :
-         std::vector<std::deque<int>>{{AnswerNo}, {}, {AnswerYes, AnswerNo}, {AnswerYes}}) {
+         std::vector<std::deque<Answer>>{{Answer::No}, {}, {Answer::Yes, Answer::No}, {Answer::Yes}}) {
         ui = {};
         ui.messageAnswers = answers;
         EraseMemo(st, ui, host);
@@ -482,7 +482,7 @@ TEST_F(MemoOperationsTest, EraseNeedsTwoYesAnswers) {
         EXPECT_TRUE(PathExists(BackupPath()));
     }
     ui = {};
-    ui.messageAnswers = {AnswerYes, AnswerYes};
+    ui.messageAnswers = {Answer::Yes, Answer::Yes};
     st.Memory.RememberedMemoPassword = MemoKey("right");
     st.Memo.MemoOpen = true;
     st.Memo.MemoPasswords[3] = "in memory";
@@ -510,7 +510,7 @@ class MemoCloseTest : public MemoOperationsTest {
         host.events.clear();
     }
 
-    MemoCloseResult Close(std::initializer_list<int> answers) {
+    MemoCloseResult Close(std::initializer_list<Answer> answers) {
         ui.messageAnswers.assign(answers.begin(), answers.end());
         return MemoCloseRules(st, ui, host, session, [this] { host.events.push_back("hide window"); });
     }
@@ -522,14 +522,14 @@ class MemoCloseTest : public MemoOperationsTest {
 TEST_F(MemoCloseTest, ModifiedMemoIsSavedUnlessTheUserDiscardsIt) {
     const struct {
         const char* name;
-        std::initializer_list<int> answers;
+        std::initializer_list<Answer> answers;
         bool saves;
     } cases[] = {
-        {"Yes", {AnswerYes}, true},
-        {"No, then No", {AnswerNo, AnswerNo}, true},
-        {"No, then closed", {AnswerNo}, true},
-        {"closed, then Yes", {AnswerNone, AnswerYes}, false},
-        {"No, then Yes", {AnswerNo, AnswerYes}, false},
+        {"Yes", {Answer::Yes}, true},
+        {"No, then No", {Answer::No, Answer::No}, true},
+        {"No, then closed", {Answer::No}, true},
+        {"closed, then Yes", {Answer::None, Answer::Yes}, false},
+        {"No, then Yes", {Answer::No, Answer::Yes}, false},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -617,7 +617,7 @@ TEST_F(MemoCloseTest, FailedSaveKeepsTheWindowAndItsEdits) {
     session.MemoModified = true;
     st.Memo.MemoPasswords[1] = "added";
     st.Paths.PasswordMemoFile = InWinDir("gone/Dorvane.mem");
-    EXPECT_EQ(Close({AnswerYes}), MemoCloseResult::KeepOpen);
+    EXPECT_EQ(Close({Answer::Yes}), MemoCloseResult::KeepOpen);
     EXPECT_EQ(ui.messages.back(), "\n\nPASSWORD MEMO NOT UPDATED:  FILE NOT FOUND !");
     EXPECT_EQ(st.Memo.MemoPasswords[1], "added");
     EXPECT_FALSE(host.Saw("show main"));
@@ -651,7 +651,7 @@ TEST_F(MemoBackupRuleTest, ANewMemoFirstSavedKeepsTheBackupAndLaterSavesRotate) 
     Write(BackupPath(), earlier);
     ASSERT_EQ(::rename(MemoPath().c_str(), InWinDir("Dorvane.mem.bad").c_str()), 0);
 
-    Open({"fresh start", "fresh start"}, {AnswerYes});
+    Open({"fresh start", "fresh start"}, {Answer::Yes});
     ASSERT_TRUE(host.Saw("window"));
     const SecretBytes key(host.windowKey);
     MemoRecords records;
@@ -688,7 +688,7 @@ TEST_F(MemoBackupRuleTest, OnlyAMemoReadOrSavedInThisSessionTakesTheBackupsPlace
              Open({"right"});
              UnlinkFile(MemoPath());
              st.Memo.MemoOpen = false;
-             Open({"right", "right"}, {AnswerYes});
+             Open({"right", "right"}, {Answer::Yes});
          },
          false},
         {"nothing", [] {}, false},

@@ -31,7 +31,7 @@ class FakeClipboard : public ClipboardAccess {
 
 class MemoryTransferTest : public testing::MemoTest {
   protected:
-    void Press(int mode, int item, const std::string& text = "") {
+    void Press(TransferMode mode, int item, const std::string& text = "") {
         st.Dialog.MemoryTransferMode = mode;
         st.Dialog.MemoryTransferText = text;
         shown.clear();
@@ -44,30 +44,30 @@ class MemoryTransferTest : public testing::MemoTest {
 };
 
 TEST_F(MemoryTransferTest, CaptionsFollowTheMode) {
-    EXPECT_EQ(MemoryTransferCaption(1, 0), "COPY TO FILE ENCRYPTION PASSWORD");
-    EXPECT_EQ(MemoryTransferCaption(1, 2), "COPY TO PASSWORD MANAGER PASSWORD");
-    EXPECT_EQ(MemoryTransferCaption(2, 1), "PASTE FROM PRIVATE FOLDER PASSWORD");
-    EXPECT_EQ(MemoryTransferCaption(2, 3), "PASTE FROM CLIPBOARD");
-    EXPECT_EQ(MemoryTransferCaption(2, 4), "CANCEL");
+    EXPECT_EQ(MemoryTransferCaption(TransferMode::Copy, 0), "COPY TO FILE ENCRYPTION PASSWORD");
+    EXPECT_EQ(MemoryTransferCaption(TransferMode::Copy, 2), "COPY TO PASSWORD MANAGER PASSWORD");
+    EXPECT_EQ(MemoryTransferCaption(TransferMode::Paste, 1), "PASTE FROM PRIVATE FOLDER PASSWORD");
+    EXPECT_EQ(MemoryTransferCaption(TransferMode::Paste, 3), "PASTE FROM CLIPBOARD");
+    EXPECT_EQ(MemoryTransferCaption(TransferMode::Paste, 4), "CANCEL");
 }
 
 TEST_F(MemoryTransferTest, PasteOffersOnlyWhatThereIsToPaste) {
     st.Memory.RememberedFilePassword = "f";
     st.Memory.RememberedManagerPassword = "g";
-    st.Dialog.MemoryTransferMode = 2;
+    st.Dialog.MemoryTransferMode = TransferMode::Paste;
     const bool expected[] = {true, false, true, false, true};
     for (int item = 0; item < 5; ++item)
         EXPECT_EQ(MemoryTransferEnabled(st, clipboard, item), expected[item]) << item;
     clipboard.text = "x";
     EXPECT_TRUE(MemoryTransferEnabled(st, clipboard, 3));
-    st.Dialog.MemoryTransferMode = 1;
+    st.Dialog.MemoryTransferMode = TransferMode::Copy;
     st.Memory = {};
     clipboard.text.reset();
     for (int item = 0; item < 5; ++item) EXPECT_TRUE(MemoryTransferEnabled(st, clipboard, item)) << item;
 }
 
 TEST_F(MemoryTransferTest, CopyToASlotRemembersThePasswordUnderTheCountdown) {
-    Press(1, 1, "from the memo");
+    Press(TransferMode::Copy, 1, "from the memo");
     EXPECT_EQ(st.Memory.RememberedFolderPassword, "from the memo");
     EXPECT_EQ(st.Dialog.MemoryTransferText, "");
     EXPECT_TRUE(st.Memory.MemoryInUse);
@@ -77,7 +77,7 @@ TEST_F(MemoryTransferTest, CopyToASlotRemembersThePasswordUnderTheCountdown) {
 }
 
 TEST_F(MemoryTransferTest, CopyToTheClipboardMarksItSecretAndAnswersDone) {
-    Press(1, 3, "pw");
+    Press(TransferMode::Copy, 3, "pw");
     EXPECT_EQ(clipboard.text, std::optional<std::string>("pw"));
     EXPECT_EQ(clipboard.secretWrites, 1);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nCOPY TO CLIPBOARD:  OK !"});
@@ -85,14 +85,14 @@ TEST_F(MemoryTransferTest, CopyToTheClipboardMarksItSecretAndAnswersDone) {
     EXPECT_EQ(st.Dialog.MemoryTransferText, MemoClipboardDone);
     EXPECT_EQ(st.Dialog.MemoryTransferText, "*** DORVANE INTERNAL MESSAGE: DATA TO CLIPBOARD OK ***");
 
-    Press(1, 4, "pw");
+    Press(TransferMode::Copy, 4, "pw");
     EXPECT_EQ(st.Dialog.MemoryTransferText, "");
     EXPECT_EQ(st.Memory.RememberedFilePassword, "");
 }
 
 TEST_F(MemoryTransferTest, PasteFetchesFromASlotOrWarns) {
     st.Memory.RememberedManagerPassword = "manager pw";
-    Press(2, 2);
+    Press(TransferMode::Paste, 2);
     EXPECT_EQ(st.Dialog.MemoryTransferText, "manager pw");
     EXPECT_TRUE(ui.messages.empty());
 
@@ -100,14 +100,14 @@ TEST_F(MemoryTransferTest, PasteFetchesFromASlotOrWarns) {
                               "\n\nWARNING: Dorvane MEMORY DOESN'T CONTAIN PRIVATE FOLDER PASSWORD !"};
     for (int item = 0; item < 2; ++item) {
         ui = {};
-        Press(2, item, "left by the caller");
+        Press(TransferMode::Paste, item, "left by the caller");
         EXPECT_EQ(st.Dialog.MemoryTransferText, "");
         EXPECT_EQ(ui.messages, std::vector<std::string>{warnings[item]});
         EXPECT_EQ(shown, (std::vector<bool>{false, true}));
     }
     st.Memory.RememberedManagerPassword.clear();
     ui = {};
-    Press(2, 2);
+    Press(TransferMode::Paste, 2);
     EXPECT_EQ(ui.messages,
               std::vector<std::string>{"\n\nWARNING: Dorvane MEMORY DOESN'T CONTAIN THIS PASSWORD !"});
 }
@@ -135,7 +135,7 @@ TEST_F(MemoryTransferTest, PasteFromTheClipboardIsTrimmedAndCut) {
         ui = {};
         clipboard.text = c.clip;
         clipboard.unconvertible = c.unconvertible;
-        Press(2, 3, "stale");
+        Press(TransferMode::Paste, 3, "stale");
         EXPECT_EQ(st.Dialog.MemoryTransferText, c.result) << c.name;
         EXPECT_EQ(ui.messages, c.messages) << c.name;
         EXPECT_EQ(ui.beeps, c.beeps) << c.name;

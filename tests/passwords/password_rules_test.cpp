@@ -96,7 +96,7 @@ TEST_F(PasswordOkTest, EachRefusalShowsItsMessageAndChangesNothingElse) {
             EXPECT_EQ(result.ClearBoxes, c.clearBoxes);
             ASSERT_EQ(ui.messages.size(), 1u);
             EXPECT_EQ(ui.messages[0], c.message);
-            EXPECT_EQ(ui.messageButtons[0], 1);
+            EXPECT_EQ(ui.messageButtons[0], MessageButtonSet::Ok);
             EXPECT_EQ(ui.beeps, c.beep ? 1 : 0);
             // Nothing of the refused text is remembered or keyed.
             EXPECT_EQ(Tie(st.Memory), Tie(before.Memory));

@@ -226,7 +226,7 @@ TEST_F(InterruptedCloseTest, WarnsWhenTheFolderIsStillOpenOnTheDrive) {
     RepairAfterInterruption(st, ui);
     EXPECT_EQ(ui.beeps, 1);
     EXPECT_EQ(ui.messages, (std::vector<std::string>{StillOpen}));
-    EXPECT_EQ(ui.messageButtons, (std::vector<int>{1}));
+    EXPECT_EQ(ui.messageButtons, (std::vector<MessageButtonSet>{MessageButtonSet::Ok}));
     EXPECT_TRUE(IsDirectory(SettingsOf(st).PrivateFolderDrive + "notes"))
         << "the plain folder is left to the user";
 }

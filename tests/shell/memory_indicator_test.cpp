@@ -127,7 +127,7 @@ TEST_F(MemoryIndicatorTest, ClearForgetsAndSaysSoOnlyWhenSomethingIsRemembered) 
     EXPECT_FALSE(st.Memory.MemoryTimerRunning);
     EXPECT_EQ(display.calls, (std::vector<std::string>{"icon 4", "start", "stop", "forgotten", "icon "}));
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n\nDorvane MEMORY HAS BEEN CLEARED !"}));
-    EXPECT_EQ(ui.messageButtons, (std::vector<int>{1}));
+    EXPECT_EQ(ui.messageButtons, (std::vector<MessageButtonSet>{MessageButtonSet::Ok}));
 }
 
 TEST_F(MemoryIndicatorTest, EveryClearingLocksThePasswordManager) {

@@ -139,8 +139,8 @@ class SecretResidueTest : public testing::FolderTest {
         const std::string_view contents = needles.Make("file contents", 40, 53);
 
         MemoWindowHost memo(st, ui, memoPassword, record, account);
-        DialogOf(st).MemoMenuSource = 1;
-        ui.messageAnswers = {AnswerYes, AnswerYes};  // create the memo; save the record at close
+        DialogOf(st).MemoMenuSource = MemoMenu::MainWindow;
+        ui.messageAnswers = {Answer::Yes, Answer::Yes};  // create the memo; save the record at close
         OpenPasswordMemo(st, ui, memo);
         needles.Copy("memo key", KeysOf(st).MemoPassword);
         OpenPasswordMemo(st, ui, memo);  // read back from the file
@@ -216,8 +216,8 @@ TEST_F(SecretResidueTest, AWrongMemoPasswordIsForgottenWhenItIsRefused) {
         }
 
         MemoWindowHost right(st, ui, rightPassword, "a record", "an account");
-        DialogOf(st).MemoMenuSource = 1;
-        ui.messageAnswers = {AnswerYes, AnswerYes};  // create the memo; save the record at close
+        DialogOf(st).MemoMenuSource = MemoMenu::MainWindow;
+        ui.messageAnswers = {Answer::Yes, Answer::Yes};  // create the memo; save the record at close
         OpenPasswordMemo(st, ui, right);
         NoDisplay display;
         ClearMemoryFromTray(st, ui, display);

@@ -105,7 +105,7 @@ TEST_F(SetupActionsTest, TimerEntryAsksWithTheCurrentValueAndSavesWhatItTakes) {
     ui.enterAnswers = {"10080"};
     EXPECT_TRUE(ChangeMemoryClearTimer(st, ui));
     EXPECT_EQ(ui.enterPrompts, std::vector<std::string>{"Automatic memory clearing timer (minutes)"});
-    EXPECT_EQ(DialogOf(st).EnterMode, 1);
+    EXPECT_EQ(DialogOf(st).EnterMode, EntryMode::Plain);
     EXPECT_EQ(DialogOf(st).EnterInitialText, "30");
     EXPECT_EQ(Saved().MemoryClearMinutes, 10080);
 
@@ -156,15 +156,15 @@ TEST_F(SetupActionsTest, ResetPutsBackTheSevenAdvancedValuesOnlyOnYes) {
     SaveSettings(st, ui);
     const Settings before = Saved();
 
-    ui.messageAnswers = {2};
+    ui.messageAnswers = {Answer::No};
     EXPECT_FALSE(ResetAdvancedSetup(st, ui));
     EXPECT_FALSE(ResetAdvancedSetup(st, ui));  // closed without an answer
     EXPECT_EQ(Saved().ErasingStandard, 3);
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[0], "\nARE YOU SURE YOU WANT TO RESET\n\nADVANCED SETUP DEFAULTS ?");
-    EXPECT_EQ(ui.messageButtons[0], 2);
+    EXPECT_EQ(ui.messageButtons[0], MessageButtonSet::YesNo);
 
-    ui.messageAnswers = {1};
+    ui.messageAnswers = {Answer::Yes};
     EXPECT_TRUE(ResetAdvancedSetup(st, ui));
     const Settings after = Saved();
     EXPECT_EQ(after.AutoShutdown, 1);
@@ -191,7 +191,7 @@ TEST_F(SetupActionsTest, ResetBelowTheMinutesAlreadyCountedClearsAtTheNextTick) 
     for (int minute = 0; minute < 45; ++minute) MemoryTimerTick(st, display);
     ASSERT_EQ(MemoryOf(st).MemoryElapsed, 45);
 
-    ui.messageAnswers = {1};
+    ui.messageAnswers = {Answer::Yes};
     ASSERT_TRUE(ResetAdvancedSetup(st, ui));  // the limit drops to 30, below the 45 counted
     MemoryTimerTick(st, display);
     EXPECT_TRUE(MemoryOf(st).RememberedMemoPassword.empty());

@@ -34,7 +34,7 @@ inline void QuietRemainingEntries(Wiring& w) {
     quiet(w.OpenFolders, [] {});
     quiet(w.UnloadEncryption, [] {});
     quiet(w.UnloadFolders, [] {});
-    quiet(w.HandleDroppedFiles, [](int) {});
+    quiet(w.HandleDroppedFiles, [](DropOrigin) {});
     quiet(w.OpenPasswordManager, [] {});
     quiet(w.ErasePasswordManager, [] {});
     quiet(w.FolderBackup, [](FolderBackupCommand) {});

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Ui.h"
+#include "core/state/DialogKinds.h"
 
 namespace dorvane::testing {
 
@@ -17,19 +18,19 @@ struct ProcessEnded : std::runtime_error {
 };
 
 // A scripted message answer: the button Enter presses (the dialog's default).
-inline constexpr int AnswerByEnter = -1;
+inline constexpr Answer AnswerByEnter = static_cast<Answer>(-1);
 
 class ScriptedUi : public Ui {
   public:
     // Scripted answers, consumed in order. A message with no scripted answer is left unanswered
     // (as if closed by the window manager); an entry with none answers "" (Cancel).
-    std::deque<int> messageAnswers;
+    std::deque<Answer> messageAnswers;
     std::deque<std::string> enterAnswers;
 
     // What was shown, in order.
     std::vector<std::string> messages;
-    std::vector<int> messageButtons;
-    std::vector<int> messageDefaults;
+    std::vector<MessageButtonSet> messageButtons;
+    std::vector<Answer> messageDefaults;
     std::vector<std::string> infoBoxes;     // "title|text", every box whatever its icon
     std::vector<std::string> warningBoxes;  // "title|text" of the boxes with the exclamation icon
     std::vector<std::string> enterPrompts;

@@ -49,7 +49,7 @@ FormEnter::FormEnter(const State& state, DialogExchange& cells, InfoBox infoBox,
     entryBox = new QLineEdit(this);
     // A folder name is a file name: any character but the few the name check refuses, kept as the
     // file system spells it.
-    if (cells_.EnterMode == 2) {
+    if (cells_.EnterMode == EntryMode::FolderName) {
         entryBox->setText(QFile::decodeName(QByteArray::fromStdString(cells_.EnterInitialText)));
     } else {
         entryBox->setValidator(new Windows1252Validator(entryBox));
@@ -80,7 +80,7 @@ FormEnter::FormEnter(const State& state, DialogExchange& cells, InfoBox infoBox,
     PaintText(promptLabel, look.BackgroundTextColor);
     PaintText(countLabel, look.BackgroundTextColor);
 
-    if (cells_.EnterMode != 0) {
+    if (cells_.EnterMode != EntryMode::Masked) {
         maskButton->hide();
         countLabel->hide();
     } else {
@@ -133,7 +133,7 @@ void FormEnter::ClearHoverBorders() {
 }
 
 void FormEnter::OnEntryChanged() {
-    if (cells_.EnterMode != 0) return;
+    if (cells_.EnterMode != EntryMode::Masked) return;
     const std::string count = EnterCountText(entryBox->text().size());
     if (count.empty()) {
         countLabel->hide();
@@ -153,9 +153,9 @@ void FormEnter::OnMaskClicked() {
 void FormEnter::OnOkClicked() {
     SecretBytes typed;
     QStringToBytes(entryBox->text(), typed);  // the validator lets in only characters that have a byte
-    if (cells_.EnterMode == 0 || cells_.EnterMode == 1) {
+    if (cells_.EnterMode == EntryMode::Masked || cells_.EnterMode == EntryMode::Plain) {
         cells_.EnterText = TrimView(typed);
-    } else if (cells_.EnterMode == 2) {
+    } else if (cells_.EnterMode == EntryMode::FolderName) {
         cells_.EnterText = CheckFolderName(Trim(QFile::encodeName(entryBox->text()).toStdString()));
     }
     accept();

@@ -1,6 +1,6 @@
 #pragma once
-// The modal one-line entry window: a number or text (mode 1), a secret with a mask switch and a
-// character count (mode 0), or a folder name (mode 2). It reads EnterMode, EnterPrompt and
+// The modal one-line entry window: a number or text (Plain), a secret with a mask switch and a
+// character count (Masked), or a folder name (FolderName). It reads EnterMode, EnterPrompt and
 // EnterInitialText and answers in EnterText; the empty text means Cancel.
 
 #include <QDialog>

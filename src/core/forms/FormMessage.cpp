@@ -55,7 +55,8 @@ FormMessage::FormMessage(const Look& look, DialogExchange& cells, QWidget* paren
         PixelsToTwips(metrics.lineSpacing()), ButtonHeight);
     // Wide enough for the buttons as well: a third of a button between Yes and No, and the frame
     // clear of OK.
-    const long buttonsWidth = cells_.MessageButtons == 2 ? 4 * ButtonWidth : ButtonWidth + 400;
+    const long buttonsWidth =
+        cells_.MessageButtons == MessageButtonSet::YesNo ? 4 * ButtonWidth : ButtonWidth + 400;
     const long width = std::max(size.Width, buttonsWidth);
     const long height = size.Height;
     setFixedSize(TwipsToPixels(width), TwipsToPixels(height));
@@ -75,8 +76,8 @@ FormMessage::FormMessage(const Look& look, DialogExchange& cells, QWidget* paren
     // Enter answers with the default button, which holds the focus; a hidden button holding the
     // focus made Enter do nothing. A question's default is the answer that keeps the user's files.
     offWindowButton->setFocusPolicy(Qt::NoFocus);
-    if (cells_.MessageButtons == 2) {
-        DefaultButton = cells_.MessageDefault == 2 ? noButton : okYesButton;
+    if (cells_.MessageButtons == MessageButtonSet::YesNo) {
+        DefaultButton = cells_.MessageDefault == Answer::No ? noButton : okYesButton;
         okYesButton->setText("Yes");
         noButton->setText("No");
         PlaceTwips(okYesButton, width / 3 - ButtonWidth / 2, buttonTop, ButtonWidth, ButtonHeight);
@@ -116,12 +117,12 @@ void FormMessage::done(int result) {
 }
 
 void FormMessage::OnOkYesClicked() {
-    cells_.MessageAnswer = 1;
+    cells_.MessageAnswer = Answer::Yes;
     accept();
 }
 
 void FormMessage::OnNoClicked() {
-    cells_.MessageAnswer = 2;
+    cells_.MessageAnswer = Answer::No;
     reject();
 }
 

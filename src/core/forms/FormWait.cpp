@@ -16,7 +16,7 @@ namespace dorvane {
 namespace {
 
 constexpr int WaitFormCode = 3;
-// The box of style 2 is sized with its border and caption, which the window system draws outside
+// The Box style is sized with its border and caption, which the window system draws outside
 // the client area.
 constexpr long DialogFrameWidth = 90;
 constexpr long DialogFrameHeight = 405;
@@ -36,7 +36,7 @@ FormWait::FormWait(const State& state, const DialogExchange& cells, QWidget* par
 
     long width = 0;
     long height = 0;
-    if (cells.WaitStyle == WaitStrip) {
+    if (cells.WaitStyle == WaitWindowStyle::Strip) {
         setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
         width = 4140;
         height = 435;

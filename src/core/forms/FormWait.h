@@ -1,6 +1,6 @@
 #pragma once
 // The small topmost wait window shown while long work runs: a white strip with a percentage
-// (style 1) or a captioned box with a text (style 2). It reads WaitText, WaitStyle and the centre
+// (Strip) or a captioned box with a text (Box). It reads WaitText, WaitStyle and the centre
 // point when it is made, and the scale of the percentage from the state; the caller shows it
 // modeless and closes it when done.
 

@@ -12,6 +12,7 @@
 
 #include "core/FolderSubmenus.h"
 #include "core/Ui.h"
+#include "core/state/DialogKinds.h"
 #include "core/state/PasswordKind.h"
 
 namespace dorvane {
@@ -57,8 +58,8 @@ struct Wiring {
     std::function<void()> UnloadEncryption;
     std::function<void()> UnloadFolders;
     // Takes the files already in the drop list: dropped on the main window or named on the
-    // command line (source 1), or dropped on the file encryption window (2).
-    std::function<void(int source)> HandleDroppedFiles;
+    // command line, or dropped on the file encryption window.
+    std::function<void(DropOrigin source)> HandleDroppedFiles;
     // The Private Folder window's password manager items (Open, Erase) and its Backup and Log file
     // submenus.
     std::function<void()> OpenPasswordManager;

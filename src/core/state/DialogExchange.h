@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/state/DialogKinds.h"
 #include "core/state/PasswordKind.h"
 #include "platform/SecretBytes.h"
 
@@ -11,15 +12,15 @@ namespace dorvane {
 // The cells through which a caller and a modal dialog exchange inputs and answers.
 struct DialogExchange {
     std::string MessageText;
-    int MessageButtons = 1;  // 1 OK, 2 Yes and No
-    int MessageAnswer = 0;   // 1 Yes or OK, 2 No, 0 closed otherwise
-    int MessageDefault = 1;  // the answer Enter gives: 1 OK or Yes, 2 No
-    int EnterMode = 0;       // 0 masked, 1 plain, 2 folder name
+    MessageButtonSet MessageButtons = MessageButtonSet::Ok;
+    Answer MessageAnswer = Answer::None;
+    Answer MessageDefault = Answer::Ok;  // the answer Enter gives
+    EntryMode EnterMode = EntryMode::Masked;
     std::string EnterPrompt;
     std::string EnterInitialText;
     SecretBytes EnterText;
     std::string WaitText;
-    int WaitStyle = 1;  // 1 strip with percentage, 2 dialog with caption
+    WaitWindowStyle WaitStyle = WaitWindowStyle::Strip;
     int WaitCentreX = 0;
     int WaitCentreY = 0;
     long WaitScaleNum = 1;
@@ -28,16 +29,18 @@ struct DialogExchange {
     std::string PasswordPrompt;
     int PasswordKind = 0;  // whose password the dialog asks for (PasswordKindCode)
     PasswordAsk PasswordAsked = PasswordAsk::Existing;
-    int PasswordIsNew = 0;
-    int MemoPickAllowed = 0;
-    int MemoMenuSource = 0;
-    int MemoryTransferMode = 0;
+    // The password is typed to confirm another or to be stored: no remembered one is offered.
+    bool PasswordIsNew = false;
+    // The memo button is offered: for every password but the memo's own.
+    bool MemoPickAllowed = false;
+    MemoMenu MemoMenuSource = MemoMenu::None;
+    TransferMode MemoryTransferMode = TransferMode::None;
     SecretBytes MemoryTransferText;
-    int ArchiveKind = 0;
-    int WipeDialogAnswer = 0;
+    ArchiveType ArchiveKind = ArchiveType::None;
+    WipeListAnswer WipeDialogAnswer = WipeListAnswer::None;
     std::string DialogFolder;
-    int DropSource = 0;
-    int DropActionChoice = 0;  // 0 closed, 1 Back, 2 Encode, 3 Decode, 4 Erase
+    DropOrigin DropSource = DropOrigin::None;
+    DropAction DropActionChoice = DropAction::Closed;
     std::string BrowseFolder;
     std::string OutputFolder;
     std::string WorkFolder;

@@ -1,6 +1,6 @@
 #pragma once
-// The archive kind dialog: a carrier (1), a regular .drx archive (2) or cancel (0), answered in
-// ArchiveKind. Closed without a button it answers 0.
+// The archive kind dialog: a carrier, a regular .drx archive or cancel (None), answered in
+// ArchiveKind. Closed without a button it answers None.
 
 #include "fileenc/forms/ChoiceDialog.h"
 
@@ -20,7 +20,7 @@ class ArchiveKindChoice : public ChoiceDialog {
     State& state_;
 };
 
-// Shows the dialog modally; ArchiveKind is 0 unless a kind was chosen.
+// Shows the dialog modally; ArchiveKind is None unless a kind was chosen.
 void ShowArchiveKindDialog(State& state);
 
 }  // namespace dorvane

@@ -36,14 +36,14 @@ DroppedFilesChoice::DroppedFilesChoice(State& state, QWidget* parent) : GuardedD
     MenuBar = new QMenuBar(this);
     fileMenu = MenuBar->addMenu("&File");
     const char* items[] = {nullptr, "Encode", "Decode", "Erase", "Wipe Recycled Bin", "Exit"};
-    // The menu items act as the buttons: Encode 2, Decode 3, Erase 4, Exit 1; the recycle bin item
-    // has no action here.
-    const int buttons[] = {0, 2, 3, 4, 0, 1};
+    // The menu items act as the buttons, Exit as Back; the recycle bin item has no action here.
+    const DropAction actions[] = {DropAction::Closed, DropAction::Encode, DropAction::Decode,
+                                  DropAction::Erase,  DropAction::Closed, DropAction::Back};
     for (int i = 1; i <= 5; ++i) {
         QAction* item = fileMenu->addAction(items[i]);
         fileMenuItems[static_cast<std::size_t>(i)] = item;
-        if (buttons[i] != 0)
-            connect(item, &QAction::triggered, this, [this, b = buttons[i]] { OnToolButtonClicked(b); });
+        if (actions[i] != DropAction::Closed)
+            connect(item, &QAction::triggered, this, [this, a = actions[i]] { OnToolButtonClicked(a); });
     }
     MenuBar->addMenu("&?");
     const int menuHeight = MenuBar->sizeHint().height();
@@ -62,7 +62,9 @@ DroppedFilesChoice::DroppedFilesChoice(State& state, QWidget* parent) : GuardedD
         button->setPixmap(DrawEncryptionPicture(static_cast<EncryptionPicture>(i), pictureSize));
         PaintButtonColor(button, look.ButtonFaceColor);
         PlaceTwips(button, 120 + (i - 1) * look.ButtonSpacing, 130, ButtonWidth, ButtonHeight);
-        connect(button, &PictureButton::clicked, this, [this, i] { OnToolButtonClicked(i); });
+        // The buttons stand in the order of the actions, Back first.
+        connect(button, &PictureButton::clicked, this,
+                [this, i] { OnToolButtonClicked(static_cast<DropAction>(i)); });
         Hover->AddButton(button);
         toolButtons[static_cast<std::size_t>(i)] = button;
     }
@@ -93,7 +95,7 @@ DroppedFilesChoice::DroppedFilesChoice(State& state, QWidget* parent) : GuardedD
         move(TwipsToPixels(look.LastWindowLeft), TwipsToPixels(look.LastWindowTop));
     else
         move(TwipsToPixels(look.MainFormLeft), TwipsToPixels(look.MainFormTop));
-    DialogOf(state_).DropActionChoice = 0;
+    DialogOf(state_).DropActionChoice = DropAction::Closed;
     SetFormTopmost(FormCode, -1);
 }
 
@@ -101,8 +103,8 @@ void DroppedFilesChoice::ClearHoverBorders() {
     Hover->ResetAll();
 }
 
-void DroppedFilesChoice::OnToolButtonClicked(int index) {
-    DialogOf(state_).DropActionChoice = index;
+void DroppedFilesChoice::OnToolButtonClicked(DropAction action) {
+    DialogOf(state_).DropActionChoice = action;
     accept();
 }
 
@@ -121,7 +123,7 @@ void DroppedFilesChoice::done(int result) {
 
 void ShowDropChoiceDialog(State& state) {
     // Closed by the window manager or Escape: no choice, never an earlier one.
-    DialogOf(state).DropActionChoice = 0;
+    DialogOf(state).DropActionChoice = DropAction::Closed;
     DroppedFilesChoice form(state);
     form.exec();
 }

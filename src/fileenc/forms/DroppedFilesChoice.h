@@ -1,9 +1,10 @@
 #pragma once
-// What to do with dropped files: Back (1), Encode (2), Decode (3) or Erase (4), answered in
-// DropActionChoice; closed without a choice it answers 0. The dropped names are listed for reading.
+// What to do with dropped files: Back, Encode, Decode or Erase, answered in DropActionChoice;
+// closed without a choice it answers Closed. The dropped names are listed for reading.
 
 #include <array>
 #include "core/forms/GuardedDialog.h"
+#include "core/state/DialogKinds.h"
 
 class QAction;
 class QFrame;
@@ -32,7 +33,7 @@ class DroppedFilesChoice : public GuardedDialog {
     HoverGroup* Hover = nullptr;
 
     void ClearHoverBorders();
-    void OnToolButtonClicked(int index);
+    void OnToolButtonClicked(DropAction action);
 
   protected:
     void done(int result) override;

@@ -65,7 +65,7 @@ void EncryptionController::Unload() {
     if (encryption_) encryption_->close();
 }
 
-void EncryptionController::HandleDrop(int source) {
+void EncryptionController::HandleDrop(DropOrigin source) {
     if (handlingDrop_) return;
     handlingDrop_ = true;
     HandleDroppedFile(state_, ui_, *this, source);

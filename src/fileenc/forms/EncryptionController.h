@@ -29,10 +29,10 @@ class EncryptionController : public QObject, public EncryptionWindows, public Ar
     void Open();
     // Closes every file encryption window (the program is ending).
     void Unload();
-    // Files dropped on the main window (source 1, or named on the command line) or on the file
-    // encryption window (2), already in the drop list. A drop that comes while one is handled is
+    // Files dropped on the main window (or named on the command line) or on the file encryption
+    // window, already in the drop list. A drop that comes while one is handled is
     // ignored.
-    void HandleDrop(int source);
+    void HandleDrop(DropOrigin source);
 
     FormEncryption* Encryption() const;
     FileSelectionList* List() const;

@@ -277,7 +277,7 @@ void FormEncryption::dropEvent(QDropEvent* event) {
     // The handler runs after the drop has returned: the program the files came from is not kept
     // waiting on the questions.
     if (TakeDroppedFiles(ListsOf(state_), LookOf(state_), names) > 0)
-        QTimer::singleShot(0, this, [this] { wiring_.HandleDroppedFiles(2); });
+        QTimer::singleShot(0, this, [this] { wiring_.HandleDroppedFiles(DropOrigin::EncryptionWindow); });
 }
 
 }  // namespace dorvane

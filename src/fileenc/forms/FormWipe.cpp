@@ -72,7 +72,7 @@ void FormWipe::DisplayFormWipe() {
         hide();
         DialogOf(state_).WorkFolder.clear();
         ShowMessage(state_, ui_, "\n\nDRIVE NOT READY");
-        DialogOf(state_).WipeDialogAnswer = 2;
+        DialogOf(state_).WipeDialogAnswer = WipeListAnswer::Cancelled;
         // Closed once the modal loop runs.
         QTimer::singleShot(0, this, [this] { done(Rejected); });
         return;
@@ -128,15 +128,16 @@ void FormWipe::OnOkClicked() {
         return;
     }
     DisableFormWipe();
-    const int answer =
+    const Answer answer =
         ShowMessage(state_, ui_,
                     lists.SelectedFileCount == 1 ? "\n\nARE YOU SURE TO ERASE SELECTED FILE ?"
                                                  : "\n\nARE YOU SURE TO ERASE SELECTED FILES ?",
-                    YesDestroys);
+                    MessageKind::YesDestroys);
     EnableFormWipe();
     // Only Yes erases: No and a box closed otherwise both cancel.
-    DialogOf(state_).WipeDialogAnswer = answer == AnswerYes ? 1 : 2;
-    done(answer == AnswerYes ? Accepted : Rejected);
+    DialogOf(state_).WipeDialogAnswer =
+        answer == Answer::Yes ? WipeListAnswer::Confirmed : WipeListAnswer::Cancelled;
+    done(answer == Answer::Yes ? Accepted : Rejected);
 }
 
 void FormWipe::OnCancelClicked() {
@@ -147,7 +148,7 @@ void FormWipe::OnCancelClicked() {
     lists.SelectedFileCount = 0;
     fileList->clear();
     ui_.LetEventsRun();
-    DialogOf(state_).WipeDialogAnswer = 2;
+    DialogOf(state_).WipeDialogAnswer = WipeListAnswer::Cancelled;
     done(Rejected);
 }
 
@@ -170,7 +171,7 @@ void FormWipe::done(int result) {
 }
 
 void ShowFormWipe(State& state, Ui& ui) {
-    DialogOf(state).WipeDialogAnswer = 2;
+    DialogOf(state).WipeDialogAnswer = WipeListAnswer::Cancelled;
     FormWipe form(state, ui);
     form.show();
     form.DisplayFormWipe();

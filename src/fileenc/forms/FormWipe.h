@@ -1,6 +1,6 @@
 #pragma once
 // The wipe list: the user picks, in WorkFolder, the files to erase and confirms. It answers in
-// WipeDialogAnswer (1 confirmed, 2 cancelled, else the confirmation's answer) with the names in
+// WipeDialogAnswer (Confirmed only when the confirmation said Yes, else Cancelled) with the names in
 // SelectedFiles; it never wipes anything itself. Escape and the close box are Cancel.
 
 #include "fileenc/forms/FileListForm.h"

@@ -14,7 +14,7 @@ InputFileChoice::InputFileChoice(State& state, Ui& ui, QWidget* parent)
       state_(state),
       ui_(ui) {
     setObjectName("InputFileChoice");
-    choiceButtons[0]->setEnabled(DialogOf(state_).ArchiveKind == 1);
+    choiceButtons[0]->setEnabled(DialogOf(state_).ArchiveKind == ArchiveType::Carrier);
     // Deleting the input may delete the user's program (a carrier): Enter leaves it.
     choiceButtons[2]->setDefault(true);
     choiceButtons[2]->setFocus();

@@ -33,14 +33,14 @@ void WorkingStrip::SetText(const std::string& text) {
 }
 
 void WorkingStrip::Put() {
-    ShowWaitWindow(ui_, DialogOf(st_), text_, WaitStrip, MainWindowCentre(LookOf(st_)));
+    ShowWaitWindow(ui_, DialogOf(st_), text_, WaitWindowStyle::Strip, MainWindowCentre(LookOf(st_)));
 }
 
-int BackupJob::Say(const std::string& text, int buttons) {
+Answer BackupJob::Say(const std::string& text, MessageKind kind) {
     const bool wasShown = strip.Shown();
     const std::string line = strip.Text();
     strip.Hide();
-    const int answer = ShowMessage(st, ui, text, buttons);
+    const Answer answer = ShowMessage(st, ui, text, kind);
     if (wasShown) strip.Show(line);
     return answer;
 }

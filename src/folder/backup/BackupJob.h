@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/Messages.h"
 #include "core/Ui.h"
 #include "folder/backup/BackupMedia.h"
 
@@ -59,7 +60,7 @@ struct BackupJob {
         : st(state), ui(u), picker(p), media(m), strip(state, u) {}
 
     // A message with the strip taken down meanwhile (and put back when it was up); the answer.
-    int Say(const std::string& text, int buttons);
+    Answer Say(const std::string& text, MessageKind kind);
 };
 
 }  // namespace dorvane

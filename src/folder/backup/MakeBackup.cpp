@@ -104,11 +104,11 @@ BackupOutcome MakeDiskBackup(BackupJob& job, const std::string& dat, const std::
         CopySessionFile(dat, JoinFolder(target, DiskBackupName(KeysOf(job.st).FolderFileBase)));
     } catch (const RuntimeError&) {
         job.strip.Hide();
-        job.Say(DiskFaultMessage, ButtonsOk);
+        job.Say(DiskFaultMessage, MessageKind::Ok);
         return BackupOutcome::Failed;
     }
     job.strip.Hide();
-    job.Say(BackupOkMessage, ButtonsOk);
+    job.Say(BackupOkMessage, MessageKind::Ok);
     return BackupOutcome::Done;
 }
 
@@ -118,19 +118,19 @@ namespace {
 // nothing when the user gave up.
 std::optional<std::string> AskForDisk(BackupJob& job, const MediaPlace& place, std::int64_t disk) {
     const std::string& base = KeysOf(job.st).FolderFileBase;
-    job.Say("\n\nINSERT DISK NUMBER " + std::to_string(disk), ButtonsOk);
+    job.Say("\n\nINSERT DISK NUMBER " + std::to_string(disk), MessageKind::Ok);
     std::optional<std::string> folder;
     for (;;) {
         folder = job.media.FolderNow(place);
         // The disk written last still in the drive.
         if (folder && PathExists(JoinFolder(*folder, FloppyPieceName(base, disk - 1)))) {
-            if (job.Say("\nCHANGE DISK !\n\nDO YOU WANT TO PROCEED ?", YesActs) != AnswerYes)
+            if (job.Say("\nCHANGE DISK !\n\nDO YOU WANT TO PROCEED ?", MessageKind::YesActs) != Answer::Yes)
                 return std::nullopt;
             continue;
         }
         if (!folder) {
             // Closing the box without OK is the one way out of a drive that stays empty.
-            if (job.Say("\n\nDRIVE NOT READY", ButtonsOk) != AnswerOk) return std::nullopt;
+            if (job.Say("\n\nDRIVE NOT READY", MessageKind::Ok) != Answer::Ok) return std::nullopt;
             continue;
         }
         break;
@@ -139,17 +139,18 @@ std::optional<std::string> AskForDisk(BackupJob& job, const MediaPlace& place, s
     const std::uint64_t free = job.media.FreeBytes(*folder).value_or(0);
     if (free > static_cast<std::uint64_t>(FloppyDiskBytes)) {
         job.strip.Hide();
-        job.Say(DriveNotValidMessage, ButtonsOk);
+        job.Say(DriveNotValidMessage, MessageKind::Ok);
         return std::nullopt;
     }
     if (free < static_cast<std::uint64_t>(FloppyDiskBytes)) {
-        if (job.Say("\nYOU MUST FORMAT FLOPPY DISK !\n\nDO YOU WANT TO PROCEED ?", YesDestroys) != AnswerYes)
+        if (job.Say("\nYOU MUST FORMAT FLOPPY DISK !\n\nDO YOU WANT TO PROCEED ?",
+                    MessageKind::YesDestroys) != Answer::Yes)
             return std::nullopt;
-        job.Say("\nPLEASE, FORMAT THE FLOPPY DISK WITH YOUR SYSTEM'S DISK UTILITY !", ButtonsOk);
+        job.Say("\nPLEASE, FORMAT THE FLOPPY DISK WITH YOUR SYSTEM'S DISK UTILITY !", MessageKind::Ok);
         folder = job.media.FolderNow(place);
         const std::uint64_t after = folder ? job.media.FreeBytes(*folder).value_or(0) : 0;
         if (after < static_cast<std::uint64_t>(FloppyDiskBytes)) {
-            job.Say("\n\nSORRY: DEFECTIVE FLOPPY DISK !", ButtonsOk);
+            job.Say("\n\nSORRY: DEFECTIVE FLOPPY DISK !", MessageKind::Ok);
             return std::nullopt;
         }
     }
@@ -165,7 +166,7 @@ BackupOutcome MakeFloppyBackup(BackupJob& job, const std::string& dat, const std
         data = FileHandle::Open(dat, FileHandle::Mode::Read);
         length = data.Size();
     } catch (const RuntimeError&) {
-        job.Say(DiskFaultMessage, ButtonsOk);
+        job.Say(DiskFaultMessage, MessageKind::Ok);
         return BackupOutcome::Failed;
     }
     if (length == 0) {
@@ -177,12 +178,12 @@ BackupOutcome MakeFloppyBackup(BackupJob& job, const std::string& dat, const std
     const std::int64_t count = FloppyDiskCount(length);
     if (count > MaxFloppyDisks) {
         // Four digits cannot name the disks of the set.
-        job.Say(DiskFaultMessage, ButtonsOk);
+        job.Say(DiskFaultMessage, MessageKind::Ok);
         return BackupOutcome::Failed;
     }
     const std::string question = "\nBACKUP ON 3.5 DRIVE:  " + std::to_string(count) + " DISK" +
                                  UCase(PluralS(count)) + "\n\nDO YOU WANT TO PROCEED ?";
-    if (job.Say(question, YesActs) != AnswerYes) return BackupOutcome::Stopped;
+    if (job.Say(question, MessageKind::YesActs) != Answer::Yes) return BackupOutcome::Stopped;
     job.strip.Show();
 
     const MediaPlace place = job.media.PlaceOf(target);
@@ -198,13 +199,13 @@ BackupOutcome MakeFloppyBackup(BackupJob& job, const std::string& dat, const std
             WriteFloppyPiece(job, data, *folder, disk, count);
         } catch (const RuntimeError&) {
             job.strip.Hide();
-            job.Say(DiskFaultMessage, ButtonsOk);
+            job.Say(DiskFaultMessage, MessageKind::Ok);
             return BackupOutcome::Failed;
         }
     }
     data.Close();
     job.strip.Hide();
-    job.Say(BackupOkMessage, ButtonsOk);
+    job.Say(BackupOkMessage, MessageKind::Ok);
     return BackupOutcome::Done;
 }
 
@@ -215,7 +216,7 @@ BackupOutcome MakeBackup(BackupJob& job) {
     // A data file that is there but cannot be read is a disk fault, told when it is copied.
     if (!IsRegularFile(dat)) {
         job.ui.Beep();
-        job.Say("\n\nERROR:  FOLDER DOESN'T EXIST !", ButtonsOk);
+        job.Say("\n\nERROR:  FOLDER DOESN'T EXIST !", MessageKind::Ok);
         LogAttempt(st, job.ui, 3);
         return BackupOutcome::Stopped;
     }
@@ -232,7 +233,7 @@ BackupOutcome MakeBackup(BackupJob& job) {
         case BackupRoad::Invalid:
             break;
     }
-    job.Say(DriveNotValidMessage, ButtonsOk);
+    job.Say(DriveNotValidMessage, MessageKind::Ok);
     return BackupOutcome::Stopped;
 }
 

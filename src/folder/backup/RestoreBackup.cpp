@@ -28,7 +28,7 @@ namespace {
 
 BackupOutcome Failed(BackupJob& job) {
     job.strip.Hide();
-    job.Say(DiskFaultMessage, ButtonsOk);
+    job.Say(DiskFaultMessage, MessageKind::Ok);
     return BackupOutcome::Failed;
 }
 
@@ -41,7 +41,7 @@ BackupOutcome RestoreDiskBackup(BackupJob& job, const std::string& source) {
     const std::string backup = JoinFolder(source, DiskBackupName(base));
     if (!IsRegularFile(backup)) {
         job.strip.Hide();
-        job.Say("\n\nINPUT FILE NOT FOUND !", ButtonsOk);
+        job.Say("\n\nINPUT FILE NOT FOUND !", MessageKind::Ok);
         LogAttempt(st, job.ui, 4);
         return BackupOutcome::Stopped;
     }
@@ -58,7 +58,8 @@ BackupOutcome RestoreDiskBackup(BackupJob& job, const std::string& source) {
         return Failed(job);
     }
     job.strip.Hide();
-    if (job.Say("\nRESTORE:     OK !\n\nDO YOU WANT TO DELETE BACKUP FILE ?", YesDestroys) == AnswerYes)
+    if (job.Say("\nRESTORE:     OK !\n\nDO YOU WANT TO DELETE BACKUP FILE ?", MessageKind::YesDestroys) ==
+        Answer::Yes)
         KillFileSafe(st, job.ui, backup, FillerRecord::Recorded);
     return BackupOutcome::Done;
 }
@@ -77,7 +78,7 @@ std::optional<std::string> FindPiece(BackupJob& job, const MediaPlace& place, st
         }
         const std::string question =
             "\nINSERT BACKUP DISK NUMBER " + std::to_string(disk) + "\n\nDO YOU WANT TO PROCEED ?";
-        if (job.Say(question, YesActs) != AnswerYes) return std::nullopt;
+        if (job.Say(question, MessageKind::YesActs) != Answer::Yes) return std::nullopt;
     }
 }
 
@@ -122,7 +123,7 @@ BackupOutcome RestoreFloppyBackup(BackupJob& job, const std::string& source) {
     }
     WriteLogLine(st, job.ui, "RESTORING BACKUP", base);
     job.strip.Hide();
-    job.Say("\n\nRESTORE:     OK !", ButtonsOk);
+    job.Say("\n\nRESTORE:     OK !", MessageKind::Ok);
     return BackupOutcome::Done;
 }
 
@@ -139,7 +140,7 @@ BackupOutcome RestoreBackup(BackupJob& job) {
 
     BackupRoad road = BackupRoadOf(job.media.TypeOf(source), job.media.IsFloppySized(source));
     if (road == BackupRoad::Invalid) {
-        job.Say(DriveNotValidMessage, ButtonsOk);
+        job.Say(DriveNotValidMessage, MessageKind::Ok);
         return BackupOutcome::Stopped;
     }
     // A disk backup copied onto a floppy is restored as one.

@@ -88,9 +88,9 @@ void FormRecover::ClearHoverBorders() {
     Hover->ResetAll();
 }
 
-int FormRecover::Ask(const std::string& text, QuestionKind kind) {
+Answer FormRecover::Ask(const std::string& text, MessageKind kind) {
     DisableControls();
-    const int answer = ShowMessage(state_, ui_, text, kind);
+    const Answer answer = ShowMessage(state_, ui_, text, kind);
     EnableControls();
     return answer;
 }
@@ -117,11 +117,13 @@ void FormRecover::OnOkClicked() {
     const std::string& base = KeysOf(state_).FolderFileBase;
     const std::string session = rows_[static_cast<std::size_t>(k)].file;
     const bool hasData = PathExists(JoinFolder(location, base + ".dat"));
-    if (Ask(hasData ? RecoverQuestionWithData : RecoverQuestionWithoutData, YesDestroys) != AnswerYes) return;
+    if (Ask(hasData ? RecoverQuestionWithData : RecoverQuestionWithoutData, MessageKind::YesDestroys) !=
+        Answer::Yes)
+        return;
     try {
         // Only a No keeps an empty session out: the swap itself loses nothing.
         if (SessionHoldsEmptyFolder(JoinFolder(location, session)) &&
-            Ask(RecoverEmptySessionQuestion, YesDestroys) == AnswerNo)
+            Ask(RecoverEmptySessionQuestion, MessageKind::YesDestroys) == Answer::No)
             return;
         SwapInSession(location, base, session);
     } catch (const std::exception& error) {
@@ -142,7 +144,7 @@ void FormRecover::OnDeleteClicked() {
         return;
     }
     const std::string name = rows_[static_cast<std::size_t>(k)].file;
-    if (Ask(DeleteSessionQuestion(name), YesDestroys) != AnswerYes) return;
+    if (Ask(DeleteSessionQuestion(name), MessageKind::YesDestroys) != Answer::Yes) return;
     KillFileSafe(state_, ui_, JoinFolder(SettingsOf(state_).PrivateFolderLocation, name));
     FolderOf(state_).SessionRecovered = false;
     accept();

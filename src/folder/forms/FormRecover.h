@@ -43,7 +43,7 @@ class FormRecover : public GuardedDialog {
 
   private:
     // The question with the dialog's controls locked while it is up.
-    int Ask(const std::string& text, QuestionKind kind);
+    Answer Ask(const std::string& text, MessageKind kind);
 
     State& state_;
     Ui& ui_;

@@ -118,7 +118,7 @@ bool CreateManagerFile(State& st, Ui& ui, FolderUi& fui) {
 bool ReadIntoRows(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
     const WaitCentre screenCentre{static_cast<int>(PixelsToTwips(host.ScreenWidthPixels()) / 2),
                                   static_cast<int>(PixelsToTwips(host.ScreenHeightPixels()) / 2)};
-    ShowWaitWindow(ui, DialogOf(st), ReadingText, WaitBox, screenCentre);
+    ShowWaitWindow(ui, DialogOf(st), ReadingText, WaitWindowStyle::Box, screenCentre);
     const SecretBytes global = KeysOf(st).TypedPassword;
     ManagerReadResult read = ReadManagerFile(st, PathsOf(st).PasswordManagerPath, global);
     ui.SetBusy(false);
@@ -207,7 +207,8 @@ void DeleteFolderAction(State& st, Ui& ui, FolderUi& fui) {
             // a row must not wipe them.
             if (!refusal.empty())
                 FolderMessage(st, fui, refusal);
-            else if (FolderMessage(st, fui, DeleteOpenFolderQuestion, YesDestroys) == AnswerYes)
+            else if (FolderMessage(st, fui, DeleteOpenFolderQuestion, MessageKind::YesDestroys) ==
+                     Answer::Yes)
                 RemovePlainFolder(st, ui, fui, drive + *name);
         }
     } else {
@@ -222,7 +223,8 @@ void DeleteFolderAction(State& st, Ui& ui, FolderUi& fui) {
                 ui.LetEventsRun();
                 return;
             }
-            if (FolderMessage(st, fui, EncryptedFilesNotFoundQuestion, YesDestroys) == AnswerYes)
+            if (FolderMessage(st, fui, EncryptedFilesNotFoundQuestion, MessageKind::YesDestroys) ==
+                Answer::Yes)
                 RemovePlainFolder(st, ui, fui, drive + name);
         }
     }
@@ -243,8 +245,8 @@ void OpenPasswordManager(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
         return;
     }
     if (!ProcessOf(st).OpenFolderFileBase.empty()) {
-        if (FolderMessage(st, fui, FolderOpenQuestion, YesActs) != AnswerYes) return;
-        if (FolderMessage(st, fui, LeaveOpenQuestion, YesActs) != AnswerYes) return;
+        if (FolderMessage(st, fui, FolderOpenQuestion, MessageKind::YesActs) != Answer::Yes) return;
+        if (FolderMessage(st, fui, LeaveOpenQuestion, MessageKind::YesActs) != Answer::Yes) return;
     }
     ProcessOf(st).OpenFolderFileBase.clear();
     fui.SetFolderWindowCaption(PathsOf(st).PrivateFolderTitle);
@@ -268,8 +270,8 @@ void OpenPasswordManager(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
         ui.LetEventsRun();
         if (FileSurelyAbsent(PathsOf(st).PasswordManagerPath)) {
             ui.SetBusy(false);
-            const int answer = ShowMessage(st, ui, CreateQuestion, YesActs);
-            if (answer != AnswerYes || !CreateManagerFile(st, ui, fui)) return;
+            const Answer answer = ShowMessage(st, ui, CreateQuestion, MessageKind::YesActs);
+            if (answer != Answer::Yes || !CreateManagerFile(st, ui, fui)) return;
         } else if (!ReadIntoRows(st, ui, fui, host)) {
             return;
         }
@@ -316,8 +318,8 @@ void ErasePasswordManager(State& st, Ui& ui, FolderUi& fui) {
         FolderMessage(st, fui, NothingToEraseMessage);
         return;
     }
-    if (FolderMessage(st, fui, EraseQuestion, YesDestroys) != AnswerYes) return;
-    if (FolderMessage(st, fui, EraseConfirmQuestion, YesDestroys) != AnswerYes) return;
+    if (FolderMessage(st, fui, EraseQuestion, MessageKind::YesDestroys) != Answer::Yes) return;
+    if (FolderMessage(st, fui, EraseConfirmQuestion, MessageKind::YesDestroys) != Answer::Yes) return;
     KillFileSafe(st, ui, PathsOf(st).PasswordManagerPath);
     for (int i = 0; i < ManagerSlots::Count; ++i) {
         const auto at = static_cast<std::size_t>(i);

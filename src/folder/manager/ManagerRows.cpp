@@ -46,10 +46,10 @@ std::string FolderN(int index) {
 }
 
 // A message of the window: its buttons go while it is up.
-int Say(State& st, Ui& ui, ManagerWindowHost& host, const std::string& text, int buttons = ButtonsOk,
-        bool repaint = true) {
+Answer Say(State& st, Ui& ui, ManagerWindowHost& host, const std::string& text,
+           MessageKind kind = MessageKind::Ok, bool repaint = true) {
     host.NoPaint();
-    const int answer = ShowMessage(st, ui, text, buttons);
+    const Answer answer = ShowMessage(st, ui, text, kind);
     if (repaint) host.RePaint();
     return answer;
 }
@@ -206,10 +206,10 @@ bool RemoveManagerRow(State& st, Ui& ui, ManagerWindowHost& host, ManagerSession
     ManagerSlots& slots = session.Slots;
     const auto at = static_cast<std::size_t>(index);
     if (!IsRowUsed(slots, index)) return false;
-    const int answer =
-        Say(st, ui, host, "\n\nARE YOU SURE TO ERASE " + FolderN(index) + " SETTINGS ?", YesDestroys, false);
+    const Answer answer = Say(st, ui, host, "\n\nARE YOU SURE TO ERASE " + FolderN(index) + " SETTINGS ?",
+                              MessageKind::YesDestroys, false);
     bool removed = false;
-    if (answer == AnswerYes) {
+    if (answer == Answer::Yes) {
         ui.SetBusy(true);
         host.ShowSaving(true);
         const std::string base = slots.ManagerFileBases[at];

@@ -135,8 +135,8 @@ class Close {
         outcome_ = CloseOutcome::NotClosed;
         return Next::EndSteps;
     }
-    void Message(const std::string& text, int buttons = ButtonsOk) {
-        answer_ = FolderMessage(st_, fui_, text, buttons);
+    void Message(const std::string& text, MessageKind kind = MessageKind::Ok) {
+        answer_ = FolderMessage(st_, fui_, text, kind);
     }
     [[noreturn]] void Terminate(const std::string& path);
     bool WipeTree(std::vector<SeenFile> seen = {});
@@ -167,7 +167,7 @@ class Close {
     Ui& ui_;
     FolderUi& fui_;
     CloseOutcome outcome_ = CloseOutcome::NotClosed;
-    int answer_ = 0;
+    Answer answer_ = Answer::None;
     std::string path_;
     std::string name_;
     std::string folder_;
@@ -290,10 +290,10 @@ Close::Next Close::Body() {
     }
     if (SettingsOf(st_).ReadOnlyFolder == 1) {
         ui_.SetBusy(false);
-        Message(CloseReadOnlyQuestion, YesDestroys);
+        Message(CloseReadOnlyQuestion, MessageKind::YesDestroys);
         ui_.LetEventsRun();
         ui_.LetEventsRun();
-        if (answer_ == AnswerYes) {
+        if (answer_ == Answer::Yes) {
             ui_.SetBusy(true);
             const bool wiped = ForgetNoteAndWipeTree(NotClosedText);
             ui_.SetBusy(false);
@@ -403,9 +403,9 @@ std::optional<Close::Next> Close::UnopenedTreeRefused() {
     if (emptyBefore_ || !PathExists(path_) || IsFolderOpenedFrom(st_, KeysOf(st_).FolderFileBase, folder_))
         return std::nullopt;
     ui_.SetBusy(false);
-    Message(CloseNotOpenedQuestion, YesDestroys);
+    Message(CloseNotOpenedQuestion, MessageKind::YesDestroys);
     ui_.LetEventsRun();
-    if (answer_ == AnswerYes) {
+    if (answer_ == Answer::Yes) {
         ui_.SetBusy(true);
         return std::nullopt;
     }

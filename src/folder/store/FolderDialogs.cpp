@@ -4,8 +4,8 @@
 
 namespace dorvane {
 
-int FolderMessage(State& st, FolderUi& fui, const std::string& text, int buttons) {
-    SetMessageCells(DialogOf(st), text, buttons);
+Answer FolderMessage(State& st, FolderUi& fui, const std::string& text, MessageKind kind) {
+    SetMessageCells(DialogOf(st), text, kind);
     fui.ShowMessageForm(DialogOf(st));
     return DialogOf(st).MessageAnswer;
 }
@@ -13,7 +13,7 @@ int FolderMessage(State& st, FolderUi& fui, const std::string& text, int buttons
 std::string AskFolderName(State& st, Ui& ui, FolderUi& fui, const std::string& label) {
     DialogOf(st).EnterInitialText.clear();
     DialogOf(st).EnterPrompt = label;
-    DialogOf(st).EnterMode = 2;
+    DialogOf(st).EnterMode = EntryMode::FolderName;
     // A dialog closed without OK must read as Cancel, never as an earlier entry.
     DialogOf(st).EnterText.clear();
     ui.LetEventsRun();

@@ -14,10 +14,10 @@
 
 namespace dorvane {
 
-// The message dialog; returns its answer (AnswerYes only when Yes was pressed).
-int FolderMessage(State& st, FolderUi& fui, const std::string& text, int buttons = ButtonsOk);
+// The message dialog; returns its answer (Answer::Yes only when Yes was pressed).
+Answer FolderMessage(State& st, FolderUi& fui, const std::string& text, MessageKind kind = MessageKind::Ok);
 
-// The folder-name entry (mode 2) under the given label; "" when cancelled.
+// The folder-name entry under the given label; "" when cancelled.
 std::string AskFolderName(State& st, Ui& ui, FolderUi& fui, const std::string& label);
 
 }  // namespace dorvane

@@ -126,7 +126,7 @@ void Listing::Run() {
                 WriteLogLine(st_, ui_, "LISTING FOLDER", KeysOf(st_).FolderFileBase);
                 fui_.ShowFileList();
             } else {
-                ShowMessage(st_, ui_, ListNoFilesMessage, ButtonsOk);
+                ShowMessage(st_, ui_, ListNoFilesMessage, MessageKind::Ok);
             }
         } catch (...) {
             // Any error: the plain member files never outlast the listing.

@@ -189,7 +189,7 @@ class TreeWiper {
         if (wiping) {
             // Without the window, where the last wait window stood.
             const WaitCentre lastCentre{DialogOf(st_).WaitCentreX, DialogOf(st_).WaitCentreY};
-            ShowWaitWindow(ui_, DialogOf(st_), "Wiping folder. Wait.....", WaitStrip,
+            ShowWaitWindow(ui_, DialogOf(st_), "Wiping folder. Wait.....", WaitWindowStyle::Strip,
                            fui_.FolderWindowCentre().value_or(lastCentre));
             DialogOf(st_).WaitScaleNum = 0;
             DialogOf(st_).WaitScaleDen = static_cast<long>(tree_.files.size());

@@ -155,7 +155,8 @@ void ListFolderFiles(State& st, Ui& ui, const std::string& folder, const std::st
     lists.SessionFileCount = 0;
     ui.SetBusy(true);
 
-    ShowWaitWindow(ui, DialogOf(st), "Working. Wait.....", WaitBox, MainWindowCentre(LookOf(st)));
+    ShowWaitWindow(ui, DialogOf(st), "Working. Wait.....", WaitWindowStyle::Box,
+                   MainWindowCentre(LookOf(st)));
     struct WaitEnd {
         Ui& ui;
         ~WaitEnd() {

@@ -118,7 +118,7 @@ long MoveEncryptedFiles(State& st, Ui& ui, const std::string& from, const std::s
     if (overwrite) DeleteTargets(st, ui, from, to, names);
 
     ui.SetBusy(true);
-    ShowWaitWindow(ui, DialogOf(st), MovingText, WaitBox, MainWindowCentre(LookOf(st)));
+    ShowWaitWindow(ui, DialogOf(st), MovingText, WaitWindowStyle::Box, MainWindowCentre(LookOf(st)));
     struct WaitEnd {
         Ui& ui;
         ~WaitEnd() {
@@ -156,7 +156,7 @@ std::vector<std::string> ConfirmedMove(State& st, Ui& ui, const std::string& old
     // The same folder reached through a link or a second mount is no move: every file would seem
     // to be there already, and an overwrite would delete them all.
     if (SameFolder(newFolder, oldFolder) || names.empty()) return {};
-    if (ShowMessage(st, ui, MoveQuestion, YesActs) != AnswerYes) return {};
+    if (ShowMessage(st, ui, MoveQuestion, MessageKind::YesActs) != Answer::Yes) return {};
     if (SettingsOf(st).ReadOnlyFolder != 0) {
         ShowMessage(st, ui, ReadOnlyRefusal);
         return {};
@@ -167,8 +167,8 @@ std::vector<std::string> ConfirmedMove(State& st, Ui& ui, const std::string& old
     for (const std::string& name : moving)
         conflict = conflict || FileExists(JoinFolder(newFolder, name)) != 0;
     if (conflict) {
-        if (ShowMessage(st, ui, OverwriteQuestion, YesDestroys) != AnswerYes) return {};
-        if (ShowMessage(st, ui, SureQuestion, YesDestroys) != AnswerYes) return {};
+        if (ShowMessage(st, ui, OverwriteQuestion, MessageKind::YesDestroys) != Answer::Yes) return {};
+        if (ShowMessage(st, ui, SureQuestion, MessageKind::YesDestroys) != Answer::Yes) return {};
     }
     return moving;
 }

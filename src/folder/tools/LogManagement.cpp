@@ -32,7 +32,7 @@ void WarnLogMissing(State& st, Ui& ui, FolderUi& fui) {
 }
 
 void DeleteLog(State& st, Ui& ui, FolderUi& fui, const std::string& log) {
-    if (FolderMessage(st, fui, DeleteQuestion, YesDestroys) != AnswerYes) return;
+    if (FolderMessage(st, fui, DeleteQuestion, MessageKind::YesDestroys) != Answer::Yes) return;
     if (FileExists(log)) {
         KillFileSafe(st, ui, log);
     } else {

@@ -122,7 +122,7 @@ FormMemo::FormMemo(State& state, Ui& ui, const Wiring& wiring, MemoHost& host, M
 
     // Only the menu's window locks the program's other ways in; the picker runs over a dialog.
     if (!picker) {
-        if (DialogOf(state_).MemoMenuSource == 1) host_.HideMainWindow();
+        if (DialogOf(state_).MemoMenuSource == MemoMenu::MainWindow) host_.HideMainWindow();
         host_.DisableTrayMenus();
     }
     RecordDisplay();
@@ -429,7 +429,7 @@ void FormMemo::OnCopyClicked(int index) {
     if (index == PasswordField) {
         HideForMessage();
         cells.MemoryTransferText = field;
-        cells.MemoryTransferMode = TransferCopy;
+        cells.MemoryTransferMode = TransferMode::Copy;
         ShowMemoryTransfer(state_, ui_, clipboard_, host_.Display());
         ShowAgain();
         const SecretBytes answer = std::move(cells.MemoryTransferText);
@@ -459,7 +459,7 @@ void FormMemo::OnPasteClicked(int index) {
         if (PasteButtonOn[0] != 1) return;
         cells.MemoryTransferText.clear();
         HideForMessage();
-        cells.MemoryTransferMode = TransferPaste;
+        cells.MemoryTransferMode = TransferMode::Paste;
         ShowMemoryTransfer(state_, ui_, clipboard_, host_.Display());
         ShowAgain();
         if (!cells.MemoryTransferText.empty()) {
@@ -491,7 +491,7 @@ void FormMemo::OnRandomizeClicked() {
     DialogExchange& cells = DialogOf(state_);
     cells.EnterInitialText.clear();
     cells.EnterPrompt = RandomPrompt;
-    cells.EnterMode = 1;
+    cells.EnterMode = EntryMode::Plain;
     ui_.LetEventsRun();
     HideForMessage();
     ui_.ShowEnterForm(cells);

@@ -196,10 +196,10 @@ void FormPassword::Activate() {
     confirmLabel->setText("Confirm");
 
     memoryButton->hide();
-    const bool memoOffered = cells.MemoPickAllowed != 0 && FileExists(PathsOf(state_).PasswordMemoFile) != 0;
+    const bool memoOffered = cells.MemoPickAllowed && FileExists(PathsOf(state_).PasswordMemoFile) != 0;
     memoButton->setVisible(memoOffered);
     const SecretBytes* slot = RememberedSlot(MemoryOf(state_), cells.PasswordKind);
-    if (cells.PasswordIsNew == 0 && slot && !slot->empty()) memoryButton->show();
+    if (!cells.PasswordIsNew && slot && !slot->empty()) memoryButton->show();
 
     PasswordMasked = SettingsOf(state_).MaskPasswords != 0 ? 1 : 0;
     ShowMask();

@@ -30,7 +30,7 @@ class MemoWindows {
     // True while the menu's memo window is up.
     bool WindowOpen() const;
 
-    // The menu commands; MemoMenuSource is set by the menu first (1 main window, 2 tray). While
+    // The menu commands; MemoMenuSource is set by the menu first. While
     // the memo window is up they bring it to the front instead: its edits are not in the file yet.
     void OpenPasswordMemo();
     void ChangeMemoPassword();

@@ -45,7 +45,7 @@ TransferChoice::TransferChoice(State& state, Ui& ui, ClipboardAccess& clipboard,
 
     // Five buttons spread evenly down the rectangle, centred across it.
     const long gap = (ShapeHeight - 5 * ButtonHeight) / 6;
-    const int mode = DialogOf(state_).MemoryTransferMode;
+    const TransferMode mode = DialogOf(state_).MemoryTransferMode;
     Hover = new HoverGroup(this, look.ButtonFaceColor, look.DialogHoverColor);
     Hover->AddResetArea(buttonFrame);
     for (int i = 0; i < TransferButtonCount; ++i) {

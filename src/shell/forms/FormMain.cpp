@@ -76,7 +76,7 @@ void FormMain::BuildMenus() {
     EraseMemo = memoMenu->addAction("&Erase memo");
     connect(OpenMemo, &QAction::triggered, this, &FormMain::OnOpenMemoClicked);
     connect(ChangePasswordMemo, &QAction::triggered, this, [this] {
-        DialogOf(state_).MemoMenuSource = 1;
+        DialogOf(state_).MemoMenuSource = MemoMenu::MainWindow;
         wiring_.ChangeMemoPassword();
     });
     connect(EraseMemo, &QAction::triggered, this, [this] { wiring_.EraseMemo(); });
@@ -219,7 +219,8 @@ void FormMain::OnToolButtonClicked(MainToolButton button) {
     switch (button) {
         case MainToolButton::Quit: {
             hide();
-            if (ShowMessage(state_, ui_, QuitQuestion, YesActs) == AnswerYes) OnCloseRequested();
+            if (ShowMessage(state_, ui_, QuitQuestion, MessageKind::YesActs) == Answer::Yes)
+                OnCloseRequested();
             ShowAgain(this);
             break;
         }
@@ -263,7 +264,7 @@ void FormMain::OnPrivateFolderClicked() {
 }
 
 void FormMain::OnOpenMemoClicked() {
-    DialogOf(state_).MemoMenuSource = 1;
+    DialogOf(state_).MemoMenuSource = MemoMenu::MainWindow;
     wiring_.OpenPasswordMemo();
 }
 
@@ -335,7 +336,7 @@ void FormMain::dropEvent(QDropEvent* event) {
     // The handler runs after the drop has returned: the program the files came from is not kept
     // waiting on the questions.
     if (TakeDroppedFiles(ListsOf(state_), LookOf(state_), names) > 0)
-        QTimer::singleShot(0, this, [this] { wiring_.HandleDroppedFiles(1); });
+        QTimer::singleShot(0, this, [this] { wiring_.HandleDroppedFiles(DropOrigin::MainWindow); });
 }
 
 }  // namespace dorvane

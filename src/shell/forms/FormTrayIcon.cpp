@@ -128,12 +128,12 @@ void FormTrayIcon::OnTrayIconClicked(TrayClick click) {
 }
 
 void FormTrayIcon::OnOpenMemoClicked() {
-    DialogOf(state_).MemoMenuSource = 2;
+    DialogOf(state_).MemoMenuSource = MemoMenu::Tray;
     wiring_.OpenPasswordMemo();
 }
 
 void FormTrayIcon::OnChangeMemoPasswordClicked() {
-    DialogOf(state_).MemoMenuSource = 2;
+    DialogOf(state_).MemoMenuSource = MemoMenu::Tray;
     wiring_.ChangeMemoPassword();
 }
 

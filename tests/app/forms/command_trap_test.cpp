@@ -50,7 +50,7 @@ class FaultingUi : public QtUi {
 
     void ShowMessageForm(DialogExchange& cells) override {
         Strike();
-        cells.MessageAnswer = 1;
+        cells.MessageAnswer = Answer::Yes;
     }
     void ShowInfoBox(const std::string&, const std::string&, bool) override { Strike(); }
     void ShowWarningBox(const std::string&, const std::string&) override { Strike(); }
@@ -198,7 +198,7 @@ class CommandTrapTest : public testing::ProgramWindowsTest<FaultingUi> {
         Check(
             "password memo",
             [this] {
-                DialogOf(state).MemoMenuSource = 1;
+                DialogOf(state).MemoMenuSource = MemoMenu::MainWindow;
                 windows->wiring.OpenPasswordMemo();
                 QVERIFY(MemoWindow());
                 QTest::keyClicks(MemoWindow()->passwordBox, " changed");

@@ -183,7 +183,7 @@ class DesktopBoxesTest : public testing::ProgramWindowsTest<QtUi> {
         } else if (name == "dropped-files choice") {
             host = std::make_unique<DroppedFilesChoice>(state);
         } else if (name == "new-folder name entry") {
-            DialogOf(state).EnterMode = 2;
+            DialogOf(state).EnterMode = EntryMode::FolderName;
             DialogOf(state).EnterPrompt = "Folder name";
             host = std::make_unique<FormEnter>(state, DialogOf(state), nullptr);
         } else if (name == "password manager") {
@@ -199,13 +199,13 @@ class DesktopBoxesTest : public testing::ProgramWindowsTest<QtUi> {
     // Opens one kind of box the way the program does; returns once it is answered.
     void OpenBox(const QString& kind) {
         if (kind == "message form") {
-            ShowMessage(state, *ui, "\n\nDO YOU WANT TO DELETE INPUT FILES ?", YesDestroys);
+            ShowMessage(state, *ui, "\n\nDO YOU WANT TO DELETE INPUT FILES ?", MessageKind::YesDestroys);
         } else if (kind == "Yes/No/Cancel box") {
             AskYesNoCancelBox("Confirm File Overwrite", "Replace file:\nnotes.txt");
         } else if (kind == "info box") {
             ui->ShowInfoBox("", "Sorry: ZIP file inoculation is not allowed !", true);
         } else if (kind == "entry dialog") {
-            DialogOf(state).EnterMode = 1;
+            DialogOf(state).EnterMode = EntryMode::Plain;
             DialogOf(state).EnterPrompt = "Number of copies";
             ui->ShowEnterForm(DialogOf(state));
         } else if (kind == "password dialog") {
@@ -229,10 +229,10 @@ class DesktopBoxesTest : public testing::ProgramWindowsTest<QtUi> {
         FolderWindows& folders = windows->folders;
         if (dialog == "message form") {
             DialogOf(state).MessageText = "\n\nPERHAPS PRIVATE FOLDER FILE IS CORRUPT...";
-            DialogOf(state).MessageButtons = 1;
+            DialogOf(state).MessageButtons = MessageButtonSet::Ok;
             folders.ShowMessageForm(DialogOf(state));
         } else if (dialog == "entry dialog") {
-            DialogOf(state).EnterMode = 2;
+            DialogOf(state).EnterMode = EntryMode::FolderName;
             DialogOf(state).EnterPrompt = "Folder name";
             folders.ShowEnterForm(DialogOf(state));
         } else if (dialog == "password dialog") {
@@ -370,7 +370,7 @@ class DesktopBoxesTest : public testing::ProgramWindowsTest<QtUi> {
                 checked = true;
             });
             DialogOf(state).MessageText = "\n\nWARNING:  A FOLDER IS OPEN ALREADY !";
-            DialogOf(state).MessageButtons = 1;
+            DialogOf(state).MessageButtons = MessageButtonSet::Ok;
             windows->folders.ShowMessageForm(DialogOf(state));
             QVERIFY2(checked, qPrintable(QString("attempt %1").arg(attempt)));
             windows->folders.Unload();

@@ -180,7 +180,7 @@ class WholeTextsTest : public QObject {
         QFETCH(QString, text);
         QFETCH(int, buttons);
         state.Dialog.MessageText = text.toStdString();
-        state.Dialog.MessageButtons = buttons;
+        state.Dialog.MessageButtons = static_cast<MessageButtonSet>(buttons);
         FormMessage form(state.Look, state.Dialog);
         CheckWindow(&form, text.simplified());
     }
@@ -205,7 +205,7 @@ class WholeTextsTest : public QObject {
         state.Dialog.PasswordPrompt = prompt.toStdString();
         state.Dialog.PasswordAsked = newPassword ? PasswordAsk::New : PasswordAsk::Existing;
         state.Dialog.PasswordKind = kind;
-        state.Dialog.PasswordIsNew = 0;
+        state.Dialog.PasswordIsNew = false;
         FormPassword form(state, ui, *wiring);
         form.show();
         QVERIFY(form.memoryButton->isVisibleTo(&form));
@@ -220,12 +220,12 @@ class WholeTextsTest : public QObject {
         FormEnter enter(state, state.Dialog, nullptr);
         CheckWindow(&enter, "entry");
         state.Dialog.WaitText = "Reading Password Manager file. Wait.....";
-        state.Dialog.WaitStyle = 2;
+        state.Dialog.WaitStyle = WaitWindowStyle::Box;
         FormWait wait(state, state.Dialog);
         CheckWindow(&wait, "wait");
         ArchiveKindChoice kind(state);
         CheckWindow(&kind, "archive kind");
-        state.Dialog.ArchiveKind = 1;
+        state.Dialog.ArchiveKind = ArchiveType::Carrier;
         InputFileChoice input(state, ui);
         CheckWindow(&input, "input file");
         DroppedFilesChoice choose(state);

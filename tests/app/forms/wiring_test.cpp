@@ -78,11 +78,11 @@ class WiringTest : public testing::ProgramWindowsTest<testing::ScriptedUi> {
         QVERIFY(!windows->main.isVisible());
 
         // Opening again, here from the main window's command, brings the same window forward.
-        DialogOf(state).MemoMenuSource = 1;
+        DialogOf(state).MemoMenuSource = MemoMenu::MainWindow;
         windows->wiring.OpenPasswordMemo();
         QCOMPARE(passwordDialogs, 1);
         QCOMPARE(MemoWindow(), window);
-        DialogOf(state).MemoMenuSource = 2;
+        DialogOf(state).MemoMenuSource = MemoMenu::Tray;
 
         window->close();
         QCOMPARE(LockState(), unlocked);

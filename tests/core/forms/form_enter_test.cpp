@@ -73,7 +73,7 @@ class FormEnterTest : public testing::BeepCountingTest {
         QFETCH(QString, answer);
         QFETCH(int, infoBoxes);
         InfoBoxes boxes;
-        DialogOf(state).EnterMode = mode;
+        DialogOf(state).EnterMode = static_cast<EntryMode>(mode);
         FormEnter form(state, DialogOf(state), boxes.Recorder());
         form.entryBox->setText(typed);
         form.OnOkClicked();
@@ -90,7 +90,7 @@ class FormEnterTest : public testing::BeepCountingTest {
     void aFolderNameKeepsEveryLetterAsTheFileSystemSpellsIt() {
         for (const char* name : {"Notes \u00E9", "Gr\u00FC\u00DFe \u00F1", "\u65E5\u8A18 \u20AC"}) {
             InfoBoxes boxes;
-            DialogOf(state).EnterMode = 2;
+            DialogOf(state).EnterMode = EntryMode::FolderName;
             FormEnter form(state, DialogOf(state), boxes.Recorder());
             form.show();
             TypeText(form.entryBox, QString::fromUtf8(name));
@@ -100,7 +100,7 @@ class FormEnterTest : public testing::BeepCountingTest {
             QVERIFY(boxes.shown.empty());
         }
         // The name given back to the box reads as it was typed.
-        DialogOf(state).EnterMode = 2;
+        DialogOf(state).EnterMode = EntryMode::FolderName;
         DialogOf(state).EnterInitialText = "Notes \u00E9";
         FormEnter again(state, DialogOf(state), nullptr);
         QCOMPARE(again.entryBox->text(), QString::fromUtf8("Notes \u00E9"));
@@ -109,7 +109,7 @@ class FormEnterTest : public testing::BeepCountingTest {
 
     void refusedFolderNamesNameTheirReason() {
         InfoBoxes boxes;
-        DialogOf(state).EnterMode = 2;
+        DialogOf(state).EnterMode = EntryMode::FolderName;
         FormEnter form(state, DialogOf(state), boxes.Recorder());
         QCOMPARE(form.CheckFolderName("a*b:c"), std::string());
         QCOMPARE(form.CheckFolderName("."), std::string());
@@ -135,7 +135,7 @@ class FormEnterTest : public testing::BeepCountingTest {
     void thePromptIsShownWhole() {
         QFETCH(QString, prompt);
         QFETCH(bool, designedHeight);
-        DialogOf(state).EnterMode = 1;
+        DialogOf(state).EnterMode = EntryMode::Plain;
         QVERIFY(QStringToBytes(prompt, DialogOf(state).EnterPrompt));
         FormEnter form(state, DialogOf(state), nullptr);
         const QLabel* label = form.promptLabel;
@@ -158,7 +158,7 @@ class FormEnterTest : public testing::BeepCountingTest {
 
     void typingReplacesTheOldValue() {
         QtUi ui(state);
-        DialogOf(state).EnterMode = 1;
+        DialogOf(state).EnterMode = EntryMode::Plain;
         DialogOf(state).EnterInitialText = "12";
         bool shown = false;
         bool focused = false;
@@ -190,7 +190,7 @@ class FormEnterTest : public testing::BeepCountingTest {
     void cancelAndCloseAnswerEmpty() {
         QFETCH(QString, action);
         QtUi ui(state);
-        DialogOf(state).EnterMode = 1;
+        DialogOf(state).EnterMode = EntryMode::Plain;
         DialogOf(state).EnterInitialText = "30";
         DialogOf(state).EnterText = "an earlier answer";
         bool shown = false;
@@ -215,7 +215,7 @@ class FormEnterTest : public testing::BeepCountingTest {
 
     void returnKeyIsOk() {
         QtUi ui(state);
-        DialogOf(state).EnterMode = 1;
+        DialogOf(state).EnterMode = EntryMode::Plain;
         QTimer::singleShot(0, [&] {
             auto* form = qobject_cast<FormEnter*>(QApplication::activeModalWidget());
             if (!form) {
@@ -231,7 +231,7 @@ class FormEnterTest : public testing::BeepCountingTest {
     }
 
     void thePasswordEntryTakesNoDrop() {
-        DialogOf(state).EnterMode = 0;
+        DialogOf(state).EnterMode = EntryMode::Masked;
         FormEnter form(state, DialogOf(state), nullptr);
         form.show();
         const QList<QUrl> file{QUrl::fromLocalFile("/tmp/dropped.txt")};
@@ -241,7 +241,7 @@ class FormEnterTest : public testing::BeepCountingTest {
 
     void maskedModeCountsAndToggles() {
         SettingsOf(state).MaskPasswords = 1;
-        DialogOf(state).EnterMode = 0;
+        DialogOf(state).EnterMode = EntryMode::Masked;
         FormEnter form(state, DialogOf(state), nullptr);
         form.show();
         QCOMPARE(form.PasswordMasked, 1);
@@ -276,7 +276,7 @@ class FormEnterTest : public testing::BeepCountingTest {
     }
 
     void plainAndFolderModesHaveNoMaskOrCount() {
-        for (int mode : {1, 2}) {
+        for (EntryMode mode : {EntryMode::Plain, EntryMode::FolderName}) {
             DialogOf(state).EnterMode = mode;
             FormEnter form(state, DialogOf(state), nullptr);
             form.show();
@@ -288,7 +288,7 @@ class FormEnterTest : public testing::BeepCountingTest {
     }
 
     void charactersWithoutAByteCannotBeTyped() {
-        DialogOf(state).EnterMode = 1;
+        DialogOf(state).EnterMode = EntryMode::Plain;
         FormEnter form(state, DialogOf(state), nullptr);
         form.show();
         TypeText(form.entryBox, QString::fromUtf8("a\u03A9b\u00E9"));

@@ -69,8 +69,8 @@ class FormMessageTest : public testing::BeepCountingTest {
         QFETCH(int, answer);
         QtUi ui(state);
         DialogOf(state).MessageText = "\n\nDO YOU WANT TO DELETE INPUT FILES ?";
-        DialogOf(state).MessageButtons = buttons;
-        DialogOf(state).MessageAnswer = earlier;
+        DialogOf(state).MessageButtons = static_cast<MessageButtonSet>(buttons);
+        DialogOf(state).MessageAnswer = static_cast<Answer>(earlier);
         bool shown = false;
         WhenMessageShown([&](FormMessage* form) {
             shown = true;
@@ -81,12 +81,12 @@ class FormMessageTest : public testing::BeepCountingTest {
         });
         ui.ShowMessageForm(DialogOf(state));
         QVERIFY(shown);
-        QCOMPARE(DialogOf(state).MessageAnswer, answer);
+        QCOMPARE(static_cast<int>(DialogOf(state).MessageAnswer), answer);
     }
 
     void buttonsFollowTheKind() {
         DialogOf(state).MessageText = "\n\nA QUESTION OF SOME LENGTH FOR THE BUTTONS";
-        DialogOf(state).MessageButtons = 2;
+        DialogOf(state).MessageButtons = MessageButtonSet::YesNo;
         FormMessage yesNo(LookOf(state), DialogOf(state));
         QCOMPARE(yesNo.okYesButton->text(), QString("Yes"));
         QCOMPARE(yesNo.noButton->text(), QString("No"));
@@ -96,7 +96,7 @@ class FormMessageTest : public testing::BeepCountingTest {
         QVERIFY(qAbs(yesNo.noButton->geometry().center().x() - width * 2 / 3) <= 1);
         QCOMPARE(yesNo.okYesButton->y(), TwipsToPixels(MessageButtonTop(1850, 390)));
 
-        DialogOf(state).MessageButtons = 1;
+        DialogOf(state).MessageButtons = MessageButtonSet::Ok;
         FormMessage ok(LookOf(state), DialogOf(state));
         QCOMPARE(ok.okYesButton->text(), QString("OK"));
         QVERIFY(ok.noButton->isHidden());
@@ -142,7 +142,7 @@ class FormMessageTest : public testing::BeepCountingTest {
         const std::string text = "\nONE\n\nTWO\n\nTHREE\n\nFOUR\n\nFIVE";
         const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
         DialogOf(state).MessageText = text;
-        DialogOf(state).MessageButtons = 2;
+        DialogOf(state).MessageButtons = MessageButtonSet::YesNo;
         FormMessage longText(LookOf(state), DialogOf(state));
         QVERIFY(longText.height() > TwipsToPixels(1850));
         const int textBottom = longText.messageLabel->y() + lines * LineSpacing(longText);
@@ -156,7 +156,7 @@ class FormMessageTest : public testing::BeepCountingTest {
     void coloursAndFocus() {
         QtUi ui(state);
         DialogOf(state).MessageText = "\n\nCOLOURS";
-        DialogOf(state).MessageButtons = 2;
+        DialogOf(state).MessageButtons = MessageButtonSet::YesNo;
         WhenMessageShown([&](FormMessage* form) {
             QCOMPARE(form->palette().color(QPalette::Window), QColor(20, 40, 60));
             // The message text is black whatever the background.
@@ -178,7 +178,7 @@ class FormMessageTest : public testing::BeepCountingTest {
         QtUi ui(state);
         DialogOf(state).MessageText = "\n\nBEEP";
         for (int buttons : {1, 2, 0}) {
-            DialogOf(state).MessageButtons = buttons;
+            DialogOf(state).MessageButtons = static_cast<MessageButtonSet>(buttons);
             WhenMessageShown([](FormMessage*) {});
             ui.ShowMessageForm(DialogOf(state));
         }
@@ -206,7 +206,7 @@ class FormMessageTest : public testing::BeepCountingTest {
         QFETCH(bool, answers);
         QtUi ui(state);
         DialogOf(state).MessageText = "\n\nERASE ?";
-        DialogOf(state).MessageButtons = 2;
+        DialogOf(state).MessageButtons = MessageButtonSet::YesNo;
         bool reached = false;
         bool upAfterGesture = false;
         QTimer::singleShot(after, [&] {
@@ -230,7 +230,7 @@ class FormMessageTest : public testing::BeepCountingTest {
         ui.ShowMessageForm(DialogOf(state));
         QVERIFY(reached);
         QCOMPARE(upAfterGesture, !answers);
-        QCOMPARE(DialogOf(state).MessageAnswer, answers ? 1 : 2);
+        QCOMPARE(DialogOf(state).MessageAnswer, answers ? Answer::Yes : Answer::No);
     }
 
     // Enter, and Space on the button with the focus, answer with the default button: the answer
@@ -239,12 +239,15 @@ class FormMessageTest : public testing::BeepCountingTest {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("answer");
-        QTest::newRow("Enter, Yes deletes") << int(YesDestroys) << int(Qt::Key_Return) << int(AnswerNo);
-        QTest::newRow("Space, Yes deletes") << int(YesDestroys) << int(Qt::Key_Space) << int(AnswerNo);
-        QTest::newRow("Enter, Yes acts") << int(YesActs) << int(Qt::Key_Enter) << int(AnswerNo);
+        QTest::newRow("Enter, Yes deletes")
+            << int(MessageKind::YesDestroys) << int(Qt::Key_Return) << int(Answer::No);
+        QTest::newRow("Space, Yes deletes")
+            << int(MessageKind::YesDestroys) << int(Qt::Key_Space) << int(Answer::No);
+        QTest::newRow("Enter, Yes acts")
+            << int(MessageKind::YesActs) << int(Qt::Key_Enter) << int(Answer::No);
         QTest::newRow("Enter, No discards work")
-            << int(NoDiscardsWork) << int(Qt::Key_Return) << int(AnswerYes);
-        QTest::newRow("Enter, OK") << int(ButtonsOk) << int(Qt::Key_Return) << int(AnswerOk);
+            << int(MessageKind::NoDiscardsWork) << int(Qt::Key_Return) << int(Answer::Yes);
+        QTest::newRow("Enter, OK") << int(MessageKind::Ok) << int(Qt::Key_Return) << int(Answer::Ok);
     }
     void enterAnswersWithTheDefault() {
         QFETCH(int, kind);
@@ -256,9 +259,10 @@ class FormMessageTest : public testing::BeepCountingTest {
             QTest::keyClick(form->windowHandle(), static_cast<Qt::Key>(key));
             keyAnswered = !form->isVisible();
         });
-        QCOMPARE(
-            ShowMessage(state, ui, "\nFILES ENCRYPTION: OK !\n\nDO YOU WANT TO DELETE INPUT FILES ?", kind),
-            answer);
+        QCOMPARE(static_cast<int>(
+                     ShowMessage(state, ui, "\nFILES ENCRYPTION: OK !\n\nDO YOU WANT TO DELETE INPUT FILES ?",
+                                 static_cast<MessageKind>(kind))),
+                 answer);
         QVERIFY(keyAnswered);
     }
 
@@ -266,7 +270,7 @@ class FormMessageTest : public testing::BeepCountingTest {
     // a double-click (two clicks 100 ms apart) answers the first only.
     void aDoubleClickAnswersOneOfTwoQuestions() {
         QtUi ui(state);
-        DialogOf(state).MessageButtons = 2;
+        DialogOf(state).MessageButtons = MessageButtonSet::YesNo;
         QStringList secondClicks;
         QTimer::singleShot(ActivationGuardMilliseconds + 100, [&] {
             auto* first = qobject_cast<FormMessage*>(QApplication::activeModalWidget());
@@ -291,15 +295,15 @@ class FormMessageTest : public testing::BeepCountingTest {
                 });
             });
         });
-        std::vector<int> answers;
+        std::vector<Answer> answers;
         for (const char* text : {"FIRST", "SECOND"}) {
             DialogOf(state).MessageText = text;
-            DialogOf(state).MessageAnswer = 0;
+            DialogOf(state).MessageAnswer = Answer::None;
             ui.ShowMessageForm(DialogOf(state));
             answers.push_back(DialogOf(state).MessageAnswer);
         }
         QCOMPARE(secondClicks, (QStringList{"ignored", "answered"}));
-        QCOMPARE(answers, (std::vector<int>{1, 1}));
+        QCOMPARE(answers, (std::vector<Answer>{Answer::Yes, Answer::Yes}));
     }
 
     void theAskingWindowIsLockedWhileTheMessageIsUp() {

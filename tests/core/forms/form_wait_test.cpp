@@ -30,7 +30,7 @@ class FormWaitTest : public QObject {
     void init() { state = State(); }
 
     void stripShowsTheScaledPercentage() {
-        state.Dialog.WaitStyle = 1;
+        state.Dialog.WaitStyle = WaitWindowStyle::Strip;
         state.Dialog.WaitText = "Encrypting...";
         state.Dialog.WaitCentreX = 6000;
         state.Dialog.WaitCentreY = 4500;
@@ -65,7 +65,7 @@ class FormWaitTest : public QObject {
 
     void boxShowsTheProgramNameAndText() {
         state.Look.BackgroundColor = Rgb(1, 2, 3);
-        state.Dialog.WaitStyle = 2;
+        state.Dialog.WaitStyle = WaitWindowStyle::Box;
         state.Dialog.WaitText = "Closing folder";
         state.Dialog.WaitCentreX = 6000;
         state.Dialog.WaitCentreY = 4500;

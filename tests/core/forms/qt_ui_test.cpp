@@ -65,7 +65,7 @@ int RunEndProcessChild(int argc, char** argv) {
     Reporter main("FormMain");
     Reporter hidden("FormMemo");
     main.show();
-    state.Dialog.WaitStyle = 2;
+    state.Dialog.WaitStyle = WaitWindowStyle::Box;
     ui.ShowWaitForm(state.Dialog);
     QTimer::singleShot(0, [&] { ui.EndProcess(7); });
     app.exec();
@@ -103,7 +103,7 @@ class QtUiTest : public QObject {
 
     void waitWindowComesAndGoes() {
         QtUi ui(state);
-        state.Dialog.WaitStyle = 1;
+        state.Dialog.WaitStyle = WaitWindowStyle::Strip;
         state.Dialog.WaitText = "Wiping...";
         ui.ShowWaitForm(state.Dialog);
         FormWait* first = ui.WaitForm();
@@ -240,7 +240,7 @@ class QtUiTest : public QObject {
 
     void refusedFolderNameShowsTheBoxThenAnswersEmpty() {
         QtUi ui(state);
-        state.Dialog.EnterMode = 2;
+        state.Dialog.EnterMode = EntryMode::FolderName;
         ModalScript script;
         QString boxText;
         script.steps.push_back([](QWidget* modal) {

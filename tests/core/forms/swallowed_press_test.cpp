@@ -116,15 +116,16 @@ class SwallowedPressTest : public testing::BeepCountingTest {
         QTest::addColumn<int>("answer");
         // The message form: the button that is not the default is the one that loses something.
         QTest::newRow("message form, Yes deletes, Yes clicked")
-            << "message form" << int(YesDestroys) << "Yes" << int(AnswerNo);
+            << "message form" << int(MessageKind::YesDestroys) << "Yes" << int(Answer::No);
         QTest::newRow("message form, Yes acts, Yes clicked")
-            << "message form" << int(YesActs) << "Yes" << int(AnswerNo);
+            << "message form" << int(MessageKind::YesActs) << "Yes" << int(Answer::No);
         QTest::newRow("message form, No discards work, No clicked")
-            << "message form" << int(NoDiscardsWork) << "No" << int(AnswerYes);
+            << "message form" << int(MessageKind::NoDiscardsWork) << "No" << int(Answer::Yes);
         // The platform's Yes/No/Cancel box asks before replacing a file: No keeps it.
-        QTest::newRow("Yes/No/Cancel box, Yes clicked") << "Yes/No/Cancel box" << 0 << "Yes" << int(AnswerNo);
+        QTest::newRow("Yes/No/Cancel box, Yes clicked")
+            << "Yes/No/Cancel box" << 0 << "Yes" << int(Answer::No);
         QTest::newRow("Yes/No/Cancel box, Cancel clicked")
-            << "Yes/No/Cancel box" << 0 << "Cancel" << int(AnswerNo);
+            << "Yes/No/Cancel box" << 0 << "Cancel" << int(Answer::No);
     }
     void enterAfterASwallowedClickGivesTheSafeAnswer() {
         QFETCH(QString, box);
@@ -142,19 +143,20 @@ class SwallowedPressTest : public testing::BeepCountingTest {
                 platformBox->button(clicked == "Yes" ? QMessageBox::Yes : QMessageBox::Cancel));
         };
         ClickEarlyThenEnter(pressed, before, after);
-        int got = 0;
+        Answer got = Answer::None;
         if (box == "message form") {
-            got = ShowMessage(state, ui, "\n\nDO YOU WANT TO DELETE INPUT FILES ?", kind);
+            got = ShowMessage(state, ui, "\n\nDO YOU WANT TO DELETE INPUT FILES ?",
+                              static_cast<MessageKind>(kind));
         } else {
             const QuestionAnswer reply =
                 AskYesNoCancelBox("Confirm File Overwrite", "Replace file:\nnotes.txt");
-            got = reply == QuestionAnswer::Yes  ? AnswerYes
-                  : reply == QuestionAnswer::No ? AnswerNo
-                                                : AnswerNone;
+            got = reply == QuestionAnswer::Yes  ? Answer::Yes
+                  : reply == QuestionAnswer::No ? Answer::No
+                                                : Answer::None;
         }
         QVERIFY(before.up);
         QVERIFY(after.up);
-        QCOMPARE(got, answer);
+        QCOMPARE(static_cast<int>(got), answer);
         QCOMPARE(after.focus, before.focus);
         QCOMPARE(after.defaultButton, before.defaultButton);
     }
@@ -207,24 +209,24 @@ class SwallowedPressTest : public testing::BeepCountingTest {
         if (dialog == "input-file choice") {
             WriteWhole(folder + "carrier.exe", "program and archive");
             DialogOf(state).WorkFolder = folder;
-            DialogOf(state).ArchiveKind = 1;
+            DialogOf(state).ArchiveKind = ArchiveType::Carrier;
             ListsOf(state).DecodedFileName = "carrier.exe";
             ShowInputFileDialog(state, ui);
             got = QString::fromStdString(ReadWhole(folder + "carrier.exe"));
         } else if (dialog == "archive-kind choice") {
             ShowArchiveKindDialog(state);
-            got = QString::number(DialogOf(state).ArchiveKind);
+            got = QString::number(static_cast<int>(DialogOf(state).ArchiveKind));
         } else if (dialog == "password-use choice") {
             ShowPasswordUseChoice(state, ui);
             got = QString::number(FolderOf(state).FolderPasswordChoice);
         } else if (dialog == "dropped-files choice") {
             ShowDropChoiceDialog(state);
-            got = QString::number(DialogOf(state).DropActionChoice);
+            got = QString::number(static_cast<int>(DialogOf(state).DropActionChoice));
         } else if (dialog == "transfer choice") {
             NoClipboard clipboard;
             NoMemoryDisplay display;
             MemoryOf(state).RememberedFilePassword = SecretBytes("old");
-            DialogOf(state).MemoryTransferMode = TransferCopy;
+            DialogOf(state).MemoryTransferMode = TransferMode::Copy;
             DialogOf(state).MemoryTransferText = SecretBytes("new");
             ShowMemoryTransfer(state, ui, clipboard, display);
             got = QString::fromStdString(std::string(MemoryOf(state).RememberedFilePassword.view()));
@@ -252,8 +254,8 @@ class SwallowedPressTest : public testing::BeepCountingTest {
             QTest::mouseClick(form->okYesButton, Qt::LeftButton);
             if (form->isVisible()) form->close();
         });
-        QCOMPARE(ShowMessage(state, ui, "\n\nDO YOU WANT TO DELETE INPUT FILES ?", YesDestroys),
-                 int(AnswerYes));
+        QCOMPARE(ShowMessage(state, ui, "\n\nDO YOU WANT TO DELETE INPUT FILES ?", MessageKind::YesDestroys),
+                 Answer::Yes);
     }
 };
 

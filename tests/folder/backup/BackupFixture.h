@@ -127,7 +127,7 @@ class UserUi : public ScriptedUi {
   public:
     FakeMedia* media = nullptr;
     // Answers a message before the default does; nothing leaves it to the default.
-    std::function<std::optional<int>(const std::string& text)> react;
+    std::function<std::optional<Answer>(const std::string& text)> react;
     void ShowMessageForm(DialogExchange& cells) override {
         messages.push_back(cells.MessageText);
         messageButtons.push_back(cells.MessageButtons);
@@ -141,7 +141,7 @@ class UserUi : public ScriptedUi {
             if (cells.MessageText.rfind(prefix, 0) == 0)
                 media->inserted = std::stoi(cells.MessageText.substr(prefix.size())) - 1;
         }
-        cells.MessageAnswer = AnswerYes;
+        cells.MessageAnswer = Answer::Yes;
     }
 };
 

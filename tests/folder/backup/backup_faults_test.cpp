@@ -91,8 +91,8 @@ TEST_F(BackupFaultTest, ADiskBackupLeavesThePreviousBackupOrTheWholeNewOne) {
 
 TEST_F(BackupFaultTest, ADiskRestoreLeavesTheSessionsAsBeforeOrWithTheWholeBackupInPlace) {
     Write(target + "/(abcdefgh).H.bak", data);
-    user.react = [](const std::string& text) -> std::optional<int> {
-        if (text.find("DELETE BACKUP FILE") != std::string::npos) return AnswerNo;
+    user.react = [](const std::string& text) -> std::optional<Answer> {
+        if (text.find("DELETE BACKUP FILE") != std::string::npos) return Answer::No;
         return std::nullopt;
     };
     RunFaultTable({
@@ -180,8 +180,8 @@ class RestoreKillTest : public BackupFaultTest {
     void SetUp() override {
         BackupFaultTest::SetUp();
         Write(target + "/(abcdefgh).H.bak", data);
-        user.react = [](const std::string& text) -> std::optional<int> {
-            if (text.find("DELETE BACKUP FILE") != std::string::npos) return AnswerNo;
+        user.react = [](const std::string& text) -> std::optional<Answer> {
+            if (text.find("DELETE BACKUP FILE") != std::string::npos) return Answer::No;
             return std::nullopt;
         };
     }

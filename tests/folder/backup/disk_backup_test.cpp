@@ -32,8 +32,8 @@ TEST_F(DiskBackupTest, RoundTripRestoresTheDataFileByteForByteAndKeepsTheReplace
 
     Write(InLocation(".dat"), "changed since the backup");
     user.messages.clear();
-    user.react = [](const std::string& text) -> std::optional<int> {
-        if (text.find("DELETE BACKUP FILE") != std::string::npos) return AnswerNo;
+    user.react = [](const std::string& text) -> std::optional<Answer> {
+        if (text.find("DELETE BACKUP FILE") != std::string::npos) return Answer::No;
         return std::nullopt;
     };
     ASSERT_EQ(Click(FolderBackupCommand::Restore), BackupOutcome::Done);
@@ -158,7 +158,7 @@ TEST_F(DiskBackupTest, TheWindowAndThePasswordDialog) {
     EXPECT_EQ(Click(FolderBackupCommand::Make), BackupOutcome::Done);
     EXPECT_EQ(fui.calls, (std::vector<std::string>{"password", "disable", "enable"}));
     EXPECT_EQ(DialogOf(st).PasswordPrompt, "Password");
-    EXPECT_EQ(DialogOf(st).MemoPickAllowed, -1);
+    EXPECT_EQ(DialogOf(st).MemoPickAllowed, true);
     EXPECT_EQ(longWork, 1);
     EXPECT_FALSE(LongWorkRunning(st));
     EXPECT_FALSE(user.waitShown);

@@ -118,14 +118,14 @@ TEST_F(FloppyTest, TheSetsFolderIsFoundAgainOnEveryDiskAndMadeWhereItIsMissing) 
 }
 
 TEST_F(FloppyTest, TheDiskWrittenLastStillInTheDriveBringsChangeDisk) {
-    for (const int answer : {AnswerYes, AnswerNo}) {
-        const std::string what = answer == AnswerYes ? "Yes" : "No";
+    for (const Answer answer : {Answer::Yes, Answer::No}) {
+        const std::string what = answer == Answer::Yes ? "Yes" : "No";
         ClearLocation();
         FreshDisks("change" + what, 2);
         PutSessions(RandomBytes(1457661, 6));
         user.messages.clear();
-        user.react = [&](const std::string& text) -> std::optional<int> {
-            if (text == "\n\nINSERT DISK NUMBER 2") return AnswerOk;  // the user leaves disk 1 in
+        user.react = [&](const std::string& text) -> std::optional<Answer> {
+            if (text == "\n\nINSERT DISK NUMBER 2") return Answer::Ok;  // the user leaves disk 1 in
             if (text == "\nCHANGE DISK !\n\nDO YOU WANT TO PROCEED ?") {
                 media.inserted = 1;
                 return answer;
@@ -133,14 +133,14 @@ TEST_F(FloppyTest, TheDiskWrittenLastStillInTheDriveBringsChangeDisk) {
             return std::nullopt;
         };
         EXPECT_EQ(Click(FolderBackupCommand::Make),
-                  answer == AnswerYes ? BackupOutcome::Done : BackupOutcome::Stopped)
+                  answer == Answer::Yes ? BackupOutcome::Done : BackupOutcome::Stopped)
             << what;
         ASSERT_GE(user.messages.size(), 4u);
         EXPECT_EQ(user.messages[2], "\n\nINSERT DISK NUMBER 2") << what;
         EXPECT_EQ(user.messages[3], "\nCHANGE DISK !\n\nDO YOU WANT TO PROCEED ?") << what;
         // An abandoned set keeps the disks written so far.
         EXPECT_EQ(FileLength(DiskFile(1, 1)), FloppyDiskBytes) << what;
-        EXPECT_EQ(PathExists(DiskFile(2, 2)), answer == AnswerYes) << what;
+        EXPECT_EQ(PathExists(DiskFile(2, 2)), answer == Answer::Yes) << what;
     }
 }
 
@@ -148,10 +148,10 @@ TEST_F(FloppyTest, AnEmptyDriveBringsDriveNotReadyUntilADiskIsIn) {
     FreshDisks("ready", 1);
     PutSessions("one small folder");
     int notReady = 0;
-    user.react = [&](const std::string& text) -> std::optional<int> {
+    user.react = [&](const std::string& text) -> std::optional<Answer> {
         if (text == "\n\nINSERT DISK NUMBER 1") {
             media.inserted = -1;
-            return AnswerOk;
+            return Answer::Ok;
         }
         if (text == "\n\nDRIVE NOT READY" && ++notReady == 2) media.inserted = 0;
         return std::nullopt;
@@ -163,12 +163,12 @@ TEST_F(FloppyTest, AnEmptyDriveBringsDriveNotReadyUntilADiskIsIn) {
     // Closing the box instead of OK gives up.
     ::unlink(DiskFile(1, 1).c_str());
     notReady = 0;
-    user.react = [&](const std::string& text) -> std::optional<int> {
+    user.react = [&](const std::string& text) -> std::optional<Answer> {
         if (text == "\n\nINSERT DISK NUMBER 1") {
             media.inserted = -1;
-            return AnswerOk;
+            return Answer::Ok;
         }
-        if (text == "\n\nDRIVE NOT READY") return AnswerNone;
+        if (text == "\n\nDRIVE NOT READY") return Answer::None;
         return std::nullopt;
     };
     EXPECT_EQ(Click(FolderBackupCommand::Make), BackupOutcome::Stopped);
@@ -182,7 +182,7 @@ TEST_F(FloppyTest, FreeSpaceDecidesBetweenWritingFormattingAndRefusing) {
         const char* name;
         std::int64_t capacity;
         bool fileOnDisk;
-        int formatAnswer;
+        Answer formatAnswer;
         bool formatEmpties;
         std::vector<std::string> after;  // the messages after INSERT DISK NUMBER 1
         BackupOutcome outcome;
@@ -190,22 +190,22 @@ TEST_F(FloppyTest, FreeSpaceDecidesBetweenWritingFormattingAndRefusing) {
         {"too large",
          FloppyDiskBytes + 1,
          false,
-         AnswerYes,
+         Answer::Yes,
          false,
          {"\n\nABORT: DRIVE NOT VALID"},
          BackupOutcome::Stopped},
         {"formatted",
          FloppyDiskBytes,
          true,
-         AnswerYes,
+         Answer::Yes,
          true,
          {format, utility, "\n\nBACKUP:     OK !"},
          BackupOutcome::Done},
-        {"not formatted", FloppyDiskBytes, true, AnswerNo, false, {format}, BackupOutcome::Stopped},
+        {"not formatted", FloppyDiskBytes, true, Answer::No, false, {format}, BackupOutcome::Stopped},
         {"defective",
          FloppyDiskBytes - 512,
          true,
-         AnswerYes,
+         Answer::Yes,
          true,
          {format, utility, "\n\nSORRY: DEFECTIVE FLOPPY DISK !"},
          BackupOutcome::Stopped},
@@ -218,7 +218,7 @@ TEST_F(FloppyTest, FreeSpaceDecidesBetweenWritingFormattingAndRefusing) {
         if (c.fileOnDisk) Write(used, "a file the user left");
         PutSessions("a folder of some bytes");
         user.messages.clear();
-        user.react = [&](const std::string& text) -> std::optional<int> {
+        user.react = [&](const std::string& text) -> std::optional<Answer> {
             if (text == format) return c.formatAnswer;
             if (text == utility && c.formatEmpties) ::unlink(used.c_str());
             return std::nullopt;
@@ -283,10 +283,10 @@ TEST_F(FloppyRestoreTest, ARestoreAnsweredNoOrFailingChangesNothing) {
         Write(DiskFile(2, 2), c.disk2);
         user.messages.clear();
         media.inserted = -1;
-        user.react = [&](const std::string& text) -> std::optional<int> {
+        user.react = [&](const std::string& text) -> std::optional<Answer> {
             if (c.noAtDisk && text == "\nINSERT BACKUP DISK NUMBER " + std::to_string(c.noAtDisk) +
                                           "\n\nDO YOU WANT TO PROCEED ?")
-                return AnswerNo;
+                return Answer::No;
             return std::nullopt;
         };
         EXPECT_EQ(Click(FolderBackupCommand::Restore), c.outcome) << c.name;
@@ -299,7 +299,7 @@ TEST_F(FloppyRestoreTest, ARestoreAnsweredNoOrFailingChangesNothing) {
 
 TEST_F(FloppyRestoreTest, ARestoreACrashCutShortIsClearedByTheNext) {
     Write(RestoringPath(st, Base), "half a restore");
-    user.react = [&](const std::string&) -> std::optional<int> { return AnswerNo; };
+    user.react = [&](const std::string&) -> std::optional<Answer> { return Answer::No; };
     EXPECT_EQ(Click(FolderBackupCommand::Restore), BackupOutcome::Stopped);
     ExpectNothingChanged("answered No");
 }

@@ -483,7 +483,7 @@ class FolderWindowsTest : public QObject {
 
         // OK with no row chosen beeps and stays; then a row, Yes: the names are swapped.
         list();
-        ui.messageAnswers = {1};
+        ui.messageAnswers = {Answer::Yes};
         const int beeps = ui.beeps;
         WhenModalNamed("FormRecover", [this, beeps](QWidget* dialog) {
             auto* recover = static_cast<FormRecover*>(dialog);
@@ -511,7 +511,7 @@ class FolderWindowsTest : public QObject {
 
         // Delete, answered Yes: the session goes, the answer is 0.
         list();
-        ui.messageAnswers = {1};
+        ui.messageAnswers = {Answer::Yes};
         WhenModalNamed("FormRecover", [this](QWidget* dialog) {
             auto* recover = static_cast<FormRecover*>(dialog);
             for (int row = 0; row < 2; ++row)

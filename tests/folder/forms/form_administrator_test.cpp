@@ -228,7 +228,7 @@ class FormAdministratorTest : public QObject {
     void RemoveEmptiesTheRowAndTheFile() {
         FormAdministrator form(state, ui, *wiring);
         form.show();
-        ui.messageAnswers = {AnswerYes};
+        ui.messageAnswers = {Answer::Yes};
         Click(form.removeButtons[4]);
         QCOMPARE(form.passwordLabels[4]->text(), QString());
         QCOMPARE(form.folderNameLabels[4]->text(), QString());

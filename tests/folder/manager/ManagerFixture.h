@@ -56,14 +56,14 @@ class ScriptedManager : public WindowlessFolderUi,
     std::function<void()> inAdministrator;
     // "dialog Caption|Prompt|kind", "administrator", "file list", "timer on", ...
     std::vector<std::string> events;
-    // Whether each password dialog would offer the memory button (PasswordIsNew 0).
+    // Whether each password dialog would offer the memory button (PasswordIsNew false).
     std::vector<bool> memoryOffered;
 
     bool ShowPasswordDialog() override {
         const DialogExchange& d = DialogOf(st_);
         events.push_back("dialog " + d.DialogCaption + "|" + d.PasswordPrompt + "|" +
                          std::to_string(d.PasswordKind));
-        memoryOffered.push_back(d.PasswordIsNew == 0);
+        memoryOffered.push_back(!d.PasswordIsNew);
         std::string typed;
         if (!passwords.empty()) {
             typed = passwords.front();

@@ -44,7 +44,7 @@ TEST_F(ManagerCommand, RefusalsBeforeThePasswordIsAsked) {
     struct Case {
         const char* what;
         std::function<void()> arrange;
-        std::vector<int> answers;
+        std::vector<Answer> answers;
         std::string firstMessage;
     };
     const std::vector<Case> cases = {
@@ -59,11 +59,11 @@ TEST_F(ManagerCommand, RefusalsBeforeThePasswordIsAsked) {
          "\nSORRY: OPTION DISABLED (LOW SCREEN RESOLUTION) !\n\nSET 800x600 SCREEN RESOLUTION AT LEAST !"},
         {"folder open, No",
          [&] { ProcessOf(st).OpenFolderFileBase = "(abcdefgh)"; },
-         {AnswerNo},
+         {Answer::No},
          "\nWARNING: A FOLDER IS OPEN ALREADY !\n\nDO YOU WANT TO PROCEED ?"},
         {"folder open, Yes then No",
          [&] { ProcessOf(st).OpenFolderFileBase = "(abcdefgh)"; },
-         {AnswerYes, AnswerNo},
+         {Answer::Yes, Answer::No},
          "\nWARNING: A FOLDER IS OPEN ALREADY !\n\nDO YOU WANT TO PROCEED ?"},
     };
     for (const Case& c : cases) {
@@ -89,7 +89,7 @@ TEST_F(ManagerCommand, RefusalsBeforeThePasswordIsAsked) {
 TEST_F(ManagerCommand, EightHundredPixelsAndAnOpenFolderLeftOnDiskGoOn) {
     host.screenWidth = 800;
     ProcessOf(st).OpenFolderFileBase = "(abcdefgh)";
-    ui.messageAnswers = {AnswerYes, AnswerYes};
+    ui.messageAnswers = {Answer::Yes, Answer::Yes};
     MemoryOf(st).RememberedFolderPassword = "folder";
     Open();  // the password dialog is cancelled
     EXPECT_EQ(host.Dialogs(), 1);
@@ -102,7 +102,7 @@ TEST_F(ManagerCommand, EightHundredPixelsAndAnOpenFolderLeftOnDiskGoOn) {
 
 TEST_F(ManagerCommand, NewFileUnderAConfirmedGlobalPassword) {
     host.passwords = {"global", "global"};
-    ui.messageAnswers = {AnswerYes};
+    ui.messageAnswers = {Answer::Yes};
     Open();
     EXPECT_EQ(ui.messages,
               std::vector<std::string>{"\n\nDO YOU WANT TO CREATE A NEW PASSWORD MANAGER FILE ?"});
@@ -111,7 +111,7 @@ TEST_F(ManagerCommand, NewFileUnderAConfirmedGlobalPassword) {
     EXPECT_TRUE(host.Saw("dialog New password manager|Confirm global password|3"));
     // The first entry may come from memory; its confirmation must be typed.
     EXPECT_EQ(host.memoryOffered, (std::vector<bool>{true, false}));
-    EXPECT_EQ(DialogOf(st).PasswordIsNew, 0);
+    EXPECT_EQ(DialogOf(st).PasswordIsNew, false);
     EXPECT_EQ(Read(ManagerPath()), ManagerCreatedBytes(st, "global"));
     EXPECT_TRUE(host.Saw("administrator"));
     EXPECT_TRUE(ProcessOf(st).ManagerUnlocked);
@@ -128,7 +128,7 @@ TEST_F(ManagerCommand, NewFileUnderAConfirmedGlobalPassword) {
 
 TEST_F(ManagerCommand, AConfirmationThatDiffersCreatesNothingAndLocks) {
     host.passwords = {"global", "globel"};
-    ui.messageAnswers = {AnswerYes};
+    ui.messageAnswers = {Answer::Yes};
     Open();
     EXPECT_FALSE(PathExists(ManagerPath()));
     EXPECT_FALSE(host.Saw("administrator"));
@@ -170,7 +170,7 @@ TEST_F(ManagerCommand, AFileThatCannotBeOpenedIsNeverReplacedByANewOne) {
         host.events.clear();
         host.passwords = {"G", "G"};
         ui = {};
-        ui.messageAnswers = {AnswerYes};
+        ui.messageAnswers = {Answer::Yes};
         const testing::ScopedFaultPlan installed(plan);
         Open();
     };
@@ -302,21 +302,21 @@ class DeleteAction : public ManagerCommand {
 // every byte where it was.
 TEST_F(DeleteAction, RemovesTheFolderTheDataFileNamesOnlyAfterYesAndKeepsTheDataFile) {
     const std::string data = MakeDataFile("pw", "Holiday");
-    for (const std::vector<int>& answers : {std::vector<int>{}, std::vector<int>{AnswerNo}}) {
+    for (const std::vector<Answer>& answers : {std::vector<Answer>{}, std::vector<Answer>{Answer::No}}) {
         Write(Folder("drive/Holiday") + "/photo", "bytes");
         Write(Folder("drive/Holiday/new") + "/added since the open", "the user's work");
         ui = {};
         ui.messageAnswers = {answers.begin(), answers.end()};
         Delete("pw");
         EXPECT_EQ(ui.messages, std::vector<std::string>{DeleteOpenFolderQuestion});
-        EXPECT_EQ(ui.messageButtons, std::vector<int>{ButtonsYesNo});
+        EXPECT_EQ(ui.messageButtons, std::vector<MessageButtonSet>{MessageButtonSet::YesNo});
         EXPECT_EQ(Read(drive + "Holiday/photo"), "bytes");
         EXPECT_EQ(Read(drive + "Holiday/new/added since the open"), "the user's work");
         EXPECT_EQ(NamesIn(drive + "Holiday"), (std::vector<std::string>{"new", "photo"}));
         EXPECT_TRUE(KeysOf(st).FolderFileBase.empty());
     }
     ui = {};
-    ui.messageAnswers = {AnswerYes};
+    ui.messageAnswers = {Answer::Yes};
     Delete("pw");
     EXPECT_EQ(ui.messages, std::vector<std::string>{DeleteOpenFolderQuestion});
     EXPECT_FALSE(PathExists(drive + "Holiday"));
@@ -336,7 +336,7 @@ TEST_F(DeleteAction, TheOpensNoteGoesWithTheFolderAtEveryStandard) {
         Write(Folder("drive/Holiday/new") + "/added since the open", "the user's work");
         NoteFolderOpened(st, BaseOf("pw"), drive + "Holiday");
         ui = {};
-        ui.messageAnswers = {AnswerYes};
+        ui.messageAnswers = {Answer::Yes};
         Delete("pw");
         EXPECT_EQ(ui.messages, std::vector<std::string>{DeleteOpenFolderQuestion});
         EXPECT_FALSE(PathExists(drive + "Holiday"));
@@ -381,7 +381,7 @@ TEST_F(DeleteAction, WithoutADataFileAsksForTheNameAndRemovesOnlyAfterYes) {
     struct Case {
         const char* what;
         std::string typed;
-        std::vector<int> answers;
+        std::vector<Answer> answers;
         bool removed;
         std::string message;
     };
@@ -389,8 +389,8 @@ TEST_F(DeleteAction, WithoutADataFileAsksForTheNameAndRemovesOnlyAfterYes) {
         {"cancelled", "", {}, false, ""},
         {"a path", "../drive", {}, false, "\n\nERROR:  <../drive> FOLDER IS A LINK OR A MOUNT POINT !"},
         {"missing", "nowhere", {}, false, "\n\n<Nowhere> FOLDER DOESN'T EXIST ON "},
-        {"answered No", "TRAVEL", {AnswerNo}, false, "\nENCRYPTED FILES NOT FOUND."},
-        {"answered Yes", "travel", {AnswerYes}, true, "\nENCRYPTED FILES NOT FOUND."},
+        {"answered No", "TRAVEL", {Answer::No}, false, "\nENCRYPTED FILES NOT FOUND."},
+        {"answered Yes", "travel", {Answer::Yes}, true, "\nENCRYPTED FILES NOT FOUND."},
     };
     for (const Case& c : cases) {
         Folder("drive/Travel");
@@ -420,13 +420,13 @@ TEST_F(ManagerCommand, EraseAsksTwiceDeletesTheFileAndLocks) {
     ProcessOf(st).ManagerUnlocked = true;
     MemoryOf(st).RememberedManagerPassword = "G";
     ui = {};
-    ui.messageAnswers = {AnswerYes, AnswerNo};
+    ui.messageAnswers = {Answer::Yes, Answer::No};
     ErasePasswordManager(st, ui, host);
     EXPECT_TRUE(PathExists(ManagerPath()));
     EXPECT_TRUE(ProcessOf(st).ManagerUnlocked);
 
     ui = {};
-    ui.messageAnswers = {AnswerYes, AnswerYes};
+    ui.messageAnswers = {Answer::Yes, Answer::Yes};
     ErasePasswordManager(st, ui, host);
     EXPECT_FALSE(PathExists(ManagerPath()));
     ExpectSameRows(ManagerOf(st), ManagerSlots{});
@@ -442,7 +442,7 @@ TEST_F(ManagerCommand, CreatingAFileLeavesNoneOrAWholeOneWhateverFails) {
             ProcessOf(st).ManagerUnlocked = false;
             KeysOf(st).ManagerPassword.clear();
             ui = {};
-            ui.messageAnswers = {AnswerYes};
+            ui.messageAnswers = {Answer::Yes};
             host.passwords = {"global", "global"};
         },
         [&] {
@@ -492,7 +492,7 @@ TEST_F(DeleteAction, ADataFileThatCannotBeLookedAtIsNoMissingOne) {
         FaultPlan plan;
         plan.FailCall(FaultKind::Open, 1, error);
         ui = {};
-        ui.messageAnswers = {AnswerNo};
+        ui.messageAnswers = {Answer::No};
         ui.enterAnswers = {"Holiday"};
         {
             const testing::ScopedFaultPlan installed(plan);

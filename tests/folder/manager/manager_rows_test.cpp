@@ -138,7 +138,7 @@ TEST_F(ManagerRows, RemoveKeepsTheOtherRowsByteForByte) {
     const ManagerSlots rows = Rows({{0, "pw a", "A"}, {2, "pw b", "B"}, {5, "pw c", "C"}});
     ManagerSession session = Unlocked(rows);
     const std::string before = Read(ManagerPath());
-    ui.messageAnswers = {AnswerYes};
+    ui.messageAnswers = {Answer::Yes};
 
     ASSERT_TRUE(RemoveManagerRow(st, ui, host, session, 2));
     EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nARE YOU SURE TO ERASE FOLDER N\xB0 3 SETTINGS ?"});
@@ -162,7 +162,7 @@ TEST_F(ManagerRows, RemoveAnsweredNoOrOnAnEmptyRowChangesNothing) {
 
     EXPECT_FALSE(RemoveManagerRow(st, ui, host, session, 0));
     EXPECT_TRUE(ui.messages.empty());
-    ui.messageAnswers = {AnswerNo};
+    ui.messageAnswers = {Answer::No};
     EXPECT_FALSE(RemoveManagerRow(st, ui, host, session, 1));
     EXPECT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(Read(ManagerPath()), before);
@@ -171,7 +171,7 @@ TEST_F(ManagerRows, RemoveAnsweredNoOrOnAnEmptyRowChangesNothing) {
 
 TEST_F(ManagerRows, RemoveOnAMissingFileWritesTheRowsLeft) {
     ManagerSession session = Unlocked(Rows({{1, "pw one", "One"}, {4, "pw two", "Two"}}), false);
-    ui.messageAnswers = {AnswerYes};
+    ui.messageAnswers = {Answer::Yes};
     ASSERT_TRUE(RemoveManagerRow(st, ui, host, session, 4));
     ExpectSameRows(OnDisk(), Rows({{1, "pw one", "One"}}));
 }
@@ -179,7 +179,7 @@ TEST_F(ManagerRows, RemoveOnAMissingFileWritesTheRowsLeft) {
 TEST_F(ManagerRows, LeavingWithNoRowDeletesTheFileAndLocks) {
     ManagerSession session = Unlocked(Rows({{1, "pw", "Name"}}));
     MemoryOf(st).RememberedManagerPassword = "G";
-    ui.messageAnswers = {AnswerYes};
+    ui.messageAnswers = {Answer::Yes};
     ASSERT_TRUE(RemoveManagerRow(st, ui, host, session, 1));
     ManagerBack(st, ui, host, session);
     EXPECT_EQ(ui.messages.back(), "\n\nWARNING: Dorvane DOESN'T SAVE AN EMPTY PASSWORD MEMO FILE !");
@@ -305,7 +305,7 @@ TEST_F(ManagerRows, RemoveLeavesTheFileBeforeOrAfterWhateverFails) {
         [&] {
             session = Unlocked(rows);
             ui = {};
-            ui.messageAnswers = {AnswerYes};
+            ui.messageAnswers = {Answer::Yes};
         },
         [&] {
             removed = RemoveManagerRow(st, ui, host, session, 6);

@@ -218,8 +218,9 @@ TEST_F(CloseRemnantTest, TheRemnantTakesTheFirstFreeName) {
 // lack what the data file holds: it replaces it only when the user says Yes.
 TEST_F(CloseRemnantTest, ATreeNotOpenedFromTheDataFileReplacesItOnlyOnYes) {
     for (const bool emptyTree : {false, true}) {
-        for (const int answer : {AnswerNo, AnswerNone, AnswerYes}) {
-            SCOPED_TRACE(std::string(emptyTree ? "empty" : "one file") + " answer " + std::to_string(answer));
+        for (const Answer answer : {Answer::No, Answer::None, Answer::Yes}) {
+            SCOPED_TRACE(std::string(emptyTree ? "empty" : "one file") + " answer " +
+                         std::to_string(static_cast<int>(answer)));
             std::filesystem::remove_all(drive);
             ::mkdir(drive.c_str(), 0700);
             Write(Session(".dat"), previous);
@@ -234,7 +235,7 @@ TEST_F(CloseRemnantTest, ATreeNotOpenedFromTheDataFileReplacesItOnlyOnYes) {
             const CloseOutcome outcome = CloseNow();
             ASSERT_FALSE(ui.messages.empty());
             EXPECT_EQ(ui.messages[0], CloseNotOpenedQuestion);
-            if (answer == AnswerYes) {
+            if (answer == Answer::Yes) {
                 EXPECT_EQ(outcome, CloseOutcome::Closed);
                 EXPECT_EQ(Read(Session(".old")), previous);
                 EXPECT_FALSE(PathExists(drive + "Docs"));
@@ -277,7 +278,7 @@ TEST_F(CloseRemnantTest, NoNoteOutlivesAWipeFinishedByTheNextStart) {
             if (!PathExists(drive + "Docs")) MakeTree(3000, 61);
             NoteFolderOpened(st, base, drive + "Docs");
             KeysOf(st).FolderFileBase = base;
-            ui.messageAnswers = {AnswerYes};
+            ui.messageAnswers = {Answer::Yes};
             ASSERT_EQ(RunKilledAtNamedStep(step, [&] { CloseNow(); }), ChildEnd::Killed);
             RepairAfterInterruption(st, ui);
             EXPECT_FALSE(PathExists(drive + "Docs"));

@@ -111,7 +111,7 @@ TEST_F(CloseTest, EveryRefusalLeavesDataFileSessionsAndTreeAsTheyWere) {
         {"read-only answered No",
          [&] {
              SettingsOf(st).ReadOnlyFolder = 1;
-             ui.messageAnswers.push_back(2);
+             ui.messageAnswers.push_back(Answer::No);
          },
          CloseReadOnlyQuestion},
         {"folder holding the work directory",

@@ -233,7 +233,7 @@ TEST_F(SessionsTest, ListFolderFilesGivesBareNamesUnderTheWaitWindow) {
     EXPECT_EQ(ListsOf(st).SessionFiles[2], "(aaaaaaaa).dat");
     EXPECT_EQ(ListsOf(st).SessionFiles[3], "");
     EXPECT_EQ(ui.waitTexts, (std::vector<std::string>{"Working. Wait....."}));
-    EXPECT_EQ(DialogOf(st).WaitStyle, 2);
+    EXPECT_EQ(DialogOf(st).WaitStyle, WaitWindowStyle::Box);
     EXPECT_FALSE(ui.waitShown);
     EXPECT_EQ(ui.busyDepth, 0);
 }

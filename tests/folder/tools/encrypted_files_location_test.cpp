@@ -177,7 +177,7 @@ TEST_F(LocationTest, TheSameFolderByAnyRoadIsSavedAndNothingIsAskedOrDeleted) {
     ASSERT_EQ(::symlink(oldFolder.c_str(), link.c_str()), 0);
     for (const std::string& pick : {oldFolder, oldFolder + "/", link, home.Path("old/../old")}) {
         // Answers that would confirm every question, should one be asked.
-        ui.messageAnswers = {AnswerYes, AnswerYes, AnswerYes};
+        ui.messageAnswers = {Answer::Yes, Answer::Yes, Answer::Yes};
         st.Settings.PrivateFolderLocation = oldFolder;
         Run(pick);
         EXPECT_TRUE(ui.messages.empty()) << pick;
@@ -192,14 +192,14 @@ TEST_F(LocationTest, DecliningTheMoveOrAReadOnlyFolderKeepsTheFilesInTheOldFolde
     const auto before = FilesIn(oldFolder);
     const struct {
         int readOnly;
-        std::vector<int> answers;
+        std::vector<Answer> answers;
         std::vector<std::string> messages;
     } cases[] = {
-        {0, {AnswerNo}, {MoveQuestion}},
+        {0, {Answer::No}, {MoveQuestion}},
         {0, {}, {MoveQuestion}},  // closed without an answer
-        {1, {AnswerNo}, {MoveQuestion}},
+        {1, {Answer::No}, {MoveQuestion}},
         {1,
-         {AnswerYes},
+         {Answer::Yes},
          {MoveQuestion,
           "\nSORRY: YOU ARE NOT AUTHORIZED TO MOVE A READ-ONLY FOLDER !\n\n"
           "(BECAUSE SETUP READ-ONLY FLAG IS SETTLED <ON>)"}},
@@ -223,7 +223,7 @@ TEST_F(LocationTest, MoveTakesTheSessionFilesButNeverTheLogs) {
     const auto before = FilesIn(oldFolder);
     const auto inode = IdentityOf(oldFolder + "/(qrstuvwx).dat");
     const std::string newFolder = Folder("new");
-    ui.messageAnswers = {AnswerYes};
+    ui.messageAnswers = {Answer::Yes};
     Run(newFolder);
 
     EXPECT_EQ(ui.messages, std::vector<std::string>{MoveQuestion});
@@ -248,7 +248,7 @@ TEST_F(LocationTest, AConfirmedOverwriteReplacesSessionFilesAndKeepsTheNewFolder
     Write(newFolder + "/(abcdefgh).dat", "older data of a in the new folder");
     Write(newFolder + "/(abcdefgh).log", "the new folder's log\r\n");
     Write(newFolder + "/(zzzzzzzz).dat", "another folder's data");
-    ui.messageAnswers = {AnswerYes, AnswerYes, AnswerYes};
+    ui.messageAnswers = {Answer::Yes, Answer::Yes, Answer::Yes};
     Run(newFolder);
 
     EXPECT_EQ(ui.messages, (std::vector<std::string>{MoveQuestion, OverwriteQuestion, SureQuestion}));
@@ -266,9 +266,9 @@ TEST_F(LocationTest, AnOverwriteNotConfirmedTwiceDeletesAndMovesNothing) {
     Write(newFolder + "/(abcdefgh).old", "older session in the new folder");
     const auto oldBefore = FilesIn(oldFolder);
     const auto newBefore = FilesIn(newFolder);
-    for (const std::vector<int>& answers :
-         {std::vector<int>{AnswerYes, AnswerNo}, std::vector<int>{AnswerYes, AnswerYes, AnswerNo},
-          std::vector<int>{AnswerYes, AnswerYes}}) {
+    for (const std::vector<Answer>& answers : {std::vector<Answer>{Answer::Yes, Answer::No},
+                                               std::vector<Answer>{Answer::Yes, Answer::Yes, Answer::No},
+                                               std::vector<Answer>{Answer::Yes, Answer::Yes}}) {
         st.Settings.PrivateFolderLocation = oldFolder;
         ui.messageAnswers = {answers.begin(), answers.end()};
         Run(newFolder);
@@ -281,7 +281,7 @@ TEST_F(LocationTest, ALogAloneInTheNewFolderIsNoConflict) {
     PutOldFiles();
     const std::string newFolder = Folder("new");
     Write(newFolder + "/(abcdefgh).log", "the new folder's log\r\n");
-    ui.messageAnswers = {AnswerYes};
+    ui.messageAnswers = {Answer::Yes};
     Run(newFolder);
     EXPECT_EQ(ui.messages, std::vector<std::string>{MoveQuestion});
     EXPECT_EQ(Read(newFolder + "/(abcdefgh).log"), "the new folder's log\r\n");
@@ -294,7 +294,7 @@ TEST_F(LocationTest, ATargetThatIsTheSourceFileItselfIsNeverDeleted) {
     Write(oldFolder + "/(abcdefgh).dat", "the only copy");
     const std::string newFolder = Folder("new");
     ASSERT_EQ(::link((oldFolder + "/(abcdefgh).dat").c_str(), (newFolder + "/(abcdefgh).dat").c_str()), 0);
-    ui.messageAnswers = {AnswerYes, AnswerYes, AnswerYes};
+    ui.messageAnswers = {Answer::Yes, Answer::Yes, Answer::Yes};
     Run(newFolder);
     EXPECT_EQ(Read(newFolder + "/(abcdefgh).dat"), "the only copy");
     EXPECT_EQ(Read(oldFolder + "/(abcdefgh).dat"), "the only copy");
@@ -307,7 +307,7 @@ TEST_F(LocationTest, AFailedMoveIsWarnedAboutAndTheFileStays) {
     const std::string newFolder = Folder("new");
     // A folder of that name in the way: the move of that one file fails.
     ASSERT_EQ(::mkdir((newFolder + "/(abcdefgh).old").c_str(), 0700), 0);
-    ui.messageAnswers = {AnswerYes};
+    ui.messageAnswers = {Answer::Yes};
     Run(newFolder);
     EXPECT_EQ(ui.messages, (std::vector<std::string>{MoveQuestion, NotMovedWarning}));
     EXPECT_EQ(Read(oldFolder + "/(abcdefgh).old"), "old session of a");
@@ -358,7 +358,7 @@ TEST_F(LocationTest, AMoveToAnotherFileSystemKeepsEveryFileItsTimeAndItsReadOnly
 
     const std::string newFolder = other.Folder("new");
     // The browser warns that the drive is a RAM disk first.
-    ui.messageAnswers = {AnswerOk, AnswerYes};
+    ui.messageAnswers = {Answer::Ok, Answer::Yes};
     Run(newFolder);
 
     EXPECT_EQ(ui.messages.front(), "\n\nWARNING:  RAM DISK !");
@@ -388,7 +388,7 @@ TEST_F(LocationTest, NoFileMovesWhenTheNewLocationCannotBeSaved) {
     const std::string newFolder = Folder("new");
     bool full = true;
     save = SaveToFile(full);
-    ui.messageAnswers = {AnswerYes};
+    ui.messageAnswers = {Answer::Yes};
     Run(newFolder);
     EXPECT_EQ(ui.messages, (std::vector<std::string>{MoveQuestion, "\n\nSETTINGS NOT SAVED:  DISK FULL !",
                                                      NotMovedWarning}));
@@ -401,7 +401,7 @@ TEST_F(LocationTest, NoFileMovesWhenTheNewLocationCannotBeSaved) {
     // Once the save goes through, so does the move.
     full = false;
     ui.messages.clear();
-    ui.messageAnswers = {AnswerYes};
+    ui.messageAnswers = {Answer::Yes};
     Run(newFolder);
     EXPECT_EQ(ui.messages, std::vector<std::string>{MoveQuestion});
     EXPECT_EQ(SavedLocation(), newFolder);
@@ -560,7 +560,7 @@ class LocationKillTest : public LocationTest {
     }
     // The move itself, Yes to every question (a RAM disk's warning takes one answer more).
     void Move(const std::string& newFolder) {
-        ui.messageAnswers = {AnswerYes, AnswerYes, AnswerYes, AnswerYes};
+        ui.messageAnswers = {Answer::Yes, Answer::Yes, Answer::Yes, Answer::Yes};
         Run(newFolder);
     }
     // The session files found in folder.

@@ -216,16 +216,16 @@ TEST_F(LogManagementTest, ShowNeverFollowsALogThatIsASymlink) {
 TEST_F(LogManagementTest, DeleteAsksAndOnlyYesDeletes) {
     ProcessOf(st).OpenFolderFileBase = Base;
     Write(LogOf(Base), "line\r\n");
-    for (const int answer : {AnswerNo, AnswerNone}) {
+    for (const Answer answer : {Answer::No, Answer::None}) {
         ui.messageAnswers = {answer};
         ManageLogFile(st, ui, fui, FolderLogFileCommand::Delete);
-        EXPECT_EQ(Read(LogOf(Base)), "line\r\n") << answer;
+        EXPECT_EQ(Read(LogOf(Base)), "line\r\n") << static_cast<int>(answer);
     }
-    ui.messageAnswers = {AnswerYes};
+    ui.messageAnswers = {Answer::Yes};
     ManageLogFile(st, ui, fui, FolderLogFileCommand::Delete);
     EXPECT_FALSE(PathExists(LogOf(Base)));
     EXPECT_EQ(ui.messages, std::vector<std::string>(3, "\n\nARE YOU SURE YOU WANT TO DELETE LOG FILE ?"));
-    EXPECT_EQ(ui.messageButtons, std::vector<int>(3, ButtonsYesNo));
+    EXPECT_EQ(ui.messageButtons, std::vector<MessageButtonSet>(3, MessageButtonSet::YesNo));
     EXPECT_EQ(ui.beeps, 0);
     // Each message put up by the window, which steps out of the way for it.
     EXPECT_EQ(Count(fui.events, "message"), 3);
@@ -246,7 +246,7 @@ TEST_F(LogManagementTest, ADeletionKilledAnywhereLeavesNothingOfTheLogAfterTheNe
         return names;
     };
     const auto deleteLog = [&] {
-        ui.messageAnswers = {AnswerYes};
+        ui.messageAnswers = {Answer::Yes};
         ManageLogFile(st, ui, fui, FolderLogFileCommand::Delete);
     };
     Write(LogOf(Base), "line\r\n");
@@ -275,7 +275,7 @@ TEST_F(LogManagementTest, ADeletionKilledAnywhereLeavesNothingOfTheLogAfterTheNe
 
 TEST_F(LogManagementTest, DeletingAMissingLogBeepsAndWarns) {
     ProcessOf(st).OpenFolderFileBase = Base;
-    ui.messageAnswers = {AnswerYes};
+    ui.messageAnswers = {Answer::Yes};
     ManageLogFile(st, ui, fui, FolderLogFileCommand::Delete);
     EXPECT_EQ(ui.beeps, 1);
     EXPECT_EQ(ui.messages.back(), "\n\nWARNING:  LOG FILE DOESN'T EXIST !");

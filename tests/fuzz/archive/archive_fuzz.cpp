@@ -77,7 +77,7 @@ void CheckOne(std::string_view input) {
     Require(NamesIn(arch) == std::vector<std::string>{name}, "the clean-up left a file beside the carrier");
     const std::string after = ReadFile(path);
     if (cleaned == CleanUpResult::CleanedUp) {
-        Require(probe.Standard != StandardNone && probe.Kind == ArchiveKindCarrier,
+        Require(probe.Standard != StandardNone && probe.Kind == ArchiveType::Carrier,
                 "the clean-up cut a file that is no carrier");
         Require(after.size() < input.size() && input.compare(0, after.size(), after) == 0,
                 "the clean-up left more than the carrier's own bytes");

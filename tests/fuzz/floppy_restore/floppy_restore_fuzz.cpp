@@ -72,7 +72,7 @@ class DiskUserUi : public testing::ScriptedUi {
         const bool otherDisk = cells.MessageText.find("DISK NUMBER ") != std::string::npos &&
                                cells.MessageText.find("DISK NUMBER 1\n") == std::string::npos;
         if (otherDisk) drive->inserted = false;
-        cells.MessageAnswer = otherDisk || messages.size() > 20 ? AnswerNo : AnswerYes;
+        cells.MessageAnswer = otherDisk || messages.size() > 20 ? Answer::No : Answer::Yes;
     }
 };
 

@@ -110,7 +110,7 @@ class FormMemoTest : public QObject {
         home = std::make_unique<testing::TempHome>();
         testing::PrepareMemoHome(state, *home);
         state.Paths.FillerText = std::string(512, 'Q');
-        state.Dialog.MemoMenuSource = 1;
+        state.Dialog.MemoMenuSource = MemoMenu::MainWindow;
         state.Settings.MaskPasswords = 1;
         ui = {};
         host = {};
@@ -181,7 +181,7 @@ class FormMemoTest : public QObject {
         QCOMPARE(form->accountBox->text(), QString("new account"));
         QCOMPARE(form->Session().MemoModified, true);
 
-        ui.messageAnswers = {AnswerYes};
+        ui.messageAnswers = {Answer::Yes};
         QTest::mouseClick(form->okButton, Qt::LeftButton);
         QCOMPARE(ui.messages, std::vector<std::string>{"\n\nDO YOU WANT TO UPDATE PASSWORD MEMO ?"});
         QVERIFY(!form->isVisible());
@@ -198,7 +198,7 @@ class FormMemoTest : public QObject {
         FormMemo form(state, ui, wiring, host, Session(MemoOpener::Menu));
         form.show();
         QTest::keyClicks(form.passwordBox, "typed");
-        ui.messageAnswers = {AnswerNo, AnswerYes};
+        ui.messageAnswers = {Answer::No, Answer::Yes};
         form.close();
         QCOMPARE(ui.messages, (std::vector<std::string>{"\n\nDO YOU WANT TO UPDATE PASSWORD MEMO ?",
                                                         "\n\nDO YOU REALLY WANT TO DISCARD NEW DATA ?"}));
@@ -319,7 +319,7 @@ class FormMemoTest : public QObject {
         QCOMPARE(ui.enterPrompts,
                  std::vector<std::string>{
                      "Enter number of characters of random password to create  (range: 1-256)"});
-        QCOMPARE(state.Dialog.EnterMode, 1);
+        QCOMPARE(state.Dialog.EnterMode, EntryMode::Plain);
         QVERIFY(form.isVisible());
         if (length == 0) {
             QCOMPARE(ui.beeps, 1);
@@ -500,14 +500,14 @@ class FormMemoTest : public QObject {
         form.show();
         QTest::keyClicks(form.passwordBox, "edit");
         state.Paths.PasswordMemoFile = home->Path("gone/Dorvane.mem");
-        ui.messageAnswers = {AnswerYes};
+        ui.messageAnswers = {Answer::Yes};
         form.close();
         QVERIFY(form.isVisible());
         QCOMPARE(ui.messages.back(), std::string("\n\nPASSWORD MEMO NOT UPDATED:  FILE NOT FOUND !"));
         QCOMPARE(state.Memo.MemoPasswords[0], std::string("edit"));
         // Once the file can be written, closing saves.
         state.Paths.PasswordMemoFile = home->Path("Dorvane.mem");
-        ui.messageAnswers = {AnswerYes};
+        ui.messageAnswers = {Answer::Yes};
         form.close();
         QVERIFY(!form.isVisible());
         QCOMPARE(ReadMemoFile(state, state.Paths.PasswordMemoFile, key).Records.MemoPasswords[0],

@@ -248,15 +248,15 @@ class FormPasswTest : public QObject {
     void memoryButtonOffersTheSlotOfTheKind() {
         const struct {
             int kind;
-            int isNew;
+            bool isNew;
             bool offered;
             const char* slot;
         } cases[] = {
-            {PasswordKindFile, 0, true, "file slot"},
-            {PasswordKindFolder, 0, true, "folder slot"},
-            {PasswordKindManager, 0, true, "manager slot"},
-            {PasswordKindFolder, -1, false, ""},
-            {PasswordKindMemo, 0, false, ""},
+            {PasswordKindFile, false, true, "file slot"},
+            {PasswordKindFolder, false, true, "folder slot"},
+            {PasswordKindManager, false, true, "manager slot"},
+            {PasswordKindFolder, true, false, ""},
+            {PasswordKindMemo, false, false, ""},
         };
         for (const auto& c : cases) {
             state.Dialog.PasswordKind = c.kind;
@@ -272,7 +272,7 @@ class FormPasswTest : public QObject {
         }
         state.Memory.RememberedFolderPassword.clear();
         state.Dialog.PasswordKind = PasswordKindFolder;
-        state.Dialog.PasswordIsNew = 0;
+        state.Dialog.PasswordIsNew = false;
         FormPassword empty(state, ui, *wiring);
         empty.show();
         QVERIFY(empty.memoryButton->isHidden());
@@ -282,7 +282,7 @@ class FormPasswTest : public QObject {
         testing::TempHome home;
         state.Paths.PasswordMemoFile = home.Path("Dorvane.mem");
         testing::TempHome::WriteFile(state.Paths.PasswordMemoFile, "memo");
-        state.Dialog.MemoPickAllowed = -1;
+        state.Dialog.MemoPickAllowed = true;
         int picks = 0;
         wiring->PickFromMemo = [&](FormPassword& form, State&, Ui&) {
             ++picks;
@@ -297,13 +297,13 @@ class FormPasswTest : public QObject {
             QCOMPARE(picks, 1);
             QCOMPARE(form.confirmBox->text(), QString("picked"));
         }
-        state.Dialog.MemoPickAllowed = 0;
+        state.Dialog.MemoPickAllowed = false;
         {
             FormPassword form(state, ui, *wiring);
             form.show();
             QVERIFY(form.memoButton->isHidden());
         }
-        state.Dialog.MemoPickAllowed = -1;
+        state.Dialog.MemoPickAllowed = true;
         state.Paths.PasswordMemoFile = home.Path("missing.mem");
         FormPassword form(state, ui, *wiring);
         form.show();

@@ -70,7 +70,7 @@ class MemoPickTest : public QObject {
         state.Dialog.PasswordPrompt = "Password";
         state.Dialog.PasswordAsked = PasswordAsk::New;
         state.Dialog.PasswordKind = PasswordKindFolder;
-        state.Dialog.MemoPickAllowed = -1;
+        state.Dialog.MemoPickAllowed = true;
         ui.enterAnswers = {"memo pw"};
 
         QString boxes;
@@ -109,7 +109,7 @@ class MemoPickTest : public QObject {
         state.Dialog.PasswordPrompt = "Password";
         state.Dialog.PasswordAsked = PasswordAsk::New;
         state.Dialog.PasswordKind = PasswordKindFolder;
-        state.Dialog.MemoPickAllowed = -1;
+        state.Dialog.MemoPickAllowed = true;
         ui.enterAnswers = {"memo pw"};
 
         bool pickerSeen = false;

@@ -87,14 +87,14 @@ class MemoResidueTest : public QObject {
         MemoWindows memo(state, ui, wiring);
 
         // A new memo, its first record typed in and saved at OK.
-        state.Dialog.MemoMenuSource = 1;
-        ui.messageAnswers = {AnswerYes};  // create the memo
+        state.Dialog.MemoMenuSource = MemoMenu::MainWindow;
+        ui.messageAnswers = {Answer::Yes};  // create the memo
         memo.OpenPasswordMemo();
         FormMemo* window = OpenMemoWindow();
         QVERIFY(window);
         Type(window->passwordBox, record);
         Type(window->accountBox, account);
-        ui.messageAnswers = {AnswerYes};  // update the memo
+        ui.messageAnswers = {Answer::Yes};  // update the memo
         CloseAndDelete(window);
         QVERIFY(!OpenMemoWindow());
 
@@ -134,7 +134,7 @@ class MemoResidueTest : public QObject {
         SecretClipboard clipboard;
         testing::MemoryNeedles needles;
         {
-            state.Dialog.MemoryTransferMode = TransferCopy;
+            state.Dialog.MemoryTransferMode = TransferMode::Copy;
             state.Dialog.MemoryTransferText = needles.Make("copied password", 20, byTimer ? 97 : 89);
             MemoryTransferPress(state, ui, clipboard, memory, TransferClipboardItem, [](bool) {});
             QVERIFY(clipboard.HasText());

@@ -171,7 +171,7 @@ class FormMainTest : public QObject {
         form->OnToolButtonClicked(MainToolButton::Memo);
         QCOMPARE(seen, QString("FormPassword|Open Memo|"));
         QVERIFY(form->isVisible());
-        QCOMPARE(state.Dialog.MemoMenuSource, 1);
+        QCOMPARE(state.Dialog.MemoMenuSource, MemoMenu::MainWindow);
         QVERIFY(!state.Memo.MemoOpen);
     }
 
@@ -256,16 +256,16 @@ class FormMainTest : public QObject {
 
     void quittingAsksAndOnlyYesEnds() {
         form->show();
-        ui->messageAnswers = {2};
+        ui->messageAnswers = {Answer::No};
         QVERIFY(!Ends([&] { form->OnToolButtonClicked(MainToolButton::Quit); }));
         QVERIFY(form->isVisible());
         QVERIFY(!Ends([&] { form->OnToolButtonClicked(MainToolButton::Quit); }));  // closed without an answer
         QVERIFY(form->isVisible());
         QCOMPARE(ui->messages.size(), std::size_t{2});
         QCOMPARE(ui->messages.front(), std::string("\n\nARE YOU SURE YOU WANT TO QUIT ?"));
-        QCOMPARE(ui->messageButtons.front(), 2);
+        QCOMPARE(ui->messageButtons.front(), MessageButtonSet::YesNo);
 
-        ui->messageAnswers = {1};
+        ui->messageAnswers = {Answer::Yes};
         QVERIFY(Ends([&] { form->OnToolButtonClicked(MainToolButton::Quit); }));
         QVERIFY(Ends([&] { form->OnExitClicked(); }));
     }
@@ -293,8 +293,8 @@ class FormMainTest : public QObject {
 
     void droppedFilesAreHandedOnOnce() {
         int handed = 0;
-        int source = 0;
-        wiring->HandleDroppedFiles = [&](int from) {
+        DropOrigin source = DropOrigin::None;
+        wiring->HandleDroppedFiles = [&](DropOrigin from) {
             ++handed;
             source = from;
         };
@@ -308,7 +308,7 @@ class FormMainTest : public QObject {
         QCOMPARE(handed, 0);  // not inside the drop event
         QCoreApplication::processEvents();
         QCOMPARE(handed, 1);
-        QCOMPARE(source, 1);
+        QCOMPARE(source, DropOrigin::MainWindow);
         QCOMPARE(state.Lists.DroppedFiles[1], std::string("/tmp/a.txt"));
         QCOMPARE(state.Lists.DroppedFiles[2], std::string("/tmp/b c.txt"));
         QCOMPARE(state.Lists.DroppedFiles[3], std::string("/tmp/d"));
@@ -317,7 +317,7 @@ class FormMainTest : public QObject {
     // A source told that its files were moved deletes them: a drag is taken as a copy or not at all.
     void dropsAreTakenOnlyAsCopies() {
         int handed = 0;
-        wiring->HandleDroppedFiles = [&](int) { ++handed; };
+        wiring->HandleDroppedFiles = [&](DropOrigin) { ++handed; };
         form->show();
         const QList<QUrl> urls{QUrl::fromLocalFile("/tmp/a.txt")};
         const testing::DragAnswer moveOnly = testing::DragFilesOnto(form.get(), urls, Qt::MoveAction);

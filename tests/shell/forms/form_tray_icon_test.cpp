@@ -131,7 +131,7 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
         QVERIFY(memory->Timer().isActive());
 
         // A Reset made with read-only on: the next opening shows only "Off" marked.
-        ui->messageAnswers = {1};
+        ui->messageAnswers = {Answer::Yes};
         m.resetItem->trigger();
         emit Tray().trayMenu->aboutToShow();
         QVERIFY(m.readOnlyFolderItems[0]->isChecked() && !m.readOnlyFolderItems[1]->isChecked());

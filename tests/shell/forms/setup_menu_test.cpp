@@ -218,7 +218,7 @@ class SetupMenuTest : public testing::ShellWindowsTest {
         s.BackgroundRed = 20;
         SaveSettings(state, *ui);
         form->OnActivated();
-        ui->messageAnswers = {1};
+        ui->messageAnswers = {Answer::Yes};
         Setup().resetItem->trigger();
         const Settings saved = home->Saved();
         QCOMPARE(saved.ReadOnlyFolder, 0);
@@ -347,7 +347,7 @@ class SetupMenuTest : public testing::ShellWindowsTest {
             auto picker = std::make_unique<Picker>();
             picker->pick = to;
             setup.Picker = std::move(picker);
-            ui->messageAnswers = {1};  // move the files too
+            ui->messageAnswers = {Answer::Yes};  // move the files too
             bool mainHidden = false;
             const auto owner = setup.HideOwner;
             setup.HideOwner = [&, owner] {
