@@ -123,10 +123,6 @@ void StoreKeyMaterial(PasswordKeySet& keys, const KeyMaterial& material) {
     keys.StrongVerifierLen = static_cast<int>(material.StrongVerifier.size());
     keys.StrongKey = material.StrongKey;
     keys.StrongKeyLen = static_cast<int>(material.StrongKey.size());
-    if (material.Kind == PasswordKindFile) {
-        keys.StrongTrailerLen = keys.StrongVerifierLen + ArchiveTrailerFixedLength;
-        keys.NormalTrailerLen = keys.NormalVerifierLen + ArchiveTrailerFixedLength;
-    }
     if (IsFolderKind(material.Kind)) keys.FolderFileBase = material.FolderFileBase;
     // Which folder these keys close: none for a file or memo password.
     keys.KeysFolderBase = IsFolderKind(material.Kind) ? material.FolderFileBase : std::string();

@@ -21,8 +21,6 @@ inline constexpr unsigned char LowestPasswordCode = 32;
 inline constexpr unsigned char HighestPasswordCode = 223;
 // The Strong verifier and key are stored with a one-byte length.
 inline constexpr std::size_t MaxStrongLength = 255;
-// Bytes of an archive trailer besides its verifier.
-inline constexpr int ArchiveTrailerFixedLength = 11;
 
 // The whole key set of one password.
 struct KeyMaterial {
@@ -53,10 +51,10 @@ std::string FolderBaseName(std::string_view verifier);
 // The password's characters with codes 32-127 moved up by 128, in reverse order.
 SecretBytes MemoKeyPrefix(std::string_view password);
 
-// Stores the keys, verifiers and lengths; the archive trailer lengths for kind 1 only, and
-// FolderFileBase for kinds 2 and 3 only. KeysFolderBase names the folder base the keys were
-// derived for (kinds 2 and 3) and is emptied for the other kinds. Leaves the password cells and
-// MemoPassword alone (the password manager derives a stored folder password's keys this way).
+// Stores the keys, verifiers and lengths, and FolderFileBase for kinds 2 and 3 only. KeysFolderBase names the
+// folder base the keys were derived for (kinds 2 and 3) and is emptied for the other kinds. Leaves the
+// password cells and MemoPassword alone (the password manager derives a stored folder password's keys this
+// way).
 void StoreKeyMaterial(PasswordKeySet& keys, const KeyMaterial& material);
 
 // What the password dialog's OK commits: TypedPassword and EnteredPassword, MemoPassword

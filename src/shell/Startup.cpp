@@ -222,9 +222,7 @@ void RunStartup(State& st, Ui& ui, StartupHost& host, InstanceLock& lock, const 
         }
         InitCipherTables();
 
-        DialogOf(st).TitleWindowCount = host.CountProgramWindows(ProgramName);
-        if (DialogOf(st).TitleWindowCount > MaxProgramWindows) EndProgram(ui, 0);
-        DialogOf(st).TitleWindowCount = 0;
+        if (host.CountProgramWindows(ProgramName) > MaxProgramWindows) EndProgram(ui, 0);
 
         host.ShowSplash();
         ui.LetEventsRun();

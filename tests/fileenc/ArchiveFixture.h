@@ -129,8 +129,6 @@ class ArchiveTest : public CoreTest {
         k.NormalVerifierLen = static_cast<int>(normalVerifier.size());
         k.StrongVerifier = strongVerifier;
         k.StrongVerifierLen = static_cast<int>(strongVerifier.size());
-        k.NormalTrailerLen = k.NormalVerifierLen + 11;
-        k.StrongTrailerLen = k.StrongVerifierLen + 11;
     }
 
     void Select(const std::vector<std::string>& names) {

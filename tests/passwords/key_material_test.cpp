@@ -176,8 +176,6 @@ PasswordKeySet EarlierKeys() {
     keys.StrongKeyLen = 2;
     keys.StrongVerifier = "sv";
     keys.StrongVerifierLen = 2;
-    keys.StrongTrailerLen = 13;
-    keys.NormalTrailerLen = 13;
     keys.FolderFileBase = "(aaaaaaaa)";
     keys.KeysFolderBase = "(aaaaaaaa)";
     keys.MemoPassword = "xyz";
@@ -185,7 +183,7 @@ PasswordKeySet EarlierKeys() {
     return keys;
 }
 
-TEST(CommitAcceptedPassword, StoresTheSetAndTheTrailersAndNamesByKind) {
+TEST(CommitAcceptedPassword, StoresTheSetAndNamesByKind) {
     for (int kind : {1, 2, 3, 4}) {
         PasswordKeySet keys = EarlierKeys();
         const KeyMaterial m = Derive("Ab~", kind);
@@ -202,13 +200,6 @@ TEST(CommitAcceptedPassword, StoresTheSetAndTheTrailersAndNamesByKind) {
         EXPECT_EQ(keys.StrongKey, m.StrongKey);
         EXPECT_EQ(keys.StrongKeyLen, static_cast<int>(m.StrongKey.size()));
         EXPECT_EQ(keys.ManagerPassword, "global");
-        if (kind == PasswordKindFile) {
-            EXPECT_EQ(keys.StrongTrailerLen, keys.StrongVerifierLen + 11);
-            EXPECT_EQ(keys.NormalTrailerLen, keys.NormalVerifierLen + 11);
-        } else {
-            EXPECT_EQ(keys.StrongTrailerLen, 13) << kind;
-            EXPECT_EQ(keys.NormalTrailerLen, 13) << kind;
-        }
         const bool folder = kind == PasswordKindFolder || kind == PasswordKindManager;
         EXPECT_EQ(keys.FolderFileBase, folder ? m.FolderFileBase : "(aaaaaaaa)") << kind;
         // The keys of a file or memo password close no folder, whatever FolderFileBase still says.
@@ -238,10 +229,9 @@ TEST(StoreKeyMaterial, LeavesThePasswordCellsAndTheMemoKey) {
     EXPECT_EQ(keys.MemoPassword, "xyz");
     EXPECT_EQ(keys.StrongKey, m.StrongKey);
     EXPECT_EQ(keys.FolderFileBase, m.FolderFileBase);
-    EXPECT_EQ(keys.StrongTrailerLen, 13);
 }
 
-TEST(ClearKeyMaterial, EmptiesKeysButKeepsTrailersNameAndMemoKey) {
+TEST(ClearKeyMaterial, EmptiesKeysButKeepsNameAndMemoKey) {
     PasswordKeySet keys = EarlierKeys();
     ClearKeyMaterial(keys);
     for (const SecretBytes* cell : {&keys.EnteredPassword, &keys.TypedPassword, &keys.NormalKey,
@@ -249,8 +239,6 @@ TEST(ClearKeyMaterial, EmptiesKeysButKeepsTrailersNameAndMemoKey) {
         EXPECT_EQ(*cell, "");
     for (int length : {keys.NormalKeyLen, keys.NormalVerifierLen, keys.StrongKeyLen, keys.StrongVerifierLen})
         EXPECT_EQ(length, 0);
-    EXPECT_EQ(keys.StrongTrailerLen, 13);
-    EXPECT_EQ(keys.NormalTrailerLen, 13);
     EXPECT_EQ(keys.FolderFileBase, "(aaaaaaaa)");
     EXPECT_EQ(keys.KeysFolderBase, "");
     EXPECT_EQ(keys.MemoPassword, "xyz");

@@ -15,8 +15,7 @@ namespace {
 auto Tie(const PasswordKeySet& k) {
     return std::tie(k.EnteredPassword, k.TypedPassword, k.StrongKey, k.StrongKeyLen, k.NormalKey,
                     k.NormalKeyLen, k.StrongVerifier, k.StrongVerifierLen, k.NormalVerifier,
-                    k.NormalVerifierLen, k.StrongTrailerLen, k.NormalTrailerLen, k.FolderFileBase,
-                    k.MemoPassword, k.ManagerPassword);
+                    k.NormalVerifierLen, k.FolderFileBase, k.MemoPassword, k.ManagerPassword);
 }
 auto Tie(const Memory& m) {
     return std::tie(m.RememberedMemoPassword, m.RememberedFilePassword, m.RememberedFolderPassword,

@@ -45,7 +45,6 @@ struct DialogExchange {
     std::string OutputFolder;
     std::string WorkFolder;
     bool AllowCdromDrive = false;
-    int TitleWindowCount = 0;
 };
 
 }  // namespace dorvane

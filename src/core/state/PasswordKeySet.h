@@ -19,8 +19,6 @@ struct PasswordKeySet {
     int StrongVerifierLen = 0;
     SecretBytes NormalVerifier;
     int NormalVerifierLen = 0;
-    int StrongTrailerLen = 0;
-    int NormalTrailerLen = 0;
     std::string FolderFileBase;
     // The folder base the keys above were derived for; empty when they belong to no folder (a
     // cancelled dialog, or a password of another kind). A close of the folder open on disk uses

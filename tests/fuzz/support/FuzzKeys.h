@@ -25,8 +25,6 @@ inline void SetArchiveKeys(State& st) {
     k.StrongKeyLen = static_cast<int>(k.StrongKey.size());
     k.NormalVerifierLen = static_cast<int>(k.NormalVerifier.size());
     k.StrongVerifierLen = static_cast<int>(k.StrongVerifier.size());
-    k.NormalTrailerLen = k.NormalVerifierLen + 11;
-    k.StrongTrailerLen = k.StrongVerifierLen + 11;
 }
 
 // The key material of a Private Folder password whose data file is FolderBase.

@@ -51,8 +51,6 @@ class FormPasswTest : public QObject {
     // A folder password accepted earlier, and a remembered password of every kind.
     void SetEarlierUse() {
         CommitAcceptedPassword(state.Keys, *DeriveKeyMaterial(state.Cipher, "earlier", PasswordKindFolder));
-        state.Keys.StrongTrailerLen = 40;
-        state.Keys.NormalTrailerLen = 20;
         state.Memory.RememberedFilePassword = "file slot";
         state.Memory.RememberedFolderPassword = "folder slot";
         state.Memory.RememberedManagerPassword = "manager slot";
@@ -93,7 +91,6 @@ class FormPasswTest : public QObject {
         QCOMPARE(state.Keys.EnteredPassword, std::string("Tea for 2"));
         QCOMPARE(state.Keys.StrongKey, expected.StrongKey);
         QCOMPARE(state.Keys.NormalVerifier, expected.NormalVerifier);
-        QCOMPARE(state.Keys.StrongTrailerLen, static_cast<int>(expected.StrongVerifier.size()) + 11);
         QCOMPARE(state.Memory.RememberedFilePassword, std::string("Tea for 2"));
         QVERIFY(ui.messages.empty());
     }
@@ -131,8 +128,6 @@ class FormPasswTest : public QObject {
                            state.Keys.NormalVerifierLen})
             QCOMPARE(length, 0);
         // What Cancel never touches.
-        QCOMPARE(state.Keys.StrongTrailerLen, 40);
-        QCOMPARE(state.Keys.NormalTrailerLen, 20);
         QCOMPARE(state.Keys.MemoPassword, before.Keys.MemoPassword);
         QCOMPARE(state.Memory.RememberedFilePassword, std::string("file slot"));
         const std::string folderBase = way == "refused" ? std::string() : before.Keys.FolderFileBase;
