@@ -109,7 +109,7 @@ class CommandTest : public FolderTest {
         FolderTest::SetUp();
         CipherOf(st) = CipherOf(TablesState());
         // What the window's entry leaves.
-        DialogOf(st).PasswordKind = 2;
+        DialogOf(st).PasswordKind = PasswordKindFolder;
         ProcessOf(st).FoldersFormActive = true;
         SettingsOf(st).ErasingStandard = 0;
         SettingsOf(st).AutoShutdown = 0;

@@ -311,13 +311,13 @@ TEST_F(MemoOperationsTest, DamagedFileIsKeptAndNeverEndsTheProgram) {
 TEST_F(MemoOperationsTest, PickFromThePasswordDialogFillsTheSlotOfItsKind) {
     SaveMemo("right");
     const struct {
-        int kind;
+        PasswordKindCode kind;
         SecretBytes Memory::*slot;
     } kinds[] = {
-        {1, &Memory::RememberedFilePassword},
-        {2, &Memory::RememberedFolderPassword},
-        {3, &Memory::RememberedManagerPassword},
-        {4, nullptr},
+        {PasswordKindFile, &Memory::RememberedFilePassword},
+        {PasswordKindFolder, &Memory::RememberedFolderPassword},
+        {PasswordKindManager, &Memory::RememberedManagerPassword},
+        {PasswordKindMemo, nullptr},
     };
     for (const auto& k : kinds) {
         st.Memory = {};
@@ -355,7 +355,7 @@ TEST_F(MemoOperationsTest, PickFromThePasswordDialogFillsTheSlotOfItsKind) {
     ui = {};
     host.inPicker = nullptr;
     st.Memory.RememberedFolderPassword.clear();
-    st.Dialog.PasswordKind = 2;
+    st.Dialog.PasswordKind = PasswordKindFolder;
     EXPECT_EQ(OpenMemoFromPassword(st, ui, host), "");
     EXPECT_TRUE(ui.enterPrompts.empty());
     EXPECT_EQ(st.Memory.RememberedFolderPassword, "");
@@ -679,7 +679,7 @@ TEST_F(MemoBackupRuleTest, OnlyAMemoReadOrSavedInThisSessionTakesTheBackupsPlace
         {"opened from the password dialog",
          [this] {
              ui.enterAnswers = {"right"};
-             st.Dialog.PasswordKind = 1;
+             st.Dialog.PasswordKind = PasswordKindFile;
              OpenMemoFromPassword(st, ui, host);
          },
          true},

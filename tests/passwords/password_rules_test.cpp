@@ -45,7 +45,7 @@ class PasswordOkTest : public ::testing::Test {
     }
 
     // OK on the state of SetUp, for a kind and a new or existing password.
-    PasswordOkResult OkFromTheStart(int kind, PasswordAsk ask, std::u32string_view text1,
+    PasswordOkResult OkFromTheStart(PasswordKindCode kind, PasswordAsk ask, std::u32string_view text1,
                                     std::u32string_view text2) {
         st = before;
         ui = {};
@@ -87,7 +87,7 @@ TEST_F(PasswordOkTest, EachRefusalShowsItsMessageAndChangesNothingElse) {
         {"no Windows-1252 byte", PasswordAsk::Existing, U"ab\u0100", U"", BadCharacterMessage, true, false,
          false},
     };
-    for (int kind : {PasswordKindFile, PasswordKindFolder, PasswordKindMemo}) {
+    for (PasswordKindCode kind : {PasswordKindFile, PasswordKindFolder, PasswordKindMemo}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " kind " + std::to_string(kind));
             const PasswordOkResult result = OkFromTheStart(kind, c.ask, c.text1, c.text2);
@@ -123,7 +123,8 @@ TEST_F(PasswordOkTest, AcceptsTheTrimmedPasswordAtTheLimits) {
          "\x80"
          "5"},
     };
-    for (int kind : {PasswordKindFile, PasswordKindFolder, PasswordKindManager, PasswordKindMemo}) {
+    for (PasswordKindCode kind :
+         {PasswordKindFile, PasswordKindFolder, PasswordKindManager, PasswordKindMemo}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " kind " + std::to_string(kind));
             const PasswordOkResult result = OkFromTheStart(kind, c.ask, c.text1, c.text2);

@@ -27,7 +27,7 @@ struct DialogExchange {
     long WaitScaleDen = 1;
     std::string DialogCaption;
     std::string PasswordPrompt;
-    int PasswordKind = 0;  // whose password the dialog asks for (PasswordKindCode)
+    PasswordKindCode PasswordKind = PasswordKindNone;  // whose password the dialog asks for
     PasswordAsk PasswordAsked = PasswordAsk::Existing;
     // The password is typed to confirm another or to be stored: no remembered one is offered.
     bool PasswordIsNew = false;

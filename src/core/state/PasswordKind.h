@@ -6,6 +6,7 @@ namespace dorvane {
 
 // What a password is for; selects the dialog's buttons, the memory slot and the derivation.
 enum PasswordKindCode : int {
+    PasswordKindNone = 0,  // no dialog has asked yet
     PasswordKindFile = 1,
     PasswordKindFolder = 2,
     PasswordKindManager = 3,

@@ -222,7 +222,7 @@ class CommandTrapTest : public testing::ProgramWindowsTest<FaultingUi> {
         Check(
             "private folder",
             [this] {
-                DialogOf(state).PasswordKind = 2;
+                DialogOf(state).PasswordKind = PasswordKindFolder;
                 ProcessOf(state).FoldersFormActive = true;
                 windows->wiring.OpenFolders();
                 QVERIFY(windows->folders.Window());

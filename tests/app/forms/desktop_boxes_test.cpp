@@ -209,7 +209,7 @@ class DesktopBoxesTest : public testing::ProgramWindowsTest<QtUi> {
             DialogOf(state).EnterPrompt = "Number of copies";
             ui->ShowEnterForm(DialogOf(state));
         } else if (kind == "password dialog") {
-            DialogOf(state).PasswordKind = 1;
+            DialogOf(state).PasswordKind = PasswordKindFile;
             DialogOf(state).DialogCaption = "File Encryption";
             DialogOf(state).PasswordPrompt = "Password";
             windows->wiring.ShowPasswordDialog(state, *ui);
@@ -236,7 +236,7 @@ class DesktopBoxesTest : public testing::ProgramWindowsTest<QtUi> {
             DialogOf(state).EnterPrompt = "Folder name";
             folders.ShowEnterForm(DialogOf(state));
         } else if (dialog == "password dialog") {
-            DialogOf(state).PasswordKind = 2;
+            DialogOf(state).PasswordKind = PasswordKindFolder;
             DialogOf(state).DialogCaption = "Change password";
             DialogOf(state).PasswordPrompt = "Password";
             folders.ShowPasswordDialog();

@@ -204,7 +204,7 @@ class WholeTextsTest : public QObject {
         state.Dialog.DialogCaption = "Folder n\xB0 1";
         state.Dialog.PasswordPrompt = prompt.toStdString();
         state.Dialog.PasswordAsked = newPassword ? PasswordAsk::New : PasswordAsk::Existing;
-        state.Dialog.PasswordKind = kind;
+        state.Dialog.PasswordKind = static_cast<PasswordKindCode>(kind);
         state.Dialog.PasswordIsNew = false;
         FormPassword form(state, ui, *wiring);
         form.show();

@@ -94,7 +94,7 @@ class FolderWindowsTest : public QObject {
     // As the main window's opener does it.
     void Enter(bool autoOpen = false) {
         state.Process.FoldersFormActive = true;
-        state.Dialog.PasswordKind = 2;
+        state.Dialog.PasswordKind = PasswordKindFolder;
         state.Process.AutoOpenRequest = autoOpen;
         windows->Open();
     }

@@ -242,7 +242,7 @@ class FormPasswTest : public QObject {
 
     void memoryButtonOffersTheSlotOfTheKind() {
         const struct {
-            int kind;
+            PasswordKindCode kind;
             bool isNew;
             bool offered;
             const char* slot;
