@@ -280,6 +280,48 @@ TEST_F(SettingsFileTest, OutOfRangeValuesAreRepaired) {
     }
 }
 
+// Each switch is stored as a 16-bit 0 or 1 and reads back as written, the file untouched. Any other
+// stored value (a hand-edited file) is damage: the switch takes its default and the file is written
+// again with it.
+TEST_F(SettingsFileTest, SwitchesReadZeroAndOneAsStoredAndAnyOtherValueAsTheirDefault) {
+    const struct {
+        const char* name;
+        std::size_t position;  // 1-based, in the record
+        std::function<bool(const Settings&)> value;
+        bool fallback;
+    } switches[] = {
+        {"log file", 1, [](const Settings& s) { return s.LogFileOn; }, false},
+        {"mask", 3, [](const Settings& s) { return s.MaskPasswords; }, true},
+        {"tray", 5, [](const Settings& s) { return s.StayOnTray; }, false},
+        {"read-only", 27, [](const Settings& s) { return s.ReadOnlyFolder; }, false},
+        {"shutdown", 29, [](const Settings& s) { return s.AutoShutdown; }, true},
+    };
+    for (const auto& sw : switches) {
+        for (const int stored : {0, 1, 2, -1, 256}) {
+            SCOPED_TRACE(std::string(sw.name) + " stored as " + std::to_string(stored));
+            State written;
+            Prepare(written, "thishost");
+            std::string record = BuildSettingsRecord(written.Settings);
+            record.replace(sw.position - 1, 2, IntToStr2(stored));
+            const std::string body = EncryptText(written.Cipher, HuffmanEncode(record), "thishost", 3);
+            const std::string file = BuildSettingsFile(written).substr(0, 17 + 8) +
+                                     LongToStr4(static_cast<std::int32_t>(body.size())) + body;
+            Write(InWinDir("Dorvane.ini"), file);
+
+            State read;
+            Prepare(read, "thishost");
+            ReadSettings(read, ui);
+            const bool odd = stored != 0 && stored != 1;
+            const bool expected = odd ? sw.fallback : stored == 1;
+            EXPECT_EQ(sw.value(read.Settings), expected);
+            EXPECT_EQ(read.Look.TrayModeActive, static_cast<bool>(read.Settings.StayOnTray));
+            const std::string after = Read(InWinDir("Dorvane.ini"));
+            EXPECT_EQ(after != file, odd);
+            EXPECT_EQ(RecordOf(read, after).substr(sw.position - 1, 2), IntToStr2(expected ? 1 : 0));
+        }
+    }
+}
+
 // Settings that cannot be looked at are no missing settings: the defaults are never written over
 // them. The failure goes up, to the start's road for settings that cannot be read.
 TEST_F(SettingsFileTest, SettingsThatCannotBeOpenedAreNeverReplacedByTheDefaults) {
