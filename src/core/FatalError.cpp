@@ -84,7 +84,7 @@ void FatalError(State& st, Ui& ui, long code) {
     // The closing marker stays: it says a data file was being written and is not complete, which
     // the next start repairs (and a second instance must never take it from a running close).
     if (haveWinDir) {
-        if (SettingsOf(st).StayOnTray == 1) {
+        if (SettingsOf(st).StayOnTray) {
             RemoveAutostartEntry();
             ui.Sleep(500);
         }

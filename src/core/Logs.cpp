@@ -33,7 +33,7 @@ std::string LogLine(const std::string& message) {
 }
 
 void WriteLogLine(State& st, Ui& ui, const std::string& message, const std::string& logName) {
-    if (SettingsOf(st).LogFileOn == 0) return;
+    if (!SettingsOf(st).LogFileOn) return;
     try {
         if (PathsOf(st).WinDir.empty()) throw RuntimeError(ErrPathNotFound, "no data directory");
         const std::string line = LogLine(message) + "\r\n";
@@ -62,7 +62,7 @@ std::string AttemptText(int code) {
 }
 
 void LogAttempt(State& st, Ui& ui, int code) {
-    if (SettingsOf(st).LogFileOn == 0) return;
+    if (!SettingsOf(st).LogFileOn) return;
     const std::string text = AttemptText(code);
     if (text.empty() || PathsOf(st).WinDir.empty()) return;
 

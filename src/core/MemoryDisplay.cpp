@@ -14,7 +14,7 @@ bool AnyRemembered(const Memory& m) {
 void UpdateMemoryIndicator(State& st, Ui& ui, MemoryDisplay& display) {
     Memory& m = MemoryOf(st);
     if (!AnyRemembered(m)) return;
-    if (!m.MemoryInUse && SettingsOf(st).StayOnTray == 0) display.SetIconMemory();
+    if (!m.MemoryInUse && !SettingsOf(st).StayOnTray) display.SetIconMemory();
     m.MemoryInUse = true;
     if (m.MemoryTimerRunning) return;
     m.MemoryTimerRunning = true;

@@ -62,7 +62,7 @@ void AfterClose(State& st, Ui& ui, FolderUi& fui) {
         fui.UnloadFolderWindow();
         return;
     }
-    if (!ProcessOf(st).OpenedFromManager && SettingsOf(st).AutoShutdown == 1) EndProgram(ui);
+    if (!ProcessOf(st).OpenedFromManager && SettingsOf(st).AutoShutdown) EndProgram(ui);
 }
 
 // The keys in memory close the open folder only when they were derived for it: a cancelled dialog
@@ -210,7 +210,7 @@ void BackItem(State& st, Ui& ui, FolderUi& fui) {
             // A folder that stays open (password not given again, close failed) is left with the
             // window's leaving warning.
             if (KeysForOpenFolder(st, fui) && CloseOpenFolder(st, ui, fui) == CloseOutcome::Closed &&
-                !LookOf(st).TrayModeActive && SettingsOf(st).AutoShutdown == 1)
+                !LookOf(st).TrayModeActive && SettingsOf(st).AutoShutdown)
                 EndProgram(ui);
         } else {
             ProcessOf(st).LeftOpenFolderBase = ProcessOf(st).OpenFolderFileBase;

@@ -27,24 +27,23 @@ const std::array<const char*, 9> FolderButtonTips = {
     " Help ",
 };
 
-FolderCaption FolderWindowCaptionFor(bool minimised, int readOnlyFolder, const std::string& openFolderBase) {
+FolderCaption FolderWindowCaptionFor(bool minimised, bool readOnlyFolder, const std::string& openFolderBase) {
     const bool open = !openFolderBase.empty();
-    if (minimised && open) return {"Private Folder: Open", readOnlyFolder != 0};
-    if (readOnlyFolder != 0)
-        return {open ? "Read-only Private Folder: Open" : "Read-only Private Folder", true};
+    if (minimised && open) return {"Private Folder: Open", readOnlyFolder};
+    if (readOnlyFolder) return {open ? "Read-only Private Folder: Open" : "Read-only Private Folder", true};
     return {open ? "Private Folder: Open" : "Private Folder", false};
 }
 
-FolderWindowEnabling FolderWindowEnablingFor(int readOnlyFolder, int logFileOn,
+FolderWindowEnabling FolderWindowEnablingFor(bool readOnlyFolder, bool logFileOn,
                                              const std::string& openFolderBase) {
-    const bool writable = readOnlyFolder == 0;
+    const bool writable = !readOnlyFolder;
     FolderWindowEnabling e;
     e.newFolder = writable;
     e.deleteAll = writable;
     e.closeFolder = writable;
     e.backup = writable;
     e.oldSessionRecovery = writable;
-    e.logFile = logFileOn != 0;
+    e.logFile = logFileOn;
     // Changing the password rewrites only the open folder's own files: allowed even read-only.
     e.changePassword = !openFolderBase.empty();
     return e;

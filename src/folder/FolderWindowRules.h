@@ -21,7 +21,7 @@ struct FolderCaption {
 
 // The caption by the open folder and the read-only setting; a minimised window with a folder
 // open says so whatever the setting.
-FolderCaption FolderWindowCaptionFor(bool minimised, int readOnlyFolder, const std::string& openFolderBase);
+FolderCaption FolderWindowCaptionFor(bool minimised, bool readOnlyFolder, const std::string& openFolderBase);
 
 // The items the window enables and disables; every other item is always enabled.
 struct FolderWindowEnabling {
@@ -33,7 +33,7 @@ struct FolderWindowEnabling {
     bool logFile = true;             // Utilities item 2
     bool oldSessionRecovery = true;  // Utilities item 3
 };
-FolderWindowEnabling FolderWindowEnablingFor(int readOnlyFolder, int logFileOn,
+FolderWindowEnabling FolderWindowEnablingFor(bool readOnlyFolder, bool logFileOn,
                                              const std::string& openFolderBase);
 
 // Tooltips of the toolbar buttons 1 to 8 (entry 0 unused).

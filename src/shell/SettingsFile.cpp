@@ -66,9 +66,20 @@ std::string PathLengthField(const std::string& path) {
     return IntToStr2(static_cast<int>(path.size()));
 }
 
-bool IsSwitch(int value) {
-    return value == 0 || value == 1;
+std::string SwitchField(bool on) {
+    return IntToStr2(on ? 1 : 0);
 }
+
+// A switch stored as 0 or 1 is what it says. Any other value is damage: the switch takes fallback,
+// and the file is written again; a damaged mask or tray switch puts the location back as well.
+bool SwitchFrom(int stored, bool fallback, bool resetsLocation, SwitchDamage& damage) {
+    if (stored == 0 || stored == 1) return stored == 1;
+    damage.found = true;
+    damage.resetsLocation = damage.resetsLocation || resetsLocation;
+    return fallback;
+}
+
+constexpr bool ResetsLocation = true;
 
 // The older text form: one value a line, read as the runtime's sequential input reads them.
 class LegacyReader {
@@ -145,7 +156,7 @@ constexpr long LongMin = INT32_MIN, LongMax = INT32_MAX;
 
 // Tray mode follows the setting; the tray window takes its checks from the settings itself.
 void DecideTrayMode(State& st) {
-    LookOf(st).TrayModeActive = SettingsOf(st).StayOnTray == 1;
+    LookOf(st).TrayModeActive = SettingsOf(st).StayOnTray;
 }
 
 void ReadLegacySettings(State& st, Ui& ui, const std::string& path) {
@@ -169,9 +180,11 @@ void ReadLegacySettings(State& st, Ui& ui, const std::string& path) {
     const long green = reader.Number(LongMin, LongMax);
     const long blue = reader.Number(LongMin, LongMax);
 
+    SwitchDamage damage;
     s.EncryptionStandard = encryption;
-    s.MaskPasswords = mask;
-    s.StayOnTray = tray;
+    s.MaskPasswords = SwitchFrom(mask, true, ResetsLocation, damage);
+    s.StayOnTray = SwitchFrom(tray, false, ResetsLocation, damage);
+    if (damage.resetsLocation) s.PrivateFolderLocation = PathsOf(st).WinDir;
     s.ErasingStandard = erasing;
     s.BackgroundRed = static_cast<int>(red);
     s.BackgroundGreen = static_cast<int>(green);
@@ -184,8 +197,8 @@ void ReadLegacySettings(State& st, Ui& ui, const std::string& path) {
 void CreateDefaultSettings(State& st, Ui& ui) {
     Settings& s = SettingsOf(st);
     s.EncryptionStandard = 2;
-    s.MaskPasswords = 1;
-    s.StayOnTray = 0;
+    s.MaskPasswords = true;
+    s.StayOnTray = false;
     s.ErasingStandard = 1;
     s.PersonalSeed = s.DefaultSeed;
     s.BackgroundRed = LookOf(st).DefaultBackgroundRed;
@@ -216,9 +229,9 @@ std::string SettingsFilePath(const State& st) {
 std::string BuildSettingsRecord(const Settings& s) {
     std::string record;
     record.reserve(SettingsRecordFixedLength + s.PrivateFolderDrive.size() + s.PrivateFolderLocation.size());
-    record += IntToStr2(s.LogFileOn);
-    record += IntToStr2(s.MaskPasswords);
-    record += IntToStr2(s.StayOnTray);
+    record += SwitchField(s.LogFileOn);
+    record += SwitchField(s.MaskPasswords);
+    record += SwitchField(s.StayOnTray);
     record += IntToStr2(s.EncryptionStandard);
     record += IntToStr2(s.ErasingStandard);
     record += LongToStr4(s.BackgroundRed);
@@ -226,8 +239,8 @@ std::string BuildSettingsRecord(const Settings& s) {
     record += LongToStr4(s.BackgroundBlue);
     record += IntToStr2(s.OldFilesCount);
     record += IntToStr2(s.MemoryClearMinutes);
-    record += IntToStr2(s.ReadOnlyFolder);
-    record += IntToStr2(s.AutoShutdown);
+    record += SwitchField(s.ReadOnlyFolder);
+    record += SwitchField(s.AutoShutdown);
     record += PathLengthField(s.PrivateFolderDrive);
     record += PathLengthField(s.PrivateFolderLocation);
     // The seed field is twelve characters whatever the state holds.
@@ -240,7 +253,7 @@ std::string BuildSettingsRecord(const Settings& s) {
     return record;
 }
 
-void ParseSettingsRecord(std::string_view record, Settings& s) {
+SwitchDamage ParseSettingsRecord(std::string_view record, Settings& s) {
     if (record.size() < SettingsRecordFixedLength) throw DamagedDataError("settings record too short");
     const int driveLength = Str2ToInt(Field(record, DriveLengthPosition, 2));
     const int locationLength = Str2ToInt(Field(record, LocationLengthPosition, 2));
@@ -249,9 +262,10 @@ void ParseSettingsRecord(std::string_view record, Settings& s) {
                 static_cast<std::size_t>(locationLength) >
             record.size())
         throw DamagedDataError("settings record shorter than its paths");
-    s.LogFileOn = Str2ToInt(Field(record, 1, 2));
-    s.MaskPasswords = Str2ToInt(Field(record, 3, 2));
-    s.StayOnTray = Str2ToInt(Field(record, 5, 2));
+    SwitchDamage damage;
+    s.LogFileOn = SwitchFrom(Str2ToInt(Field(record, 1, 2)), false, !ResetsLocation, damage);
+    s.MaskPasswords = SwitchFrom(Str2ToInt(Field(record, 3, 2)), true, ResetsLocation, damage);
+    s.StayOnTray = SwitchFrom(Str2ToInt(Field(record, 5, 2)), false, ResetsLocation, damage);
     s.EncryptionStandard = Str2ToInt(Field(record, 7, 2));
     s.ErasingStandard = Str2ToInt(Field(record, 9, 2));
     s.BackgroundRed = Str4ToLong(Field(record, 11, 4));
@@ -259,12 +273,13 @@ void ParseSettingsRecord(std::string_view record, Settings& s) {
     s.BackgroundBlue = Str4ToLong(Field(record, 19, 4));
     s.OldFilesCount = Str2ToInt(Field(record, 23, 2));
     s.MemoryClearMinutes = Str2ToInt(Field(record, 25, 2));
-    s.ReadOnlyFolder = Str2ToInt(Field(record, 27, 2));
-    s.AutoShutdown = Str2ToInt(Field(record, 29, 2));
+    s.ReadOnlyFolder = SwitchFrom(Str2ToInt(Field(record, 27, 2)), false, !ResetsLocation, damage);
+    s.AutoShutdown = SwitchFrom(Str2ToInt(Field(record, 29, 2)), true, !ResetsLocation, damage);
     s.PersonalSeed = std::string(Field(record, PersonalSeedPosition, PersonalSeedLength));
     s.PrivateFolderDrive = std::string(Field(record, SettingsRecordFixedLength + 1, driveLength));
     s.PrivateFolderLocation =
         std::string(Field(record, SettingsRecordFixedLength + 1 + driveLength, locationLength));
+    return damage;
 }
 
 std::string BuildSettingsFile(const State& st) {
@@ -322,8 +337,6 @@ bool ValidateSettings(State& st) {
     };
     if (s.EncryptionStandard != 1 && s.EncryptionStandard != 2) repairWithLocation(s.EncryptionStandard, 2);
     if (s.ErasingStandard < 0 || s.ErasingStandard > 3) repairWithLocation(s.ErasingStandard, 1);
-    if (!IsSwitch(s.MaskPasswords)) repairWithLocation(s.MaskPasswords, 1);
-    if (!IsSwitch(s.StayOnTray)) repairWithLocation(s.StayOnTray, 0);
 
     // The Private Folder and the memory timer rely on these: closing needs a session rotation that
     // moves the data file away, and the clearing countdown needs a limit it can reach.
@@ -331,9 +344,6 @@ bool ValidateSettings(State& st) {
         value = fallback;
         save = true;
     };
-    if (!IsSwitch(s.LogFileOn)) repair(s.LogFileOn, 0);
-    if (!IsSwitch(s.ReadOnlyFolder)) repair(s.ReadOnlyFolder, 0);
-    if (!IsSwitch(s.AutoShutdown)) repair(s.AutoShutdown, 1);
     if (s.OldFilesCount < 1 || s.OldFilesCount > 3) repair(s.OldFilesCount, 2);
     if (s.MemoryClearMinutes < MinMemoryClearMinutes || s.MemoryClearMinutes > MaxMemoryClearMinutes)
         repair(s.MemoryClearMinutes, 30);
@@ -382,8 +392,9 @@ void ReadSettings(State& st, Ui& ui) {
     const std::string record = HuffmanDecode(
         DecryptText(CipherOf(st), body, rekey ? storedName : PathsOf(st).ComputerKey, TextEncryptionMode),
         MaxSettingsRecordLength);
-    ParseSettingsRecord(record, SettingsOf(st));
-    const bool repaired = ValidateSettings(st);
+    const SwitchDamage damage = ParseSettingsRecord(record, SettingsOf(st));
+    if (damage.resetsLocation) SettingsOf(st).PrivateFolderLocation = PathsOf(st).WinDir;
+    const bool repaired = ValidateSettings(st) || damage.found;
     DecideTrayMode(st);
     if (rekey || repaired) SaveSettings(st, ui);
 }

@@ -22,9 +22,17 @@ std::string SettingsFilePath(const State& st);
 // The record of the settings: 174 + the lengths of the drive and the location. A path too long for
 // its 16-bit length field throws RuntimeError (overflow).
 std::string BuildSettingsRecord(const Settings& settings);
+// Switches a record stored as neither 0 nor 1. Each took its default, and the file is to be
+// written again; a damaged mask or tray switch also puts the location back, as start-up does for
+// a damaged standard.
+struct SwitchDamage {
+    bool found = false;
+    bool resetsLocation = false;
+};
+
 // Takes every field of a record into settings. A record too short for its fixed part or for the
 // path lengths it announces throws DamagedDataError.
-void ParseSettingsRecord(std::string_view record, Settings& settings);
+SwitchDamage ParseSettingsRecord(std::string_view record, Settings& settings);
 
 // The whole file as SaveSettings writes it.
 std::string BuildSettingsFile(const State& st);
@@ -40,8 +48,8 @@ bool SaveSettings(State& st, Ui& ui);
 // FatalError, which deletes the file so the next start creates it anew.
 void ReadSettings(State& st, Ui& ui);
 
-// Repairs values outside their ranges as start-up does after reading; returns true when the file
-// has to be written again.
+// Repairs numbers outside their ranges as start-up does after reading (the switches are checked as
+// they are read); returns true when the file has to be written again.
 bool ValidateSettings(State& st);
 
 }  // namespace dorvane

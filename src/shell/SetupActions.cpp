@@ -39,35 +39,53 @@ SetupChoiceRange ChoiceRange(SetupChoice choice) {
     return {0, 1};
 }
 
-int& SettingOf(Settings& s, SetupChoice choice) {
+int SettingOf(const Settings& s, SetupChoice choice) {
     switch (choice) {
         case SetupChoice::AutoShutdown:
-            return s.AutoShutdown;
+            return s.AutoShutdown ? 1 : 0;
         case SetupChoice::EncryptionStandard:
             return s.EncryptionStandard;
         case SetupChoice::ErasingStandard:
             return s.ErasingStandard;
         case SetupChoice::LogFile:
-            return s.LogFileOn;
+            return s.LogFileOn ? 1 : 0;
         case SetupChoice::OldFiles:
             return s.OldFilesCount;
         case SetupChoice::ReadOnlyFolder:
             break;
     }
-    return s.ReadOnlyFolder;
-}
-
-int SettingOf(const Settings& s, SetupChoice choice) {
-    return SettingOf(const_cast<Settings&>(s), choice);
+    return s.ReadOnlyFolder ? 1 : 0;
 }
 
 void ChooseSetting(State& st, Ui& ui, SetupChoice choice, int index) {
-    SettingOf(SettingsOf(st), choice) = index;
+    Settings& s = SettingsOf(st);
+    // The menus give 0 or 1 for a switch. Automatic shutdown is on for 1 alone, the others for any
+    // item but the first, as the commands that read them take them.
+    switch (choice) {
+        case SetupChoice::AutoShutdown:
+            s.AutoShutdown = index == 1;
+            break;
+        case SetupChoice::EncryptionStandard:
+            s.EncryptionStandard = index;
+            break;
+        case SetupChoice::ErasingStandard:
+            s.ErasingStandard = index;
+            break;
+        case SetupChoice::LogFile:
+            s.LogFileOn = index != 0;
+            break;
+        case SetupChoice::OldFiles:
+            s.OldFilesCount = index;
+            break;
+        case SetupChoice::ReadOnlyFolder:
+            s.ReadOnlyFolder = index != 0;
+            break;
+    }
     SaveSettings(st, ui);
 }
 
 void ToggleMaskPasswords(State& st, Ui& ui) {
-    SettingsOf(st).MaskPasswords = SettingsOf(st).MaskPasswords != 0 ? 0 : 1;
+    SettingsOf(st).MaskPasswords = !SettingsOf(st).MaskPasswords;
     SaveSettings(st, ui);
 }
 

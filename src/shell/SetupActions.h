@@ -28,13 +28,12 @@ struct SetupChoiceRange {
 };
 // The item indexes of a group: 0..1, 1..2, 0..3, 0..1, 1..3, 0..1.
 SetupChoiceRange ChoiceRange(SetupChoice choice);
-// The setting a group changes.
-int& SettingOf(Settings& settings, SetupChoice choice);
+// The item index of a group's setting: a switch's 0 (off) or 1 (on), or the setting's own number.
 int SettingOf(const Settings& settings, SetupChoice choice);
 
 // The item of a group: its setting takes index and the settings file is written.
 void ChooseSetting(State& st, Ui& ui, SetupChoice choice, int index);
-// "Mask password": switches MaskPasswords between 1 and 0 and writes the settings file.
+// "Mask password": switches MaskPasswords on or off and writes the settings file.
 void ToggleMaskPasswords(State& st, Ui& ui);
 
 // The minutes an answer at the clearing-timer prompt sets: the runtime's reading of the number,

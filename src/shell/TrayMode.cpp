@@ -45,10 +45,10 @@ void RemoveAutostart() {
 }
 
 void ToggleStayOnTray(State& st, Ui& ui, TrayModeHost& host) {
-    if (LookOf(st).TrayModeActive || SettingsOf(st).StayOnTray != 0) {
+    if (LookOf(st).TrayModeActive || SettingsOf(st).StayOnTray) {
         RemoveAutostart();
         LookOf(st).TrayModeActive = false;
-        SettingsOf(st).StayOnTray = 0;
+        SettingsOf(st).StayOnTray = false;
         SaveSettings(st, ui);
         host.UnloadTrayWindow();
         host.ShowMainWindow();
@@ -61,7 +61,7 @@ void ToggleStayOnTray(State& st, Ui& ui, TrayModeHost& host) {
     }
     AddAutostart();
     LookOf(st).TrayModeActive = true;
-    SettingsOf(st).StayOnTray = 1;
+    SettingsOf(st).StayOnTray = true;
     SaveSettings(st, ui);
     if (host.ShowTrayWindow()) {
         host.HideMainWindow();

@@ -77,7 +77,7 @@ TEST_F(FatalErrorTest, InTrayModeLeavesNoAutostartEntry) {
     testing::ScopedEnv config("XDG_CONFIG_HOME", home.Path("config"));
     AddAutostartEntry("/usr/bin/dorvane");
     ASSERT_TRUE(PathExists(AutostartFilePath()));
-    SettingsOf(st).StayOnTray = 1;
+    SettingsOf(st).StayOnTray = true;
     EXPECT_THROW(FatalError(st, ui, 99904), testing::ProcessEnded);
     EXPECT_FALSE(PathExists(AutostartFilePath()));
     EXPECT_EQ(ui.sleeps, (std::vector<int>{500}));

@@ -22,7 +22,7 @@ TEST_F(LogsTest, LogLinePadsTheMessageTo33Characters) {
 }
 
 TEST_F(LogsTest, WriteLogLineCutsAnOverLongMessageInsteadOfEndingTheProgram) {
-    SettingsOf(st).LogFileOn = 1;
+    SettingsOf(st).LogFileOn = true;
     const std::string message = "RESTORED WHAT AN INTERRUPTED MOVE LEFT BEHIND";
     WriteLogLine(st, ui, message, "(abcdefgh)");
     EXPECT_EQ(Read(InWinDir("(abcdefgh).log")), message.substr(0, 33) + Tail + "\r\n");
@@ -34,7 +34,7 @@ TEST_F(LogsTest, WriteLogLineAppendsCrLfLinesOnlyWhenLoggingIsOn) {
     WriteLogLine(st, ui, "NEW FOLDER", "(abcdefgh)");
     EXPECT_FALSE(PathExists(log));
 
-    SettingsOf(st).LogFileOn = 1;
+    SettingsOf(st).LogFileOn = true;
     WriteLogLine(st, ui, "NEW FOLDER", "(abcdefgh)");
     WriteLogLine(st, ui, "CLOSING FOLDER", "(abcdefgh)");
     EXPECT_EQ(Read(log), "NEW FOLDER" + std::string(23, ' ') + Tail + "\r\n" + "CLOSING FOLDER" +
@@ -42,7 +42,7 @@ TEST_F(LogsTest, WriteLogLineAppendsCrLfLinesOnlyWhenLoggingIsOn) {
 }
 
 TEST_F(LogsTest, WriteLogLineFailureIsFatal) {
-    SettingsOf(st).LogFileOn = 1;
+    SettingsOf(st).LogFileOn = true;
     Folder("home/(abcdefgh).log");  // a directory where the log should be
     EXPECT_THROW(WriteLogLine(st, ui, "NEW FOLDER", "(abcdefgh)"), testing::ProcessEnded);
     EXPECT_EQ(Read(InWinDir("Dorvane.log")), std::string("Path/File access error") + Tail + "\r\n");
@@ -59,7 +59,7 @@ TEST_F(LogsTest, LogAttemptWritesToEveryFolderLogAndNothingElse) {
     LogAttempt(st, ui, 2);  // logging off
     for (const char* name : logs) EXPECT_EQ(Read(InWinDir(name)), untouched) << name;
 
-    SettingsOf(st).LogFileOn = 1;
+    SettingsOf(st).LogFileOn = true;
     LogAttempt(st, ui, 6);
     LogAttempt(st, ui, 11);  // no such attempt
     for (const char* name : logs)

@@ -51,7 +51,7 @@ TEST_F(MemoryDisplayTest, RememberingShowsThePictureAndStartsTheCountdownOnce) {
 }
 
 TEST_F(MemoryDisplayTest, InTrayModeOnlyTheCountdownStarts) {
-    st.Settings.StayOnTray = 1;
+    st.Settings.StayOnTray = true;
     st.Memory.RememberedFolderPassword = "secret";
     UpdateMemoryIndicator(st, ui, display);
     EXPECT_EQ(display.calls, (std::vector<std::string>{"start"}));

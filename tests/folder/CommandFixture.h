@@ -112,8 +112,8 @@ class CommandTest : public FolderTest {
         DialogOf(st).PasswordKind = PasswordKindFolder;
         ProcessOf(st).FoldersFormActive = true;
         SettingsOf(st).ErasingStandard = 0;
-        SettingsOf(st).AutoShutdown = 0;
-        SettingsOf(st).LogFileOn = 1;
+        SettingsOf(st).AutoShutdown = false;
+        SettingsOf(st).LogFileOn = true;
         // A key set of no folder, as the start-up leaves it.
         KeysOf(st) = PasswordKeySet{};
     }

@@ -193,15 +193,15 @@ TEST_F(CommandTest, ACompletedCloseEndsTheProgramOnlyOutsideTrayModeAndNotForThe
     const struct {
         const char* what;
         bool tray;
-        int autoShutdown;
+        bool autoShutdown;
         bool fromManager;
         bool ends;
         int unloads;
     } cases[] = {
-        {"automatic shutdown", false, 1, false, true, 0},
-        {"tray mode", true, 1, false, false, 1},
-        {"opened from the manager", false, 1, true, false, 0},
-        {"automatic shutdown off", false, 0, false, false, 0},
+        {"automatic shutdown", false, true, false, true, 0},
+        {"tray mode", true, true, false, false, 1},
+        {"opened from the manager", false, true, true, false, 0},
+        {"automatic shutdown off", false, false, false, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -230,15 +230,15 @@ TEST_F(CommandTest, BackWithAFolderOpen) {
         const char* what;
         Answer answer;
         bool tray;
-        int autoShutdown;
+        bool autoShutdown;
         bool closed;
         bool ends;
     } cases[] = {
-        {"Yes, automatic shutdown", Answer::Yes, false, 1, true, true},
-        {"Yes, tray mode", Answer::Yes, true, 1, true, false},
-        {"Yes, automatic shutdown off", Answer::Yes, false, 0, true, false},
-        {"No", Answer::No, false, 1, false, false},
-        {"closed without an answer", Answer::None, false, 1, false, false},
+        {"Yes, automatic shutdown", Answer::Yes, false, true, true, true},
+        {"Yes, tray mode", Answer::Yes, true, true, true, false},
+        {"Yes, automatic shutdown off", Answer::Yes, false, false, true, false},
+        {"No", Answer::No, false, true, false, false},
+        {"closed without an answer", Answer::None, false, true, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -418,7 +418,7 @@ TEST_F(CommandTest, ChangePasswordEndsAsACloseDoes) {
         for (const auto& entry : std::filesystem::directory_iterator(SettingsOf(st).PrivateFolderLocation))
             if (entry.is_regular_file()) std::filesystem::remove(entry.path());
         MakeOpenFolder("Alpha one");
-        SettingsOf(st).AutoShutdown = 1;
+        SettingsOf(st).AutoShutdown = true;
         ProcessOf(st).OpenedFromManager = fromManager;
         fui.passwords = {"Beta two", "Beta two"};
         fui.choices = {1};
@@ -430,7 +430,7 @@ TEST_F(CommandTest, ChangePasswordEndsAsACloseDoes) {
         }
         EXPECT_EQ(ended, !fromManager);
         EXPECT_TRUE(PathExists(FileOf("Beta two", ".ol4")));
-        SettingsOf(st).AutoShutdown = 0;
+        SettingsOf(st).AutoShutdown = false;
     }
 }
 

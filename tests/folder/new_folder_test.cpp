@@ -122,7 +122,7 @@ TEST_F(NewFolderTest, AFailureAtAnyStepLeavesBothOrNeither) {
             if (entry.is_regular_file()) std::filesystem::remove(entry.path());
         ProcessOf(st).OpenFolderFileBase.clear();
         ProcessOf(st).FoldersFormActive = true;
-        SettingsOf(st).LogFileOn = 0;
+        SettingsOf(st).LogFileOn = false;
         ClearShown();
     };
     const auto run = [&] {

@@ -68,7 +68,7 @@ class SessionRecoveryTest : public CoreTest {
         CoreTest::SetUp();
         location = Folder("location");
         SettingsOf(st).PrivateFolderLocation = location;
-        SettingsOf(st).LogFileOn = 1;
+        SettingsOf(st).LogFileOn = true;
     }
     std::string At(const std::string& ext) const { return location + "/" + Base + ext; }
     // The files of the base present in the location, by extension, with their contents.

@@ -24,7 +24,7 @@ class MemoOperationsTest : public testing::MemoTest {
     void SetUp() override {
         MemoTest::SetUp();
         st.Dialog.MemoMenuSource = MemoMenu::MainWindow;
-        st.Settings.LogFileOn = 1;
+        st.Settings.LogFileOn = true;
         Write(InWinDir("(abcdefgh).log"), "");
         Write(InWinDir("Dorvane.ini"), "settings");
     }

@@ -19,13 +19,13 @@ using testing::ChildEnd;
 class SettingsKillTest : public testing::ShellTest {};
 
 TEST_F(SettingsKillTest, SaveKilledAnywhereLeavesTheOldOrTheNewFileAndNoWorkFile) {
-    SettingsOf(st).MaskPasswords = 1;
+    SettingsOf(st).MaskPasswords = true;
     SettingsOf(st).PersonalSeed = "a1b2c3d4e5f6";
     SaveSettings(st, ui);
     const std::string path = SettingsFilePath(st);
     const std::string old = Read(path);
     const std::vector<std::string> names = NamesIn(PathsOf(st).WinDir);
-    SettingsOf(st).MaskPasswords = 0;
+    SettingsOf(st).MaskPasswords = false;
     SettingsOf(st).PersonalSeed = "0f9e8d7c6b5a";
     SettingsOf(st).PrivateFolderLocation = "/srv/somewhere else";
     const std::string saved = BuildSettingsFile(st);

@@ -111,7 +111,7 @@ class SecretResidueTest : public testing::FolderTest {
         PathsOf(st).PasswordMemoBackup = InWinDir("Dorvane.mbk");
         KeysOf(st) = PasswordKeySet{};
         SettingsOf(st).ErasingStandard = 0;
-        SettingsOf(st).AutoShutdown = 0;
+        SettingsOf(st).AutoShutdown = false;
     }
 
     // A folder Docs made with one file holding contents, closed into its data file and opened

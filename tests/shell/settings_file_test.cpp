@@ -85,9 +85,9 @@ TEST_F(SettingsFileTest, FirstStartCreatesTheDefaultsAndTheNextReadsThemUnchange
 
     Settings read;
     ParseSettingsRecord(RecordOf(st, file), read);
-    EXPECT_EQ(read.LogFileOn, 0);
-    EXPECT_EQ(read.MaskPasswords, 1);
-    EXPECT_EQ(read.StayOnTray, 0);
+    EXPECT_FALSE(read.LogFileOn);
+    EXPECT_TRUE(read.MaskPasswords);
+    EXPECT_FALSE(read.StayOnTray);
     EXPECT_EQ(read.EncryptionStandard, 2);
     EXPECT_EQ(read.ErasingStandard, 1);
     EXPECT_EQ(read.BackgroundRed, 167);
@@ -95,8 +95,8 @@ TEST_F(SettingsFileTest, FirstStartCreatesTheDefaultsAndTheNextReadsThemUnchange
     EXPECT_EQ(read.BackgroundBlue, 184);
     EXPECT_EQ(read.OldFilesCount, 2);
     EXPECT_EQ(read.MemoryClearMinutes, 30);
-    EXPECT_EQ(read.ReadOnlyFolder, 0);
-    EXPECT_EQ(read.AutoShutdown, 1);
+    EXPECT_FALSE(read.ReadOnlyFolder);
+    EXPECT_TRUE(read.AutoShutdown);
     EXPECT_EQ(read.PersonalSeed, "000000000000");
     EXPECT_EQ(read.PrivateFolderDrive, home.Path("user") + "/");
     EXPECT_EQ(read.PrivateFolderLocation, st.Paths.WinDir);
@@ -111,9 +111,9 @@ TEST_F(SettingsFileTest, FirstStartCreatesTheDefaultsAndTheNextReadsThemUnchange
 
 TEST_F(SettingsFileTest, EveryFieldReadsBack) {
     Settings& s = st.Settings;
-    s.LogFileOn = 1;
-    s.MaskPasswords = 0;
-    s.StayOnTray = 1;
+    s.LogFileOn = true;
+    s.MaskPasswords = false;
+    s.StayOnTray = true;
     s.EncryptionStandard = 1;
     s.ErasingStandard = 3;
     s.BackgroundRed = 10;
@@ -121,8 +121,8 @@ TEST_F(SettingsFileTest, EveryFieldReadsBack) {
     s.BackgroundBlue = 255;
     s.OldFilesCount = 3;
     s.MemoryClearMinutes = 10080;
-    s.ReadOnlyFolder = 1;
-    s.AutoShutdown = 0;
+    s.ReadOnlyFolder = true;
+    s.AutoShutdown = false;
     s.PersonalSeed = "a1b2c3d4e5f6";
     s.PrivateFolderDrive = "/media/ann/STICK/";
     s.PrivateFolderLocation = "/srv/private \xe9t\xe9";  // Windows-1252 bytes of a name
@@ -196,8 +196,8 @@ TEST_F(SettingsFileTest, TheOlderTextFormIsConvertedAtOnce) {
     ReadSettings(st, ui);
     const Settings& s = st.Settings;
     EXPECT_EQ(s.EncryptionStandard, 1);
-    EXPECT_EQ(s.MaskPasswords, 0);
-    EXPECT_EQ(s.StayOnTray, 0);
+    EXPECT_FALSE(s.MaskPasswords);
+    EXPECT_FALSE(s.StayOnTray);
     EXPECT_EQ(s.ErasingStandard, 3);
     EXPECT_EQ(s.BackgroundRed, 10);
     EXPECT_EQ(s.BackgroundGreen, 20);
@@ -236,16 +236,6 @@ TEST_F(SettingsFileTest, OutOfRangeValuesAreRepaired) {
          [](const Settings& s) { EXPECT_EQ(s.EncryptionStandard, 2); }, true, true},
         {"erasing 4", [](Settings& s) { s.ErasingStandard = 4; },
          [](const Settings& s) { EXPECT_EQ(s.ErasingStandard, 1); }, true, true},
-        {"mask -1", [](Settings& s) { s.MaskPasswords = -1; },
-         [](const Settings& s) { EXPECT_EQ(s.MaskPasswords, 1); }, true, true},
-        {"tray 2", [](Settings& s) { s.StayOnTray = 2; },
-         [](const Settings& s) { EXPECT_EQ(s.StayOnTray, 0); }, true, true},
-        {"log 7", [](Settings& s) { s.LogFileOn = 7; }, [](const Settings& s) { EXPECT_EQ(s.LogFileOn, 0); },
-         false, true},
-        {"read-only -1", [](Settings& s) { s.ReadOnlyFolder = -1; },
-         [](const Settings& s) { EXPECT_EQ(s.ReadOnlyFolder, 0); }, false, true},
-        {"shutdown 2", [](Settings& s) { s.AutoShutdown = 2; },
-         [](const Settings& s) { EXPECT_EQ(s.AutoShutdown, 1); }, false, true},
         {"sessions 0", [](Settings& s) { s.OldFilesCount = 0; },
          [](const Settings& s) { EXPECT_EQ(s.OldFilesCount, 2); }, false, true},
         {"sessions 4", [](Settings& s) { s.OldFilesCount = 4; },
@@ -282,25 +272,27 @@ TEST_F(SettingsFileTest, OutOfRangeValuesAreRepaired) {
 
 // Each switch is stored as a 16-bit 0 or 1 and reads back as written, the file untouched. Any other
 // stored value (a hand-edited file) is damage: the switch takes its default and the file is written
-// again with it.
+// again with it; a damaged mask or tray switch puts the location back too.
 TEST_F(SettingsFileTest, SwitchesReadZeroAndOneAsStoredAndAnyOtherValueAsTheirDefault) {
     const struct {
         const char* name;
         std::size_t position;  // 1-based, in the record
         std::function<bool(const Settings&)> value;
         bool fallback;
+        bool resetsLocation;
     } switches[] = {
-        {"log file", 1, [](const Settings& s) { return s.LogFileOn; }, false},
-        {"mask", 3, [](const Settings& s) { return s.MaskPasswords; }, true},
-        {"tray", 5, [](const Settings& s) { return s.StayOnTray; }, false},
-        {"read-only", 27, [](const Settings& s) { return s.ReadOnlyFolder; }, false},
-        {"shutdown", 29, [](const Settings& s) { return s.AutoShutdown; }, true},
+        {"log file", 1, [](const Settings& s) { return s.LogFileOn; }, false, false},
+        {"mask", 3, [](const Settings& s) { return s.MaskPasswords; }, true, true},
+        {"tray", 5, [](const Settings& s) { return s.StayOnTray; }, false, true},
+        {"read-only", 27, [](const Settings& s) { return s.ReadOnlyFolder; }, false, false},
+        {"shutdown", 29, [](const Settings& s) { return s.AutoShutdown; }, true, false},
     };
     for (const auto& sw : switches) {
-        for (const int stored : {0, 1, 2, -1, 256}) {
+        for (const int stored : {0, 1, 2, 7, -1, 256}) {
             SCOPED_TRACE(std::string(sw.name) + " stored as " + std::to_string(stored));
             State written;
             Prepare(written, "thishost");
+            written.Settings.PrivateFolderLocation = "/chosen/location";
             std::string record = BuildSettingsRecord(written.Settings);
             record.replace(sw.position - 1, 2, IntToStr2(stored));
             const std::string body = EncryptText(written.Cipher, HuffmanEncode(record), "thishost", 3);
@@ -314,7 +306,9 @@ TEST_F(SettingsFileTest, SwitchesReadZeroAndOneAsStoredAndAnyOtherValueAsTheirDe
             const bool odd = stored != 0 && stored != 1;
             const bool expected = odd ? sw.fallback : stored == 1;
             EXPECT_EQ(sw.value(read.Settings), expected);
-            EXPECT_EQ(read.Look.TrayModeActive, static_cast<bool>(read.Settings.StayOnTray));
+            EXPECT_EQ(read.Look.TrayModeActive, read.Settings.StayOnTray);
+            EXPECT_EQ(read.Settings.PrivateFolderLocation,
+                      odd && sw.resetsLocation ? read.Paths.WinDir : "/chosen/location");
             const std::string after = Read(InWinDir("Dorvane.ini"));
             EXPECT_EQ(after != file, odd);
             EXPECT_EQ(RecordOf(read, after).substr(sw.position - 1, 2), IntToStr2(expected ? 1 : 0));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include "ShellFixture.h"
@@ -30,22 +31,22 @@ TEST_F(SetupActionsTest, EachChoiceChangesItsSettingAndTheFileAtOnce) {
     struct Case {
         SetupChoice choice;
         int index;
-        int Settings::*field;
+        std::function<int(const Settings&)> value;
     };
     const Case cases[] = {
-        {SetupChoice::AutoShutdown, 0, &Settings::AutoShutdown},
-        {SetupChoice::EncryptionStandard, 1, &Settings::EncryptionStandard},
-        {SetupChoice::ErasingStandard, 3, &Settings::ErasingStandard},
-        {SetupChoice::ErasingStandard, 0, &Settings::ErasingStandard},
-        {SetupChoice::LogFile, 1, &Settings::LogFileOn},
-        {SetupChoice::OldFiles, 3, &Settings::OldFilesCount},
-        {SetupChoice::OldFiles, 1, &Settings::OldFilesCount},
-        {SetupChoice::ReadOnlyFolder, 1, &Settings::ReadOnlyFolder},
+        {SetupChoice::AutoShutdown, 0, [](const Settings& s) -> int { return s.AutoShutdown; }},
+        {SetupChoice::EncryptionStandard, 1, [](const Settings& s) { return s.EncryptionStandard; }},
+        {SetupChoice::ErasingStandard, 3, [](const Settings& s) { return s.ErasingStandard; }},
+        {SetupChoice::ErasingStandard, 0, [](const Settings& s) { return s.ErasingStandard; }},
+        {SetupChoice::LogFile, 1, [](const Settings& s) -> int { return s.LogFileOn; }},
+        {SetupChoice::OldFiles, 3, [](const Settings& s) { return s.OldFilesCount; }},
+        {SetupChoice::OldFiles, 1, [](const Settings& s) { return s.OldFilesCount; }},
+        {SetupChoice::ReadOnlyFolder, 1, [](const Settings& s) -> int { return s.ReadOnlyFolder; }},
     };
     for (const Case& c : cases) {
         ChooseSetting(st, ui, c.choice, c.index);
-        EXPECT_EQ(SettingsOf(st).*c.field, c.index);
-        EXPECT_EQ(Saved().*c.field, c.index) << "choice " << static_cast<int>(c.choice);
+        EXPECT_EQ(c.value(SettingsOf(st)), c.index);
+        EXPECT_EQ(c.value(Saved()), c.index) << "choice " << static_cast<int>(c.choice);
         EXPECT_EQ(SettingOf(SettingsOf(st), c.choice), c.index);
     }
     EXPECT_TRUE(ui.messages.empty());
@@ -65,14 +66,10 @@ TEST_F(SetupActionsTest, GroupsCoverTheirMenuItems) {
 
 TEST_F(SetupActionsTest, MaskPasswordSwitchesBetweenOneAndZero) {
     ToggleMaskPasswords(st, ui);
-    EXPECT_EQ(SettingsOf(st).MaskPasswords, 0);
-    EXPECT_EQ(Saved().MaskPasswords, 0);
+    EXPECT_FALSE(SettingsOf(st).MaskPasswords);
+    EXPECT_FALSE(Saved().MaskPasswords);
     ToggleMaskPasswords(st, ui);
-    EXPECT_EQ(Saved().MaskPasswords, 1);
-    // Any other non-zero value counts as on.
-    SettingsOf(st).MaskPasswords = 7;
-    ToggleMaskPasswords(st, ui);
-    EXPECT_EQ(Saved().MaskPasswords, 0);
+    EXPECT_TRUE(Saved().MaskPasswords);
 }
 
 TEST(MemoryClearEntry, RoundsFirstAndTakesOneToTenThousandEighty) {
@@ -139,15 +136,15 @@ TEST_F(SetupActionsTest, TimerEntryIsRefusedWhileTheCountdownRunsAndFreeAfterCle
 
 TEST_F(SetupActionsTest, ResetPutsBackTheSevenAdvancedValuesOnlyOnYes) {
     Settings& s = SettingsOf(st);
-    s.AutoShutdown = 0;
+    s.AutoShutdown = false;
     s.EncryptionStandard = 1;
     s.MemoryClearMinutes = 600;
     s.ErasingStandard = 3;
-    s.LogFileOn = 1;
-    s.ReadOnlyFolder = 1;
+    s.LogFileOn = true;
+    s.ReadOnlyFolder = true;
     s.OldFilesCount = 3;
-    s.MaskPasswords = 0;
-    s.StayOnTray = 1;
+    s.MaskPasswords = false;
+    s.StayOnTray = true;
     s.BackgroundRed = 20;
     s.BackgroundGreen = 60;
     s.BackgroundBlue = 145;
@@ -167,12 +164,12 @@ TEST_F(SetupActionsTest, ResetPutsBackTheSevenAdvancedValuesOnlyOnYes) {
     ui.messageAnswers = {Answer::Yes};
     EXPECT_TRUE(ResetAdvancedSetup(st, ui));
     const Settings after = Saved();
-    EXPECT_EQ(after.AutoShutdown, 1);
+    EXPECT_TRUE(after.AutoShutdown);
     EXPECT_EQ(after.EncryptionStandard, 2);
     EXPECT_EQ(after.MemoryClearMinutes, 30);
     EXPECT_EQ(after.ErasingStandard, 1);
-    EXPECT_EQ(after.LogFileOn, 0);
-    EXPECT_EQ(after.ReadOnlyFolder, 0);
+    EXPECT_FALSE(after.LogFileOn);
+    EXPECT_FALSE(after.ReadOnlyFolder);
     EXPECT_EQ(after.OldFilesCount, 2);
     EXPECT_EQ(after.MaskPasswords, before.MaskPasswords);
     EXPECT_EQ(after.StayOnTray, before.StayOnTray);

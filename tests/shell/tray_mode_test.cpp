@@ -52,7 +52,7 @@ class TrayModeTest : public testing::ShellTest {
         ShellTest::SetUp();
         ReadSettings(st, ui);
     }
-    static int SavedStayOnTray() { return SavedSettings().StayOnTray; }
+    static bool SavedStayOnTray() { return SavedSettings().StayOnTray; }
     testing::ScopedEnv config_;
 };
 
@@ -63,8 +63,8 @@ TEST_F(TrayModeTest, SwitchingOnWritesTheAutostartEntryAndOffRemovesIt) {
 
     ToggleStayOnTray(st, ui, host);
     EXPECT_TRUE(st.Look.TrayModeActive);
-    EXPECT_EQ(st.Settings.StayOnTray, 1);
-    EXPECT_EQ(SavedStayOnTray(), 1);
+    EXPECT_TRUE(st.Settings.StayOnTray);
+    EXPECT_TRUE(SavedStayOnTray());
     EXPECT_EQ(host.calls, (std::vector<std::string>{"show tray", "hide main"}));
     const std::string desktop = Read(entry);
     EXPECT_NE(desktop.find("Exec=\"" + ProgramFilePath() + "\"\n"), std::string::npos) << desktop;
@@ -72,7 +72,7 @@ TEST_F(TrayModeTest, SwitchingOnWritesTheAutostartEntryAndOffRemovesIt) {
 
     ToggleStayOnTray(st, ui, host);
     EXPECT_FALSE(st.Look.TrayModeActive);
-    EXPECT_EQ(SavedStayOnTray(), 0);
+    EXPECT_FALSE(SavedStayOnTray());
     EXPECT_FALSE(PathExists(entry));
     EXPECT_TRUE(host.mainShown);
     EXPECT_FALSE(host.trayShown);
@@ -81,7 +81,7 @@ TEST_F(TrayModeTest, SwitchingOnWritesTheAutostartEntryAndOffRemovesIt) {
     ToggleStayOnTray(st, ui, host);
     ToggleStayOnTray(st, ui, host);
     EXPECT_FALSE(PathExists(entry));
-    EXPECT_EQ(SavedStayOnTray(), 0);
+    EXPECT_FALSE(SavedStayOnTray());
     EXPECT_FALSE(st.Look.TrayModeActive);
 }
 
@@ -91,7 +91,7 @@ TEST_F(TrayModeTest, WithoutANotificationAreaSwitchingOnIsRefusedAndChangesNothi
     const std::string settingsBefore = Read(InWinDir("Dorvane.ini"));
     ToggleStayOnTray(st, ui, host);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"\n\nSORRY: THIS DESKTOP HAS NO SYSTEM TRAY !"});
-    EXPECT_EQ(st.Settings.StayOnTray, 0);
+    EXPECT_FALSE(st.Settings.StayOnTray);
     EXPECT_FALSE(st.Look.TrayModeActive);
     EXPECT_EQ(Read(InWinDir("Dorvane.ini")), settingsBefore);
     EXPECT_FALSE(PathExists(AutostartFilePath()));
@@ -99,13 +99,13 @@ TEST_F(TrayModeTest, WithoutANotificationAreaSwitchingOnIsRefusedAndChangesNothi
     EXPECT_TRUE(host.mainShown);
 
     // A setting left on by a start without a tray still switches off.
-    st.Settings.StayOnTray = 1;
+    st.Settings.StayOnTray = true;
     SaveSettings(st, ui);
     AddAutostart();
     ui = {};
     ToggleStayOnTray(st, ui, host);
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_EQ(SavedStayOnTray(), 0);
+    EXPECT_FALSE(SavedStayOnTray());
     EXPECT_FALSE(PathExists(AutostartFilePath()));
 }
 

@@ -89,7 +89,7 @@ FormEnter::FormEnter(const State& state, DialogExchange& cells, InfoBox infoBox,
         countLabel->setFrameShape(QFrame::NoFrame);
         // A password is typed or pasted, never dropped: a dropped file would become its text.
         entryBox->setAcceptDrops(false);
-        PasswordMasked = SettingsOf(state_).MaskPasswords != 0 ? 1 : 0;
+        PasswordMasked = SettingsOf(state_).MaskPasswords ? 1 : 0;
         ShowMask();
     }
 

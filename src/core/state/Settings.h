@@ -5,11 +5,12 @@
 
 namespace dorvane {
 
-// Written by SaveSettings; read at start-up over the defaults.
+// Written by SaveSettings; read at start-up over the defaults. The file stores each switch as a
+// 16-bit 0 or 1.
 struct Settings {
-    int LogFileOn = 0;
-    int MaskPasswords = 1;
-    int StayOnTray = 0;
+    bool LogFileOn = false;
+    bool MaskPasswords = true;
+    bool StayOnTray = false;
     int EncryptionStandard = 2;  // 1 Normal, 2 Strong
     int ErasingStandard = 1;     // 0 Off, 1 Regular, 2 Strong, 3 Extra
     int BackgroundRed = 167;
@@ -17,8 +18,8 @@ struct Settings {
     int BackgroundBlue = 184;
     int OldFilesCount = 2;  // 1 one, 2 five, 3 ten old sessions
     int MemoryClearMinutes = 30;
-    int ReadOnlyFolder = 0;
-    int AutoShutdown = 1;
+    bool ReadOnlyFolder = false;
+    bool AutoShutdown = true;
     std::string PrivateFolderDrive;     // a root directory with its trailing "/"
     std::string PrivateFolderLocation;  // no trailing "/"
     std::string PersonalSeed = "000000000000";

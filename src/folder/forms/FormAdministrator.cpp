@@ -164,7 +164,7 @@ void FormAdministrator::ShowRow(int index, bool masked) {
 
 void FormAdministrator::LoadWindow() {
     const Look& look = LookOf(state_);
-    MaskOn = SettingsOf(state_).MaskPasswords != 0 ? 1 : 0;
+    MaskOn = SettingsOf(state_).MaskPasswords ? 1 : 0;
     SetMaskCaption();
     PaintWindow(this, look.BackgroundColor);
     PaintButtonColor(backButton, look.ButtonFaceColor);
@@ -187,7 +187,7 @@ void FormAdministrator::LoadWindow() {
         ShowRow(i, MaskOn == 1);
         if (IsRowUsed(session_.Slots, i)) SwitchIconsFormAdministrator(i);
     }
-    if (SettingsOf(state_).ReadOnlyFolder != 0)
+    if (SettingsOf(state_).ReadOnlyFolder)
         for (PictureButton* close : CommandClose) close->setEnabled(false);
 }
 
@@ -202,7 +202,7 @@ void FormAdministrator::SwitchIconsFormAdministrator(int index) {
     for (PictureButton* b : {CommandCopy[at], CommandDel[at], CommandList[at], CommandOpen[at]})
         b->setEnabled(!b->isEnabled());
     // In read-only mode the Close buttons stay off.
-    if (SettingsOf(state_).ReadOnlyFolder == 0) CommandClose[at]->setEnabled(!CommandClose[at]->isEnabled());
+    if (!SettingsOf(state_).ReadOnlyFolder) CommandClose[at]->setEnabled(!CommandClose[at]->isEnabled());
 }
 
 void FormAdministrator::ClearHoverBorders() {
@@ -224,7 +224,7 @@ void FormAdministrator::OnAddClicked(int index) {
     focusHolder->setFocus();
     if (!AddManagerRow(state_, ui_, *this, session_, index)) return;
     // A new row follows the setting, whatever the toggle shows.
-    ShowRow(index, SettingsOf(state_).MaskPasswords == 1);
+    ShowRow(index, SettingsOf(state_).MaskPasswords);
     SwitchIconsFormAdministrator(index);
 }
 

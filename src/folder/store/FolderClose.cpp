@@ -281,14 +281,14 @@ Close::Next Close::Body() {
     tree_ = ScanFolderTree(st_, ui_, SettingsOf(st_).PrivateFolderDrive, name_, ScanMode::Closing);
     const bool empty = tree_.files.empty() && tree_.dirs.size() <= 1;
     // The read-only road asks its own question and never replaces the data file.
-    if (empty || SettingsOf(st_).ReadOnlyFolder != 1)
+    if (empty || !SettingsOf(st_).ReadOnlyFolder)
         if (const auto refused = UnopenedTreeRefused()) return *refused;
     if (empty) {
         fui_.SetStatusCaption("");
         ui_.SetBusy(false);
         return WriteEmpty(coded);
     }
-    if (SettingsOf(st_).ReadOnlyFolder == 1) {
+    if (SettingsOf(st_).ReadOnlyFolder) {
         ui_.SetBusy(false);
         Message(CloseReadOnlyQuestion, MessageKind::YesDestroys);
         ui_.LetEventsRun();

@@ -157,7 +157,7 @@ std::vector<std::string> ConfirmedMove(State& st, Ui& ui, const std::string& old
     // to be there already, and an overwrite would delete them all.
     if (SameFolder(newFolder, oldFolder) || names.empty()) return {};
     if (ShowMessage(st, ui, MoveQuestion, MessageKind::YesActs) != Answer::Yes) return {};
-    if (SettingsOf(st).ReadOnlyFolder != 0) {
+    if (SettingsOf(st).ReadOnlyFolder) {
         ShowMessage(st, ui, ReadOnlyRefusal);
         return {};
     }

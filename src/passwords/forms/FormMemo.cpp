@@ -114,7 +114,7 @@ FormMemo::FormMemo(State& state, Ui& ui, const Wiring& wiring, MemoHost& host, M
         copyAllItem->setEnabled(false);
     }
 
-    PasswordMasked = SettingsOf(state_).MaskPasswords != 0 ? 1 : 0;
+    PasswordMasked = SettingsOf(state_).MaskPasswords ? 1 : 0;
     ShowMask();
     passwordCountLabel->hide();
     CurrentRecord = 0;

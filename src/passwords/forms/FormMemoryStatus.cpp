@@ -107,7 +107,7 @@ FormMemoryStatus::FormMemoryStatus(State& state, Ui& ui, QWidget* parent)
             widget->hide();
     }
 
-    MaskState = SettingsOf(state_).MaskPasswords != 0 ? 1 : 0;
+    MaskState = SettingsOf(state_).MaskPasswords ? 1 : 0;
     ShowMaskButton();
     maskButton->setVisible(SetMask());
 

@@ -201,7 +201,7 @@ void FormPassword::Activate() {
     const SecretBytes* slot = RememberedSlot(MemoryOf(state_), cells.PasswordKind);
     if (!cells.PasswordIsNew && slot && !slot->empty()) memoryButton->show();
 
-    PasswordMasked = SettingsOf(state_).MaskPasswords != 0 ? 1 : 0;
+    PasswordMasked = SettingsOf(state_).MaskPasswords ? 1 : 0;
     ShowMask();
     passwordBox->setFocus();
 }

@@ -127,8 +127,8 @@ void SetupMenu::RefreshChecks() {
         for (int index = range.First; index <= range.Last; ++index)
             Item(choice, index)->setChecked(index == value);
     }
-    maskPasswordItem->setChecked(SettingsOf(state_).MaskPasswords != 0);
-    stayOnTrayItem->setChecked(SettingsOf(state_).StayOnTray != 0);
+    maskPasswordItem->setChecked(SettingsOf(state_).MaskPasswords);
+    stayOnTrayItem->setChecked(SettingsOf(state_).StayOnTray);
 }
 
 void SetupMenu::Hide() {

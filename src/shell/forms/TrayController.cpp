@@ -90,7 +90,7 @@ bool TrayController::StartInTray(int waitMilliseconds, int pollMilliseconds) {
 
 void TrayController::PollForTray() {
     waitLeft_ -= poll_.interval();
-    if (SettingsOf(state_).StayOnTray == 0 || LookOf(state_).TrayModeActive) {
+    if (!SettingsOf(state_).StayOnTray || LookOf(state_).TrayModeActive) {
         poll_.stop();  // tray mode was switched off, or on, meanwhile
         return;
     }

@@ -39,7 +39,7 @@ class FolderEntryTest : public testing::ProgramWindowsTest<testing::ScriptedUi> 
     }
 
     void trayOpenLocksFiveItemsAndExitBeepsDuringAClose() {
-        SettingsOf(state).StayOnTray = 1;
+        SettingsOf(state).StayOnTray = true;
         LookOf(state).TrayModeActive = true;
         windows->tray.StartInTray(0, 10);
         FormTrayIcon* t = windows->tray.Tray();

@@ -60,7 +60,7 @@ class WiringTest : public testing::ProgramWindowsTest<testing::ScriptedUi> {
     }
 
     void theTrayMenuStaysLockedWhileTheMemoWindowIsUp() {
-        SettingsOf(state).StayOnTray = 1;
+        SettingsOf(state).StayOnTray = true;
         LookOf(state).TrayModeActive = true;
         windows->tray.StartInTray(0, 10);
         QVERIFY(windows->tray.Tray());

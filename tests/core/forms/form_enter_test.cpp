@@ -240,7 +240,7 @@ class FormEnterTest : public testing::BeepCountingTest {
     }
 
     void maskedModeCountsAndToggles() {
-        SettingsOf(state).MaskPasswords = 1;
+        SettingsOf(state).MaskPasswords = true;
         DialogOf(state).EnterMode = EntryMode::Masked;
         FormEnter form(state, DialogOf(state), nullptr);
         form.show();
@@ -268,7 +268,7 @@ class FormEnterTest : public testing::BeepCountingTest {
         form.OnMaskClicked();
         QCOMPARE(form.entryBox->echoMode(), QLineEdit::Password);
 
-        SettingsOf(state).MaskPasswords = 0;
+        SettingsOf(state).MaskPasswords = false;
         FormEnter unmasked(state, DialogOf(state), nullptr);
         QCOMPARE(unmasked.PasswordMasked, 0);
         QCOMPARE(unmasked.maskButton->text(), QString("Mask"));

@@ -166,7 +166,7 @@ TEST_F(DiskBackupTest, TheWindowAndThePasswordDialog) {
 }
 
 TEST_F(DiskBackupTest, TheFolderLogTellsBackupsRestoresAndFailedAttempts) {
-    SettingsOf(st).LogFileOn = 1;
+    SettingsOf(st).LogFileOn = true;
     const std::string log = InWinDir(std::string(Base) + ".log");
     Write(log, "");
     ASSERT_EQ(Click(FolderBackupCommand::Make), BackupOutcome::Done);

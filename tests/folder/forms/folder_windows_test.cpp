@@ -111,7 +111,7 @@ class FolderWindowsTest : public QObject {
         location = home->Path("location");
         ::mkdir(location.c_str(), 0700);
         state.Settings.PrivateFolderLocation = location;
-        state.Settings.LogFileOn = 1;
+        state.Settings.LogFileOn = true;
         memory = std::make_unique<CountingDisplay>();
         wiring = std::make_unique<Wiring>(*memory);
         testing::QuietRemainingEntries(*wiring);
@@ -127,8 +127,8 @@ class FolderWindowsTest : public QObject {
     }
 
     void captionsAndEnablingFollowReadOnlyOpenAndMinimised() {
-        state.Settings.ReadOnlyFolder = 1;
-        state.Settings.LogFileOn = 0;
+        state.Settings.ReadOnlyFolder = true;
+        state.Settings.LogFileOn = false;
         state.Process.LeftOpenFolderBase = Base;  // left open at the last leaving
         Enter();
         FormFolders* w = Window();
@@ -165,8 +165,8 @@ class FolderWindowsTest : public QObject {
         QApplication::processEvents();
         QCOMPARE(w->windowTitle(), QString("Read-only Private Folder: Open"));
 
-        state.Settings.ReadOnlyFolder = 0;
-        state.Settings.LogFileOn = 1;
+        state.Settings.ReadOnlyFolder = false;
+        state.Settings.LogFileOn = true;
         state.Process.OpenFolderFileBase.clear();
         w->ApplyRules();
         QCOMPARE(w->windowTitle(), QString("Private Folder"));

@@ -102,7 +102,7 @@ class FormAdministratorTest : public QObject {
         const std::string drive = home->Path("drive");
         QDir().mkpath(QString::fromStdString(drive));
         state.Settings.PrivateFolderDrive = drive + "/";
-        state.Settings.MaskPasswords = 1;
+        state.Settings.MaskPasswords = true;
         ui = {};
         display = {};
         typed.clear();
@@ -147,7 +147,7 @@ class FormAdministratorTest : public QObject {
         Click(form.maskButton);
         QCOMPARE(form.passwordLabels[4]->text(), QString("fifth pw"));
         QCOMPARE(form.maskButton->text(), QString("Mask"));
-        QCOMPARE(state.Settings.MaskPasswords, 1);
+        QVERIFY(state.Settings.MaskPasswords);
     }
 
     // Folder names are the file system's bytes: UTF-8 reads as UTF-8 ("Notes é", never
@@ -267,7 +267,7 @@ class FormAdministratorTest : public QObject {
     }
 
     void ReadOnlyKeepsTheCloseButtonsOff() {
-        state.Settings.ReadOnlyFolder = 1;
+        state.Settings.ReadOnlyFolder = true;
         FormAdministrator form(state, ui, *wiring);
         form.show();
         for (int i = 0; i < FormAdministrator::Rows; ++i) QVERIFY(!form.CommandClose[i]->isEnabled());

@@ -95,7 +95,7 @@ class FormShowLogTest : public QObject {
     }
 
     void showCommandOpensTheViewerWithTheLogAndCloseEndsIt() {
-        state.Settings.LogFileOn = 1;
+        state.Settings.LogFileOn = true;
         state.Process.OpenFolderFileBase = "(abcdefgh)";
         state.Keys.FolderFileBase.clear();
         testing::TempHome::WriteFile(state.Paths.WinDir + "/(abcdefgh).log", "old line\r\n");

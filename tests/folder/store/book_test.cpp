@@ -25,7 +25,7 @@ class FrameRecorder : public FolderProgressView {
 class BookTest : public FolderTest {};
 
 TEST_F(BookTest, FramesInTurnForOneSecondThenTheLogLine) {
-    SettingsOf(st).LogFileOn = 1;
+    SettingsOf(st).LogFileOn = true;
     KeysOf(st).FolderFileBase = "(abcdefgh)";
     FrameRecorder fui;
     CloseBook(st, ui, fui);

@@ -270,9 +270,9 @@ TEST_F(CloseRemnantTest, ATreeNotOpenedFromTheDataFileReplacesItOnlyOnYes) {
 // later under the name is asked about at its close.
 // The read-only road, which wipes the tree without storing it, likewise.
 TEST_F(CloseRemnantTest, NoNoteOutlivesAWipeFinishedByTheNextStart) {
-    for (const int readOnly : {0, 1}) {
+    for (const bool readOnly : {false, true}) {
         for (const char* step : {"close.wipe-recorded", "close.tree-moved", "wipe.overwrite-begun"}) {
-            SCOPED_TRACE(std::string(step) + (readOnly == 1 ? ", read-only" : ""));
+            SCOPED_TRACE(std::string(step) + (readOnly ? ", read-only" : ""));
             SettingsOf(st).ReadOnlyFolder = readOnly;
             Write(Session(".dat"), previous);
             if (!PathExists(drive + "Docs")) MakeTree(3000, 61);
@@ -285,7 +285,7 @@ TEST_F(CloseRemnantTest, NoNoteOutlivesAWipeFinishedByTheNextStart) {
             EXPECT_FALSE(PathExists(PathsOf(st).WinDir + "/Dorvane.opened"));
         }
     }
-    SettingsOf(st).ReadOnlyFolder = 0;
+    SettingsOf(st).ReadOnlyFolder = false;
 }
 
 }  // namespace

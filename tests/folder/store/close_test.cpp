@@ -110,7 +110,7 @@ TEST_F(CloseTest, EveryRefusalLeavesDataFileSessionsAndTreeAsTheyWere) {
         {"marker present", [&] { Write(Marker(), base); }, CloseMarkerPresentMessage},
         {"read-only answered No",
          [&] {
-             SettingsOf(st).ReadOnlyFolder = 1;
+             SettingsOf(st).ReadOnlyFolder = true;
              ui.messageAnswers.push_back(Answer::No);
          },
          CloseReadOnlyQuestion},
@@ -152,7 +152,7 @@ TEST_F(CloseTest, EveryRefusalLeavesDataFileSessionsAndTreeAsTheyWere) {
         EXPECT_FALSE(PathExists(Session(".ol1")));
         // A marker this close did not write is a repair the next start still owes.
         EXPECT_EQ(PathExists(Marker()), std::string(c.what) == "marker present");
-        SettingsOf(st).ReadOnlyFolder = 0;
+        SettingsOf(st).ReadOnlyFolder = false;
         PathsOf(st).TempDir = tempDir;
     }
 }

@@ -127,7 +127,7 @@ TEST_F(FaultyFileTest, WithoutOldSessionsOrWithOneRestoredNothingIsCopied) {
 // A second damaged file set aside keeps the first one: nothing the user may still need is replaced.
 TEST_F(FaultyFileTest, AutomaticRecoveryKeepsEveryEarlierFaultyFileAndLogsIt) {
     KeysOf(st).FolderFileBase = "(abcdefgh)";
-    SettingsOf(st).LogFileOn = 1;
+    SettingsOf(st).LogFileOn = true;
     const std::string dat = InWinDir("(abcdefgh).dat");
     Write(InWinDir("(abcdefgh).bad"), "first faulty file");
     Write(InWinDir("(abcdefgh).bad1"), "second faulty file");

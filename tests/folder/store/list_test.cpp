@@ -302,7 +302,7 @@ TEST_F(ListTest, ADamagedBodyLeavesNoMemberFile) {
 TEST_F(ListTest, AWrongPasswordSharingTheBaseChangesNothing) {
     CloseTree(300000, 21);
     std::filesystem::copy_file(DataFile(), SettingsOf(st).PrivateFolderLocation + "/" + base + ".ol1");
-    SettingsOf(st).LogFileOn = 1;
+    SettingsOf(st).LogFileOn = true;
     Write(InWinDir(base + ".log"), "");
     const auto locationBefore = NamesIn(SettingsOf(st).PrivateFolderLocation);
     const std::string data = Read(DataFile());

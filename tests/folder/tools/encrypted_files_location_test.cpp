@@ -191,14 +191,14 @@ TEST_F(LocationTest, DecliningTheMoveOrAReadOnlyFolderKeepsTheFilesInTheOldFolde
     PutOldFiles();
     const auto before = FilesIn(oldFolder);
     const struct {
-        int readOnly;
+        bool readOnly;
         std::vector<Answer> answers;
         std::vector<std::string> messages;
     } cases[] = {
-        {0, {Answer::No}, {MoveQuestion}},
-        {0, {}, {MoveQuestion}},  // closed without an answer
-        {1, {Answer::No}, {MoveQuestion}},
-        {1,
+        {false, {Answer::No}, {MoveQuestion}},
+        {false, {}, {MoveQuestion}},  // closed without an answer
+        {true, {Answer::No}, {MoveQuestion}},
+        {true,
          {Answer::Yes},
          {MoveQuestion,
           "\nSORRY: YOU ARE NOT AUTHORIZED TO MOVE A READ-ONLY FOLDER !\n\n"

@@ -76,7 +76,7 @@ class LogManagementTest : public CoreTest {
   protected:
     void SetUp() override {
         CoreTest::SetUp();
-        SettingsOf(st).LogFileOn = 1;
+        SettingsOf(st).LogFileOn = true;
     }
     std::string LogOf(const std::string& base) const { return InWinDir(base + ".log"); }
     void PutDataFile() { Write(SettingsOf(st).PrivateFolderLocation + "/" + Base + ".dat", "data"); }
@@ -191,7 +191,7 @@ TEST_F(LogManagementTest, CancelledPasswordWritesAndShowsNothing) {
 
 TEST_F(LogManagementTest, ShowWithoutALogBeepsAndWarns) {
     // Logging switched off after the submenu was offered: nothing is appended, so no log exists.
-    SettingsOf(st).LogFileOn = 0;
+    SettingsOf(st).LogFileOn = false;
     ProcessOf(st).OpenFolderFileBase = Base;
     ManageLogFile(st, ui, fui, FolderLogFileCommand::Show);
 
@@ -203,7 +203,7 @@ TEST_F(LogManagementTest, ShowWithoutALogBeepsAndWarns) {
 }
 
 TEST_F(LogManagementTest, ShowNeverFollowsALogThatIsASymlink) {
-    SettingsOf(st).LogFileOn = 0;
+    SettingsOf(st).LogFileOn = false;
     ProcessOf(st).OpenFolderFileBase = Base;
     Write(home.Path("elsewhere.txt"), "not a log\r\n");
     ASSERT_EQ(::symlink(home.Path("elsewhere.txt").c_str(), LogOf(Base).c_str()), 0);

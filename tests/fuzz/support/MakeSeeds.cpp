@@ -84,7 +84,7 @@ void TextSeeds(const State& st) {
 
 void SettingsSeeds(const State& prepared) {
     State st = prepared;
-    st.Settings.LogFileOn = 1;
+    st.Settings.LogFileOn = true;
     st.Settings.PrivateFolderDrive = "/media/usb/";
     st.Settings.PrivateFolderLocation = "/home/someone/.local/share/dorvane";
     Seed("settings", "current", BuildSettingsFile(st));

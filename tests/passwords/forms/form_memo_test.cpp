@@ -111,7 +111,7 @@ class FormMemoTest : public QObject {
         testing::PrepareMemoHome(state, *home);
         state.Paths.FillerText = std::string(512, 'Q');
         state.Dialog.MemoMenuSource = MemoMenu::MainWindow;
-        state.Settings.MaskPasswords = 1;
+        state.Settings.MaskPasswords = true;
         ui = {};
         host = {};
         key = MemoKeyPrefix("memo password");

@@ -22,7 +22,7 @@ class FormMemoryStatusTest : public QObject {
         state = State();
         ui = {};
         state.Settings.MemoryClearMinutes = 30;
-        state.Settings.MaskPasswords = 1;
+        state.Settings.MaskPasswords = true;
         state.Memory.RememberedMemoPassword = "the memo key";
         state.Memory.RememberedFolderPassword = "folder pw";
         state.Memory.MemoryInUse = true;
@@ -31,7 +31,7 @@ class FormMemoryStatusTest : public QObject {
     }
 
     void rememberedPasswordsTakeNoDrop() {
-        state.Settings.MaskPasswords = 0;
+        state.Settings.MaskPasswords = false;
         FormMemoryStatus form(state, ui);
         form.show();
         QLineEdit* folder = form.slotBoxes[2];
@@ -100,11 +100,11 @@ class FormMemoryStatusTest : public QObject {
         QCOMPARE(form.maskButton->toolTip(), QString(" Mask password "));
         QCOMPARE(form.slotBoxes[2]->echoMode(), QLineEdit::Normal);
         QVERIFY(form.slotBoxes[2]->isEnabled());
-        QCOMPARE(state.Settings.MaskPasswords, 1);
+        QVERIFY(state.Settings.MaskPasswords);
     }
 
     void editsAreCheckedAndWrittenBackByOk() {
-        state.Settings.MaskPasswords = 0;
+        state.Settings.MaskPasswords = false;
         FormMemoryStatus form(state, ui);
         form.show();
         QLineEdit* box = form.slotBoxes[2];
@@ -123,7 +123,7 @@ class FormMemoryStatusTest : public QObject {
 
     // Enter is OK, from the window as it opens and from a box just edited: the edits are written back.
     void enterIsOk() {
-        state.Settings.MaskPasswords = 0;
+        state.Settings.MaskPasswords = false;
         for (const bool edited : {false, true}) {
             FormMemoryStatus form(state, ui);
             form.show();
@@ -143,7 +143,7 @@ class FormMemoryStatusTest : public QObject {
     }
 
     void deletingKeyByKeyRestoresTheOriginalAndTypingPastTheRangeUndoesTheKey() {
-        state.Settings.MaskPasswords = 0;
+        state.Settings.MaskPasswords = false;
         FormMemoryStatus form(state, ui);
         form.show();
         QLineEdit* box = form.slotBoxes[2];

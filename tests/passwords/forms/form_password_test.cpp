@@ -217,7 +217,7 @@ class FormPasswTest : public QObject {
     }
 
     void maskSwitchLeavesTheSetting() {
-        state.Settings.MaskPasswords = 1;
+        state.Settings.MaskPasswords = true;
         FormPassword form(state, ui, *wiring);
         form.show();
         QCOMPARE(form.PasswordMasked, 1);
@@ -231,9 +231,9 @@ class FormPasswTest : public QObject {
         QCOMPARE(form.maskButton->toolTip(), QString(" Mask password "));
         QCOMPARE(form.passwordBox->echoMode(), QLineEdit::Normal);
         QCOMPARE(form.confirmBox->echoMode(), QLineEdit::Normal);
-        QCOMPARE(state.Settings.MaskPasswords, 1);
+        QVERIFY(state.Settings.MaskPasswords);
 
-        state.Settings.MaskPasswords = 0;
+        state.Settings.MaskPasswords = false;
         FormPassword plain(state, ui, *wiring);
         plain.show();
         QCOMPARE(plain.passwordBox->echoMode(), QLineEdit::Normal);

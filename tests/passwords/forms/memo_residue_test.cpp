@@ -72,7 +72,7 @@ class MemoResidueTest : public QObject {
         state.Paths.PasswordMemoFile = home.Path("Dorvane.mem");
         state.Paths.PasswordMemoBackup = home.Path("Dorvane.mbk");
         state.Paths.FillerText = std::string(512, 'Q');
-        state.Settings.MaskPasswords = 1;
+        state.Settings.MaskPasswords = true;
         testing::ScriptedUi ui;
         NoDisplay display;
         Wiring wiring(display);

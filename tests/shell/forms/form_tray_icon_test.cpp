@@ -32,7 +32,7 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
 
     // Starts in tray mode as the start-up does when the setting is on.
     void StartInTray() {
-        SettingsOf(state).StayOnTray = 1;
+        SettingsOf(state).StayOnTray = true;
         LookOf(state).TrayModeActive = true;
         tray->StartInTray(0, 10);
         QVERIFY(tray->Tray());
@@ -119,8 +119,8 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
 
     void openingTheMenuSetsItsMarksAndTheClearItem() {
         StartInTray();
-        SettingsOf(state).ReadOnlyFolder = 1;
-        SettingsOf(state).MaskPasswords = 0;
+        SettingsOf(state).ReadOnlyFolder = true;
+        SettingsOf(state).MaskPasswords = false;
         MemoryOf(state).RememberedFilePassword = "f";
         emit Tray().trayMenu->aboutToShow();
         SetupMenu& m = *Tray().Setup;
@@ -135,7 +135,7 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
         m.resetItem->trigger();
         emit Tray().trayMenu->aboutToShow();
         QVERIFY(m.readOnlyFolderItems[0]->isChecked() && !m.readOnlyFolderItems[1]->isChecked());
-        QCOMPARE(home->Saved().ReadOnlyFolder, 0);
+        QVERIFY(!home->Saved().ReadOnlyFolder);
 
         Tray().clearMemoryItem->trigger();
         QCOMPARE(ui->messages.back(), std::string("\n\nDorvane MEMORY HAS BEEN CLEARED !"));
@@ -235,12 +235,12 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
 
     void withoutANotificationAreaTheMainWindowComesAtOnce() {
         trayRecord->available = false;
-        SettingsOf(state).StayOnTray = 1;
+        SettingsOf(state).StayOnTray = true;
         LookOf(state).TrayModeActive = true;
         // At once: tray mode is off before any event runs, so the start-up shows the main window.
         QVERIFY(!tray->StartInTray(200, 20));
         QVERIFY(!LookOf(state).TrayModeActive);
-        QCOMPARE(SettingsOf(state).StayOnTray, 1);
+        QVERIFY(SettingsOf(state).StayOnTray);
         QVERIFY(!tray->Tray());
         form->show();
         QTest::qWait(300);
@@ -250,7 +250,7 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
 
     void aTrayThatAppearsDuringTheWaitIsTaken() {
         trayRecord->available = false;
-        SettingsOf(state).StayOnTray = 1;
+        SettingsOf(state).StayOnTray = true;
         LookOf(state).TrayModeActive = true;
         QVERIFY(!tray->StartInTray(5000, 20));
         form->show();
@@ -264,7 +264,7 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
 
     void aTrayThatAppearsWhileTheUserIsBusyIsLeftAlone() {
         trayRecord->available = false;
-        SettingsOf(state).StayOnTray = 1;
+        SettingsOf(state).StayOnTray = true;
         LookOf(state).TrayModeActive = true;
         QVERIFY(!tray->StartInTray(200, 20));
         form->hide();  // the main window hides itself around its dialogs
@@ -281,7 +281,7 @@ class FormTrayIconTest : public testing::ShellWindowsTest {
             testing::TempHome::ReadFile(PathsOf(state).WinDir + "/Dorvane.ini");
         form->Setup->stayOnTrayItem->trigger();
         QCOMPARE(ui->messages, std::vector<std::string>{"\n\nSORRY: THIS DESKTOP HAS NO SYSTEM TRAY !"});
-        QCOMPARE(SettingsOf(state).StayOnTray, 0);
+        QVERIFY(!SettingsOf(state).StayOnTray);
         QVERIFY(!LookOf(state).TrayModeActive);
         QCOMPARE(testing::TempHome::ReadFile(PathsOf(state).WinDir + "/Dorvane.ini"), settingsBefore);
         QVERIFY(!PathExists(AutostartFilePath()));

@@ -122,14 +122,14 @@ class SetupMenuTest : public testing::ShellWindowsTest {
 
     void checkMarksFollowTheSettingsOnEveryActivation() {
         Settings& s = SettingsOf(state);
-        s.AutoShutdown = 0;
+        s.AutoShutdown = false;
         s.EncryptionStandard = 1;
         s.ErasingStandard = 2;
-        s.LogFileOn = 1;
+        s.LogFileOn = true;
         s.OldFilesCount = 1;
-        s.ReadOnlyFolder = 1;
-        s.MaskPasswords = 0;
-        s.StayOnTray = 1;
+        s.ReadOnlyFolder = true;
+        s.MaskPasswords = false;
+        s.StayOnTray = true;
         form->OnActivated();
         SetupMenu& m = Setup();
         QCOMPARE(Marked(m, SetupChoice::AutoShutdown), QList<int>{0});
@@ -170,10 +170,10 @@ class SetupMenuTest : public testing::ShellWindowsTest {
         for (const auto& c : cases) {
             flip = 1 - flip;
             Settings& s = SettingsOf(state);
-            s.ReadOnlyFolder = flip;
+            s.ReadOnlyFolder = flip == 1;
             s.ErasingStandard = flip == 1 ? 3 : 0;
-            s.MaskPasswords = flip;
-            s.StayOnTray = flip;
+            s.MaskPasswords = flip == 1;
+            s.StayOnTray = flip == 1;
             c.opened->popup(QPoint(0, 0));
             QCOMPARE(Marked(*c.menu, SetupChoice::ReadOnlyFolder), QList<int>{flip});
             QCOMPARE(Marked(*c.menu, SetupChoice::ErasingStandard), QList<int>{flip == 1 ? 3 : 0});
@@ -211,20 +211,20 @@ class SetupMenuTest : public testing::ShellWindowsTest {
 
     void resetSetsTheSevenValuesAndTheirMarks() {
         Settings& s = SettingsOf(state);
-        s.ReadOnlyFolder = 1;
+        s.ReadOnlyFolder = true;
         s.ErasingStandard = 3;
         s.EncryptionStandard = 1;
-        s.MaskPasswords = 0;
+        s.MaskPasswords = false;
         s.BackgroundRed = 20;
         SaveSettings(state, *ui);
         form->OnActivated();
         ui->messageAnswers = {Answer::Yes};
         Setup().resetItem->trigger();
         const Settings saved = home->Saved();
-        QCOMPARE(saved.ReadOnlyFolder, 0);
+        QVERIFY(!saved.ReadOnlyFolder);
         QCOMPARE(saved.ErasingStandard, 1);
         QCOMPARE(saved.EncryptionStandard, 2);
-        QCOMPARE(saved.MaskPasswords, 0);
+        QVERIFY(!saved.MaskPasswords);
         QCOMPARE(saved.BackgroundRed, 20);
         QCOMPARE(Marked(Setup(), SetupChoice::ReadOnlyFolder), QList<int>{0});
         QCOMPARE(Marked(Setup(), SetupChoice::ErasingStandard), QList<int>{1});
@@ -237,7 +237,7 @@ class SetupMenuTest : public testing::ShellWindowsTest {
         Setup().stayOnTrayItem->trigger();
         QVERIFY(tray->Tray());
         QVERIFY(LookOf(state).TrayModeActive);
-        QCOMPARE(home->Saved().StayOnTray, 1);
+        QVERIFY(home->Saved().StayOnTray);
         QVERIFY(!form->isVisible());
         QVERIFY(trayRecord->shown);
         const std::string desktop = testing::TempHome::ReadFile(entry);
@@ -246,7 +246,7 @@ class SetupMenuTest : public testing::ShellWindowsTest {
         // Back from the tray's own menu.
         tray->Tray()->Setup->stayOnTrayItem->trigger();
         QVERIFY(!LookOf(state).TrayModeActive);
-        QCOMPARE(home->Saved().StayOnTray, 0);
+        QVERIFY(!home->Saved().StayOnTray);
         QVERIFY(!PathExists(entry));
         QVERIFY(form->isVisible());
         QVERIFY(!trayRecord->shown);
