@@ -73,7 +73,7 @@ void Compress(benchmark::State& state, const std::string& block) {
 void Decompress(benchmark::State& state, const std::string& block) {
     const std::string stream = LzwCompress(block);
     state.counters["ratio"] = static_cast<double>(stream.size()) / static_cast<double>(block.size());
-    for (auto _ : state) benchmark::DoNotOptimize(LzwDecompress(stream, -1, block.size()));
+    for (auto _ : state) benchmark::DoNotOptimize(LzwDecompress(stream, LzwLastChunk, block.size()));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * block.size()));
 }
 

@@ -19,7 +19,7 @@ std::string DecodeFolderName(CipherState& cipher, std::string_view coded) {
     stream.push_back(coded[0]);
     stream.append(coded.substr(2));
     std::reverse(stream.begin(), stream.end());
-    cipher.LzwFinalChunk = -1;
+    cipher.LzwFinalChunk = true;
     LzwDecoded name = LzwDecompress(stream, cipher.LzwFinalChunk, MaxFolderNameLength);
     // A truncated name would come back with NULs appended: no folder has such a name.
     if (name.Truncated) throw DamagedDataError("coded folder name is cut short");

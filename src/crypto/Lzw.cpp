@@ -300,11 +300,11 @@ class LzwDecoder {
     }
 
     // Cuts out_ to the result.
-    void Finish(bool complete, int lzwFinalChunk, std::size_t streamSize) {
+    void Finish(bool complete, bool finalChunk, std::size_t streamSize) {
         std::size_t size = written_;
         if (!complete) {
             const std::size_t oldBuffer = streamSize * OldBufferRatio;
-            if (lzwFinalChunk != 0)
+            if (finalChunk)
                 size = std::max(written_, std::min(written_ + 2, oldBuffer));
             else
                 size = std::min(TruncatedChunkLength, oldBuffer);
@@ -430,16 +430,16 @@ std::string LzwCompress(std::string_view text) {
     return out;
 }
 
-bool LzwDecompressInto(std::string_view stream, int lzwFinalChunk, std::size_t maxOutput, std::string& text) {
+bool LzwDecompressInto(std::string_view stream, bool finalChunk, std::size_t maxOutput, std::string& text) {
     LzwDecoder decoder(stream, maxOutput, text);
     const bool complete = decoder.Run();
-    decoder.Finish(complete, lzwFinalChunk, stream.size());
+    decoder.Finish(complete, finalChunk, stream.size());
     return !complete;
 }
 
-LzwDecoded LzwDecompress(std::string_view stream, int lzwFinalChunk, std::size_t maxOutput) {
+LzwDecoded LzwDecompress(std::string_view stream, bool finalChunk, std::size_t maxOutput) {
     LzwDecoded decoded;
-    decoded.Truncated = LzwDecompressInto(stream, lzwFinalChunk, maxOutput, decoded.Text);
+    decoded.Truncated = LzwDecompressInto(stream, finalChunk, maxOutput, decoded.Text);
     return decoded;
 }
 

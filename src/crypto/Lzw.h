@@ -24,14 +24,17 @@ std::string LzwCompress(std::string_view text);
 // keeps one string per block slot and allocates nothing after the first blocks.
 void LzwCompressInto(std::string_view text, std::string& out);
 
+// The finalChunk of a stream that is a whole: a name, a short text, the last block of a body.
+inline constexpr bool LzwLastChunk = true;
+
 // The bytes a stream encodes, at most maxOutput of them (a stream that would give more is refused,
-// so no allocation follows an unchecked length). lzwFinalChunk says whether the stream is the last
-// (or only) chunk of its data (-1) or an earlier one (0); it only shapes the result of a truncated
-// stream: the decoded bytes plus two NULs for a last chunk, the first 16000 characters of the
-// decoded bytes padded with NULs for an earlier one (both capped at 200 characters per input byte).
+// so no allocation follows an unchecked length). finalChunk says whether the stream is the last
+// (or only) chunk of its data or an earlier one; it only shapes the result of a truncated stream:
+// the decoded bytes plus two NULs for a last chunk, the first 16000 characters of the decoded
+// bytes padded with NULs for an earlier one (both capped at 200 characters per input byte).
 // Throws DamagedDataError for a stream no encoder writes.
-LzwDecoded LzwDecompress(std::string_view stream, int lzwFinalChunk, std::size_t maxOutput);
+LzwDecoded LzwDecompress(std::string_view stream, bool finalChunk, std::size_t maxOutput);
 // The same into text, whose storage is used again; returns Truncated.
-bool LzwDecompressInto(std::string_view stream, int lzwFinalChunk, std::size_t maxOutput, std::string& text);
+bool LzwDecompressInto(std::string_view stream, bool finalChunk, std::size_t maxOutput, std::string& text);
 
 }  // namespace dorvane

@@ -217,7 +217,7 @@ MemberHead ReadMemberHead(BodyReader& body) {
     if (nameLength < 1) throw WrongFormat("bad name length");
     std::string coded(static_cast<std::size_t>(std::min<std::int64_t>(nameLength, body.Remaining())), '\0');
     body.Read(coded.data(), static_cast<std::size_t>(nameLength));
-    const LzwDecoded name = LzwDecompress(coded, -1, ArchiveNameField);
+    const LzwDecoded name = LzwDecompress(coded, LzwLastChunk, ArchiveNameField);
     if (name.Truncated) throw WrongFormat("name cut short");
     head.Name = Trim(name.Text);
     if (!IsSafeMemberName(head.Name)) throw WrongFormat("name is not a file name");
@@ -391,7 +391,7 @@ class MemberStream {
             try {
                 // Into the slot's own string: no allocation per block, none freed on another thread.
                 std::string& plain = batch.plain[k];
-                if (LzwDecompressInto(batch.coded[k], batch.last[k] ? -1 : 0, ArchiveBlockSize, plain))
+                if (LzwDecompressInto(batch.coded[k], batch.last[k], ArchiveBlockSize, plain))
                     throw WrongFormat("block cut short");
                 if (plain.size() != ArchiveBlockSize && !(batch.last[k] && !plain.empty()))
                     throw WrongFormat("block of the wrong size");

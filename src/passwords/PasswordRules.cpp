@@ -58,7 +58,7 @@ bool IsHiddenTrigger(std::u32string_view trimmed) {
 
 std::string HiddenText() {
     const std::string stream = FromCodes(HiddenTextStream.data(), HiddenTextStream.size());
-    return LzwDecompress(stream, -1, 256).Text;
+    return LzwDecompress(stream, LzwLastChunk, 256).Text;
 }
 
 PasswordOkResult Refuse(State& st, Ui& ui, std::string_view message, bool beep, bool clearBoxes = false) {

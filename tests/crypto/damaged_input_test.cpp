@@ -65,7 +65,7 @@ TEST(DamagedInput, LzwStaysWithinTheCallersBound) {
                                         : testing::RandomBytes(random, length, 1 + random.Below(256));
         const std::string stream = Mutate(random, LzwCompress(plain));
         const std::size_t limit = 16000;
-        const int chunk = random.Below(2) ? -1 : 0;
+        const bool chunk = random.Below(2) != 0;
         refused += CountRefusals([&] {
             const LzwDecoded decoded = LzwDecompress(stream, chunk, limit);
             ASSERT_LE(decoded.Text.size(),

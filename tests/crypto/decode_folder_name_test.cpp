@@ -23,9 +23,9 @@ std::string Coded(const std::string& name) {
 TEST(DecodeFolderName, ReadsTheCodedNameAsOneWholeStream) {
     for (const std::string name : {"a", "my private files", "secret folder 2005"}) {
         CipherState cells;
-        cells.LzwFinalChunk = 0;
+        cells.LzwFinalChunk = false;
         EXPECT_EQ(DecodeFolderName(cells, Coded(name)), name);
-        EXPECT_EQ(cells.LzwFinalChunk, -1);
+        EXPECT_TRUE(cells.LzwFinalChunk);
     }
 }
 

@@ -40,7 +40,7 @@ struct LzwCase {
     std::size_t textSize;
     // Bytes of the stream kept: all of it, or a cut before the end code.
     bool cut;
-    int lzwFinalChunk;
+    bool finalChunk;
     // The output string held a shorter block of the same text before, as the block slots of the
     // archive decoder that are used again for every batch.
     bool reused;
@@ -48,10 +48,10 @@ struct LzwCase {
 
 TEST(DecoderResidue, LzwLeavesNoCopyOfItsOutputInFreedMemory) {
     const LzwCase cases[] = {
-        {"a long text in one stream", 70000, false, -1, false},
-        {"a block into a string used again", 16000, false, 0, true},
-        {"a cut earlier chunk, padded to its old length", 5000, true, 0, false},
-        {"a cut last chunk", 30000, true, -1, false},
+        {"a long text in one stream", 70000, false, true, false},
+        {"a block into a string used again", 16000, false, false, true},
+        {"a cut earlier chunk, padded to its old length", 5000, true, false, false},
+        {"a cut last chunk", 30000, true, true, false},
     };
     unsigned seed = 3;
     for (const LzwCase& c : cases) {
@@ -63,8 +63,9 @@ TEST(DecoderResidue, LzwLeavesNoCopyOfItsOutputInFreedMemory) {
             if (c.cut) stream.resize(stream.size() / 2);
             std::string decoded;
             if (c.reused)
-                LzwDecompressInto(LzwCompress(std::string_view(text.data(), 3000)), -1, 1 << 20, decoded);
-            const bool truncated = LzwDecompressInto(stream, c.lzwFinalChunk, 1 << 20, decoded);
+                LzwDecompressInto(LzwCompress(std::string_view(text.data(), 3000)), LzwLastChunk, 1 << 20,
+                                  decoded);
+            const bool truncated = LzwDecompressInto(stream, c.finalChunk, 1 << 20, decoded);
             EXPECT_EQ(truncated, c.cut);
             const std::size_t compared = std::min<std::size_t>(c.cut ? 100 : text.size(), decoded.size());
             EXPECT_EQ(std::string_view(decoded).substr(0, compared),

@@ -12,8 +12,8 @@ namespace {
 using testing::FromHex;
 using testing::ToHex;
 
-constexpr int Final = -1;
-constexpr int Earlier = 0;
+constexpr bool Final = true;
+constexpr bool Earlier = false;
 
 // Reads the codes of a stream as the format defines them: least significant bit first, 257 makes
 // every later code one bit wider, 258 returns to 9 bits, 256 ends.
@@ -225,7 +225,7 @@ TEST(Lzw, StringsUsedAgainGiveWhatFreshOnesGive) {
         ASSERT_FALSE(LzwDecompressInto(coded, Final, 16000, plain));
         ASSERT_EQ(plain, input);
     }
-    for (int final : {Final, Earlier}) {
+    for (bool final : {Final, Earlier}) {
         plain = noise;
         ASSERT_TRUE(LzwDecompressInto(cut, final, 16000, plain));
         EXPECT_EQ(plain, LzwDecompress(cut, final, 16000).Text) << final;

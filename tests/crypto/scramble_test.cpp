@@ -19,7 +19,7 @@ const CipherState& Cells() {
 std::string PackedBuffer(const std::string& scrambled) {
     std::string stream = scrambled;
     for (char& c : stream) c = static_cast<char>(static_cast<std::uint8_t>(c) - 7);
-    const LzwDecoded packed = LzwDecompress(stream, -1, 1 << 20);
+    const LzwDecoded packed = LzwDecompress(stream, LzwLastChunk, 1 << 20);
     EXPECT_FALSE(packed.Truncated);
     return packed.Text;
 }

@@ -11,7 +11,7 @@ namespace dorvane {
 struct CipherState {
     std::vector<std::int32_t> MixTableA;  // entries 1..9000 used
     std::vector<std::int32_t> MixTableB;
-    int LzwFinalChunk = 0;
+    bool LzwFinalChunk = false;
 };
 
 }  // namespace dorvane

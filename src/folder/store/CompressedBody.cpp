@@ -124,7 +124,7 @@ void CompressedBodyReader::DecodeNext() {
     DecipherCodedBlock(stored_, key_, code_);
     const bool last = ++blocksRead_ == blocks_;
     // Into the block before's storage, which the decoder grows without leaving a copy behind.
-    const bool truncated = LzwDecompressInto(code_, last ? -1 : 0, CompressedPieceSize, current_);
+    const bool truncated = LzwDecompressInto(code_, last, CompressedPieceSize, current_);
     // Every block is a whole code stream of 16000 bytes, the last one of 1 to 16000.
     if (truncated) throw DamagedFolderFile("block without its end code");
     if (current_.empty() || (!last && current_.size() != CompressedPieceSize))

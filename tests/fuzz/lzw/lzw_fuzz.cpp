@@ -15,7 +15,7 @@ constexpr std::size_t MaxOutput = 1 << 20;
 
 void CheckOne(std::string_view input) {
     if (input.empty()) return;
-    const int finalChunk = (input[0] & 1) ? -1 : 0;
+    const bool finalChunk = (input[0] & 1) != 0;
     const std::string_view stream = input.substr(1);
 
     std::optional<LzwDecoded> decoded;
@@ -40,7 +40,7 @@ void CheckOne(std::string_view input) {
         if (!decoded->Truncated && !decoded->Text.empty()) {
             // A whole stream codes back to bytes that decode to the same text, and a bound one
             // byte short refuses it.
-            Require(LzwDecompress(LzwCompress(decoded->Text), -1, MaxOutput).Text == decoded->Text,
+            Require(LzwDecompress(LzwCompress(decoded->Text), LzwLastChunk, MaxOutput).Text == decoded->Text,
                     "decoded bytes do not survive coding again");
             bool refused = false;
             try {
@@ -53,7 +53,7 @@ void CheckOne(std::string_view input) {
     }
 
     if (!stream.empty()) {
-        const LzwDecoded back = LzwDecompress(LzwCompress(stream), -1, stream.size());
+        const LzwDecoded back = LzwDecompress(LzwCompress(stream), LzwLastChunk, stream.size());
         Require(!back.Truncated && back.Text == stream, "a coded text does not decode to itself");
     }
 }
