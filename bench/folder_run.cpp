@@ -50,7 +50,7 @@ class RunUi : public bench::BenchUi {
 class RunFolderUi : public StartupFolderUi {
   public:
     RunFolderUi(State& st, Ui& ui) : StartupFolderUi(st, ui), st_(st) {}
-    void ShowMismatchChoice() override { st_.Folder.FolderPasswordChoice = 0; }
+    void ShowMismatchChoice() override { st_.Folder.FolderPasswordChoice = FolderPasswordUse::Cancel; }
     void ShowSessionPicker() override { st_.Folder.SessionRecovered = 0; }
 
   private:

@@ -40,7 +40,7 @@ class CommandUi : public WindowlessFolderUi {
 
     // Typed passwords in order; nullopt (or none left) cancels the dialog.
     std::deque<std::optional<std::string>> passwords;
-    std::deque<int> choices;  // mismatch answers; none left answers 0
+    std::deque<FolderPasswordUse> choices;  // mismatch answers; none left answers Cancel
 
     std::vector<std::string> passwordDialogs;  // "caption|prompt|action"
     int mismatchChoices = 0;
@@ -71,7 +71,7 @@ class CommandUi : public WindowlessFolderUi {
     }
     void ShowMismatchChoice() override {
         ++mismatchChoices;
-        FolderOf(st_).FolderPasswordChoice = 0;
+        FolderOf(st_).FolderPasswordChoice = FolderPasswordUse::Cancel;
         if (!choices.empty()) {
             FolderOf(st_).FolderPasswordChoice = choices.front();
             choices.pop_front();

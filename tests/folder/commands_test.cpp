@@ -288,7 +288,7 @@ TEST_F(CommandTest, CloseAsksAgainWhenTheKeysInMemoryAreNotTheOpenFolders) {
         {"change password cancelled at the mismatch choice",
          [&] {
              fui.passwords.push_back("Beta two");
-             fui.choices.push_back(0);
+             fui.choices.push_back(FolderPasswordUse::Cancel);
              Click(FolderFileCommand::ChangePassword);
          },
          "Alpha one",
@@ -372,7 +372,7 @@ TEST_F(CommandTest, ChangePasswordWritesTheFolderUnderTheNewPasswordAndDropsTheO
     Write(FileOf("Alpha one", ".ol3"), "still older");
     MemoryOf(st).RememberedFolderPassword = "Alpha one";
     fui.passwords = {"Beta two", "Beta two"};
-    fui.choices = {1};
+    fui.choices = {FolderPasswordUse::ChangingPassword};
     Click(FolderFileCommand::ChangePassword);
 
     EXPECT_EQ(fui.passwordDialogs, (std::vector<std::string>{"Change password|New password|1",
@@ -421,7 +421,7 @@ TEST_F(CommandTest, ChangePasswordEndsAsACloseDoes) {
         SettingsOf(st).AutoShutdown = true;
         ProcessOf(st).OpenedFromManager = fromManager;
         fui.passwords = {"Beta two", "Beta two"};
-        fui.choices = {1};
+        fui.choices = {FolderPasswordUse::ChangingPassword};
         bool ended = false;
         try {
             Click(FolderFileCommand::ChangePassword);
@@ -500,7 +500,7 @@ TEST_F(CommandTest, AChangeOfPasswordKilledLeavesTheFolderNotedForTheNewPassword
     const Tree before = TreeOf("Docs");
     ClearShown();
     fui.passwords = {"Beta two", "Beta two"};
-    fui.choices = {1};
+    fui.choices = {FolderPasswordUse::ChangingPassword};
     ASSERT_EQ(RunKilledAtNamedStep("close.body-written", [&] { Click(FolderFileCommand::ChangePassword); }),
               ChildEnd::Killed);
     ASSERT_TRUE(PathExists(FileOf("Beta two", ".dat")));

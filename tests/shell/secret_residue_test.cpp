@@ -94,7 +94,7 @@ class FolderWindowUi : public testing::WindowlessFolderUi {
     FolderWindowUi(State& st, Ui& ui, std::string_view password)
         : WindowlessFolderUi(ui), st_(st), password_(password) {}
     bool ShowPasswordDialog() override { return testing::AcceptTypedPassword(st_, ui_, password_); }
-    void ShowMismatchChoice() override { FolderOf(st_).FolderPasswordChoice = 0; }
+    void ShowMismatchChoice() override { FolderOf(st_).FolderPasswordChoice = FolderPasswordUse::Cancel; }
 
   private:
     State& st_;

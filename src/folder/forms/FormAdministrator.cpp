@@ -99,14 +99,14 @@ void FormAdministrator::BuildControls() {
             // The Private Folder window's toolbar picture of the same command; the copy button,
             // which has none there, shows its word.
             std::optional<FolderPicture> picture;
-            int action;
+            ManagerFolderAction action;
         };
         const RowButton buttons[] = {
-            {&CommandCopy, " Copy password to Dorvane memory ", std::nullopt, ManagerActionNone},
-            {&CommandDel, " Delete folder ", FolderPicture::DeleteFolder, ManagerActionDelete},
-            {&CommandList, " File list ", FolderPicture::FileList, ManagerActionList},
-            {&CommandOpen, " Open folder ", FolderPicture::OpenFolder, ManagerActionOpen},
-            {&CommandClose, " Close folder ", FolderPicture::CloseFolder, ManagerActionClose},
+            {&CommandCopy, " Copy password to Dorvane memory ", std::nullopt, ManagerFolderAction::None},
+            {&CommandDel, " Delete folder ", FolderPicture::DeleteFolder, ManagerFolderAction::DeleteFolder},
+            {&CommandList, " File list ", FolderPicture::FileList, ManagerFolderAction::ListFiles},
+            {&CommandOpen, " Open folder ", FolderPicture::OpenFolder, ManagerFolderAction::OpenFolder},
+            {&CommandClose, " Close folder ", FolderPicture::CloseFolder, ManagerFolderAction::CloseFolder},
         };
         int left = 504;
         for (const RowButton& b : buttons) {
@@ -119,7 +119,7 @@ void FormAdministrator::BuildControls() {
             Place(button, left, 6, 48, 28);
             left += 50;
             (*b.list)[at] = button;
-            const int action = b.action;
+            const ManagerFolderAction action = b.action;
             connect(button, &PictureButton::clicked, this,
                     [this, i, action] { OnRowActionClicked(i, action); });
             Hover->AddButton(button);
@@ -236,7 +236,7 @@ void FormAdministrator::OnRemoveClicked(int index) {
     focusHolder->setFocus();
 }
 
-void FormAdministrator::OnRowActionClicked(int index, int action) {
+void FormAdministrator::OnRowActionClicked(int index, ManagerFolderAction action) {
     focusHolder->setFocus();
     if (ManagerRowAction(state_, ui_, *this, session_, index, action)) Leave();
 }

@@ -75,7 +75,7 @@ class FormAdministrator : public QDialog, public ManagerWindowHost {
     void OnMaskClicked();
     void OnAddClicked(int index);
     void OnRemoveClicked(int index);
-    void OnRowActionClicked(int index, int action);
+    void OnRowActionClicked(int index, ManagerFolderAction action);
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -53,7 +53,8 @@ PasswordUseChoice::PasswordUseChoice(State& state, Ui& ui, QWidget* parent)
         button->setAutoDefault(false);
         PlaceTwips(button, 1500, ButtonTops[i], ShapeWidth - 1000, 495);
         PaintButtonColor(button, look.ButtonFaceColor);
-        connect(button, &QPushButton::clicked, this, [this, i] { OnAnswerClicked(i); });
+        connect(button, &QPushButton::clicked, this,
+                [this, i] { OnAnswerClicked(static_cast<FolderPasswordUse>(i)); });
         Hover->AddButton(button);
         answerButtons[static_cast<std::size_t>(i)] = button;
     }
@@ -93,13 +94,13 @@ void PasswordUseChoice::EnableChoice() {
     for (QPushButton* button : answerButtons) button->setEnabled(true);
 }
 
-void PasswordUseChoice::OnAnswerClicked(int index) {
-    if (index == 0) {
+void PasswordUseChoice::OnAnswerClicked(FolderPasswordUse answer) {
+    if (answer == FolderPasswordUse::Cancel) {
         DisableChoice();
         ShowMessage(state_, ui_, CaseSensitiveTip);
         EnableChoice();
     }
-    FolderOf(state_).FolderPasswordChoice = index;
+    FolderOf(state_).FolderPasswordChoice = answer;
     accept();
 }
 
@@ -109,7 +110,7 @@ void PasswordUseChoice::done(int result) {
 }
 
 void ShowPasswordUseChoice(State& state, Ui& ui) {
-    FolderOf(state).FolderPasswordChoice = 0;
+    FolderOf(state).FolderPasswordChoice = FolderPasswordUse::Cancel;
     PasswordUseChoice form(state, ui);
     form.exec();
 }

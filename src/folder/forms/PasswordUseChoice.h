@@ -1,12 +1,14 @@
 #pragma once
-// What a Private Folder password that names no data file is for: Cancel (0, after the tip that
-// passwords are case-sensitive), changing the folder's password (1) or closing an existing normal
-// folder (2), answered in FolderPasswordChoice. Closed by the window manager or Escape it answers 0.
+// What a Private Folder password that names no data file is for: Cancel (after the tip that
+// passwords are case-sensitive), changing the folder's password or closing an existing normal
+// folder, answered in FolderPasswordChoice. Closed by the window manager or Escape it answers
+// Cancel.
 
 #include <array>
 #include "core/forms/GuardedDialog.h"
 
 #include "core/Ui.h"
+#include "core/state/FolderState.h"
 
 class QFrame;
 class QLabel;
@@ -32,7 +34,7 @@ class PasswordUseChoice : public GuardedDialog {
     void ClearHoverBorders();
     void DisableChoice();
     void EnableChoice();
-    void OnAnswerClicked(int index);
+    void OnAnswerClicked(FolderPasswordUse answer);
 
   protected:
     void done(int result) override;
@@ -43,7 +45,7 @@ class PasswordUseChoice : public GuardedDialog {
 };
 
 // Shows the dialog modally; the answer is reset first, so a dialog closed without a button
-// answers 0 and never an earlier choice.
+// answers Cancel and never an earlier choice.
 void ShowPasswordUseChoice(State& state, Ui& ui);
 
 extern const char* const CaseSensitiveTip;

@@ -277,32 +277,32 @@ void OpenPasswordManager(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
         }
         ui.UnloadWaitForm();
         // A window closed by any other way than its buttons leaves no action of an earlier showing.
-        FolderOf(st).ManagerAction = ManagerActionNone;
+        FolderOf(st).ManagerAction = ManagerFolderAction::None;
         host.ShowAdministrator();
     }
     RunManagerAction(st, ui, fui);
 }
 
 void RunManagerAction(State& st, Ui& ui, FolderUi& fui) {
-    const int action = FolderOf(st).ManagerAction;
-    FolderOf(st).ManagerAction = ManagerActionNone;
+    const ManagerFolderAction action = FolderOf(st).ManagerAction;
+    FolderOf(st).ManagerAction = ManagerFolderAction::None;
     switch (action) {
-        case ManagerActionDelete:
+        case ManagerFolderAction::DeleteFolder:
             DeleteFolderAction(st, ui, fui);
             break;
-        case ManagerActionList:
+        case ManagerFolderAction::ListFiles:
             ProcessOf(st).OpenFolderFileBase.clear();
             ProcessOf(st).OpenedFromManager = true;
             ListFile(st, ui, fui);
             KeysOf(st).FolderFileBase.clear();
             break;
-        case ManagerActionOpen:
+        case ManagerFolderAction::OpenFolder:
             ProcessOf(st).OpenFolderFileBase.clear();
             ProcessOf(st).OpenedFromManager = true;
             OpenFolderFromDataFile(st, ui, fui);
             KeysOf(st).FolderFileBase.clear();
             break;
-        case ManagerActionClose: {
+        case ManagerFolderAction::CloseFolder: {
             ProcessOf(st).OpenFolderFileBase.clear();
             CloseFolderToDataFile(st, ui, fui);
             KeysOf(st).FolderFileBase.clear();

@@ -292,7 +292,7 @@ void EmptyRowMessage(State& st, Ui& ui, ManagerWindowHost& host, int index) {
 }
 
 bool ManagerRowAction(State& st, Ui& ui, ManagerWindowHost& host, ManagerSession& session, int index,
-                      int action) {
+                      ManagerFolderAction action) {
     ProcessOf(st).ReturnToMain = true;
     const std::string base = session.Slots.ManagerFileBases[static_cast<std::size_t>(index)];
     if (base.empty()) {
@@ -314,7 +314,7 @@ bool ManagerRowAction(State& st, Ui& ui, ManagerWindowHost& host, ManagerSession
 
 void ManagerBack(State& st, Ui& ui, ManagerWindowHost& host, ManagerSession& session) {
     UpdateGlobalPassword(st, ui, host, session);
-    FolderOf(st).ManagerAction = ManagerActionNone;
+    FolderOf(st).ManagerAction = ManagerFolderAction::None;
 }
 
 }  // namespace dorvane

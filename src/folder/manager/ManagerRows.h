@@ -11,6 +11,7 @@
 #include "core/MemoryDisplay.h"
 #include "core/PasswordDialog.h"
 #include "core/Ui.h"
+#include "core/state/FolderState.h"
 #include "core/state/ManagerSlots.h"
 #include "platform/SecretBytes.h"
 
@@ -31,15 +32,6 @@ class ManagerWindowHost : public PasswordDialogHost {
     // The "Saving" line while the file is written.
     virtual void ShowSaving(bool /*shown*/) {}
     virtual MemoryDisplay& Display() = 0;
-};
-
-// The row actions, as ManagerAction holds them.
-enum ManagerActionCode : int {
-    ManagerActionNone = 0,  // back, or the row's password copied to memory
-    ManagerActionDelete = 1,
-    ManagerActionList = 2,
-    ManagerActionOpen = 3,
-    ManagerActionClose = 4,
 };
 
 struct ManagerSession {
@@ -79,7 +71,7 @@ void EmptyRowMessage(State& st, Ui& ui, ManagerWindowHost& host, int index);
 
 // One of the five row buttons. True when the window closes with ManagerAction set to action.
 bool ManagerRowAction(State& st, Ui& ui, ManagerWindowHost& host, ManagerSession& session, int index,
-                      int action);
+                      ManagerFolderAction action);
 // Back and Escape: saves as needed and leaves with no action.
 void ManagerBack(State& st, Ui& ui, ManagerWindowHost& host, ManagerSession& session);
 

@@ -353,10 +353,10 @@ std::optional<Close::Next> Close::AskForNewDataFile(const std::string& openName)
         EndProgram(ui_);
     }
     ui_.SetBusy(false);
-    FolderOf(st_).FolderPasswordChoice = 0;
+    FolderOf(st_).FolderPasswordChoice = FolderPasswordUse::Cancel;
     fui_.ShowMismatchChoice();
-    const int choice = FolderOf(st_).FolderPasswordChoice;
-    if (choice != 1 && choice != 2) {
+    const FolderPasswordUse choice = FolderOf(st_).FolderPasswordChoice;
+    if (choice != FolderPasswordUse::ChangingPassword && choice != FolderPasswordUse::ClosingExistingFolder) {
         outcome_ = CloseOutcome::NotClosed;
         ui_.LetEventsRun();
         return Next::EndSteps;
@@ -376,7 +376,9 @@ std::optional<Close::Next> Close::AskForNewDataFile(const std::string& openName)
         return std::nullopt;
     }
     std::string entered =
-        AskFolderName(st_, ui_, fui_, choice == 1 ? "Enter name of Private Folder" : "Enter name of folder");
+        AskFolderName(st_, ui_, fui_,
+                      choice == FolderPasswordUse::ChangingPassword ? "Enter name of Private Folder"
+                                                                    : "Enter name of folder");
     if (entered.empty()) {
         outcome_ = CloseOutcome::NotClosed;
         return Next::EndSteps;

@@ -43,8 +43,7 @@ class FolderUi : public FolderProgressView, public PasswordDialogHost {
     // The entry and the message dialog of the shared Ui, in the settings of the exchange cells.
     virtual void ShowEnterForm(DialogExchange& cells) = 0;
     virtual void ShowMessageForm(DialogExchange& cells) = 0;
-    // What a password that names no data file is for; answers in FolderPasswordChoice (0 cancel,
-    // 1 changing the password, 2 closing an existing folder).
+    // What a password that names no data file is for; answers in FolderPasswordChoice.
     virtual void ShowMismatchChoice() = 0;
     // An old session to take the data file's place; answers in SessionRecovered.
     virtual void ShowSessionPicker() = 0;

@@ -218,7 +218,7 @@ class SwallowedPressTest : public testing::BeepCountingTest {
             got = QString::number(static_cast<int>(DialogOf(state).ArchiveKind));
         } else if (dialog == "password-use choice") {
             ShowPasswordUseChoice(state, ui);
-            got = QString::number(FolderOf(state).FolderPasswordChoice);
+            got = QString::number(static_cast<int>(FolderOf(state).FolderPasswordChoice));
         } else if (dialog == "dropped-files choice") {
             ShowDropChoiceDialog(state);
             got = QString::number(static_cast<int>(DialogOf(state).DropActionChoice));

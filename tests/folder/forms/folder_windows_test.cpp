@@ -430,15 +430,15 @@ class FolderWindowsTest : public QObject {
 
     void mismatchDialogAnswersByButtonAndZeroWhenClosed() {
         // An earlier use answered 2: closing the window now must not repeat it.
-        state.Folder.FolderPasswordChoice = 2;
+        state.Folder.FolderPasswordChoice = FolderPasswordUse::ClosingExistingFolder;
         WhenModalNamed("PasswordUseChoice", [](QWidget* dialog) { dialog->close(); });
         ShowPasswordUseChoice(state, ui);
-        QCOMPARE(state.Folder.FolderPasswordChoice, 0);
+        QCOMPARE(state.Folder.FolderPasswordChoice, FolderPasswordUse::Cancel);
 
         WhenModalNamed("PasswordUseChoice", [](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
-        state.Folder.FolderPasswordChoice = 1;
+        state.Folder.FolderPasswordChoice = FolderPasswordUse::ChangingPassword;
         ShowPasswordUseChoice(state, ui);
-        QCOMPARE(state.Folder.FolderPasswordChoice, 0);
+        QCOMPARE(state.Folder.FolderPasswordChoice, FolderPasswordUse::Cancel);
 
         for (int index : {1, 2}) {
             WhenModalNamed("PasswordUseChoice", [index](QWidget* dialog) {
@@ -446,7 +446,7 @@ class FolderWindowsTest : public QObject {
                                   Qt::LeftButton);
             });
             ShowPasswordUseChoice(state, ui);
-            QCOMPARE(state.Folder.FolderPasswordChoice, index);
+            QCOMPARE(state.Folder.FolderPasswordChoice, static_cast<FolderPasswordUse>(index));
         }
         QVERIFY(ui.messages.empty());
         const int beeps = ui.beeps;
@@ -454,7 +454,7 @@ class FolderWindowsTest : public QObject {
             QTest::mouseClick(dialog->findChild<QPushButton*>("answerButton0"), Qt::LeftButton);
         });
         ShowPasswordUseChoice(state, ui);
-        QCOMPARE(state.Folder.FolderPasswordChoice, 0);
+        QCOMPARE(state.Folder.FolderPasswordChoice, FolderPasswordUse::Cancel);
         QCOMPARE(ui.messages, std::vector<std::string>{CaseSensitiveTip});
         QCOMPARE(ui.beeps, beeps + 1);
     }

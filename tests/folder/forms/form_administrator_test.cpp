@@ -243,23 +243,23 @@ class FormAdministratorTest : public QObject {
     void RowButtonsLeaveWithTheirAction_data() {
         QTest::addColumn<int>("button");
         QTest::addColumn<int>("action");
-        QTest::newRow("copy") << 0 << int(ManagerActionNone);
-        QTest::newRow("delete") << 1 << int(ManagerActionDelete);
-        QTest::newRow("list") << 2 << int(ManagerActionList);
-        QTest::newRow("open") << 3 << int(ManagerActionOpen);
-        QTest::newRow("close") << 4 << int(ManagerActionClose);
+        QTest::newRow("copy") << 0 << int(ManagerFolderAction::None);
+        QTest::newRow("delete") << 1 << int(ManagerFolderAction::DeleteFolder);
+        QTest::newRow("list") << 2 << int(ManagerFolderAction::ListFiles);
+        QTest::newRow("open") << 3 << int(ManagerFolderAction::OpenFolder);
+        QTest::newRow("close") << 4 << int(ManagerFolderAction::CloseFolder);
     }
     void RowButtonsLeaveWithTheirAction() {
         QFETCH(int, button);
         QFETCH(int, action);
-        state.Folder.ManagerAction = 99;
+        state.Folder.ManagerAction = static_cast<ManagerFolderAction>(99);
         FormAdministrator form(state, ui, *wiring);
         form.show();
         PictureButton* buttons[] = {form.CommandCopy[1], form.CommandDel[1], form.CommandList[1],
                                     form.CommandOpen[1], form.CommandClose[1]};
         Click(buttons[button]);
         QVERIFY(!form.isVisible());
-        QCOMPARE(state.Folder.ManagerAction, action);
+        QCOMPARE(int(state.Folder.ManagerAction), action);
         QCOMPARE(state.Keys.FolderFileBase, BaseOf("second pw"));
         QCOMPARE(std::string(state.Memory.RememberedFolderPassword.view()), std::string("second pw"));
         QVERIFY(state.Process.ReturnToMain);
@@ -281,7 +281,7 @@ class FormAdministratorTest : public QObject {
 
     void TheCloseBoxAndEscapeAreBack() {
         for (const bool escape : {false, true}) {
-            state.Folder.ManagerAction = ManagerActionOpen;
+            state.Folder.ManagerAction = ManagerFolderAction::OpenFolder;
             FormAdministrator form(state, ui, *wiring);
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -290,7 +290,7 @@ class FormAdministratorTest : public QObject {
             else
                 form.close();
             QVERIFY(!form.isVisible());
-            QCOMPARE(state.Folder.ManagerAction, int(ManagerActionNone));
+            QCOMPARE(state.Folder.ManagerAction, ManagerFolderAction::None);
             QCOMPARE(FileNow(), fileBytes);
         }
     }

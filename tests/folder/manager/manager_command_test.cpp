@@ -259,7 +259,7 @@ TEST_F(ManagerCommand, AnOlderFormIsRewrittenInTheCurrentFormOnceUnlocked) {
 
 TEST_F(ManagerCommand, TheActionIsResetBeforeTheWindowShows) {
     Write(ManagerPath(), ManagerSavedBytes(st, "G", Rows({{0, "pw", "Name"}})));
-    FolderOf(st).ManagerAction = ManagerActionList;
+    FolderOf(st).ManagerAction = ManagerFolderAction::ListFiles;
     KeysOf(st).FolderFileBase = BaseOf("pw");
     host.passwords = {"G"};
     Open();  // the window closes without a button
@@ -277,7 +277,7 @@ TEST_F(ManagerCommand, ListActionListsTheRowsDataFile) {
     host.inAdministrator = [&] {
         // As the window's List button leaves the row's key set.
         StoreKeyMaterial(KeysOf(st), *DeriveKeyMaterial(CipherOf(st), "pw", PasswordKindFolder));
-        FolderOf(st).ManagerAction = ManagerActionList;
+        FolderOf(st).ManagerAction = ManagerFolderAction::ListFiles;
     };
     ProcessOf(st).OpenFolderFileBase.clear();
     host.passwords = {"G"};
@@ -293,7 +293,7 @@ class DeleteAction : public ManagerCommand {
   protected:
     void Delete(const std::string& password) {
         KeysOf(st).FolderFileBase = BaseOf(password);
-        FolderOf(st).ManagerAction = ManagerActionDelete;
+        FolderOf(st).ManagerAction = ManagerFolderAction::DeleteFolder;
         RunManagerAction(st, ui, host);
     }
 };
@@ -322,7 +322,7 @@ TEST_F(DeleteAction, RemovesTheFolderTheDataFileNamesOnlyAfterYesAndKeepsTheData
     EXPECT_FALSE(PathExists(drive + "Holiday"));
     EXPECT_TRUE(PathExists(data));
     EXPECT_TRUE(KeysOf(st).FolderFileBase.empty());
-    EXPECT_EQ(FolderOf(st).ManagerAction, ManagerActionNone);
+    EXPECT_EQ(FolderOf(st).ManagerAction, ManagerFolderAction::None);
 }
 
 // The open's note of the folder goes with it, at every erasing standard: a folder made later

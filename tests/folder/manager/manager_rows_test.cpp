@@ -196,7 +196,7 @@ TEST_F(ManagerRows, LeavingAfterNoChangeWritesNothing) {
     ::chmod(PathsOf(st).WinDir.c_str(), 0700);
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(Read(ManagerPath()), before);
-    EXPECT_EQ(FolderOf(st).ManagerAction, ManagerActionNone);
+    EXPECT_EQ(FolderOf(st).ManagerAction, ManagerFolderAction::None);
 }
 
 TEST_F(ManagerRows, RowActionsDeriveTheRowsKeysOrSayWhyNot) {
@@ -221,17 +221,20 @@ TEST_F(ManagerRows, RowActionsDeriveTheRowsKeysOrSayWhyNot) {
         ManagerSession session = Unlocked(rows);
         ui = {};
         host.events.clear();
-        FolderOf(st).ManagerAction = ManagerActionNone;
+        FolderOf(st).ManagerAction = ManagerFolderAction::None;
         KeysOf(st).FolderFileBase.clear();
         MemoryOf(st).RememberedFolderPassword.clear();
-        EXPECT_EQ(ManagerRowAction(st, ui, host, session, c.row, ManagerActionOpen), c.closes) << c.what;
+        EXPECT_EQ(ManagerRowAction(st, ui, host, session, c.row, ManagerFolderAction::OpenFolder), c.closes)
+            << c.what;
         if (c.message.empty()) {
             EXPECT_TRUE(ui.messages.empty()) << c.what;
         } else {
             EXPECT_EQ(ui.messages, std::vector<std::string>{c.message}) << c.what;
         }
         EXPECT_TRUE(ProcessOf(st).ReturnToMain) << c.what;
-        EXPECT_EQ(FolderOf(st).ManagerAction, c.closes ? ManagerActionOpen : ManagerActionNone) << c.what;
+        EXPECT_EQ(FolderOf(st).ManagerAction,
+                  c.closes ? ManagerFolderAction::OpenFolder : ManagerFolderAction::None)
+            << c.what;
         if (c.closes) {
             const KeyMaterial keys = *DeriveKeyMaterial(CipherOf(st), "pw ok", PasswordKindFolder);
             EXPECT_EQ(KeysOf(st).FolderFileBase, BaseOf("pw ok"));

@@ -36,7 +36,7 @@ class AnsweringFolderUi : public WindowlessFolderUi {
         if (state != nullptr) FolderOf(*state).FolderPasswordChoice = choice;
     }
     State* state = nullptr;
-    int choice = 0;
+    FolderPasswordUse choice = FolderPasswordUse::Cancel;
     bool acceptPassword = false;
     int passwordDialogs = 0;
     int mismatchChoices = 0;

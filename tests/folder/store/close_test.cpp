@@ -195,7 +195,7 @@ TEST_F(CloseTest, AnOrdinaryFolderIsClosedUnderTheNameEntered) {
     Put("Letters/one", "first letter");
     const auto before = FilesBelow(drive + "Letters");
     fui.state = &st;
-    fui.choice = 2;
+    fui.choice = FolderPasswordUse::ClosingExistingFolder;
     fui.acceptPassword = true;
     ui.enterAnswers.push_back("lETTERS");
     EXPECT_EQ(CloseNow(), CloseOutcome::Closed);
@@ -220,7 +220,7 @@ TEST_F(CloseTest, ANameTooLongToCodeIsRefusedBeforeAnythingIsWritten) {
     Put(name + "/one", "first letter");
     const auto before = FilesBelow(drive);
     fui.state = &st;
-    fui.choice = 2;
+    fui.choice = FolderPasswordUse::ClosingExistingFolder;
     fui.acceptPassword = true;
     ui.enterAnswers.push_back(name);
     EXPECT_EQ(CloseNow(), CloseOutcome::NotClosed);
