@@ -6,15 +6,15 @@
 namespace dorvane {
 
 LongWork::LongWork(State& st) : st_(st) {
-    ++ProcessOf(st_).LongWorkRunning;
+    ++ProcessOf(st_).LongWorkDepth;
 }
 
 LongWork::~LongWork() {
-    --ProcessOf(st_).LongWorkRunning;
+    --ProcessOf(st_).LongWorkDepth;
 }
 
 bool LongWorkRunning(const State& st) {
-    return ProcessOf(st).LongWorkRunning > 0;
+    return ProcessOf(st).LongWorkDepth > 0;
 }
 
 }  // namespace dorvane

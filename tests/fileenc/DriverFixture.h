@@ -123,7 +123,7 @@ class LongWorkArchiveUi : public ScriptedArchiveUi {
     explicit LongWorkArchiveUi(State& st) : st_(st) {}
     std::vector<int> longWorkAtLock;
     void LockHost(ArchiveHost host) override {
-        longWorkAtLock.push_back(ProcessOf(st_).LongWorkRunning);
+        longWorkAtLock.push_back(ProcessOf(st_).LongWorkDepth);
         ScriptedArchiveUi::LockHost(host);
     }
 

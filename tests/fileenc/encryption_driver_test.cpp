@@ -72,7 +72,7 @@ TEST_F(EncryptionDriverTest, RegularArchiveThenYesWipesAndDeletesExactlyTheInput
     EXPECT_EQ(ui.percentages, (std::vector<long>{38, 76, 80, 84, 88, 92, 96, 100}));
     EXPECT_EQ(ui.sleeps, (std::vector<int>(6, 350)));
     EXPECT_EQ(hosts.longWorkAtLock, (std::vector<int>{1}));
-    EXPECT_EQ(ProcessOf(st).LongWorkRunning, 0);
+    EXPECT_EQ(ProcessOf(st).LongWorkDepth, 0);
     EXPECT_EQ(ListsOf(st).SelectedFileCount, 0);
     EXPECT_TRUE(ProcessOf(st).ReturnToMain);
     EXPECT_EQ(windows.calls.back(), "show encryption");
@@ -180,7 +180,7 @@ TEST_F(EncryptionDriverTest, FailedWriterAsksNothingAndDeletesNothing) {
     EXPECT_FALSE(PathExists(arch + "/out.drx"));
     ExpectInputsKept();
     EXPECT_EQ(windows.calls.back(), "show list");
-    EXPECT_EQ(ProcessOf(st).LongWorkRunning, 0);
+    EXPECT_EQ(ProcessOf(st).LongWorkDepth, 0);
 }
 
 TEST_F(EncryptionDriverTest, AddedExtensionOverAnExistingFileIsAskedFirst) {
@@ -235,7 +235,7 @@ TEST_F(DecodeDriverTest, DecodesIntoThePickedFolderThenAsksAboutTheInputFile) {
     EXPECT_FALSE(PathExists(arch + "/pack.drx"));
     EXPECT_TRUE(ProcessOf(st).ReturnToMain);
     EXPECT_EQ(windows.calls.back(), "show encryption");
-    EXPECT_EQ(ProcessOf(st).LongWorkRunning, 0);
+    EXPECT_EQ(ProcessOf(st).LongWorkDepth, 0);
 }
 
 TEST_F(DecodeDriverTest, CancelledOutputPickerKeepsTheListAndItsFolder) {
@@ -362,7 +362,7 @@ TEST_F(EncryptionDriverTest, EraseWipesTheConfirmedSelectionAndReportsWhatStays)
                                         "/bb.txt\nACCESS DENIED.\nREAD ONLY DEVICE OR FILE OPEN BY "
                                         "ANOTHER PROGRAM."}));
     EXPECT_TRUE(ProcessOf(st).ReturnToMain);
-    EXPECT_EQ(ProcessOf(st).LongWorkRunning, 0);
+    EXPECT_EQ(ProcessOf(st).LongWorkDepth, 0);
 
     // A closed wipe list erases nothing.
     Input("c.txt", "kept");

@@ -75,7 +75,7 @@ TEST_F(TrashWipeTest, WipesTheFilesDirectlyInsideThenEmptiesTheTrash) {
     EXPECT_EQ(NamesIn(trash), (std::vector<std::string>{"files", "info"}));
     EXPECT_EQ(Read(outside + "/target.txt"), "not in the trash") << "a link goes, its target stays";
     EXPECT_EQ(QueryRecycleBin(), 0);
-    EXPECT_EQ(ProcessOf(st).LongWorkRunning, 0);
+    EXPECT_EQ(ProcessOf(st).LongWorkDepth, 0);
     EXPECT_EQ(ui.busyDepth, 0);
 }
 

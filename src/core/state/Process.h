@@ -19,7 +19,7 @@ struct Process {
     bool OpenedFromManager = false;
     bool ManagerUnlocked = false;
     // Depth of work that must not be cut short (archiving, wiping, closing a folder); see LongWork.
-    int LongWorkRunning = 0;
+    int LongWorkDepth = 0;
     // Files of the program's folders found not to be its own since the user was last told.
     std::vector<std::string> RecordsSetAside;
 };

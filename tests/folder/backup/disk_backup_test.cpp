@@ -154,7 +154,7 @@ TEST_F(DiskBackupTest, TheWindowAndThePasswordDialog) {
     fui.calls.clear();
     fui.accept = true;
     int longWork = 0;
-    picker.onPick = [&] { longWork = ProcessOf(st).LongWorkRunning; };
+    picker.onPick = [&] { longWork = ProcessOf(st).LongWorkDepth; };
     EXPECT_EQ(Click(FolderBackupCommand::Make), BackupOutcome::Done);
     EXPECT_EQ(fui.calls, (std::vector<std::string>{"password", "disable", "enable"}));
     EXPECT_EQ(DialogOf(st).PasswordPrompt, "Password");

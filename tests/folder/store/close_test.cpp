@@ -239,7 +239,7 @@ TEST_F(CloseTest, ADataFileUnderThreeBytesIsDeletedAndTheProgramEnds) {
     EXPECT_EQ(ui.infoBoxes,
               std::vector<std::string>{"Private Folder|Now Dorvane will terminate. Run it again !"});
     EXPECT_EQ(FilesBelow(drive), before);
-    EXPECT_EQ(ProcessOf(st).LongWorkRunning, 0);
+    EXPECT_EQ(ProcessOf(st).LongWorkDepth, 0);
 }
 
 TEST_F(CloseTest, ADataFileWhoseNameCannotBeReadIsReportedAndKept) {

@@ -184,7 +184,7 @@ TEST_F(ListTest, EachBodyIsListedIntoCellsAndMemberFiles) {
         EXPECT_EQ(Read(DataFile()), data);
         EXPECT_EQ(NamesIn(drive), std::vector<std::string>{});
         EXPECT_EQ(ProcessOf(st).OpenFolderFileBase, "");
-        EXPECT_EQ(ProcessOf(st).LongWorkRunning, 0);
+        EXPECT_EQ(ProcessOf(st).LongWorkDepth, 0);
     }
 }
 
@@ -345,7 +345,7 @@ TEST_F(ListTest, AnyFailingFileStepLeavesNoPlainMemberFile) {
                 << name;
             std::filesystem::remove(drive + name);
         }
-        EXPECT_EQ(ProcessOf(st).LongWorkRunning, 0);
+        EXPECT_EQ(ProcessOf(st).LongWorkDepth, 0);
     };
     int failures = 0;
     const auto table = [&](const FaultRun& run) {

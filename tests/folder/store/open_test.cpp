@@ -147,7 +147,7 @@ TEST_F(OpenTest, EachSizeClassClosedAndOpenedComesBackWhole) {
         EXPECT_EQ(ProcessOf(st).OpenFolderFileBase, base);
         EXPECT_EQ(ui.messages, std::vector<std::string>{OpenedFolderMessage(st, "Docs")});
         EXPECT_EQ(DriveNames(), std::vector<std::string>{"Docs"});
-        EXPECT_EQ(ProcessOf(st).LongWorkRunning, 0);
+        EXPECT_EQ(ProcessOf(st).LongWorkDepth, 0);
         RemoveTree();
     }
 }
@@ -217,7 +217,7 @@ TEST_F(OpenTest, RefusalsLeaveDataFileAndDiskAsTheyWere) {
         EXPECT_EQ(Read(DataFile()), dataBefore);
         EXPECT_EQ(DriveNames(), driveBefore);
         EXPECT_EQ(ProcessOf(st).OpenFolderFileBase, "");
-        EXPECT_EQ(ProcessOf(st).LongWorkRunning, 0);
+        EXPECT_EQ(ProcessOf(st).LongWorkDepth, 0);
     }
 }
 

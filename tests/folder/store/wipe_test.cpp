@@ -97,7 +97,7 @@ TEST_F(Wipe, ClosingOverwritesAndRemovesEverythingStoredWithTheStepsAndPauses) {
               (std::vector<long>{19, 37, 56, 60, 64, 68, 72, 76, 76, 80, 84, 84, 88, 92, 92, 96, 100}));
     EXPECT_EQ(ui.sleeps, std::vector<int>(14, 350));
     EXPECT_FALSE(ui.waitShown);
-    EXPECT_EQ(ProcessOf(st).LongWorkRunning, 0);
+    EXPECT_EQ(ProcessOf(st).LongWorkDepth, 0);
 }
 
 TEST_F(Wipe, ClosingPutsWhatItDidNotStoreAsideUnderANameOfItsOwn) {

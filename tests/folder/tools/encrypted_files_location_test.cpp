@@ -237,7 +237,7 @@ TEST_F(LocationTest, MoveTakesTheSessionFilesButNeverTheLogs) {
                                                                       {"notes.txt", "not a session file"}}));
     // On one file system the file itself is renamed, not copied.
     EXPECT_EQ(IdentityOf(newFolder + "/(qrstuvwx).dat"), inode);
-    EXPECT_EQ(st.Process.LongWorkRunning, 0);
+    EXPECT_EQ(st.Process.LongWorkDepth, 0);
     EXPECT_EQ(ui.busyDepth, 0);
     EXPECT_FALSE(ui.waitShown);
 }
@@ -504,7 +504,7 @@ TEST_F(LocationTest, FaultTableOfTheMoveLosesNothingAndCountsWhatStayed) {
                         EXPECT_TRUE(name.rfind("(abcdefgh).", 0) == 0) << run.row << ": " << name << " left";
                     for (const auto& [name, bytes] : oldNow)
                         EXPECT_TRUE(originals.count(name)) << run.row << ": " << name << " left";
-                    EXPECT_EQ(st.Process.LongWorkRunning, 0);
+                    EXPECT_EQ(st.Process.LongWorkDepth, 0);
                     EXPECT_EQ(ui.busyDepth, 0);
                     EXPECT_FALSE(ui.waitShown);
                     if (PathExists(InWinDir("Dorvane.move"))) {

@@ -58,7 +58,7 @@ void CheckOne(std::string_view input) {
     Require(ReadFile(path) == input, "the listing changed the data file");
     Require(NamesIn(drive).empty(), "the listing wrote on the drive");
     Require(NamesIn(st.Paths.TempDir).empty(), "the listing left a member file");
-    Require(st.Process.LongWorkRunning == 0, "the listing left its long work running");
+    Require(st.Process.LongWorkDepth == 0, "the listing left its long work running");
     Require(fui.listsShown <= 1, "the list was shown more than once");
     if (fui.listsShown == 0)
         Require(!ui.messages.empty() || !ui.infoBoxes.empty(), "a refused listing told the user nothing");

@@ -39,7 +39,7 @@ void CheckOne(std::string_view input) {
     scratch.RequireNothingOutside();
     Require(ReadFile(path) == input, "the open changed the data file");
     Require(NamesIn(st.Paths.TempDir).empty(), "the open left a work file");
-    Require(st.Process.LongWorkRunning == 0, "the open left its long work running");
+    Require(st.Process.LongWorkDepth == 0, "the open left its long work running");
     const std::vector<std::string> onDrive = NamesIn(drive);
     if (st.Process.OpenFolderFileBase.empty()) {
         Require(onDrive.empty(), "a refused open left something on the drive");
