@@ -14,7 +14,7 @@ long TimeBarWidth(int clearMinutes, int elapsedMinutes) {
         std::floor(static_cast<double>(clearMinutes - elapsed) * TimeBarFullWidth / clearMinutes));
 }
 
-SlotBoxLook SlotBox(int slot, const SecretBytes& copy, int maskState) {
+SlotBoxLook SlotBox(int slot, const SecretBytes& copy, bool masked) {
     SlotBoxLook look;
     if (copy.empty()) {
         look.Text = "EMPTY";
@@ -27,7 +27,7 @@ SlotBoxLook SlotBox(int slot, const SecretBytes& copy, int maskState) {
     look.Text = copy;
     look.Bold = true;
     look.Centred = false;
-    look.Masked = maskState == 1;
+    look.Masked = masked;
     look.Enabled = !look.Masked;
     return look;
 }

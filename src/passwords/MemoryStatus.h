@@ -29,8 +29,8 @@ struct SlotBoxLook {
     bool Masked = false;
 };
 // Slot M never shows its key: "EMPTY" or "ON". Slots F, P and G show "EMPTY" when empty, else the
-// password, masked (and not editable) when maskState is 1.
-SlotBoxLook SlotBox(int slot, const SecretBytes& copy, int maskState);
+// password, masked (and not editable) when masked.
+SlotBoxLook SlotBox(int slot, const SecretBytes& copy, bool masked);
 
 // A box is its text's width times 2.1 (under 5 characters), 1.7 (5 to 20) or 1.4 (longer), at most
 // 4400 twips.

@@ -156,15 +156,15 @@ TEST(MemoryStatus, SlotBoxesNeverShowTheMemoKey) {
     const struct {
         int slot;
         std::string copy;
-        int mask;
+        bool mask;
         std::string text;
         bool enabled, bold, centred, masked;
     } cases[] = {
-        {0, "", 0, "EMPTY", false, false, true, false},
-        {0, "the key", 0, "ON", false, false, true, false},
-        {1, "", 1, "EMPTY", false, false, true, false},
-        {2, "folder pw", 0, "folder pw", true, true, false, false},
-        {3, "manager pw", 1, "manager pw", false, true, false, true},
+        {0, "", false, "EMPTY", false, false, true, false},
+        {0, "the key", false, "ON", false, false, true, false},
+        {1, "", true, "EMPTY", false, false, true, false},
+        {2, "folder pw", false, "folder pw", true, true, false, false},
+        {3, "manager pw", true, "manager pw", false, true, false, true},
     };
     for (const auto& c : cases) {
         const SlotBoxLook look = SlotBox(c.slot, SecretBytes(c.copy), c.mask);

@@ -89,7 +89,7 @@ FormEnter::FormEnter(const State& state, DialogExchange& cells, InfoBox infoBox,
         countLabel->setFrameShape(QFrame::NoFrame);
         // A password is typed or pasted, never dropped: a dropped file would become its text.
         entryBox->setAcceptDrops(false);
-        PasswordMasked = SettingsOf(state_).MaskPasswords ? 1 : 0;
+        PasswordMasked = SettingsOf(state_).MaskPasswords;
         ShowMask();
     }
 
@@ -117,7 +117,7 @@ void FormEnter::showEvent(QShowEvent* event) {
 }
 
 void FormEnter::ShowMask() {
-    if (PasswordMasked == 1) {
+    if (PasswordMasked) {
         maskButton->setText("Unmask");
         maskButton->setToolTip(" Unmask password ");
         entryBox->setEchoMode(QLineEdit::Password);
@@ -145,7 +145,7 @@ void FormEnter::OnEntryChanged() {
 }
 
 void FormEnter::OnMaskClicked() {
-    PasswordMasked = PasswordMasked == 1 ? 0 : 1;
+    PasswordMasked = !PasswordMasked;
     ShowMask();
     entryBox->setFocus();
 }

@@ -32,7 +32,7 @@ class FormEnter : public QDialog {
     // Every button back to the button face colour.
     void ClearHoverBorders();
 
-    int PasswordMasked = 0;
+    bool PasswordMasked = false;
 
     QLabel* promptLabel = nullptr;
     QLineEdit* entryBox = nullptr;

@@ -145,8 +145,8 @@ void FormAdministrator::BuildControls() {
 }
 
 void FormAdministrator::SetMaskCaption() {
-    maskButton->setText(MaskOn == 1 ? "Unmask" : "Mask");
-    maskButton->setToolTip(MaskOn == 1 ? " Unmask password " : " Mask password ");
+    maskButton->setText(MaskOn ? "Unmask" : "Mask");
+    maskButton->setToolTip(MaskOn ? " Unmask password " : " Mask password ");
 }
 
 void FormAdministrator::ShowRow(int index, bool masked) {
@@ -164,7 +164,7 @@ void FormAdministrator::ShowRow(int index, bool masked) {
 
 void FormAdministrator::LoadWindow() {
     const Look& look = LookOf(state_);
-    MaskOn = SettingsOf(state_).MaskPasswords ? 1 : 0;
+    MaskOn = SettingsOf(state_).MaskPasswords;
     SetMaskCaption();
     PaintWindow(this, look.BackgroundColor);
     PaintButtonColor(backButton, look.ButtonFaceColor);
@@ -184,7 +184,7 @@ void FormAdministrator::LoadWindow() {
         SwitchIconsFormAdministrator(i);
     }
     for (int i = 0; i < Rows; ++i) {
-        ShowRow(i, MaskOn == 1);
+        ShowRow(i, MaskOn);
         if (IsRowUsed(session_.Slots, i)) SwitchIconsFormAdministrator(i);
     }
     if (SettingsOf(state_).ReadOnlyFolder)
@@ -210,12 +210,12 @@ void FormAdministrator::ClearHoverBorders() {
 }
 
 void FormAdministrator::OnMaskClicked() {
-    MaskOn = MaskOn == 1 ? 0 : 1;
+    MaskOn = !MaskOn;
     SetMaskCaption();
     for (int i = 0; i < Rows; ++i) {
         const auto at = static_cast<std::size_t>(i);
         const SecretBytes& password = session_.Slots.ManagerPasswords[at];
-        passwordLabels[at]->setText(MaskOn == 1 ? Masked(password.size()) : BytesToQString(password.view()));
+        passwordLabels[at]->setText(MaskOn ? Masked(password.size()) : BytesToQString(password.view()));
     }
     focusHolder->setFocus();
 }

@@ -49,7 +49,7 @@ class FormAdministrator : public QDialog, public ManagerWindowHost {
     void ShowSaving(bool shown) override;
     MemoryDisplay& Display() override;
 
-    int MaskOn = 0;
+    bool MaskOn = false;
 
     std::array<QFrame*, Rows> rowFrames{};
     std::array<QLabel*, Rows> passwordCaptions{};  // "Password"

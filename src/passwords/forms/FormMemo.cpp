@@ -114,7 +114,7 @@ FormMemo::FormMemo(State& state, Ui& ui, const Wiring& wiring, MemoHost& host, M
         copyAllItem->setEnabled(false);
     }
 
-    PasswordMasked = SettingsOf(state_).MaskPasswords ? 1 : 0;
+    PasswordMasked = SettingsOf(state_).MaskPasswords;
     ShowMask();
     passwordCountLabel->hide();
     CurrentRecord = 0;
@@ -353,7 +353,7 @@ void FormMemo::ClearHoverBorders() {
 }
 
 void FormMemo::ShowMask() {
-    const bool masked = PasswordMasked == 1;
+    const bool masked = PasswordMasked;
     heldTexts_.Hold(passwordBox);  // unmasked, the box showed its own copy of the password
     passwordBox->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
     heldTexts_.Sweep();
@@ -410,7 +410,7 @@ void FormMemo::OnRefreshTimer() {
 }
 
 void FormMemo::OnMaskClicked() {
-    PasswordMasked = PasswordMasked == 1 ? 0 : 1;
+    PasswordMasked = !PasswordMasked;
     ShowMask();
     ui_.LetEventsRun();
     FocusHome();

@@ -52,7 +52,7 @@ class FormMemo : public QDialog {
     const MemoWindowSession& Session() const { return session_; }
 
     int CurrentRecord = 0;
-    int PasswordMasked = 0;
+    bool PasswordMasked = false;
     std::array<int, 3> CopyButtonOn{1, 1, 1};
     std::array<int, 3> PasteButtonOn{1, 1, 1};
 

@@ -107,7 +107,7 @@ FormMemoryStatus::FormMemoryStatus(State& state, Ui& ui, QWidget* parent)
             widget->hide();
     }
 
-    MaskState = SettingsOf(state_).MaskPasswords ? 1 : 0;
+    MaskState = SettingsOf(state_).MaskPasswords;
     ShowMaskButton();
     maskButton->setVisible(SetMask());
 
@@ -144,8 +144,8 @@ void FormMemoryStatus::ShowTimeBar() {
 }
 
 void FormMemoryStatus::ShowMaskButton() {
-    maskButton->setText(MaskState == 1 ? "Unmask" : "Mask");
-    maskButton->setToolTip(MaskState == 1 ? " Unmask password " : " Mask password ");
+    maskButton->setText(MaskState ? "Unmask" : "Mask");
+    maskButton->setToolTip(MaskState ? " Unmask password " : " Mask password ");
 }
 
 bool FormMemoryStatus::SetMask() {
@@ -222,7 +222,7 @@ void FormMemoryStatus::OnResetTimerClicked() {
 }
 
 void FormMemoryStatus::OnMaskClicked() {
-    MaskState = MaskState == 1 ? 0 : 1;
+    MaskState = !MaskState;
     ShowMaskButton();
     SetMask();
     ui_.LetEventsRun();

@@ -29,7 +29,7 @@ class FormMemoryStatus : public QDialog {
     bool SetMask();
 
     const MemoryCopies& Copies() const { return copies_; }
-    int MaskState = 0;
+    bool MaskState = false;
     long WidestBox = 0;
 
     std::array<QLineEdit*, 4> slotBoxes{};

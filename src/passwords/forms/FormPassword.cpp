@@ -201,13 +201,13 @@ void FormPassword::Activate() {
     const SecretBytes* slot = RememberedSlot(MemoryOf(state_), cells.PasswordKind);
     if (!cells.PasswordIsNew && slot && !slot->empty()) memoryButton->show();
 
-    PasswordMasked = SettingsOf(state_).MaskPasswords ? 1 : 0;
+    PasswordMasked = SettingsOf(state_).MaskPasswords;
     ShowMask();
     passwordBox->setFocus();
 }
 
 void FormPassword::ShowMask() {
-    const bool masked = PasswordMasked == 1;
+    const bool masked = PasswordMasked;
     maskButton->setText(masked ? "Unmask" : "Mask");
     maskButton->setToolTip(masked ? " Unmask password " : " Mask password ");
     for (QLineEdit* box : {passwordBox, confirmBox})
@@ -291,7 +291,7 @@ void FormPassword::OnMemoClicked() {
 }
 
 void FormPassword::OnMaskClicked() {
-    PasswordMasked = PasswordMasked == 1 ? 0 : 1;
+    PasswordMasked = !PasswordMasked;
     ShowMask();
     ui_.LetEventsRun();
     passwordBox->setFocus();

@@ -36,7 +36,7 @@ class FormPassword : public QDialog {
     // Puts a password into both boxes.
     void SetBothBoxes(std::string_view password);
 
-    int PasswordMasked = 0;
+    bool PasswordMasked = false;
     // Shown on the window after the hidden entry, empty otherwise.
     QString HiddenText;
 

@@ -244,7 +244,7 @@ class FormEnterTest : public testing::BeepCountingTest {
         DialogOf(state).EnterMode = EntryMode::Masked;
         FormEnter form(state, DialogOf(state), nullptr);
         form.show();
-        QCOMPARE(form.PasswordMasked, 1);
+        QVERIFY(form.PasswordMasked);
         QCOMPARE(form.maskButton->text(), QString("Unmask"));
         QCOMPARE(form.maskButton->toolTip(), QString(" Unmask password "));
         QCOMPARE(form.entryBox->echoMode(), QLineEdit::Password);
@@ -260,7 +260,7 @@ class FormEnterTest : public testing::BeepCountingTest {
         QVERIFY(form.countLabel->isHidden());
 
         form.OnMaskClicked();
-        QCOMPARE(form.PasswordMasked, 0);
+        QVERIFY(!form.PasswordMasked);
         QCOMPARE(form.maskButton->text(), QString("Mask"));
         QCOMPARE(form.maskButton->toolTip(), QString(" Mask password "));
         QCOMPARE(form.entryBox->echoMode(), QLineEdit::Normal);
@@ -270,7 +270,7 @@ class FormEnterTest : public testing::BeepCountingTest {
 
         SettingsOf(state).MaskPasswords = false;
         FormEnter unmasked(state, DialogOf(state), nullptr);
-        QCOMPARE(unmasked.PasswordMasked, 0);
+        QVERIFY(!unmasked.PasswordMasked);
         QCOMPARE(unmasked.maskButton->text(), QString("Mask"));
         QCOMPARE(unmasked.entryBox->echoMode(), QLineEdit::Normal);
     }

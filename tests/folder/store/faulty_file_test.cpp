@@ -93,7 +93,7 @@ TEST_F(FaultyFileTest, AWrongPasswordIsForgottenWhenItIsRefused) {
         EXPECT_TRUE(KeysOf(st).NormalKey.empty());
         EXPECT_TRUE(KeysOf(st).StrongKey.empty());
         EXPECT_TRUE(MemoryOf(st).RememberedFolderPassword.empty());
-        EXPECT_EQ(std::string(SlotBox(2, MemoryOf(st).RememberedFolderPassword, 0).Text.view()), "EMPTY");
+        EXPECT_EQ(std::string(SlotBox(2, MemoryOf(st).RememberedFolderPassword, false).Text.view()), "EMPTY");
         EXPECT_EQ(MemoryOf(st).RememberedFilePassword.empty(), !fileSlotHeld);
         EXPECT_EQ(MemoryOf(st).MemoryInUse, fileSlotHeld);
         EXPECT_EQ(fui.memoryShown, 1);

@@ -220,13 +220,13 @@ class FormPasswTest : public QObject {
         state.Settings.MaskPasswords = true;
         FormPassword form(state, ui, *wiring);
         form.show();
-        QCOMPARE(form.PasswordMasked, 1);
+        QVERIFY(form.PasswordMasked);
         QCOMPARE(form.maskButton->text(), QString("Unmask"));
         QCOMPARE(form.maskButton->toolTip(), QString(" Unmask password "));
         QCOMPARE(form.passwordBox->echoMode(), QLineEdit::Password);
         QCOMPARE(form.confirmBox->echoMode(), QLineEdit::Password);
         QTest::mouseClick(form.maskButton, Qt::LeftButton);
-        QCOMPARE(form.PasswordMasked, 0);
+        QVERIFY(!form.PasswordMasked);
         QCOMPARE(form.maskButton->text(), QString("Mask"));
         QCOMPARE(form.maskButton->toolTip(), QString(" Mask password "));
         QCOMPARE(form.passwordBox->echoMode(), QLineEdit::Normal);
