@@ -104,18 +104,11 @@ class BenchUi : public Ui {
     [[noreturn]] void EndProcess(int) override { throw std::runtime_error("end"); }
 };
 
-class BenchArchiveUi : public ArchiveUi {
+class BenchArchiveUi : public ArchiveUiWithoutHost {
   public:
     OverwriteAnswer AskYesNoCancel(const std::string&, const std::string&) override {
         return OverwriteAnswer::Yes;
     }
-    // No host window.
-    void LockHost(ArchiveHost) override {}
-    void UnlockHost(ArchiveHost) override {}
-    void UnloadHost(ArchiveHost) override {}
-    void HideHost(ArchiveHost) override {}
-    void ShowHost(ArchiveHost) override {}
-    void SetHostTopmost(ArchiveHost, bool) override {}
     void ShowScanning(long) override {}
 };
 

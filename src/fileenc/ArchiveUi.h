@@ -1,7 +1,7 @@
 #pragma once
 // What the archive engine needs of the user beyond the shared Ui: the Yes/No/Cancel question of
 // the decoder, and the selection window that hosts a writer or the decoder. A caller with no such
-// window answers the host calls by doing nothing.
+// window answers the host calls by doing nothing (ArchiveUiWithoutHost).
 
 #include <string>
 
@@ -32,6 +32,18 @@ class ArchiveUi {
     virtual void SetHostTopmost(ArchiveHost host, bool on) = 0;
     // The folder scan of the lister is looking at entry number entry (zero-based).
     virtual void ShowScanning(long entry) = 0;
+};
+
+// For a caller with no host window (the wipe's scan, a list that locks itself): every host call
+// does nothing.
+class ArchiveUiWithoutHost : public ArchiveUi {
+  public:
+    void LockHost(ArchiveHost) override {}
+    void UnlockHost(ArchiveHost) override {}
+    void UnloadHost(ArchiveHost) override {}
+    void HideHost(ArchiveHost) override {}
+    void ShowHost(ArchiveHost) override {}
+    void SetHostTopmost(ArchiveHost, bool) override {}
 };
 
 }  // namespace dorvane

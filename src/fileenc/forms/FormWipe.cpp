@@ -22,20 +22,14 @@ namespace {
 
 constexpr int WipeFormCode = 25;
 
-class ScanStatus : public ArchiveUi {
+// The wipe only scans folders: there is no list host to lock, hide or close.
+class ScanStatus : public ArchiveUiWithoutHost {
   public:
     explicit ScanStatus(QLabel* label) : label_(label) {}
     OverwriteAnswer AskYesNoCancel(const std::string&, const std::string&) override {
         return OverwriteAnswer::Cancel;
     }
     void ShowScanning(long entry) override { label_->setText(BytesToQString(ScanningText(entry))); }
-    // The wipe only scans folders: there is no list host to lock, hide or close.
-    void LockHost(ArchiveHost) override {}
-    void UnlockHost(ArchiveHost) override {}
-    void UnloadHost(ArchiveHost) override {}
-    void HideHost(ArchiveHost) override {}
-    void ShowHost(ArchiveHost) override {}
-    void SetHostTopmost(ArchiveHost, bool) override {}
 
   private:
     QLabel* label_;

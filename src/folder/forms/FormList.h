@@ -23,7 +23,9 @@ class FileListColumns;
 class HoverGroup;
 class PictureButton;
 
-class FormList : public QDialog, public ArchiveUi {
+// The extraction locks and unlocks this window on its own (DisableFormList, EnableFormList): the
+// archive host calls change nothing here.
+class FormList : public QDialog, public ArchiveUiWithoutHost {
     Q_OBJECT
   public:
     FormList(State& state, Ui& ui, FolderPicker& picker, QWidget* parent = nullptr);
@@ -52,14 +54,6 @@ class FormList : public QDialog, public ArchiveUi {
     std::vector<int> SelectedMembers() const;
 
     OverwriteAnswer AskYesNoCancel(const std::string& title, const std::string& text) override;
-    // The extraction locks and unlocks this window on its own (DisableFormList, EnableFormList):
-    // the archive host calls change nothing here.
-    void LockHost(ArchiveHost) override {}
-    void UnlockHost(ArchiveHost) override {}
-    void UnloadHost(ArchiveHost) override {}
-    void HideHost(ArchiveHost) override {}
-    void ShowHost(ArchiveHost) override {}
-    void SetHostTopmost(ArchiveHost, bool) override {}
     void ShowScanning(long) override {}
 
   public slots:
