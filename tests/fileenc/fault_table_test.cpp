@@ -3,6 +3,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <iostream>
+#include <optional>
+#include <vector>
+
 #include "ArchiveFixture.h"
 #include "core/StateParts.h"
 #include "core/state/DialogExchange.h"
@@ -12,6 +16,7 @@
 #include "fileenc/CarrierCleanUp.h"
 #include "fileenc/WipeFile.h"
 #include "support/FaultTable.h"
+#include "support/ForeignReads.h"
 
 namespace dorvane {
 namespace {
@@ -35,21 +40,34 @@ class ArchiveFaultTable : public testing::ArchiveTest {
         Select({"a", "b"});
     }
 
-    // A carrier as the user keeps it: read-only, with times to the nanosecond.
-    void PlantCarrier(const std::string& path, const std::string& bytes) {
+    // A carrier as the user keeps it: read-only, with times to the nanosecond. With reads, its
+    // reads are watched from before its times are set.
+    void PlantCarrier(const std::string& path, const std::string& bytes,
+                      std::optional<testing::ForeignReadWatch>* reads = nullptr) {
         ::chmod(path.c_str(), 0600);
         Write(path, bytes);
         ::chmod(path.c_str(), 0444);
+        if (reads != nullptr) reads->emplace(path);
         const timespec times[2] = {CarrierAccess, CarrierWrite};
         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
     }
 
-    // Before anything reads it (reading moves the access time).
-    void ExpectCarrierModeAndTimes(const std::string& path, const std::string& row) {
+    // Before the test reads it (reading moves the access time). An access time moved while
+    // another process on the machine read the carrier is that reader's doing, not the program's.
+    void ExpectCarrierModeAndTimes(const std::string& path, const std::string& row,
+                                   testing::ForeignReadWatch& reads) {
         const struct stat info = Stat(path);
         EXPECT_EQ(info.st_mode & 07777, 0444u) << row;
-        EXPECT_EQ(info.st_atim.tv_sec, CarrierAccess.tv_sec) << row;
-        EXPECT_EQ(info.st_atim.tv_nsec, CarrierAccess.tv_nsec) << row;
+        const bool moved =
+            info.st_atim.tv_sec != CarrierAccess.tv_sec || info.st_atim.tv_nsec != CarrierAccess.tv_nsec;
+        const std::vector<std::string> others = moved ? reads.ForeignReaders() : std::vector<std::string>{};
+        for (const std::string& reader : others)
+            std::cout << row << ": the carrier's access time was moved by another process's read: " << reader
+                      << "\n";
+        if (others.empty()) {
+            EXPECT_EQ(info.st_atim.tv_sec, CarrierAccess.tv_sec) << row;
+            EXPECT_EQ(info.st_atim.tv_nsec, CarrierAccess.tv_nsec) << row;
+        }
         EXPECT_EQ(info.st_mtim.tv_sec, CarrierWrite.tv_sec) << row;
         EXPECT_EQ(info.st_mtim.tv_nsec, CarrierWrite.tv_nsec) << row;
     }
@@ -145,9 +163,10 @@ TEST_F(ArchiveFaultTable, CarrierWritersLeaveTheCarrierAsItWasOrWithAWholeArchiv
     for (int standard : {1, 2}) {
         SCOPED_TRACE("standard " + std::to_string(standard));
         ArchiveWriteResult result{};
+        std::optional<testing::ForeignReadWatch> reads;
         testing::RunFaultTable({
             [&] {
-                PlantCarrier(carrier, own);
+                PlantCarrier(carrier, own, &reads);
                 ui.infoBoxes.clear();
             },
             [&] {
@@ -155,7 +174,7 @@ TEST_F(ArchiveFaultTable, CarrierWritersLeaveTheCarrierAsItWasOrWithAWholeArchiv
                 return result == ArchiveWriteResult::Written;
             },
             [&](const FaultRun& run) {
-                ExpectCarrierModeAndTimes(carrier, run.row);
+                ExpectCarrierModeAndTimes(carrier, run.row, *reads);
                 ExpectNoWorkFiles(run.row);
                 EXPECT_EQ(NamesIn(arch), std::vector<std::string>{"carrier.jpg"}) << run.row;
                 const std::string now = Read(carrier);
@@ -179,8 +198,9 @@ TEST_F(ArchiveFaultTable, CarrierCleanUpCutsTheArchiveOffOrLeavesTheCarrierAsItW
     ASSERT_EQ(Encode(true, 2, "carrier.jpg"), ArchiveWriteResult::Written);
     const std::string withArchive = Read(carrier);
     CleanUpResult result{};
+    std::optional<testing::ForeignReadWatch> reads;
     testing::RunFaultTable({
-        [&] { PlantCarrier(carrier, withArchive); },
+        [&] { PlantCarrier(carrier, withArchive, &reads); },
         [&] {
             DialogOf(st).WorkFolder = arch + "/";
             ListsOf(st).DecodedFileName = "carrier.jpg";
@@ -189,7 +209,7 @@ TEST_F(ArchiveFaultTable, CarrierCleanUpCutsTheArchiveOffOrLeavesTheCarrierAsItW
             return result == CleanUpResult::CleanedUp;
         },
         [&](const FaultRun& run) {
-            ExpectCarrierModeAndTimes(carrier, run.row);
+            ExpectCarrierModeAndTimes(carrier, run.row, *reads);
             ExpectNoWorkFiles(run.row);
             EXPECT_EQ(NamesIn(arch), std::vector<std::string>{"carrier.jpg"}) << run.row;
             const std::string now = Read(carrier);
