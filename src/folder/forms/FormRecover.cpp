@@ -121,9 +121,9 @@ void FormRecover::OnOkClicked() {
         Answer::Yes)
         return;
     try {
-        // Only a No keeps an empty session out: the swap itself loses nothing.
+        // Only a Yes takes an empty session in: a warning closed without an answer stops as No does.
         if (SessionHoldsEmptyFolder(JoinFolder(location, session)) &&
-            Ask(RecoverEmptySessionQuestion, MessageKind::YesDestroys) == Answer::No)
+            Ask(RecoverEmptySessionQuestion, MessageKind::YesDestroys) != Answer::Yes)
             return;
         SwapInSession(location, base, session);
     } catch (const std::exception& error) {

@@ -526,6 +526,51 @@ class FolderWindowsTest : public QObject {
         QVERIFY(!PathExists(At(".old")));
         QVERIFY(PathExists(At(".dat")) && PathExists(At(".ol1")));
     }
+
+    // The warning over an empty session: closed without an answer or answered No, nothing is swapped
+    // and the dialog stays for another choice; only Yes swaps it in.
+    void recoverDialogTakesAnEmptySessionInOnlyOnYes() {
+        const std::string empty(
+            "\x01\x03"
+            "ab",
+            4);
+        const struct {
+            const char* what;
+            std::vector<Answer> answers;
+            bool swapped;
+        } cases[] = {
+            {"warning closed", {Answer::Yes, Answer::None}, false},
+            {"warning answered No", {Answer::Yes, Answer::No}, false},
+            {"warning answered Yes", {Answer::Yes, Answer::Yes}, true},
+        };
+        state.Keys.FolderFileBase = Base;
+        for (const auto& c : cases) {
+            testing::TempHome::WriteFile(At(".dat"), "current");
+            testing::TempHome::WriteFile(At(".old"), empty);
+            state.Lists.SessionFiles = {"", std::string(Base) + ".old"};
+            state.Lists.SessionFileCount = 1;
+            state.Folder.SessionRecovered = false;
+            ui.messages.clear();
+            ui.messageAnswers = {c.answers.begin(), c.answers.end()};
+            bool stayed = false;
+            WhenModalNamed("FormRecover", [&stayed](QWidget* dialog) {
+                auto* recover = static_cast<FormRecover*>(dialog);
+                recover->sessionList->setCurrentRow(0);
+                recover->OnSessionClicked();
+                recover->OnOkClicked();
+                stayed = recover->isVisible();
+                if (stayed) recover->close();
+            });
+            ShowRecoverDialog(state, ui);
+            QVERIFY2(!ui.messages.empty() && ui.messages.back() == RecoverEmptySessionQuestion, c.what);
+            QVERIFY2(stayed == !c.swapped, c.what);
+            QVERIFY2(state.Folder.SessionRecovered == c.swapped, c.what);
+            QVERIFY2(testing::TempHome::ReadFile(At(".dat")) == (c.swapped ? empty : std::string("current")),
+                     c.what);
+            QVERIFY2(testing::TempHome::ReadFile(At(".old")) == (c.swapped ? std::string("current") : empty),
+                     c.what);
+        }
+    }
 };
 
 QTEST_MAIN(FolderWindowsTest)
