@@ -317,6 +317,7 @@ void BlockWriter::Flush() {
     HandOver();
     pool_.Wait();
     WriteWaiting();
+    out_.Finish();
 }
 
 BlockReader::BlockReader(Ui& ui, const FileHandle& in, std::int64_t start, std::int64_t end,
