@@ -38,6 +38,10 @@ FileDeletion DeleteOne(OpenDirectory& directory, std::size_t index, const std::s
     }
 }
 
+std::string_view ParentOf(const std::string& path) {
+    return std::string_view(path.data(), std::min(path.size(), path.rfind('/')));
+}
+
 }  // namespace
 
 // The files' ends as the workers hand them over, for the calling thread to report. The caller is
@@ -82,20 +86,53 @@ ParallelDeletion::~ParallelDeletion() {
 }
 
 void ParallelDeletion::Work(unsigned variant) {
-    OpenDirectory directory;  // each worker its own: files of one directory follow one another
+    OpenDirectory directory;  // each worker its own: the files of a run share their directory
     const std::vector<const std::string*>& paths = *paths_;
-    while (!stop_.load(std::memory_order_relaxed)) {
-        const std::size_t i = next_.fetch_add(1);
-        if (i >= paths.size()) return;
-        ends_[i] = DeleteOne(directory, i, *paths[i], stillTheFile_, filler_, variant);
-        if (tellEach_) ended_->Add(i);
+    for (;;) {
+        const std::size_t r = nextRun_.fetch_add(1);
+        if (r >= runs_.size()) return;
+        for (std::size_t i = runs_[r].first; i < runs_[r].end; ++i) {
+            if (stop_.load(std::memory_order_relaxed)) return;
+            ends_[i] = DeleteOne(directory, i, *paths[i], stillTheFile_, filler_, variant);
+            if (tellEach_) ended_->Add(i);
+        }
     }
+}
+
+// Each unlink and rename holds its directory's lock: workers deleting side by side in one
+// directory spin on it. The files go in runs of one directory each, taken in turns across the
+// directories (the first run of each, then the second of each, ...), so that workers side by side
+// are mostly in different directories; a folder of one directory is shared out in runs all the same.
+void ParallelDeletion::PlanRuns(const std::vector<const std::string*>& paths) {
+    constexpr std::size_t RunFiles = 16;
+    struct Planned {
+        std::size_t turn;       // the run's number within its directory's files
+        std::size_t directory;  // the number of its stretch of files of one directory
+        Run run;
+    };
+    std::vector<Planned> planned;
+    planned.reserve(paths.size() / RunFiles + 1);
+    std::size_t directory = 0;
+    for (std::size_t first = 0; first < paths.size(); ++directory) {
+        const std::string_view parent = ParentOf(*paths[first]);
+        std::size_t end = first + 1;
+        while (end < paths.size() && ParentOf(*paths[end]) == parent) ++end;
+        for (std::size_t at = first, turn = 0; at < end; at += RunFiles, ++turn)
+            planned.push_back({turn, directory, {at, std::min(end, at + RunFiles)}});
+        first = end;
+    }
+    std::stable_sort(planned.begin(), planned.end(),
+                     [](const Planned& a, const Planned& b) { return a.turn < b.turn; });
+    runs_.clear();
+    runs_.reserve(planned.size());
+    for (const Planned& p : planned) runs_.push_back(p.run);
 }
 
 void ParallelDeletion::Start(const std::vector<const std::string*>& paths, bool tellEach) {
     paths_ = &paths;
     ends_.assign(paths.size(), FileDeletion::Failed);
-    next_.store(0);
+    PlanRuns(paths);
+    nextRun_.store(0);
     stop_.store(false);
     tellEach_ = tellEach;
     if (tellEach_ && !ended_) ended_ = std::make_unique<EndedFiles>();

@@ -63,6 +63,10 @@ class ParallelDeletion {
 
   private:
     class EndedFiles;
+    struct Run {
+        std::size_t first, end;  // paths [first, end)
+    };
+    void PlanRuns(const std::vector<const std::string*>& paths);
     void Work(unsigned variant);
 
     ParallelBlocks* pool_;
@@ -70,7 +74,8 @@ class ParallelDeletion {
     std::optional<std::string_view> filler_;
     const std::vector<const std::string*>* paths_ = nullptr;
     std::vector<FileDeletion> ends_;
-    std::atomic<std::size_t> next_{0};
+    std::vector<Run> runs_;  // in the order the workers take them
+    std::atomic<std::size_t> nextRun_{0};
     std::atomic<bool> stop_{false};
     bool onPool_ = false;
     bool tellEach_ = false;
