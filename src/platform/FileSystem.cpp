@@ -363,6 +363,11 @@ FileHandle FileHandle::Open(const std::string& path, Mode mode) {
 }
 
 FileHandle FileHandle::Open(const std::string& path, Mode mode, struct stat& status) {
+    return OpenAt(AT_FDCWD, path.c_str(), path, mode, status);
+}
+
+FileHandle FileHandle::OpenAt(int folder, const char* name, const std::string& path, Mode mode,
+                              struct stat& status) {
     // O_NONBLOCK keeps a planted FIFO from blocking the open; it is refused right after. On the
     // regular file that is left the flag changes nothing, so it stays.
     int flags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
@@ -391,7 +396,7 @@ FileHandle FileHandle::Open(const std::string& path, Mode mode, struct stat& sta
             break;
     }
     int fd;
-    do fd = SysOpen(path.c_str(), flags, 0600);
+    do fd = SysOpenAt(folder, name, flags, 0600);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) ThrowErrno(errno, "open " + path);
     FileHandle handle(fd);

@@ -103,6 +103,10 @@ class FileHandle {
     // The same, also giving the status of the regular file opened (the one read Open takes; left
     // unset for CreateExclusive).
     static FileHandle Open(const std::string& path, Mode mode, struct stat& status);
+    // The same for name relative to the open directory folder (AT_FDCWD: the working directory),
+    // which path names in messages.
+    static FileHandle OpenAt(int folder, const char* name, const std::string& path, Mode mode,
+                             struct stat& status);
     // A new read-write file in folder that has no name (O_TMPFILE, mode 0600), so nothing can leave
     // it behind; nothing when the file system cannot make one.
     static std::optional<FileHandle> OpenUnnamed(const std::string& folder);

@@ -139,7 +139,8 @@ void FolderStreamSource::Produce() {
 
 void FolderStreamSource::OpenFile(FolderTreeFile& file) {
     struct stat info {};
-    file_ = FileHandle::Open(file.path, FileHandle::Mode::Read, info);
+    const auto [at, name] = folder_.Of(file.path);
+    file_ = FileHandle::OpenAt(at, name, file.path, FileHandle::Mode::Read, info);
     // What is stored is what was opened: the wipe later acts only on this very file, unchanged.
     size_ = info.st_size;
     offset_ = 0;

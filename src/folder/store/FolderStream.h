@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "folder/store/FolderTree.h"
+#include "folder/store/OpenDirectory.h"
 #include "folder/store/StreamTaker.h"
 #include "platform/FileSystem.h"
 
@@ -52,6 +53,8 @@ class FolderStreamSource {
     // through two buffers in turn, overwritten by each read and once at the end.
     std::string spare_;
     std::size_t next_ = 0;
+    // The files of a directory follow one another: each is opened by its name in the directory.
+    OpenDirectory folder_;
     std::optional<FileHandle> file_;
     std::int64_t offset_ = 0;
     std::int64_t size_ = 0;
