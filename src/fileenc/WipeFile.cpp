@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <exception>
 #include <iterator>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
 
 #include "core/Messages.h"
 #include "core/ParallelBlocks.h"
@@ -171,9 +174,39 @@ bool SameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+// The folders of a batch's files, each opened once when the batch begins, so that every look
+// at a file resolves its name alone and not its whole path again before each pattern.
+class BatchFolders {
+  public:
+    BatchFolders() = default;
+    ~BatchFolders() {
+        for (const auto& [path, fd] : opened_)
+            if (fd >= 0) SysClose(fd);
+    }
+    BatchFolders(const BatchFolders&) = delete;
+    BatchFolders& operator=(const BatchFolders&) = delete;
+
+    // The descriptor path's name is relative to, and that name; where the folder cannot be opened,
+    // the whole path.
+    std::pair<int, const char*> Of(const std::string& path) {
+        const std::size_t slash = path.rfind('/');
+        if (slash == std::string::npos || slash == 0) return {AT_FDCWD, path.c_str()};
+        auto [at, added] = opened_.try_emplace(path.substr(0, slash), -1);
+        // O_PATH: a look-up, not an open of contents; never through a symlink at the end.
+        if (added) at->second = SysOpenPath(at->first.c_str(), O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (at->second < 0) return {AT_FDCWD, path.c_str()};
+        return {at->second, path.c_str() + slash + 1};
+    }
+
+  private:
+    std::unordered_map<std::string, int> opened_;
+};
+
 // A file of the batch between two patterns.
 struct OpenWipe {
     std::size_t index = 0;
+    int folder = AT_FDCWD;  // its name is looked up in this folder
+    const char* name = nullptr;
     FileHandle file;
     struct stat known {};  // its status right after our last pattern (before the first: when opened)
 };
@@ -194,10 +227,12 @@ class BatchWiper {
         const std::size_t batch = WipeBatchSize();
         for (std::size_t first = 0; first < entries_.size(); first += batch) {
             const std::size_t end = std::min(entries_.size(), first + batch);
+            BatchFolders folders;  // before the files, so that it closes after them
             std::vector<OpenWipe> open;
             for (std::size_t i = first; i < end; ++i) {
                 OpenWipe wipe;
                 wipe.index = i;
+                std::tie(wipe.folder, wipe.name) = folders.Of(entries_[i].path);
                 const WipeOutcome outcome = Open(entries_[i], wipe);
                 if (wipe.file.IsOpen())
                     open.push_back(std::move(wipe));
@@ -243,7 +278,7 @@ class BatchWiper {
     WipeOutcome Open(const WipeEntry& entry, OpenWipe& wipe) {
         try {
             struct stat named {};
-            if (SysLstat(entry.path.c_str(), &named) != 0)
+            if (SysFstatAt(wipe.folder, wipe.name, &named, AT_SYMLINK_NOFOLLOW) != 0)
                 return errno == ENOENT ? WipeOutcome::Missing : WipeOutcome::Failed;
             // Without an expectation, anything but a regular file is refused below, as WipeFile does.
             if (entry.expected && (!S_ISREG(named.st_mode) || !Matches(named, *entry.expected)))
@@ -263,7 +298,8 @@ class BatchWiper {
                 return WipeOutcome::Failed;
             }
             if (passes_ <= 0) return WipeOutcome::Overwritten;
-            FileHandle file = FileHandle::Open(entry.path, FileHandle::Mode::ReadWrite, wipe.known);
+            FileHandle file = FileHandle::OpenAt(wipe.folder, wipe.name, entry.path,
+                                                 FileHandle::Mode::ReadWrite, wipe.known);
             // An expected file with a second name elsewhere is not ours to overwrite.
             if (wipe.known.st_dev != named.st_dev || wipe.known.st_ino != named.st_ino ||
                 (entry.expected && (!Matches(wipe.known, *entry.expected) || wipe.known.st_nlink != 1)))
@@ -275,13 +311,13 @@ class BatchWiper {
         }
     }
 
-    // Still the file opened, under its name, untouched since our last pattern.
-    bool StillTheFile(const OpenWipe& wipe) const {
+    // Still the file opened, under its name in its folder, untouched since our last pattern.
+    static bool StillTheFile(const OpenWipe& wipe) {
         struct stat now {};
         const struct stat& known = wipe.known;
-        return SysLstat(entries_[wipe.index].path.c_str(), &now) == 0 && now.st_dev == known.st_dev &&
-               now.st_ino == known.st_ino && now.st_size == known.st_size && now.st_nlink == known.st_nlink &&
-               SameTime(now.st_mtim, known.st_mtim);
+        return SysFstatAt(wipe.folder, wipe.name, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+               now.st_dev == known.st_dev && now.st_ino == known.st_ino && now.st_size == known.st_size &&
+               now.st_nlink == known.st_nlink && SameTime(now.st_mtim, known.st_mtim);
     }
 
     void Drop(std::vector<OpenWipe>& open, std::size_t k, WipeOutcome outcome) {

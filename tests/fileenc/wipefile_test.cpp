@@ -315,6 +315,38 @@ TEST_F(WipeFileTest, BatchedWipeFlushesEachFileAloneAndAFailureEndsOnlyItsFile) 
     EXPECT_EQ(Read(entries[3].path), std::string(1000, '\0'));
 }
 
+// Between two patterns each file is looked up by its name in the folder its path named when the
+// batch began: a file renamed in its folder is left as it is from then on, while a file whose
+// folder was renamed is still the file opened, under its name, and is overwritten to the end.
+TEST_F(WipeFileTest, BatchedWipeFollowsEachFileInTheFolderItWasFoundIn) {
+    const std::string a = Folder("a");
+    const std::string b = Folder("b");
+    const std::vector<WipeEntry> entries = {
+        {a + "/f0", std::nullopt}, {a + "/f1", std::nullopt}, {b + "/f2", std::nullopt}};
+    for (const WipeEntry& entry : entries) Write(entry.path, Content(1000));
+    class RenamingUi : public testing::ScriptedUi {
+      public:
+        std::string a, b;
+        int turns = 0;
+        void LetEventsRun() override {
+            // Opening takes one turn per file; the turn after the last first pattern is the 6th.
+            if (++turns == 6) {
+                EXPECT_EQ(::rename((a + "/f1").c_str(), (a + "/g1").c_str()), 0);
+                EXPECT_EQ(::rename(b.c_str(), (b + "-moved").c_str()), 0);
+            }
+        }
+    } renaming;
+    renaming.a = a;
+    renaming.b = b;
+    SettingsOf(st).ErasingStandard = 1;
+    EXPECT_EQ(WipeFiles(st, renaming, entries),
+              (std::vector<WipeOutcome>{WipeOutcome::Overwritten, WipeOutcome::NotTheFile,
+                                        WipeOutcome::Overwritten}));
+    EXPECT_EQ(Read(a + "/f0"), std::string(1000, '\0'));
+    EXPECT_EQ(Read(a + "/g1"), std::string(1000, '\x55'));
+    EXPECT_EQ(Read(b + "-moved/f2"), std::string(1000, '\0'));
+}
+
 // A batch large enough goes in two halves by turns, one written while the other is flushed: still
 // every file flushed alone after each of its patterns, a file changed between two of its patterns
 // left as it is, and a failing flush (which file's is not known: the halves overlap) ending only its
