@@ -317,7 +317,6 @@ void BlockWriter::Flush() {
     HandOver();
     pool_.Wait();
     WriteWaiting();
-    out_.Finish();
 }
 
 BlockReader::BlockReader(Ui& ui, const FileHandle& in, std::int64_t start, std::int64_t end,

@@ -16,7 +16,6 @@
 #include "core/Ui.h"
 #include "core/state/Color.h"
 #include "folder/store/StreamTaker.h"
-#include "platform/DirectAppend.h"
 #include "platform/FileSystem.h"
 #include "platform/SecretBytes.h"
 #include "platform/WipedBuffer.h"
@@ -84,7 +83,7 @@ class BlockWriter {
     void WriteWaiting();
 
     Ui& ui_;
-    DirectAppend out_;  // the records of a data file are written once and not read back soon
+    FileHandle& out_;
     SecretBytes key_;
     std::size_t size_;
     FolderProgress& progress_;
