@@ -533,6 +533,13 @@ void FileHandle::SyncData() {
     if (SysFdatasync(fd_) != 0) ThrowErrno(errno, "fdatasync");
 }
 
+void FileHandle::StartWriteback(std::int64_t offset, std::int64_t length) {
+    if (offset < 0 || length < 0) throw RuntimeError(ErrInvalidCall, "negative file range");
+    if (SysSyncFileRange(fd_, static_cast<off_t>(offset), static_cast<off_t>(length),
+                         SYNC_FILE_RANGE_WRITE) != 0)
+        ThrowErrno(errno, "writeback");
+}
+
 void FileHandle::Close() {
     if (fd_ < 0) return;
     const int fd = fd_;

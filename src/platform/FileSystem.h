@@ -128,7 +128,10 @@ class FileHandle {
     void Truncate(std::int64_t length);
     void Sync();      // fsync
     void SyncData();  // fdatasync
-    void Close();     // reports a failing close (lost delayed write) as an error
+    // Starts writing the range's dirty bytes to the disk and returns without waiting for them
+    // (sync_file_range); only a later Sync or SyncData says they are there.
+    void StartWriteback(std::int64_t offset, std::int64_t length);
+    void Close();  // reports a failing close (lost delayed write) as an error
     // Gives a file opened with OpenUnnamed the name path, in the folder it was made in; never
     // replaces what is there (ErrFileAlreadyExists).
     void LinkAs(const std::string& path) const;

@@ -259,6 +259,8 @@ namespace {
 // when it waits. The passes run at several bytes per cycle, so waking more threads per record
 // would cost more than they save.
 constexpr std::size_t RecordPieces = 3;
+// Bytes of records written between two starts of their writeback.
+constexpr std::int64_t WritebackBytes = std::int64_t{8} << 20;
 
 std::size_t PieceStart(std::size_t piece, std::size_t triples) {
     return triples * piece / RecordPieces;
@@ -268,7 +270,7 @@ std::size_t PieceStart(std::size_t piece, std::size_t triples) {
 
 BlockWriter::BlockWriter(Ui& ui, FileHandle& out, std::string_view key, std::size_t size,
                          FolderProgress& progress)
-    : ui_(ui), out_(out), key_(key), size_(size), progress_(progress) {
+    : ui_(ui), out_(out), key_(key), size_(size), progress_(progress), end_(out.Size()), unstarted_(end_) {
     CheckKeyAndSize(key, size);
     for (int b = 0; b < 2; ++b) {
         plain_[b].assign(size_, '\0');
@@ -311,6 +313,14 @@ void BlockWriter::WriteWaiting() {
     if (!waiting_) return;
     out_.Append(std::string_view(record_[current_ ^ 1].data(), size_ + 4));
     waiting_ = false;
+    end_ += static_cast<std::int64_t>(size_ + 4);
+    // The disk takes the records while the next ones are made, so that the file's final flush
+    // waits for little more than the last of them: left to itself, the system would start on a
+    // file of a gigabyte only at that flush.
+    if (end_ - unstarted_ >= WritebackBytes) {
+        out_.StartWriteback(unstarted_, end_ - unstarted_);
+        unstarted_ = end_;
+    }
 }
 
 void BlockWriter::Flush() {

@@ -92,6 +92,8 @@ class BlockWriter {
     int current_ = 0;              // the buffer being filled
     bool waiting_ = false;         // the other buffer's record is not written yet
     std::size_t pos_ = 1;
+    std::int64_t end_;        // where the next record goes in the file
+    std::int64_t unstarted_;  // from here to end_, no writeback started yet
     ParallelBlocks pool_{1};  // last: its jobs end before the buffers go
 };
 

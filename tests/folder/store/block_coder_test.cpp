@@ -6,6 +6,8 @@
 
 #include "FolderFixture.h"
 #include "folder/store/BlockCoder.h"
+#include "platform/FaultPlan.h"
+#include "support/FaultTable.h"
 
 namespace dorvane::testing {
 namespace {
@@ -268,6 +270,51 @@ TEST_F(BlockStream, ProgressCountsWholeKilobytesPerBuffer) {
     EXPECT_EQ(reading.ProgressDoneKB, 2);
     EXPECT_EQ(reading.ProgressDoneBytes, 2000);
     reader.Finish();
+}
+
+// A long body has the disk start on its records every few megabytes while the next ones are made;
+// a failure there fails the write, and the bytes are those of the body all the same.
+TEST_F(BlockStream, LongBodyStartsItsWritebackBehindTheRecordsAndAFailureThereFailsIt) {
+    constexpr std::size_t size = 262143;
+    std::vector<std::string> elements;
+    for (int i = 0; i < 90; ++i) elements.push_back(RandomBytes(size - 1, i));  // one record each
+    const auto write = [&](const std::string& path) {
+        FolderProgress progress;
+        FileHandle out = FileHandle::Open(path, FileHandle::Mode::CreateExclusive);
+        out.Append("head");
+        BlockWriter writer(ui, out, "key!", size, progress);
+        for (const std::string& e : elements) writer.Append(e);
+        writer.Flush();
+        out.Close();
+    };
+    long starts = 0;
+    {
+        FaultPlan plan;
+        const ScopedFaultPlan installed(plan);
+        write(home.Path("whole"));
+        starts = plan.Calls(FaultKind::Fsync);
+    }
+    // 90 records of 256 KB: a start after each 8 MB.
+    EXPECT_EQ(starts, 2);
+    const FileHandle in = FileHandle::Open(home.Path("whole"), FileHandle::Mode::Read);
+    FolderProgress progress;
+    BlockReader reader(ui, in, 4, in.Size(), "key!", size, progress);
+    reader.Refill();
+    for (const std::string& e : elements) ASSERT_TRUE(reader.Take(e.size()) == e);
+    reader.Finish();
+    for (long nth = 1; nth <= starts; ++nth) {
+        FaultPlan plan;
+        plan.FailCall(FaultKind::Fsync, nth, EIO);
+        const ScopedFaultPlan installed(plan);
+        long thrown = 0;
+        try {
+            write(home.Path("failing" + std::to_string(nth)));
+        } catch (const RuntimeError& e) {
+            thrown = e.Number();
+        }
+        EXPECT_TRUE(plan.Fired()) << nth;
+        EXPECT_EQ(thrown, RuntimeErrorFromErrno(EIO)) << nth;
+    }
 }
 
 }  // namespace
