@@ -106,19 +106,18 @@ void ParallelDeletion::Work(unsigned variant) {
 void ParallelDeletion::PlanRuns(const std::vector<const std::string*>& paths) {
     constexpr std::size_t RunFiles = 16;
     struct Planned {
-        std::size_t turn;       // the run's number within its directory's files
-        std::size_t directory;  // the number of its stretch of files of one directory
+        std::size_t turn;  // the run's number within its stretch of files of one directory
         Run run;
     };
+    // Stretch by stretch; the sort below keeps that order within each turn.
     std::vector<Planned> planned;
     planned.reserve(paths.size() / RunFiles + 1);
-    std::size_t directory = 0;
-    for (std::size_t first = 0; first < paths.size(); ++directory) {
+    for (std::size_t first = 0; first < paths.size();) {
         const std::string_view parent = ParentOf(*paths[first]);
         std::size_t end = first + 1;
         while (end < paths.size() && ParentOf(*paths[end]) == parent) ++end;
         for (std::size_t at = first, turn = 0; at < end; at += RunFiles, ++turn)
-            planned.push_back({turn, directory, {at, std::min(end, at + RunFiles)}});
+            planned.push_back({turn, {at, std::min(end, at + RunFiles)}});
         first = end;
     }
     std::stable_sort(planned.begin(), planned.end(),
