@@ -6,7 +6,8 @@
 namespace dorvane {
 
 Answer DefaultAnswer(MessageKind kind) {
-    return kind == MessageKind::Ok || kind == MessageKind::NoDiscardsWork ? Answer::Yes : Answer::No;
+    if (kind == MessageKind::Ok) return Answer::Ok;
+    return kind == MessageKind::NoDiscardsWork ? Answer::Yes : Answer::No;
 }
 
 void SetMessageCells(DialogExchange& cells, const std::string& text, MessageKind kind) {

@@ -87,12 +87,12 @@ class BatchWipeTools {
 // files, each file's writeback started as soon as its pattern is written, and then every file of
 // the batch is put on its disk (BatchFlush: written out on a few threads at once, then one cache
 // flush per disk) before the next pattern, so the disk's waits overlap and nothing but the batch's
-// own files is flushed. Before
-// every pattern each file must still be the file its name leads to in its folder (the folder
-// the path named when the batch began), with the size it had and the modification time of its
-// last pattern (or the one expected). A batch holds at most a quarter
-// of the descriptors the process may open (and 256). A failure ends only that file. fileDone runs
-// once per entry, with its outcome, as soon as that file is over. Nothing is renamed or deleted.
+// own files is flushed. Before every pattern each file must still be the file its name leads to
+// in its folder (the folder the path named when the batch began), with the size it had and the
+// modification time of its last pattern (or the one expected). A batch holds open at most a
+// quarter of the descriptors the process may open (and 256) for its files, and one for each of
+// their folders. A failure ends only that file. fileDone runs once per entry, with its outcome,
+// as soon as that file is over. Nothing is renamed or deleted.
 std::vector<WipeOutcome> WipeFiles(
     State& st, Ui& ui, const std::vector<WipeEntry>& entries,
     const std::function<void(std::size_t index, WipeOutcome outcome)>& fileDone = {});
