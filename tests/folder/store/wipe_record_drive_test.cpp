@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -102,6 +103,11 @@ class TwoDrivesTest : public CloseTest {
         if (::geteuid() != 0) GTEST_SKIP() << "mounting a drive needs root";
         if (!RunQuietly("command -v mkfs.ext4 && losetup -f"))
             GTEST_SKIP() << "needs mkfs.ext4 and a loop device";
+        // A row mounts its stick again on the loop device it had; a row of another test process
+        // running meanwhile could take that device while it is free. One row at a time.
+        loopLock_ = ::open("/tmp/dorvane-tests-loop-devices.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(loopLock_, 0);
+        ASSERT_EQ(::flock(loopLock_, LOCK_EX), 0);
         CloseTest::SetUp();
         // tmpfs hands out inode numbers in batches per processor: one processor, one order.
         CPU_ZERO(&pinned_);
@@ -115,6 +121,7 @@ class TwoDrivesTest : public CloseTest {
         }
         ::sched_setaffinity(0, sizeof(was_), &was_);
         CloseTest::TearDown();
+        if (loopLock_ >= 0) ::close(loopLock_);  // the lock goes with it
     }
 
     // A fresh file system of kind mounted at the drive's place (over whatever is there).
@@ -217,6 +224,7 @@ class TwoDrivesTest : public CloseTest {
     bool deleting = false;
     int images_ = 0;
     cpu_set_t pinned_{}, was_{};
+    int loopLock_ = -1;
 };
 
 // A close killed once its record is written (the tree still under its name) or once the tree is
