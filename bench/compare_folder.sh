@@ -23,7 +23,11 @@
 # source in one folder, 15000 files) measures the opens of many files: DORVANE_BENCH_PLAN=both:0.
 # Prints per plan entry and step the medians of the per-round ratios peer time / Dorvane time
 # (wall, and processor time user + system of every process), the peak resident memory and the
-# load average of the rounds, with the spread (lowest-highest) of the per-round wall ratios; the
+# load average of the rounds, with the spread (lowest-highest) of the per-round wall ratios. Beside
+# the processes' own time, "machine s" is the busy time of every processor over the step, whoever
+# spent it: the kernel's writeback threads and the disk's interrupts do part of a close's work
+# outside its processes, more for some tools than for others. It counts every other program as
+# well, so it means something only on an otherwise idle machine (see the load). The
 # per-round results are kept in build/bench/compare_folder-DATE.txt. The Private Folder's pauses (the wipe's settle pauses, the book) are
 # counted by folder_run, not slept. At least DORVANE_BENCH_ROUNDS rounds (5). All lives in a new
 # folder under /var/tmp (DORVANE_BENCH_DIR), removed at the end unless KEEP=1. Release settings.
@@ -64,8 +68,15 @@ GPG="gpg --batch --yes --quiet --no-autostart --s2k-count 65536 --passphrase-fd 
 TOOLS="dorvane peer"
 [ -z "$OLD" ] || TOOLS="dorvane old peer"
 
+TICKS_PER_SECOND=$(getconf CLK_TCK)
+# The time all processors have spent busy since boot, in ticks: user, nice, system, interrupts and
+# soft interrupts; idle, waiting for the disk and time taken by the hypervisor are left out.
+machine_busy_ticks() {
+  awk '$1 == "cpu" { print $2 + $3 + $4 + $7 + $8; exit }' /proc/stat
+}
+
 # run ENTRY ROUND TOOL STEP: one timed command; appends "entry round tool step seconds kilobytes
-# user system load" to results.
+# user system load machine-busy-seconds" to results.
 run() {
   local entry=$1 round=$2 tool=$3 step=$4 cmd
   local standard dirty
@@ -92,12 +103,17 @@ run() {
   if [ "$step" = close ] && [ -n "$dirty" ]; then
     dd if=/dev/zero of="$WORK/dirty" bs=1M count="$dirty" status=none
   fi
+  local busyBefore busyAfter
+  busyBefore=$(machine_busy_ticks)
   /usr/bin/time -f "%e %M %U %S" -o "$WORK/time.txt" bash -o pipefail -c "$cmd" >/dev/null 2>"$WORK/err.txt" || {
     echo "failed: $entry $tool $step" >&2
     cat "$WORK/err.txt" >&2
     exit 1
   }
-  echo "$entry $round $tool $step $(tail -1 "$WORK/time.txt") $(cut -d' ' -f1 /proc/loadavg)" >> "$WORK/results.txt"
+  busyAfter=$(machine_busy_ticks)
+  echo "$entry $round $tool $step $(tail -1 "$WORK/time.txt") $(cut -d' ' -f1 /proc/loadavg)" \
+    "$(awk -v t="$((busyAfter - busyBefore))" -v hz="$TICKS_PER_SECOND" 'BEGIN { printf "%.2f", t / hz }')" \
+    >> "$WORK/results.txt"
   rm -f "$WORK/dirty"
 }
 
@@ -145,7 +161,7 @@ done
 
 awk -v old="$OLD" '
   FNR == NR { bytes[$1] = $2; nfiles[$1] = $3; order[++ne] = $1; next }
-  { t[$1, $2, $3, $4] = $5; cpu[$1, $2, $3, $4] = $7 + $8; if ($6 > kb[$1, $3, $4]) kb[$1, $3, $4] = $6
+  { t[$1, $2, $3, $4] = $5; cpu[$1, $2, $3, $4] = $7 + $8; mach[$1, $2, $3, $4] = $10; if ($6 > kb[$1, $3, $4]) kb[$1, $3, $4] = $6
     rounds[$1] = $2 > rounds[$1] ? $2 : rounds[$1]; load[$1, ++nl[$1]] = $9 }
   function median(v, m,   i, j, tmp) {
     for (i = 1; i <= m; i++) for (j = i + 1; j <= m; j++) if (v[j] < v[i]) { tmp = v[i]; v[i] = v[j]; v[j] = tmp }
@@ -166,9 +182,9 @@ awk -v old="$OLD" '
       lo = hi = lv[1]; for (i = 2; i <= nl[e]; i++) { if (lv[i] < lo) lo = lv[i]; if (lv[i] > hi) hi = lv[i] }
       printf "\n== %s (tree:standard[:MB unwritten]): %.1f MB in %d files, %d rounds, load %.2f (%.2f-%.2f)\n", e, bytes[e] / 1e6,
              nfiles[e], rounds[e], median(lv, nl[e]), lo, hi
-      printf "%-6s %-8s %9s %11s %9s %10s %11s %10s %9s", "step", "tool", "wall s", "(spread)", "cpu s", "peer/wall",
-             "(spread)", "peer/cpu", "peak MB"
-      if (old != "") printf " %9s %8s", "old/wall", "old/cpu"
+      printf "%-6s %-8s %9s %11s %9s %10s %11s %10s %9s %10s %9s", "step", "tool", "wall s", "(spread)", "cpu s", "peer/wall",
+             "(spread)", "peer/cpu", "machine s", "peer/mach", "peak MB"
+      if (old != "") printf " %9s %8s %9s", "old/wall", "old/cpu", "old/mach"
       printf "\n"
       for (s = 1; s <= 2; s++) {
         step = s == 1 ? "close" : "open"
@@ -177,16 +193,17 @@ awk -v old="$OLD" '
           tool = tl[i]
           wall = ratio(t, e, tool, step, ""); wallSpread = sprintf("%.2f-%.2f", wlo, whi)
           if (tool == "peer") {
-            printf "%-6s %-8s %9.2f %11s %9.2f %10s %11s %10s %9.1f\n", step, tool, wall, wallSpread,
-                   ratio(cpu, e, tool, step, ""), "-", "", "-", kb[e, tool, step] / 1024
+            printf "%-6s %-8s %9.2f %11s %9.2f %10s %11s %10s %9.2f %10s %9.1f\n", step, tool, wall, wallSpread,
+                   ratio(cpu, e, tool, step, ""), "-", "", "-", ratio(mach, e, tool, step, ""), "-", kb[e, tool, step] / 1024
           } else {
             versus = ratio(t, e, tool, step, "peer"); versusSpread = sprintf("%.2f-%.2f", wlo, whi)
-            printf "%-6s %-8s %9.2f %11s %9.2f %10.2f %11s %10.2f %9.1f", step, tool, wall, wallSpread,
+            printf "%-6s %-8s %9.2f %11s %9.2f %10.2f %11s %10.2f %9.2f %10.2f %9.1f", step, tool, wall, wallSpread,
                    ratio(cpu, e, tool, step, ""), versus, versusSpread, ratio(cpu, e, tool, step, "peer"),
-                   kb[e, tool, step] / 1024
+                   ratio(mach, e, tool, step, ""), ratio(mach, e, tool, step, "peer"), kb[e, tool, step] / 1024
             # This build against the old one: old time / time of this build, wall and processor.
             if (old != "" && tool == "dorvane")
-              printf " %9.2f %8.2f", ratio(t, e, tool, step, "old"), ratio(cpu, e, tool, step, "old")
+              printf " %9.2f %8.2f %9.2f", ratio(t, e, tool, step, "old"), ratio(cpu, e, tool, step, "old"),
+                     ratio(mach, e, tool, step, "old")
             printf "\n"
           }
         }
@@ -196,8 +213,10 @@ awk -v old="$OLD" '
 echo
 echo "wall s, cpu s (user + system): medians over the rounds; peer/wall, peer/cpu: medians of the"
 echo "per-round ratios peer time / tool time (above 1: faster than the peer); (spread): the lowest and"
-echo "highest round; peak MB: the highest resident memory seen."
-[ -z "$OLD" ] || echo "old/wall, old/cpu: medians of the per-round ratios old time / this build's time (above 1: this build is faster)."
+echo "highest round; machine s: busy time of all processors over the step, whoever spent it (the"
+echo "kernel's writeback and interrupts included; every other program too), peer/mach its ratio;"
+echo "peak MB: the highest resident memory seen."
+[ -z "$OLD" ] || echo "old/wall, old/cpu, old/mach: medians of the per-round ratios old time / this build's time (above 1: this build is faster)."
 kept=build/bench/compare_folder-$(date -u '+%Y%m%d-%H%M%S').txt
 { echo "# entry round tool step wall-s peak-KB user-s system-s load"; cat "$WORK/results.txt"; } > "$kept"
 echo "per-round results: $kept"
