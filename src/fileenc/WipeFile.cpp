@@ -21,6 +21,7 @@
 #include "fileenc/BatchFlush.h"
 #include "platform/Attributes.h"
 #include "platform/FileSystem.h"
+#include "platform/OpenDirectory.h"
 #include "platform/Runtime.h"
 #include "platform/RuntimeError.h"
 #include "platform/SystemCalls.h"
@@ -174,33 +175,13 @@ bool SameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// The folders of a batch's files, each opened once when the batch begins, so that every look
-// at a file resolves its name alone and not its whole path again before each pattern.
-class BatchFolders {
-  public:
-    BatchFolders() = default;
-    ~BatchFolders() {
-        for (const auto& [path, fd] : opened_)
-            if (fd >= 0) SysClose(fd);
-    }
-    BatchFolders(const BatchFolders&) = delete;
-    BatchFolders& operator=(const BatchFolders&) = delete;
+// The folders of a batch's files by path, each opened once when the batch begins, so that every
+// look at a file resolves its name alone and not its whole path again before each pattern.
+using BatchFolders = std::unordered_map<std::string, OpenDirectory>;
 
-    // The descriptor path's name is relative to, and that name; where the folder cannot be opened,
-    // the whole path.
-    std::pair<int, const char*> Of(const std::string& path) {
-        const std::size_t slash = path.rfind('/');
-        if (slash == std::string::npos || slash == 0) return {AT_FDCWD, path.c_str()};
-        auto [at, added] = opened_.try_emplace(path.substr(0, slash), -1);
-        // O_PATH: a look-up, not an open of contents; never through a symlink at the end.
-        if (added) at->second = SysOpenPath(at->first.c_str(), O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (at->second < 0) return {AT_FDCWD, path.c_str()};
-        return {at->second, path.c_str() + slash + 1};
-    }
-
-  private:
-    std::unordered_map<std::string, int> opened_;
-};
+std::pair<int, const char*> FolderAndName(BatchFolders& folders, const std::string& path) {
+    return folders[path.substr(0, path.rfind('/'))].Of(path);
+}
 
 // A file of the batch between two patterns.
 struct OpenWipe {
@@ -232,7 +213,7 @@ class BatchWiper {
             for (std::size_t i = first; i < end; ++i) {
                 OpenWipe wipe;
                 wipe.index = i;
-                std::tie(wipe.folder, wipe.name) = folders.Of(entries_[i].path);
+                std::tie(wipe.folder, wipe.name) = FolderAndName(folders, entries_[i].path);
                 const WipeOutcome outcome = Open(entries_[i], wipe);
                 if (wipe.file.IsOpen())
                     open.push_back(std::move(wipe));

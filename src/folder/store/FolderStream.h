@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "folder/store/FolderTree.h"
-#include "folder/store/OpenDirectory.h"
 #include "folder/store/StreamTaker.h"
 #include "platform/FileSystem.h"
+#include "platform/OpenDirectory.h"
 
 namespace dorvane {
 

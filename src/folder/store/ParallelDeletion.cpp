@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "core/Files.h"
-#include "folder/store/OpenDirectory.h"
+#include "platform/OpenDirectory.h"
 #include "platform/SystemCalls.h"
 
 namespace dorvane {

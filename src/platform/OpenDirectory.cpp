@@ -1,4 +1,4 @@
-#include "folder/store/OpenDirectory.h"
+#include "platform/OpenDirectory.h"
 
 #include <fcntl.h>
 

@@ -1,6 +1,7 @@
 #pragma once
-// The directory of the files being read or deleted, held open while they follow one another, so
-// that each open, stat and unlink resolves its name alone; where it cannot be opened, full paths do.
+// The directory of the files being read, overwritten or deleted, held open while they follow one
+// another, so that each open, stat and unlink resolves its name alone; where it cannot be opened,
+// full paths do.
 
 #include <string>
 #include <utility>
