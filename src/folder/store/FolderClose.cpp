@@ -35,6 +35,7 @@
 #include "folder/store/OpenedFolder.h"
 #include "folder/store/RecordedWipe.h"
 #include "folder/store/Sessions.h"
+#include "folder/store/StoredTree.h"
 #include "folder/store/SystemFolder.h"
 #include "folder/store/TimeLeftBox.h"
 #include "platform/FileSystem.h"
@@ -172,6 +173,8 @@ class Close {
     std::string name_;
     std::string folder_;
     bool emptyBefore_ = false;
+    // The data file already holds this very tree (a close of it was cut short after storing it).
+    bool storedBefore_ = false;
     FolderTree tree_;
     TimeLeftBox timeLeft_{ui_, fui_, EncodingRateCaption};
 };
@@ -280,6 +283,7 @@ Close::Next Close::Body() {
 
     tree_ = ScanFolderTree(st_, ui_, SettingsOf(st_).PrivateFolderDrive, name_, ScanMode::Closing);
     const bool empty = tree_.files.empty() && tree_.dirs.size() <= 1;
+    storedBefore_ = !empty && IsTreeStoredIn(st_, KeysOf(st_).FolderFileBase, path_, tree_);
     // The read-only road asks its own question and never replaces the data file.
     if (empty || !SettingsOf(st_).ReadOnlyFolder)
         if (const auto refused = UnopenedTreeRefused()) return *refused;
@@ -402,7 +406,8 @@ std::optional<Close::Next> Close::RefusedFolder() {
 // A data file holding content is replaced without a word only by the very tree opened from it:
 // any other tree of that name (made by hand, put back from elsewhere) may lack what it holds.
 std::optional<Close::Next> Close::UnopenedTreeRefused() {
-    if (emptyBefore_ || !PathExists(path_) || IsFolderOpenedFrom(st_, KeysOf(st_).FolderFileBase, folder_))
+    if (emptyBefore_ || storedBefore_ || !PathExists(path_) ||
+        IsFolderOpenedFrom(st_, KeysOf(st_).FolderFileBase, folder_))
         return std::nullopt;
     ui_.SetBusy(false);
     Message(CloseNotOpenedQuestion, MessageKind::YesDestroys);
@@ -423,7 +428,16 @@ Close::Next Close::Write() {
     fui_.ShowProgressBar(false);
     ui_.LetEventsRun();
     SessionRotation rotation;
-    if (!WriteDataFile(rotation)) return Next::EndSteps;
+    // Stored already: nothing is written, and the sessions stay as they are.
+    if (!storedBefore_) {
+        if (!WriteDataFile(rotation)) return Next::EndSteps;
+        // Before the marker goes: from then on a close cut short leaves this tree open on the drive.
+        try {
+            NoteTreeStored(st_, base, path_, tree_);
+        } catch (const RuntimeError&) {
+        }
+        KillPoint("close.tree-noted");
+    }
 
     // The data file is whole: the marker goes before anything is wiped; if it cannot, nothing is.
     try {
@@ -530,6 +544,10 @@ Close::Next Close::RecheckAndWipeTree(bool rotated, const std::string& base) {
         return Next::EndSteps;
     }
     KillPoint("close.wiped");
+    try {
+        ForgetTreeStored(st_, base);
+    } catch (const RuntimeError&) {
+    }
 
     // An old session that held only the empty form gives its place to a copy of this one.
     if (emptyBefore_ && rotated) {

@@ -2,8 +2,12 @@
 // the previous data file back and takes the rotation back with it, so that no old session is lost
 // (the one the rotation parked) or doubled (the previous data file as both .dat and .old).
 
+#include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "CloseFixture.h"
 #include "core/StateParts.h"
@@ -38,6 +42,73 @@ TEST_F(CloseTest, AKillBeforeTheDataFileIsDurableTakesTheRotationBack) {
             ExpectNothingOfOursLeft();
         }
     }
+}
+
+// A close cut short once its data file is durable, then the next start and the next close: every
+// older session is where one close would have put it, none pushed out and none held twice (the
+// close done again rotated once more, and .dat and .old held the same session). At each step of
+// the close, then at random moments. DORVANE_KILL_RUNS sets the moments per setting (6 unless set).
+TEST_F(CloseTest, AClosePutAgainAfterAKillPushesNoOlderSessionOut) {
+    const std::string previous = PreviousDataFile();
+    const auto close = [&] { CloseNow(); };
+    int runs = 0, lost = 0, doubled = 0;
+    // The slots one close leaves, from .old on: the previous data file, then what was .old and .ol1.
+    const auto check = [&](int count, const std::string& row,
+                           const std::map<std::string, std::string>& tree) {
+        SCOPED_TRACE(row);
+        RepairAfterInterruption(st, ui);
+        KeysOf(st).FolderFileBase = base;
+        ui.messageAnswers.clear();
+        if (PathExists(drive + "Docs")) CloseNow();
+        EXPECT_FALSE(PathExists(drive + "Docs"));
+        EXPECT_EQ(Stored(Session(".dat")), tree);
+        const std::vector<std::string> slots = {".old", ".ol1", ".ol2", ".ol3"};
+        const std::vector<std::string> expected =
+            count == 1 ? std::vector<std::string>{"previous", "<none>"}
+                       : std::vector<std::string>{"previous", "older", "oldest", "<none>"};
+        // Named, not dumped: a session's bytes say nothing in a failure.
+        std::vector<std::string> held;
+        for (const std::string& slot : slots) {
+            const std::string bytes = PathExists(Session(slot)) ? Read(Session(slot)) : "<none>";
+            held.push_back(bytes == previous                ? "previous"
+                           : bytes == Read(Session(".dat")) ? "the new one"
+                                                            : bytes);
+        }
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(held[i], expected[i]) << slots[i];
+            if (expected[i] != "<none>") lost += std::count(held.begin(), held.end(), expected[i]) == 0;
+        }
+        ++runs;
+        doubled += held[0] == "the new one";
+    };
+    for (const int count : {1, 2, 3}) {
+        SessionsBeforeAClose(count, previous, 53);
+        KeysOf(st).FolderFileBase = base;
+        std::vector<std::string> points = KillPointsOf(close);
+        ASSERT_GE(points.size(), 8u);
+        std::sort(points.begin(), points.end());
+        points.erase(std::unique(points.begin(), points.end()), points.end());
+        for (const std::string& point : points) {
+            SessionsBeforeAClose(count, previous, 53);
+            const auto tree = FilesBelow(drive + "Docs");
+            KeysOf(st).FolderFileBase = base;
+            const ChildEnd end = RunKilledAtNamedStep(point, close);
+            check(count, std::to_string(count) + " " + point + " " + ToString(end), tree);
+        }
+        SessionsBeforeAClose(count, previous, 53);
+        KeysOf(st).FolderFileBase = base;
+        KillMoments at(59 + count, TimeOfRun(close));
+        for (int run = 0; run < KillRunCount(6); ++run) {
+            SessionsBeforeAClose(count, previous, 53);
+            const auto tree = FilesBelow(drive + "Docs");
+            KeysOf(st).FolderFileBase = base;
+            const ChildEnd end = RunKilledAfter(at.Next(), close);
+            check(count, std::to_string(count) + " moment " + std::to_string(run) + " " + ToString(end),
+                  tree);
+        }
+    }
+    std::cout << "close put again after a kill: " << runs << " runs, " << lost << " older sessions lost, "
+              << doubled << " with .dat and .old the same session\n";
 }
 
 }  // namespace

@@ -1,0 +1,122 @@
+#include "folder/store/StoredTree.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <map>
+#include <optional>
+
+#include "core/RecordFields.h"
+#include "core/StateParts.h"
+#include "core/state/Paths.h"
+#include "crypto/Sha256.h"
+#include "platform/FileSystem.h"
+#include "platform/RecordTrust.h"
+#include "platform/RuntimeError.h"
+#include "platform/SystemCalls.h"
+
+namespace dorvane {
+
+namespace {
+
+constexpr const char* RecordKind = "DORVANE STORED TREES 1";
+constexpr std::size_t RecordReadLimit = 1 << 20;
+
+std::string RecordPath(const State& st) {
+    return PathsOf(st).WinDir + "/Dorvane.stored";
+}
+
+void AppendNumber(std::string& text, std::uint64_t number) {
+    text += std::to_string(number);
+    text += ' ';
+}
+
+// The data file as it is now, and the tree, in one field: nothing when no regular file is there.
+std::optional<std::string> Fingerprint(const std::string& dataFile, const FolderTree& tree) {
+    struct stat info {};
+    if (SysLstat(dataFile.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    std::string data;
+    for (const std::uint64_t number :
+         {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+          static_cast<std::uint64_t>(info.st_size), static_cast<std::uint64_t>(info.st_mtim.tv_sec),
+          static_cast<std::uint64_t>(info.st_mtim.tv_nsec)})
+        AppendNumber(data, number);
+    std::string walk;
+    for (const std::string& dir : tree.dirs) AppendRecordField(walk, dir);
+    for (const FolderTreeFile& file : tree.files) {
+        AppendRecordField(walk, file.path);
+        std::string numbers;
+        for (const std::uint64_t number :
+             {static_cast<std::uint64_t>(file.size), file.device, file.inode,
+              static_cast<std::uint64_t>(file.mtime.tv_sec), static_cast<std::uint64_t>(file.mtime.tv_nsec)})
+            AppendNumber(numbers, number);
+        AppendRecordField(walk, numbers);
+    }
+    std::string digest;
+    for (const unsigned char byte : Sha256(walk)) {
+        static const char hex[] = "0123456789abcdef";
+        digest += hex[byte >> 4];
+        digest += hex[byte & 15];
+    }
+    return data + digest;
+}
+
+// base -> fingerprint. A record that is not ours, or cannot be read, notes nothing for a look;
+// for a change it throws RuntimeError, so that no note is dropped unseen.
+std::map<std::string, std::string> ReadNotes(const State& st, bool forChange) {
+    std::map<std::string, std::string> notes;
+    std::optional<RecordFile> record;
+    try {
+        record = ReadRecordFile(RecordPath(st), RecordReadLimit);
+    } catch (const RuntimeError&) {
+        if (forChange) throw;
+        return notes;
+    }
+    if (!record || record->doubt != Distrust::None) return notes;
+    RecordFieldReader reader(record->bytes, RecordKind);
+    std::string base, fingerprint;
+    while (reader.Next(base) && reader.Next(fingerprint)) notes[base] = fingerprint;
+    return notes;
+}
+
+void WriteNotes(const State& st, const std::map<std::string, std::string>& notes) {
+    if (notes.empty()) {
+        const std::string path = RecordPath(st);
+        if (SysRemoveRecord(path.c_str()) != 0 && errno != ENOENT) ThrowErrno(errno, "unlink " + path);
+        FsyncDirectory(PathsOf(st).WinDir);
+        return;
+    }
+    std::string text = std::string(RecordKind) + "\n";
+    for (const auto& [base, fingerprint] : notes) {
+        AppendRecordField(text, base);
+        AppendRecordField(text, fingerprint);
+    }
+    ReplaceFileAtomically(RecordPath(st), text);
+}
+
+}  // namespace
+
+void NoteTreeStored(const State& st, const std::string& base, const std::string& dataFile,
+                    const FolderTree& tree) {
+    const std::optional<std::string> fingerprint = Fingerprint(dataFile, tree);
+    if (!fingerprint) throw RuntimeError(ErrFileNotFound, dataFile + " is gone");
+    std::map<std::string, std::string> notes = ReadNotes(st, true);
+    notes[base] = *fingerprint;
+    WriteNotes(st, notes);
+}
+
+bool IsTreeStoredIn(const State& st, const std::string& base, const std::string& dataFile,
+                    const FolderTree& tree) {
+    const std::map<std::string, std::string> notes = ReadNotes(st, false);
+    const auto noted = notes.find(base);
+    if (noted == notes.end()) return false;
+    const std::optional<std::string> fingerprint = Fingerprint(dataFile, tree);
+    return fingerprint && *fingerprint == noted->second;
+}
+
+void ForgetTreeStored(const State& st, const std::string& base) {
+    std::map<std::string, std::string> notes = ReadNotes(st, true);
+    if (notes.erase(base) != 0) WriteNotes(st, notes);
+}
+
+}  // namespace dorvane
