@@ -210,17 +210,28 @@ void Deletion::DeleteFolder() {
 }  // namespace
 
 void RemovePlainFolder(State& st, Ui& ui, FolderUi& fui, const std::string& folder) {
+    FolderNotes notes;
+    // Nothing was touched: the folder is whole where it was, and noted as it was.
+    const auto keptWhole = [&] {
+        try {
+            RestoreNotesOfFolder(st, folder, notes);
+        } catch (const RuntimeError&) {
+        }
+    };
     try {
         // The open's note goes first, durably: whatever a deletion cut short leaves is then asked
         // about at its close, never stored in place of the whole data file.
-        ForgetNotesOfFolder(st, folder);
+        notes = ForgetNotesOfFolder(st, folder);
         if (SysRmdir(folder.c_str()) == 0) return;
         // Deleted under a record at every standard, as a close's wipe is: a kill leaves nothing
         // that no record names. A record still pending is finished first; while it cannot be,
         // nothing goes.
-        if (NoWipePending(st, ui, fui)) WipeDeletedFolder(st, ui, fui, folder);
+        if (NoWipePending(st, ui, fui))
+            WipeDeletedFolder(st, ui, fui, folder);
+        else
+            keptWhole();
     } catch (const RuntimeError& error) {
-        // Nothing was touched; the folder is whole where it was.
+        keptWhole();
         ui.SetBusy(false);
         FolderMessage(st, fui, std::string(FolderNotDeletedText) + error.what());
     }

@@ -21,6 +21,7 @@
 #include "folder/store/CodedName.h"
 #include "folder/store/FolderDialogs.h"
 #include "folder/store/FolderFailureText.h"
+#include "folder/store/OpenedFolder.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
@@ -137,6 +138,12 @@ void NewFolder(State& st, Ui& ui, FolderUi& fui) {
         }
     }
     ProcessOf(st).OpenFolderFileBase = base;
+    // The folder is the program's own from the start: a close of it, or of it under a new
+    // password, never asks whether it was opened from its data file.
+    try {
+        NoteFolderOpened(st, base, folder);
+    } catch (const RuntimeError&) {
+    }
     FolderMessage(st, fui, FolderCreatedMessage(st, name));
     fui.MinimiseFolderWindow();
     WriteLogLine(st, ui, "NEW FOLDER", base);

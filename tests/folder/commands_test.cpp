@@ -1,7 +1,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <set>
 
 #include "CommandFixture.h"
@@ -19,6 +21,7 @@
 #include "folder/store/CodedName.h"
 #include "folder/store/FolderClose.h"
 #include "folder/store/FolderOpen.h"
+#include "folder/store/OpenedFolder.h"
 #include "passwords/MemoryRules.h"
 #include "shell/Startup.h"
 #include "support/KillHelper.h"
@@ -512,6 +515,54 @@ TEST_F(CommandTest, AChangeOfPasswordKilledLeavesTheFolderNotedForTheNewPassword
     EXPECT_EQ(std::count(ui.messages.begin(), ui.messages.end(), CloseNotOpenedQuestion), 0);
     EXPECT_FALSE(PathExists(drive + "Docs"));
     EXPECT_EQ(StoredUnder("Beta two", FileOf("Beta two", ".dat")), before);
+}
+
+// A folder made with New folder is the program's own from the start: noted, so that a password
+// change killed at any step, the next start and the next close (under the new password when its
+// data file holds the folder, else the old one) never ask whether it was opened from its data file.
+TEST_F(CommandTest, AFolderMadeWithNewFolderIsNeverAskedAboutAfterAKilledPasswordChange) {
+    const auto change = [&] {
+        fui.passwords = {"Beta two", "Beta two"};
+        fui.choices = {FolderPasswordUse::ChangingPassword};
+        Click(FolderFileCommand::ChangePassword);
+    };
+    const auto prepare = [&] {
+        std::filesystem::remove_all(drive);
+        ::mkdir(drive.c_str(), 0700);
+        for (const auto& entry : std::filesystem::directory_iterator(PathsOf(st).WinDir))
+            if (entry.is_regular_file()) std::filesystem::remove(entry.path());
+        ProcessOf(st).OpenFolderFileBase.clear();
+        KeysOf(st) = PasswordKeySet{};
+        MakeOpenFolder("Alpha one");
+    };
+    prepare();
+    EXPECT_TRUE(IsFolderOpenedFrom(st, BaseOf("Alpha one"), drive + "Docs"));
+    std::vector<std::string> points = KillPointsOf(change);
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    int asked = 0;
+    for (const std::string& point : points) {
+        SCOPED_TRACE(point);
+        prepare();
+        const Tree before = TreeOf("Docs");
+        RunKilledAtNamedStep(point, change);
+        RepairAfterInterruption(st, ui);
+        ProcessOf(st).OpenFolderFileBase.clear();
+        KeysOf(st) = PasswordKeySet{};
+        ClearShown();
+        if (!PathExists(drive + "Docs")) continue;
+        ASSERT_EQ(TreeOf("Docs"), before);
+        const bool underNew = PathExists(FileOf("Beta two", ".dat"));
+        fui.passwords = {underNew ? "Beta two" : "Alpha one"};
+        Click(FolderFileCommand::CloseFolder);
+        asked += std::count(ui.messages.begin(), ui.messages.end(), CloseNotOpenedQuestion);
+        EXPECT_EQ(std::count(ui.messages.begin(), ui.messages.end(), CloseNotOpenedQuestion), 0);
+        EXPECT_FALSE(PathExists(drive + "Docs"));
+        const std::string password = underNew ? "Beta two" : "Alpha one";
+        EXPECT_EQ(StoredUnder(password, FileOf(password, ".dat")), before);
+    }
+    std::cout << "password change of a new folder killed at " << points.size() << " steps: " << asked
+              << " closes asked whether it was opened\n";
 }
 
 }  // namespace

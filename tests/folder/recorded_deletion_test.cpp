@@ -12,6 +12,7 @@
 #include "core/StateParts.h"
 #include "core/state/Settings.h"
 #include "folder/FolderDeletion.h"
+#include "folder/store/OpenedFolder.h"
 #include "folder/store/RecordedWipe.h"
 #include "folder/store/WipeRecord.h"
 #include "platform/FaultPlan.h"
@@ -138,6 +139,37 @@ TEST_F(RecordedDeletionTest, AnyFailingStepLeavesItWholeGoneOrRecorded) {
     const long steps = RunFaultTable(table);
     EXPECT_GT(steps, 10);
     std::cout << "delete folder fault table: " << steps << " calls failed in turn\n";
+}
+
+// A deletion that fails before it touches anything leaves the folder whole in its place, and noted
+// as opened from its data file as it was: its next close asked whether it was (default No).
+TEST_F(RecordedDeletionTest, AFolderLeftWholeByAFailedDeletionStaysNoted) {
+    int unnoted = 0;
+    const auto check = [&](const FaultRun& run) {
+        SCOPED_TRACE(run.row);
+        const bool isWhole =
+            PathExists(drive + "Docs") && Below(drive + "Docs") == tree && !PathExists(WipeRecordPath(st));
+        if (isWhole) {
+            EXPECT_TRUE(IsFolderOpenedFrom(st, "(abcdefgh)", drive + "Docs"));
+            unnoted += IsFolderOpenedFrom(st, "(abcdefgh)", drive + "Docs") ? 0 : 1;
+        }
+        RepairAfterInterruption(st, ui);
+    };
+    const auto prepare = [&] {
+        Prepare();
+        NoteFolderOpened(st, "(abcdefgh)", drive + "Docs");
+    };
+    const auto deleted = [&] {
+        Delete();
+        return !PathExists(drive + "Docs") && !PathExists(WipeRecordPath(st));
+    };
+    FaultCase table{prepare, deleted, check, {}, AnyStep};
+    table.errors = {EIO};
+    for (const FaultKind kind : {FaultKind::Status, FaultKind::Bookkeeping})
+        table.newerKinds.push_back({kind, AnyStep});
+    const long steps = RunFaultTable(table);
+    std::cout << "delete folder fault table: " << steps << " calls failed in turn, " << unnoted
+              << " left the folder whole and unnoted\n";
 }
 
 }  // namespace

@@ -206,15 +206,17 @@ bool Close::WipeTree(std::vector<SeenFile> seen) {
 }
 
 bool Close::ForgetNoteAndWipeTree(const std::string& heading, std::vector<SeenFile> seen) {
+    FolderNotes notes;
     try {
-        ForgetNotesOfFolder(st_, folder_);
+        notes = ForgetNotesOfFolder(st_, folder_);
     } catch (const RuntimeError& error) {
         Refuse(heading + error.what());
         return false;
     }
     if (WipeTree(std::move(seen))) return true;
     try {
-        // Untouched and whole in its place: still the folder it was.
+        // Untouched and whole in its place: still the folder it was, for every base it was noted for.
+        RestoreNotesOfFolder(st_, folder_, notes);
         NoteFolderOpened(st_, KeysOf(st_).FolderFileBase, folder_);
     } catch (const RuntimeError&) {
     }

@@ -115,17 +115,42 @@ void ForgetFolderOpened(const State& st, const std::string& base) {
     if (notes.erase(base) != 0) WriteNotes(st, notes);
 }
 
-void ForgetNotesOfFolder(const State& st, const std::string& folder) {
+FolderNotes ForgetNotesOfFolder(const State& st, const std::string& folder) {
     const std::optional<std::string> identity = FolderIdentity(folder);
     if (!identity) {
         // Nothing there, or no directory: no note can name it. One that cannot be looked at may be noted.
-        if (errno == ENOENT || errno == ENOTDIR) return;
+        if (errno == ENOENT || errno == ENOTDIR) return {};
         ThrowErrno(errno, "statx " + folder);
     }
-    std::map<std::string, std::string> notes = ReadNotes(st, true);
-    const std::size_t erased =
-        std::erase_if(notes, [&](const auto& note) { return note.second == *identity; });
-    if (erased != 0) WriteNotes(st, notes);
+    FolderNotes dropped{*identity, {}};
+    const std::map<std::string, std::string> before = ReadNotes(st, true);
+    std::map<std::string, std::string> notes = before;
+    std::erase_if(notes, [&](const auto& note) {
+        if (note.second != *identity) return false;
+        dropped.bases.push_back(note.first);
+        return true;
+    });
+    if (dropped.bases.empty()) return dropped;
+    try {
+        WriteNotes(st, notes);
+    } catch (const RuntimeError&) {
+        // A removal made but not durable: the notes are put back as they were.
+        try {
+            WriteNotes(st, before);
+        } catch (const RuntimeError&) {
+        }
+        throw;
+    }
+    return dropped;
+}
+
+void RestoreNotesOfFolder(const State& st, const std::string& folder, const FolderNotes& notes) {
+    if (notes.bases.empty()) return;
+    const std::optional<std::string> identity = FolderIdentity(folder);
+    if (!identity || *identity != notes.identity) return;
+    std::map<std::string, std::string> now = ReadNotes(st, true);
+    for (const std::string& base : notes.bases) now[base] = *identity;
+    WriteNotes(st, now);
 }
 
 }  // namespace dorvane

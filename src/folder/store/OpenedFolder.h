@@ -7,6 +7,7 @@
 // then asked about at its close, never stored in place of the whole data file.
 
 #include <string>
+#include <vector>
 
 namespace dorvane {
 
@@ -19,8 +20,16 @@ void NoteFolderOpened(const State& st, const std::string& base, const std::strin
 bool IsFolderOpenedFrom(const State& st, const std::string& base, const std::string& folder);
 // Drops the note of base, durably. Throws RuntimeError.
 void ForgetFolderOpened(const State& st, const std::string& base);
+// The notes ForgetNotesOfFolder dropped, for RestoreNotesOfFolder.
+struct FolderNotes {
+    std::string identity;  // of the directory they named; empty when none
+    std::vector<std::string> bases;
+};
 // Drops, durably, every note naming the directory at folder, whatever base it was noted for;
 // nothing when there is no directory there. Throws RuntimeError, the notes then as they were.
-void ForgetNotesOfFolder(const State& st, const std::string& folder);
+FolderNotes ForgetNotesOfFolder(const State& st, const std::string& folder);
+// Puts the dropped notes back, durably, while the directory at folder is still the one they named:
+// the work that was to cut into it never began, and it is whole in its place. Throws RuntimeError.
+void RestoreNotesOfFolder(const State& st, const std::string& folder, const FolderNotes& notes);
 
 }  // namespace dorvane

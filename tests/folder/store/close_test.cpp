@@ -337,6 +337,44 @@ TEST_F(CloseTest, AnyFailingFileStepLosesNothing) {
     std::cout << "close fault table: " << steps << " calls failed in turn\n";
 }
 
+// After a failing file step anywhere, a folder the close leaves whole in its place (not stored, or
+// stored with its wipe never begun: "... IT IS STILL OPEN ON DISK DRIVE.") is still noted as opened
+// from its data file, and the next close asks nothing and pushes no old session out: when the data
+// file already holds that very tree, it is not stored again.
+TEST_F(CloseTest, AFolderLeftWholeByAFailedCloseStaysNotedAndIsNotStoredTwice) {
+    const std::string previous = PreviousDataFile();
+    std::map<std::string, std::string> tree;
+    int unnoted = 0, asked = 0, pushedOut = 0;
+    const auto prepare = [&] {
+        SessionsBeforeAClose(1, previous, 23);
+        tree = FilesBelow(drive + "Docs");
+        KeysOf(st).FolderFileBase = base;
+        ui.messages.clear();
+    };
+    const auto check = [&](const FaultRun& run) {
+        SCOPED_TRACE(run.row);
+        RepairAfterInterruption(st, ui);
+        if (!PathExists(drive + "Docs")) return;
+        ASSERT_EQ(FilesBelow(drive + "Docs"), tree);
+        EXPECT_TRUE(IsFolderOpenedFrom(st, base, drive + "Docs"));
+        unnoted += IsFolderOpenedFrom(st, base, drive + "Docs") ? 0 : 1;
+        ui.messages.clear();
+        KeysOf(st).FolderFileBase = base;
+        EXPECT_EQ(CloseNow(), CloseOutcome::Closed);
+        asked += std::count(ui.messages.begin(), ui.messages.end(), CloseNotOpenedQuestion);
+        EXPECT_EQ(std::count(ui.messages.begin(), ui.messages.end(), CloseNotOpenedQuestion), 0);
+        EXPECT_EQ(Stored(Session(".dat")), tree);
+        EXPECT_EQ(Read(Session(".old")), previous);
+        pushedOut += Read(Session(".old")) == previous ? 0 : 1;
+    };
+    FaultCase table{prepare, [&] { return CloseNow() == CloseOutcome::Closed; }, check, {}, AnyStep};
+    table.errors = {ENOSPC, EIO};
+    table.newerKinds = {{FaultKind::Status, AnyStep}, {FaultKind::Bookkeeping, AnyStep}};
+    const long steps = RunFaultTable(table);
+    std::cout << "close fault table: " << steps << " calls failed in turn; left whole: " << unnoted
+              << " unnoted, " << asked << " next closes asked, " << pushedOut << " pushed a session out\n";
+}
+
 namespace {
 // Writes bytes to an unnamed file in folder and only then links it under name.
 void AppearWhole(const std::string& folder, const std::string& name, const std::string& bytes) {
