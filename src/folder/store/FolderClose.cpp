@@ -11,6 +11,7 @@
 #include "core/Files.h"
 #include "core/LongWork.h"
 #include "core/Messages.h"
+#include "core/RecordsAside.h"
 #include "core/StateParts.h"
 #include "core/Text.h"
 #include "core/state/CipherState.h"
@@ -250,6 +251,8 @@ CloseOutcome Close::Run() {
         outcome_ = CloseOutcome::NotClosed;
         next = Next::EndSteps;
     }
+    // Entries not ours that a rotation set aside or passed over.
+    TellRecordsSetAside(st_, ui_);
     if (next == Next::ReturnOutcome) return outcome_;
 
     // End steps.

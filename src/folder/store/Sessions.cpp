@@ -1,10 +1,13 @@
 #include "folder/store/Sessions.h"
 
+#include <sys/stat.h>
+
 #include <exception>
 #include <optional>
 
 #include "core/Files.h"
 #include "core/FindFile.h"
+#include "core/RecordsAside.h"
 #include "core/StateParts.h"
 #include "core/Text.h"
 #include "core/WaitWindow.h"
@@ -20,7 +23,9 @@
 #include "platform/FileSystem.h"
 #include "platform/KillPoint.h"
 #include "platform/Paths.h"
+#include "platform/RecordTrust.h"
 #include "platform/RuntimeError.h"
+#include "platform/SystemCalls.h"
 #include "platform/WorkFiles.h"
 
 namespace dorvane {
@@ -49,6 +54,35 @@ int KeptSessions(int oldFilesCount) {
     }
 }
 
+// An entry in a session slot that is not the program's: a link, a pipe or anything else but a
+// regular file, or a file of another user (planted in a shared location). It is never followed,
+// moved along or deleted.
+bool SlotIsForeign(const std::string& path) {
+    struct stat info {};
+    if (SysLstat(path.c_str(), &info) != 0) return false;
+    const Distrust doubt = DistrustOf(info);
+    return doubt == Distrust::NotRegular || doubt == Distrust::OtherOwner;
+}
+
+// The ages a rotation moves sessions through: the data file's, then the first keep slots that hold
+// nothing foreign. A foreign entry is set aside first (told at the end of the close); one that
+// cannot be is passed over, so that it stops no close.
+// Sets a foreign entry aside, never following it; false when one is still there.
+bool SlotFreed(State& st, const std::string& path) {
+    struct stat info {};
+    if (SysLstat(path.c_str(), &info) != 0 || !SlotIsForeign(path)) return true;
+    SetRecordAside(st, path, DistrustText(DistrustOf(info)));
+    KillPoint("rotation.slot-set-aside");
+    return !SlotIsForeign(path);
+}
+
+std::vector<int> SlotsOfSessions(State& st, const std::string& stem, int keep) {
+    std::vector<int> slots = {0};
+    for (int age = 1; age <= OldestAge && static_cast<int>(slots.size()) <= keep; ++age)
+        if (SlotFreed(st, stem + SessionExtension(age))) slots.push_back(age);
+    return slots;
+}
+
 }  // namespace
 
 void CopySessionFile(const std::string& from, const std::string& to) {
@@ -75,9 +109,14 @@ SessionRotation RotateOldSessionsUndoably(State& st, Ui& ui, const std::string& 
     const std::string& folder = SettingsOf(st).PrivateFolderLocation;
     const std::string stem = JoinFolder(folder, base);
     const std::string parked = stem + ".rot";
+    // The slots an entry that is not ours still holds once it was set aside, or tried to be.
+    const std::vector<int> slots = SlotsOfSessions(st, stem, keep);
+    if (!SlotFreed(st, parked))
+        throw RuntimeError(ErrFileAlreadyExists, parked + " is not Dorvane's own and could not be set aside");
     if (PathExists(parked)) KillFileSafe(st, ui, parked, FillerRecord::Recorded);
-    for (int age = OldestAge; age > keep; --age)
-        KillFileSafe(st, ui, stem + SessionExtension(age), FillerRecord::Recorded);
+    for (int age = OldestAge; age > slots.back(); --age)
+        if (!SlotIsForeign(stem + SessionExtension(age)))
+            KillFileSafe(st, ui, stem + SessionExtension(age), FillerRecord::Recorded);
 
     // Every rename is planned, with the file it moves, and journaled before the first is made.
     std::vector<RotationStep> steps;
@@ -88,8 +127,9 @@ SessionRotation RotateOldSessionsUndoably(State& st, Ui& ui, const std::string& 
         if (!identity) throw RuntimeError(ErrFileNotFound, from + " is gone");
         steps.push_back({base + SessionExtension(age), to.substr(to.rfind('/') + 1), *identity, parks});
     };
-    plan(keep, parked, true);
-    for (int age = keep - 1; age >= 0; --age) plan(age, stem + SessionExtension(age + 1), false);
+    plan(slots.back(), parked, true);
+    for (std::size_t i = slots.size() - 1; i-- > 0;)
+        plan(slots[i], stem + SessionExtension(slots[i + 1]), false);
     if (steps.empty()) {
         beforeNewest();
         return rotation;
