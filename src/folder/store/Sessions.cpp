@@ -1,6 +1,7 @@
 #include "folder/store/Sessions.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <exception>
 #include <optional>
@@ -54,28 +55,29 @@ int KeptSessions(int oldFilesCount) {
     }
 }
 
-// An entry in a session slot that is not the program's: a link, a pipe or anything else but a
-// regular file, or a file of another user (planted in a shared location). It is never followed,
-// moved along or deleted.
-bool SlotIsForeign(const std::string& path) {
+// Why an entry in a session slot is not the program's: a link, a pipe, a socket or a device, or
+// anything of another user (planted in a shared location); None when it is, or nothing is there.
+// Such an entry is never followed, moved along or deleted. A folder of the user's own under a
+// session's name stays in the way, as it always did.
+Distrust SlotDoubt(const std::string& path) {
     struct stat info {};
-    if (SysLstat(path.c_str(), &info) != 0) return false;
-    const Distrust doubt = DistrustOf(info);
-    return doubt == Distrust::NotRegular || doubt == Distrust::OtherOwner;
+    if (SysLstat(path.c_str(), &info) != 0) return Distrust::None;
+    if (info.st_uid != ::geteuid()) return Distrust::OtherOwner;
+    return S_ISREG(info.st_mode) || S_ISDIR(info.st_mode) ? Distrust::None : Distrust::NotRegular;
+}
+
+// Sets a foreign entry aside, never following it; false when one is still there.
+bool SlotFreed(State& st, const std::string& path) {
+    const Distrust doubt = SlotDoubt(path);
+    if (doubt == Distrust::None) return true;
+    SetRecordAside(st, path, DistrustText(doubt));
+    KillPoint("rotation.slot-set-aside");
+    return SlotDoubt(path) == Distrust::None;
 }
 
 // The ages a rotation moves sessions through: the data file's, then the first keep slots that hold
 // nothing foreign. A foreign entry is set aside first (told at the end of the close); one that
 // cannot be is passed over, so that it stops no close.
-// Sets a foreign entry aside, never following it; false when one is still there.
-bool SlotFreed(State& st, const std::string& path) {
-    struct stat info {};
-    if (SysLstat(path.c_str(), &info) != 0 || !SlotIsForeign(path)) return true;
-    SetRecordAside(st, path, DistrustText(DistrustOf(info)));
-    KillPoint("rotation.slot-set-aside");
-    return !SlotIsForeign(path);
-}
-
 std::vector<int> SlotsOfSessions(State& st, const std::string& stem, int keep) {
     std::vector<int> slots = {0};
     for (int age = 1; age <= OldestAge && static_cast<int>(slots.size()) <= keep; ++age)
@@ -115,7 +117,7 @@ SessionRotation RotateOldSessionsUndoably(State& st, Ui& ui, const std::string& 
         throw RuntimeError(ErrFileAlreadyExists, parked + " is not Dorvane's own and could not be set aside");
     if (PathExists(parked)) KillFileSafe(st, ui, parked, FillerRecord::Recorded);
     for (int age = OldestAge; age > slots.back(); --age)
-        if (!SlotIsForeign(stem + SessionExtension(age)))
+        if (SlotDoubt(stem + SessionExtension(age)) == Distrust::None)
             KillFileSafe(st, ui, stem + SessionExtension(age), FillerRecord::Recorded);
 
     // Every rename is planned, with the file it moves, and journaled before the first is made.

@@ -78,6 +78,11 @@ const std::vector<Planted>& PlantedEntries() {
              TempHome::WriteFile(path, "planted");
              ::lchown(path.c_str(), 4242, 4242);
          }},
+        {"another user's folder", ".ol3",
+         [](const std::string& path, const std::string&) {
+             ::mkdir(path.c_str(), 0777);
+             ::lchown(path.c_str(), 4242, 4242);
+         }},
         {"a link where the pushed-out session is parked", ".rot",
          [](const std::string& path, const std::string& target) { ::symlink(target.c_str(), path.c_str()); }},
     };
