@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "CommandFixture.h"
 #include "core/Logs.h"
@@ -11,6 +13,7 @@
 #include "core/state/Settings.h"
 #include "folder/NewFolder.h"
 #include "folder/store/CodedName.h"
+#include "folder/store/OpenedFolder.h"
 
 namespace dorvane::testing {
 namespace {
@@ -23,6 +26,13 @@ class NewFolderTest : public CommandTest {
         Click(FolderFileCommand::NewFolder);
     }
     std::string DataFile() const { return FileOf("Alpha one", ".dat"); }
+    // The files of the encrypted-files location, which these tests keep in the data folder: the
+    // note of the folder made is the data folder's own.
+    std::vector<std::string> LocationFiles() const {
+        std::vector<std::string> names = FilesIn(SettingsOf(st).PrivateFolderLocation);
+        std::erase(names, "Dorvane.opened");
+        return names;
+    }
 };
 
 TEST_F(NewFolderTest, TheFolderIsMadeEmptyAndOpenWithTheCodedNameAsItsWholeDataFile) {
@@ -47,6 +57,8 @@ TEST_F(NewFolderTest, TheFolderIsMadeEmptyAndOpenWithTheCodedNameAsItsWholeDataF
         EXPECT_TRUE(NamesIn(drive + c.made).empty());
         EXPECT_EQ(Read(DataFile()), CodeDirName(c.made));
         EXPECT_EQ(ProcessOf(st).OpenFolderFileBase, BaseOf("Alpha one"));
+        // Made by the program: its close never asks whether it was opened from its data file.
+        EXPECT_TRUE(IsFolderOpenedFrom(st, BaseOf("Alpha one"), drive + c.made));
         EXPECT_EQ(KeysOf(st).FolderFileBase, "");
         EXPECT_EQ(ui.messages,
                   std::vector<std::string>{"\n" + c.shownName + " FOLDER HAS BEEN CREATED ON " + drive +
@@ -56,7 +68,7 @@ TEST_F(NewFolderTest, TheFolderIsMadeEmptyAndOpenWithTheCodedNameAsItsWholeDataF
     }
     EXPECT_EQ(Read(LogOf("Alpha one")), LogLine("NEW FOLDER") + "\r\n" + LogLine("NEW FOLDER") + "\r\n");
     // Only the folders and the data file: no work file left beside it.
-    EXPECT_EQ(FilesIn(SettingsOf(st).PrivateFolderLocation),
+    EXPECT_EQ(LocationFiles(),
               (std::vector<std::string>{BaseOf("Alpha one") + ".dat", BaseOf("Alpha one") + ".log"}));
 }
 
@@ -140,7 +152,7 @@ TEST_F(NewFolderTest, AFailureAtAnyStepLeavesBothOrNeither) {
             EXPECT_FALSE(data);
             EXPECT_FALSE(ui.messages.empty() && fui.unloads == 0) << "a failure nobody was told of";
         }
-        EXPECT_EQ(FilesIn(SettingsOf(st).PrivateFolderLocation).size(), data ? 1u : 0u) << "a work file left";
+        EXPECT_EQ(LocationFiles().size(), data ? 1u : 0u) << "a work file left";
     };
     EXPECT_GT(ForEachFailingStep(prepare, run, check), 5);
 }
