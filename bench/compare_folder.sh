@@ -129,9 +129,10 @@ TOOLS="dorvane peer"
 
 TICKS_PER_SECOND=$(getconf CLK_TCK)
 # The processor time, in ticks, the kernel's own threads (kthreadd, pid 2, and its children) have
-# spent so far, user and system. cat passes over a thread that ends while it reads.
+# spent so far, user and system. cat passes over a process that ends while it reads (and then
+# fails, which pipefail must not take for the pipeline's failure).
 kernel_thread_ticks() {
-  cat /proc/[0-9]*/stat 2>/dev/null | awk '{
+  { cat /proc/[0-9]*/stat 2>/dev/null || true; } | awk '{
     pid = $1; line = $0; sub(/^.*\) /, "", line); split(line, f, " ")
     if (pid == 2 || f[2] == 2) s += f[12] + f[13]
   } END { print s + 0 }'
