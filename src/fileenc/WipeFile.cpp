@@ -260,7 +260,7 @@ class BatchWiper {
         try {
             struct stat named {};
             if (SysFstatAt(wipe.folder, wipe.name, &named, AT_SYMLINK_NOFOLLOW) != 0)
-                return errno == ENOENT ? WipeOutcome::Missing : WipeOutcome::Failed;
+                return errno == ENOENT ? WipeOutcome::Missing : WipeOutcome::LookFailed;
             // Without an expectation, anything but a regular file is refused below, as WipeFile does.
             if (entry.expected && (!S_ISREG(named.st_mode) || !Matches(named, *entry.expected)))
                 return WipeOutcome::NotTheFile;
@@ -292,13 +292,17 @@ class BatchWiper {
         }
     }
 
-    // Still the file opened, under its name in its folder, untouched since our last pattern.
-    static bool StillTheFile(const OpenWipe& wipe) {
+    // Overwritten when still the file opened, under its name in its folder, untouched since our
+    // last pattern; NotTheFile when it is not; LookFailed when it cannot be told.
+    static WipeOutcome StillTheFile(const OpenWipe& wipe) {
         struct stat now {};
         const struct stat& known = wipe.known;
-        return SysFstatAt(wipe.folder, wipe.name, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-               now.st_dev == known.st_dev && now.st_ino == known.st_ino && now.st_size == known.st_size &&
-               now.st_nlink == known.st_nlink && SameTime(now.st_mtim, known.st_mtim);
+        if (SysFstatAt(wipe.folder, wipe.name, &now, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno == ENOENT ? WipeOutcome::NotTheFile : WipeOutcome::LookFailed;
+        const bool same = now.st_dev == known.st_dev && now.st_ino == known.st_ino &&
+                          now.st_size == known.st_size && now.st_nlink == known.st_nlink &&
+                          SameTime(now.st_mtim, known.st_mtim);
+        return same ? WipeOutcome::Overwritten : WipeOutcome::NotTheFile;
     }
 
     void Drop(std::vector<OpenWipe>& open, std::size_t k, WipeOutcome outcome) {
@@ -346,8 +350,8 @@ class BatchWiper {
     // would show again in the flush, which decides.
     void WritePattern(std::vector<OpenWipe>& open, const std::string& pattern) {
         for (std::size_t k = 0; k < open.size();) {
-            if (!StillTheFile(open[k])) {
-                Drop(open, k, WipeOutcome::NotTheFile);
+            if (const WipeOutcome still = StillTheFile(open[k]); still != WipeOutcome::Overwritten) {
+                Drop(open, k, still);
                 continue;
             }
             try {
@@ -363,7 +367,7 @@ class BatchWiper {
             SysSyncFileRange(open[k].file.Fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
             // What this pattern left, before anyone else can change it.
             if (SysFstat(open[k].file.Fd(), &open[k].known) != 0) {
-                Drop(open, k, WipeOutcome::Failed);
+                Drop(open, k, WipeOutcome::LookFailed);
                 continue;
             }
             ui_.LetEventsRun();

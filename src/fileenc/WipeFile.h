@@ -65,6 +65,8 @@ enum class WipeOutcome {
     NotTheFile,    // not the file expected, or changed by someone else between two patterns:
                    // left as it was from then on
     AccessDenied,  // could not be made writable or opened
+    LookFailed,    // could not be looked at: whether it is still the file expected is unknown; left
+                   // as it was from then on
     Failed,        // a write or flush failed: what was written stays written
 };
 

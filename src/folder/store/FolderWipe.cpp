@@ -87,6 +87,12 @@ SeenFile SeenOf(const struct stat& info) {
     return {true, info.st_mode, info.st_nlink, info.st_dev, info.st_ino, info.st_size, info.st_mtim};
 }
 
+SeenFile SeenAfterFailure(int error) {
+    SeenFile none;
+    none.unknown = error != ENOENT && error != ENOTDIR;
+    return none;
+}
+
 namespace {
 
 // What a close's wipe leaves goes beside the folder under a name that says what it holds, never
@@ -235,9 +241,9 @@ class TreeWiper {
 
     // The walk's look at file f, taken just before the wipe, or a look now.
     SeenFile FirstLook(std::size_t f) const {
-        if (f < seen_.size() && seen_[f].seen) return seen_[f];
+        if (f < seen_.size() && (seen_[f].seen || seen_[f].unknown)) return seen_[f];
         struct stat info {};
-        if (SysLstat(tree_.files[f].path.c_str(), &info) != 0) return {};
+        if (SysLstat(tree_.files[f].path.c_str(), &info) != 0) return SeenAfterFailure(errno);
         return SeenOf(info);
     }
 
@@ -283,7 +289,10 @@ class TreeWiper {
         for (std::size_t f = first; f < end; ++f) {
             const FolderTreeFile& file = tree_.files[f];
             const SeenFile info = FirstLook(f);
-            if (!StillTheFile(file, info, true)) {
+            if (info.unknown) {
+                // Not known to be changed: owed, and looked at again by the next try.
+                fileState_[f] = Unwiped;
+            } else if (!StillTheFile(file, info, true)) {
                 fileState_[f] = Leave;
             } else if (info.links > 1) {
                 fileState_[f] = LinkOnly;
@@ -316,10 +325,12 @@ class TreeWiper {
         WipeFiles(
             st_, ui_, entries, standard_,
             [&](std::size_t k, WipeOutcome outcome) {
-                // Changed by someone else: theirs, left as it is. Any other end, a failed write
-                // included: what was written stays written and the stored file is deleted all the
-                // same.
-                fileState_[indexes[k]] = outcome == WipeOutcome::NotTheFile ? Leave : Wiped;
+                // Changed by someone else: theirs, left as it is. Not looked at: owed, for the next
+                // try. Any other end, a failed write included: what was written stays written and
+                // the stored file is deleted all the same.
+                fileState_[indexes[k]] = outcome == WipeOutcome::NotTheFile   ? Leave
+                                         : outcome == WipeOutcome::LookFailed ? Unwiped
+                                                                              : Wiped;
                 if (outcome == WipeOutcome::Overwritten) KillPoint("wipe.overwritten");
                 FileDone();
             },

@@ -35,8 +35,11 @@ struct SeenFile {
     ino_t inode = 0;
     off_t size = 0;
     timespec mtime{};
+    bool unknown = false;  // the look failed: whether it is the stored file is not known
 };
 SeenFile SeenOf(const struct stat& info);
+// What a look that failed with error tells: nothing at all (unknown), unless it found no entry.
+SeenFile SeenAfterFailure(int error);
 
 struct TreeWipeOutcome {
     std::vector<std::string> unwiped;  // stored files still there, where they now are

@@ -170,10 +170,18 @@ class WorkTreeReader {
         Walk(record_.work, "");
         return std::move(seen_);
     }
+    // Whether every entry below the work name could be looked at: otherwise a stored file not
+    // found is not proved gone, nor one found with another birth proved another file.
+    bool Complete() const { return complete_; }
 
   private:
     void Walk(const std::string& path, const std::string& relative) {
-        const std::vector<DirEntry> entries = ListDirectoryOrNothing(path);
+        std::vector<DirEntry> entries;
+        try {
+            entries = ListDirectory(path);
+        } catch (const RuntimeError&) {
+            complete_ = false;
+        }
         // Each entry is looked at by its name in the open directory, not by its whole path.
         const int folder = SysOpenPath(path.c_str(), O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         struct Closer {
@@ -189,7 +197,10 @@ class WorkTreeReader {
             const int looked = folder >= 0
                                    ? SysFstatAt(folder, entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW)
                                    : SysLstat(child.c_str(), &info);
-            if (looked != 0) continue;
+            if (looked != 0) {
+                if (errno != ENOENT) complete_ = false;
+                continue;
+            }
             if (S_ISREG(info.st_mode)) {
                 const auto at = fileByIdentity_.find({info.st_dev, info.st_ino});
                 if (at == fileByIdentity_.end()) continue;
@@ -225,13 +236,13 @@ class WorkTreeReader {
 
     // Whether the entry name in folder (at path) was born when the record says; an older record
     // holds no birth time.
-    static bool BornAsRecorded(int folder, const std::string& name, const std::string& path,
-                               const timespec& birth) {
+    bool BornAsRecorded(int folder, const std::string& name, const std::string& path, const timespec& birth) {
         if (IsZero(birth)) return true;
         struct statx info {};
         const int looked = folder >= 0
                                ? SysStatx(folder, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &info)
                                : SysStatx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &info);
+        if (looked != 0 && errno != ENOENT) complete_ = false;
         return looked == 0 && SameBirth(info, birth);
     }
 
@@ -240,6 +251,7 @@ class WorkTreeReader {
     std::map<std::uint64_t, std::size_t> dirByInode_;
     std::map<std::pair<std::uint64_t, std::uint64_t>, std::size_t> fileByIdentity_;
     std::vector<SeenFile> seen_;
+    bool complete_ = true;
 };
 
 // Wipes what the record holds under the work name. The record goes once no stored file is left
@@ -248,7 +260,12 @@ class WorkTreeReader {
 TreeWipeOutcome WipeRecorded(State& st, Ui& ui, FolderUi& fui, const WipeRecord& record, WipeJournal& journal,
                              std::vector<SeenFile> seen = {}) {
     FolderTree tree = TreeUnderWorkName(record);
-    if (seen.empty()) seen = WorkTreeReader(record, tree).Read();
+    if (seen.empty()) {
+        WorkTreeReader reader(record, tree);
+        seen = reader.Read();
+        // Nothing is wiped, and nothing set aside, on a partial view: the next start looks again.
+        if (!reader.Complete()) return {{record.work}, {}};
+    }
     TreeWipeOutcome outcome =
         WipeStoredTree(st, ui, fui, tree, record.standard, journal, record.root, std::move(seen));
     if (outcome.unwiped.empty() && outcome.leftIn != record.work) {
