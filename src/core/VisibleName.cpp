@@ -1,35 +1,14 @@
 #include "core/VisibleName.h"
 
-#include <array>
+#include <algorithm>
 #include <cstdio>
-#include <utility>
+#include <iterator>
+
+#include "core/ConcealingRanges.h"
 
 namespace dorvane {
 
 namespace {
-
-// Ranges of characters that draw nothing, move the text, or join or break it.
-constexpr std::array<std::pair<char32_t, char32_t>, 19> ConcealingRanges{{
-    {0x0000, 0x001F},    // C0 controls, the line feed included
-    {0x007F, 0x009F},    // DEL and the C1 controls
-    {0x00AD, 0x00AD},    // soft hyphen
-    {0x034F, 0x034F},    // combining grapheme joiner
-    {0x061C, 0x061C},    // Arabic letter mark
-    {0x115F, 0x1160},    // Hangul fillers
-    {0x17B4, 0x17B5},    // Khmer invisible vowels
-    {0x180B, 0x180F},    // Mongolian selectors and vowel separator
-    {0x200B, 0x200F},    // zero-width space, joiners, direction marks
-    {0x2028, 0x202E},    // line and paragraph separators, embeddings and overrides
-    {0x2060, 0x206F},    // word joiner, invisible operators, isolates
-    {0x3164, 0x3164},    // Hangul filler
-    {0xFE00, 0xFE0F},    // variation selectors
-    {0xFEFF, 0xFEFF},    // zero-width no-break space
-    {0xFFA0, 0xFFA0},    // halfwidth Hangul filler
-    {0xFFF9, 0xFFFB},    // interlinear annotation
-    {0x1D173, 0x1D17A},  // musical formatting
-    {0xE0000, 0xE007F},  // tags
-    {0xE0100, 0xE01EF},  // variation selectors supplement
-}};
 
 // The length of the well-formed UTF-8 sequence at the start of bytes and its character; 0 when
 // the first byte starts none.
@@ -62,9 +41,11 @@ std::size_t DecodeUtf8(std::string_view bytes, char32_t& c) {
 }  // namespace
 
 bool IsConcealingCharacter(char32_t c) {
-    for (const auto& [first, last] : ConcealingRanges)
-        if (c >= first && c <= last) return true;
-    return false;
+    const auto ranges = ConcealingRanges();
+    const auto after =
+        std::upper_bound(ranges.begin(), ranges.end(), c,
+                         [](char32_t value, const CodePointRange& range) { return value < range.first; });
+    return after != ranges.begin() && c <= std::prev(after)->last;
 }
 
 std::string VisibleCodePoint(char32_t c) {
@@ -73,23 +54,30 @@ std::string VisibleCodePoint(char32_t c) {
     return text;
 }
 
+bool OpensWrittenOutText(std::string_view text) {
+    return text.starts_with("<U+") || text.starts_with(NotUtf8Mark.substr(1));
+}
+
 std::string VisibleName(std::string_view name) {
+    // Blanks at the end look like nothing; npos + 1 is 0 for a name of blanks only.
+    const std::size_t end = name.find_last_not_of(' ') + 1;
     std::string shown;
     shown.reserve(name.size());
     std::size_t k = 0;
-    while (k < name.size()) {
+    while (k < end) {
         char32_t c = 0;
-        const std::size_t length = DecodeUtf8(name.substr(k), c);
+        const std::size_t length = DecodeUtf8(name.substr(k, end - k), c);
         if (length == 0) {
             shown += name[k++];  // not UTF-8: the window shows the byte for itself
             continue;
         }
-        if (IsConcealingCharacter(c))
+        if (IsConcealingCharacter(c) || (c == U'<' && OpensWrittenOutText(name.substr(k))))
             shown += VisibleCodePoint(c);
         else
             shown.append(name, k, length);
         k += length;
     }
+    for (; k < name.size(); ++k) shown += VisibleCodePoint(U' ');
     return shown;
 }
 

@@ -46,6 +46,15 @@ std::size_t Utf8SequenceLength(std::string_view bytes) {
     return length;
 }
 
+bool IsWellFormedUtf8(std::string_view bytes) {
+    for (std::size_t k = 0; k < bytes.size();) {
+        const std::size_t length = Utf8SequenceLength(bytes.substr(k));
+        if (length == 0) return false;
+        k += length;
+    }
+    return true;
+}
+
 // A byte outside UTF-8 as its Windows-1252 character; the five bytes that code page leaves
 // undefined would be unseen controls, so they show as the replacement sign.
 QChar ShownByte(unsigned char byte) {
@@ -57,14 +66,27 @@ QChar ShownByte(unsigned char byte) {
 
 namespace {
 
+// Whether the "<" at chars[at] opens what reads as written by the program.
+bool OpensWrittenOutText(const QList<uint>& chars, qsizetype at) {
+    std::string ahead;
+    for (qsizetype k = at; k < chars.size() && k < at + 16; ++k)
+        ahead.push_back(chars[k] < 0x80 ? static_cast<char>(chars[k]) : '\0');
+    return dorvane::OpensWrittenOutText(ahead);
+}
+
 // The text with every character that would hide or disguise a name written out; the line breaks
-// and tabs the program's own texts are laid out with stay.
-QString WithConcealingWrittenOut(const QString& text, bool keepLayout) {
+// and tabs the program's own texts are laid out with stay. In a name alone, a "<" that would open
+// a written-out character is written out too: in a text, the names the engine put there were
+// written out by it already.
+QString WithConcealingWrittenOut(const QString& text, bool keepLayout, bool nameAlone) {
     QString shown;
     shown.reserve(text.size());
-    for (const char32_t c : text.toUcs4()) {
+    const QList<uint> chars = text.toUcs4();
+    for (qsizetype k = 0; k < chars.size(); ++k) {
+        const char32_t c = chars[k];
         const bool layout = c == U'\n' || c == U'\r' || c == U'\t';
-        if (IsConcealingCharacter(c) && !(keepLayout && layout))
+        const bool opening = nameAlone && c == U'<' && OpensWrittenOutText(chars, k);
+        if ((IsConcealingCharacter(c) && !(keepLayout && layout)) || opening)
             shown.append(QString::fromStdString(VisibleCodePoint(c)));
         else
             shown.append(QString::fromUcs4(&c, 1));
@@ -97,11 +119,21 @@ QString BytesAsShown(std::string_view bytes) {
 }  // namespace
 
 QString ShownTextToQString(std::string_view bytes) {
-    return WithConcealingWrittenOut(BytesAsShown(bytes), true);
+    return WithConcealingWrittenOut(BytesAsShown(bytes), true, false);
 }
 
 QString ShownNameToQString(std::string_view name) {
-    return WithConcealingWrittenOut(BytesAsShown(name), false);
+    return WithConcealingWrittenOut(BytesAsShown(name), false, true);
+}
+
+QString ShownFileNameToQString(std::string_view name) {
+    // Blanks at the end look like nothing; npos + 1 is 0 for a name of blanks only.
+    const std::size_t end = name.find_last_not_of(' ') + 1;
+    QString shown = ShownNameToQString(name.substr(0, end));
+    for (std::size_t k = end; k < name.size(); ++k)
+        shown.append(QString::fromStdString(VisibleCodePoint(U' ')));
+    if (!IsWellFormedUtf8(name)) shown.append(QString::fromLatin1(NotUtf8Mark.data(), NotUtf8Mark.size()));
+    return shown;
 }
 
 QString WindowTitleText(std::string_view bytes) {

@@ -23,6 +23,9 @@ QString ShownTextToQString(std::string_view bytes);
 // A name alone, or a text of one line (a list row, a title), shown as above with its line breaks
 // and tabs written out too: a row is one name.
 QString ShownNameToQString(std::string_view name);
+// A file's name alone, as a list row shows it: as above, and also blanks at its end written out,
+// and a name that is not UTF-8 (some of its bytes shown through Windows-1252) marked " <not UTF-8>".
+QString ShownFileNameToQString(std::string_view name);
 // A window's title, shown as a name; the program's name where the window has none to show, which the
 // window system would otherwise make up from the program file's name.
 QString WindowTitleText(std::string_view bytes);

@@ -79,7 +79,7 @@ DroppedFilesChoice::DroppedFilesChoice(State& state, QWidget* parent) : GuardedD
     const Lists& lists = ListsOf(state_);
     for (int i = 1; i <= lists.SelectedFileCount && static_cast<std::size_t>(i) < lists.SelectedFiles.size();
          ++i)
-        rows.push_back(ShownNameToQString(lists.SelectedFiles[static_cast<std::size_t>(i)]));
+        rows.push_back(ShownFileNameToQString(lists.SelectedFiles[static_cast<std::size_t>(i)]));
     fileList->addItems(rows);
     setWindowTitle(WindowTitleText(ChooseCaption(lists.SelectedFileCount)));
 

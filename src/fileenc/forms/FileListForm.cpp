@@ -106,7 +106,7 @@ void FileListForm::ShowRows() {
     const Lists& lists = ListsOf(state_);
     rows.reserve(lists.ListedFileCount);
     for (int i = 1; i <= lists.ListedFileCount; ++i)
-        rows.push_back(ShownNameToQString(lists.ListedFiles[static_cast<std::size_t>(i)]) + "  ");
+        rows.push_back(ShownFileNameToQString(lists.ListedFiles[static_cast<std::size_t>(i)]) + "  ");
     fileList->setUpdatesEnabled(false);
     fileList->clear();
     fileList->addItems(rows);

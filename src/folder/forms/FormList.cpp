@@ -137,7 +137,10 @@ FormList::FormList(State& state, Ui& ui, FolderPicker& picker, QWidget* parent)
 }
 
 long FormList::MeasureTwips(const std::string& text) const {
-    return std::lround(memberList->fontMetrics().horizontalAdvance(ShownNameToQString(text)) * 15.0);
+    // A name is measured as its cell shows it; blanks alone are the blank the rows are padded with.
+    const bool blanks = text.find_first_not_of(' ') == std::string::npos;
+    const QString shown = blanks ? QString::fromStdString(text) : ShownFileNameToQString(text);
+    return std::lround(memberList->fontMetrics().horizontalAdvance(shown) * 15.0);
 }
 
 void FormList::SubSort(int column, int rowCount) {
@@ -157,7 +160,7 @@ void FormList::SubSort(int column, int rowCount) {
             auto* item = new QListWidgetItem(ShownNameToQString(layout.rows[k]));
             const std::array<std::string, 3>& cells = layout.cells[k];
             item->setData(FileListCellsRole,
-                          QStringList{ShownNameToQString(cells[0]), ShownNameToQString(cells[1]),
+                          QStringList{ShownFileNameToQString(cells[0]), ShownNameToQString(cells[1]),
                                       ShownNameToQString(cells[2])});
             memberList->addItem(item);
         }

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "core/VisibleName.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
 #include "core/state/Color.h"
@@ -223,8 +224,9 @@ class WindowFrameworkTest : public QObject {
         QTest::newRow("lead byte then ASCII")
             << QByteArray("\xE2\x82x") << QString::fromUtf8("\u00E2\u201Ax");
         QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << QString::fromUtf8("\u00C0\u00AF");
+        // The no-break space its middle byte shows as passes for a blank: written out.
         QTest::newRow("surrogate half")
-            << QByteArray("\xED\xA0\x80") << QString::fromUtf8("\u00ED\u00A0\u20AC");
+            << QByteArray("\xED\xA0\x80") << QString::fromUtf8("\u00ED<U+00A0>\u20AC");
         QTest::newRow("past U+10FFFF")
             << QByteArray("\xF4\x90\x80\x80") << QString::fromUtf8("\u00F4\uFFFD\u20AC\u20AC");
         QTest::newRow("byte Windows-1252 leaves undefined")
@@ -237,6 +239,53 @@ class WindowFrameworkTest : public QObject {
         QCOMPARE(ShownTextToQString(bytes.toStdString()), shown);
         // A title is one line: its line breaks are written out, as in a name.
         QCOMPARE(WindowTitleText(bytes.toStdString()), QString(shown).replace("\n", "<U+000A>"));
+    }
+
+    // A name alone, as a list shows it: every character that would pass for another written out,
+    // text that reads as a written-out character written out where it opens, blanks at its end
+    // written out, and a name that is not UTF-8 (its bytes shown through Windows-1252) marked.
+    void aShownNameCannotPassForAnother_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("plain") << QByteArray("notes.txt") << QString("notes.txt") << QString("notes.txt");
+        QTest::newRow("UTF-8") << QByteArray("caf\xC3\xA9.txt") << QString::fromUtf8("caf\u00E9.txt")
+                               << QString::fromUtf8("caf\u00E9.txt");
+        QTest::newRow("not UTF-8") << QByteArray("caf\xE9.txt") << QString::fromUtf8("caf\u00E9.txt")
+                                   << QString::fromUtf8("caf\u00E9.txt <not UTF-8>");
+        QTest::newRow("real override") << QByteArray(
+                                              "a\xE2\x80\xAE"
+                                              "b")
+                                       << QString("a<U+202E>b") << QString("a<U+202E>b");
+        QTest::newRow("override written as text")
+            << QByteArray("a<U+202E>b") << QString("a<U+003C>U+202E>b") << QString("a<U+003C>U+202E>b");
+        QTest::newRow("mark written as text")
+            << QByteArray("x <not UTF-8>") << QString("x <U+003C>not UTF-8>")
+            << QString("x <U+003C>not UTF-8>");
+        QTest::newRow("format character") << QByteArray(
+                                                 "sum\xD8\x80"
+                                                 "1")
+                                          << QString("sum<U+0600>1") << QString("sum<U+0600>1");
+        QTest::newRow("no-break space") << QByteArray(
+                                               "a\xC2\xA0"
+                                               "b")
+                                        << QString("a<U+00A0>b") << QString("a<U+00A0>b");
+        QTest::newRow("trailing blanks")
+            << QByteArray("a.txt  ") << QString("a.txt  ") << QString("a.txt<U+0020><U+0020>");
+    }
+    void aShownNameCannotPassForAnother() {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, row);
+        QFETCH(QString, file);
+        QCOMPARE(ShownNameToQString(name.toStdString()), row);
+        QCOMPARE(ShownFileNameToQString(name.toStdString()), file);
+    }
+
+    // A name the engine wrote out into a message is shown as it was written out, not a second time.
+    void aNameWrittenOutIntoAMessageIsShownAsItIs() {
+        const std::string shown = VisibleName("a\xE2\x80\xAE<U+202E>\xC2\xA0 ");
+        QCOMPARE(ShownTextToQString("\n\n" + shown + " ALREADY EXISTS."),
+                 QString("\n\na<U+202E><U+003C>U+202E><U+00A0><U+0020> ALREADY EXISTS."));
     }
 
     // A window with no title of its own shows the program's name, never the program file's.
