@@ -132,6 +132,9 @@ FormList::FormList(State& state, Ui& ui, FolderPicker& picker, QWidget* parent)
     Hover->AddResetArea(memberList);
 
     selectionStatus_ = FileListSelectionStatus(0);
+    // Every showing comes up as its heading reads, ascending by name, whatever order the last
+    // showing was left in; only a heading clicked here turns it round.
+    FileListOf(state_).SortDescending = false;
     SubSort(ColumnName, FileListOf(state_).FileListCount);
     LayOut();
 }

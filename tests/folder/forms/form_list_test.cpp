@@ -171,6 +171,25 @@ class FormListTest : public QObject {
         form.OnCancelClicked();
     }
 
+    // Every showing comes up as its heading says, ascending by name, whatever order an earlier
+    // showing was left in.
+    void everyShowingComesUpAscendingByName() {
+        for (const int headerClicks : {0, 1, 2, 3}) {
+            FormList form(state, ui, picker);
+            QCOMPARE(Order(), (std::vector<int>{2, 3, 1}));
+            QVERIFY(form.memberList->item(0)->text().startsWith("docs/A.TXT  "));
+            for (int click = 0; click < headerClicks; ++click)
+                QTest::mouseClick(form.columnHeaders[click % 3], Qt::LeftButton);
+            form.OnCancelClicked();
+        }
+        FormList last(state, ui, picker);
+        QCOMPARE(Order(), (std::vector<int>{2, 3, 1}));
+        // A header clicked in it still turns the order round.
+        QTest::mouseClick(last.columnHeaders[0], Qt::LeftButton);
+        QCOMPARE(Order(), (std::vector<int>{1, 3, 2}));
+        last.OnCancelClicked();
+    }
+
     void extractionRestoresBytesBitAndTimes() {
         for (const int standard : {0, 1}) {
             cleanup();
