@@ -21,8 +21,8 @@
 #include "core/state/Look.h"
 #include "folder/FileListExtract.h"
 #include "folder/FileListView.h"
+#include "folder/FileListWipe.h"
 #include "folder/forms/FileListColumns.h"
-#include "folder/store/MemberFiles.h"
 
 namespace dorvane {
 
@@ -258,7 +258,10 @@ void FormList::DisableFormList() {
 void FormList::WiperFormList() {
     DisableFormList();
     ui_.LetEventsRun();
-    WipeMemberFiles(state_, ui_, memberList->count());
+    const QPoint centre = frameGeometry().center();
+    WipeListedMembers(
+        state_, ui_, memberList->count(),
+        {static_cast<int>(PixelsToTwips(centre.x())), static_cast<int>(PixelsToTwips(centre.y()))});
     EnableFormList();
     ui_.LetEventsRun();
 }

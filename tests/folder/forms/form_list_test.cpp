@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 
+#include "core/LongWork.h"
 #include "core/Packing.h"
 #include "core/State.h"
 #include "core/forms/PictureButton.h"
@@ -343,6 +344,42 @@ class FormListTest : public QObject {
         QCOMPARE(form.result(), int(QDialog::Rejected));
         QVERIFY(form.isEnabled());
         form.OnCancelClicked();
+    }
+
+    // Leaving shows the wait strip and its percentage while the member files are wiped, and the
+    // wipe goes over them in batches: by the first percentage every member of the batch has had
+    // all its patterns. The program may not end from the tray meanwhile.
+    void leavingShowsTheWaitStripWhileTheMembersAreWiped() {
+        struct WatchingUi : testing::ScriptedUi {
+            std::function<void()> firstPercentage;
+            void ShowWaitPercentage(long percent) override {
+                if (percentages.empty() && firstPercentage) firstPercentage();
+                ScriptedUi::ShowWaitPercentage(percent);
+            }
+        } watching;
+        state.Settings.ErasingStandard = 1;
+        std::vector<std::size_t> sizes;
+        for (int n = 1; n <= 3; ++n) sizes.push_back(Read(MemberTempFilePath(state, n)).size());
+        int overwrittenAtFirst = 0;
+        bool longWork = false;
+        watching.firstPercentage = [&] {
+            longWork = LongWorkRunning(state);
+            for (int n = 1; n <= 3; ++n)
+                overwrittenAtFirst += Read(MemberTempFilePath(state, n)) ==
+                                      std::string(sizes[static_cast<std::size_t>(n - 1)], '\0');
+        };
+        FormList form(state, watching, picker);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::mouseClick(form.cancelButton, Qt::LeftButton);
+        QVERIFY(!form.isVisible());
+        QCOMPARE(MembersLeft(), 0);
+        QCOMPARE(watching.waitTexts, std::vector<std::string>{"Wiping. Wait....."});
+        QVERIFY(!watching.waitShown);
+        QCOMPARE(watching.percentages, (std::vector<long>{25, 51, 76, 80, 84, 88, 92, 96, 100}));
+        QCOMPARE(overwrittenAtFirst, 3);
+        QVERIFY(longWork);
+        QVERIFY(watching.messages.empty());
     }
 
     // Cancel, the close box, Escape and a failed extraction all leave no member file.
