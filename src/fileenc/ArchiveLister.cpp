@@ -11,6 +11,7 @@
 #include "core/state/Lists.h"
 #include "core/state/Look.h"
 #include "fileenc/ArchiveProbe.h"
+#include "fileenc/DecodeSearch.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
@@ -91,6 +92,7 @@ ListOutcome ListFolderFiles(State& st, Ui& ui, ArchiveUi& aui, FileEncryptionMod
         lists.ListedFiles[static_cast<std::size_t>(++count)] = item.name;
     }
     lists.ListedFileCount = count;
+    if (mode == FileEncryptionMode::Decode) NoteDecodeListing(st, count);
     ui.SetBusy(false);
     ui.LetEventsRun();
     // Left out of the list, as nothing can be decoded from them, but never unseen.

@@ -11,6 +11,7 @@
 #include "core/state/DialogExchange.h"
 #include "core/state/Lists.h"
 #include "core/state/Process.h"
+#include "fileenc/DecodeSearch.h"
 #include "fileenc/DroppedFiles.h"
 #include "fileenc/WipeAndSettle.h"
 #include "platform/Paths.h"
@@ -32,8 +33,10 @@ bool AskDropPassword(State& st, Ui& ui, EncryptionWindows& windows, bool encodin
                                 PluralS(ListsOf(st).SelectedFileCount);
     const PasswordAsk ask = encoding ? PasswordAsk::New : PasswordAsk::Existing;
     if (AskPassword(st, windows,
-                    {PasswordKindFile, ask, caption, encoding ? "Enter a password" : "Password"}))
+                    {PasswordKindFile, ask, caption, encoding ? "Enter a password" : "Password"})) {
+        StartDecodeSearch(st);
         return true;
+    }
     ProcessOf(st).ReturnToMain = true;
     ui.LetEventsRun();
     return false;
@@ -113,6 +116,7 @@ void HandleDroppedFile(State& st, Ui& ui, EncryptionWindows& windows, DropOrigin
             DialogOf(st).DropSource = source;
             windows.ShowDropList();
             if (!encoding) {
+                if (EndDecodeSearch(st)) windows.ForgetRefusedPassword();
                 // The list's Cancel or the end of the decoding showed the origin.
                 ExitIfStartedWithFiles(st, ui);
                 return;

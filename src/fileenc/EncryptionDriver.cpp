@@ -17,6 +17,7 @@
 #include "core/state/Settings.h"
 #include "fileenc/ArchiveDecoder.h"
 #include "fileenc/ArchiveWriter.h"
+#include "fileenc/DecodeSearch.h"
 #include "fileenc/DroppedFileHandler.h"
 #include "fileenc/WipeAndSettle.h"
 #include "platform/Paths.h"
@@ -319,6 +320,7 @@ void AskSource(State& st, Ui& ui, EncryptionWindows& windows, bool encoding) {
     if (AskPassword(st, windows,
                     {PasswordKindFile, ask, encoding ? "Encode" : "Decode",
                      encoding ? "Enter a password" : "Password"})) {
+        StartDecodeSearch(st);
         if (encoding) ShowMessage(st, ui, "\n\nFIRST STEP:  SELECT THE FILE(S) TO ENCODE");
         BrowseSourceFolder(st, ui, windows);
         if (!DialogOf(st).WorkFolder.empty()) {
@@ -349,8 +351,9 @@ void BrowseSourceFolder(State& st, Ui& ui, EncryptionWindows& windows) {
         AddTrailingSlash(DialogOf(st).WorkFolder);
         windows.ShowAndFillList();
     }
-    // Cancelled, or the list found the drive not ready.
+    // Cancelled, or the list found the drive not ready: the request ends.
     if (DialogOf(st).WorkFolder.empty()) {
+        if (EndDecodeSearch(st)) windows.ForgetRefusedPassword();
         ProcessOf(st).ReturnToMain = true;
         windows.ShowEncryptionForm();
     }

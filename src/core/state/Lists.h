@@ -8,6 +8,9 @@
 
 namespace dorvane {
 
+// What the password of a decode request has found in the lists it made.
+enum class DecodeSearchResult { NotLooked, NoneOfItsOwn, FoundItsOwn };
+
 // File lists shared by the encryption windows and the Private Folder.
 struct Lists {
     std::vector<std::string> DroppedFiles;
@@ -21,6 +24,7 @@ struct Lists {
     std::string DecodedFileName;
     // Set by the file encryption request before its password question; read by its lists.
     FileEncryptionMode EncryptionMode = FileEncryptionMode::Encode;
+    DecodeSearchResult DecodeSearch = DecodeSearchResult::NotLooked;
     std::vector<std::string> SessionFiles;
     long SessionFileCount = 0;
     long CurrentFileAttributes = 0;

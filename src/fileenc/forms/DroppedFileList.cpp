@@ -18,6 +18,7 @@
 #include "core/state/Look.h"
 #include "fileenc/ArchiveLister.h"
 #include "fileenc/ArchiveProbe.h"
+#include "fileenc/DecodeSearch.h"
 #include "fileenc/DroppedFiles.h"
 #include "fileenc/ListCaptions.h"
 #include "platform/Paths.h"
@@ -84,6 +85,7 @@ void DroppedFileList::DisplayDroppedFileList() {
     for (const int i : rows)
         lists.ListedFiles[static_cast<std::size_t>(++k)] = lists.SelectedFiles[static_cast<std::size_t>(i)];
     lists.ListedFileCount = k;
+    if (decoding) NoteDecodeListing(state_, k);
     {
         const QSignalBlocker quiet(fileList);
         ShowRows();
