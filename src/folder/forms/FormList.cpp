@@ -257,8 +257,11 @@ void FormList::DisableFormList() {
 
 void FormList::WiperFormList() {
     DisableFormList();
-    ui_.LetEventsRun();
+    // The list stands above every other window, the wait strip among them: it goes before the
+    // wipe, so that the strip shows where it was.
     const QPoint centre = frameGeometry().center();
+    hide();
+    ui_.LetEventsRun();
     WipeListedMembers(
         state_, ui_, memberList->count(),
         {static_cast<int>(PixelsToTwips(centre.x())), static_cast<int>(PixelsToTwips(centre.y()))});

@@ -348,7 +348,8 @@ class FormListTest : public QObject {
 
     // Leaving shows the wait strip and its percentage while the member files are wiped, and the
     // wipe goes over them in batches: by the first percentage every member of the batch has had
-    // all its patterns. The program may not end from the tray meanwhile.
+    // all its patterns. The list is gone by then, and the program may not end from the tray
+    // meanwhile.
     void leavingShowsTheWaitStripWhileTheMembersAreWiped() {
         struct WatchingUi : testing::ScriptedUi {
             std::function<void()> firstPercentage;
@@ -362,13 +363,17 @@ class FormListTest : public QObject {
         for (int n = 1; n <= 3; ++n) sizes.push_back(Read(MemberTempFilePath(state, n)).size());
         int overwrittenAtFirst = 0;
         bool longWork = false;
+        bool listShown = true;
+        FormList* list = nullptr;
         watching.firstPercentage = [&] {
             longWork = LongWorkRunning(state);
+            listShown = list->isVisible();
             for (int n = 1; n <= 3; ++n)
                 overwrittenAtFirst += Read(MemberTempFilePath(state, n)) ==
                                       std::string(sizes[static_cast<std::size_t>(n - 1)], '\0');
         };
         FormList form(state, watching, picker);
+        list = &form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTest::mouseClick(form.cancelButton, Qt::LeftButton);
@@ -379,6 +384,8 @@ class FormListTest : public QObject {
         QCOMPARE(watching.percentages, (std::vector<long>{25, 51, 76, 80, 84, 88, 92, 96, 100}));
         QCOMPARE(overwrittenAtFirst, 3);
         QVERIFY(longWork);
+        // The list, which stands above every window, is out of the strip's way.
+        QVERIFY(!listShown);
         QVERIFY(watching.messages.empty());
     }
 
