@@ -64,6 +64,7 @@ struct Planted {
     const char* what;
     const char* slot;
     std::function<void(const std::string&, const std::string&)> plant;  // (path, target)
+    bool otherOwner = false;  // only root can give an entry to another user
 };
 
 const std::vector<Planted>& PlantedEntries() {
@@ -77,12 +78,14 @@ const std::vector<Planted>& PlantedEntries() {
          [](const std::string& path, const std::string&) {
              TempHome::WriteFile(path, "planted");
              ::lchown(path.c_str(), 4242, 4242);
-         }},
+         },
+         true},
         {"another user's folder", ".ol3",
          [](const std::string& path, const std::string&) {
              ::mkdir(path.c_str(), 0777);
              ::lchown(path.c_str(), 4242, 4242);
-         }},
+         },
+         true},
         {"a link where the pushed-out session is parked", ".rot",
          [](const std::string& path, const std::string& target) { ::symlink(target.c_str(), path.c_str()); }},
     };
@@ -91,6 +94,7 @@ const std::vector<Planted>& PlantedEntries() {
 
 TEST_F(ForeignSlotTest, AForeignEntryInASessionSlotIsSetAsideToldAndTheCloseGoesOn) {
     for (const Planted& planted : PlantedEntries()) {
+        if (planted.otherOwner && ::geteuid() != 0) continue;
         SCOPED_TRACE(planted.what);
         Prepare(planted.slot, [&](const std::string& path) { planted.plant(path, target); });
         const std::string slot = Session(planted.slot);
