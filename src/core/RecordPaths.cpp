@@ -40,8 +40,7 @@ std::string WithoutTrailingSlash(std::string folder) {
 }
 
 // The name after the drive, when path is the drive and one plain name.
-bool NameOnDrive(const State& st, const std::string& path, std::string& name) {
-    std::string drive = SettingsOf(st).PrivateFolderDrive;
+bool NameOnDrive(std::string drive, const std::string& path, std::string& name) {
     if (drive.empty() || drive.front() != '/') return false;
     if (drive.back() != '/') drive += '/';
     if (!IsCleanAbsolutePath(drive.size() > 1 ? drive.substr(0, drive.size() - 1) : drive)) return false;
@@ -59,14 +58,23 @@ bool IsCleanAbsolutePath(std::string_view path) {
 
 bool IsFolderOnDrive(const State& st, const std::string& path) {
     std::string name;
-    return NameOnDrive(st, path, name);
+    return NameOnDrive(SettingsOf(st).PrivateFolderDrive, path, name);
+}
+
+bool IsFolderOnDriveAt(const std::string& drive, const std::string& path) {
+    std::string name;
+    return NameOnDrive(drive, path, name);
 }
 
 bool IsStagingFolderPath(const State& st, const std::string& path) {
+    return IsStagingFolderPathAt(SettingsOf(st).PrivateFolderDrive, path);
+}
+
+bool IsStagingFolderPathAt(const std::string& drive, const std::string& path) {
     std::string name;
     constexpr std::string_view Tag = ".opening-";
     constexpr std::size_t RandomLength = 6;
-    if (!NameOnDrive(st, path, name) || name.size() < Tag.size() + RandomLength) return false;
+    if (!NameOnDrive(drive, path, name) || name.size() < Tag.size() + RandomLength) return false;
     const std::size_t tag = name.size() - RandomLength - Tag.size();
     return name.compare(tag, Tag.size(), Tag) == 0 &&
            AllOf(name.substr(tag + Tag.size()), LettersAndDigits) &&
@@ -74,11 +82,15 @@ bool IsStagingFolderPath(const State& st, const std::string& path) {
 }
 
 bool IsWipeWorkPath(const State& st, const std::string& path) {
+    return IsWipeWorkPathAt(SettingsOf(st).PrivateFolderDrive, path);
+}
+
+bool IsWipeWorkPathAt(const std::string& drive, const std::string& path) {
     std::string name;
     constexpr std::string_view Prefix = ".dorvane-", Suffix = ".wipe";
-    return NameOnDrive(st, path, name) && name.size() == Prefix.size() + WorkRandomLength + Suffix.size() &&
-           name.starts_with(Prefix) && name.ends_with(Suffix) &&
-           AllOf(name.substr(Prefix.size(), WorkRandomLength), LowerAndDigits);
+    return NameOnDrive(drive, path, name) &&
+           name.size() == Prefix.size() + WorkRandomLength + Suffix.size() && name.starts_with(Prefix) &&
+           name.ends_with(Suffix) && AllOf(name.substr(Prefix.size(), WorkRandomLength), LowerAndDigits);
 }
 
 bool IsRelativeBelow(std::string_view path) {

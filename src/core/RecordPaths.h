@@ -20,6 +20,10 @@ bool IsStagingFolderPath(const State& st, const std::string& path);
 // The work name a closed folder is wiped under: on the drive, ".dorvane-", twelve lower-case
 // letters or digits, ".wipe".
 bool IsWipeWorkPath(const State& st, const std::string& path);
+// The same on a drive named apart from the setting: the one a record names by its identity.
+bool IsFolderOnDriveAt(const std::string& drive, const std::string& path);
+bool IsStagingFolderPathAt(const std::string& drive, const std::string& path);
+bool IsWipeWorkPathAt(const std::string& drive, const std::string& path);
 // A path below a folder: relative, no empty, "." or ".." component ("" for the folder itself).
 bool IsRelativeBelow(std::string_view path);
 

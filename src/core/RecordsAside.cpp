@@ -1,11 +1,13 @@
 #include "core/RecordsAside.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 
 #include "core/Messages.h"
 #include "core/StateParts.h"
+#include "core/VisibleName.h"
 #include "core/state/Paths.h"
 #include "core/state/Process.h"
 #include "platform/FileSystem.h"
@@ -26,6 +28,23 @@ void Note(State& st, const std::string& line) {
     ProcessOf(st).RecordsSetAside.push_back(line);
 }
 
+// What a record not trusted holds at its start, to name what it points to: a regular file only,
+// never followed, never waited on; "" when it cannot be read.
+std::string BytesOfUntrusted(const std::string& path) {
+    constexpr std::size_t Most = 65536;  // the folders come first in every record
+    const int fd = SysOpen(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string bytes;
+    struct stat info {};
+    if (SysFstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        bytes.resize(Most);
+        const ssize_t got = SysRead(fd, bytes.data(), Most);
+        bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    }
+    SysClose(fd);
+    return bytes;
+}
+
 std::string WithoutTrailingSlash(std::string folder) {
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder;
@@ -40,15 +59,31 @@ bool InFolderOpenAtStart(const State& st, const std::string& path) {
 }
 
 std::optional<std::string> ReadTrustedRecord(State& st, const std::string& path, std::size_t limit) {
+    return ReadTrustedRecord(st, path, limit, nullptr);
+}
+
+std::optional<std::string> ReadTrustedRecord(State& st, const std::string& path, std::size_t limit,
+                                             RecordPointsTo pointsTo) {
     std::optional<RecordFile> record = ReadRecordFile(path, limit);
     if (!record) return std::nullopt;
     if (record->doubt == Distrust::None && InFolderOpenAtStart(st, path))
         record->doubt = Distrust::FolderWasOpen;
     if (record->doubt != Distrust::None) {
-        SetRecordAside(st, path, DistrustText(record->doubt));
+        SetRecordAside(st, path, DistrustText(record->doubt),
+                       pointsTo != nullptr ? pointsTo(BytesOfUntrusted(path)) : std::string());
         return std::nullopt;
     }
     return std::move(record->bytes);
+}
+
+std::string MayHoldPlainCopiesNote(const std::vector<std::string>& folders) {
+    std::string named;
+    for (const std::string& folder : folders) {
+        if (folder.empty()) continue;
+        named += (named.empty() ? "" : " AND ") + VisibleName(folder);
+    }
+    if (named.empty()) return {};
+    return "\n    IT POINTS TO " + named + ",\n    WHICH MAY STILL HOLD PLAIN COPIES: SEE TO THEM YOURSELF";
 }
 
 bool OwnFileOrSetAside(State& st, const std::string& path) {
@@ -72,13 +107,13 @@ bool TakeOwnFile(State& st, const std::string& path) {
     return false;
 }
 
-void SetRecordAside(State& st, const std::string& path, const std::string& why) {
+void SetRecordAside(State& st, const std::string& path, const std::string& why, const std::string& pointsTo) {
     try {
         const std::string aside = RenameAsideUnderFreeName(path, path);
         FsyncDirectory(DirectoryOfFile(path));
-        Note(st, path + "\n    " + why + ": SET ASIDE AS " + aside);
+        Note(st, path + "\n    " + why + ": SET ASIDE AS " + aside + pointsTo);
     } catch (const RuntimeError&) {
-        Note(st, path + "\n    " + why + ": LEFT WHERE IT IS");
+        Note(st, path + "\n    " + why + ": LEFT WHERE IT IS" + pointsTo);
     }
 }
 

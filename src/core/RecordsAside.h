@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/Ui.h"
 
@@ -18,6 +19,14 @@ struct State;
 // before this start is never trusted. One that is not is set aside and noted. Nothing when there
 // is none, or it was set aside. Throws RuntimeError when it cannot be opened or read.
 std::optional<std::string> ReadTrustedRecord(State& st, const std::string& path, std::size_t limit);
+// The same for a record of plain files (a wipe's, an open's): one set aside is noted with the
+// folders its bytes point to (pointsTo, on the bytes of a regular file, read apart and never acted
+// on), which may still hold plain copies.
+using RecordPointsTo = std::string (*)(const std::string& bytes);
+std::optional<std::string> ReadTrustedRecord(State& st, const std::string& path, std::size_t limit,
+                                             RecordPointsTo pointsTo);
+// The note of the folders a record set aside points to; "" when there are none.
+std::string MayHoldPlainCopiesNote(const std::vector<std::string>& folders);
 
 // Whether the file at path, in a folder of the program's own (a leftover work file), is its own;
 // one that is not is set aside and noted. True when nothing is there.
@@ -30,7 +39,9 @@ bool TakeOwnFile(State& st, const std::string& path);
 
 // Renames path to path + ".bad" (or the first free ".bad1", ".bad2", ...) and notes it with why,
 // one of the texts of RecordTrust.h or a record's own reason.
-void SetRecordAside(State& st, const std::string& path, const std::string& why);
+// pointsTo: a MayHoldPlainCopiesNote, said after it.
+void SetRecordAside(State& st, const std::string& path, const std::string& why,
+                    const std::string& pointsTo = "");
 
 // Why a record naming a path the program never makes is set aside.
 extern const char* const NamesForeignPath;
