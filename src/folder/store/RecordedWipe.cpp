@@ -23,10 +23,12 @@
 #include "folder/store/FolderDialogs.h"
 #include "folder/store/FolderScan.h"
 #include "folder/store/OpenedFolder.h"
+#include "folder/store/WaitingRecords.h"
 #include "folder/store/WipeRecord.h"
 #include "platform/DriveIdentity.h"
 #include "platform/FileSystem.h"
 #include "platform/KillPoint.h"
+#include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SecureRandom.h"
 #include "platform/SystemCalls.h"
@@ -303,14 +305,42 @@ std::string FinishedDeletionMessage(const std::string& folder, const std::string
            " IS STILL ON DISK DRIVE.\n\nDorvane WILL TRY AGAIN AT ITS NEXT START.";
 }
 
-std::string DriveAwayMessage(const std::string& folder, bool deleting) {
+namespace {
+
+// What waits on a drive that is not there, said alike at the start and at a command.
+std::string DriveAwayText(const std::string& folder, bool deleting) {
     const std::string away = " IS NOT THERE NOW\n(NOT MOUNTED, OR ANOTHER DRIVE IS IN ITS PLACE)";
     if (deleting)
         return "\nTHE LAST DELETION OF A FOLDER COULD NOT BE FINISHED:\nTHE DRIVE OF THE FOLDER " + folder +
-               away + ".\n\nDorvane WILL TRY AGAIN AT ITS NEXT START.";
+               away + ".";
     return "\nTHE LAST CLOSING PROCEDURE COULD NOT BE FINISHED:\nTHE FOLDER " + folder +
            " IS CLOSED INTO ITS PRIVATE FOLDER FILE,\nBUT THE DRIVE IT WAS ON" + away +
-           ":\nITS PLAIN COPY ON THAT DRIVE IS NOT WIPED YET.\n\nDorvane WILL TRY AGAIN AT ITS NEXT START.";
+           ":\nITS PLAIN COPY ON THAT DRIVE IS NOT WIPED YET.";
+}
+
+}  // namespace
+
+std::string DriveAwayMessage(const std::string& folder, bool deleting) {
+    return DriveAwayText(folder, deleting) + "\n\nDorvane WILL TRY AGAIN AT ITS NEXT START.";
+}
+
+std::string WaitingWipeQuestion(const std::string& folder, const std::string& work, bool deleting) {
+    return DriveAwayText(folder, deleting) + "\nIT IS WIPED WHEN THAT DRIVE IS BACK.\n\n" +
+           "WILL THAT DRIVE NEVER BE BACK ? THEN GIVE THIS WIPE UP:\nWHAT IS LEFT IN " + folder + "\nOR IN " +
+           work + " WILL STAY THERE, UNWIPED.\n\nGIVE IT UP ?";
+}
+
+std::string NotClosedIntoItsFileMessage(const std::string& folder, const std::string& leftIn) {
+    return "\nTHE LAST CLOSING PROCEDURE COULD NOT BE FINISHED:\nTHE PRIVATE FOLDER FILE THE FOLDER " +
+           folder + " WAS CLOSED INTO\nIS NOT THERE NOW, OR ANOTHER FILE IS IN ITS PLACE,\n" +
+           "SO ITS PLAIN COPY IS NOT WIPED:\nIT IS LEFT IN " + leftIn + ".";
+}
+
+std::string OtherFolderAtItsPathMessage(const std::string& folder) {
+    return "\nTHE LAST CLOSING PROCEDURE HAS NOW BEEN ENDED:\nTHE FOLDER " + folder +
+           " IS CLOSED INTO ITS PRIVATE FOLDER FILE,\n" +
+           "BUT ITS PLAIN COPY IS NOT WHERE IT WAS LEFT, SO NOTHING HAS BEEN WIPED:\nTHE FOLDER NOW AT " +
+           folder + " IS ANOTHER ONE, LEFT AS IT IS.";
 }
 
 std::string UnprovedDeletionMessage(const std::string& folder) {
@@ -456,7 +486,9 @@ TreeWipeOutcome WipeClosedFolder(State& st, Ui& ui, FolderUi& fui, FolderTree tr
                                  std::vector<SeenFile> seen) {
     const std::string drive = tree.drive;
     const std::string work = NewWorkName(drive);
-    const WipeRecord record = MakeWipeRecord(tree, base, SettingsOf(st).ErasingStandard, work);
+    WipeRecord record = MakeWipeRecord(tree, base, SettingsOf(st).ErasingStandard, work);
+    // Without it the record is read as older versions wrote it: the data file is looked for by name.
+    record.data = ProveDataFile(JoinFolder(SettingsOf(st).PrivateFolderLocation, base + ".dat"));
     // The record holds all the wipe needs: the tree's own list of files goes before the wipe
     // makes its list under the work name, so that at most two such lists are held at once.
     tree = FolderTree();
@@ -477,7 +509,79 @@ TreeWipeOutcome WipeClosedFolder(State& st, Ui& ui, FolderUi& fui, FolderTree tr
     return WipeRecorded(st, ui, fui, record, *journal, std::move(seen));
 }
 
-RecordedWipeEnd FinishRecordedWipe(State& st, Ui& ui, FolderUi& fui) {
+namespace {
+
+// Whether the data file the close wrote is there, and is the one it wrote. An older version's
+// record proves nothing of it: a data file of its base in the location must be there.
+DataFileThere ClosedIntoItsFile(const State& st, const WipeRecord& record) {
+    if (record.data) return IsClosedDataFileThere(*record.data, record.base);
+    struct stat info {};
+    const std::string path = JoinFolder(SettingsOf(st).PrivateFolderLocation, record.base + ".dat");
+    if (SysLstat(path.c_str(), &info) == 0)
+        return S_ISREG(info.st_mode) ? DataFileThere::Yes : DataFileThere::No;
+    return errno == ENOENT ? DataFileThere::No : DataFileThere::Unknown;
+}
+
+// The data file of the close is not there, or is another: its plain tree is the only copy, and
+// goes back under its own name (its directories under theirs) untouched; the record goes. While
+// that cannot be told, nothing is touched and the record stays. Nothing when the data file is the
+// one, or the tree is not there to give back.
+std::optional<RecordedWipeEnd> GiveBackUnlessClosedInto(State& st, FolderUi& fui, const WipeRecord& record,
+                                                        Place work) {
+    const bool underWork = work == Place::Here;
+    if (!underWork && (work != Place::Elsewhere || PlaceOf(st, record.root, record, false) != Place::Here))
+        return std::nullopt;
+    const DataFileThere there = ClosedIntoItsFile(st, record);
+    if (there == DataFileThere::Yes) return std::nullopt;
+    if (there == DataFileThere::Unknown) {
+        TreeWipeOutcome outcome;
+        outcome.unwiped.push_back(underWork ? record.work : record.root);
+        ShowFinished(st, fui, record, outcome);
+        return RecordedWipeEnd::StillPending;
+    }
+    std::string leftIn = record.root;
+    if (underWork) {
+        FolderTree tree = TreeUnderWorkName(record);
+        WorkTreeReader(record, tree).Read();
+        try {
+            RenameDirectoryNoReplace(record.work, record.root);
+            FsyncDirectory(DirectoryOfFile(record.root));
+        } catch (const RuntimeError&) {
+            leftIn = record.work;
+        }
+    }
+    ForgetQuietly(st);
+    FolderMessage(st, fui, NotClosedIntoItsFileMessage(record.root, leftIn));
+    return RecordedWipeEnd::Finished;
+}
+
+// At the start the record waiting is told; at a command the user may give it up.
+void TellWaiting(State& st, FolderUi& fui, const WipeRecord& record, const std::string& path,
+                 RecordMoment when) {
+    if (when == RecordMoment::AtStart)
+        FolderMessage(st, fui, DriveAwayMessage(record.root, record.deleting));
+    else
+        AskToGiveUpWaiting(st, fui, path, WaitingWipeQuestion(record.root, record.work, record.deleting));
+}
+
+// The record's drive is not there. At the start it stays, told. At a command it waits under a name
+// of its own, told, and its own name is free for what the user does meanwhile; pending while it
+// cannot be moved.
+RecordedWipeEnd LetWait(State& st, FolderUi& fui, const WipeRecord& record, RecordMoment when) {
+    if (when == RecordMoment::AtCommand) {
+        try {
+            const std::string waiting = LetRecordWait(WipeRecordPath(st));
+            TellWaiting(st, fui, record, waiting, when);
+            return RecordedWipeEnd::NonePending;
+        } catch (const RuntimeError&) {
+        }
+    }
+    FolderMessage(st, fui, DriveAwayMessage(record.root, record.deleting));
+    return RecordedWipeEnd::StillPending;
+}
+
+// The record under its own name, followed.
+RecordedWipeEnd FinishOwnRecord(State& st, Ui& ui, FolderUi& fui, RecordMoment when) {
     std::optional<WipeRecord> record;
     try {
         record = ReadWipeRecord(st);
@@ -487,7 +591,9 @@ RecordedWipeEnd FinishRecordedWipe(State& st, Ui& ui, FolderUi& fui) {
     }
     if (!record) return RecordedWipeEnd::NonePending;
     try {
-        if (!record->deleting && MarkerNamesBase(st, record->base)) {
+        // A record that proves its data file is judged by it: a marker of its base is a later
+        // close's, made while this record waited for its drive.
+        if (!record->deleting && !record->data && MarkerNamesBase(st, record->base)) {
             ForgetQuietly(st);
             return RecordedWipeEnd::NonePending;
         }
@@ -503,26 +609,29 @@ RecordedWipeEnd FinishRecordedWipe(State& st, Ui& ui, FolderUi& fui) {
         ShowFinished(st, fui, *record, outcome);
         return RecordedWipeEnd::StillPending;
     };
-    if (!FindRecordedDrive(*record)) {
-        FolderMessage(st, fui, DriveAwayMessage(record->root, record->deleting));
-        return RecordedWipeEnd::StillPending;
-    }
+    if (!FindRecordedDrive(*record)) return LetWait(st, fui, *record, when);
     const Place work = PlaceOf(st, record->work, *record, true);
     if (record->deleting) return FinishDeletion(st, ui, fui, *record, work);
+    if (const std::optional<RecordedWipeEnd> given = GiveBackUnlessClosedInto(st, fui, *record, work))
+        return *given;
     if (work == Place::Unknown) return waits(record->work);
     if (work == Place::Elsewhere) {
         const Place root = PlaceOf(st, record->root, *record, false);
         if (root == Place::Unknown) return waits(record->root);
         if (root == Place::Unproved) return LeftWhole(st, fui, *record);
         if (root == Place::Elsewhere) {
-            // The wipe was done; only its record was left, told already or not.
+            // The wipe was done, or the tree went elsewhere; only its record was left, told or not.
             const bool told = WasTold(st);
             try {
                 ForgetWipeRecord(st);
             } catch (const RuntimeError&) {
                 MarkTold(st);
             }
-            if (!told) ShowFinished(st, fui, *record, outcome);
+            if (told) return RecordedWipeEnd::Finished;
+            if (PathExists(record->root))
+                FolderMessage(st, fui, OtherFolderAtItsPathMessage(record->root));
+            else
+                ShowFinished(st, fui, *record, outcome);
             return RecordedWipeEnd::Finished;
         }
         // Recorded, not yet moved: nothing of it was touched.
@@ -543,13 +652,52 @@ RecordedWipeEnd FinishRecordedWipe(State& st, Ui& ui, FolderUi& fui) {
     return PathExists(WipeRecordPath(st)) ? RecordedWipeEnd::StillPending : RecordedWipeEnd::Finished;
 }
 
+// A record waiting for its drive: followed under the record's own name once that drive is there,
+// else told again.
+RecordedWipeEnd FollowWaiting(State& st, Ui& ui, FolderUi& fui, const std::string& path, RecordMoment when) {
+    std::optional<WipeRecord> record;
+    try {
+        record = ReadWipeRecord(st, path);
+    } catch (const RuntimeError&) {
+        FolderMessage(st, fui, UnreadableWipeRecordMessage(path));
+        return RecordedWipeEnd::NonePending;
+    }
+    if (!record) return RecordedWipeEnd::NonePending;
+    WipeRecord found = *record;
+    if (!FindRecordedDrive(found)) {
+        TellWaiting(st, fui, *record, path, when);
+        return RecordedWipeEnd::NonePending;
+    }
+    // Its turn comes once the record under that name is done.
+    if (PathExists(WipeRecordPath(st))) return RecordedWipeEnd::NonePending;
+    try {
+        ReturnWaitingRecord(path, WipeRecordPath(st));
+    } catch (const RuntimeError&) {
+        return RecordedWipeEnd::NonePending;
+    }
+    return FinishOwnRecord(st, ui, fui, when);
+}
+
+}  // namespace
+
+RecordedWipeEnd FinishRecordedWipe(State& st, Ui& ui, FolderUi& fui, RecordMoment when) {
+    // Listed first: a record that starts to wait now is told once.
+    const std::vector<std::string> waiting = WaitingRecordsOf(WipeRecordPath(st));
+    RecordedWipeEnd end = FinishOwnRecord(st, ui, fui, when);
+    for (const std::string& path : waiting) {
+        const RecordedWipeEnd one = FollowWaiting(st, ui, fui, path, when);
+        if (end != RecordedWipeEnd::StillPending && one != RecordedWipeEnd::NonePending) end = one;
+    }
+    return end;
+}
+
 void FinishInterruptedWipe(State& st, Ui& ui) {
     StartupFolderUi fui(st, ui);
-    FinishRecordedWipe(st, ui, fui);
+    FinishRecordedWipe(st, ui, fui, RecordMoment::AtStart);
 }
 
 bool NoWipePending(State& st, Ui& ui, FolderUi& fui) {
-    const RecordedWipeEnd end = FinishRecordedWipe(st, ui, fui);
+    const RecordedWipeEnd end = FinishRecordedWipe(st, ui, fui, RecordMoment::AtCommand);
     TellRecordsSetAside(st, ui);
     if (end != RecordedWipeEnd::StillPending) return true;
     FolderMessage(st, fui, WipePendingMessage);

@@ -4,7 +4,7 @@
 // its files are wiped. The holder of the instance lock finishes a recorded wipe at its next start,
 // touching only what still matches the record; whatever else is found goes aside beside the folder
 // under a name that says it was not stored. No close, open or listing takes a folder while a wipe is
-// recorded.
+// recorded under the record's own name (one waiting for its drive holds nothing back).
 
 #include <string>
 #include <vector>
@@ -13,6 +13,7 @@
 #include "folder/store/FolderTree.h"
 #include "folder/store/FolderUi.h"
 #include "folder/store/FolderWipe.h"
+#include "folder/store/WaitingRecords.h"
 
 namespace dorvane {
 
@@ -38,12 +39,16 @@ enum class RecordedWipeEnd { NonePending, Finished, StillPending };
 
 // Finishes the recorded wipe, if any, and says in one box what was done and where anything left
 // now is. A record whose base still has its closing marker is dropped: that close never came to
-// its wipe, and the marker's repair runs. A wipe that cannot be finished keeps its record, and so
+// its wipe, and the marker's repair runs (a record proving its data file is judged by that file
+// alone). A wipe that cannot be finished keeps its record, and so
 // does one that cannot be read now, one whose drive is not there or cannot be told from another
 // file system at its place, and one whose work name or folder is there but cannot be looked at or
 // told to be the recorded one. A folder under its own name that has the record's numbers but that
 // nothing proves the recorded one is left whole, and the record dropped.
-RecordedWipeEnd FinishRecordedWipe(State& st, Ui& ui, FolderUi& fui);
+// A record whose drive is not there waits under a name of its own (see WaitingRecords.h): it is
+// told, at a command asked whether to give it up, and followed once its drive is back. A record
+// whose data file is not there, or is another, gives its tree back untouched.
+RecordedWipeEnd FinishRecordedWipe(State& st, Ui& ui, FolderUi& fui, RecordMoment when);
 
 // The start-up's form of FinishRecordedWipe, before any window is shown.
 void FinishInterruptedWipe(State& st, Ui& ui);
@@ -59,8 +64,14 @@ std::vector<std::string> NotStoredLeft(const TreeWipeOutcome& outcome);
 std::string FinishedWipeMessage(const std::string& folder, const std::vector<std::string>& unwiped,
                                 const std::string& leftIn, const std::vector<std::string>& left);
 std::string UnreadableWipeRecordMessage(const std::string& path);
-// The record's drive is not mounted, or another file system is at its place.
+// The record's drive is not mounted, or another file system is at its place: told at the start,
+// and asked at a command (work: the work name the tree may be under).
 std::string DriveAwayMessage(const std::string& folder, bool deleting);
+std::string WaitingWipeQuestion(const std::string& folder, const std::string& work, bool deleting);
+// The close's data file is not there, or is another: the tree is not wiped, left in leftIn.
+std::string NotClosedIntoItsFileMessage(const std::string& folder, const std::string& leftIn);
+// The recorded folder is not where it was left, and another folder stands at its path.
+std::string OtherFolderAtItsPathMessage(const std::string& folder);
 std::string UnprovedDeletionMessage(const std::string& folder);
 std::string FinishedDeletionMessage(const std::string& folder, const std::string& left);
 extern const char* const WipePendingMessage;

@@ -24,6 +24,8 @@ namespace {
 
 // The first line; a record of another layout is not read.
 constexpr const char* Heading = "Dorvane wipe record 1";
+// Why a record of another layout, or one cut short, is set aside.
+constexpr const char* NotReadForm = "IS NOT IN A FORM Dorvane READS";
 // The record lists every file of a folder; it is read whole.
 constexpr std::size_t MaxRecordSize = std::size_t{1} << 31;
 // Paths are bytes, newlines included: written in hexadecimal.
@@ -108,6 +110,23 @@ bool ReadDrive(std::istringstream& fields, DriveIdentity& d) {
     return true;
 }
 
+// "data": the data file the close wrote, and what proves it that one.
+std::string DataLine(const ClosedDataFile& d) {
+    return "data " + Hex(d.path) + ' ' + std::to_string(d.size) + ' ' + std::to_string(d.inode) + ' ' +
+           std::to_string(d.birth.tv_sec) + ' ' + std::to_string(d.birth.tv_nsec) + ' ' + Hex(d.digest) +
+           '\n';
+}
+
+bool ReadData(std::istringstream& fields, ClosedDataFile& d) {
+    std::string path, digest;
+    long long seconds = 0;
+    if (!(fields >> path >> d.size >> d.inode >> seconds >> d.birth.tv_nsec >> digest) ||
+        !Unhex(path, d.path) || !Unhex(digest, d.digest) || d.path.empty() || d.size < 0)
+        return false;
+    d.birth.tv_sec = static_cast<time_t>(seconds);
+    return true;
+}
+
 std::string Text(const WipeRecord& r) {
     std::ostringstream out;
     out << Heading << '\n'
@@ -116,6 +135,7 @@ std::string Text(const WipeRecord& r) {
         << "root " << Hex(r.root) << ' ' << r.device << ' ' << r.inode << BirthFields(r.birth) << '\n'
         << "work " << Hex(r.work) << '\n';
     if (r.drive) out << DriveLine(*r.drive);
+    if (r.data) out << DataLine(*r.data);
     if (r.deleting) out << "deleting\n";
     for (const WipeRecordDir& d : r.dirs)
         out << "dir " << Hex(d.relative) << ' ' << d.inode << BirthFields(d.birth) << '\n';
@@ -155,6 +175,8 @@ std::optional<WipeRecord> Parse(const std::string& text) {
             r.deleting = true;
         } else if (kind == "drive") {
             if (!ReadDrive(fields, r.drive.emplace())) return std::nullopt;
+        } else if (kind == "data") {
+            if (!ReadData(fields, r.data.emplace())) return std::nullopt;
         } else if (kind == "work") {
             if (!(fields >> hex) || !Unhex(hex, r.work)) return std::nullopt;
         } else if (kind == "dir") {
@@ -175,18 +197,55 @@ std::optional<WipeRecord> Parse(const std::string& text) {
     return r;
 }
 
-// A record of ours names a folder on the Private Folder drive, the work name of ours beside it,
-// paths below it and a data file's base: nothing else.
+// A record of ours names a folder on a drive, the work name of ours beside it, paths below it and
+// a data file's base: nothing else. The drive is the Private Folder drive set now, or the one the
+// record was written for when it tells that drive from any other (the setting may have changed
+// since; the record is followed only on that very drive).
 bool NamesOwnPaths(const State& st, const WipeRecord& r) {
     // A deletion's record names no data file.
     const bool base = r.deleting ? r.base.empty() : IsFolderFileBase(r.base);
-    if (!IsFolderOnDrive(st, r.root) || !IsWipeWorkPath(st, r.work) || !base) return false;
+    const std::string drive = DriveOfRecordedPath(r.root);
+    const bool onDriveSet = IsFolderOnDrive(st, r.root) && IsWipeWorkPath(st, r.work);
+    const bool onOwnDrive = r.drive && TellsDriveApart(*r.drive) && IsFolderOnDriveAt(drive, r.root) &&
+                            IsWipeWorkPathAt(drive, r.work);
+    if (!(onDriveSet || onOwnDrive) || !base) return false;
     const auto below = [](const auto& entry) { return IsRelativeBelow(entry.relative); };
     return std::all_of(r.dirs.begin(), r.dirs.end(), below) &&
            std::all_of(r.files.begin(), r.files.end(), below);
 }
 
+// The folders a record's bytes name, as far as they can be read, for the note of a record set
+// aside: they may still hold plain copies.
+std::string PointsTo(const std::string& text) {
+    std::istringstream lines(text);
+    std::string line, root, work;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string kind, hex;
+        fields >> kind >> hex;
+        if (kind == "root") Unhex(hex, root);
+        if (kind == "work") Unhex(hex, work);
+    }
+    return MayHoldPlainCopiesNote({root, work});
+}
+
 }  // namespace
+
+std::string DriveRecordLine(const DriveIdentity& drive) {
+    return DriveLine(drive);
+}
+
+std::optional<DriveIdentity> ParseDriveRecordLine(const std::string& line) {
+    std::istringstream fields(line);
+    std::string kind;
+    DriveIdentity drive;
+    if (!(fields >> kind) || kind != "drive" || !ReadDrive(fields, drive)) return std::nullopt;
+    return drive;
+}
+
+std::string DriveOfRecordedPath(const std::string& path) {
+    return path.substr(0, path.rfind('/') + 1);
+}
 
 std::string WipeRecordFileLine(const WipeRecordFile& f) {
     return "file " + Hex(f.relative) + ' ' + std::to_string(f.device) + ' ' + std::to_string(f.inode) + ' ' +
@@ -273,25 +332,26 @@ void WriteWipeRecord(const State& st, const WipeRecord& record) {
 }
 
 std::optional<WipeRecord> ReadWipeRecord(State& st) {
-    const std::string path = WipeRecordPath(st);
+    return ReadWipeRecord(st, WipeRecordPath(st));
+}
+
+std::optional<WipeRecord> ReadWipeRecord(State& st, const std::string& path) {
     struct stat info {};
     if (SysLstat(path.c_str(), &info) != 0) {
         if (errno == ENOENT) return std::nullopt;
         ThrowErrno(errno, "lstat " + path);
     }
     // One that cannot be read now throws, and stays for a later start.
-    const std::optional<std::string> text = ReadTrustedRecord(st, path, MaxRecordSize);
+    const std::optional<std::string> text = ReadTrustedRecord(st, path, MaxRecordSize, PointsTo);
     if (!text) return std::nullopt;
     std::optional<WipeRecord> record = Parse(*text);
-    if (record && !NamesOwnPaths(st, *record)) {
-        SetRecordAside(st, path, NamesForeignPath);
+    if (!record) {
+        SetRecordAside(st, path, NotReadForm, PointsTo(*text));
         return std::nullopt;
     }
-    if (!record) {
-        try {
-            ForgetWipeRecord(st);
-        } catch (const RuntimeError&) {
-        }
+    if (!NamesOwnPaths(st, *record)) {
+        SetRecordAside(st, path, NamesForeignPath, PointsTo(*text));
+        return std::nullopt;
     }
     return record;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "folder/store/ClosedDataFile.h"
 #include "folder/store/FolderTree.h"
 #include "platform/DriveIdentity.h"
 #include "platform/FileSystem.h"
@@ -49,6 +50,8 @@ struct WipeRecord {
     // The drive the folder is on; nothing in the records of the oldest versions, the inode alone in
     // those of later ones.
     std::optional<DriveIdentity> drive;
+    // The data file the close wrote; nothing for a deletion, and in the records of older versions.
+    std::optional<ClosedDataFile> data;
     std::vector<WipeRecordDir> dirs;       // dirs[0] is the folder
     std::vector<WipeRecordFile> files;     // in the tree's order
     std::set<std::size_t> overwriteBegun;  // indexes into files
@@ -61,6 +64,13 @@ std::string WipeRecordFileLine(const WipeRecordFile& file);
 // The file a line names; nullopt when the line is not a whole file line.
 std::optional<WipeRecordFile> ParseWipeRecordFileLine(const std::string& line);
 
+// A drive's identity as a record's line holds it, with the line's end; the open's record too.
+std::string DriveRecordLine(const DriveIdentity& drive);
+// The identity a "drive" line holds; nullopt when line is not a whole drive line.
+std::optional<DriveIdentity> ParseDriveRecordLine(const std::string& line);
+// The drive a record's folder is on: its path up to and with the last "/".
+std::string DriveOfRecordedPath(const std::string& path);
+
 // The record of a scanned tree, to be wiped under work. Throws RuntimeError when a directory of
 // the tree cannot be looked at.
 WipeRecord MakeWipeRecord(const FolderTree& tree, const std::string& base, int standard,
@@ -71,10 +81,13 @@ FolderTree TreeUnderWorkName(const WipeRecord& record);
 
 // Written and synced, with its folder; throws RuntimeError.
 void WriteWipeRecord(const State& st, const WipeRecord& record);
-// nullopt when there is none. A record that does not parse (never written by us whole) is dropped;
-// one that cannot be read now throws RuntimeError and stays; one that is not the program's own or
-// names paths it never makes is set aside and noted.
+// nullopt when there is none. One that cannot be read now throws RuntimeError and stays; one that
+// is not the program's own, is of a form it does not read or names paths it never makes is set
+// aside and noted with the folders it points to. A record names its folder on the drive set now,
+// or on the drive it was written for when it holds that drive's identity.
 std::optional<WipeRecord> ReadWipeRecord(State& st);
+// The same for the record at path (one waiting for its drive).
+std::optional<WipeRecord> ReadWipeRecord(State& st, const std::string& path);
 // Removed durably; throws RuntimeError.
 void ForgetWipeRecord(const State& st);
 
