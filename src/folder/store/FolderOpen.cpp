@@ -100,7 +100,7 @@ void Open::Run() {
     if (!FolderDriveAccepted(st_, ui_, fui_)) return;
     if (!NoWipePending(st_, ui_, fui_)) return;
     // What a failed open left is finished first: the record of this open would take its record's place.
-    if (!SweepInterruptedOpening(st_, ui_)) {
+    if (!SweepInterruptedOpening(st_, ui_, fui_, RecordMoment::AtCommand)) {
         Message(WipePendingMessage);
         return;
     }

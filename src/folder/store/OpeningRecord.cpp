@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <exception>
 #include <map>
@@ -23,7 +24,9 @@
 #include "folder/store/FolderUi.h"
 #include "folder/store/FolderWipe.h"
 #include "folder/store/OpenedFolder.h"
+#include "folder/store/WaitingRecords.h"
 #include "folder/store/WipeRecord.h"
+#include "platform/DriveIdentity.h"
 #include "platform/FileSystem.h"
 #include "platform/KillPoint.h"
 #include "platform/RuntimeError.h"
@@ -59,18 +62,84 @@ std::string MadeFileLine(const Identity& identity, timespec birth) {
     return WipeRecordFileLine(line);
 }
 
-// The files the open recorded making, with their birth times, from the lines after the
-// directory's identity. A line a kill cut short has no end and names nothing.
-std::map<Identity, timespec> MadeFiles(std::istringstream& lines) {
+// What a record holds: the staging folder's path; then, once the folder is made, its device and
+// inode; the drive it is on (not in the records of older versions); the files the open recorded
+// making, with their birth times. A line a kill cut short has no end and names nothing.
+struct OpeningRecordRead {
+    std::string staging;
+    bool identified = false;  // the folder's device and inode are recorded: it may hold files
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::optional<DriveIdentity> drive;
     std::map<Identity, timespec> made;
-    std::string line;
-    std::getline(lines, line);  // the end of the inode's line
-    while (std::getline(lines, line) && !lines.eof())
+    bool waited = false;  // told waiting for its drive
+};
+
+// Added to a record told waiting for its drive.
+constexpr std::string_view WaitedLine = "waited\n";
+
+bool ParseNumber(const std::string& line, std::uint64_t& number) {
+    const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), number);
+    return error == std::errc() && end == line.data() + line.size() && !line.empty();
+}
+
+std::optional<OpeningRecordRead> ParseOpeningRecord(const std::string& text) {
+    std::istringstream lines(text);
+    OpeningRecordRead r;
+    if (!std::getline(lines, r.staging) || r.staging.empty()) return std::nullopt;
+    std::string line, inode;
+    const auto next = [&](std::string& into) { return std::getline(lines, into) && !lines.eof(); };
+    if (!next(line)) return r;
+    if ((r.drive = ParseDriveRecordLine(line))) return r;
+    if (!ParseNumber(line, r.device) || !next(inode) || !ParseNumber(inode, r.inode)) return r;
+    r.identified = true;
+    while (next(line)) {
         if (const std::optional<WipeRecordFile> file = ParseWipeRecordFileLine(line)) {
             const timespec birth = file->mtime;  // see MadeFileLine
-            made.emplace(Identity{file->device, file->inode}, birth);
+            r.made.emplace(Identity{file->device, file->inode}, birth);
+        } else if (std::optional<DriveIdentity> drive = ParseDriveRecordLine(line)) {
+            r.drive = std::move(drive);
+        } else if (line + '\n' == WaitedLine) {
+            r.waited = true;
         }
-    return made;
+    }
+    return r;
+}
+
+// A record names a staging folder on the drive set now, or on the drive it was written for when
+// it tells that drive from any other.
+bool NamesOwnStaging(const State& st, const OpeningRecordRead& r) {
+    return IsStagingFolderPath(st, r.staging) ||
+           (r.drive && TellsDriveApart(*r.drive) &&
+            IsStagingFolderPathAt(DriveOfRecordedPath(r.staging), r.staging));
+}
+
+// Whether the record's drive is the one at its place now; the numbers of a drive renumbered since
+// (a reboot, a remount) follow it. A record of an older version names no drive: it is followed on
+// whatever is there, as before.
+bool FindOpeningDrive(OpeningRecordRead& r) {
+    if (!r.drive) return true;
+    const std::optional<DriveIdentity> now = DriveIdentityOf(DriveOfRecordedPath(r.staging));
+    if (!now || !IsRecordedDrive(*r.drive, *now)) return false;
+    if (now->device == r.device || !TellsDriveApart(*r.drive)) return true;
+    std::map<Identity, timespec> made;
+    for (const auto& [identity, birth] : r.made)
+        made.emplace(Identity{identity.first == r.device ? now->device : identity.first, identity.second},
+                     birth);
+    r.made = std::move(made);
+    r.device = now->device;
+    return true;
+}
+
+// For the note of a record set aside: the staging folder it names may still hold plain copies.
+std::string StagingPointedTo(const std::string& text) {
+    return MayHoldPlainCopiesNote({text.substr(0, text.find('\n'))});
+}
+
+// The drive line of the drive a staging folder is made on; "" where it cannot be looked at.
+std::string DriveLineOf(const std::string& staging) {
+    const std::optional<DriveIdentity> drive = DriveIdentityOf(DriveOfRecordedPath(staging));
+    return drive ? DriveRecordLine(*drive) : std::string();
 }
 
 // Whether file is one the open made. A file made ahead and never named is gone after a kill,
@@ -115,20 +184,25 @@ std::vector<std::string> KeepOnlyMade(FolderTree& tree, const std::map<Identity,
 // Wipes what the open made in staging and removes what that leaves empty; tells the user what
 // else is there. False while a file the open made could not be wiped (or the directory looked
 // into): the record stays for the next start.
-bool WipeMadeFiles(State& st, Ui& ui, const std::string& staging, const std::map<Identity, timespec>& made) {
-    StartupFolderUi fui(st, ui);
+// waited: the record waited for its drive, told: its end is told too.
+bool WipeMadeFiles(State& st, Ui& ui, FolderUi& fui, const std::string& staging,
+                   const std::map<Identity, timespec>& made, bool waited) {
     const std::size_t slash = staging.rfind('/');
     try {
         FolderTree tree = ScanFolderTree(st, ui, staging.substr(0, slash + 1), staging.substr(slash + 1),
                                          ScanMode::Deleting);
         if (tree.dirs.empty()) {
             SysRmdir(staging.c_str());  // empty: nothing of anyone's is lost
+            if (waited) FolderMessage(st, fui, OpeningWipedMessage(staging));
             return true;
         }
         const std::vector<std::string> others = KeepOnlyMade(tree, made);
         const TreeWipeOutcome outcome = WipeOpenedFiles(st, ui, fui, tree);
         if (!outcome.unwiped.empty()) return false;
-        if (!outcome.leftIn.empty()) FolderMessage(st, fui, OpeningRemnantMessage(outcome.leftIn, others));
+        if (!outcome.leftIn.empty())
+            FolderMessage(st, fui, OpeningRemnantMessage(outcome.leftIn, others));
+        else if (waited)
+            FolderMessage(st, fui, OpeningWipedMessage(staging));
         return true;
     } catch (const RuntimeError&) {
         ui.SetBusy(false);
@@ -144,8 +218,34 @@ std::string OpeningRemnantMessage(const std::string& staging, const std::vector<
            staging + ":\n\n" + NamedUpToTen(left) + "\nCOPY THEM ELSEWHERE, THEN DELETE THAT FOLDER.";
 }
 
+namespace {
+
+constexpr const char* GiveUpLine = "WILL THAT DRIVE NEVER BE BACK ? THEN GIVE THIS WIPE UP:\n";
+
+std::string OpeningAwayText(const std::string& staging) {
+    return "\nTHE LAST OPENING OF A FOLDER WAS INTERRUPTED:\nWHAT IT HAD WRITTEN IN " + staging +
+           " IS NOT WIPED YET:\nTHE DRIVE IT IS ON IS NOT THERE NOW\n"
+           "(NOT MOUNTED, OR ANOTHER DRIVE IS IN ITS PLACE).";
+}
+
+}  // namespace
+
+std::string OpeningDriveAwayMessage(const std::string& staging) {
+    return OpeningAwayText(staging) + "\n\nDorvane WILL TRY AGAIN AT ITS NEXT START.";
+}
+
+std::string WaitingOpeningQuestion(const std::string& staging) {
+    return OpeningAwayText(staging) + "\nIT IS WIPED WHEN THAT DRIVE IS BACK.\n\n" + GiveUpLine +
+           "WHAT IS LEFT IN " + staging + " WILL STAY THERE, UNWIPED.\n\nGIVE IT UP ?";
+}
+
+std::string OpeningWipedMessage(const std::string& staging) {
+    return "\nTHE LAST OPENING OF A FOLDER WAS INTERRUPTED:\nWHAT IT HAD WRITTEN IN " + staging +
+           " IS NOW WIPED.";
+}
+
 void RecordPendingOpening(const State& st, const std::string& staging) {
-    ReplaceFileAtomically(RecordPath(st), staging + '\n');
+    ReplaceFileAtomically(RecordPath(st), staging + '\n' + DriveLineOf(staging));
 }
 
 void RecordOpening(const State& st, const std::string& staging) {
@@ -154,7 +254,8 @@ void RecordOpening(const State& st, const std::string& staging) {
     std::ostringstream text;
     text << staging << '\n'
          << static_cast<unsigned long long>(info.st_dev) << '\n'
-         << static_cast<unsigned long long>(info.st_ino) << '\n';
+         << static_cast<unsigned long long>(info.st_ino) << '\n'
+         << DriveLineOf(staging);
     ReplaceFileAtomically(RecordPath(st), text.str());
 }
 
@@ -167,43 +268,120 @@ void ForgetOpening(const State& st) {
     }
 }
 
-bool SweepInterruptedOpening(State& st, Ui& ui) {
+namespace {
+
+void TellOpeningWaits(State& st, FolderUi& fui, const std::string& staging, const std::string& path,
+                      RecordMoment when) {
+    if (when == RecordMoment::AtStart)
+        FolderMessage(st, fui, OpeningDriveAwayMessage(staging));
+    else
+        AskToGiveUpWaiting(st, fui, path, WaitingOpeningQuestion(staging));
+}
+
+// The record's drive is not there. At the start it stays, told, and noted as told (its wipe is then
+// told once done). At a command it waits under a name of its own, told, and its own name is free for
+// the open; false while it stays.
+bool LetOpeningWait(State& st, FolderUi& fui, const std::string& staging, RecordMoment when) {
+    const std::string record = RecordPath(st);
+    if (when == RecordMoment::AtCommand) {
+        try {
+            TellOpeningWaits(st, fui, staging, LetRecordWait(record), when);
+            return true;
+        } catch (const RuntimeError&) {
+        }
+    }
+    FolderMessage(st, fui, OpeningDriveAwayMessage(staging));
+    try {
+        FileHandle file = FileHandle::Open(record, FileHandle::Mode::Append);
+        file.Append(WaitedLine);
+        file.SyncData();
+    } catch (const RuntimeError&) {
+        // Unnoted, its wipe is done without a word, as an open's always was.
+    }
+    return false;
+}
+
+// The record under its own name followed; false while it stays there. One whose drive is not there
+// waits under a name of its own, told, leaving its own name free.
+bool SweepOwnRecord(State& st, Ui& ui, FolderUi& fui, RecordMoment when, bool waited) {
     const std::string record = RecordPath(st);
     if (!PathExists(record)) return true;
-    const std::optional<std::string> text = ReadTrustedRecord(st, record, RecordReadLimit);
+    const std::optional<std::string> text = ReadTrustedRecord(st, record, RecordReadLimit, StagingPointedTo);
     if (!text) return true;
-    std::istringstream lines(*text);
-    std::string staging;
-    unsigned long long device = 0, inode = 0;
-    struct stat info {};
-    if (!std::getline(lines, staging) || staging.empty()) {
+    std::optional<OpeningRecordRead> read = ParseOpeningRecord(*text);
+    if (!read) {
         ForgetOpening(st);
         return true;
     }
-    if (!IsStagingFolderPath(st, staging)) {
-        SetRecordAside(st, record, NamesForeignPath);
+    const std::string& staging = read->staging;
+    if (!NamesOwnStaging(st, *read)) {
+        SetRecordAside(st, record, NamesForeignPath, StagingPointedTo(*text));
         return true;
     }
-    if (!(lines >> device >> inode)) {
+    if (!FindOpeningDrive(*read)) return LetOpeningWait(st, fui, staging, when);
+    struct stat info {};
+    if (!read->identified) {
         // Made (perhaps) but not yet filled: rmdir refuses anything that is not an empty directory.
         if (SysLstat(staging.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) SysRmdir(staging.c_str());
         ForgetOpening(st);
         return true;
     }
-    const std::map<Identity, timespec> made = MadeFiles(lines);
-    if (SysLstat(staging.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-        static_cast<unsigned long long>(info.st_dev) == device &&
-        static_cast<unsigned long long>(info.st_ino) == inode) {
+    if (SysLstat(staging.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_dev == read->device &&
+        info.st_ino == read->inode) {
         try {
             // Noted just before it would have taken the folder's name: the note goes with it.
             ForgetNotesOfFolder(st, staging);
         } catch (const RuntimeError&) {
             return false;  // the next start tries again
         }
-        if (!WipeMadeFiles(st, ui, staging, made)) return false;
+        if (!WipeMadeFiles(st, ui, fui, staging, read->made, waited || read->waited)) return false;
     }
     ForgetOpening(st);
     return !PathExists(record);
+}
+
+// A record waiting for its drive: followed under its own name once that drive is there and that
+// name is free, else told again.
+void FollowWaitingOpening(State& st, Ui& ui, FolderUi& fui, const std::string& path, RecordMoment when) {
+    std::optional<std::string> text;
+    try {
+        text = ReadTrustedRecord(st, path, RecordReadLimit, StagingPointedTo);
+    } catch (const RuntimeError&) {
+        return;  // it waits on, for a start that can read it
+    }
+    if (!text) return;
+    std::optional<OpeningRecordRead> read = ParseOpeningRecord(*text);
+    if (read && !NamesOwnStaging(st, *read)) {
+        SetRecordAside(st, path, NamesForeignPath, StagingPointedTo(*text));
+        return;
+    }
+    if (read && !FindOpeningDrive(*read)) {
+        TellOpeningWaits(st, fui, read->staging, path, when);
+        return;
+    }
+    // Its turn comes once the record under that name is done.
+    if (PathExists(RecordPath(st))) return;
+    try {
+        ReturnWaitingRecord(path, RecordPath(st));
+    } catch (const RuntimeError&) {
+        return;
+    }
+    SweepOwnRecord(st, ui, fui, when, true);
+}
+
+}  // namespace
+
+bool SweepInterruptedOpening(State& st, Ui& ui, FolderUi& fui, RecordMoment when) {
+    // Listed first: a record that starts to wait now is told once.
+    const std::vector<std::string> waiting = WaitingRecordsOf(RecordPath(st));
+    SweepOwnRecord(st, ui, fui, when, false);
+    for (const std::string& path : waiting) FollowWaitingOpening(st, ui, fui, path, when);
+    return !PathExists(RecordPath(st));
+}
+
+bool SweepInterruptedOpening(State& st, Ui& ui) {
+    StartupFolderUi fui(st, ui);
+    return SweepInterruptedOpening(st, ui, fui, RecordMoment::AtStart);
 }
 
 OpeningFiles::OpeningFiles(const State& st, std::string staging)

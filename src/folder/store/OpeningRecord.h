@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "core/Ui.h"
+#include "folder/store/FolderUi.h"
+#include "folder/store/WaitingRecords.h"
 #include "platform/FileSystem.h"
 
 namespace dorvane {
@@ -31,6 +33,11 @@ void ForgetOpening(const State& st);
 // plain went into it before its identity was recorded, and anything found there is not ours.
 // The open's note of the recorded directory goes with it. False while the record stays (for a later
 // try): no open may start then, since its record would take this one's place.
+// A record names its drive's identity too: it stays the program's whatever drive is set since, and
+// while that drive is not there it waits under a name of its own (see WaitingRecords.h), told, and
+// at a command asked whether to give it up; its wipe is told once that drive is back.
+bool SweepInterruptedOpening(State& st, Ui& ui, FolderUi& fui, RecordMoment when);
+// The start-up's form, before any window is shown.
 bool SweepInterruptedOpening(State& st, Ui& ui);
 
 // Makes the files of an open in its staging directory, each recorded (device and inode) in the
@@ -62,5 +69,8 @@ class OpeningFiles {
 
 // The texts of the sweep.
 std::string OpeningRemnantMessage(const std::string& staging, const std::vector<std::string>& left);
+std::string OpeningDriveAwayMessage(const std::string& staging);
+std::string WaitingOpeningQuestion(const std::string& staging);
+std::string OpeningWipedMessage(const std::string& staging);
 
 }  // namespace dorvane
