@@ -80,6 +80,8 @@ const std::vector<Question> Questions = {
      "YesDestroys", "No"},
     {"folder/store/FolderClose.cpp", R"(CloseNotOpenedQuestion)", "YesDestroys", "No"},
     {"folder/store/FolderClose.cpp", R"(CloseReadOnlyQuestion)", "YesDestroys", "No"},
+    {"folder/store/WaitingRecords.cpp", R"(question)", "YesDestroys",
+     "No"},  // gives up a wipe waiting for its drive
     {"folder/tools/EncryptedFilesLocation.cpp", R"(MoveQuestion)", "YesActs", "No"},
     {"folder/tools/EncryptedFilesLocation.cpp", R"(OverwriteQuestion)", "YesDestroys", "No"},
     {"folder/tools/EncryptedFilesLocation.cpp", R"(SureQuestion)", "YesDestroys", "No"},

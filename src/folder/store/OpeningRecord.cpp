@@ -114,12 +114,19 @@ bool NamesOwnStaging(const State& st, const OpeningRecordRead& r) {
             IsStagingFolderPathAt(DriveOfRecordedPath(r.staging), r.staging));
 }
 
+// Whether two identities are of one file system, told by its own id or UUID.
+bool SameFileSystem(const DriveIdentity& a, const DriveIdentity& b) {
+    return (a.fsid != 0 || !a.uuid.empty()) && a.type == b.type && a.fsid == b.fsid && a.uuid == b.uuid;
+}
+
 // Whether the record's drive is the one at its place now; the numbers of a drive renumbered since
-// (a reboot, a remount) follow it. A record of an older version names no drive: it is followed on
-// whatever is there, as before.
+// (a reboot, a remount) follow it. A drive folder made anew on the same file system is taken as
+// there: the staging folder went with the old one. A record of an older version names no drive:
+// it is followed on whatever is there, as before.
 bool FindOpeningDrive(OpeningRecordRead& r) {
     if (!r.drive) return true;
     const std::optional<DriveIdentity> now = DriveIdentityOf(DriveOfRecordedPath(r.staging));
+    if (now && !IsRecordedDrive(*r.drive, *now) && SameFileSystem(*r.drive, *now)) return true;
     if (!now || !IsRecordedDrive(*r.drive, *now)) return false;
     if (now->device == r.device || !TellsDriveApart(*r.drive)) return true;
     std::map<Identity, timespec> made;

@@ -487,7 +487,7 @@ TreeWipeOutcome WipeClosedFolder(State& st, Ui& ui, FolderUi& fui, FolderTree tr
     const std::string drive = tree.drive;
     const std::string work = NewWorkName(drive);
     WipeRecord record = MakeWipeRecord(tree, base, SettingsOf(st).ErasingStandard, work);
-    // Without it the record is read as older versions wrote it: the data file is looked for by name.
+    // Without it (the file cannot be read back now) the record is followed as older versions' are.
     record.data = ProveDataFile(JoinFolder(SettingsOf(st).PrivateFolderLocation, base + ".dat"));
     // The record holds all the wipe needs: the tree's own list of files goes before the wipe
     // makes its list under the work name, so that at most two such lists are held at once.
@@ -511,15 +511,11 @@ TreeWipeOutcome WipeClosedFolder(State& st, Ui& ui, FolderUi& fui, FolderTree tr
 
 namespace {
 
-// Whether the data file the close wrote is there, and is the one it wrote. An older version's
-// record proves nothing of it: a data file of its base in the location must be there.
-DataFileThere ClosedIntoItsFile(const State& st, const WipeRecord& record) {
-    if (record.data) return IsClosedDataFileThere(*record.data, record.base);
-    struct stat info {};
-    const std::string path = JoinFolder(SettingsOf(st).PrivateFolderLocation, record.base + ".dat");
-    if (SysLstat(path.c_str(), &info) == 0)
-        return S_ISREG(info.st_mode) ? DataFileThere::Yes : DataFileThere::No;
-    return errno == ENOENT ? DataFileThere::No : DataFileThere::Unknown;
+// Whether the data file the close wrote is there, and is the one it wrote. A record of an older
+// version, or of a close that could not read back its data file, holds no proof: it is followed as
+// it always was.
+DataFileThere ClosedIntoItsFile(const WipeRecord& record) {
+    return record.data ? IsClosedDataFileThere(*record.data, record.base) : DataFileThere::Yes;
 }
 
 // The data file of the close is not there, or is another: its plain tree is the only copy, and
@@ -531,7 +527,7 @@ std::optional<RecordedWipeEnd> GiveBackUnlessClosedInto(State& st, FolderUi& fui
     const bool underWork = work == Place::Here;
     if (!underWork && (work != Place::Elsewhere || PlaceOf(st, record.root, record, false) != Place::Here))
         return std::nullopt;
-    const DataFileThere there = ClosedIntoItsFile(st, record);
+    const DataFileThere there = ClosedIntoItsFile(record);
     if (there == DataFileThere::Yes) return std::nullopt;
     if (there == DataFileThere::Unknown) {
         TreeWipeOutcome outcome;
@@ -593,7 +589,7 @@ RecordedWipeEnd FinishOwnRecord(State& st, Ui& ui, FolderUi& fui, RecordMoment w
     try {
         // A record that proves its data file is judged by it: a marker of its base is a later
         // close's, made while this record waited for its drive.
-        if (!record->deleting && !record->data && MarkerNamesBase(st, record->base)) {
+        if (!record->deleting && MarkerNamesBase(st, record->base) && !record->data) {
             ForgetQuietly(st);
             return RecordedWipeEnd::NonePending;
         }
