@@ -80,7 +80,7 @@ std::string MayHoldPlainCopiesNote(const std::vector<std::string>& folders) {
     std::string named;
     for (const std::string& folder : folders) {
         if (folder.empty()) continue;
-        named += (named.empty() ? "" : " AND ") + VisibleName(folder);
+        named += (named.empty() ? "" : " AND ") + NameInText(folder);
     }
     if (named.empty()) return {};
     return "\n    IT POINTS TO " + named + ",\n    WHICH MAY STILL HOLD PLAIN COPIES: SEE TO THEM YOURSELF";

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/StateParts.h"
+#include "core/VisibleName.h"
 #include "platform/Clock.h"
 #include "platform/Runtime.h"
 
@@ -80,7 +81,7 @@ std::string FormatFolderName(std::string& name) {
     name = LCase(name);
     if (!name.empty()) name[0] = UCase(name.substr(0, 1))[0];
     if (name.size() > 21) return "THE";
-    return "<" + name + ">";
+    return "<" + NameInText(name) + ">";
 }
 
 std::string PluralS(long n) {

@@ -81,4 +81,20 @@ std::string VisibleName(std::string_view name) {
     return shown;
 }
 
+bool IsWellFormedUtf8(std::string_view bytes) {
+    for (std::size_t k = 0; k < bytes.size();) {
+        char32_t c = 0;
+        const std::size_t length = DecodeUtf8(bytes.substr(k), c);
+        if (length == 0) return false;
+        k += length;
+    }
+    return true;
+}
+
+std::string NameInText(std::string_view name) {
+    std::string shown = VisibleName(name);
+    if (!IsWellFormedUtf8(name)) shown += NotUtf8Mark;
+    return shown;
+}
+
 }  // namespace dorvane

@@ -4,7 +4,7 @@
 // characters, separators, characters that draw nothing, no-break spaces: the table generated from
 // the Unicode data) are written out as "<U+XXXX>", and so are the blanks at the name's end and a
 // "<" of the name that would open such a text. Everything else stays as the file system's bytes,
-// a name that is not UTF-8 included; a window that shows a name alone marks that one.
+// a name that is not UTF-8 included; the name put into a text, or a window's name alone, is marked.
 
 #include <string>
 #include <string_view>
@@ -26,5 +26,13 @@ bool OpensWrittenOutText(std::string_view text);
 
 // The name with every concealing character, its end's blanks and every such "<" written out.
 std::string VisibleName(std::string_view name);
+
+// Whether the bytes are UTF-8 throughout (no overlong forms, no surrogates, nothing past U+10FFFF).
+bool IsWellFormedUtf8(std::string_view bytes);
+
+// A name as a text or a title the engine composes carries it: written out as above, and marked
+// when it is not UTF-8, since the window shows such bytes through Windows-1252 and the name would
+// pass for the UTF-8 name it resembles. Only the engine knows where a name in a text ends.
+std::string NameInText(std::string_view name);
 
 }  // namespace dorvane

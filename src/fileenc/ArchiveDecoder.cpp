@@ -486,7 +486,7 @@ class Decoder {
     }
 
     static std::string ErrorText(const std::exception& e, const std::string& path) {
-        return "Error: " + RuntimeErrorText(ErrorNumberOf(e)) + " !\n---> " + VisibleName(path);
+        return "Error: " + RuntimeErrorText(ErrorNumberOf(e)) + " !\n---> " + NameInText(path);
     }
 
     void Refuse(const std::string& text) {
@@ -619,7 +619,7 @@ class Decoder {
             existing = GetFileTimes(target).write;
         } catch (const RuntimeError&) {
         }
-        return "Folder: " + VisibleName(outFolder_) + "\n\nReplace file:\n" +
+        return "Folder: " + NameInText(outFolder_) + "\n\nReplace file:\n" +
                DescribeArchivedFile(head.Name, existing) + "\n\nWith file:\n" +
                DescribeArchivedFile(head.Name, head.Write);
     }
@@ -642,7 +642,7 @@ class Decoder {
 
 std::string DescribeArchivedFile(const std::string& name, long long fileTime) {
     const SystemTime t = FileTimeToSystemTime(fileTime);
-    std::string text = VisibleName(Trim(name));
+    std::string text = NameInText(Trim(name));
     text += "    ";
     text += MonthName(t.month);
     text += ' ';

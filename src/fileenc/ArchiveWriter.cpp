@@ -15,6 +15,7 @@
 #include "core/ParallelBlocks.h"
 #include "core/StateParts.h"
 #include "core/Text.h"
+#include "core/VisibleName.h"
 #include "core/state/DialogExchange.h"
 #include "core/state/Lists.h"
 #include "core/state/Look.h"
@@ -370,7 +371,8 @@ class ArchiveWrite {
             Undo(e);
             ui_.SetBusy(false);
             aui_.UnlockHost(host_);
-            ui_.ShowInfoBox(EncryptionTitle, ErrorLine(ErrorNumberOf(e)) + "\n---> " + current_, true);
+            ui_.ShowInfoBox(EncryptionTitle, ErrorLine(ErrorNumberOf(e)) + "\n---> " + NameInText(current_),
+                            true);
             return ArchiveWriteResult::Failed;
         }
         if (replaced_) WipeReplacedArchive(st_, ui_, *replaced_);
@@ -396,7 +398,8 @@ class ArchiveWrite {
             }
         } catch (const std::exception& e) {
             // Every error, not only the program's own: this command tells each one with its number.
-            ui_.ShowInfoBox(EncryptionTitle, ErrorLine(ErrorNumberOf(e)) + "\n---> " + current_, true);
+            ui_.ShowInfoBox(EncryptionTitle, ErrorLine(ErrorNumberOf(e)) + "\n---> " + NameInText(current_),
+                            true);
             return ArchiveWriteResult::Failed;
         }
         return std::nullopt;

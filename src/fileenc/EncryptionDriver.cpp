@@ -86,8 +86,7 @@ bool MayReplaceArchive(State& st, Ui& ui, const std::string& typed) {
     if (!existing) return true;
     for (const std::string& input : SelectedPaths(st))
         if (IdentityOf(input) == existing) return true;
-    return ShowMessage(st, ui,
-                       "\n\n" + VisibleName(final) + " ALREADY EXISTS.\n\nDO YOU WANT TO REPLACE IT ?",
+    return ShowMessage(st, ui, "\n\n" + NameInText(final) + " ALREADY EXISTS.\n\nDO YOU WANT TO REPLACE IT ?",
                        MessageKind::YesDestroys) == Answer::Yes;
 }
 

@@ -106,7 +106,7 @@ std::string OverwriteQuestion(const std::string& folder, const std::string& targ
         existing = GetFileTimes(target).write;
     } catch (const RuntimeError&) {
     }
-    return "Folder: " + VisibleName(folder) + "\n\nReplace file:\n" +
+    return "Folder: " + NameInText(folder) + "\n\nReplace file:\n" +
            DescribeArchivedFile(head.name, existing) + "\n\nWith file:\n" +
            DescribeArchivedFile(head.name, head.times.write);
 }

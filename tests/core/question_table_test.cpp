@@ -39,7 +39,7 @@ const std::vector<Question> Questions = {
     {"fileenc/DroppedFileHandler.cpp", R"("\n\nARE YOU SURE TO ERASE SELECTED FILE" + plural + " ?")",
      "YesDestroys", "No"},
     {"fileenc/EncryptionDriver.cpp",
-     R"("\n\n" + VisibleName(final) + " ALREADY EXISTS.\n\nDO YOU WANT TO REPLACE IT ?")", "YesDestroys",
+     R"("\n\n" + NameInText(final) + " ALREADY EXISTS.\n\nDO YOU WANT TO REPLACE IT ?")", "YesDestroys",
      "No"},
     {"fileenc/EncryptionDriver.cpp", R"(EncryptionDoneQuestion(ListsOf(st).SelectedFileCount))",
      "YesDestroys", "No"},

@@ -76,6 +76,9 @@ TEST(Text, FormatFolderNameLowersInPlaceAndBracketsShortNames) {
         {"", "<>", ""},
         {"ABCDEFGHIJKLMNOPQRSTU", "<Abcdefghijklmnopqrstu>", "Abcdefghijklmnopqrstu"},  // 21
         {"ABCDEFGHIJKLMNOPQRSTUV", "THE", "Abcdefghijklmnopqrstuv"},                    // 22
+        // The name is shown as the windows show names: one that is not UTF-8 is marked.
+        {"U+0041", "<U+0041>", "U+0041"},
+        {"CAF\xC9", "<Caf\xC9 <not UTF-8>>", "Caf\xC9"},
     };
     for (const auto& c : cases) {
         std::string name = c.in;

@@ -62,6 +62,23 @@ TEST(VisibleNameTest, WritesOutWhatWouldMislead) {
     for (const auto& c : cases) EXPECT_EQ(VisibleName(c.name), c.shown) << c.shown;
 }
 
+// A name put into a text is written out as above and, when it is not UTF-8 (the window shows its
+// bytes through Windows-1252, just like a UTF-8 name it resembles), marked.
+TEST(VisibleNameTest, ANameInATextIsMarkedWhenNotUtf8) {
+    const struct {
+        const char* name;
+        const char* shown;
+    } cases[] = {
+        {"caf\xC3\xA9.txt", "caf\xC3\xA9.txt"},
+        {"caf\xE9.txt", "caf\xE9.txt <not UTF-8>"},
+        {"cut\xE2\x80.txt", "cut\xE2\x80.txt <not UTF-8>"},
+        {"surrogate\xED\xA0\x80", "surrogate\xED\xA0\x80 <not UTF-8>"},
+        {"a<U+202E> ", "a<U+003C>U+202E><U+0020>"},
+        {"x <not UTF-8>", "x <U+003C>not UTF-8>"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NameInText(c.name), c.shown) << c.shown;
+}
+
 // The window writes out what is left of the concealing characters in every text it shows: a name
 // written out here holds none, so it is written out once only.
 TEST(VisibleNameTest, WrittenOutOnceOnly) {

@@ -46,15 +46,6 @@ std::size_t Utf8SequenceLength(std::string_view bytes) {
     return length;
 }
 
-bool IsWellFormedUtf8(std::string_view bytes) {
-    for (std::size_t k = 0; k < bytes.size();) {
-        const std::size_t length = Utf8SequenceLength(bytes.substr(k));
-        if (length == 0) return false;
-        k += length;
-    }
-    return true;
-}
-
 // A byte outside UTF-8 as its Windows-1252 character; the five bytes that code page leaves
 // undefined would be unseen controls, so they show as the replacement sign.
 QChar ShownByte(unsigned char byte) {

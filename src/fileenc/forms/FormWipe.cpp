@@ -8,6 +8,7 @@
 #include "core/Messages.h"
 #include "core/StateParts.h"
 #include "core/Text.h"
+#include "core/VisibleName.h"
 #include "core/forms/StandAbove.h"
 #include "core/forms/TextBytes.h"
 #include "core/forms/WindowFramework.h"
@@ -112,7 +113,7 @@ void FormWipe::OnOkClicked() {
         if (row > lists.ListedFileCount) continue;
         const std::string& name = lists.ListedFiles[static_cast<std::size_t>(row)];
         if (IsShortcut(Trim(name))) {
-            ui_.ShowInfoBox("Dorvane", "Sorry, I cannot erase  <" + name + "> !", true);
+            ui_.ShowInfoBox("Dorvane", "Sorry, I cannot erase  <" + NameInText(name) + "> !", true);
             continue;
         }
         lists.SelectedFiles[static_cast<std::size_t>(++lists.SelectedFileCount)] = name;

@@ -184,6 +184,25 @@ class ShownNamesTest : public testing::ProgramWindowsTest<QtUi> {
         }
     }
 
+    // A name that is not UTF-8 shows through Windows-1252 just like the UTF-8 name it resembles:
+    // the question that names it marks it, as a list row does; a UTF-8 name stays as it is.
+    void aNameThatIsNotUtf8IsMarkedInAQuestion_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("UTF-8") << QByteArray("caf\xC3\xA9.txt") << QString::fromUtf8("caf\u00E9.txt    ");
+        QTest::newRow("not UTF-8") << QByteArray("caf\xE9.txt")
+                                   << QString::fromUtf8("caf\u00E9.txt <not UTF-8>    ");
+    }
+    void aNameThatIsNotUtf8IsMarkedInAQuestion() {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, shown);
+        QString title, text;
+        TakeTitleAndTextOfNextModal(title, text);
+        AskYesNoCancelBox("Confirm File Overwrite",
+                          "Replace file:\n" + DescribeArchivedFile(name.toStdString(), 0));
+        QVERIFY2(text.startsWith("Replace file:\n" + shown), qPrintable(text));
+    }
+
     void droppedFilesShowTheirNames() {
         ListsOf(state).SelectedFiles = {"", "/home/anna/" + NameOnDisk};
         ListsOf(state).SelectedFileCount = 1;
