@@ -533,7 +533,7 @@ class Decoder {
             if (present == archiveIdentity) {
                 aui_.SetHostTopmost(host_, false);
                 ui_.Beep();
-                ui_.ShowInfoBox("---> " + archiveName_,
+                ui_.ShowInfoBox("---> " + NameInText(archiveName_),
                                 "Error: Input File = Output File. Change output path !", true);
                 aui_.SetHostTopmost(host_, true);
                 failed_ = true;

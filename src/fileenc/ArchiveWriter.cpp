@@ -389,7 +389,7 @@ class ArchiveWrite {
             inputs_ = SelectedInputs(st_);
             // Never wipe or append to a file that is one of the inputs, whatever name leads to it.
             if (IsOneOfInputs(outPath_, inputs_)) {
-                ui_.ShowInfoBox("---> " + name_, "Error: Input File = Output File !", true);
+                ui_.ShowInfoBox("---> " + NameInText(name_), "Error: Input File = Output File !", true);
                 return ArchiveWriteResult::Refused;
             }
             if (kind_.Carrier && FileLength(outPath_) >= MaxArchiveStart) {

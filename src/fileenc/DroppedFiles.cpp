@@ -5,6 +5,7 @@
 #include "core/Files.h"
 #include "core/StateParts.h"
 #include "core/Text.h"
+#include "core/VisibleName.h"
 #include "core/state/DialogExchange.h"
 #include "core/state/Lists.h"
 #include "core/state/Look.h"
@@ -91,8 +92,9 @@ std::string DropListCaption(long listed, bool decoding) {
 
 std::string DropDecodeCaption(long listed, const std::string& name, long contains) {
     const std::string files = std::to_string(contains) + " file" + PluralS(contains);
-    const std::string note = name.size() > 36 ? "   ----> [ selected file contains " + files + " ]"
-                                              : "   ----> [ " + name + " contains " + files + " ]";
+    const std::string note = name.size() > 36
+                                 ? "   ----> [ selected file contains " + files + " ]"
+                                 : "   ----> [ " + NameInText(name) + " contains " + files + " ]";
     return ListCaption(listed, 1) + note + std::string(5, ' ');
 }
 

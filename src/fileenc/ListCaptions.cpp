@@ -1,6 +1,7 @@
 #include "fileenc/ListCaptions.h"
 
 #include "core/Text.h"
+#include "core/VisibleName.h"
 #include "platform/Runtime.h"
 
 namespace dorvane {
@@ -17,7 +18,7 @@ std::string ListCaption(long listed, long selected) {
 std::string DecodeListCaption(long listed, const std::string& name, long contains) {
     const std::string count = std::to_string(contains);
     if (name.size() > 36) return ListCaption(listed, 1) + "   ----> [ selected file contains " + count + " ]";
-    return ListCaption(listed, 1) + "   ----> [ " + name + " contains " + count + " ]";
+    return ListCaption(listed, 1) + "   ----> [ " + NameInText(name) + " contains " + count + " ]";
 }
 
 std::string WipeListCaption(long listed, long selected) {

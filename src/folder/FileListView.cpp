@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/Text.h"
+#include "core/VisibleName.h"
 
 namespace dorvane {
 
@@ -188,8 +189,8 @@ FileListLayout LayOutFileList(const FileListCells& list, int rowCount, const Mea
 
 std::string FileListSummary(const FileListCells& list, int rowCount) {
     std::string total = std::to_string(list.FileListTotalBytes);
-    return "Private Folder <" + list.FileListFolderName + "> :   " + std::to_string(rowCount) + " file" +
-           PluralS(rowCount) + "  -  " + FormatThousands(total) + " bytes";
+    return "Private Folder <" + NameInText(list.FileListFolderName) + "> :   " + std::to_string(rowCount) +
+           " file" + PluralS(rowCount) + "  -  " + FormatThousands(total) + " bytes";
 }
 
 std::string FileListSelectionStatus(int selected) {

@@ -67,8 +67,8 @@ bool OpensWrittenOutText(const QList<uint>& chars, qsizetype at) {
 
 // The text with every character that would hide or disguise a name written out; the line breaks
 // and tabs the program's own texts are laid out with stay. In a name alone, a "<" that would open
-// a written-out character is written out too: in a text, the names the engine put there were
-// written out by it already.
+// a written-out character is written out too: in a text or a title, the names the engine put
+// there were written out by it already.
 QString WithConcealingWrittenOut(const QString& text, bool keepLayout, bool nameAlone) {
     QString shown;
     shown.reserve(text.size());
@@ -128,7 +128,9 @@ QString ShownFileNameToQString(std::string_view name) {
 }
 
 QString WindowTitleText(std::string_view bytes) {
-    const QString title = ShownNameToQString(bytes);
+    // A title is a text of one line: the names in it were written out by the engine, and the
+    // program's own "<" before a name stays as it is.
+    const QString title = WithConcealingWrittenOut(BytesAsShown(bytes), false, false);
     return title.trimmed().isEmpty() ? QStringLiteral("Dorvane") : title;
 }
 

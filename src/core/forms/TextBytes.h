@@ -20,14 +20,16 @@ QString BytesToQString(std::string_view bytes);
 // zero-width characters) are written out as "<U+202E>", all but the line breaks and tabs the
 // program's own texts are laid out with.
 QString ShownTextToQString(std::string_view bytes);
-// A name alone, or a text of one line (a list row, a title), shown as above with its line breaks
-// and tabs written out too: a row is one name.
+// A name alone, or a row of one line, shown as above with its line breaks and tabs written out
+// too, and a "<" that would open a written-out character written out: a row is one name.
 QString ShownNameToQString(std::string_view name);
 // A file's name alone, as a list row shows it: as above, and also blanks at its end written out,
 // and a name that is not UTF-8 (some of its bytes shown through Windows-1252) marked " <not UTF-8>".
 QString ShownFileNameToQString(std::string_view name);
-// A window's title, shown as a name; the program's name where the window has none to show, which the
-// window system would otherwise make up from the program file's name.
+// A window's title, a text of one line: shown as a text with its line breaks and tabs written out
+// (the engine wrote out the names in it, so the program's own "<" before a name stays); the
+// program's name where the window has none to show, which the window system would otherwise make
+// up from the program file's name.
 QString WindowTitleText(std::string_view bytes);
 // The bytes of a text; false (and out untouched) when a character has no Windows-1252 byte.
 bool QStringToBytes(const QString& text, std::string& out);

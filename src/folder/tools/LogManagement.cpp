@@ -6,6 +6,7 @@
 #include "core/Logs.h"
 #include "core/Messages.h"
 #include "core/StateParts.h"
+#include "core/VisibleName.h"
 #include "core/state/DialogExchange.h"
 #include "core/state/PasswordKeySet.h"
 #include "core/state/Paths.h"
@@ -104,7 +105,7 @@ std::vector<std::string> ReadLogLines(const std::string& path) {
 
 std::string LogViewerCaption(std::string_view base) {
     std::string caption = "--->  ";
-    caption += base;
+    caption += NameInText(base);
     caption += ".log";
     return caption;
 }

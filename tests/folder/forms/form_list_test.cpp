@@ -150,6 +150,27 @@ class FormListTest : public QObject {
         form.OnCancelClicked();
     }
 
+    // The folder's name in the title stands between the program's own "<" and ">": only what is in
+    // the name is written out, never that "<", and a name that is not UTF-8 is marked.
+    void theTitleShowsTheFolderNameAsItIs() {
+        const struct {
+            const char* folder;
+            const char* shown;
+        } cases[] = {{"U+0041", "<U+0041>"},
+                     {"a<U+202E>", "<a<U+003C>U+202E>>"},
+                     {"a\xE2\x80\xAE", "<a<U+202E>>"},
+                     {"Caf\xE9", "<Caf\u00E9 <not UTF-8>>"}};
+        for (const auto& c : cases) {
+            state.FileList.FileListFolderName = c.folder;
+            FormList form(state, ui, picker);
+            const QString title = form.windowTitle();
+            QVERIFY2(
+                title.startsWith(QString::fromUtf8("Private Folder ") + QString::fromUtf8(c.shown) + " :"),
+                qPrintable(title));
+            form.OnCancelClicked();
+        }
+    }
+
     void eachColumnSortedTwice() {
         FormList form(state, ui, picker);
         struct Step {
