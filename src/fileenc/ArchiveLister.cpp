@@ -7,6 +7,7 @@
 #include "core/Messages.h"
 #include "core/StateParts.h"
 #include "core/Text.h"
+#include "core/VisibleName.h"
 #include "core/state/DialogExchange.h"
 #include "core/state/Lists.h"
 #include "core/state/Look.h"
@@ -36,7 +37,7 @@ bool IsCutShortArchiveIn(const State& st, const std::string& folder, const std::
 std::string CutShortArchivesMessage(const std::vector<std::string>& names) {
     std::string text = names.size() == 1 ? "\n\nTHIS ARCHIVE IS DAMAGED (CUT SHORT):\n"
                                          : "\n\nTHESE ARCHIVES ARE DAMAGED (CUT SHORT):\n";
-    for (const std::string& name : names) text += "\n" + name;
+    for (const std::string& name : names) text += "\n" + NameInText(name);
     return text;
 }
 

@@ -54,7 +54,7 @@ DropCheck CheckDroppedFiles(State& st, std::string* refusedName) {
 }
 
 std::string DroppedLinkText(const std::string& path) {
-    return "\nLINKS ARE NOT TAKEN !\n\n\"" + path.substr(path.rfind('/') + 1) + "\" IS A LINK";
+    return "\nLINKS ARE NOT TAKEN !\n\n\"" + NameInText(path.substr(path.rfind('/') + 1)) + "\" IS A LINK";
 }
 
 std::string ChooseCaption(long count) {

@@ -16,6 +16,7 @@
 #include "core/ParallelBlocks.h"
 #include "core/StateParts.h"
 #include "core/Text.h"
+#include "core/VisibleName.h"
 #include "core/state/Look.h"
 #include "core/state/Settings.h"
 #include "fileenc/BatchFlush.h"
@@ -84,8 +85,9 @@ int SettleWaitMs(int erasingStandard) {
 
 void ReportAccessDenied(State& st, Ui& ui, const std::string& path) {
     ui.SetBusy(false);
-    ShowMessage(st, ui,
-                "\n---> " + path + "\nACCESS DENIED.\nREAD ONLY DEVICE OR FILE OPEN BY ANOTHER PROGRAM.");
+    ShowMessage(
+        st, ui,
+        "\n---> " + NameInText(path) + "\nACCESS DENIED.\nREAD ONLY DEVICE OR FILE OPEN BY ANOTHER PROGRAM.");
     ui.SetBusy(true);  // the callers are in the middle of a long operation
 }
 

@@ -13,6 +13,7 @@
 #include "core/LongWork.h"
 #include "core/StateParts.h"
 #include "core/Text.h"
+#include "core/VisibleName.h"
 #include "core/state/PasswordKeySet.h"
 #include "core/state/Process.h"
 #include "core/state/Settings.h"
@@ -39,7 +40,7 @@ std::string NewFolderLabel(const State& st) {
 }
 
 std::string FolderExistsAlreadyMessage(const std::string& folder) {
-    return "\n\nERROR:  <" + folder + " >  FOLDER EXISTS ALREADY !";
+    return "\n\nERROR:  <" + NameInText(folder) + " >  FOLDER EXISTS ALREADY !";
 }
 
 std::string FolderCreatedMessage(const State& st, const std::string& name) {

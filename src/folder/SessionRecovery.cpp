@@ -10,6 +10,7 @@
 #include "core/RecordPaths.h"
 #include "core/RecordsAside.h"
 #include "core/StateParts.h"
+#include "core/VisibleName.h"
 #include "core/state/FolderState.h"
 #include "core/state/Lists.h"
 #include "core/state/PasswordKeySet.h"
@@ -36,7 +37,7 @@ const char* const RecoverEmptySessionQuestion =
     "\n\nWARNING: SELECTED FILE IS EMPTY !  DO YOU WANT TO PROCEED ?";
 
 std::string DeleteSessionQuestion(const std::string& name) {
-    return "\n--> " + name + "\n\nARE YOU SURE YOU WANT TO DELETE THIS SESSION ?";
+    return "\n--> " + NameInText(name) + "\n\nARE YOU SURE YOU WANT TO DELETE THIS SESSION ?";
 }
 
 std::string SessionSwapFailedMessage(const std::exception& error) {

@@ -9,6 +9,7 @@
 #include "core/RecordPaths.h"
 #include "core/RecordsAside.h"
 #include "core/StateParts.h"
+#include "core/VisibleName.h"
 #include "core/state/Settings.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -56,12 +57,12 @@ void FinishInterruptedRestores(State& st, Ui& ui) {
     std::string text;
     if (!finished.empty()) {
         text += "\nA RESTORE OF A BACKUP WAS STOPPED BEFORE ITS END.\nIT HAS BEEN FINISHED NOW:\n";
-        for (const std::string& path : finished) text += "\n" + path;
+        for (const std::string& path : finished) text += "\n" + NameInText(path);
         text += "\n";
     }
     if (!failed.empty()) {
         text += "\nA RESTORED FILE COULD NOT BE PUT IN PLACE NOW:\n";
-        for (const std::string& path : failed) text += "\n" + path;
+        for (const std::string& path : failed) text += "\n" + NameInText(path);
         text += "\n\nIT WILL BE TRIED AGAIN AT THE NEXT START OF Dorvane.";
     }
     ShowMessage(st, ui, text);

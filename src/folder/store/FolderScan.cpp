@@ -12,6 +12,7 @@
 
 #include "core/EventPacer.h"
 #include "core/StateParts.h"
+#include "core/VisibleName.h"
 #include "core/state/Look.h"
 #include "core/state/Paths.h"
 #include "platform/Attributes.h"
@@ -195,7 +196,7 @@ class Scanner {
 }  // namespace
 
 std::string ScanRefusalMessage(const std::string& path) {
-    return "\nSORRY:  Dorvane CANNOT STORE\n" + path +
+    return "\nSORRY:  Dorvane CANNOT STORE\n" + NameInText(path) +
            "\n\n(LINK, DEVICE, MOUNT POINT, UNREADABLE FILE OR NAME WITH \\)";
 }
 

@@ -19,6 +19,7 @@
 #include "core/Messages.h"
 #include "core/StateParts.h"
 #include "core/Text.h"
+#include "core/VisibleName.h"
 #include "core/WaitWindow.h"
 #include "core/state/DialogExchange.h"
 #include "core/state/Paths.h"
@@ -51,14 +52,14 @@ std::string GiveUpLines(const std::string& folder, const char* separator) {
     const std::string s = separator;
     return "Dorvane has recorded that you tried 10 times unsuccessfully!" + s +
            "Sorry, YOU MUST DELETE OPEN FOLDER MANUALLY (e.g. by Explorer)." + s +
-           "NAME OF FOLDER TO DELETE: --> " + folder + s + "Now Dorvane stops." + s +
+           "NAME OF FOLDER TO DELETE: --> " + NameInText(folder) + s + "Now Dorvane stops." + s +
            "Notice: this message has been just copied to clipboard.";
 }
 
 std::string NamedUpToTen(const std::vector<std::string>& paths) {
     constexpr std::size_t Shown = 10;
     std::string text;
-    for (std::size_t i = 0; i < paths.size() && i < Shown; ++i) text += paths[i] + "\n";
+    for (std::size_t i = 0; i < paths.size() && i < Shown; ++i) text += NameInText(paths[i]) + "\n";
     if (paths.size() > Shown) text += "and " + std::to_string(paths.size() - Shown) + " more\n";
     return text;
 }
@@ -70,8 +71,8 @@ std::string UnwipedFilesMessage(const std::vector<std::string>& paths) {
 }
 
 std::string ChangedFilesMessage(const std::string& folder) {
-    return "\n\nWARNING:  FILES CHANGED WHILE CLOSING ARE NOT STORED !\n\nTHEY ARE LEFT IN " + folder +
-           "\nCOPY THEM ELSEWHERE, THEN DELETE THAT FOLDER.";
+    return "\n\nWARNING:  FILES CHANGED WHILE CLOSING ARE NOT STORED !\n\nTHEY ARE LEFT IN " +
+           NameInText(folder) + "\nCOPY THEM ELSEWHERE, THEN DELETE THAT FOLDER.";
 }
 
 std::string UnstoredFolderName(const std::string& home, int number) {

@@ -18,6 +18,7 @@
 #include "core/RecordPaths.h"
 #include "core/RecordsAside.h"
 #include "core/StateParts.h"
+#include "core/VisibleName.h"
 #include "core/state/Paths.h"
 #include "folder/store/FolderDialogs.h"
 #include "folder/store/FolderScan.h"
@@ -222,7 +223,8 @@ bool WipeMadeFiles(State& st, Ui& ui, FolderUi& fui, const std::string& staging,
 std::string OpeningRemnantMessage(const std::string& staging, const std::vector<std::string>& left) {
     return "\nTHE LAST OPENING OF A FOLDER WAS INTERRUPTED:\nWHAT IT HAD WRITTEN IS WIPED.\n\n"
            "FILES IT DID NOT WRITE ARE LEFT IN " +
-           staging + ":\n\n" + NamedUpToTen(left) + "\nCOPY THEM ELSEWHERE, THEN DELETE THAT FOLDER.";
+           NameInText(staging) + ":\n\n" + NamedUpToTen(left) +
+           "\nCOPY THEM ELSEWHERE, THEN DELETE THAT FOLDER.";
 }
 
 namespace {
@@ -230,7 +232,7 @@ namespace {
 constexpr const char* GiveUpLine = "WILL THAT DRIVE NEVER BE BACK ? THEN GIVE THIS WIPE UP:\n";
 
 std::string OpeningAwayText(const std::string& staging) {
-    return "\nTHE LAST OPENING OF A FOLDER WAS INTERRUPTED:\nWHAT IT HAD WRITTEN IN " + staging +
+    return "\nTHE LAST OPENING OF A FOLDER WAS INTERRUPTED:\nWHAT IT HAD WRITTEN IN " + NameInText(staging) +
            " IS NOT WIPED YET:\nTHE DRIVE IT IS ON IS NOT THERE NOW\n"
            "(NOT MOUNTED, OR ANOTHER DRIVE IS IN ITS PLACE).";
 }
@@ -243,11 +245,11 @@ std::string OpeningDriveAwayMessage(const std::string& staging) {
 
 std::string WaitingOpeningQuestion(const std::string& staging) {
     return OpeningAwayText(staging) + "\nIT IS WIPED WHEN THAT DRIVE IS BACK.\n\n" + GiveUpLine +
-           "WHAT IS LEFT IN " + staging + " WILL STAY THERE, UNWIPED.\n\nGIVE IT UP ?";
+           "WHAT IS LEFT IN " + NameInText(staging) + " WILL STAY THERE, UNWIPED.\n\nGIVE IT UP ?";
 }
 
 std::string OpeningWipedMessage(const std::string& staging) {
-    return "\nTHE LAST OPENING OF A FOLDER WAS INTERRUPTED:\nWHAT IT HAD WRITTEN IN " + staging +
+    return "\nTHE LAST OPENING OF A FOLDER WAS INTERRUPTED:\nWHAT IT HAD WRITTEN IN " + NameInText(staging) +
            " IS NOW WIPED.";
 }
 

@@ -18,6 +18,7 @@
 #include "core/Messages.h"
 #include "core/RecordsAside.h"
 #include "core/StateParts.h"
+#include "core/VisibleName.h"
 #include "core/state/Paths.h"
 #include "core/state/Settings.h"
 #include "folder/store/FolderDialogs.h"
@@ -300,8 +301,9 @@ void ShowFinished(State& st, FolderUi& fui, const WipeRecord& record, const Tree
 
 std::string FinishedDeletionMessage(const std::string& folder, const std::string& left) {
     if (left.empty())
-        return "\nTHE LAST DELETION OF A FOLDER HAS NOW BEEN FINISHED:\nTHE FOLDER " + folder + " IS WIPED.";
-    return "\nTHE LAST DELETION OF A FOLDER COULD NOT BE FINISHED:\n" + left +
+        return "\nTHE LAST DELETION OF A FOLDER HAS NOW BEEN FINISHED:\nTHE FOLDER " + NameInText(folder) +
+               " IS WIPED.";
+    return "\nTHE LAST DELETION OF A FOLDER COULD NOT BE FINISHED:\n" + NameInText(left) +
            " IS STILL ON DISK DRIVE.\n\nDorvane WILL TRY AGAIN AT ITS NEXT START.";
 }
 
@@ -311,9 +313,9 @@ namespace {
 std::string DriveAwayText(const std::string& folder, bool deleting) {
     const std::string away = " IS NOT THERE NOW\n(NOT MOUNTED, OR ANOTHER DRIVE IS IN ITS PLACE)";
     if (deleting)
-        return "\nTHE LAST DELETION OF A FOLDER COULD NOT BE FINISHED:\nTHE DRIVE OF THE FOLDER " + folder +
-               away + ".";
-    return "\nTHE LAST CLOSING PROCEDURE COULD NOT BE FINISHED:\nTHE FOLDER " + folder +
+        return "\nTHE LAST DELETION OF A FOLDER COULD NOT BE FINISHED:\nTHE DRIVE OF THE FOLDER " +
+               NameInText(folder) + away + ".";
+    return "\nTHE LAST CLOSING PROCEDURE COULD NOT BE FINISHED:\nTHE FOLDER " + NameInText(folder) +
            " IS CLOSED INTO ITS PRIVATE FOLDER FILE,\nBUT THE DRIVE IT WAS ON" + away +
            ":\nITS PLAIN COPY ON THAT DRIVE IS NOT WIPED YET.";
 }
@@ -326,30 +328,30 @@ std::string DriveAwayMessage(const std::string& folder, bool deleting) {
 
 std::string WaitingWipeQuestion(const std::string& folder, const std::string& work, bool deleting) {
     return DriveAwayText(folder, deleting) + "\nIT IS WIPED WHEN THAT DRIVE IS BACK.\n\n" +
-           "WILL THAT DRIVE NEVER BE BACK ? THEN GIVE THIS WIPE UP:\nWHAT IS LEFT IN " + folder + "\nOR IN " +
-           work + " WILL STAY THERE, UNWIPED.\n\nGIVE IT UP ?";
+           "WILL THAT DRIVE NEVER BE BACK ? THEN GIVE THIS WIPE UP:\nWHAT IS LEFT IN " + NameInText(folder) +
+           "\nOR IN " + NameInText(work) + " WILL STAY THERE, UNWIPED.\n\nGIVE IT UP ?";
 }
 
 std::string NotClosedIntoItsFileMessage(const std::string& folder, const std::string& leftIn) {
     return "\nTHE LAST CLOSING PROCEDURE COULD NOT BE FINISHED:\nTHE PRIVATE FOLDER FILE THE FOLDER " +
-           folder + " WAS CLOSED INTO\nIS NOT THERE NOW, OR ANOTHER FILE IS IN ITS PLACE,\n" +
-           "SO ITS PLAIN COPY IS NOT WIPED:\nIT IS LEFT IN " + leftIn + ".";
+           NameInText(folder) + " WAS CLOSED INTO\nIS NOT THERE NOW, OR ANOTHER FILE IS IN ITS PLACE,\n" +
+           "SO ITS PLAIN COPY IS NOT WIPED:\nIT IS LEFT IN " + NameInText(leftIn) + ".";
 }
 
 std::string OtherFolderAtItsPathMessage(const std::string& folder) {
-    return "\nTHE LAST CLOSING PROCEDURE HAS NOW BEEN ENDED:\nTHE FOLDER " + folder +
+    return "\nTHE LAST CLOSING PROCEDURE HAS NOW BEEN ENDED:\nTHE FOLDER " + NameInText(folder) +
            " IS CLOSED INTO ITS PRIVATE FOLDER FILE,\n" +
            "BUT ITS PLAIN COPY IS NOT WHERE IT WAS LEFT, SO NOTHING HAS BEEN WIPED:\nTHE FOLDER NOW AT " +
-           folder + " IS ANOTHER ONE, LEFT AS IT IS.";
+           NameInText(folder) + " IS ANOTHER ONE, LEFT AS IT IS.";
 }
 
 std::string UnprovedDeletionMessage(const std::string& folder) {
-    return "\nTHE LAST DELETION OF A FOLDER WAS NOT FINISHED:\nTHE FOLDER " + folder +
+    return "\nTHE LAST DELETION OF A FOLDER WAS NOT FINISHED:\nTHE FOLDER " + NameInText(folder) +
            " IS STILL ON DISK DRIVE.";
 }
 
 std::string UnreadableWipeRecordMessage(const std::string& path) {
-    return "\nTHE LAST CLOSING PROCEDURE COULD NOT BE FINISHED:\nITS RECORD " + path +
+    return "\nTHE LAST CLOSING PROCEDURE COULD NOT BE FINISHED:\nITS RECORD " + NameInText(path) +
            " CANNOT BE READ NOW.\n\nDorvane WILL TRY AGAIN AT ITS NEXT START.";
 }
 
@@ -365,16 +367,16 @@ std::string FinishedWipeMessage(const std::string& folder, const std::vector<std
                                 const std::string& leftIn, const std::vector<std::string>& left) {
     std::string text;
     if (unwiped.empty()) {
-        text = "\nTHE LAST CLOSING PROCEDURE HAS NOW BEEN FINISHED:\nTHE FOLDER " + folder +
+        text = "\nTHE LAST CLOSING PROCEDURE HAS NOW BEEN FINISHED:\nTHE FOLDER " + NameInText(folder) +
                " IS CLOSED INTO ITS PRIVATE FOLDER FILE,\nAND ITS PLAIN COPY IS WIPED.";
     } else {
-        text = "\nTHE LAST CLOSING PROCEDURE COULD NOT BE FINISHED:\nTHE FOLDER " + folder +
+        text = "\nTHE LAST CLOSING PROCEDURE COULD NOT BE FINISHED:\nTHE FOLDER " + NameInText(folder) +
                " IS CLOSED INTO ITS PRIVATE FOLDER FILE,\nBUT THESE PLAIN FILES COULD NOT BE WIPED:\n\n" +
                NamedUpToTen(unwiped) + "\nDorvane WILL TRY AGAIN AT ITS NEXT START.";
     }
     if (!left.empty())
-        text += "\n\nFILES CHANGED WHILE CLOSING ARE NOT STORED !\nTHEY ARE LEFT IN " + leftIn + ":\n\n" +
-                NamedUpToTen(left) + "\nCOPY THEM ELSEWHERE, THEN DELETE THAT FOLDER.";
+        text += "\n\nFILES CHANGED WHILE CLOSING ARE NOT STORED !\nTHEY ARE LEFT IN " + NameInText(leftIn) +
+                ":\n\n" + NamedUpToTen(left) + "\nCOPY THEM ELSEWHERE, THEN DELETE THAT FOLDER.";
     return text;
 }
 

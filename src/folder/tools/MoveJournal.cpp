@@ -15,6 +15,7 @@
 #include "core/RecordPaths.h"
 #include "core/RecordsAside.h"
 #include "core/StateParts.h"
+#include "core/VisibleName.h"
 #include "core/state/Paths.h"
 #include "core/state/Settings.h"
 #include "platform/CopyBetween.h"
@@ -306,12 +307,12 @@ void FinishInterruptedMove(State& st, Ui& ui) {
     std::string text = FinishedText;
     if (!moved.empty()) {
         text += "\nMOVED NOW FROM " + move.from + "\nTO " + move.to + ":\n";
-        for (const std::string& name : moved) text += "\n" + name;
+        for (const std::string& name : moved) text += "\n" + NameInText(name);
         text += "\n";
     }
     if (!left.empty()) {
         text += NotMovedText;
-        for (const std::string& name : left) text += "\n" + name;
+        for (const std::string& name : left) text += "\n" + NameInText(name);
     }
     ShowMessage(st, ui, text);
 }
