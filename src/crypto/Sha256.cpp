@@ -1,5 +1,6 @@
 #include "crypto/Sha256.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -49,23 +50,42 @@ void Compress(std::array<std::uint32_t, 8>& hash, const unsigned char* block) {
 }  // namespace
 
 std::string Sha256(std::string_view bytes) {
-    std::array<std::uint32_t, 8> hash = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                                         0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+    Sha256Digest digest;
+    digest.Add(bytes);
+    return digest.Finish();
+}
+
+void Sha256Digest::Add(std::string_view bytes) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    std::size_t whole = bytes.size() - bytes.size() % 64;
-    for (std::size_t at = 0; at < whole; at += 64) Compress(hash, data + at);
+    std::size_t left = bytes.size();
+    length_ += left;
+    if (held_ > 0) {
+        const std::size_t taken = std::min(left, block_.size() - held_);
+        std::copy(data, data + taken, block_.begin() + static_cast<std::ptrdiff_t>(held_));
+        held_ += taken;
+        data += taken;
+        left -= taken;
+        if (held_ < block_.size()) return;
+        Compress(hash_, block_.data());
+        held_ = 0;
+    }
+    for (; left >= block_.size(); data += block_.size(), left -= block_.size()) Compress(hash_, data);
+    std::copy(data, data + left, block_.begin());
+    held_ = left;
+}
+
+std::string Sha256Digest::Finish() {
     // The last bytes, a 1 bit, zeros and the length in bits, in one or two blocks.
     std::array<unsigned char, 128> tail{};
-    const std::size_t rest = bytes.size() - whole;
-    for (std::size_t i = 0; i < rest; ++i) tail[i] = data[whole + i];
-    tail[rest] = 0x80;
-    const std::size_t tailLength = rest < 56 ? 64 : 128;
-    const std::uint64_t bits = static_cast<std::uint64_t>(bytes.size()) * 8;
+    std::copy(block_.begin(), block_.begin() + static_cast<std::ptrdiff_t>(held_), tail.begin());
+    tail[held_] = 0x80;
+    const std::size_t tailLength = held_ < 56 ? 64 : 128;
+    const std::uint64_t bits = length_ * 8;
     for (int i = 0; i < 8; ++i) tail[tailLength - 1 - i] = static_cast<unsigned char>(bits >> (8 * i));
-    Compress(hash, tail.data());
-    if (tailLength == 128) Compress(hash, tail.data() + 64);
+    Compress(hash_, tail.data());
+    if (tailLength == 128) Compress(hash_, tail.data() + 64);
     std::string digest(32, '\0');
-    for (int i = 0; i < 32; ++i) digest[i] = static_cast<char>(hash[i / 4] >> (24 - 8 * (i % 4)));
+    for (int i = 0; i < 32; ++i) digest[i] = static_cast<char>(hash_[i / 4] >> (24 - 8 * (i % 4)));
     return digest;
 }
 

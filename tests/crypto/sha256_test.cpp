@@ -39,5 +39,22 @@ TEST(Sha256Test, GivesThePublishedDigests) {
     for (const auto& c : cases) EXPECT_EQ(Hex(Sha256(c.bytes)), c.digest) << c.bytes.size() << " bytes";
 }
 
+// Pieces that end inside a block, on its boundary and across several blocks give the digest of
+// the whole.
+TEST(Sha256Test, PiecesGiveTheDigestOfTheWhole) {
+    std::string bytes;
+    for (int i = 0; i < 1000; ++i) bytes += static_cast<char>(i * 7 + i / 256);
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{55}, std::size_t{64},
+                                    std::size_t{65}, std::size_t{130}, std::size_t{999}}) {
+        Sha256Digest digest;
+        digest.Add("");
+        for (std::size_t at = 0; at < bytes.size(); at += piece)
+            digest.Add(std::string_view(bytes).substr(at, piece));
+        EXPECT_EQ(Hex(digest.Finish()), Hex(Sha256(bytes))) << "pieces of " << piece;
+    }
+    Sha256Digest none;
+    EXPECT_EQ(Hex(none.Finish()), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+}
+
 }  // namespace
 }  // namespace dorvane

@@ -41,19 +41,35 @@ std::optional<std::string> Fingerprint(const std::string& dataFile, const Folder
           static_cast<std::uint64_t>(info.st_size), static_cast<std::uint64_t>(info.st_mtim.tv_sec),
           static_cast<std::uint64_t>(info.st_mtim.tv_nsec)})
         AppendNumber(data, number);
-    std::string walk;
-    for (const std::string& dir : tree.dirs) AppendRecordField(walk, dir);
+    // The walk's fields go to the digest a piece at a time, never gathered in one string: for a tree
+    // of many files that string would be fresh memory of the tree's size, paid for page by page.
+    constexpr std::size_t Piece = 1 << 16;
+    Sha256Digest walk;
+    std::string piece;
+    piece.reserve(Piece + 512);
+    const auto handOver = [&](bool last) {
+        if (!last && piece.size() < Piece) return;
+        walk.Add(piece);
+        piece.clear();
+    };
+    for (const std::string& dir : tree.dirs) {
+        AppendRecordField(piece, dir);
+        handOver(false);
+    }
+    std::string numbers;
     for (const FolderTreeFile& file : tree.files) {
-        AppendRecordField(walk, file.path);
-        std::string numbers;
+        AppendRecordField(piece, file.path);
+        numbers.clear();
         for (const std::uint64_t number :
              {static_cast<std::uint64_t>(file.size), file.device, file.inode,
               static_cast<std::uint64_t>(file.mtime.tv_sec), static_cast<std::uint64_t>(file.mtime.tv_nsec)})
             AppendNumber(numbers, number);
-        AppendRecordField(walk, numbers);
+        AppendRecordField(piece, numbers);
+        handOver(false);
     }
+    handOver(true);
     std::string digest;
-    for (const unsigned char byte : Sha256(walk)) {
+    for (const unsigned char byte : walk.Finish()) {
         static const char hex[] = "0123456789abcdef";
         digest += hex[byte >> 4];
         digest += hex[byte & 15];
