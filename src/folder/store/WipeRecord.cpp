@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <exception>
+#include <iterator>
 #include <sstream>
 #include <unordered_map>
 
@@ -31,16 +33,27 @@ constexpr std::size_t MaxRecordSize = std::size_t{1} << 31;
 // Paths are bytes, newlines included: written in hexadecimal.
 constexpr const char* HexDigits = "0123456789abcdef";
 
-std::string Hex(const std::string& bytes) {
-    std::string out;
-    out.reserve(bytes.size() * 2 + 1);
+void AppendHex(std::string& out, const std::string& bytes) {
     out += '=';  // never an empty field
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
         out += HexDigits[b >> 4];
         out += HexDigits[b & 15];
     }
+}
+
+std::string Hex(const std::string& bytes) {
+    std::string out;
+    out.reserve(bytes.size() * 2 + 1);
+    AppendHex(out, bytes);
     return out;
+}
+
+template <typename Number>
+void AppendNumber(std::string& out, Number number) {
+    char digits[24];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+    out.append(digits, end);
 }
 
 int HexValue(char c) {
@@ -76,9 +89,30 @@ bool IsZero(const timespec& t) {
 
 // A birth time is written after a line's older fields, which older versions read alone, and only
 // where there is one.
-std::string BirthFields(const timespec& birth) {
-    if (IsZero(birth)) return {};
-    return ' ' + std::to_string(birth.tv_sec) + ' ' + std::to_string(birth.tv_nsec);
+void AppendBirthFields(std::string& out, const timespec& birth) {
+    if (IsZero(birth)) return;
+    out += ' ';
+    AppendNumber(out, birth.tv_sec);
+    out += ' ';
+    AppendNumber(out, birth.tv_nsec);
+}
+
+// The line of one file, as WipeRecordFileLine gives it.
+void AppendFileLine(std::string& out, const WipeRecordFile& f) {
+    out += "file ";
+    AppendHex(out, f.relative);
+    out += ' ';
+    AppendNumber(out, f.device);
+    out += ' ';
+    AppendNumber(out, f.inode);
+    out += ' ';
+    AppendNumber(out, f.size);
+    out += ' ';
+    AppendNumber(out, f.mtime.tv_sec);
+    out += ' ';
+    AppendNumber(out, f.mtime.tv_nsec);
+    AppendBirthFields(out, f.birth);
+    out += '\n';
 }
 
 // The birth time after a line's older fields, if any; false for one cut in two.
@@ -127,21 +161,43 @@ bool ReadData(std::istringstream& fields, ClosedDataFile& d) {
     return true;
 }
 
+// Appended to one string sized ahead: a record lists every file of a folder, and a string that
+// grows is copied into fresh memory each time it doubles.
 std::string Text(const WipeRecord& r) {
-    std::ostringstream out;
-    out << Heading << '\n'
-        << "base " << Hex(r.base) << '\n'
-        << "standard " << r.standard << '\n'
-        << "root " << Hex(r.root) << ' ' << r.device << ' ' << r.inode << BirthFields(r.birth) << '\n'
-        << "work " << Hex(r.work) << '\n';
-    if (r.drive) out << DriveLine(*r.drive);
-    if (r.data) out << DataLine(*r.data);
-    if (r.deleting) out << "deleting\n";
-    for (const WipeRecordDir& d : r.dirs)
-        out << "dir " << Hex(d.relative) << ' ' << d.inode << BirthFields(d.birth) << '\n';
-    for (const WipeRecordFile& f : r.files) out << WipeRecordFileLine(f);
-    out << "end\n";
-    return out.str();
+    std::size_t size = 512 + 2 * (r.root.size() + r.work.size() + r.base.size());
+    for (const WipeRecordDir& d : r.dirs) size += 64 + 2 * d.relative.size();
+    for (const WipeRecordFile& f : r.files) size += 128 + 2 * f.relative.size();
+    std::string out;
+    out.reserve(size);
+    out += Heading;
+    out += "\nbase ";
+    AppendHex(out, r.base);
+    out += "\nstandard ";
+    AppendNumber(out, r.standard);
+    out += "\nroot ";
+    AppendHex(out, r.root);
+    out += ' ';
+    AppendNumber(out, r.device);
+    out += ' ';
+    AppendNumber(out, r.inode);
+    AppendBirthFields(out, r.birth);
+    out += "\nwork ";
+    AppendHex(out, r.work);
+    out += '\n';
+    if (r.drive) out += DriveLine(*r.drive);
+    if (r.data) out += DataLine(*r.data);
+    if (r.deleting) out += "deleting\n";
+    for (const WipeRecordDir& d : r.dirs) {
+        out += "dir ";
+        AppendHex(out, d.relative);
+        out += ' ';
+        AppendNumber(out, d.inode);
+        AppendBirthFields(out, d.birth);
+        out += '\n';
+    }
+    for (const WipeRecordFile& f : r.files) AppendFileLine(out, f);
+    out += "end\n";
+    return out;
 }
 
 std::optional<WipeRecord> Parse(const std::string& text) {
@@ -248,9 +304,9 @@ std::string DriveOfRecordedPath(const std::string& path) {
 }
 
 std::string WipeRecordFileLine(const WipeRecordFile& f) {
-    return "file " + Hex(f.relative) + ' ' + std::to_string(f.device) + ' ' + std::to_string(f.inode) + ' ' +
-           std::to_string(f.size) + ' ' + std::to_string(f.mtime.tv_sec) + ' ' +
-           std::to_string(f.mtime.tv_nsec) + BirthFields(f.birth) + '\n';
+    std::string line;
+    AppendFileLine(line, f);
+    return line;
 }
 
 std::optional<WipeRecordFile> ParseWipeRecordFileLine(const std::string& line) {
