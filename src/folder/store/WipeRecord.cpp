@@ -333,6 +333,8 @@ WipeRecord MakeWipeRecord(const FolderTree& tree, const std::string& base, int s
     errno = 0;
     r.drive = DriveIdentityOf(tree.drive);
     if (!r.drive) ThrowErrno(errno != 0 ? errno : ENOTDIR, "statx " + tree.drive);
+    r.dirs.reserve(tree.dirs.size());
+    r.files.reserve(tree.files.size());
     for (const std::string& dir : tree.dirs) {
         struct statx info {};
         if (SysStatx(AT_FDCWD, dir.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &info) != 0)
