@@ -107,7 +107,10 @@ class Scanner {
         const int dirNumber = static_cast<int>(index) + 1;
         // Entries are looked up relative to the directory: each path is resolved once, not per call.
         const FolderDescriptor folder(dir);
-        for (const DirEntry& entry : ListDirectory(dir)) {
+        const std::vector<DirEntry> entries = ListDirectory(dir);
+        // Sized once: a list that grows moves every file entry it holds each time it doubles.
+        filesOf[index].reserve(entries.size());
+        for (const DirEntry& entry : entries) {
             if (++entries_ > LookOf(st_).MaxFolderFiles) Limit(LookOf(st_).MaxFolderFiles, " files!");
             pacer_.Turn();
             const std::string path = dir + "/" + entry.name;
@@ -145,19 +148,15 @@ class Scanner {
         file.directory = directory;
         struct statx info {};
         constexpr unsigned wanted = STATX_BASIC_STATS | STATX_BTIME;
-        if (mode_ == ScanMode::Closing) {
-            // A file that cannot be read cannot be stored, and would be wiped all the same. What
-            // is stored is read from the descriptor opened here.
-            const int fd =
-                SysOpenAt(folder.Fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-            if (fd < 0) throw FolderScanRefused(path);
-            const int status = SysStatx(fd, "", AT_EMPTY_PATH, wanted, &info);
-            const int error = errno;
-            SysClose(fd);
-            if (status != 0) ThrowErrno(error, "statx " + path);
-            if (!S_ISREG(info.stx_mode)) throw FolderScanRefused(path);
-        } else if (SysStatx(folder.Fd(), name.c_str(), AT_SYMLINK_NOFOLLOW, wanted, &info) != 0) {
+        if (SysStatx(folder.Fd(), name.c_str(), AT_SYMLINK_NOFOLLOW, wanted, &info) != 0) {
+            // Closing, a file gone or out of reach since it was listed cannot be stored either.
+            if (mode_ == ScanMode::Closing) throw FolderScanRefused(path);
             ThrowErrno(errno, "statx " + path);
+        }
+        if (mode_ == ScanMode::Closing) {
+            if (!S_ISREG(info.stx_mode)) throw FolderScanRefused(path);
+            // A file that cannot be read cannot be stored, and would be wiped all the same.
+            if (!ReadableByItsOwner(info)) RefuseUnlessOpens(folder, name, path);
         }
         file.size = static_cast<std::int64_t>(info.stx_size);
         file.device = makedev(info.stx_dev_major, info.stx_dev_minor);
@@ -177,6 +176,18 @@ class Scanner {
         return file;
     }
 
+    // Ours, with the owner's read bit: the open is allowed. Any other file is opened to find out.
+    bool ReadableByItsOwner(const struct statx& info) const {
+        return info.stx_uid == owner_ && (info.stx_mode & S_IRUSR) != 0;
+    }
+
+    static void RefuseUnlessOpens(const FolderDescriptor& folder, const std::string& name,
+                                  const std::string& path) {
+        const int fd = SysOpenAt(folder.Fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) throw FolderScanRefused(path);
+        SysClose(fd);
+    }
+
     [[noreturn]] void Limit(long limit, const char* what) {
         ui_.SetBusy(false);
         ui_.ShowInfoBox(PathsOf(st_).PrivateFolderTitle,
@@ -191,6 +202,7 @@ class Scanner {
     ScanMode mode_;
     EventPacer pacer_;
     long entries_ = 0;
+    uid_t owner_ = ::geteuid();
 };
 
 }  // namespace

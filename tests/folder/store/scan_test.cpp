@@ -11,6 +11,8 @@
 #include "core/StateParts.h"
 #include "core/state/Look.h"
 #include "folder/store/FolderScan.h"
+#include "platform/FaultPlan.h"
+#include "support/FaultTable.h"
 
 namespace dorvane::testing {
 namespace {
@@ -129,6 +131,21 @@ TEST_F(Scan, ClosingRefusesWhatItCannotStoreNamingIt) {
     EXPECT_EQ(ScanRefusalMessage("/d/F/link"),
               "\nSORRY:  Dorvane CANNOT STORE\n/d/F/link\n\n(LINK, DEVICE, MOUNT POINT, UNREADABLE FILE OR "
               "NAME WITH \\)");
+}
+
+// A file its owner may read is not opened only to learn so: a folder of many files would pay an open
+// and a close for each. The opening is left to the files the bits do not show readable.
+TEST_F(Scan, ClosingOpensNoFileItsModeShowsReadable) {
+    Make("F");
+    Make("F/sub");
+    for (const char* name : {"F/a", "F/sub/b"}) Put(name, "x");
+    ::chmod((drive + "F/sub/b").c_str(), 0400);
+    FaultPlan plan;
+    {
+        const ScopedFaultPlan installed(plan);
+        EXPECT_EQ(Run().files.size(), 2u);
+    }
+    EXPECT_EQ(plan.Calls(FaultKind::Open), 0);
 }
 
 TEST_F(Scan, UnreadableFileIsRefusedAndUnlistableFolderAborts) {
