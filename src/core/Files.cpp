@@ -28,18 +28,7 @@
 
 namespace dorvane {
 
-int FileExists(const std::string& path) {
-    try {
-        if (path.empty() || !IsRegularFile(path)) return 0;
-        FileHandle file = FileHandle::Open(path, FileHandle::Mode::Read);
-        file.Close();
-        return -1;
-    } catch (const RuntimeError&) {
-        return 0;
-    }
-}
-
-bool FileExistsChecked(const std::string& path) {
+bool FileExistsOrThrow(const std::string& path) {
     if (path.empty()) return false;
     const auto namesNothing = [](int error) { return error == ENOENT || error == ENOTDIR; };
     struct stat info {};
@@ -60,18 +49,13 @@ bool FileExistsChecked(const std::string& path) {
 
 bool FileSurelyAbsent(const std::string& path) {
     try {
-        return !FileExistsChecked(path);
+        return !FileExistsOrThrow(path);
     } catch (const RuntimeError&) {
         return false;
     }
 }
 
-int FolderExists(const std::string& path) {
-    if (path.empty() || SysMkdir(path.c_str(), 0700) != 0) return -1;
-    return SysRmdir(path.c_str()) == 0 ? 0 : -1;
-}
-
-bool LocationExists(const std::string& path) {
+bool LocationSurelyExists(const std::string& path) {
     struct stat info {};
     return !path.empty() && SysStat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }

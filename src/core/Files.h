@@ -12,22 +12,19 @@ namespace dorvane {
 
 struct State;
 
-// -1 when path is a regular file that can be opened for reading (never through a symlink), else 0.
-// For a display or a choice only: a look-up that fails answers 0 as well.
-int FileExists(const std::string& path);
-// The same question for a road that deletes, replaces or repairs on the answer: false only when
-// nothing regular is there (ENOENT, ENOTDIR, or a symlink, a folder, a device in its place); a
-// look-up or an open that fails otherwise throws RuntimeError, since "absent" would be a guess.
-bool FileExistsChecked(const std::string& path);
+// Whether a regular file that can be opened for reading is at path (never through a symlink), for
+// a road that deletes, replaces or repairs on the answer: false only when nothing regular is there
+// (ENOENT, ENOTDIR, or a symlink, a folder, a device in its place); a look-up or an open that fails
+// otherwise throws RuntimeError, since "absent" would be a guess.
+bool FileExistsOrThrow(const std::string& path);
 // Whether a look-up proves that no regular file is at path, for a road that would make a new file
-// there: a look-up that fails proves nothing, and the caller's read of the file then says what fails.
+// there or tells the user that none is: a look-up that fails proves nothing, and the caller's own
+// read of the file then says what fails.
 bool FileSurelyAbsent(const std::string& path);
-// Makes the directory and removes it again: 0 when both succeed (it did not exist), -1 on any
-// failure. Callers read -1 as "exists".
-int FolderExists(const std::string& path);
-// Whether a folder the settings name (the encrypted-files location, a backup folder) is there to
-// be used: a directory, reached through a symlink as well. Creates nothing, unlike FolderExists.
-bool LocationExists(const std::string& path);
+// Whether a look-up proves that a folder the settings name (the encrypted-files location, a backup
+// folder) is there to be used: a directory, reached through a symlink as well. A look-up that fails
+// answers false. Creates nothing.
+bool LocationSurelyExists(const std::string& path);
 
 // Every deletion of the program: renames the regular file in its folder to a filler name of the
 // same length (so the entry no longer shows the name), then deletes it. The file's mode is never

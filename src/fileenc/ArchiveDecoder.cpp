@@ -539,7 +539,7 @@ class Decoder {
                 failed_ = true;
                 return;
             }
-            if (present && FileExists(target)) {
+            if (present && FileExistsOrThrow(target)) {
                 aui_.SetHostTopmost(host_, false);
                 const OverwriteAnswer answer =
                     aui_.AskYesNoCancel("Confirm File Overwrite", OverwriteText(target, head));

@@ -18,6 +18,19 @@
 
 namespace dorvane {
 
+namespace {
+
+// Every dropped file is read: one that cannot be looked at is refused like one that cannot be read.
+bool ReadableFile(const std::string& path) {
+    try {
+        return FileExistsOrThrow(path);
+    } catch (const RuntimeError&) {
+        return false;
+    }
+}
+
+}  // namespace
+
 DropCheck CheckDroppedFiles(State& st, std::string* refusedName) {
     Lists& lists = ListsOf(st);
     const int count = lists.DroppedFileCount;
@@ -28,7 +41,7 @@ DropCheck CheckDroppedFiles(State& st, std::string* refusedName) {
         return DropCheck::AccessError;
     for (int i = 1; i <= count; ++i) {
         const std::string& path = lists.DroppedFiles[static_cast<std::size_t>(i)];
-        if (FileExists(path) == 0) {
+        if (!ReadableFile(path)) {
             if (refusedName) *refusedName = path;
             return IsSymlink(path) ? DropCheck::Link : DropCheck::AccessError;
         }

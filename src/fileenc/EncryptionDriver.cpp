@@ -110,7 +110,7 @@ void Encode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
             aui.SetHostTopmost(ArchiveHost::FileSelectionList, true);
             return;
         }
-        if (FileExists(JoinFolder(DialogOf(st).DialogFolder, name)) == 0) {
+        if (FileSurelyAbsent(JoinFolder(DialogOf(st).DialogFolder, name))) {
             aui.SetHostTopmost(ArchiveHost::FileSelectionList, false);
             ui.ShowInfoBox("File Encryption", "Error: file not found!", true);
             ui.EndProcess(0);
@@ -210,7 +210,7 @@ void DropEncode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
             DropRefusal(ui, aui, windows, "", "Sorry: ZIP file inoculation is not allowed !");
             return;
         }
-        if (FileExists(JoinFolder(DialogOf(st).DialogFolder, name)) == 0) {
+        if (FileSurelyAbsent(JoinFolder(DialogOf(st).DialogFolder, name))) {
             aui.SetHostTopmost(ArchiveHost::DroppedFileList, false);
             ui.ShowInfoBox("File Encryption", "Error: file not found!", true);
             ui.EndProcess(0);

@@ -118,7 +118,8 @@ void ExtractOne(State& st, Ui& ui, ArchiveUi& aui, int memberNumber, const std::
     // A stored name is one name of this folder, never a path out of it.
     if (!IsSafeMemberName(head.name)) throw RuntimeError(ErrBadFileName, "member name " + head.name);
     const std::string target = folder + head.name;
-    if (!FileExists(target)) {
+    // A look that fails is told, never taken for room to write in.
+    if (!FileExistsOrThrow(target)) {
         PlaceMember(st, ui, member, folder, target, false);
         return;
     }

@@ -177,7 +177,7 @@ void ListOrOpenItem(State& st, Ui& ui, FolderUi& fui, FolderFileCommand command)
             st, fui,
             {PasswordKindFolder, PasswordAsk::Existing, listing ? "File list" : "Open folder", "Password"}))
         return;
-    if (FileExists(DataFileOf(st, KeysOf(st).FolderFileBase)) != 0) {
+    if (!FileSurelyAbsent(DataFileOf(st, KeysOf(st).FolderFileBase))) {
         if (listing)
             ListFile(st, ui, fui);
         else
@@ -223,7 +223,7 @@ void BackItem(State& st, Ui& ui, FolderUi& fui) {
 }  // namespace
 
 void RunFolderFileCommand(State& st, Ui& ui, FolderUi& fui, FolderFileCommand command) {
-    if (command != FolderFileCommand::Back && !LocationExists(SettingsOf(st).PrivateFolderLocation)) {
+    if (command != FolderFileCommand::Back && !LocationSurelyExists(SettingsOf(st).PrivateFolderLocation)) {
         FolderMessage(st, fui, LocationMissingMessage);
         return;
     }

@@ -215,7 +215,7 @@ void SwapInSession(const std::string& location, const std::string& base, const s
 }
 
 bool RunFolderUtility(State& st, Ui& ui, FolderUi& fui, FolderUtility utility) {
-    if (!LocationExists(SettingsOf(st).PrivateFolderLocation)) {
+    if (!LocationSurelyExists(SettingsOf(st).PrivateFolderLocation)) {
         FolderMessage(st, fui, LocationMissingMessage);
         return false;
     }

@@ -338,7 +338,7 @@ SecretBytes OpenMemoFromPassword(State& st, Ui& ui, MemoHost& host) {
 
 void ChangeMemoPassword(State& st, Ui& ui, MemoHost& host) {
     const std::string& memoPath = PathsOf(st).PasswordMemoFile;
-    if (FileExists(memoPath) == 0) {
+    if (FileSurelyAbsent(memoPath)) {
         ui.Beep();
         ui.Beep();
         ShowMessage(st, ui, NoMemoMessage);

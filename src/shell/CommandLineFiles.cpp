@@ -34,7 +34,7 @@ bool TakeCommandLineFiles(State& st, const std::string& programPath, const std::
     // As large a drop is ignored; a longer list would not fit the drop list.
     if (files.empty() || files.size() >= static_cast<std::size_t>(limit)) return false;
     for (const std::string& file : files)
-        if (FileExists(file) == 0) return false;
+        if (FileSurelyAbsent(file)) return false;
     lists.DroppedFiles.assign(static_cast<std::size_t>(limit) + 2, std::string());
     lists.DroppedFiles[1] = files.back();
     for (std::size_t i = 0; i + 1 < files.size(); ++i) lists.DroppedFiles[i + 2] = files[i];

@@ -73,7 +73,7 @@ PreviousBack PutPreviousBack(State& st, Ui& ui, const std::string& base) {
     ui.SetBusy(true);
     bool back = true;
     try {
-        if (FileExistsChecked(stem + ".old")) CopySessionFile(stem + ".old", stem + ".dat");
+        if (FileExistsOrThrow(stem + ".old")) CopySessionFile(stem + ".old", stem + ".dat");
     } catch (const std::exception&) {
         back = false;
     }

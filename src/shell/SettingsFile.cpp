@@ -354,7 +354,7 @@ void ReadSettings(State& st, Ui& ui) {
     const std::string path = SettingsFilePath(st);
     // The defaults go only where no settings are: a look-up that fails is raised like a read that
     // fails, never taken for a first start.
-    if (!FileExistsChecked(path)) {
+    if (!FileExistsOrThrow(path)) {
         CreateDefaultSettings(st, ui);
         return;
     }

@@ -27,49 +27,27 @@ namespace {
 
 using FilesTest = testing::CoreTest;
 
-TEST_F(FilesTest, FileExistsOnlyForReadableRegularFiles) {
-    const std::string dir = Folder("d");
-    Write(dir + "/plain", "x");
-    Write(dir + "/empty", "");
-    ::symlink((dir + "/plain").c_str(), (dir + "/link").c_str());
-    ::mkfifo((dir + "/fifo").c_str(), 0600);
-    Folder("d/sub");
-
-    const struct {
-        std::string path;
-        int expected;
-    } cases[] = {
-        {dir + "/plain", -1},
-        {dir + "/empty", -1},
-        {dir + "/missing", 0},
-        {dir + "/sub", 0},
-        {dir + "/link", 0},
-        {dir + "/fifo", 0},
-        {"", 0},
-    };
-    for (const auto& c : cases) EXPECT_EQ(FileExists(c.path), c.expected) << c.path;
-}
-
 // On the roads that delete, replace or repair on the answer, only a name that names nothing is
 // "absent": any other failed look-up is told.
-TEST_F(FilesTest, FileExistsCheckedTellsAFailedLookUp) {
+TEST_F(FilesTest, FileExistsOrThrowTellsAFailedLookUp) {
     const std::string dir = Folder("d");
     Write(dir + "/plain", "x");
     ::symlink((dir + "/plain").c_str(), (dir + "/link").c_str());
+    ::mkfifo((dir + "/fifo").c_str(), 0600);
+    Write(dir + "/empty", "");
     Folder("d/sub");
     const struct {
         std::string path;
         bool expected;
     } answers[] = {
-        {dir + "/plain", true},
-        {dir + "/missing", false},
-        {dir + "/plain/below", false},
-        {dir + "/no/such", false},
-        {dir + "/sub", false},
-        {dir + "/link", false},
-        {"", false},
+        {dir + "/plain", true},        {dir + "/empty", true},    {dir + "/missing", false},
+        {dir + "/plain/below", false}, {dir + "/no/such", false}, {dir + "/sub", false},
+        {dir + "/link", false},        {dir + "/fifo", false},    {"", false},
     };
-    for (const auto& c : answers) EXPECT_EQ(FileExistsChecked(c.path), c.expected) << c.path;
+    for (const auto& c : answers) {
+        EXPECT_EQ(FileExistsOrThrow(c.path), c.expected) << c.path;
+        EXPECT_EQ(FileSurelyAbsent(c.path), !c.expected) << c.path;
+    }
 
     const struct {
         FaultKind kind;
@@ -85,28 +63,40 @@ TEST_F(FilesTest, FileExistsCheckedTellsAFailedLookUp) {
         plan.FailCall(f.kind, 1, f.error);
         const testing::ScopedFaultPlan installed(plan);
         if (f.error == ENOENT) {
-            EXPECT_FALSE(FileExistsChecked(dir + "/plain"));
+            EXPECT_FALSE(FileExistsOrThrow(dir + "/plain"));
         } else {
-            EXPECT_THROW(FileExistsChecked(dir + "/plain"), RuntimeError);
+            EXPECT_THROW(FileExistsOrThrow(dir + "/plain"), RuntimeError);
         }
         EXPECT_TRUE(plan.Fired());
-        // The plain answer stays a plain one for a display or a choice.
-        EXPECT_EQ(FileExists(dir + "/plain"), -1);
+
+        // The same failure proves no absence either.
+        FaultPlan again;
+        again.FailCall(f.kind, 1, f.error);
+        const testing::ScopedFaultPlan reinstalled(again);
+        EXPECT_EQ(FileSurelyAbsent(dir + "/plain"), f.error == ENOENT);
+        EXPECT_TRUE(again.Fired());
     }
 }
 
-TEST_F(FilesTest, FolderExistsProbesByMakingAndRemoving) {
+TEST_F(FilesTest, LocationSurelyExistsOnlyForAFolderAndCreatesNothing) {
     const std::string dir = Folder("d");
     Folder("d/there");
     Write(dir + "/file", "x");
+    ::symlink((dir + "/there").c_str(), (dir + "/linked").c_str());
 
-    EXPECT_EQ(FolderExists(dir + "/there"), -1);
-    EXPECT_TRUE(IsDirectory(dir + "/there"));
-    EXPECT_EQ(FolderExists(dir + "/new"), 0);
-    EXPECT_FALSE(PathExists(dir + "/new"));
-    EXPECT_EQ(FolderExists(dir + "/file"), -1);
-    EXPECT_EQ(FolderExists(dir + "/no/such/parent"), -1);
-    EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{"file", "there"}));
+    EXPECT_TRUE(LocationSurelyExists(dir + "/there"));
+    EXPECT_TRUE(LocationSurelyExists(dir + "/linked"));
+    EXPECT_FALSE(LocationSurelyExists(dir + "/new"));
+    EXPECT_FALSE(LocationSurelyExists(dir + "/file"));
+    EXPECT_FALSE(LocationSurelyExists(dir + "/no/such/parent"));
+    EXPECT_FALSE(LocationSurelyExists(""));
+    EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{"file", "linked", "there"}));
+
+    FaultPlan plan;
+    plan.FailCall(FaultKind::Status, 1, EIO);
+    const testing::ScopedFaultPlan installed(plan);
+    EXPECT_FALSE(LocationSurelyExists(dir + "/there"));
+    EXPECT_TRUE(plan.Fired());
 }
 
 TEST_F(FilesTest, KillFileSafeDeletesReadOnlyFilesWithoutLeavingAnything) {

@@ -46,12 +46,12 @@ TEST_F(CommandTest, AMissingLocationStopsEveryItemButBack) {
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(fui.unloads, 1);
 
-    // A location reached through a symlink is there; FolderExists would have said so of a file.
+    // A location reached through a symlink is there; a file in its place is not.
     ::symlink(PathsOf(st).WinDir.c_str(), home.Path("linked").c_str());
     SettingsOf(st).PrivateFolderLocation = home.Path("linked");
-    EXPECT_TRUE(LocationExists(SettingsOf(st).PrivateFolderLocation));
+    EXPECT_TRUE(LocationSurelyExists(SettingsOf(st).PrivateFolderLocation));
     Write(home.Path("plain-file"), "x");
-    EXPECT_FALSE(LocationExists(home.Path("plain-file")));
+    EXPECT_FALSE(LocationSurelyExists(home.Path("plain-file")));
     ClearShown();
     Click(FolderFileCommand::OpenFolder);
     EXPECT_EQ(fui.passwordDialogs, std::vector<std::string>{"Open folder|Password|2"});

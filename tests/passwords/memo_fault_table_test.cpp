@@ -87,7 +87,7 @@ TEST_F(MemoFaultTable, SaveKeepsTheMemoAndABackupReadableWhateverFails) {
 }
 
 TEST_F(MemoFaultTable, ChangeOfPasswordLeavesTheMemoUnderTheOldOrTheNewPassword) {
-    testing::RunFaultTable({
+    testing::FaultCase table{
         [&] {
             Plant("old", "kept record", "older record");
             MemoryOf(st).RememberedMemoPassword = MemoKey("old");
@@ -111,7 +111,13 @@ TEST_F(MemoFaultTable, ChangeOfPasswordLeavesTheMemoUnderTheOldOrTheNewPassword)
                 EXPECT_EQ(FirstOf(MemoPath(), "old"), "kept record") << run.row;
             }
         },
-    });
+    };
+    // The look before the read: failing, it proves no absence, and the read that follows tells
+    // what fails.
+    table.successAllowedWhen = [](const testing::FaultStep& step) {
+        return step.kind == FaultKind::Open && step.nth == 1;
+    };
+    testing::RunFaultTable(table);
 }
 
 TEST_F(MemoFaultTable, EraseSaysSoWhenAMemoFileIsStillThere) {

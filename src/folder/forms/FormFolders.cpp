@@ -125,7 +125,7 @@ void FormFolders::BuildUtilitiesMenu() {
     for (const FolderUtility utility : {FolderUtility::Backup, FolderUtility::LogFile}) {
         QMenu* submenu = utility == FolderUtility::Backup ? backup : log;
         connect(submenu, &QMenu::aboutToShow, this, [this, utility] {
-            if (LocationExists(SettingsOf(state_).PrivateFolderLocation)) return;
+            if (LocationSurelyExists(SettingsOf(state_).PrivateFolderLocation)) return;
             QTimer::singleShot(0, this, [this, utility] {
                 while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
                 OnUtilityItemClicked(utility);

@@ -235,7 +235,7 @@ void DeleteFolderAction(State& st, Ui& ui, FolderUi& fui) {
 }  // namespace
 
 void OpenPasswordManager(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
-    if (FolderExists(SettingsOf(st).PrivateFolderLocation) == 0) {
+    if (!LocationSurelyExists(SettingsOf(st).PrivateFolderLocation)) {
         FolderMessage(st, fui, LocationMissingMessage);
         return;
     }
@@ -314,7 +314,7 @@ void RunManagerAction(State& st, Ui& ui, FolderUi& fui) {
 }
 
 void ErasePasswordManager(State& st, Ui& ui, FolderUi& fui) {
-    if (FileExists(PathsOf(st).PasswordManagerPath) != -1) {
+    if (FileSurelyAbsent(PathsOf(st).PasswordManagerPath)) {
         FolderMessage(st, fui, NothingToEraseMessage);
         return;
     }

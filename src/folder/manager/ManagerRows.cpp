@@ -170,7 +170,7 @@ bool AddManagerRow(State& st, Ui& ui, ManagerWindowHost& host, ManagerSession& s
 
     const std::string base = KeysOf(st).FolderFileBase;
     const std::string path = DataFileOf(st, base);
-    if (!IsFolderFileBase(base) || FileExists(path) != -1) {
+    if (!IsFolderFileBase(base) || FileSurelyAbsent(path)) {
         Say(st, ui, host, NoDataFileMessage);
         ProcessOf(st).ReturnToMain = true;
         return false;
@@ -256,18 +256,18 @@ void UpdateGlobalPassword(State& st, Ui& ui, ManagerWindowHost& host, ManagerSes
 
 int ValidateFolder(State& st, Ui& ui, ManagerWindowHost& host, const std::string& base) {
     const std::string path = DataFileOf(st, base);
-    if (IsFolderFileBase(base) && FileExists(path) == -1) {
-        std::int64_t length = 0;
-        try {
-            length = FileLength(path);
-        } catch (const RuntimeError&) {
-            length = 0;
-        }
-        if (length > 2) return -1;
-        KillFileSafe(st, ui, path);
+    if (!IsFolderFileBase(base) || FileSurelyAbsent(path)) {
+        Say(st, ui, host, RemovedFileMessage);
         return 0;
     }
-    Say(st, ui, host, RemovedFileMessage);
+    // Only a data file known to be too short to hold a folder goes: one that cannot be looked at is
+    // left for the command's own read to report.
+    try {
+        if (FileLength(path) > 2) return -1;
+    } catch (const RuntimeError&) {
+        return -1;
+    }
+    KillFileSafe(st, ui, path);
     return 0;
 }
 

@@ -211,7 +211,7 @@ bool FinishInterruptedRotations(State& st, Ui& ui) {
             continue;
         }
         // A folder that is not there now (a removable disk taken out) keeps the journal.
-        if (!LocationExists(journal->folder)) continue;
+        if (!LocationSurelyExists(journal->folder)) continue;
         // The renames are made in order, so the last one made means all were. A session parked
         // and nothing moved after it is no rotation yet.
         const RotationStep& last = journal->steps.back();

@@ -124,7 +124,7 @@ SessionRotation RotateOldSessionsUndoably(State& st, Ui& ui, const std::string& 
     std::vector<RotationStep> steps;
     const auto plan = [&](int age, const std::string& to, bool parks) {
         const std::string from = stem + SessionExtension(age);
-        if (!FileExistsChecked(from)) return;
+        if (!FileExistsOrThrow(from)) return;
         const std::optional<FileIdentity> identity = IdentityOf(from);
         if (!identity) throw RuntimeError(ErrFileNotFound, from + " is gone");
         steps.push_back({base + SessionExtension(age), to.substr(to.rfind('/') + 1), *identity, parks});

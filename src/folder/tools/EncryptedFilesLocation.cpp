@@ -165,7 +165,7 @@ std::vector<std::string> ConfirmedMove(State& st, Ui& ui, const std::string& old
     std::vector<std::string> moving = NamesToMove(names);
     conflict = false;
     for (const std::string& name : moving)
-        conflict = conflict || FileExists(JoinFolder(newFolder, name)) != 0;
+        conflict = conflict || !FileSurelyAbsent(JoinFolder(newFolder, name));
     if (conflict) {
         if (ShowMessage(st, ui, OverwriteQuestion, MessageKind::YesDestroys) != Answer::Yes) return {};
         if (ShowMessage(st, ui, SureQuestion, MessageKind::YesDestroys) != Answer::Yes) return {};

@@ -34,10 +34,10 @@ void WarnLogMissing(State& st, Ui& ui, FolderUi& fui) {
 
 void DeleteLog(State& st, Ui& ui, FolderUi& fui, const std::string& log) {
     if (FolderMessage(st, fui, DeleteQuestion, MessageKind::YesDestroys) != Answer::Yes) return;
-    if (FileExists(log)) {
-        KillFileSafe(st, ui, log);
-    } else {
+    if (FileSurelyAbsent(log)) {
         WarnLogMissing(st, ui, fui);
+    } else {
+        KillFileSafe(st, ui, log);
     }
 }
 
@@ -134,7 +134,8 @@ void ManageLogFile(State& st, Ui& ui, FolderUi& fui, FolderLogFileCommand comman
         if (!AskPassword(st, fui,
                          {PasswordKindFolder, PasswordAsk::Existing, "Log File Management", "Password"}))
             return;
-        if (!FileExists(JoinFolder(SettingsOf(st).PrivateFolderLocation, keys.FolderFileBase + ".dat"))) {
+        if (FileSurelyAbsent(
+                JoinFolder(SettingsOf(st).PrivateFolderLocation, keys.FolderFileBase + ".dat"))) {
             LogAttempt(st, ui, ManagingLogAttempt);
             ui.Beep();
             FolderMessage(st, fui, FolderMissingMessage);

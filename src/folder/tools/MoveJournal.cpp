@@ -274,7 +274,7 @@ void FinishInterruptedMove(State& st, Ui& ui) {
         return;
     }
     // A folder that is not there now (a removable disk taken out) keeps the journal for a later start.
-    if (!LocationExists(journal->from) || !LocationExists(journal->to)) return;
+    if (!LocationSurelyExists(journal->from) || !LocationSurelyExists(journal->to)) return;
     // A move goes only between the location in force and the one it replaced, as they were.
     if (!IsRecordedFolder(journal->from, journal->fromIdentity) ||
         !IsRecordedFolder(journal->to, journal->toIdentity)) {

@@ -196,7 +196,7 @@ void FormPassword::Activate() {
     confirmLabel->setText("Confirm");
 
     memoryButton->hide();
-    const bool memoOffered = cells.MemoPickAllowed && FileExists(PathsOf(state_).PasswordMemoFile) != 0;
+    const bool memoOffered = cells.MemoPickAllowed && !FileSurelyAbsent(PathsOf(state_).PasswordMemoFile);
     memoButton->setVisible(memoOffered);
     const SecretBytes* slot = RememberedSlot(MemoryOf(state_), cells.PasswordKind);
     if (!cells.PasswordIsNew && slot && !slot->empty()) memoryButton->show();

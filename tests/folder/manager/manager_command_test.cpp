@@ -53,6 +53,20 @@ TEST_F(ManagerCommand, RefusalsBeforeThePasswordIsAsked) {
          {},
          "\nPRIVATE FOLDER ENCRYPTED FILES LOCATION IS NOT AVAILABLE !\n\nPOSSIBLE CAUSE:  DELETED OR "
          "RENAMED FOLDER."},
+        // A location the File menu refuses is refused here too, and looking at it makes nothing.
+        {"parent gone",
+         [&] { SettingsOf(st).PrivateFolderLocation = home.Path("gone/nowhere"); },
+         {},
+         "\nPRIVATE FOLDER ENCRYPTED FILES LOCATION IS NOT AVAILABLE !\n\nPOSSIBLE CAUSE:  DELETED OR "
+         "RENAMED FOLDER."},
+        {"a file in its place",
+         [&] {
+             Write(home.Path("plain-file"), "x");
+             SettingsOf(st).PrivateFolderLocation = home.Path("plain-file");
+         },
+         {},
+         "\nPRIVATE FOLDER ENCRYPTED FILES LOCATION IS NOT AVAILABLE !\n\nPOSSIBLE CAUSE:  DELETED OR "
+         "RENAMED FOLDER."},
         {"799 pixels",
          [&] { host.screenWidth = 799; },
          {},
@@ -84,6 +98,8 @@ TEST_F(ManagerCommand, RefusalsBeforeThePasswordIsAsked) {
         ProcessOf(st).OpenFolderFileBase.clear();
         host.screenWidth = 1024;
     }
+    EXPECT_FALSE(PathExists(home.Path("gone")));
+    EXPECT_FALSE(PathExists(home.Path("nowhere")));
 }
 
 TEST_F(ManagerCommand, EightHundredPixelsAndAnOpenFolderLeftOnDiskGoOn) {
