@@ -656,13 +656,14 @@ std::string DescribeArchivedFile(const std::string& name, long long fileTime) {
     return text;
 }
 
-DecodeOutcome DecodeArchive(State& st, Ui& ui, ArchiveUi& aui, DecodeRequest& request) {
+DecodeOutcome DecodeArchive(State& st, Ui& ui, ArchiveUi& aui, const DecodeRequest& request) {
     aui.SetHostTopmost(request.host, true);
-    AddTrailingSlash(request.folder);
-    AddTrailingSlash(request.outFolder);
+    DecodeRequest slashed = request;
+    AddTrailingSlash(slashed.folder);
+    AddTrailingSlash(slashed.outFolder);
     if (!PathsOf(st).TempFileName2.empty())
         KillFileSafe(st, ui, PathsOf(st).TempDir + PathsOf(st).TempFileName2);
-    return Decoder(st, ui, aui, request).Run();
+    return Decoder(st, ui, aui, slashed).Run();
 }
 
 }  // namespace dorvane

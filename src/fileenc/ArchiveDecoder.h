@@ -22,8 +22,8 @@ enum class DecodeOutcome {
     Cancelled,  // the user answered Cancel to an overwrite question: members after it were not decoded
 };
 
-// One archive to decode: the folder that holds it, the folder its members go to (both get a missing
-// trailing "/" in the request), its name, and the window that hosts the work.
+// One archive to decode: the folder that holds it, the folder its members go to (either may lack its
+// trailing "/"), its name, and the window that hosts the work.
 struct DecodeRequest {
     std::string folder;
     std::string outFolder;
@@ -35,7 +35,7 @@ struct DecodeRequest {
 // error or warning that stops it is reported in a box titled "File Decoding" (or the same-file
 // box) and answers Failed, or PasswordRefused where the password reads no trailer; a Cancel of the
 // overwrite question answers Cancelled.
-DecodeOutcome DecodeArchive(State& st, Ui& ui, ArchiveUi& aui, DecodeRequest& request);
+DecodeOutcome DecodeArchive(State& st, Ui& ui, ArchiveUi& aui, const DecodeRequest& request);
 
 // "name    Month d,  yyyy   h.mm" of a FILETIME, in UTC, the name as a question shows it.
 std::string DescribeArchivedFile(const std::string& name, long long fileTime);

@@ -172,7 +172,7 @@ class ArchiveTest : public CoreTest {
 
     DecodeOutcome Decode(const std::string& archiveName, std::string outFolder = "") {
         if (outFolder.empty()) outFolder = out;
-        DecodeRequest request{arch, outFolder, archiveName, ArchiveHost::FileSelectionList};
+        const DecodeRequest request{arch, outFolder, archiveName, ArchiveHost::FileSelectionList};
         return DecodeArchive(st, ui, aui, request);
     }
 

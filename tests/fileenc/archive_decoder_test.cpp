@@ -208,15 +208,13 @@ TEST_F(ArchiveDecoderTest, MemberWithTheArchivesOwnNameStopsTheDecode) {
     Write(arch + "/c.jpg", "the carrier's own bytes");
     ASSERT_EQ(Encode(true, 2, "c.jpg"), ArchiveWriteResult::Written);
     const std::string carrierBytes = Read(arch + "/c.jpg");
-    DecodeRequest request{arch, arch, "c.jpg", ArchiveHost::FileSelectionList};
+    const DecodeRequest request{arch, arch, "c.jpg", ArchiveHost::FileSelectionList};
     EXPECT_EQ(DecodeArchive(st, ui, aui, request), DecodeOutcome::Failed);
     EXPECT_EQ(ui.infoBoxes,
               (std::vector<std::string>{"---> c.jpg|Error: Input File = Output File. Change output path !"}));
     EXPECT_EQ(ui.beeps, 1);
     EXPECT_EQ(Read(arch + "/c.jpg"), carrierBytes);
     EXPECT_FALSE(PathExists(arch + "/d.txt")) << "the remaining files are not decoded";
-    EXPECT_EQ(request.folder, arch + "/");
-    EXPECT_EQ(request.outFolder, arch + "/");
 }
 
 // A file the password reads no trailer of refuses the password: the caller forgets it.
