@@ -57,7 +57,7 @@ void RestoringFile::Commit() {
     SessionRotation rotation;
     bool placed = false;
     try {
-        if (PathExists(dat)) rotation = RotateOldSessionsUndoably(st_, ui_, base_);
+        if (PathExists(dat)) rotation = RotateOldSessions(st_, ui_, base_);
         KillPoint("restore.rotated");
         // A data file the rotation did not move away is never written over.
         if (PathExists(dat)) throw RuntimeError(ErrFileAlreadyExists, dat + " is still there");

@@ -483,7 +483,7 @@ bool Close::WriteDataFile(SessionRotation& rotation) {
     };
     std::optional<FileIdentity> ours;
     try {
-        if (existed) rotation = RotateOldSessionsUndoably(st_, ui_, base, mark);
+        if (existed) rotation = RotateOldSessions(st_, ui_, base, mark);
         if (!marked) mark();
         KillPoint("close.rotated");
         // A data file the rotation did not move away is never written over.
@@ -584,7 +584,7 @@ Close::Next Close::WriteEmpty(const std::string& coded) {
                 marked = true;
                 ReplaceFileAtomically(MarkerPath(st_), base);
             };
-            rotation = RotateOldSessionsUndoably(st_, ui_, base, mark);
+            rotation = RotateOldSessions(st_, ui_, base, mark);
             if (!marked) mark();
         }
         ReplaceFileAtomically(path_, coded);

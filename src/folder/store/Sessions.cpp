@@ -103,8 +103,8 @@ void CopySessionFile(const std::string& from, const std::string& to) {
     FsyncDirectory(folder);
 }
 
-SessionRotation RotateOldSessionsUndoably(State& st, Ui& ui, const std::string& base,
-                                          const std::function<void()>& beforeNewest) {
+SessionRotation RotateOldSessions(State& st, Ui& ui, const std::string& base,
+                                  const std::function<void()>& beforeNewest) {
     SessionRotation rotation;
     const int keep = KeptSessions(SettingsOf(st).OldFilesCount);
     if (keep == 0) return rotation;

@@ -31,7 +31,7 @@ struct SessionRotation {
 // older sessions have moved, before the data file itself does (and is undone with them when it
 // throws). Whatever fails (a move, the hook) puts back what moved and is raised again. The
 // rotation ends with CommitRotation, or is taken back by UndoRotation.
-SessionRotation RotateOldSessionsUndoably(
+SessionRotation RotateOldSessions(
     State& st, Ui& ui, const std::string& base, const std::function<void()>& beforeNewest = [] {});
 // Puts every session back where it was (the renames undone last first, the parked one back), and
 // fsyncs the folder. Throws when a rename fails; what was undone so far stays undone, and the

@@ -74,7 +74,7 @@ TEST_F(SessionsTest, RotationMovesExactlyWhatTheSettingKeeps) {
             Write(folder + "/(other123).dat", "another folder");
 
             int hookRuns = 0;
-            SessionRotation rotation = RotateOldSessionsUndoably(st, ui, Base, [&] {
+            SessionRotation rotation = RotateOldSessions(st, ui, Base, [&] {
                 ++hookRuns;
                 // The older sessions have moved; the data file has not.
                 EXPECT_FALSE(PathExists(stem + ".old")) << what;
@@ -117,7 +117,7 @@ TEST_F(SessionsTest, RotationWithOtherSettingsChangesNothing) {
     }
     for (int setting : {0, 4, -1}) {
         SettingsOf(st).OldFilesCount = setting;
-        const SessionRotation rotation = RotateOldSessionsUndoably(st, ui, Base);
+        const SessionRotation rotation = RotateOldSessions(st, ui, Base);
         EXPECT_TRUE(rotation.renames.empty() && rotation.parkedAt.empty()) << setting;
         EXPECT_EQ(Sessions(folder), all) << setting;
         EXPECT_EQ(JournalsIn(PathsOf(st).WinDir), 0u) << setting;
@@ -130,7 +130,7 @@ TEST_F(SessionsTest, RotationWithoutADataFileMovesNothingIntoOld) {
     SettingsOf(st).OldFilesCount = 2;
     Write(folder + "/" + std::string(Base) + ".old", "previous");
     int hookRuns = 0;
-    SessionRotation rotation = RotateOldSessionsUndoably(st, ui, Base, [&] { ++hookRuns; });
+    SessionRotation rotation = RotateOldSessions(st, ui, Base, [&] { ++hookRuns; });
     EXPECT_EQ(hookRuns, 1);
     CommitRotation(st, ui, rotation);
     EXPECT_EQ(Sessions(folder), (std::map<std::string, std::string>{{".ol1", "previous"}}));
@@ -152,7 +152,7 @@ TEST_F(SessionsTest, RotationNeverReplacesWhatItCouldNotDelete) {
         for (const auto& [ext, content] : before) Write(stem + ext, content);
         Folder(std::string("loc") + blocked + "/" + Base + blocked);
 
-        EXPECT_THROW(RotateOldSessionsUndoably(st, ui, Base), RuntimeError) << blocked;
+        EXPECT_THROW(RotateOldSessions(st, ui, Base), RuntimeError) << blocked;
         EXPECT_EQ(Sessions(folder), before) << blocked;
         EXPECT_TRUE(IsDirectory(stem + blocked)) << blocked;
         EXPECT_EQ(NamesIn(folder).size(), before.size() + 1) << blocked;
@@ -176,7 +176,7 @@ TEST_F(SessionsTest, ASessionThatCannotBeLookedAtStopsTheRotationWithItsOwnError
     FaultPlan counting;
     {
         const testing::ScopedFaultPlan installed(counting);
-        SessionRotation rotation = RotateOldSessionsUndoably(st, ui, Base);
+        SessionRotation rotation = RotateOldSessions(st, ui, Base);
         CommitRotation(st, ui, rotation);
     }
     int stopped = 0;
@@ -187,7 +187,7 @@ TEST_F(SessionsTest, ASessionThatCannotBeLookedAtStopsTheRotationWithItsOwnError
         plan.FailCall(FaultKind::Open, n, EIO);
         const testing::ScopedFaultPlan installed(plan);
         try {
-            SessionRotation rotation = RotateOldSessionsUndoably(st, ui, Base);
+            SessionRotation rotation = RotateOldSessions(st, ui, Base);
             CommitRotation(st, ui, rotation);
             EXPECT_EQ(Sessions(folder), (std::map<std::string, std::string>{{".old", "current"}}));
         } catch (const RuntimeError& error) {
@@ -207,7 +207,7 @@ TEST_F(SessionsTest, AFailingHookPutsTheOlderSessionsBack) {
     Write(folder + "/" + std::string(Base) + ".dat", "current");
     Write(folder + "/" + std::string(Base) + ".old", "previous");
     Write(folder + "/" + std::string(Base) + ".ol4", "oldest kept");
-    EXPECT_THROW(RotateOldSessionsUndoably(st, ui, Base, [] { throw RuntimeError(ErrDiskFull, "marker"); }),
+    EXPECT_THROW(RotateOldSessions(st, ui, Base, [] { throw RuntimeError(ErrDiskFull, "marker"); }),
                  RuntimeError);
     EXPECT_EQ(Sessions(folder), (std::map<std::string, std::string>{
                                     {".dat", "current"}, {".old", "previous"}, {".ol4", "oldest kept"}}));
