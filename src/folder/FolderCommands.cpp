@@ -47,7 +47,7 @@ namespace {
 constexpr const char* SessionCopyFailedText = "\n\nERROR:  THE OLD SESSIONS HAVE NOT BEEN COPIED:\n";
 constexpr const char* OldFilesLeftText = "\n\nWARNING:  SOME FILES OF THE OLD PASSWORD ARE STILL THERE !";
 
-// Items 1, 5 and 6 never run over a folder open on disk.
+// A new folder, a file list and an open never run over a folder open on disk.
 bool RefusedWhileOpen(State& st, Ui& ui, FolderUi& fui) {
     if (ProcessOf(st).OpenFolderFileBase.empty()) return false;
     ui.Beep();
@@ -55,8 +55,9 @@ bool RefusedWhileOpen(State& st, Ui& ui, FolderUi& fui) {
     return true;
 }
 
-// After a completed close of items 2 and 7: the window goes in tray mode; otherwise the program
-// ends when automatic shutdown is on, unless the folder came from the password manager.
+// After a completed close, by the close item or by a password change: the window goes in tray
+// mode; otherwise the program ends when automatic shutdown is on, unless the folder came from the
+// password manager.
 void AfterClose(State& st, Ui& ui, FolderUi& fui) {
     if (LookOf(st).TrayModeActive) {
         fui.UnloadFolderWindow();

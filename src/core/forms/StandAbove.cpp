@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
