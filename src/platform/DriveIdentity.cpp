@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cstring>
@@ -27,11 +26,11 @@ constexpr unsigned long GetFsUuid = _IOR(0x15, 0, FsUuid);
 constexpr const char* HexDigits = "0123456789abcdef";
 
 std::string UuidFromKernel(const std::string& drive) {
-    const int fd = ::open(drive.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = SysOpen(drive.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return {};
     FsUuid answer{};
-    const int status = ::ioctl(fd, GetFsUuid, &answer);
-    ::close(fd);
+    const int status = SysIoctlLookUp(fd, GetFsUuid, &answer);
+    SysClose(fd);
     std::string hex;
     bool nonzero = false;
     for (std::size_t i = 0; status == 0 && i < answer.length && i < sizeof answer.bytes; ++i) {
@@ -47,7 +46,7 @@ std::string UuidFromUdev(dev_t device) {
     const std::string folder = "/dev/disk/by-uuid";
     for (const DirEntry& entry : ListDirectoryOrNothing(folder)) {
         struct stat node {};
-        if (::stat((folder + "/" + entry.name).c_str(), &node) != 0 || !S_ISBLK(node.st_mode) ||
+        if (SysStat((folder + "/" + entry.name).c_str(), &node) != 0 || !S_ISBLK(node.st_mode) ||
             node.st_rdev != device)
             continue;
         std::string hex;

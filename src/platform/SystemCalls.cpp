@@ -1,6 +1,7 @@
 #include "platform/SystemCalls.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -207,6 +208,11 @@ int SysFutimens(int fd, const timespec times[2]) {
 
 int SysClose(int fd) {
     return ::close(fd);
+}
+
+int SysIoctlLookUp(int fd, unsigned long request, void* answer) {
+    if (Planned(FaultKind::Status)) return -1;
+    return ::ioctl(fd, request, answer);
 }
 
 }  // namespace dorvane

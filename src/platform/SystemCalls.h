@@ -61,4 +61,8 @@ int SysFutimens(int fd, const timespec times[2]);
 // Never planned: what reaches it was only read, or was synced and checked before.
 int SysClose(int fd);
 
+// Questions to a file system about itself (the drive identity's FS_IOC_GETFSUUID): a look-up,
+// planned as FaultKind::Status.
+int SysIoctlLookUp(int fd, unsigned long request, void* answer);
+
 }  // namespace dorvane

@@ -10,6 +10,8 @@
 #include <functional>
 
 #include "platform/DriveIdentity.h"
+#include "platform/FaultPlan.h"
+#include "support/FaultTable.h"
 #include "support/TempHome.h"
 
 namespace dorvane {
@@ -74,6 +76,45 @@ TEST(DriveIdentity, EveryPartARecordHoldsMustBeTheSameNow) {
     ::mkdir(other.c_str(), 0700);
     EXPECT_FALSE(IsRecordedDrive(*recorded, *DriveIdentityOf(other)));
     EXPECT_FALSE(DriveIdentityOf(home.Path("none")).has_value());
+}
+
+// A look that fails tells less about the drive, never something else: the identity is then none
+// at all, or one that still names the same drive.
+TEST(DriveIdentity, AFailedLookLeavesOutWhatItCouldNotRead) {
+    TempHome home;
+    const std::string drive = home.Path("drive");
+    ::mkdir(drive.c_str(), 0700);
+    const std::optional<DriveIdentity> whole = DriveIdentityOf(drive);
+    ASSERT_TRUE(whole.has_value());
+    for (const FaultKind kind : {FaultKind::Status, FaultKind::Open}) {
+        long calls = 0;
+        {
+            FaultPlan counting;
+            const testing::ScopedFaultPlan installed(counting);
+            DriveIdentityOf(drive);
+            calls = counting.Calls(kind);
+        }
+        ASSERT_GT(calls, 0) << FaultKindName(kind);
+        for (long nth = 1; nth <= calls; ++nth) {
+            SCOPED_TRACE(std::string(FaultKindName(kind)) + " #" + std::to_string(nth));
+            FaultPlan plan;
+            plan.FailCall(kind, nth, EIO);
+            std::optional<DriveIdentity> now;
+            {
+                const testing::ScopedFaultPlan installed(plan);
+                now = DriveIdentityOf(drive);
+            }
+            EXPECT_TRUE(plan.Fired());
+            if (now) {
+                EXPECT_TRUE(IsRecordedDrive(*now, *whole));
+            }
+        }
+    }
+    // The first look-ups name the directory itself: without them there is no identity.
+    FaultPlan plan;
+    plan.FailCall(FaultKind::Status, 1, EIO);
+    const testing::ScopedFaultPlan installed(plan);
+    EXPECT_FALSE(DriveIdentityOf(drive).has_value());
 }
 
 // Two tmpfs mounted in turn at one place: the same root inode, often the same device number, and
