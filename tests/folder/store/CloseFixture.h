@@ -15,11 +15,13 @@
 #include "core/state/Paths.h"
 #include "core/state/Settings.h"
 #include "folder/store/FolderClose.h"
+#include "folder/store/FolderOpen.h"
 #include "folder/store/FolderScan.h"
 #include "folder/store/FolderWipe.h"
 #include "folder/store/OpenedFolder.h"
 #include "folder/store/RotationJournal.h"
 #include "folder/store/WipeRecord.h"
+#include "support/KillHelper.h"
 #include "support/WindowlessFolderUi.h"
 
 namespace dorvane::testing {
@@ -83,15 +85,9 @@ class CloseTest : public KeyedFolderTest {
         const bool rotatedOnce = at(".old") == previous && at(".ol1") == "older";
         return asBefore || rotatedOnce;
     }
-    // A tree "Docs" of the given total size in a few files and a subdirectory.
+    // The shared tree, noted as opened from its data file.
     void MakeTree(std::size_t total, std::uint64_t seed) {
-        Make("Docs");
-        Make("Docs/sub");
-        Make("Docs/sub/empty");
-        Put("Docs/a.txt", "alpha");
-        Put("Docs/sub/b.bin", RandomBytes(total / 2, seed));
-        Put("Docs/sub/c.bin", RandomBytes(total - total / 2, seed + 1));
-        ::chmod((drive + "Docs/a.txt").c_str(), 0400);
+        KeyedFolderTest::MakeTree(total, seed);
         NoteFolderOpened(st, base, drive + "Docs");
     }
     // Before a close keeping count sessions: a drive holding only a new tree "Docs", and the sessions
@@ -121,6 +117,34 @@ class CloseTest : public KeyedFolderTest {
         return Read(path);
     }
     CloseOutcome CloseNow() { return CloseFolderToDataFile(st, ui, fui); }
+    // Every message shown so far, run together, for a failure message.
+    std::string Said() const {
+        std::string said;
+        for (const std::string& message : ui.messages) said += message;
+        return said;
+    }
+    // A standard-1 close of a new tree Docs over a previous data file, killed at step; tree gets
+    // what the tree held.
+    void CloseKilledAtStep(const char* step, std::uint64_t seed, std::map<std::string, std::string>& tree) {
+        Write(Session(".dat"), PreviousDataFile());
+        SettingsOf(st).ErasingStandard = 1;
+        MakeTree(3000, seed);
+        tree = FilesBelow(drive + "Docs");
+        ASSERT_EQ(RunKilledAtNamedStep(step, [&] { CloseNow(); }), ChildEnd::Killed);
+    }
+    // The data file of a new tree Docs in its place and the tree gone (tree gets what it held);
+    // then an open of it killed once its staging folder is built.
+    void OpenKilledOnceBuilt(std::uint64_t seed, std::map<std::string, std::string>& tree) {
+        MakeTree(3000, seed);
+        tree = FilesBelow(drive + "Docs");
+        FolderTree scanned = ScanFolderTree(st, ui, drive, "Docs", ScanMode::Closing);
+        std::filesystem::rename(WriteData(scanned, "written.dat"), Session(".dat"));
+        ::chmod((drive + "Docs/a.txt").c_str(), 0600);
+        std::filesystem::remove_all(drive + "Docs");
+        ForgetFolderOpened(st, base);
+        ASSERT_EQ(RunKilledAtNamedStep("open.built", [&] { OpenFolderFromDataFile(st, ui, fui); }),
+                  ChildEnd::Killed);
+    }
     // The contents a data file holds, by stored path below the folder.
     std::map<std::string, std::string> Stored(const std::string& path) {
         std::map<std::string, std::string> files;

@@ -2,7 +2,11 @@
 // What the close, open and list tests share: the folder key of one password set, its data file and
 // old sessions in the encrypted-files location, closes that erase nothing and keep five old sessions.
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <functional>
 #include <string>
 
 #include "FolderFixture.h"
@@ -10,6 +14,8 @@
 #include "core/state/PasswordKeySet.h"
 #include "core/state/Settings.h"
 #include "folder/store/FaultyFile.h"
+#include "platform/FaultPlan.h"
+#include "support/FaultTable.h"
 
 namespace dorvane::testing {
 
@@ -27,6 +33,19 @@ class KeyedFolderTest : public FolderTest {
     }
     std::string DataFile() const { return Session(".dat"); }
 
+    // A tree "Docs" of about total bytes: a read-only "a.txt", and in Docs/<sub> an empty
+    // directory and two random files, first and "c.bin".
+    void MakeTree(std::size_t total, std::uint64_t seed, const std::string& sub = "sub",
+                  const std::string& first = "b.bin") {
+        Make("Docs");
+        Make("Docs/" + sub);
+        Make("Docs/" + sub + "/empty");
+        Put("Docs/a.txt", "alpha");
+        Put("Docs/" + sub + "/" + first, RandomBytes(total / 2, seed));
+        Put("Docs/" + sub + "/c.bin", RandomBytes(total - total / 2, seed + 1));
+        ::chmod((drive + "Docs/a.txt").c_str(), 0400);
+    }
+
     // After a read of the data file that failed: nothing told it as a wrong password or a faulty
     // file, the typed password is kept, and the data file is as it was (data) and not set aside.
     // True when it was told as a wrong password, for the caller's count.
@@ -39,6 +58,34 @@ class KeyedFolderTest : public FolderTest {
         EXPECT_EQ(Read(DataFile()), data);
         EXPECT_FALSE(PathExists(Session(".bad")));
         return refused;
+    }
+
+    struct ReadFaultRows {
+        int rows = 0;           // rows whose failure was handed out
+        int wrongPassword = 0;  // of them, told as a wrong password
+    };
+    // Fails each of the reads command makes (reads, counted by a run without failures) in turn
+    // with EIO, from freshly typed keys after prepare, and checks every row whose failure was
+    // handed out with ExpectToldAsAReadError (data: the data file's bytes), then with after.
+    ReadFaultRows FailEachRead(long reads, const std::string& data, const std::function<void()>& prepare,
+                               const std::function<void()>& command, const std::function<void()>& after) {
+        ReadFaultRows seen;
+        for (long n = 1; n <= reads; ++n) {
+            SCOPED_TRACE("read #" + std::to_string(n));
+            prepare();
+            TypeFolderKeys();
+            FaultPlan plan;
+            plan.FailCall(FaultKind::Read, n, EIO);
+            {
+                ScopedFaultPlan scoped(plan);
+                command();
+            }
+            if (!plan.Fired()) continue;
+            ++seen.rows;
+            seen.wrongPassword += ExpectToldAsAReadError(data);
+            after();
+        }
+        return seen;
     }
 
     const std::string base = "(abcdefgh)";

@@ -62,18 +62,12 @@ class ListTest : public KeyedFolderTest {
     // file of exactly two chunks and one a byte longer), closed by the real close: its data file
     // is in place, the tree gone.
     void CloseTree(std::size_t total, std::uint64_t seed) {
-        Make("Docs");
-        Make("Docs/Sub");
-        Make("Docs/Sub/empty");
-        Put("Docs/a.txt", "alpha");
-        Put("Docs/Sub/Note.TXT", RandomBytes(total / 2, seed));
-        Put("Docs/Sub/c.bin", RandomBytes(total - total / 2, seed + 1));
+        MakeTree(total, seed, "Sub", "Note.TXT");
         Put("Docs/zero", "");
         if (total >= 250000) {
             Put("Docs/Sub/two", RandomBytes(2 * 65536, seed + 2));
             Put("Docs/Sub/two1", RandomBytes(2 * 65536 + 1, seed + 3));
         }
-        ::chmod((drive + "Docs/a.txt").c_str(), 0400);
         SetFileTimes(drive + "Docs/Sub/Note.TXT", FileTimeFromUnix(1000000000, 123456700),
                      FileTimeFromUnix(1078650300, 0));  // 7 March 2004, 9:05 UTC
         FileHandle out = FileHandle::Open(DataFile(), FileHandle::Mode::CreateExclusive);
@@ -409,23 +403,11 @@ TEST_F(ListTest, AReadErrorIsToldAsOneNotAsAWrongPassword) {
         ListNow();
     }
     ASSERT_EQ(fui.listsShown, 1);
-    const long reads = counting.Calls(FaultKind::Read);
-    int wrongPassword = 0, rows = 0;
-    for (long n = 1; n <= reads; ++n) {
-        SCOPED_TRACE("read #" + std::to_string(n));
-        TypeFolderKeys();
-        FaultPlan plan;
-        plan.FailCall(FaultKind::Read, n, EIO);
-        {
-            ScopedFaultPlan scoped(plan);
-            ListNow();
-        }
-        if (!plan.Fired()) continue;
-        ++rows;
-        wrongPassword += ExpectToldAsAReadError(data);
-    }
-    EXPECT_GT(rows, 1);
-    std::cout << "list read errors: " << rows << " rows, " << wrongPassword << " told as a wrong password\n";
+    const ReadFaultRows seen = FailEachRead(
+        counting.Calls(FaultKind::Read), data, [] {}, [&] { ListNow(); }, [] {});
+    EXPECT_GT(seen.rows, 1);
+    std::cout << "list read errors: " << seen.rows << " rows, " << seen.wrongPassword
+              << " told as a wrong password\n";
 }
 
 }  // namespace

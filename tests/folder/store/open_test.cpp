@@ -75,16 +75,10 @@ std::map<std::string, Entry> EntriesBelow(const std::string& folder) {
 
 class OpenTest : public KeyedFolderTest {
   protected:
-    // A tree "Docs" of about total bytes: a read-only text, two random files, an empty directory.
+    // The shared tree, with an empty file and the times of one file set.
     void MakeTree(std::size_t total, std::uint64_t seed) {
-        Make("Docs");
-        Make("Docs/sub");
-        Make("Docs/sub/empty");
-        Put("Docs/a.txt", "alpha");
-        Put("Docs/sub/b.bin", RandomBytes(total / 2, seed));
-        Put("Docs/sub/c.bin", RandomBytes(total - total / 2, seed + 1));
+        KeyedFolderTest::MakeTree(total, seed);
         Put("Docs/zero", "");
-        ::chmod((drive + "Docs/a.txt").c_str(), 0400);
         SetFileTimes(drive + "Docs/sub/b.bin", FileTimeFromUnix(1000000000, 123456700),
                      FileTimeFromUnix(1100000000, 987654300));
     }
@@ -499,29 +493,22 @@ TEST_F(OpenTest, AReadErrorIsToldAsOneNotAsAWrongPassword) {
         OpenNow();
     }
     ASSERT_EQ(ProcessOf(st).OpenFolderFileBase, base);
-    const long reads = counting.Calls(FaultKind::Read);
-    int wrongPassword = 0, rows = 0;
-    for (long n = 1; n <= reads; ++n) {
-        SCOPED_TRACE("read #" + std::to_string(n));
-        if (PathExists(drive + "Docs")) RemoveTree();
-        ProcessOf(st).OpenFolderFileBase.clear();
-        TypeFolderKeys();
-        FaultPlan plan;
-        plan.FailCall(FaultKind::Read, n, EIO);
-        {
-            ScopedFaultPlan scoped(plan);
-            OpenNow();
-        }
-        if (!plan.Fired()) continue;
-        ++rows;
-        wrongPassword += ExpectToldAsAReadError(data);
-        if (ProcessOf(st).OpenFolderFileBase != base) {
-            EXPECT_EQ(ui.messages.size(), 1u);
-            EXPECT_FALSE(PathExists(drive + "Docs"));
-        }
-    }
-    EXPECT_GT(rows, 3);
-    std::cout << "open read errors: " << rows << " rows, " << wrongPassword << " told as a wrong password\n";
+    const ReadFaultRows seen = FailEachRead(
+        counting.Calls(FaultKind::Read), data,
+        [&] {
+            if (PathExists(drive + "Docs")) RemoveTree();
+            ProcessOf(st).OpenFolderFileBase.clear();
+        },
+        [&] { OpenNow(); },
+        [&] {
+            if (ProcessOf(st).OpenFolderFileBase != base) {
+                EXPECT_EQ(ui.messages.size(), 1u);
+                EXPECT_FALSE(PathExists(drive + "Docs"));
+            }
+        });
+    EXPECT_GT(seen.rows, 3);
+    std::cout << "open read errors: " << seen.rows << " rows, " << seen.wrongPassword
+              << " told as a wrong password\n";
 }
 
 // The wipe of a failed open's staging directory that fails in turn leaves its plain files under a

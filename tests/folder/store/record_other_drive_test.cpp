@@ -41,25 +41,14 @@ class OtherDriveTest : public CloseTest {
 
     // A standard-1 close of Docs on the stick, killed at step.
     void CloseKilledOnStick(const char* step) {
-        Write(Session(".dat"), PreviousDataFile());
-        SettingsOf(st).ErasingStandard = 1;
-        MakeTree(3000, 91);
-        tree = FilesBelow(stick + "Docs");
-        ASSERT_EQ(RunKilledAtNamedStep(step, [&] { CloseNow(); }), ChildEnd::Killed);
+        CloseKilledAtStep(step, 91, tree);
         ASSERT_TRUE(PathExists(WipeRecordPath(st)));
     }
     // The data file of Docs in its place, the tree gone from the stick; then an open of it killed
     // once its staging folder is built.
     void OpenKilledOnStick() {
-        MakeTree(3000, 93);
-        tree = FilesBelow(stick + "Docs");
-        FolderTree scanned = ScanFolderTree(st, ui, stick, "Docs", ScanMode::Closing);
-        std::filesystem::rename(WriteData(scanned, "written.dat"), Session(".dat"));
-        ::chmod((stick + "Docs/a.txt").c_str(), 0600);
-        std::filesystem::remove_all(stick + "Docs");
-        ForgetFolderOpened(st, base);
-        ASSERT_EQ(RunKilledAtNamedStep("open.built", [&] { OpenFolderFromDataFile(st, ui, fui); }),
-                  ChildEnd::Killed);
+        OpenKilledOnceBuilt(93, tree);
+        if (HasFatalFailure()) return;
         ASSERT_EQ(PlainLeftOn(stick), tree.size());
         staging = StagingOn(stick);
         ASSERT_FALSE(staging.empty());
@@ -92,10 +81,15 @@ class OtherDriveTest : public CloseTest {
         for (const std::string& name : Records()) holding += Read(PathsOf(st).WinDir + "/" + name) == text;
         return holding;
     }
-    std::string Said() const {
-        std::string said;
-        for (const std::string& message : ui.messages) said += message;
-        return said;
+
+    // The stick back: the next start finishes the wipe waiting on it, says so, and leaves no record.
+    void ExpectTheSticksWipeFinishedOnceBack() {
+        StickIn();
+        ui.messages.clear();
+        RepairAfterInterruption(st, ui);
+        EXPECT_EQ(ui.messages, std::vector<std::string>{FinishedWipeMessage(stick + "Docs", {}, "", {})});
+        EXPECT_EQ(PlainLeftOn(stick), 0u);
+        EXPECT_EQ(Records(), std::vector<std::string>{});
     }
 
     void OpenCloseAndDeleteWhileTheStickIsAway(bool atTheSticksPlace);
@@ -207,12 +201,7 @@ void OtherDriveTest::OpenCloseAndDeleteWhileTheStickIsAway(bool atTheSticksPlace
     EXPECT_EQ(Records().size(), 1u);
 
     if (atTheSticksPlace) std::filesystem::remove_all(Unslashed(stick));
-    StickIn();
-    ui.messages.clear();
-    RepairAfterInterruption(st, ui);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{FinishedWipeMessage(stick + "Docs", {}, "", {})});
-    EXPECT_EQ(PlainLeftOn(stick), 0u);
-    EXPECT_EQ(Records(), std::vector<std::string>{});
+    ExpectTheSticksWipeFinishedOnceBack();
 }
 
 TEST_F(OtherDriveTest, WhileAWipeWaitsOnAnAwayDriveFoldersOnAnotherDriveOpenCloseAndGo) {
@@ -281,12 +270,7 @@ TEST_F(OtherDriveTest, KillsOfACloseOnTheDiskNeverLoseTheWaitingRecord) {
     }
     std::filesystem::remove_all(disk + "Docs");
     sessionsAsAfterTheStick();
-    StickIn();
-    ui.messages.clear();
-    RepairAfterInterruption(st, ui);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{FinishedWipeMessage(stick + "Docs", {}, "", {})});
-    EXPECT_EQ(PlainLeftOn(stick), 0u);
-    EXPECT_EQ(Records(), std::vector<std::string>{});
+    ExpectTheSticksWipeFinishedOnceBack();
 }
 
 // A kill as a record starts to wait (at a command) or goes back to its own name (its drive back)

@@ -22,19 +22,10 @@ class RecordToldTest : public CloseTest {
   protected:
     // A standard-1 close of Docs killed at step.
     WipeRecord CloseKilledAt(const char* step) {
-        Write(Session(".dat"), PreviousDataFile());
-        SettingsOf(st).ErasingStandard = 1;
-        MakeTree(3000, 97);
-        tree = FilesBelow(drive + "Docs");
-        EXPECT_EQ(RunKilledAtNamedStep(step, [&] { CloseNow(); }), ChildEnd::Killed);
+        CloseKilledAtStep(step, 97, tree);
         const std::optional<WipeRecord> record = ReadWipeRecord(st);
         EXPECT_TRUE(record.has_value());
         return record.value_or(WipeRecord{});
-    }
-    std::string Said() const {
-        std::string said;
-        for (const std::string& message : ui.messages) said += message;
-        return said;
     }
     std::map<std::string, std::string> tree;
 };
@@ -52,14 +43,8 @@ TEST_F(RecordToldTest, ARecordSetAsideNamesTheFoldersThatMayHoldPlainCopies) {
         std::string named;
         std::size_t plain = 0;
         if (how == How::OpeningWritableByOthers) {
-            MakeTree(3000, 99);
-            FolderTree scanned = ScanFolderTree(st, ui, drive, "Docs", ScanMode::Closing);
-            std::filesystem::rename(WriteData(scanned, "written.dat"), Session(".dat"));
-            ::chmod((drive + "Docs/a.txt").c_str(), 0600);
-            std::filesystem::remove_all(drive + "Docs");
-            ForgetFolderOpened(st, base);
-            ASSERT_EQ(RunKilledAtNamedStep("open.built", [&] { OpenFolderFromDataFile(st, ui, fui); }),
-                      ChildEnd::Killed);
+            OpenKilledOnceBuilt(99, tree);
+            if (HasFatalFailure()) return;
             for (const std::string& name : NamesIn(drive.substr(0, drive.size() - 1)))
                 if (name.find(".opening-") != std::string::npos) named = drive + name;
             plain = FilesBelow(named).size();
