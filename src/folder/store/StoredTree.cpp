@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <map>
 #include <optional>
 
@@ -10,8 +9,7 @@
 #include "core/StateParts.h"
 #include "core/state/Paths.h"
 #include "crypto/Sha256.h"
-#include "platform/FileSystem.h"
-#include "platform/RecordTrust.h"
+#include "folder/store/NotesFile.h"
 #include "platform/RuntimeError.h"
 #include "platform/SystemCalls.h"
 
@@ -19,11 +17,15 @@ namespace dorvane {
 
 namespace {
 
-constexpr const char* RecordKind = "DORVANE STORED TREES 1";
-constexpr std::size_t RecordReadLimit = 1 << 20;
+// base -> fingerprint.
+constexpr NotesKind StoredTrees{"Dorvane.stored", "DORVANE STORED TREES 1", 1 << 20};
 
-std::string RecordPath(const State& st) {
-    return PathsOf(st).WinDir + "/Dorvane.stored";
+std::map<std::string, std::string> StoredNotes(const State& st, NotesRead read) {
+    return ReadNotes(PathsOf(st).WinDir, StoredTrees, read);
+}
+
+void WriteStoredNotes(const State& st, const std::map<std::string, std::string>& notes) {
+    WriteNotes(PathsOf(st).WinDir, StoredTrees, notes);
 }
 
 void AppendNumber(std::string& text, std::uint64_t number) {
@@ -77,53 +79,20 @@ std::optional<std::string> Fingerprint(const std::string& dataFile, const Folder
     return data + digest;
 }
 
-// base -> fingerprint. A record that is not ours, or cannot be read, notes nothing for a look;
-// for a change it throws RuntimeError, so that no note is dropped unseen.
-std::map<std::string, std::string> ReadNotes(const State& st, bool forChange) {
-    std::map<std::string, std::string> notes;
-    std::optional<RecordFile> record;
-    try {
-        record = ReadRecordFile(RecordPath(st), RecordReadLimit);
-    } catch (const RuntimeError&) {
-        if (forChange) throw;
-        return notes;
-    }
-    if (!record || record->doubt != Distrust::None) return notes;
-    RecordFieldReader reader(record->bytes, RecordKind);
-    std::string base, fingerprint;
-    while (reader.Next(base) && reader.Next(fingerprint)) notes[base] = fingerprint;
-    return notes;
-}
-
-void WriteNotes(const State& st, const std::map<std::string, std::string>& notes) {
-    if (notes.empty()) {
-        const std::string path = RecordPath(st);
-        if (SysRemoveRecord(path.c_str()) != 0 && errno != ENOENT) ThrowErrno(errno, "unlink " + path);
-        FsyncDirectory(PathsOf(st).WinDir);
-        return;
-    }
-    std::string text = std::string(RecordKind) + "\n";
-    for (const auto& [base, fingerprint] : notes) {
-        AppendRecordField(text, base);
-        AppendRecordField(text, fingerprint);
-    }
-    ReplaceFileAtomically(RecordPath(st), text);
-}
-
 }  // namespace
 
 void NoteTreeStored(const State& st, const std::string& base, const std::string& dataFile,
                     const FolderTree& tree) {
     const std::optional<std::string> fingerprint = Fingerprint(dataFile, tree);
     if (!fingerprint) throw RuntimeError(ErrFileNotFound, dataFile + " is gone");
-    std::map<std::string, std::string> notes = ReadNotes(st, true);
+    std::map<std::string, std::string> notes = StoredNotes(st, NotesRead::ForChange);
     notes[base] = *fingerprint;
-    WriteNotes(st, notes);
+    WriteStoredNotes(st, notes);
 }
 
 bool IsTreeStoredIn(const State& st, const std::string& base, const std::string& dataFile,
                     const FolderTree& tree) {
-    const std::map<std::string, std::string> notes = ReadNotes(st, false);
+    const std::map<std::string, std::string> notes = StoredNotes(st, NotesRead::ForLook);
     const auto noted = notes.find(base);
     if (noted == notes.end()) return false;
     const std::optional<std::string> fingerprint = Fingerprint(dataFile, tree);
@@ -131,8 +100,8 @@ bool IsTreeStoredIn(const State& st, const std::string& base, const std::string&
 }
 
 void ForgetTreeStored(const State& st, const std::string& base) {
-    std::map<std::string, std::string> notes = ReadNotes(st, true);
-    if (notes.erase(base) != 0) WriteNotes(st, notes);
+    std::map<std::string, std::string> notes = StoredNotes(st, NotesRead::ForChange);
+    if (notes.erase(base) != 0) WriteStoredNotes(st, notes);
 }
 
 }  // namespace dorvane
