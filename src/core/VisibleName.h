@@ -27,9 +27,6 @@ bool OpensWrittenOutText(std::string_view text);
 // The name with every concealing character, its end's blanks and every such "<" written out.
 std::string VisibleName(std::string_view name);
 
-// Whether the bytes are UTF-8 throughout (no overlong forms, no surrogates, nothing past U+10FFFF).
-bool IsWellFormedUtf8(std::string_view bytes);
-
 // A name as a text or a title the engine composes carries it: written out as above, and marked
 // when it is not UTF-8, since the window shows such bytes through Windows-1252 and the name would
 // pass for the UTF-8 name it resembles. Only the engine knows where a name in a text ends.

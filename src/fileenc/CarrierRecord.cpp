@@ -16,6 +16,7 @@
 #include "crypto/Sha256.h"
 #include "fileenc/ArchiveFormat.h"
 #include "platform/FileSystem.h"
+#include "platform/Hex.h"
 #include "platform/KillPoint.h"
 #include "platform/RuntimeError.h"
 #include "platform/SecureRandom.h"
@@ -42,25 +43,14 @@ constexpr std::size_t DigestLength = 32;
 // How much of the carrier's own end the record fingerprints: enough that no other file of the
 // same identity and length passes for it, little enough to read at once.
 constexpr std::int64_t OwnTailBytes = 64 * 1024;
-constexpr std::string_view HexDigits = "0123456789abcdef";
-
-std::string HexOf(std::string_view bytes) {
-    std::string hex;
-    hex.reserve(2 * bytes.size());
-    for (const unsigned char byte : bytes) {
-        hex += HexDigits[byte >> 4];
-        hex += HexDigits[byte & 15];
-    }
-    return hex;
-}
 
 // Lower-case hexadecimal digits of a digest, taken off the front of text.
 bool ParseDigest(std::string_view& text, std::string& digest) {
     if (text.size() < 2 * DigestLength) return false;
     digest.clear();
     for (std::size_t i = 0; i < DigestLength; ++i) {
-        const std::size_t high = HexDigits.find(text[2 * i]), low = HexDigits.find(text[2 * i + 1]);
-        if (high == std::string_view::npos || low == std::string_view::npos) return false;
+        const int high = HexDigitValue(text[2 * i]), low = HexDigitValue(text[2 * i + 1]);
+        if (high < 0 || low < 0) return false;
         digest += static_cast<char>(high * 16 + low);
     }
     text.remove_prefix(2 * DigestLength);
@@ -218,7 +208,7 @@ std::string CarrierRecordBytes(const CarrierSnapshot& carrier) {
     }
     if (carrier.HasFingerprint)
         bytes += ' ' + std::to_string(carrier.Appended) + ' ' + std::to_string(carrier.TrailerLength) + ' ' +
-                 HexOf(carrier.TrailerDigest) + ' ' + HexOf(carrier.OwnTailDigest);
+                 HexText(carrier.TrailerDigest) + ' ' + HexText(carrier.OwnTailDigest);
     bytes += '\n';
     bytes += carrier.Path;
     return bytes;

@@ -6,10 +6,12 @@
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
 #include "platform/FileSystem.h"
+#include "platform/Hex.h"
 #include "platform/SystemCalls.h"
 
 namespace dorvane {
@@ -23,22 +25,15 @@ struct FsUuid {
 };
 constexpr unsigned long GetFsUuid = _IOR(0x15, 0, FsUuid);
 
-constexpr const char* HexDigits = "0123456789abcdef";
-
 std::string UuidFromKernel(const std::string& drive) {
     const int fd = SysOpen(drive.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return {};
     FsUuid answer{};
     const int status = SysIoctlLookUp(fd, GetFsUuid, &answer);
     SysClose(fd);
-    std::string hex;
-    bool nonzero = false;
-    for (std::size_t i = 0; status == 0 && i < answer.length && i < sizeof answer.bytes; ++i) {
-        hex += HexDigits[answer.bytes[i] >> 4];
-        hex += HexDigits[answer.bytes[i] & 15];
-        nonzero = nonzero || answer.bytes[i] != 0;
-    }
-    return nonzero ? hex : std::string();
+    const std::string uuid(reinterpret_cast<const char*>(answer.bytes),
+                           status == 0 ? std::min<std::size_t>(answer.length, sizeof answer.bytes) : 0);
+    return uuid.find_first_not_of('\0') == std::string::npos ? std::string() : HexText(uuid);
 }
 
 // The name udev gives the device's link in /dev/disk/by-uuid, as hex digits alone.

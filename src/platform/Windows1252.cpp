@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/Utf8.h"
+
 namespace dorvane {
 
 namespace {
@@ -44,40 +46,14 @@ std::optional<unsigned char> UnicodeToWindows1252(char32_t c) {
 std::optional<std::string> Utf8ToCp1252(std::string_view utf8) {
     std::string bytes;
     bytes.reserve(utf8.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-    const auto* const end = p + utf8.size();
-    while (p < end) {
-        const unsigned char lead = *p;
-        char32_t c;
-        int length;
-        if (lead < 0x80) {
-            c = lead;
-            length = 1;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            c = lead & 0x1F;
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            c = lead & 0x0F;
-            length = 3;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            c = lead & 0x07;
-            length = 4;
-        } else {
-            return std::nullopt;  // a continuation byte, an overlong lead or beyond U+10FFFF
-        }
-        if (end - p < length) return std::nullopt;
-        for (int i = 1; i < length; ++i) {
-            if ((p[i] & 0xC0) != 0x80) return std::nullopt;
-            c = (c << 6) | (p[i] & 0x3F);
-        }
-        if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
-            (c >= 0xD800 && c <= 0xDFFF)) {
-            return std::nullopt;
-        }
+    for (std::size_t k = 0; k < utf8.size();) {
+        char32_t c = 0;
+        const std::size_t length = DecodeUtf8(utf8.substr(k), c);
+        if (length == 0) return std::nullopt;
         const auto byte = UnicodeToWindows1252(c);
         if (!byte) return std::nullopt;
         bytes += static_cast<char>(*byte);
-        p += length;
+        k += length;
     }
     return bytes;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/VisibleName.h"
+#include "platform/Utf8.h"
 #include "platform/Windows1252.h"
 
 namespace dorvane {
@@ -17,34 +18,6 @@ QString BytesToQString(std::string_view bytes) {
 }
 
 namespace {
-
-// The length of the well-formed UTF-8 sequence that starts the bytes (Unicode table 3-7: no
-// overlong forms, no surrogates, nothing past U+10FFFF); 0 when they start with none.
-std::size_t Utf8SequenceLength(std::string_view bytes) {
-    const auto at = [&bytes](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
-    const unsigned char lead = at(0);
-    if (lead < 0x80) return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (bytes.size() < length || at(1) < low || at(1) > high) return 0;
-    for (std::size_t k = 2; k < length; ++k)
-        if (at(k) < 0x80 || at(k) > 0xBF) return 0;
-    return length;
-}
 
 // A byte outside UTF-8 as its Windows-1252 character; the five bytes that code page leaves
 // undefined would be unseen controls, so they show as the replacement sign.
@@ -94,7 +67,8 @@ QString BytesAsShown(std::string_view bytes) {
         text.append(QString::fromUtf8(bytes.data() + start, static_cast<qsizetype>(k - start)));
     };
     while (k < bytes.size()) {
-        const std::size_t length = Utf8SequenceLength(bytes.substr(k));
+        char32_t c = 0;
+        const std::size_t length = DecodeUtf8(bytes.substr(k), c);
         if (length > 0) {
             k += length;
             continue;

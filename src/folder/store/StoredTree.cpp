@@ -10,6 +10,7 @@
 #include "core/state/Paths.h"
 #include "crypto/Sha256.h"
 #include "folder/store/NotesFile.h"
+#include "platform/Hex.h"
 #include "platform/RuntimeError.h"
 #include "platform/SystemCalls.h"
 
@@ -70,13 +71,7 @@ std::optional<std::string> Fingerprint(const std::string& dataFile, const Folder
         handOver(false);
     }
     handOver(true);
-    std::string digest;
-    for (const unsigned char byte : walk.Finish()) {
-        static const char hex[] = "0123456789abcdef";
-        digest += hex[byte >> 4];
-        digest += hex[byte & 15];
-    }
-    return data + digest;
+    return data + HexText(walk.Finish());
 }
 
 }  // namespace

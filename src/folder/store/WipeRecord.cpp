@@ -17,6 +17,7 @@
 #include "core/StateParts.h"
 #include "core/state/Paths.h"
 #include "platform/FileSystem.h"
+#include "platform/Hex.h"
 #include "platform/RuntimeError.h"
 #include "platform/SystemCalls.h"
 
@@ -31,15 +32,9 @@ constexpr const char* NotReadForm = "IS NOT IN A FORM Dorvane READS";
 // The record lists every file of a folder; it is read whole.
 constexpr std::size_t MaxRecordSize = std::size_t{1} << 31;
 // Paths are bytes, newlines included: written in hexadecimal.
-constexpr const char* HexDigits = "0123456789abcdef";
-
 void AppendHex(std::string& out, const std::string& bytes) {
     out += '=';  // never an empty field
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        out += HexDigits[b >> 4];
-        out += HexDigits[b & 15];
-    }
+    out += HexText(bytes);
 }
 
 std::string Hex(const std::string& bytes) {

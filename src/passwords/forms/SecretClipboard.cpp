@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QCryptographicHash>
 #include <QMimeData>
 #if QT_CONFIG(sessionmanager)
 #include <QSessionManager>
@@ -10,6 +9,7 @@
 
 #include "core/forms/SecretText.h"
 #include "core/forms/TextBytes.h"
+#include "crypto/Sha256.h"
 
 namespace dorvane {
 
@@ -27,9 +27,9 @@ QByteArray& ProgramTextDigest() {
 
 // Of the characters themselves: a converted copy would go back to the heap as it is.
 QByteArray DigestOf(const QString& text) {
-    const QByteArrayView characters(reinterpret_cast<const char*>(text.constData()),
-                                    static_cast<qsizetype>(sizeof(QChar)) * text.size());
-    return QCryptographicHash::hash(characters, QCryptographicHash::Sha256);
+    const std::string_view characters(reinterpret_cast<const char*>(text.constData()),
+                                      sizeof(QChar) * static_cast<std::size_t>(text.size()));
+    return QByteArray::fromStdString(Sha256(characters));
 }
 
 // The texts the program put on the clipboard. The clipboard's data shares their characters and
