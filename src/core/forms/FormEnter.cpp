@@ -106,7 +106,7 @@ FormEnter::FormEnter(const State& state, DialogExchange& cells, InfoBox infoBox,
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
-    SetFormTopmost(EnterFormCode, -1);
+    SetFormTopmost(EnterFormCode, Topmost::On);
 }
 
 void FormEnter::showEvent(QShowEvent* event) {
@@ -176,7 +176,7 @@ std::string FormEnter::CheckFolderName(const std::string& name) {
 }
 
 void FormEnter::done(int result) {
-    SetFormTopmost(EnterFormCode, 0);
+    SetFormTopmost(EnterFormCode, Topmost::Off);
     QDialog::done(result);
 }
 

@@ -103,7 +103,7 @@ FormMessage::FormMessage(const Look& look, DialogExchange& cells, QWidget* paren
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
-    SetFormTopmost(MessageFormCode, -1);
+    SetFormTopmost(MessageFormCode, Topmost::On);
 }
 
 void FormMessage::showEvent(QShowEvent* event) {
@@ -112,7 +112,7 @@ void FormMessage::showEvent(QShowEvent* event) {
 }
 
 void FormMessage::done(int result) {
-    SetFormTopmost(MessageFormCode, 0);
+    SetFormTopmost(MessageFormCode, Topmost::Off);
     GuardedDialog::done(result);
 }
 

@@ -68,7 +68,7 @@ FormWait::FormWait(const State& state, const DialogExchange& cells, QWidget* par
     move(TwipsToPixels(cells.WaitCentreX - width / 2), TwipsToPixels(cells.WaitCentreY - height / 2));
 
     waitTextLabel->setText(ShownTextToQString(cells.WaitText));
-    SetFormTopmost(WaitFormCode, -1);
+    SetFormTopmost(WaitFormCode, Topmost::On);
 }
 
 void FormWait::ShowPercentage(long& percent) {

@@ -101,18 +101,18 @@ bool PaintButtonColor(QWidget* button, Color color) {
     return true;
 }
 
-void SetFormTopmost(int formCode, int onTop) {
+void SetFormTopmost(int formCode, Topmost topmost) {
     const std::string_view name = TopmostFormName(formCode);
     if (name.empty()) return;
     const QString objectName = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->objectName() != objectName) continue;
         const bool onTopNow = window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-        if (onTop == -1 && !onTopNow) {
+        if (topmost == Topmost::On && !onTopNow) {
             const bool visible = window->isVisible();
             window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
             if (visible) window->show();
-        } else if (onTop != -1 && onTopNow && !window->isVisible()) {
+        } else if (topmost == Topmost::Off && onTopNow && !window->isVisible()) {
             window->setWindowFlag(Qt::WindowStaysOnTopHint, false);
         }
     }

@@ -43,11 +43,12 @@ void PaintControlBack(QWidget* widget, Color back);
 bool PaintButtonColor(QWidget* button, Color color);
 Color ButtonColor(const QWidget* button);
 
-// Topmost switch keyed by window code: on (-1) places the window of that code above the others;
-// a code without a window does nothing. A window turns itself on before it is first shown (the
+// Topmost switch keyed by window code: On places the window of that code above the others; a
+// code without a window does nothing. A window turns itself on before it is first shown (the
 // window system takes the hint when the window is created). Turning it off on a visible window
-// would re-create the window, so off only clears the hint of a hidden one.
-void SetFormTopmost(int formCode, int onTop);
+// would re-create the window, so Off only clears the hint of a hidden one.
+enum class Topmost { Off, On };
+void SetFormTopmost(int formCode, Topmost topmost);
 
 // Cursor tests of the hover timers: inside the window's outer rectangle, edges included; for the
 // main-size windows the caption and menu bar (the top FormCaptionMargin pixels) count as outside.

@@ -55,7 +55,7 @@ ChoiceDialog::ChoiceDialog(const State& state, int formCode, const Layout& layou
     }
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    SetFormTopmost(formCode_, -1);
+    SetFormTopmost(formCode_, Topmost::On);
 }
 
 void ChoiceDialog::ClearHoverBorders() {
@@ -63,7 +63,7 @@ void ChoiceDialog::ClearHoverBorders() {
 }
 
 void ChoiceDialog::done(int result) {
-    SetFormTopmost(formCode_, 0);
+    SetFormTopmost(formCode_, Topmost::Off);
     GuardedDialog::done(result);
 }
 

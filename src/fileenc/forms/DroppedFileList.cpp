@@ -52,7 +52,7 @@ DroppedFileList::DroppedFileList(State& state, Ui& ui, std::function<void()> run
     connect(okButton, &QPushButton::clicked, this, &DroppedFileList::OnOkClicked);
     connect(cancelButton, &QPushButton::clicked, this, &DroppedFileList::OnCancelClicked);
     connect(fileList, &QListWidget::itemSelectionChanged, this, &DroppedFileList::SelectItem);
-    SetFormTopmost(FormCode, -1);
+    SetFormTopmost(FormCode, Topmost::On);
     DisplayDroppedFileList();
 }
 
@@ -206,7 +206,7 @@ void DroppedFileList::EnableDroppedFileList() {
 
 void DroppedFileList::Unload() {
     unloading_ = true;
-    SetFormTopmost(FormCode, 0);
+    SetFormTopmost(FormCode, Topmost::Off);
     done(QDialog::Rejected);
 }
 

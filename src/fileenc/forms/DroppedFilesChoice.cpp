@@ -96,7 +96,7 @@ DroppedFilesChoice::DroppedFilesChoice(State& state, QWidget* parent) : GuardedD
     else
         move(TwipsToPixels(look.MainFormLeft), TwipsToPixels(look.MainFormTop));
     DialogOf(state_).DropActionChoice = DropAction::Closed;
-    SetFormTopmost(FormCode, -1);
+    SetFormTopmost(FormCode, Topmost::On);
 }
 
 void DroppedFilesChoice::ClearHoverBorders() {
@@ -117,7 +117,7 @@ bool DroppedFilesChoice::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DroppedFilesChoice::done(int result) {
-    SetFormTopmost(FormCode, 0);
+    SetFormTopmost(FormCode, Topmost::Off);
     GuardedDialog::done(result);
 }
 

@@ -321,7 +321,7 @@ void EncryptionController::ShowScanning(long entry) {
 
 void EncryptionController::SetHostTopmost(ArchiveHost host, bool on) {
     SetFormTopmost(host == ArchiveHost::FileSelectionList ? FileSelectionListCode : DroppedFileListCode,
-                   on ? -1 : 0);
+                   on ? Topmost::On : Topmost::Off);
 }
 
 }  // namespace dorvane

@@ -43,7 +43,7 @@ FileSelectionList::FileSelectionList(State& state, Ui& ui, ArchiveUi& hosts,
     connect(okButton, &QPushButton::clicked, this, &FileSelectionList::OnOkClicked);
     connect(cancelButton, &QPushButton::clicked, this, &FileSelectionList::OnCancelClicked);
     connect(fileList, &QListWidget::itemSelectionChanged, this, &FileSelectionList::SelectItem);
-    SetFormTopmost(FileSelectionListCode, -1);
+    SetFormTopmost(FileSelectionListCode, Topmost::On);
 }
 
 void FileSelectionList::showEvent(QShowEvent* event) {
@@ -206,7 +206,7 @@ void FileSelectionList::Unload() {
 
 void FileSelectionList::closeEvent(QCloseEvent* event) {
     if (unloading_ || !isVisible()) {
-        SetFormTopmost(FileSelectionListCode, 0);
+        SetFormTopmost(FileSelectionListCode, Topmost::Off);
         event->accept();
         return;
     }

@@ -55,7 +55,7 @@ FormWipe::FormWipe(State& state, Ui& ui, QWidget* parent) : FileListForm(state, 
     connect(cancelButton, &QPushButton::clicked, this, &FormWipe::OnCancelClicked);
     connect(fileList, &QListWidget::itemSelectionChanged, this, &FormWipe::SelectItem);
     UpdateFolderLine();
-    SetFormTopmost(WipeFormCode, -1);
+    SetFormTopmost(WipeFormCode, Topmost::On);
 }
 
 void FormWipe::DisplayFormWipe() {
@@ -161,7 +161,7 @@ void FormWipe::reject() {
 }
 
 void FormWipe::done(int result) {
-    SetFormTopmost(WipeFormCode, 0);
+    SetFormTopmost(WipeFormCode, Topmost::Off);
     QDialog::done(result);
 }
 

@@ -192,7 +192,7 @@ void FormAdministrator::LoadWindow() {
 }
 
 void FormAdministrator::showEvent(QShowEvent* event) {
-    SetFormTopmost(FormAdministratorCode, -1);
+    SetFormTopmost(FormAdministratorCode, Topmost::On);
     QDialog::showEvent(event);
     focusHolder->setFocus();
 }
@@ -256,7 +256,7 @@ void FormAdministrator::Leave() {
     if (left_) return;
     left_ = true;
     EndManagerSession(state_, session_);
-    SetFormTopmost(FormAdministratorCode, 0);
+    SetFormTopmost(FormAdministratorCode, Topmost::Off);
     QDialog::done(QDialog::Accepted);
 }
 

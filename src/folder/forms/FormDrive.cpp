@@ -61,7 +61,7 @@ FormDrive::FormDrive(State& state, Ui& ui, std::vector<std::string> choices, QWi
     connect(cancelButton, &QPushButton::clicked, this, &FormDrive::OnCancelClicked);
 
     driveBox->setCurrentIndex(static_cast<int>(DriveChooserStart(state_, ui_, choices_)));
-    SetFormTopmost(DriveFormCode, -1);
+    SetFormTopmost(DriveFormCode, Topmost::On);
 }
 
 void FormDrive::OnOkClicked() {
@@ -77,7 +77,7 @@ void FormDrive::OnCancelClicked() {
 }
 
 void FormDrive::done(int result) {
-    SetFormTopmost(DriveFormCode, 0);
+    SetFormTopmost(DriveFormCode, Topmost::Off);
     QDialog::done(result);
 }
 

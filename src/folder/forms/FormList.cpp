@@ -195,7 +195,7 @@ void FormList::LayOut() {
     PlaceTwips(cancelButton, cancelLeft, ButtonsTop, 1200, 420);
     PlaceTwips(extractButton, cancelLeft - 250 - 1200, ButtonsTop, 1200, 420);
     PlaceTwips(minimiseButton, formWidth - (300 + 90), 10, 300, 255);
-    SetFormTopmost(FormListCode, -1);
+    SetFormTopmost(FormListCode, Topmost::On);
 }
 
 void FormList::UpdateCaption() {
@@ -284,12 +284,12 @@ void FormList::OnExtractClicked() {
         return;
     }
     DialogExchange& cells = DialogOf(state_);
-    SetFormTopmost(FormListCode, 0);
+    SetFormTopmost(FormListCode, Topmost::Off);
     DisableFormList();
     cells.OutputFolder = BrowseForFolder(state_, ui_, picker_, "Please select output folder.");
     cells.WorkFolder = cells.OutputFolder + "/";
     EnableFormList();
-    SetFormTopmost(FormListCode, -1);
+    SetFormTopmost(FormListCode, Topmost::On);
     if (cells.OutputFolder.empty()) return;
     ui_.SetBusy(true);
     const std::string extractFolder =
@@ -315,7 +315,7 @@ void FormList::Leave() {
     left_ = true;
     WiperFormList();
     ui_.SetBusy(false);
-    SetFormTopmost(FormListCode, 0);
+    SetFormTopmost(FormListCode, Topmost::Off);
     QDialog::done(QDialog::Accepted);
     ui_.LetEventsRun();
 }

@@ -72,7 +72,7 @@ FormShowLog::FormShowLog(State& state, Ui& ui, std::vector<std::string> rows, QW
 
     connect(copyButton, &QPushButton::clicked, this, &FormShowLog::OnCopyClicked);
     connect(closeButton, &QPushButton::clicked, this, &FormShowLog::OnCloseClicked);
-    SetFormTopmost(ShowLogFormCode, -1);
+    SetFormTopmost(ShowLogFormCode, Topmost::On);
 }
 
 void FormShowLog::OnCopyClicked() {
@@ -98,7 +98,7 @@ void FormShowLog::OnCloseClicked() {
 }
 
 void FormShowLog::done(int result) {
-    SetFormTopmost(ShowLogFormCode, 0);
+    SetFormTopmost(ShowLogFormCode, Topmost::Off);
     QDialog::done(result);
 }
 

@@ -72,7 +72,7 @@ PasswordUseChoice::PasswordUseChoice(State& state, Ui& ui, QWidget* parent)
         top += 330;
     }
     Hover->AddResetArea(buttonsFrame);
-    SetFormTopmost(FormCode, -1);
+    SetFormTopmost(FormCode, Topmost::On);
     ui_.Beep();
 }
 
@@ -105,7 +105,7 @@ void PasswordUseChoice::OnAnswerClicked(FolderPasswordUse answer) {
 }
 
 void PasswordUseChoice::done(int result) {
-    SetFormTopmost(FormCode, 0);
+    SetFormTopmost(FormCode, Topmost::Off);
     GuardedDialog::done(result);
 }
 

@@ -130,7 +130,7 @@ FormMemo::FormMemo(State& state, Ui& ui, const Wiring& wiring, MemoHost& host, M
     refreshTimer.setInterval(1000);
     connect(&refreshTimer, &QTimer::timeout, this, &FormMemo::OnRefreshTimer);
     refreshTimer.start();
-    SetFormTopmost(MemoFormCode, -1);
+    SetFormTopmost(MemoFormCode, Topmost::On);
 }
 
 FormMemo::~FormMemo() {
@@ -574,7 +574,7 @@ void FormMemo::done(int result) {
         return;
     }
     refreshTimer.stop();
-    SetFormTopmost(MemoFormCode, 0);
+    SetFormTopmost(MemoFormCode, Topmost::Off);
     ClearBoxes();
     QDialog::done(result);
 }

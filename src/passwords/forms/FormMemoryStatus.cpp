@@ -126,7 +126,7 @@ FormMemoryStatus::FormMemoryStatus(State& state, Ui& ui, QWidget* parent)
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    SetFormTopmost(StatusFormCode, -1);
+    SetFormTopmost(StatusFormCode, Topmost::On);
     focusHolder->setFocus();
 }
 
@@ -233,7 +233,7 @@ void FormMemoryStatus::done(int result) {
     // The window outlives its closing: its copies of the passwords go now.
     for (SecretBytes& copy : copies_.Copies) copy.clear();
     for (SecretBytes& copy : copies_.Taken) copy.clear();
-    SetFormTopmost(StatusFormCode, 0);
+    SetFormTopmost(StatusFormCode, Topmost::Off);
     ui_.LetEventsRun();
     QDialog::done(result);
 }

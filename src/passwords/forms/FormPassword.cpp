@@ -142,7 +142,7 @@ FormPassword::FormPassword(State& state, Ui& ui, const Wiring& wiring, QWidget* 
         Hover->AddResetArea(label);
 
     CapsUnlock();
-    SetFormTopmost(PasswordFormCode, -1);
+    SetFormTopmost(PasswordFormCode, Topmost::On);
     StandAboveProgramWindows(this);
 }
 
@@ -322,7 +322,7 @@ void FormPassword::done(int result) {
     // Cancel, Escape and the close box all end here: the answer is Cancel, never the key set an
     // earlier use of the dialog left behind.
     if (result != QDialog::Accepted) ClearKeyMaterial(KeysOf(state_));
-    SetFormTopmost(PasswordFormCode, 0);
+    SetFormTopmost(PasswordFormCode, Topmost::Off);
     QDialog::done(result);
 }
 

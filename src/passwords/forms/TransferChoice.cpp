@@ -63,7 +63,7 @@ TransferChoice::TransferChoice(State& state, Ui& ui, ClipboardAccess& clipboard,
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    SetFormTopmost(TransferFormCode, -1);
+    SetFormTopmost(TransferFormCode, Topmost::On);
 }
 
 void TransferChoice::ClearHoverBorders() {
@@ -77,7 +77,7 @@ void TransferChoice::OnTransferClicked(int index) {
 }
 
 void TransferChoice::done(int result) {
-    SetFormTopmost(TransferFormCode, 0);
+    SetFormTopmost(TransferFormCode, Topmost::Off);
     GuardedDialog::done(result);
 }
 

@@ -92,7 +92,7 @@ FormAbout::FormAbout(const State& state, std::string systemName, std::string rea
     OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    SetFormTopmost(AboutFormCode, -1);
+    SetFormTopmost(AboutFormCode, Topmost::On);
 }
 
 void FormAbout::OnLinkClicked(int index) {
@@ -132,7 +132,7 @@ void FormAbout::showEvent(QShowEvent* event) {
 }
 
 void FormAbout::done(int result) {
-    SetFormTopmost(AboutFormCode, 0);
+    SetFormTopmost(AboutFormCode, Topmost::Off);
     QDialog::done(result);
 }
 
@@ -143,9 +143,9 @@ void ShowAboutBox(const State& state, std::function<void()> minimizeMain) {
     });
     FormAbout form(state, RunningSystemName(), readme);
     form.MinimizeMain = std::move(minimizeMain);
-    SetFormTopmost(AboutFormCode, -1);
+    SetFormTopmost(AboutFormCode, Topmost::On);
     form.exec();
-    SetFormTopmost(AboutFormCode, 0);
+    SetFormTopmost(AboutFormCode, Topmost::Off);
 }
 
 }  // namespace dorvane

@@ -123,7 +123,7 @@ FormBackground::FormBackground(State& state, QWidget* parent) : QDialog(parent),
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    SetFormTopmost(BackgroundFormCode, -1);
+    SetFormTopmost(BackgroundFormCode, Topmost::On);
 }
 
 void FormBackground::ClearHoverBorders() {
@@ -219,7 +219,7 @@ void FormBackground::showEvent(QShowEvent* event) {
 }
 
 void FormBackground::done(int result) {
-    SetFormTopmost(BackgroundFormCode, 0);
+    SetFormTopmost(BackgroundFormCode, Topmost::Off);
     QDialog::done(result);
 }
 

@@ -126,7 +126,7 @@ FormHelp::FormHelp(State& state, Ui& ui, QWidget* parent) : QDialog(parent), sta
 
     OpenTopic = NoTopic;
     RepaintAll();
-    SetFormTopmost(HelpFormCode, -1);
+    SetFormTopmost(HelpFormCode, Topmost::On);
 }
 
 void FormHelp::LabelsOff() {
@@ -273,7 +273,7 @@ void FormHelp::showEvent(QShowEvent* event) {
 }
 
 void FormHelp::done(int result) {
-    SetFormTopmost(HelpFormCode, 0);
+    SetFormTopmost(HelpFormCode, Topmost::Off);
     QDialog::done(result);
 }
 

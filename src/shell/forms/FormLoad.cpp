@@ -53,7 +53,7 @@ FormLoad::FormLoad(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::Fra
 
     ChangingColors();
     // Before the first showing: the window system takes the hint when the window is made.
-    SetFormTopmost(SplashCode, -1);
+    SetFormTopmost(SplashCode, Topmost::On);
 }
 
 void FormLoad::ChangingColors() {

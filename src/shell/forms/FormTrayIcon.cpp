@@ -167,12 +167,12 @@ void FormTrayIcon::OnClearMemoryClicked() {
 }
 
 void FormTrayIcon::OnMemoryStatusClicked() {
-    SetFormTopmost(MemoryStatusFormCode, -1);
+    SetFormTopmost(MemoryStatusFormCode, Topmost::On);
     const bool mainShown = main_ && main_->isVisible();
     if (mainShown) main_->hide();
     wiring_.ShowMemoryStatus(state_, ui_);
     if (mainShown) ShowAgain(main_);
-    SetFormTopmost(MemoryStatusFormCode, 0);
+    SetFormTopmost(MemoryStatusFormCode, Topmost::Off);
 }
 
 void FormTrayIcon::OnAboutClicked() {

@@ -35,27 +35,27 @@ class WindowFrameworkTest : public QObject {
         QWidget enter;
         enter.setObjectName("FormEnter");
 
-        for (int code : {9, 24, 0, -1, 12345}) SetFormTopmost(code, -1);
-        SetFormTopmost(15, 0);
+        for (int code : {9, 24, 0, -1, 12345}) SetFormTopmost(code, Topmost::On);
+        SetFormTopmost(15, Topmost::Off);
         QVERIFY(!OnTop(message));
         QVERIFY(!OnTop(enter));
 
-        SetFormTopmost(15, -1);
+        SetFormTopmost(15, Topmost::On);
         QVERIFY(OnTop(message));
         QVERIFY(!OnTop(enter));
 
         // Off on a shown window would re-create it: it keeps its place until it is hidden.
         message.show();
-        SetFormTopmost(15, 0);
+        SetFormTopmost(15, Topmost::Off);
         QVERIFY(OnTop(message));
         QVERIFY(message.isVisible());
         message.hide();
-        SetFormTopmost(15, 0);
+        SetFormTopmost(15, Topmost::Off);
         QVERIFY(!OnTop(message));
 
         // On for a window already shown re-creates it on top and keeps it shown.
         enter.show();
-        SetFormTopmost(12, -1);
+        SetFormTopmost(12, Topmost::On);
         QVERIFY(OnTop(enter));
         QVERIFY(enter.isVisible());
     }
