@@ -49,7 +49,7 @@ void WriteLogLine(State& st, Ui& ui, const std::string& message, const std::stri
     }
 }
 
-std::string AttemptText(int code) {
+std::string AttemptText(Attempt attempt) {
     static constexpr std::array<const char*, 10> texts{
         "ATTEMPT LISTING FOLDER",        "ATTEMPT OPENING FOLDER",
         "ATTEMPT MAKING BACKUP",         "ATTEMPT RESTORING BACKUP",
@@ -57,13 +57,14 @@ std::string AttemptText(int code) {
         "ATTEMPT DELETING FOLDER",       "ATTEMPT OPENING PASSWORD MANAGER",
         "ATTEMPT OPENING PASSWORD MEMO", "ATTEMPT CHANGING MEMO PASSWORD",
     };
-    if (code < 1 || code > 10) return {};
+    const int code = static_cast<int>(attempt);
+    if (code < 1 || code > static_cast<int>(texts.size())) return {};
     return texts[static_cast<std::size_t>(code - 1)];
 }
 
-void LogAttempt(State& st, Ui& ui, int code) {
+void LogAttempt(State& st, Ui& ui, Attempt attempt) {
     if (!SettingsOf(st).LogFileOn) return;
-    const std::string text = AttemptText(code);
+    const std::string text = AttemptText(attempt);
     if (text.empty() || PathsOf(st).WinDir.empty()) return;
 
     ui.SetBusy(true);

@@ -19,10 +19,24 @@ std::string LogLine(const std::string& message);
 // write ends in FatalError.
 void WriteLogLine(State& st, Ui& ui, const std::string& message, const std::string& logName);
 
-// The failed-attempt texts, codes 1 to 10; "" for any other code.
-std::string AttemptText(int code);
-// When LogFileOn is set, writes the attempt text of code to every folder log "(????????).log"
-// found in the data directory. Only regular files named exactly like a folder log count.
-void LogAttempt(State& st, Ui& ui, int code);
+// What a password that opens nothing was typed for. The numbers are the order of the texts.
+enum class Attempt {
+    ListingFolder = 1,
+    OpeningFolder,
+    MakingBackup,
+    RestoringBackup,
+    ManagingLogFile,
+    RecoveringOldSession,
+    DeletingFolder,
+    OpeningPasswordManager,
+    OpeningPasswordMemo,
+    ChangingMemoPassword,
+};
+
+// The failed-attempt text of each attempt; "" for any other value.
+std::string AttemptText(Attempt attempt);
+// When LogFileOn is set, writes the attempt's text to every folder log "(????????).log" found in
+// the data directory. Only regular files named exactly like a folder log count.
+void LogAttempt(State& st, Ui& ui, Attempt attempt);
 
 }  // namespace dorvane

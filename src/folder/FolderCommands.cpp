@@ -184,7 +184,7 @@ void ListOrOpenItem(State& st, Ui& ui, FolderUi& fui, FolderFileCommand command)
         else
             OpenFolderFromDataFile(st, ui, fui);
     } else {
-        LogAttempt(st, ui, listing ? 1 : 2);
+        LogAttempt(st, ui, listing ? Attempt::ListingFolder : Attempt::OpeningFolder);
         ForgetRefusedPassword(st, PasswordKindFolder);
         fui.ShowMemorySlots();
         FolderMessage(st, fui, EncodedDataNotFoundMessage);

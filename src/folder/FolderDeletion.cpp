@@ -122,7 +122,7 @@ bool Deletion::Refused(PlainFolderPlace place, const std::string& name) {
 bool Deletion::NameEntry() {
     const std::string typed = AskFolderName(st_, ui_, fui_, DeleteNameLabel);
     const auto ends = [&](const std::string& text) {
-        LogAttempt(st_, ui_, 7);
+        LogAttempt(st_, ui_, Attempt::DeletingFolder);
         KeysOf(st_).FolderFileBase.clear();
         if (!text.empty()) Message(text);
         fui_.EnableFolderWindow();

@@ -255,7 +255,7 @@ bool RunFolderUtility(State& st, Ui& ui, FolderUi& fui, FolderUtility utility) {
         ui.LetEventsRun();
         return true;
     }
-    LogAttempt(st, ui, 6);
+    LogAttempt(st, ui, Attempt::RecoveringOldSession);
     ShowMessage(st, ui, SessionsNotFoundMessage);
     return true;
 }

@@ -24,9 +24,6 @@ namespace dorvane {
 
 namespace {
 
-constexpr int AttemptOpeningMemo = 9;
-constexpr int AttemptChangingMemoPassword = 10;
-
 constexpr const char* CreateQuestion = "\n\nDO YOU WANT TO CREATE A NEW PASSWORD MEMO ?";
 constexpr const char* WrongPasswordMessage = "\n\nWRONG MEMO PASSWORD !";
 constexpr const char* NoMemoMessage = "\n\nWARNING:  PASSWORD MEMO DOESN'T EXIST !";
@@ -154,7 +151,7 @@ void ReportOpenFailure(State& st, Ui& ui, const MemoReadResult& result, bool fro
             SetDamagedMemoAside(st, ui, result.Status, fromMenu);
             break;
         case MemoReadStatus::WrongPassword:
-            LogAttempt(st, ui, AttemptOpeningMemo);
+            LogAttempt(st, ui, Attempt::OpeningPasswordMemo);
             ui.Beep();
             // The password dialog put the password's whole key set in place; the entry box only
             // the memo key, next to the keys of the password being entered.
@@ -375,7 +372,7 @@ void ChangeMemoPassword(State& st, Ui& ui, MemoHost& host) {
             return end();
         case MemoReadStatus::WrongPassword:
             EndMemoWait(ui);
-            LogAttempt(st, ui, AttemptChangingMemoPassword);
+            LogAttempt(st, ui, Attempt::ChangingMemoPassword);
             ForgetRefusedPassword(st, PasswordKindMemo);
             ui.Beep();
             ShowMessage(st, ui, WrongPasswordMessage);

@@ -56,12 +56,12 @@ TEST_F(LogsTest, LogAttemptWritesToEveryFolderLogAndNothingElse) {
     for (const char* name : others) Write(InWinDir(name), untouched);
     Folder("home/(dddddddd).log");  // named like a log, but a directory
 
-    LogAttempt(st, ui, 2);  // logging off
+    LogAttempt(st, ui, Attempt::OpeningFolder);  // logging off
     for (const char* name : logs) EXPECT_EQ(Read(InWinDir(name)), untouched) << name;
 
     SettingsOf(st).LogFileOn = true;
-    LogAttempt(st, ui, 6);
-    LogAttempt(st, ui, 11);  // no such attempt
+    LogAttempt(st, ui, Attempt::RecoveringOldSession);
+    LogAttempt(st, ui, static_cast<Attempt>(11));  // no such attempt
     for (const char* name : logs)
         EXPECT_EQ(Read(InWinDir(name)), untouched + "ATTEMPT RECOVERING AN OLD SESSION" + Tail + "\r\n")
             << name;
@@ -71,11 +71,11 @@ TEST_F(LogsTest, LogAttemptWritesToEveryFolderLogAndNothingElse) {
 }
 
 TEST(Logs, AttemptTexts) {
-    EXPECT_EQ(AttemptText(1), "ATTEMPT LISTING FOLDER");
-    EXPECT_EQ(AttemptText(8), "ATTEMPT OPENING PASSWORD MANAGER");
-    EXPECT_EQ(AttemptText(10), "ATTEMPT CHANGING MEMO PASSWORD");
-    EXPECT_EQ(AttemptText(0), "");
-    EXPECT_EQ(AttemptText(11), "");
+    EXPECT_EQ(AttemptText(Attempt::ListingFolder), "ATTEMPT LISTING FOLDER");
+    EXPECT_EQ(AttemptText(Attempt::OpeningPasswordManager), "ATTEMPT OPENING PASSWORD MANAGER");
+    EXPECT_EQ(AttemptText(Attempt::ChangingMemoPassword), "ATTEMPT CHANGING MEMO PASSWORD");
+    EXPECT_EQ(AttemptText(static_cast<Attempt>(0)), "");
+    EXPECT_EQ(AttemptText(static_cast<Attempt>(11)), "");
 }
 
 }  // namespace

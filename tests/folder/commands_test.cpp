@@ -154,8 +154,8 @@ TEST_F(CommandTest, AClosePasswordWithNoFolderOpenClosesTheFolderLeftOpen) {
 TEST_F(CommandTest, ListAndOpenWithAPasswordOfNoDataFileLogAnAttempt) {
     MakeOpenFolder("Alpha one");  // a log to write the attempt into
     ProcessOf(st).OpenFolderFileBase.clear();
-    for (const auto& [item, attempt] :
-         {std::pair{FolderFileCommand::FileList, 1}, std::pair{FolderFileCommand::OpenFolder, 2}}) {
+    for (const auto& [item, attempt] : {std::pair{FolderFileCommand::FileList, Attempt::ListingFolder},
+                                        std::pair{FolderFileCommand::OpenFolder, Attempt::OpeningFolder}}) {
         SCOPED_TRACE(static_cast<int>(item));
         ClearShown();
         const std::string logBefore = Read(LogOf("Alpha one"));

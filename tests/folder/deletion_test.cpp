@@ -152,7 +152,7 @@ TEST_F(DeletionTest, DeleteAllWithoutADataFileAsksForTheFolderAndForTheOldSessio
             EXPECT_FALSE(PathExists(LogOf("Alpha one")));
         } else {
             EXPECT_EQ(Read(LogOf("Alpha one")),
-                      log + (c.attemptLogged ? LogLine(AttemptText(7)) + "\r\n" : ""));
+                      log + (c.attemptLogged ? LogLine(AttemptText(Attempt::DeletingFolder)) + "\r\n" : ""));
         }
         EXPECT_EQ(fui.enables, 1);
     }

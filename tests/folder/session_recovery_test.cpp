@@ -362,7 +362,8 @@ TEST_F(SessionRecoveryTest, RecoveryLogsBeforeThePickerOrLogsTheFailedAttempt) {
     fui.password = "(Zzzz9999)";
     RunFolderUtility(st, ui, fui, FolderUtility::OldSessionRecovery);
     EXPECT_EQ(ui.messages, std::vector<std::string>{SessionsNotFoundMessage});
-    EXPECT_NE(Read(InWinDir(std::string(Base) + ".log")).find(AttemptText(6)), std::string::npos);
+    EXPECT_NE(Read(InWinDir(std::string(Base) + ".log")).find(AttemptText(Attempt::RecoveringOldSession)),
+              std::string::npos);
     EXPECT_EQ(fui.calls, (std::vector<std::string>{"password"}));
 }
 

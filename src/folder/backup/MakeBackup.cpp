@@ -217,7 +217,7 @@ BackupOutcome MakeBackup(BackupJob& job) {
     if (!IsRegularFile(dat)) {
         job.ui.Beep();
         job.Say("\n\nERROR:  FOLDER DOESN'T EXIST !", MessageKind::Ok);
-        LogAttempt(st, job.ui, 3);
+        LogAttempt(st, job.ui, Attempt::MakingBackup);
         return BackupOutcome::Stopped;
     }
     WriteLogLine(st, job.ui, "MAKING BACKUP", base);

@@ -42,7 +42,7 @@ BackupOutcome RestoreDiskBackup(BackupJob& job, const std::string& source) {
     if (!IsRegularFile(backup)) {
         job.strip.Hide();
         job.Say("\n\nINPUT FILE NOT FOUND !", MessageKind::Ok);
-        LogAttempt(st, job.ui, 4);
+        LogAttempt(st, job.ui, Attempt::RestoringBackup);
         return BackupOutcome::Stopped;
     }
     WriteLogLine(st, job.ui, "RESTORING BACKUP", base);

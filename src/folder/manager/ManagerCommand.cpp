@@ -57,7 +57,6 @@ constexpr const char* EraseConfirmQuestion =
     "\nPRESSING  <Yes>  WILL ERASE PASSWORD MANAGER FILE !\n\nDO YOU WANT TO PROCEED ?";
 constexpr const char* NothingToEraseMessage = "\n\nWARNING:  PASSWORD MANAGER DATA DON'T EXIST !";
 constexpr const char* TerminateTitle = "Dorvane";
-constexpr int AttemptOpeningManager = 8;
 
 // The password dialog for the global password; answers what was typed ("" after Cancel). A
 // confirmation offers no remembered password: pasting it would confirm nothing.
@@ -138,7 +137,7 @@ bool ReadIntoRows(State& st, Ui& ui, FolderUi& fui, ManagerHost& host) {
             KillFileSafe(st, ui, PathsOf(st).PasswordManagerPath);
             return false;
         case ManagerReadStatus::WrongPassword:
-            LogAttempt(st, ui, AttemptOpeningManager);
+            LogAttempt(st, ui, Attempt::OpeningPasswordManager);
             ForgetRefusedPassword(st, PasswordKindManager);
             host.Display().SetIconMemory();
             ui.Beep();

@@ -101,8 +101,8 @@ void RecoverFaultyDataFile(State& st, Ui& ui, FolderUi& fui, FaultyFileUse use) 
         ForgetRefusedPassword(st, PasswordKindFolder);
         fui.ShowMemorySlots();
         FolderMessage(st, fui, WrongPasswordMessage);
-        if (use == FaultyFileUse::Opening) LogAttempt(st, ui, 2);
-        if (use == FaultyFileUse::Listing) LogAttempt(st, ui, 1);
+        if (use == FaultyFileUse::Opening) LogAttempt(st, ui, Attempt::OpeningFolder);
+        if (use == FaultyFileUse::Listing) LogAttempt(st, ui, Attempt::ListingFolder);
         return;
     }
 

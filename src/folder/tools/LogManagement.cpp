@@ -24,7 +24,6 @@ namespace {
 constexpr const char* FolderMissingMessage = "\n\nERROR:  FOLDER DOESN'T EXIST !";
 constexpr const char* DeleteQuestion = "\n\nARE YOU SURE YOU WANT TO DELETE LOG FILE ?";
 constexpr const char* LogMissingMessage = "\n\nWARNING:  LOG FILE DOESN'T EXIST !";
-constexpr int ManagingLogAttempt = 5;
 constexpr std::size_t ReadChunk = 65536;
 
 void WarnLogMissing(State& st, Ui& ui, FolderUi& fui) {
@@ -136,7 +135,7 @@ void ManageLogFile(State& st, Ui& ui, FolderUi& fui, FolderLogFileCommand comman
             return;
         if (FileSurelyAbsent(
                 JoinFolder(SettingsOf(st).PrivateFolderLocation, keys.FolderFileBase + ".dat"))) {
-            LogAttempt(st, ui, ManagingLogAttempt);
+            LogAttempt(st, ui, Attempt::ManagingLogFile);
             ui.Beep();
             FolderMessage(st, fui, FolderMissingMessage);
             return;

@@ -307,7 +307,7 @@ TEST_F(ListTest, AWrongPasswordSharingTheBaseChangesNothing) {
     EXPECT_EQ(fui.listsShown, 0);
     EXPECT_EQ(Read(DataFile()), data);
     EXPECT_EQ(NamesIn(SettingsOf(st).PrivateFolderLocation), locationBefore);
-    EXPECT_NE(Read(InWinDir(base + ".log")).find(AttemptText(1)), std::string::npos);
+    EXPECT_NE(Read(InWinDir(base + ".log")).find(AttemptText(Attempt::ListingFolder)), std::string::npos);
     EXPECT_EQ(MemberFilesLeft(), std::vector<std::string>{});
 }
 
