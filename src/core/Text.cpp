@@ -71,10 +71,10 @@ std::string RandomAlnum(State& st, int length, int seed) {
     return DrawAlnum(RandomOf(st), length);
 }
 
-int IsSystemExtension(std::string_view ext) {
+bool IsSystemExtension(std::string_view ext) {
     constexpr std::string_view systemExtensions =
         "386*dat*dll*drv*ini*lnk*oca*ocx*old*pwa*pwl*pif*scf*sys*vxd";
-    return systemExtensions.find(ext) != std::string_view::npos ? -1 : 0;
+    return systemExtensions.find(ext) != std::string_view::npos;
 }
 
 std::string FormatFolderName(std::string& name) {

@@ -29,9 +29,9 @@ std::string DrawAlnum(RuntimeRandom& random, int length);
 // the same second gives the same text. A length below 1 gives "".
 std::string RandomAlnum(State& st, int length, int seed);
 
-// -1 when ext occurs anywhere in the list of system extensions (case-sensitive; "" counts as
-// found), else 0.
-int IsSystemExtension(std::string_view ext);
+// Whether ext occurs anywhere in the list of system extensions (case-sensitive; "" counts as
+// found, and so does a piece that spans two entries).
+bool IsSystemExtension(std::string_view ext);
 
 // Lower-cases name in place with its first character in upper case; returns "<" name ">", or
 // "THE" when the name is longer than 21 characters.

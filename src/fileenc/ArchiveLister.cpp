@@ -24,7 +24,7 @@ namespace {
 bool HasSystemExtension(const std::string& name) {
     std::string lower = LCase(name);
     if (lower.size() < 3) lower.insert(0, 3 - lower.size(), 'z');
-    return IsSystemExtension(lower.substr(lower.size() - 3)) != 0;
+    return IsSystemExtension(lower.substr(lower.size() - 3));
 }
 
 }  // namespace

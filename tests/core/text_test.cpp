@@ -56,11 +56,11 @@ TEST(Text, DrawAlnumKeepsOnlyLettersAndDigitsOfTheSequence) {
 TEST(Text, SystemExtensionsAreASubstringSearch) {
     const struct {
         const char* ext;
-        int expected;
+        bool expected;
     } cases[] = {
-        {"dll", -1}, {"vxd", -1}, {"pwa", -1}, {"386", -1},
-        {"", -1},    {"ll", -1},  {"t*d", -1},  // spans two entries
-        {"DLL", 0},  {"exe", 0},  {"txt", 0},  {"dlls", 0},
+        {"dll", true},  {"vxd", true},  {"pwa", true},  {"386", true},
+        {"", true},     {"ll", true},   {"t*d", true},  // spans two entries
+        {"DLL", false}, {"exe", false}, {"txt", false}, {"dlls", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsSystemExtension(c.ext), c.expected) << c.ext;
 }
