@@ -46,8 +46,8 @@ void SortFileList(FileListCells& list, int column, int rowCount) {
     const bool descending = list.SortDescending;
     std::vector<double> sizes;
     if (column == ColumnSize) {
-        sizes.resize(static_cast<std::size_t>(rowCount) + 1);
-        for (int k = 1; k <= rowCount; ++k) sizes[k] = SizeTextValue(list.FileListSizes[k]);
+        sizes.resize(static_cast<std::size_t>(rowCount));
+        for (int k = 0; k < rowCount; ++k) sizes[k] = SizeTextValue(list.FileListSizes[k]);
     }
     // Key of i against key of j: negative, zero or positive.
     const auto compare = [&](int i, int j) {
@@ -66,7 +66,7 @@ void SortFileList(FileListCells& list, int column, int rowCount) {
     // smaller is sorted next, so the stack never holds more than log2(rows) ranges. The ranges
     // split the same way whichever is sorted first, so the order is that of any other schedule.
     std::vector<Range> stack;
-    if (rowCount > 1) stack.push_back({1, rowCount});
+    if (rowCount > 1) stack.push_back({0, rowCount - 1});
     while (!stack.empty()) {
         Range range = stack.back();
         stack.pop_back();
@@ -111,7 +111,7 @@ std::string FileListDateDisplay(const std::string& dateText) {
 FileListLayout LayOutFileList(const FileListCells& list, int rowCount, const MeasureTwips& measure,
                               const FileListBox& box) {
     FileListLayout layout;
-    std::vector<std::string> names(list.FileListNames.begin() + 1, list.FileListNames.begin() + 1 + rowCount);
+    std::vector<std::string> names(list.FileListNames.begin(), list.FileListNames.begin() + rowCount);
     long widest = 0;
     for (const std::string& name : names) widest = std::max(widest, measure(name));
     if (widest >= 11000) {
@@ -132,7 +132,7 @@ FileListLayout LayOutFileList(const FileListCells& list, int rowCount, const Mea
     std::vector<std::string> sizeTexts;
     std::vector<long> sizeWidths;
     long s = 0;
-    for (int k = 1; k <= rowCount; ++k) {
+    for (int k = 0; k < rowCount; ++k) {
         std::string digits = list.FileListSizes[k];
         sizeTexts.push_back(FormatThousands(digits));
         sizeWidths.push_back(measure(sizeTexts.back()));
@@ -145,14 +145,14 @@ FileListLayout LayOutFileList(const FileListCells& list, int rowCount, const Mea
             layout.cells.push_back({names[k], "", ""});
             continue;
         }
-        layout.cells.push_back({names[k], sizeTexts[k], FileListDateDisplay(list.FileListDates[k + 1])});
+        layout.cells.push_back({names[k], sizeTexts[k], FileListDateDisplay(list.FileListDates[k])});
         const long p1 = RoundTwips(static_cast<double>(n - nameWidths[k] + 12 * b));
         const long p2 = RoundTwips(static_cast<double>(s - sizeWidths[k] + 9 * b));
         std::string row = names[k];
         row.append(static_cast<std::size_t>(std::max(0L, p1 / b)), ' ');
         row += sizeTexts[k];
         row.append(static_cast<std::size_t>(std::max(0L, p2 / b)), ' ');
-        row += FileListDateDisplay(list.FileListDates[k + 1]);
+        row += FileListDateDisplay(list.FileListDates[k]);
         layout.rows.push_back(std::move(row));
     }
 

@@ -14,7 +14,7 @@ namespace dorvane {
 
 enum FileListColumn : int { ColumnName = 0, ColumnSize = 1, ColumnDate = 2 };
 
-// Sorts rows 1 to rowCount of every cell array together by the column, descending when
+// Sorts the first rowCount rows of every cell array together by the column, descending when
 // SortDescending is set and ascending otherwise, then flips SortDescending. Equal keys may end in
 // any order. Names and dates compare byte by byte, sizes by their numeric value.
 void SortFileList(FileListCells& list, int column, int rowCount);
@@ -55,7 +55,7 @@ struct FileListBox {
     long headerHeight = 255;
 };
 
-// The rows and headers for rows 1 to rowCount as they stand in the cells.
+// The rows and headers for the first rowCount rows as they stand in the cells.
 FileListLayout LayOutFileList(const FileListCells& list, int rowCount, const MeasureTwips& measure,
                               const FileListBox& box);
 

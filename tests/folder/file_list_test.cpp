@@ -30,10 +30,6 @@ namespace {
 // Fills rows of the cells: name, size text, date text; the index is the row's number.
 FileListCells Cells(const std::vector<std::array<std::string, 3>>& rows) {
     FileListCells list;
-    list.FileListNames.assign(1, "");
-    list.FileListSizes.assign(1, "");
-    list.FileListDates.assign(1, "");
-    list.FileListIndex.assign(1, 0);
     for (const auto& row : rows) {
         list.FileListNames.push_back(row[0]);
         list.FileListSizes.push_back(row[1]);
@@ -44,7 +40,7 @@ FileListCells Cells(const std::vector<std::array<std::string, 3>>& rows) {
 }
 
 std::vector<int> Order(const FileListCells& list) {
-    return std::vector<int>(list.FileListIndex.begin() + 1, list.FileListIndex.end());
+    return list.FileListIndex;
 }
 
 // The sort as it always was: the pivot at hi, the direction flip, the right part waiting on an
@@ -71,7 +67,7 @@ void ReferenceSort(FileListCells& list, int column, int rowCount) {
         }
         return descending ? c < 0 : c > 0;
     };
-    std::vector<std::pair<int, int>> stack{{1, rowCount}};
+    std::vector<std::pair<int, int>> stack{{0, rowCount - 1}};
     while (!stack.empty()) {
         auto [lo, hi] = stack.back();
         stack.pop_back();
@@ -118,7 +114,7 @@ TEST(FileListSort, EachColumnInBothDirectionsFlippingEveryTime) {
         EXPECT_EQ(Order(list), step.order) << step.column;
         direction = !direction;
         EXPECT_EQ(list.SortDescending, direction);
-        for (int k = 1; k <= 4; ++k) {
+        for (int k = 0; k < 4; ++k) {
             // The arrays moved together.
             const int member = list.FileListIndex[k];
             EXPECT_EQ(list.FileListSizes[k], (std::vector<std::string>{"", "10", "9", "1,5", "x"})[member]);

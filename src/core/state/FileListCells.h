@@ -7,8 +7,8 @@
 
 namespace dorvane {
 
-// A listed data file handed to the file list window: row n (from 1; entry 0 unused) of every array
-// describes one member, in the stored order until the window sorts them together.
+// A listed data file handed to the file list window: row n of every array describes one member, in
+// the stored order until the window sorts them together.
 struct FileListCells {
     std::vector<std::string>
         FileListNames;  // the path below the drive, file name upper-cased: letters\old\NOTE.TXT

@@ -207,7 +207,7 @@ std::vector<int> FormList::SelectedMembers() const {
     std::vector<int> members;
     const int count = memberList->count();
     for (int row = 0; row < count; ++row)
-        if (memberList->item(row)->isSelected()) members.push_back(FileListOf(state_).FileListIndex[row + 1]);
+        if (memberList->item(row)->isSelected()) members.push_back(FileListOf(state_).FileListIndex[row]);
     return members;
 }
 

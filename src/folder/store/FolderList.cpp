@@ -56,10 +56,10 @@ std::string TwoDigits(int n) {
 
 void ClearFileList(State& st) {
     FileListCells& list = FileListOf(st);
-    list.FileListNames.assign(1, std::string());
-    list.FileListSizes.assign(1, std::string());
-    list.FileListDates.assign(1, std::string());
-    list.FileListIndex.assign(1, 0);
+    list.FileListNames.clear();
+    list.FileListSizes.clear();
+    list.FileListDates.clear();
+    list.FileListIndex.clear();
     list.FileListCount = 0;
     list.FileListTotalBytes = 0;
     list.FileListFolderName.clear();

@@ -82,9 +82,7 @@ class FormListTest : public QObject {
             left += PathExists(MemberTempFilePath(state, n));
         return left;
     }
-    std::vector<int> Order() {
-        return std::vector<int>(state.FileList.FileListIndex.begin() + 1, state.FileList.FileListIndex.end());
-    }
+    std::vector<int> Order() { return state.FileList.FileListIndex; }
     void Select(FormList& form, const std::vector<int>& rows) {
         for (const int row : rows) form.memberList->item(row)->setSelected(true);
     }
@@ -96,10 +94,6 @@ class FormListTest : public QObject {
         ui = {};
         SetClockForTests(LocalDateTime{2005, 3, 7, 14, 5, 9});
         state.Settings.ErasingStandard = 0;
-        state.FileList.FileListNames.assign(1, "");
-        state.FileList.FileListSizes.assign(1, "");
-        state.FileList.FileListDates.assign(1, "");
-        state.FileList.FileListIndex.assign(1, 0);
         state.FileList.FileListFolderName = "Docs";
         out = home->Path("out");
         ::mkdir(out.c_str(), 0700);
@@ -187,7 +181,7 @@ class FormListTest : public QObject {
             // The selection goes with the old order.
             QCOMPARE(form.memberList->selectedItems().size(), 0);
             QVERIFY(form.windowTitle().endsWith(QString(30, ' ')));
-            const std::string firstName = state.FileList.FileListNames[1];
+            const std::string firstName = state.FileList.FileListNames[0];
             QVERIFY(form.memberList->item(0)->text().startsWith(QString::fromStdString(firstName)));
         }
         form.OnCancelClicked();

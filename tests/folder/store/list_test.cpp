@@ -157,21 +157,20 @@ TEST_F(ListTest, EachBodyIsListedIntoCellsAndMemberFiles) {
         std::int64_t sum = 0;
         for (std::size_t i = 0; i < back.files.size(); ++i) {
             const ReadBackFile& file = back.files[i];
-            const std::size_t row = i + 1;
             SCOPED_TRACE(file.storedName);
-            EXPECT_EQ(cells.FileListIndex[row], static_cast<int>(row));
-            EXPECT_EQ(cells.FileListNames[row], FileListRowName(file.storedName));
-            EXPECT_EQ(cells.FileListSizes[row], std::to_string(file.contents.size()));
-            EXPECT_EQ(cells.FileListDates[row], FileListDateText(file.times.write));
+            EXPECT_EQ(cells.FileListIndex[i], static_cast<int>(i + 1));
+            EXPECT_EQ(cells.FileListNames[i], FileListRowName(file.storedName));
+            EXPECT_EQ(cells.FileListSizes[i], std::to_string(file.contents.size()));
+            EXPECT_EQ(cells.FileListDates[i], FileListDateText(file.times.write));
             EXPECT_EQ(fui.members[i], ExpectedMember(file, *back.encoding));
             sum += static_cast<std::int64_t>(file.contents.size());
         }
         EXPECT_EQ(cells.FileListTotalBytes, sum);
-        EXPECT_EQ(cells.FileListNames[1], "Docs/a.txt");
+        EXPECT_EQ(cells.FileListNames[0], "Docs/a.txt");
         if (total == 1000) {
             // The stored order within Sub: Note.TXT before c.bin (bytewise).
-            EXPECT_EQ(cells.FileListNames[3], "Docs/Sub/Note.TXT");
-            EXPECT_EQ(cells.FileListDates[3], "200403079.05");
+            EXPECT_EQ(cells.FileListNames[2], "Docs/Sub/Note.TXT");
+            EXPECT_EQ(cells.FileListDates[2], "200403079.05");
         }
         EXPECT_EQ(fui.barsShown, total > 800000 ? 1 : 0);
         EXPECT_EQ(MemberFilesLeft(), std::vector<std::string>{});
