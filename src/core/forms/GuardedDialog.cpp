@@ -5,9 +5,13 @@
 
 namespace dorvane {
 
+void GuardDialog(QDialog* dialog) {
+    GuardActivation(dialog);
+    StandAboveProgramWindows(dialog);
+}
+
 GuardedDialog::GuardedDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {
-    GuardActivation(this);
-    StandAboveProgramWindows(this);
+    GuardDialog(this);
 }
 
 }  // namespace dorvane

@@ -1,8 +1,7 @@
 #include "core/forms/QuestionBox.h"
 
-#include "core/forms/StandAbove.h"
+#include "core/forms/GuardedDialog.h"
 #include "core/forms/TextBytes.h"
-#include "core/forms/WindowFramework.h"
 
 namespace dorvane {
 
@@ -12,8 +11,7 @@ void PrepareBox(QMessageBox& box, const std::string& title, const std::string& t
     box.setWindowTitle(WindowTitleText(title));
     box.setTextFormat(Qt::PlainText);
     box.setText(ShownTextToQString(text));
-    GuardActivation(&box);
-    StandAboveProgramWindows(&box);
+    GuardDialog(&box);
 }
 
 }  // namespace
