@@ -463,26 +463,36 @@ class Decoder {
             return;
         }
 
-        ui_.SetBusy(true);
-        aui_.LockHost(host_);
-        ui_.LetEventsRun();
+        switch (DecodeOnHost(archive, probe)) {
+            case Stop::Done:
+                return;
+            case Stop::WrongFormat:
+                ui_.Beep();
+                Refuse(WrongFormatText);
+                return;
+            case Stop::Error:
+                Refuse(error_);
+                return;
+        }
+    }
+
+    enum class Stop { Done, WrongFormat, Error };
+
+    // The members written while the host is locked; an error is told once it is unlocked again.
+    Stop DecodeOnHost(const FileHandle& archive, const ArchiveProbe& probe) {
+        const HostAtWork work(aui_, host_);
         try {
             Decode(archive, probe);
         } catch (const WrongFormat&) {
-            FailWrongFormat();
-            return;
+            return Stop::WrongFormat;
         } catch (const DamagedDataError&) {
-            FailWrongFormat();
-            return;
+            return Stop::WrongFormat;
         } catch (const std::exception& e) {
             // Every error, not only the program's own: this command tells each one with its number.
-            ui_.SetBusy(false);
-            aui_.UnlockHost(host_);
-            Refuse(ErrorText(e, failingPath_));
-            return;
+            error_ = ErrorText(e, failingPath_);
+            return Stop::Error;
         }
-        ui_.SetBusy(false);
-        aui_.UnlockHost(host_);
+        return Stop::Done;
     }
 
     static std::string ErrorText(const std::exception& e, const std::string& path) {
@@ -494,13 +504,6 @@ class Decoder {
         ui_.ShowWarningBox(DecodingTitle, text);
         failed_ = true;
         aui_.ShowHost(host_);
-    }
-
-    void FailWrongFormat() {
-        ui_.SetBusy(false);
-        aui_.UnlockHost(host_);
-        ui_.Beep();
-        Refuse(WrongFormatText);
     }
 
     void Decode(const FileHandle& archive, const ArchiveProbe& probe) {
@@ -631,6 +634,7 @@ class Decoder {
     std::string archiveName_;
     std::string archivePath_;
     std::string failingPath_;
+    std::string error_;  // the text of the error that stopped the decoding
     ArchiveHost host_;
     EventPacer pacer_;
     bool failed_ = false;

@@ -20,9 +20,12 @@ class ArchiveUi {
     // other way answers Cancel.
     virtual OverwriteAnswer AskYesNoCancel(const std::string& title, const std::string& text) = 0;
 
-    // The host's list and commands locked and its progress bar shown, for the length of the work.
+    // The work on the host begins: the busy pointer on, the host's list and commands locked, its
+    // progress bar shown and lent to PaintBar, and the host painted so. The engine says no more
+    // about the windows until UnlockHost (HostAtWork pairs the two).
     virtual void LockHost(ArchiveHost host) = 0;
-    // The progress bar hidden, the commands shown and the list enabled again.
+    // The work is over: the bar taken back and hidden, the commands shown, the list enabled again
+    // and the pointer back to normal.
     virtual void UnlockHost(ArchiveHost host) = 0;
     // A writer closes its host when it is done.
     virtual void UnloadHost(ArchiveHost host) = 0;
@@ -32,6 +35,19 @@ class ArchiveUi {
     virtual void SetHostTopmost(ArchiveHost host, bool on) = 0;
     // The folder scan of the lister is looking at entry number entry (zero-based).
     virtual void ShowScanning(long entry) = 0;
+};
+
+// The host locked for as long as this lives: every way out of the work unlocks it.
+class HostAtWork {
+  public:
+    HostAtWork(ArchiveUi& aui, ArchiveHost host) : aui_(aui), host_(host) { aui_.LockHost(host_); }
+    ~HostAtWork() { aui_.UnlockHost(host_); }
+    HostAtWork(const HostAtWork&) = delete;
+    HostAtWork& operator=(const HostAtWork&) = delete;
+
+  private:
+    ArchiveUi& aui_;
+    ArchiveHost host_;
 };
 
 // For a caller with no host window (the wipe's scan, a list that locks itself): every host call

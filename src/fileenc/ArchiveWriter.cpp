@@ -359,30 +359,32 @@ class ArchiveWrite {
         current_ = outPath_;
         if (const auto refused = RefusedInputs()) return *refused;
 
-        ui_.SetBusy(true);
-        aui_.LockHost(host_);
-        ui_.LetEventsRun();
         outFolder_ = DirectoryOfFile(outPath_);
+        if (const auto failure = WriteOnHost()) {
+            ui_.ShowInfoBox(EncryptionTitle, ErrorLine(*failure) + "\n---> " + NameInText(current_), true);
+            return ArchiveWriteResult::Failed;
+        }
+        aui_.UnloadHost(host_);
+        return ArchiveWriteResult::Written;
+    }
+
+  private:
+    // The archive written and put in place while the host is locked; the number of the error that
+    // stopped it, once what was written is undone.
+    std::optional<long> WriteOnHost() {
+        const HostAtWork work(aui_, host_);
         try {
             Write();
         } catch (const std::exception& e) {
             // Every error, not only the program's own: what was written is undone and the error told
             // with its number.
             Undo(e);
-            ui_.SetBusy(false);
-            aui_.UnlockHost(host_);
-            ui_.ShowInfoBox(EncryptionTitle, ErrorLine(ErrorNumberOf(e)) + "\n---> " + NameInText(current_),
-                            true);
-            return ArchiveWriteResult::Failed;
+            return ErrorNumberOf(e);
         }
         if (replaced_) WipeReplacedArchive(st_, ui_, *replaced_);
-        ui_.SetBusy(false);
-        aui_.UnlockHost(host_);
-        aui_.UnloadHost(host_);
-        return ArchiveWriteResult::Written;
+        return std::nullopt;
     }
 
-  private:
     // The inputs, or the answer when there is nothing to write.
     std::optional<ArchiveWriteResult> RefusedInputs() {
         try {

@@ -51,12 +51,20 @@ void Erase(State& st, Ui& ui, EncryptionWindows& windows, DropOrigin source) {
     for (int i = 1; i <= ListsOf(st).SelectedFileCount; ++i)
         paths.push_back(
             JoinFolder(DialogOf(st).WorkFolder, ListsOf(st).SelectedFiles[static_cast<std::size_t>(i)]));
+    WipeDroppedSelection(st, ui, windows, paths, source);
+}
+
+}  // namespace
+
+void WipeDroppedSelection(State& st, Ui& ui, EncryptionWindows& windows,
+                          const std::vector<std::string>& paths, DropOrigin source) {
     const bool wasActive = ProcessOf(st).EncryptionFormActive;
-    ShowEncryptionAsRequest(st, windows);
-    windows.PlaceEncryptionForm();
-    windows.SetEncryptionPanelVisible(false);
-    WipeAndSettle(st, ui, paths, "Wiping. Wait.....", windows.EncryptionFormCentre());
-    windows.SetEncryptionPanelVisible(true);
+    ProcessOf(st).EncryptionFormActive = true;
+    windows.SetTrayMenusEnabled(false);
+    {
+        const EncryptionFormAtWork form(windows, true);
+        WipeAndSettle(st, ui, paths, "Wiping. Wait.....", form.Centre());
+    }
     windows.HideEncryptionForm();
     // Dropped on the main window: the file encryption window only stood by for the wipe.
     if (source == DropOrigin::MainWindow && !wasActive) {
@@ -64,8 +72,6 @@ void Erase(State& st, Ui& ui, EncryptionWindows& windows, DropOrigin source) {
         windows.SetTrayMenusEnabled(true);
     }
 }
-
-}  // namespace
 
 void ShowDropOrigin(State& st, EncryptionWindows& windows, DropOrigin source) {
     if (ProcessOf(st).StartedWithFileArgs) return;

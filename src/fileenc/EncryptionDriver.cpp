@@ -1,6 +1,7 @@
 #include "fileenc/EncryptionDriver.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "core/Files.h"
@@ -28,6 +29,52 @@ namespace dorvane {
 namespace {
 
 constexpr const char* FolderTitle = "Please select a folder.";
+constexpr const char* WipingText = "Wiping. Wait.....";
+
+// The request runs in the file selection list, or in the dropped-file list; each list ends it in
+// its own way.
+bool Dropped(ArchiveHost host) {
+    return host == ArchiveHost::DroppedFileList;
+}
+
+// The host list shown again as it was, for another try with its selection.
+void ShowHostAgain(EncryptionWindows& windows, ArchiveHost host) {
+    if (Dropped(host))
+        windows.ShowDropListAgain();
+    else
+        windows.ShowList();
+}
+
+// The user gave up before anything was written: the file selection list stays for another try,
+// the dropped-file list closes.
+void GiveUpOnHost(EncryptionWindows& windows, ArchiveHost host) {
+    if (Dropped(host))
+        windows.UnloadDropList();
+    else
+        windows.ShowList();
+}
+
+// A refusal told over the host, which stays for another try; the dropped-file list steps aside while
+// the box is up.
+void RefuseOnHost(Ui& ui, ArchiveUi& aui, EncryptionWindows& windows, ArchiveHost host,
+                  const std::string& title, const std::string& text) {
+    if (Dropped(host)) windows.HideDropList();
+    aui.SetHostTopmost(host, false);
+    ui.ShowInfoBox(title, text, true);
+    aui.SetHostTopmost(host, true);
+    if (Dropped(host)) windows.ShowDropListAgain();
+}
+
+// The request is over: back to the file encryption window, or to the window the files were
+// dropped on.
+void EndRequest(State& st, EncryptionWindows& windows, ArchiveHost host) {
+    ListsOf(st).SelectedFileCount = 0;
+    ProcessOf(st).ReturnToMain = true;
+    if (Dropped(host))
+        ShowDropOrigin(st, windows, DialogOf(st).DropSource);
+    else
+        windows.ShowEncryptionForm();
+}
 
 // Decodes the archive the selection names into OutputFolder; after a failure or a Cancel the
 // selection is cleared, so nothing is offered for deletion. A refused password is forgotten there
@@ -61,18 +108,11 @@ std::vector<std::string> SelectedPaths(const State& st) {
     return paths;
 }
 
-void EndRequest(State& st, EncryptionWindows& windows) {
-    ListsOf(st).SelectedFileCount = 0;
-    ProcessOf(st).ReturnToMain = true;
-    windows.ShowEncryptionForm();
-}
-
-void DeleteInputs(State& st, Ui& ui, EncryptionWindows& windows) {
+void WipeInputs(State& st, Ui& ui, EncryptionWindows& windows, ArchiveHost host) {
     const std::vector<std::string> paths = SelectedPaths(st);
-    windows.ShowEncryptionForm();
-    windows.SetEncryptionPanelVisible(false);
-    WipeAndSettle(st, ui, paths, "Wiping. Wait.....", windows.EncryptionFormCentre());
-    windows.SetEncryptionPanelVisible(true);
+    if (Dropped(host)) return WipeDroppedSelection(st, ui, windows, paths, DialogOf(st).DropSource);
+    const EncryptionFormAtWork form(windows, false);
+    WipeAndSettle(st, ui, paths, WipingText, form.Centre());
 }
 
 // The save dialog asked about the name the user typed; a ".drx" the writer adds names another file,
@@ -90,201 +130,101 @@ bool MayReplaceArchive(State& st, Ui& ui, const std::string& typed) {
                        MessageKind::YesDestroys) == Answer::Yes;
 }
 
-void Encode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
-    DialogOf(st).ArchiveKind = ArchiveType::None;
-    windows.ShowArchiveKindDialog();
-    windows.ShowList();
-    const ArchiveType kind = DialogOf(st).ArchiveKind;
-    if (kind == ArchiveType::None) return;
-
-    std::string name;
-    if (kind == ArchiveType::Carrier) {
-        name = windows.OpenFile("LAST STEP:  NOW SELECT THE FILE TO INOCULATE", "All files", "*.*", 1);
-        if (name.empty() || DialogOf(st).DialogFolder.empty()) {
-            windows.ShowList();
-            return;
-        }
-        if (name.size() > 3 && UCase(name.substr(name.size() - 3)) == "ZIP") {
-            aui.SetHostTopmost(ArchiveHost::FileSelectionList, false);
-            ui.ShowInfoBox("", "Sorry: ZIP file inoculation is not allowed !", true);
-            aui.SetHostTopmost(ArchiveHost::FileSelectionList, true);
-            return;
-        }
-        if (FileSurelyAbsent(JoinFolder(DialogOf(st).DialogFolder, name))) {
-            aui.SetHostTopmost(ArchiveHost::FileSelectionList, false);
-            ui.ShowInfoBox("File Encryption", "Error: file not found!", true);
-            ui.EndProcess(0);
-        }
-    } else {
-        name = windows.OpenFile("LAST STEP:  SAVE ENCRYPTED FILE", "DRX files", "*.drx", 2);
-        if (name.empty() || DialogOf(st).DialogFolder.empty() || !MayReplaceArchive(st, ui, name)) {
-            windows.ShowList();
-            return;
-        }
+// The file a carrier archive goes into, or nothing when the user gave up or it was refused.
+std::optional<std::string> PickCarrier(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows,
+                                       ArchiveHost host) {
+    const std::string name =
+        windows.OpenFile("LAST STEP:  NOW SELECT THE FILE TO INOCULATE", "All files", "*.*", 1);
+    if (name.empty() || DialogOf(st).DialogFolder.empty()) {
+        GiveUpOnHost(windows, host);
+        return std::nullopt;
     }
-
-    ArchiveWriteResult result;
-    {
-        const LongWork work(st);
-        const bool normal = SettingsOf(st).EncryptionStandard == 1;
-        if (kind == ArchiveType::Carrier)
-            result = normal ? WriteCarrierNormal(st, ui, aui, name, ArchiveHost::FileSelectionList)
-                            : WriteCarrierStrong(st, ui, aui, name, ArchiveHost::FileSelectionList);
-        else
-            result = normal ? WriteRegularNormal(st, ui, aui, name, ArchiveHost::FileSelectionList)
-                            : WriteRegularStrong(st, ui, aui, name, ArchiveHost::FileSelectionList);
+    if (name.size() > 3 && UCase(name.substr(name.size() - 3)) == "ZIP") {
+        RefuseOnHost(ui, aui, windows, host, "", "Sorry: ZIP file inoculation is not allowed !");
+        return std::nullopt;
     }
-    ui.LetEventsRun();
-    // A refusal or a failure has shown its box: the list comes back with its selection.
-    if (result != ArchiveWriteResult::Written) {
-        windows.ShowList();
-        return;
+    if (FileSurelyAbsent(JoinFolder(DialogOf(st).DialogFolder, name))) {
+        aui.SetHostTopmost(host, false);
+        ui.ShowInfoBox("File Encryption", "Error: file not found!", true);
+        ui.EndProcess(0);
     }
-
-    if (ShowMessage(st, ui, EncryptionDoneQuestion(ListsOf(st).SelectedFileCount),
-                    MessageKind::YesDestroys) == Answer::Yes)
-        DeleteInputs(st, ui, windows);
-    EndRequest(st, windows);
+    return name;
 }
 
-void Decode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
+// The name a regular archive is saved under, or nothing when the user gave up or kept the file the
+// name would replace.
+std::optional<std::string> PickArchiveName(State& st, Ui& ui, EncryptionWindows& windows, ArchiveHost host) {
+    const std::string name = windows.OpenFile("LAST STEP:  SAVE ENCRYPTED FILE", "DRX files", "*.drx", 2);
+    if (name.empty() || DialogOf(st).DialogFolder.empty()) {
+        GiveUpOnHost(windows, host);
+        return std::nullopt;
+    }
+    if (!MayReplaceArchive(st, ui, name)) {
+        ShowHostAgain(windows, host);
+        return std::nullopt;
+    }
+    return name;
+}
+
+ArchiveWriteResult WriteArchive(State& st, Ui& ui, ArchiveUi& aui, std::string& name, ArchiveType kind,
+                                ArchiveHost host) {
+    const LongWork work(st);
+    const bool normal = SettingsOf(st).EncryptionStandard == 1;
+    if (kind == ArchiveType::Carrier)
+        return normal ? WriteCarrierNormal(st, ui, aui, name, host)
+                      : WriteCarrierStrong(st, ui, aui, name, host);
+    return normal ? WriteRegularNormal(st, ui, aui, name, host) : WriteRegularStrong(st, ui, aui, name, host);
+}
+
+void Encode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows, ArchiveHost host) {
+    DialogOf(st).ArchiveKind = ArchiveType::None;
+    windows.ShowArchiveKindDialog();
+    ShowHostAgain(windows, host);
+    const ArchiveType kind = DialogOf(st).ArchiveKind;
+    if (kind == ArchiveType::None) return GiveUpOnHost(windows, host);
+
+    std::optional<std::string> name = kind == ArchiveType::Carrier ? PickCarrier(st, ui, aui, windows, host)
+                                                                   : PickArchiveName(st, ui, windows, host);
+    if (!name) return;
+    // A refusal or a failure has shown its box: the list comes back with its selection.
+    if (WriteArchive(st, ui, aui, *name, kind, host) != ArchiveWriteResult::Written)
+        return ShowHostAgain(windows, host);
+
+    if (Dropped(host)) windows.UnloadDropList();
+    if (ShowMessage(st, ui, EncryptionDoneQuestion(ListsOf(st).SelectedFileCount),
+                    MessageKind::YesDestroys) == Answer::Yes)
+        WipeInputs(st, ui, windows, host);
+    EndRequest(st, windows, host);
+}
+
+void Decode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows, ArchiveHost host) {
     // WorkFolder is the listed folder, whatever the last browse left in BrowseFolder.
     DialogOf(st).BrowseFolder = DialogOf(st).WorkFolder;
     DialogOf(st).OutputFolder = BrowseForFolder(st, ui, windows, "Please select output folder.");
-    windows.ShowList();
+    ShowHostAgain(windows, host);
     if (DialogOf(st).OutputFolder.empty() || DialogOf(st).WorkFolder.empty() ||
         ListsOf(st).SelectedFileCount < 1 || ListsOf(st).SelectedFiles.size() < 2)
         return;
 
-    const DecodeOutcome outcome = DecodeSelectedArchive(st, ui, aui, windows, ArchiveHost::FileSelectionList);
-    if (outcome == DecodeOutcome::Failed) {
-        windows.FillList();
-        return;
+    switch (DecodeSelectedArchive(st, ui, aui, windows, host)) {
+        case DecodeOutcome::Failed:
+            if (Dropped(host))
+                windows.FillDropList();
+            else
+                windows.FillList();
+            return;
+        case DecodeOutcome::Cancelled:
+            // Part of the archive stayed undecoded: nothing is offered for deletion, the list stays.
+            return ShowHostAgain(windows, host);
+        default:
+            break;
     }
-    if (outcome == DecodeOutcome::Cancelled) {
-        // Part of the archive stayed undecoded: nothing is offered for deletion, the list stays.
-        windows.ShowList();
-        return;
-    }
-    windows.UnloadList();
-    windows.ShowInputFileDialog();
-    EndRequest(st, windows);
-}
-
-// The end of a dropped-file request that wrote or decoded.
-void EndDropRequest(State& st, Ui& ui, EncryptionWindows& windows) {
-    ListsOf(st).SelectedFileCount = 0;
-    ProcessOf(st).ReturnToMain = true;
-    ShowDropOrigin(st, windows, DialogOf(st).DropSource);
-    ui.LetEventsRun();
-}
-
-// Back to the dropped-file list after a refusal, with the message over it.
-void DropRefusal(Ui& ui, ArchiveUi& aui, EncryptionWindows& windows, const std::string& title,
-                 const std::string& text) {
-    windows.HideDropList();
-    ui.LetEventsRun();
-    aui.SetHostTopmost(ArchiveHost::DroppedFileList, false);
-    ui.ShowInfoBox(title, text, true);
-    aui.SetHostTopmost(ArchiveHost::DroppedFileList, true);
-    windows.ShowDropListAgain();
-}
-
-void DropEncode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
-    DialogOf(st).ArchiveKind = ArchiveType::None;
-    windows.ShowArchiveKindDialog();
-    windows.ShowDropListAgain();
-    const ArchiveType kind = DialogOf(st).ArchiveKind;
-    if (kind == ArchiveType::None) {
+    if (Dropped(host))
         windows.UnloadDropList();
-        return;
-    }
-    std::string name;
-    if (kind == ArchiveType::Carrier) {
-        name = windows.OpenFile("LAST STEP:  NOW SELECT THE FILE TO INOCULATE", "All files", "*.*", 1);
-        if (name.empty() || DialogOf(st).DialogFolder.empty()) {
-            windows.UnloadDropList();
-            return;
-        }
-        if (name.size() > 3 && UCase(name.substr(name.size() - 3)) == "ZIP") {
-            DropRefusal(ui, aui, windows, "", "Sorry: ZIP file inoculation is not allowed !");
-            return;
-        }
-        if (FileSurelyAbsent(JoinFolder(DialogOf(st).DialogFolder, name))) {
-            aui.SetHostTopmost(ArchiveHost::DroppedFileList, false);
-            ui.ShowInfoBox("File Encryption", "Error: file not found!", true);
-            ui.EndProcess(0);
-        }
-    } else {
-        name = windows.OpenFile("LAST STEP:  SAVE ENCRYPTED FILE", "DRX files", "*.drx", 2);
-        if (name.empty() || DialogOf(st).DialogFolder.empty()) {
-            windows.UnloadDropList();
-            return;
-        }
-        if (!MayReplaceArchive(st, ui, name)) {
-            windows.ShowDropListAgain();
-            return;
-        }
-    }
-
-    ArchiveWriteResult result;
-    {
-        const LongWork work(st);
-        const bool normal = SettingsOf(st).EncryptionStandard == 1;
-        if (kind == ArchiveType::Carrier)
-            result = normal ? WriteCarrierNormal(st, ui, aui, name, ArchiveHost::DroppedFileList)
-                            : WriteCarrierStrong(st, ui, aui, name, ArchiveHost::DroppedFileList);
-        else
-            result = normal ? WriteRegularNormal(st, ui, aui, name, ArchiveHost::DroppedFileList)
-                            : WriteRegularStrong(st, ui, aui, name, ArchiveHost::DroppedFileList);
-    }
-    ui.LetEventsRun();
-    if (result != ArchiveWriteResult::Written) {
-        windows.ShowDropListAgain();
-        return;
-    }
-    windows.UnloadDropList();
-    if (ShowMessage(st, ui, EncryptionDoneQuestion(ListsOf(st).SelectedFileCount),
-                    MessageKind::YesDestroys) == Answer::Yes) {
-        const std::vector<std::string> paths = SelectedPaths(st);
-        const bool wasActive = ProcessOf(st).EncryptionFormActive;
-        ProcessOf(st).EncryptionFormActive = true;
-        windows.SetTrayMenusEnabled(false);
-        windows.ShowEncryptionForm();
-        windows.PlaceEncryptionForm();
-        windows.SetEncryptionPanelVisible(false);
-        WipeAndSettle(st, ui, paths, "Wiping. Wait.....", windows.EncryptionFormCentre());
-        windows.SetEncryptionPanelVisible(true);
-        windows.HideEncryptionForm();
-        if (DialogOf(st).DropSource == DropOrigin::MainWindow && !wasActive) {
-            ProcessOf(st).EncryptionFormActive = false;
-            windows.SetTrayMenusEnabled(true);
-        }
-        ui.LetEventsRun();
-    }
-    EndDropRequest(st, ui, windows);
-}
-
-void DropDecode(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows& windows) {
-    DialogOf(st).BrowseFolder = DialogOf(st).WorkFolder;
-    DialogOf(st).OutputFolder = BrowseForFolder(st, ui, windows, "Please select output folder.");
-    windows.ShowDropListAgain();
-    if (DialogOf(st).OutputFolder.empty() || ListsOf(st).SelectedFileCount < 1 ||
-        ListsOf(st).SelectedFiles.size() < 2)
-        return;
-
-    const DecodeOutcome outcome = DecodeSelectedArchive(st, ui, aui, windows, ArchiveHost::DroppedFileList);
-    if (outcome == DecodeOutcome::Failed) {
-        windows.FillDropList();
-        return;
-    }
-    if (outcome == DecodeOutcome::Cancelled) {
-        windows.ShowDropListAgain();
-        return;
-    }
-    windows.UnloadDropList();
+    else
+        windows.UnloadList();
     windows.ShowInputFileDialog();
-    EndDropRequest(st, ui, windows);
+    EndRequest(st, windows, host);
 }
 
 void Erase(State& st, Ui& ui, EncryptionWindows& windows) {
@@ -295,21 +235,14 @@ void Erase(State& st, Ui& ui, EncryptionWindows& windows) {
         ListsOf(st).ListedFiles.assign(size, std::string());
         ListsOf(st).SelectedFiles.assign(size, std::string());
         ListsOf(st).SelectedFileCount = 0;
-        windows.ShowEncryptionForm();
-        windows.PlaceEncryptionForm();
-        windows.SetEncryptionPanelVisible(false);
+        const EncryptionFormAtWork form(windows, true);
         DialogOf(st).WipeDialogAnswer = WipeListAnswer::None;
         windows.ShowWipeList();
-        ui.LetEventsRun();
-        if (DialogOf(st).WipeDialogAnswer == WipeListAnswer::Confirmed) {
-            WipeAndSettle(st, ui, SelectedPaths(st), "Wiping. Wait.....", windows.EncryptionFormCentre());
-        }
+        if (DialogOf(st).WipeDialogAnswer == WipeListAnswer::Confirmed)
+            WipeAndSettle(st, ui, SelectedPaths(st), WipingText, form.Centre());
         ListsOf(st).SelectedFileCount = 0;
     }
     ProcessOf(st).ReturnToMain = true;
-    windows.SetEncryptionPanelVisible(true);
-    windows.ShowEncryptionForm();
-    ui.LetEventsRun();
 }
 
 void AskSource(State& st, Ui& ui, EncryptionWindows& windows, bool encoding) {
@@ -328,8 +261,6 @@ void AskSource(State& st, Ui& ui, EncryptionWindows& windows, bool encoding) {
         }
     }
     ProcessOf(st).ReturnToMain = true;
-    windows.ShowEncryptionForm();
-    ui.LetEventsRun();
 }
 
 }  // namespace
@@ -342,10 +273,9 @@ std::string EncryptionDoneQuestion(int selectedCount) {
 void BrowseSourceFolder(State& st, Ui& ui, EncryptionWindows& windows) {
     windows.HideList();
     DialogOf(st).AllowCdromDrive = true;
-    DialogOf(st).OutputFolder = BrowseForFolder(st, ui, windows, FolderTitle);
+    DialogOf(st).WorkFolder = BrowseForFolder(st, ui, windows, FolderTitle);
     // Only this pick may be on a CD-ROM, whether it was used or not.
     DialogOf(st).AllowCdromDrive = false;
-    DialogOf(st).WorkFolder = DialogOf(st).OutputFolder;
     if (!DialogOf(st).WorkFolder.empty()) {
         AddTrailingSlash(DialogOf(st).WorkFolder);
         windows.ShowAndFillList();
@@ -359,8 +289,7 @@ void BrowseSourceFolder(State& st, Ui& ui, EncryptionWindows& windows) {
 }
 
 void SelectEncryptionFolder(State& st, Ui& ui, EncryptionWindows& windows) {
-    DialogOf(st).OutputFolder = BrowseForFolder(st, ui, windows, FolderTitle);
-    DialogOf(st).WorkFolder = DialogOf(st).OutputFolder;
+    DialogOf(st).WorkFolder = BrowseForFolder(st, ui, windows, FolderTitle);
     if (!DialogOf(st).WorkFolder.empty()) AddTrailingSlash(DialogOf(st).WorkFolder);
 }
 
@@ -383,6 +312,7 @@ void MakeEncryption(State& st, Ui& ui, EncryptionWindows& windows, EncryptionCom
         case EncryptionCommand::WipeRecycleBin:
             break;
     }
+    // Every command ends on the file encryption window; its steps leave showing it to this.
     windows.ShowEncryptionForm();
 }
 
@@ -397,17 +327,13 @@ void RunFileSelectionAction(State& st, Ui& ui, ArchiveUi& aui, EncryptionWindows
     }
     // Never a writer or the decoder on "": that would read the program's working directory.
     if (DialogOf(st).WorkFolder.empty()) return;
-    if (action == FileSelectionAction::DroppedListConfirmed) {
-        if (ListsOf(st).EncryptionMode == FileEncryptionMode::Decode)
-            DropDecode(st, ui, aui, windows);
-        else
-            DropEncode(st, ui, aui, windows);
-        return;
-    }
+    const ArchiveHost host = action == FileSelectionAction::DroppedListConfirmed
+                                 ? ArchiveHost::DroppedFileList
+                                 : ArchiveHost::FileSelectionList;
     if (ListsOf(st).EncryptionMode == FileEncryptionMode::Decode)
-        Decode(st, ui, aui, windows);
+        Decode(st, ui, aui, windows, host);
     else
-        Encode(st, ui, aui, windows);
+        Encode(st, ui, aui, windows, host);
 }
 
 }  // namespace dorvane

@@ -14,12 +14,13 @@ namespace dorvane {
 
 class EncryptionWindows : public FolderPicker, public PasswordDialogHost {
   public:
-    // The file encryption window: shown (loaded again when it was closed), hidden, moved to the
-    // main window's place; its text panel hidden while an operation runs.
+    // The file encryption window: shown (loaded again when it was closed) or hidden.
     virtual void ShowEncryptionForm() = 0;
     virtual void HideEncryptionForm() = 0;
-    virtual void PlaceEncryptionForm() = 0;
-    virtual void SetEncryptionPanelVisible(bool visible) = 0;
+    // The file encryption window given over to work in it (a wipe, the wipe list): shown, moved
+    // to the main window's place when placed, its text panel hidden until EndEncryptionFormWork.
+    virtual void StartEncryptionFormWork(bool placed) = 0;
+    virtual void EndEncryptionFormWork() = 0;
     // The centre of the file encryption window, for the wait window.
     virtual WaitCentre EncryptionFormCentre() = 0;
     // The main window, unless the program lives in the tray.
@@ -61,6 +62,24 @@ class EncryptionWindows : public FolderPicker, public PasswordDialogHost {
     virtual void HideDropList() = 0;
     virtual void UnloadDropList() = 0;
     virtual void FillDropList() = 0;
+};
+
+// The file encryption window at work for as long as this lives (EncryptionWindows::
+// StartEncryptionFormWork).
+class EncryptionFormAtWork {
+  public:
+    EncryptionFormAtWork(EncryptionWindows& windows, bool placed) : windows_(windows) {
+        windows_.StartEncryptionFormWork(placed);
+    }
+    ~EncryptionFormAtWork() { windows_.EndEncryptionFormWork(); }
+    EncryptionFormAtWork(const EncryptionFormAtWork&) = delete;
+    EncryptionFormAtWork& operator=(const EncryptionFormAtWork&) = delete;
+
+    // Where the wait window of the work stands.
+    WaitCentre Centre() const { return windows_.EncryptionFormCentre(); }
+
+  private:
+    EncryptionWindows& windows_;
 };
 
 }  // namespace dorvane

@@ -53,10 +53,12 @@ class ScriptedWindows : public EncryptionWindows {
     }
     void ShowEncryptionForm() override { calls.push_back("show encryption"); }
     void HideEncryptionForm() override { calls.push_back("hide encryption"); }
-    void PlaceEncryptionForm() override { calls.push_back("place encryption"); }
-    void SetEncryptionPanelVisible(bool visible) override {
-        calls.push_back(visible ? "panel on" : "panel off");
+    void StartEncryptionFormWork(bool placed) override {
+        ShowEncryptionForm();
+        if (placed) calls.push_back("place encryption");
+        calls.push_back("panel off");
     }
+    void EndEncryptionFormWork() override { calls.push_back("panel on"); }
     WaitCentre EncryptionFormCentre() override { return {400, 300}; }
     void ShowMainWindow() override { calls.push_back("show main"); }
     void ShowAndFillList() override { calls.push_back("fill list " + DialogOf(st_).WorkFolder); }

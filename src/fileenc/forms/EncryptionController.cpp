@@ -72,6 +72,14 @@ void EncryptionController::HandleDrop(DropOrigin source) {
     handlingDrop_ = false;
 }
 
+void EncryptionController::RunRequestStep(const std::function<void()>& step) {
+    // A step never starts inside another: the windows it shows and locks are the ones it set up.
+    if (stepRunning_) return;
+    stepRunning_ = true;
+    step();
+    stepRunning_ = false;
+}
+
 void EncryptionController::EncryptionClosed() {
     // Deleted once events run; the next showing loads the window anew.
     encryption_.clear();
@@ -100,7 +108,7 @@ void EncryptionController::ShowEncryptionForm() {
     if (!encryption_) {
         FormEncryption::Hooks hooks;
         hooks.MakeEncryption = [this](EncryptionCommand command) {
-            MakeEncryption(state_, ui_, *this, command);
+            RunRequestStep([this, command] { MakeEncryption(state_, ui_, *this, command); });
         };
         hooks.Closed = [this] { EncryptionClosed(); };
         encryption_ = new FormEncryption(state_, ui_, wiring_, std::move(hooks));
@@ -113,14 +121,16 @@ void EncryptionController::HideEncryptionForm() {
     if (encryption_) encryption_->hide();
 }
 
-void EncryptionController::PlaceEncryptionForm() {
-    if (encryption_)
+void EncryptionController::StartEncryptionFormWork(bool placed) {
+    ShowEncryptionForm();
+    if (placed)
         encryption_->move(TwipsToPixels(LookOf(state_).MainFormLeft),
                           TwipsToPixels(LookOf(state_).MainFormTop));
+    encryption_->textPanel->hide();
 }
 
-void EncryptionController::SetEncryptionPanelVisible(bool visible) {
-    if (encryption_) encryption_->textPanel->setVisible(visible);
+void EncryptionController::EndEncryptionFormWork() {
+    if (encryption_) encryption_->textPanel->show();
 }
 
 WaitCentre EncryptionController::EncryptionFormCentre() {
@@ -137,7 +147,7 @@ void EncryptionController::ShowMainWindow() {
 FileSelectionList* EncryptionController::EnsureList() {
     if (!list_) {
         list_ = new FileSelectionList(state_, ui_, *this, [this](FileSelectionAction action) {
-            RunFileSelectionAction(state_, ui_, *this, *this, action);
+            RunRequestStep([this, action] { RunFileSelectionAction(state_, ui_, *this, *this, action); });
         });
         list_->setAttribute(Qt::WA_DeleteOnClose);
     }
@@ -220,7 +230,9 @@ void EncryptionController::ShowDropList() {
     auto* form = new DroppedFileList(
         state_, ui_,
         [this] {
-            RunFileSelectionAction(state_, ui_, *this, *this, FileSelectionAction::DroppedListConfirmed);
+            RunRequestStep([this] {
+                RunFileSelectionAction(state_, ui_, *this, *this, FileSelectionAction::DroppedListConfirmed);
+            });
         },
         [this] { ShowDropOrigin(state_, *this, DialogOf(state_).DropSource); });
     dropList_ = form;
@@ -266,32 +278,33 @@ OverwriteAnswer EncryptionController::AskYesNoCancel(const std::string& title, c
 }
 
 void EncryptionController::LockHost(ArchiveHost host) {
+    ui_.SetBusy(true);
     if (host == ArchiveHost::DroppedFileList) {
-        if (!dropList_) return;
-        dropList_->ShowProgress();
-        ui_.SetProgressBar(dropList_->progressBar->Painter());
-        return;
+        if (dropList_) {
+            dropList_->ShowProgress();
+            ui_.SetProgressBar(dropList_->progressBar->Painter());
+        }
+    } else if (list_) {
+        list_->fileList->setEnabled(false);
+        list_->systemFilesButton->setEnabled(false);
+        list_->ShowListProgress();
+        list_->HideListCommands();
+        ui_.SetProgressBar(list_->progressBar->Painter());
     }
-    if (!list_) return;
-    list_->fileList->setEnabled(false);
-    list_->systemFilesButton->setEnabled(false);
-    list_->ShowListProgress();
-    list_->HideListCommands();
-    ui_.SetProgressBar(list_->progressBar->Painter());
+    ui_.LetEventsRun();
 }
 
 void EncryptionController::UnlockHost(ArchiveHost host) {
-    if (host == ArchiveHost::DroppedFileList) {
-        ui_.SetProgressBar(nullptr);
-        if (dropList_) dropList_->HideProgress();
-        return;
-    }
-    if (!list_) return;
     ui_.SetProgressBar(nullptr);
-    list_->HideListProgress();
-    list_->ShowListCommands();
-    list_->fileList->setEnabled(true);
-    list_->systemFilesButton->setEnabled(true);
+    if (host == ArchiveHost::DroppedFileList) {
+        if (dropList_) dropList_->HideProgress();
+    } else if (list_) {
+        list_->HideListProgress();
+        list_->ShowListCommands();
+        list_->fileList->setEnabled(true);
+        list_->systemFilesButton->setEnabled(true);
+    }
+    ui_.SetBusy(false);
 }
 
 void EncryptionController::UnloadHost(ArchiveHost host) {

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 #include "core/forms/Wiring.h"
 #include "fileenc/ArchiveUi.h"
@@ -42,8 +43,8 @@ class EncryptionController : public QObject, public EncryptionWindows, public Ar
     bool ShowPasswordDialog() override;
     void ShowEncryptionForm() override;
     void HideEncryptionForm() override;
-    void PlaceEncryptionForm() override;
-    void SetEncryptionPanelVisible(bool visible) override;
+    void StartEncryptionFormWork(bool placed) override;
+    void EndEncryptionFormWork() override;
     WaitCentre EncryptionFormCentre() override;
     void ShowMainWindow() override;
     void ShowAndFillList() override;
@@ -77,6 +78,11 @@ class EncryptionController : public QObject, public EncryptionWindows, public Ar
     void ShowScanning(long entry) override;
 
   private:
+    // Every step of a request runs in this frame: the menu command that starts it, the file
+    // selection list's answer and the dropped-file list's. The engine's host calls (LockHost,
+    // UnlockHost) and the work in the file encryption window (StartEncryptionFormWork) are where
+    // the frame sets the pointer, the locks and the progress bar.
+    void RunRequestStep(const std::function<void()>& step);
     FileSelectionList* EnsureList();
     void EncryptionClosed();
 
@@ -87,6 +93,7 @@ class EncryptionController : public QObject, public EncryptionWindows, public Ar
     QPointer<FileSelectionList> list_;
     QPointer<DroppedFileList> dropList_;
     bool handlingDrop_ = false;
+    bool stepRunning_ = false;
 };
 
 }  // namespace dorvane
