@@ -75,15 +75,34 @@ SecretBytes AskMemoPassword(State& st, MemoHost& host, MemoDialogUse use) {
     return KeysOf(st).MemoPassword;
 }
 
-void ShowMemoWait(State& st, Ui& ui, const char* text) {
-    ui.SetBusy(true);
-    ShowWaitWindow(ui, DialogOf(st), text, WaitWindowStyle::Box, MainWindowCentre(LookOf(st)));
-}
+// The memo file read or written: the windows show that work goes on (MemoHost::ShowFileWork), and
+// the wait window stands with its text when there is one. End finishes it early, before a message
+// about how it went.
+class MemoFileWork {
+  public:
+    MemoFileWork(State& st, Ui& ui, MemoHost& host, const char* waitText = nullptr)
+        : ui_(ui), host_(host), waited_(waitText != nullptr) {
+        host_.ShowFileWork(true);
+        if (waited_)
+            ShowWaitWindow(ui, DialogOf(st), waitText, WaitWindowStyle::Box, MainWindowCentre(LookOf(st)));
+    }
+    ~MemoFileWork() { End(); }
+    MemoFileWork(const MemoFileWork&) = delete;
+    MemoFileWork& operator=(const MemoFileWork&) = delete;
 
-void EndMemoWait(Ui& ui) {
-    ui.UnloadWaitForm();
-    ui.SetBusy(false);
-}
+    void End() {
+        if (ended_) return;
+        ended_ = true;
+        if (waited_) ui_.UnloadWaitForm();
+        host_.ShowFileWork(false);
+    }
+
+  private:
+    Ui& ui_;
+    MemoHost& host_;
+    bool waited_;
+    bool ended_ = false;
+};
 
 std::string ErrorTextOf(long number) {
     return UCase(RuntimeErrorText(number));
@@ -212,11 +231,11 @@ void OpenPasswordMemo(State& st, Ui& ui, MemoHost& host) {
     }
     if (key.empty()) return end();
 
-    ShowMemoWait(st, ui, "Reading Memo. Wait.....");
+    MemoFileWork reading(st, ui, host, "Reading Memo. Wait.....");
     const std::string& memoPath = PathsOf(st).PasswordMemoFile;
     // A new memo is offered only where none is, never over the user's.
     if (FileSurelyAbsent(memoPath)) {
-        EndMemoWait(ui);
+        reading.End();
         if (ShowMessage(st, ui, CreateQuestion, MessageKind::YesActs) != Answer::Yes) {
             ForgetMemoKey(st);
             return end();
@@ -234,21 +253,20 @@ void OpenPasswordMemo(State& st, Ui& ui, MemoHost& host) {
             ShowMessage(st, ui, WrongPasswordMessage);
             return end();
         }
-        ui.SetBusy(true);
         // A memo written here holds no record yet: its first save must not push the backup away.
         MemoOf(st).MemoFileProven = false;
+        MemoFileWork writing(st, ui, host);
         try {
             WriteMemoFile(memoPath, MemoCreatedBytes(st, key));
         } catch (const RuntimeError& e) {
-            ui.SetBusy(false);
+            writing.End();
             ShowMessage(st, ui, "\n\nPASSWORD MEMO NOT CREATED:  " + ErrorTextOf(e.Number()) + " !");
             ForgetMemoKey(st);
             return end();
         }
-        ui.SetBusy(false);
     } else {
         MemoReadResult result = ReadMemoFile(st, memoPath, key);
-        EndMemoWait(ui);
+        reading.End();
         if (result.Status != MemoReadStatus::Ok) {
             ReportOpenFailure(st, ui, result, true);
             return end();
@@ -284,7 +302,6 @@ SecretBytes OpenMemoFromPassword(State& st, Ui& ui, MemoHost& host) {
         cells.EnterInitialText.clear();
         cells.EnterPrompt = MemoPasswordPrompt;
         cells.EnterMode = EntryMode::Masked;
-        ui.LetEventsRun();
         ui.ShowEnterForm(cells);
         // Moved out, so that the cell is empty the moment it is read.
         const SecretBytes typed = std::move(cells.EnterText);
@@ -303,11 +320,11 @@ SecretBytes OpenMemoFromPassword(State& st, Ui& ui, MemoHost& host) {
         MemoryOf(st).RememberedMemoPassword = key;
     }
 
-    ui.SetBusy(true);
+    MemoFileWork reading(st, ui, host);
+    // The pointer shows before the read, which takes the whole turn.
     ui.LetEventsRun();
-    const std::string& memoPath = PathsOf(st).PasswordMemoFile;
-    MemoReadResult result = ReadMemoFile(st, memoPath, key);
-    ui.SetBusy(false);
+    MemoReadResult result = ReadMemoFile(st, PathsOf(st).PasswordMemoFile, key);
+    reading.End();
     if (result.Status != MemoReadStatus::Ok) {
         ReportOpenFailure(st, ui, result, false);
         return end();
@@ -323,7 +340,6 @@ SecretBytes OpenMemoFromPassword(State& st, Ui& ui, MemoHost& host) {
     MemoOf(st).MemoWindowShown = true;
     host.ShowMemoPicker();
     ForgetShownRecords(st);
-    ui.LetEventsRun();
 
     SecretBytes picked = std::move(DialogOf(st).MemoryTransferText);
     DialogOf(st).MemoryTransferText.clear();
@@ -358,27 +374,27 @@ void ChangeMemoPassword(State& st, Ui& ui, MemoHost& host) {
     KeysOf(st).MemoPassword.clear();
     if (newKey.empty()) return end();
 
-    ShowMemoWait(st, ui, "Changing password. Wait.....");
+    MemoFileWork changing(st, ui, host, "Changing password. Wait.....");
     MemoReadResult result = ReadMemoFile(st, memoPath, oldKey);
     switch (result.Status) {
         case MemoReadStatus::Ok:
             break;
         case MemoReadStatus::UnknownHeader:
         case MemoReadStatus::EmptyDigest:
-            EndMemoWait(ui);
+            changing.End();
             ui.Beep();
             // Said, unlike a plain refusal: the memo is no longer where the user left it.
             SetDamagedMemoAside(st, ui, result.Status, false);
             return end();
         case MemoReadStatus::WrongPassword:
-            EndMemoWait(ui);
+            changing.End();
             LogAttempt(st, ui, Attempt::ChangingMemoPassword);
             ForgetRefusedPassword(st, PasswordKindMemo);
             ui.Beep();
             ShowMessage(st, ui, WrongPasswordMessage);
             return end();
         default:
-            EndMemoWait(ui);
+            changing.End();
             ShowMessage(st, ui, ReadFailureMessage(result));
             return end();
     }
@@ -386,15 +402,14 @@ void ChangeMemoPassword(State& st, Ui& ui, MemoHost& host) {
     try {
         WriteMemoFile(memoPath, MemoSavedBytes(st, newKey, result.Records));
     } catch (const RuntimeError& e) {
-        EndMemoWait(ui);
+        changing.End();
         ClearMemoRecords(result.Records);
         ShowMessage(st, ui, "\n\nPASSWORD OF MEMO NOT CHANGED:  " + ErrorTextOf(e.Number()) + " !");
         return end();
     }
     TakeRecords(st, result);
     MemoOf(st).MemoFileProven = true;
-    EndMemoWait(ui);
-    ui.LetEventsRun();
+    changing.End();
     end();
 }
 
@@ -419,21 +434,19 @@ void EraseMemo(State& st, Ui& ui, MemoHost& host) {
     SettleMemory(st, host);
 }
 
-bool UpdatePasswordsMemo(State& st, Ui& ui, const SecretBytes& key, const MemoRecords& records) {
-    ShowMemoWait(st, ui, "Updating Memo. Wait.....");
-    ui.LetEventsRun();
+bool UpdatePasswordsMemo(State& st, Ui& ui, MemoHost& host, const SecretBytes& key,
+                         const MemoRecords& records) {
+    MemoFileWork updating(st, ui, host, "Updating Memo. Wait.....");
     try {
         SaveMemoFile(PathsOf(st).PasswordMemoFile, PathsOf(st).PasswordMemoBackup,
                      MemoSavedBytes(st, key, records),
                      MemoOf(st).MemoFileProven ? MemoBackup::Rotate : MemoBackup::Keep);
     } catch (const RuntimeError& e) {
-        EndMemoWait(ui);
+        updating.End();
         ShowMessage(st, ui, "\n\nPASSWORD MEMO NOT UPDATED:  " + ErrorTextOf(e.Number()) + " !");
         return false;
     }
     MemoOf(st).MemoFileProven = true;
-    EndMemoWait(ui);
-    ui.LetEventsRun();
     return true;
 }
 
@@ -463,7 +476,8 @@ MemoCloseResult MemoCloseRules(State& st, Ui& ui, MemoHost& host, MemoWindowSess
                 ShowMessage(st, ui, UpdateQuestion, MessageKind::NoDiscardsWork) == Answer::Yes ||
                 ShowMessage(st, ui, DiscardQuestion, MessageKind::YesDestroys) != Answer::Yes;
             if (update) {
-                if (!UpdatePasswordsMemo(st, ui, session.Key, MemoOf(st))) return MemoCloseResult::KeepOpen;
+                if (!UpdatePasswordsMemo(st, ui, host, session.Key, MemoOf(st)))
+                    return MemoCloseResult::KeepOpen;
                 CopyRecords(session.Stored, MemoOf(st));
                 session.MemoModified = false;
             } else {

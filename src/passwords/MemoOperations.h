@@ -36,6 +36,9 @@ class MemoHost : public PasswordDialogHost {
     // Locks (true) or unlocks the password dialog the picker was started from.
     virtual void LockPasswordDialog(bool locked) = 0;
     virtual MemoryDisplay& Display() = 0;
+    // The memo file is being read or written (true) or no longer: the windows show the busy
+    // pointer meanwhile. The wait window the work may show goes through the Ui.
+    virtual void ShowFileWork(bool /*working*/) {}
 };
 
 // Menu "Open memo": MemoMenuSource says which menu.
@@ -50,7 +53,8 @@ void EraseMemo(State& st, Ui& ui, MemoHost& host);
 
 // Saves records under key with the wait window, the previous memo becoming the backup. False after
 // telling the user that it failed: nothing is lost, the memo on disk is the one before the save.
-bool UpdatePasswordsMemo(State& st, Ui& ui, const SecretBytes& key, const MemoRecords& records);
+bool UpdatePasswordsMemo(State& st, Ui& ui, MemoHost& host, const SecretBytes& key,
+                         const MemoRecords& records);
 
 // What the memo window keeps between its set-up and its close.
 struct MemoWindowSession {

@@ -77,6 +77,9 @@ class ScriptedMemoHost : public MemoHost, public MemoryDisplay {
     }
     void LockPasswordDialog(bool locked) override { events.push_back(locked ? "lock" : "unlock"); }
     MemoryDisplay& Display() override { return *this; }
+    // How deep the memo file work the windows show is now (0 once every piece ended).
+    int fileWorkDepth = 0;
+    void ShowFileWork(bool working) override { fileWorkDepth += working ? 1 : -1; }
 
     void SetIconMemory() override { events.push_back("icon"); }
     void StartMemoryTimer() override { events.push_back("timer on"); }

@@ -64,7 +64,7 @@ TEST_F(MemoFaultTable, SaveKeepsTheMemoAndABackupReadableWhateverFails) {
             ASSERT_EQ(MemoOf(st).MemoPasswords[0], "saved last");
             ui = {};
         },
-        [&] { return UpdatePasswordsMemo(st, ui, MemoKey("pw"), Records("edited")); },
+        [&] { return UpdatePasswordsMemo(st, ui, host, MemoKey("pw"), Records("edited")); },
         [&](const FaultRun& run) {
             ExpectOnlyTheMemoFiles(run.row);
             const std::string memo = FirstOf(MemoPath(), "pw");

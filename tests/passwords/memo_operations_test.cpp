@@ -70,7 +70,7 @@ TEST_F(MemoOperationsTest, OpenReadsTheRecordsAndShowsTheWindowUnderTheCountdown
     EXPECT_EQ(st.Dialog.PasswordIsNew, false);
     EXPECT_EQ(ui.waitTexts, std::vector<std::string>{"Reading Memo. Wait....."});
     EXPECT_FALSE(ui.waitShown);
-    EXPECT_EQ(ui.busyDepth, 0);
+    EXPECT_EQ(host.fileWorkDepth, 0);
     EXPECT_TRUE(ui.messages.empty());
 
     // Open again while it counts as open: no question, slot M is the key.
@@ -150,7 +150,7 @@ TEST_F(MemoOperationsTest, WrongPasswordIsLoggedAndForgotten) {
     EXPECT_TRUE(host.Saw("show main"));
     EXPECT_FALSE(host.Saw("window"));
     EXPECT_FALSE(ui.waitShown);
-    EXPECT_EQ(ui.busyDepth, 0);
+    EXPECT_EQ(host.fileWorkDepth, 0);
 
     // The memo counted as open, but its file now has another password: asked again next time.
     SaveMemo("changed elsewhere");
@@ -621,7 +621,7 @@ TEST_F(MemoCloseTest, FailedSaveKeepsTheWindowAndItsEdits) {
     EXPECT_EQ(ui.messages.back(), "\n\nPASSWORD MEMO NOT UPDATED:  FILE NOT FOUND !");
     EXPECT_EQ(st.Memo.MemoPasswords[1], "added");
     EXPECT_FALSE(host.Saw("show main"));
-    EXPECT_EQ(ui.busyDepth, 0);
+    EXPECT_EQ(host.fileWorkDepth, 0);
     EXPECT_FALSE(ui.waitShown);
 }
 
@@ -656,12 +656,12 @@ TEST_F(MemoBackupRuleTest, ANewMemoFirstSavedKeepsTheBackupAndLaterSavesRotate) 
     const SecretBytes key(host.windowKey);
     MemoRecords records;
     records.MemoPasswords[2] = "first of the new memo";
-    ASSERT_TRUE(UpdatePasswordsMemo(st, ui, key, records));
+    ASSERT_TRUE(UpdatePasswordsMemo(st, ui, host, key, records));
     const std::string firstSave = Read(MemoPath());
     EXPECT_EQ(Read(BackupPath()), earlier);
 
     records.MemoPasswords[3] = "second";
-    ASSERT_TRUE(UpdatePasswordsMemo(st, ui, key, records));
+    ASSERT_TRUE(UpdatePasswordsMemo(st, ui, host, key, records));
     EXPECT_EQ(Read(BackupPath()), firstSave);
     const MemoReadResult read = ReadMemoFile(st, MemoPath(), key);
     ASSERT_EQ(read.Status, MemoReadStatus::Ok);
@@ -702,7 +702,7 @@ TEST_F(MemoBackupRuleTest, OnlyAMemoReadOrSavedInThisSessionTakesTheBackupsPlace
         const std::string memo = Read(MemoPath());
         MemoRecords records;
         records.MemoAccounts[5] = "saved now";
-        ASSERT_TRUE(UpdatePasswordsMemo(st, ui, MemoKey("right"), records)) << c.name;
+        ASSERT_TRUE(UpdatePasswordsMemo(st, ui, host, MemoKey("right"), records)) << c.name;
         EXPECT_EQ(Read(BackupPath()), c.rotates ? memo : "the previous save") << c.name;
     }
 }

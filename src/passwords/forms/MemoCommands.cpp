@@ -32,22 +32,24 @@ bool MemoWindows::RaiseOpenWindow() {
     return true;
 }
 
-void MemoWindows::OpenPasswordMemo() {
-    if (RaiseOpenWindow()) return;
+void MemoWindows::RunMenuCommand(void (*command)(State&, Ui&, MemoHost&)) {
+    if (RaiseOpenWindow() || commandRunning_) return;
+    commandRunning_ = true;
     QtMemoHost host(state_, ui_, *this);
-    ::dorvane::OpenPasswordMemo(state_, ui_, host);
+    command(state_, ui_, host);
+    commandRunning_ = false;
+}
+
+void MemoWindows::OpenPasswordMemo() {
+    RunMenuCommand(::dorvane::OpenPasswordMemo);
 }
 
 void MemoWindows::ChangeMemoPassword() {
-    if (RaiseOpenWindow()) return;
-    QtMemoHost host(state_, ui_, *this);
-    ::dorvane::ChangeMemoPassword(state_, ui_, host);
+    RunMenuCommand(::dorvane::ChangeMemoPassword);
 }
 
 void MemoWindows::EraseMemo() {
-    if (RaiseOpenWindow()) return;
-    QtMemoHost host(state_, ui_, *this);
-    ::dorvane::EraseMemo(state_, ui_, host);
+    RunMenuCommand(::dorvane::EraseMemo);
 }
 
 void MemoWindows::PickFromMemo(FormPassword& form, State& state, Ui& ui) {
@@ -111,6 +113,10 @@ void QtMemoHost::LockPasswordDialog(bool locked) {
         passwordForm_->DisableFormPassword();
     else
         passwordForm_->EnableFormPassword();
+}
+
+void QtMemoHost::ShowFileWork(bool working) {
+    ui_.SetBusy(working);
 }
 
 MemoryDisplay& QtMemoHost::Display() {

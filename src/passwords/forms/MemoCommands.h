@@ -44,11 +44,16 @@ class MemoWindows {
 
   private:
     bool RaiseOpenWindow();
+    // Every menu command runs in this frame: none while the memo window is up (it comes to the
+    // front instead) or inside another, and each with the host that shows what it does (the busy
+    // pointer of its file work among it).
+    void RunMenuCommand(void (*command)(State&, Ui&, MemoHost&));
 
     State& state_;
     Ui& ui_;
     const Wiring& wiring_;
     QPointer<FormMemo> window_;
+    bool commandRunning_ = false;
 };
 
 // MemoHost on the program's windows as the wiring reaches them: the password dialog (when the
@@ -66,6 +71,7 @@ class QtMemoHost : public MemoHost {
     void ShowMemoPicker() override;
     void LockPasswordDialog(bool locked) override;
     MemoryDisplay& Display() override;
+    void ShowFileWork(bool working) override;
 
   private:
     State& state_;
