@@ -43,8 +43,6 @@ const std::vector<Question> Questions = {
      "No"},
     {"fileenc/EncryptionDriver.cpp", R"(EncryptionDoneQuestion(ListsOf(st).SelectedFileCount))",
      "YesDestroys", "No"},
-    {"fileenc/EncryptionDriver.cpp", R"(EncryptionDoneQuestion(ListsOf(st).SelectedFileCount))",
-     "YesDestroys", "No"},
     {"fileenc/TrashWipe.cpp", R"("\n\nARE YOU SURE TO WIPE THE RECYCLE BIN ?")", "YesDestroys", "No"},
     {"fileenc/forms/FormWipe.cpp",
      R"(lists.SelectedFileCount == 1 ? "\n\nARE YOU SURE TO ERASE SELECTED FILE ?" : "\n\nARE YOU SURE TO ERASE SELECTED FILES ?")",
